@@ -66,7 +66,7 @@ class AdapterDataQdx : public AdapterData {
 
   // Kept records: each fetched on first use (0 at once when held); a failed
   // fetch keeps nothing and returns its status.
-  int fetchCtrlInfo();
+  [[nodiscard]] int fetchCtrlInfo();
   // Whether the kept controller information was read since the controller
   // was last sent anything that may change it.
   bool ctrlInfoIsCurrent() const;
@@ -74,36 +74,36 @@ class AdapterDataQdx : public AdapterData {
   // the kept record while it is current (fetched first when none is kept),
   // otherwise a new read into buffer, the kept record left as it is. The
   // buffer holds sizeof(QdxCtrlInfo) bytes and is zeroed first.
-  int copyCurrentCtrlInfo(void* buffer);
+  [[nodiscard]] int copyCurrentCtrlInfo(void* buffer);
   int fetchCtrlProperties();
   // Marks the kept properties record changed, for the next commit.
   void markPropertiesChanged() {
     propertiesChanged_ = true;
     ++propertyChanges_;
   }
-  int fetchBiosData();
+  [[nodiscard]] int fetchBiosData();
   int fetchMfcDefaults();
-  int fetchBbuStatus();
+  [[nodiscard]] int fetchBbuStatus();
   int fetchBbuCapacity();
-  int fetchBbuDesign();
+  [[nodiscard]] int fetchBbuDesign();
   int fetchBbuProperties();
-  int fetchConnectorModes();
+  [[nodiscard]] int fetchConnectorModes();
   int fetchConnectorList();
-  int fetchPhyInfo();
+  [[nodiscard]] int fetchPhyInfo();
   // The patrol-read properties and the consistency-check schedule, in the
   // compact form when the controller information says so.
-  int fetchPrProperties();
+  [[nodiscard]] int fetchPrProperties();
   int fetchCcSchedule();
   // Write the held form back at once; 1 when neither form is held.
-  int commitPrProperties();
+  [[nodiscard]] int commitPrProperties();
   int commitCcSchedule();
   // Reads the allowed-operations word again.
-  int readCfgAllowedOps();
+  [[nodiscard]] int readCfgAllowedOps();
   // Reads into the caller's buffer, kept nowhere: patrol-read status (16
   // bytes), schedule status (16), battery status (64), controller time (8).
-  int readPrStatus(void* buffer);
+  [[nodiscard]] int readPrStatus(void* buffer);
   int readCcStatus(void* buffer);
-  int readBbuStatus(void* buffer);
+  [[nodiscard]] int readBbuStatus(void* buffer);
   int readCtrlTime(void* buffer);
 
   // Sets "Policy", "Current" and "Default" of a row of the policies table.
@@ -112,43 +112,43 @@ class AdapterDataQdx : public AdapterData {
 
  private:
   // One firmware command with a 12-byte mailbox; -1 without a controller.
-  int send(std::uint32_t opcode, const std::uint8_t (&mailbox)[12], void* data,
+  [[nodiscard]] int send(std::uint32_t opcode, const std::uint8_t (&mailbox)[12], void* data,
            std::uint32_t size);
-  int send(std::uint32_t opcode, void* data, std::uint32_t size);
+  [[nodiscard]] int send(std::uint32_t opcode, void* data, std::uint32_t size);
   template <class R>
-  int fetchRecord(R*& field, std::uint32_t opcode);
+  [[nodiscard]] int fetchRecord(R*& field, std::uint32_t opcode);
   bool compactSchedules() const;
 
   // Controller information and properties fields by offset.
   const std::uint8_t* info() const;
   std::uint8_t* props() const;
   template <class T>
-  int infoFlag(std::size_t byte, unsigned bit, T* out);
+  [[nodiscard]] int infoFlag(std::size_t byte, unsigned bit, T* out);
   int infoValue(std::size_t byte, unsigned bit, int unreadable);
-  int infoBits(std::size_t byte, std::uint8_t mask, std::uint8_t* out);
+  [[nodiscard]] int infoBits(std::size_t byte, std::uint8_t mask, std::uint8_t* out);
   int infoByte(std::size_t offset, std::uint8_t* out);
-  int infoWord(std::size_t offset, std::uint16_t* out);
+  [[nodiscard]] int infoWord(std::size_t offset, std::uint16_t* out);
   int infoText(std::size_t offset, std::size_t size, std::string* out);
-  int propByte(std::size_t offset, std::uint8_t* out);
+  [[nodiscard]] int propByte(std::size_t offset, std::uint8_t* out);
   int propWord(std::size_t offset, std::uint16_t* out);
   template <class T>
-  int propBit(std::size_t offset, unsigned mask, T* out);
+  [[nodiscard]] int propBit(std::size_t offset, unsigned mask, T* out);
   int setPropByte(std::size_t offset, std::uint8_t value);
-  int setPropWord(std::size_t offset, std::uint16_t value);
+  [[nodiscard]] int setPropWord(std::size_t offset, std::uint16_t value);
   int setPropBits(std::size_t offset, std::uint8_t mask, std::uint32_t value);
-  int imageVersion(const char* name, std::size_t nameLength, std::string* out);
+  [[nodiscard]] int imageVersion(const char* name, std::size_t nameLength, std::string* out);
   int biosByte(std::size_t offset, std::uint8_t* out);
-  int setBiosByte(std::size_t offset, std::uint8_t value);
+  [[nodiscard]] int setBiosByte(std::size_t offset, std::uint8_t value);
   int bbuStatusFlag(unsigned bit, std::uint8_t* out);
-  int sendLockKeyText(std::uint32_t opcode, const char* text, std::uint8_t mode);
+  [[nodiscard]] int sendLockKeyText(std::uint32_t opcode, const char* text, std::uint8_t mode);
   int phyEntry(std::uint32_t index, const std::uint8_t** entry);
-  int writePrField(std::size_t standardOffset, std::size_t compactOffset, std::uint32_t value,
+  [[nodiscard]] int writePrField(std::size_t standardOffset, std::size_t compactOffset, std::uint32_t value,
                    std::size_t width);
-  int startTime(bool patrolRead, struct tm* out);
+  [[nodiscard]] int startTime(bool patrolRead, struct tm* out);
   int aecFilter(std::uint32_t op, std::uint32_t mask, std::uint8_t argument);
-  int configPageRequest(std::uint8_t* block, std::uint32_t size);
+  [[nodiscard]] int configPageRequest(std::uint8_t* block, std::uint32_t size);
   int phyErrorCounters(std::uint32_t phy, void* out, bool pageModel);
-  int twoStepList(std::uint32_t opcode, const std::uint8_t (&mailbox)[12], std::uint32_t firstSize,
+  [[nodiscard]] int twoStepList(std::uint32_t opcode, const std::uint8_t (&mailbox)[12], std::uint32_t firstSize,
                   std::uint32_t entrySize, std::uint32_t headSize, std::uint8_t** out);
   std::uint8_t* ccScheduleBytes() const;
   std::uint8_t* prPropertiesBytes() const;

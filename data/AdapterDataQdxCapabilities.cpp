@@ -394,7 +394,7 @@ int AdapterDataQdx::isExtendedLdSupported() {
 // record allows both.
 namespace {
 
-int allowedOpBit(AdapterDataQdx* data, std::uint32_t* word, unsigned bit, std::uint8_t* out) {
+[[nodiscard]] int allowedOpBit(AdapterDataQdx* data, std::uint32_t* word, unsigned bit, std::uint8_t* out) {
   std::uint8_t supported = 0;
   if (int status = data->isAllowedOperationsSupported(&supported)) return status;
   if (out == nullptr) return -1;

@@ -210,7 +210,7 @@ int AdapterDataQdx::getReservedCtrlProperty4(std::uint8_t*) { return fetchCtrlPr
 
 namespace {
 
-int markOnly(AdapterDataQdx* data) {
+[[nodiscard]] int markOnly(AdapterDataQdx* data) {
   if (int status = data->fetchCtrlProperties()) return status;
   data->markPropertiesChanged();
   return 0;

@@ -45,7 +45,7 @@ std::uint16_t countWord(const std::uint8_t* info, unsigned index) {
 
 ArrayList<unsigned char>* newList() { return new (std::nothrow) ArrayList<unsigned char>(4); }
 
-int fixedList(ArrayList<unsigned char>** out, std::uint8_t first, std::uint8_t second) {
+[[nodiscard]] int fixedList(ArrayList<unsigned char>** out, std::uint8_t first, std::uint8_t second) {
   if (out == nullptr) return -1;
   ArrayList<unsigned char>* list = newList();
   if (list == nullptr) return -1;
@@ -244,7 +244,7 @@ int AdapterDataQdx::getDefaultIoPolicy(std::uint8_t* out) {
 
 namespace {
 
-int mfcByte(AdapterDataQdx* data, const QdxMfcDefaults* const& record, std::size_t offset, std::uint8_t* out) {
+[[nodiscard]] int mfcByte(AdapterDataQdx* data, const QdxMfcDefaults* const& record, std::size_t offset, std::uint8_t* out) {
   if (int status = data->fetchMfcDefaults()) return status;
   if (out == nullptr) return -1;
   *out = reinterpret_cast<const std::uint8_t*>(record)[offset];

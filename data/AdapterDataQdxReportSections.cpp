@@ -151,7 +151,7 @@ namespace {
 
 // Driver name and version: the driver's own answer for a controller of the
 // second kind, the host's driver list otherwise.
-int driverMembers(Controller* controller, ControllerId* id, json::Object& section, bool stopOnDriverFailure) {
+[[nodiscard]] int driverMembers(Controller* controller, ControllerId* id, json::Object& section, bool stopOnDriverFailure) {
   if (id != nullptr && id->getType() == kIdTypeSecondKind) {
     std::uint8_t answer[112] = {};
     DriverQdxDPParams request(kDriverInfo, 0, 0, 0, answer, sizeof answer);

@@ -15,14 +15,14 @@ class ArrayData : public RaidElementData {
   ~ArrayData() override;
 
   // Size of the array in blocks.
-  virtual int getSize(std::uint64_t* out) = 0;
+  [[nodiscard]] virtual int getSize(std::uint64_t* out) = 0;
   virtual int getArrayRef(std::uint16_t* out) = 0;
   // How many virtual drives one array may carry, asked of the adapter.
-  virtual int getMaxVdPerArray(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int getMaxVdPerArray(std::uint8_t* out) = 0;
   // 1 when the configuration holds no record of the array.
-  virtual int isMissing(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isMissing(std::uint8_t* out) = 0;
   // Writes the new size into the array's record and sends the record.
-  virtual int setSize(std::uint64_t size) = 0;
+  [[nodiscard]] virtual int setSize(std::uint64_t size) = 0;
 };
 
 class ArrayId : public RaidElementId {

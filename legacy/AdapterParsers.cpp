@@ -855,7 +855,7 @@ class AdpHwDeviceParser : public Parser {
 
 // A file option that keeps its name in the parser: the word after "-f"
 // must be a free word.
-int readOwnFile(TokenList* tokens, std::uint8_t position, std::string* fileName, bool anyWord) {
+[[nodiscard]] int readOwnFile(TokenList* tokens, std::uint8_t position, std::string* fileName, bool anyWord) {
   if (take(tokens, position, {kTokenFile}) == nullptr) return -1;
   Token* name = tokenAt(tokens, position + 1u);
   if (name == nullptr) return -1;

@@ -18,7 +18,7 @@ constexpr std::uint32_t kMsgText = 0x00001;
 // The drive list of the line, read into a shared list. A text that is no
 // list, or a second list (which would silently replace the drives named
 // first), refuses the line.
-int readSharedList(TokenList* tokens, std::uint8_t position, SharedDriveListRef* list) {
+[[nodiscard]] int readSharedList(TokenList* tokens, std::uint8_t position, SharedDriveListRef* list) {
   Token* token = tokenAt(tokens, position);
   if (token == nullptr || token->getCode() != kTokenDriveList || token->getValue() == nullptr) return -1;
   if (list->get() != nullptr) return -1;
@@ -31,7 +31,7 @@ int readSharedList(TokenList* tokens, std::uint8_t position, SharedDriveListRef*
 
 // The drive list appended to drives the parser owns; a text that is no
 // list refuses the line.
-int readCopiedList(TokenList* tokens, std::uint8_t position, PdIdList* drives) {
+[[nodiscard]] int readCopiedList(TokenList* tokens, std::uint8_t position, PdIdList* drives) {
   Token* token = tokenAt(tokens, position);
   if (token == nullptr || token->getCode() != kTokenDriveList || token->getValue() == nullptr) return -1;
   EnclSlotList* list = readEnclSlotListToken(token);
@@ -182,7 +182,7 @@ constexpr std::uint16_t kStart = 148, kStop = 149, kSuspend = 139, kResume = 152
 
 // Takes exactly one action word among `codes` anywhere after the command
 // word; a second one refuses the line, and so does none when required.
-int scanActionWord(TokenList* tokens, std::uint8_t position, std::initializer_list<std::uint16_t> codes,
+[[nodiscard]] int scanActionWord(TokenList* tokens, std::uint8_t position, std::initializer_list<std::uint16_t> codes,
                    std::uint16_t* action, bool required) {
   for (std::size_t at = position + 1u; at < tokens->size(); ++at) {
     Token* token = (*tokens)[at];
@@ -255,7 +255,7 @@ class PdReprovisionParser : public DriveParser {
 };
 
 // The word after a key keyword: a free word, always taken off the line.
-int readValueWord(TokenList* tokens, std::uint8_t position, std::uint16_t code, std::string* text) {
+[[nodiscard]] int readValueWord(TokenList* tokens, std::uint8_t position, std::uint16_t code, std::string* text) {
   if (take(tokens, position, {code}) == nullptr) return -1;
   Token* value = tokenAt(tokens, position + 1u);
   if (value == nullptr) return -1;
@@ -265,7 +265,7 @@ int readValueWord(TokenList* tokens, std::uint8_t position, std::uint16_t code, 
 
 // Security-key values read into a secret field; the copy in between is
 // wiped.
-int readSecret(TokenList* tokens, std::uint8_t position, std::uint16_t code, SecretText* field) {
+[[nodiscard]] int readSecret(TokenList* tokens, std::uint8_t position, std::uint16_t code, SecretText* field) {
   std::string text;
   const int result = readValueWord(tokens, position, code, &text);
   if (result == 0) *field = text;

@@ -533,7 +533,7 @@ class AdpTimeParsedObject : public Record<AdpTimeParsedObject> {
  public:
   using Record::Record;
   // 1 (record untouched) when the line held no date.
-  int getDateTime(AdpDateTime* out) const {
+  [[nodiscard]] int getDateTime(AdpDateTime* out) const {
     if (dateTime.year == 0xFFFF) return 1;
     *out = dateTime;
     return 0;

@@ -37,7 +37,7 @@ class Parser {
 
   // Hands every unconsumed token to its handler, first to last; the first
   // non-zero result stops the walk and is returned.
-  int dispatchTokens(TokenList* tokens);
+  [[nodiscard]] int dispatchTokens(TokenList* tokens);
 
   std::uint16_t getCommandToken() const { return commandToken_; }
   // The adapters as the options named them: 0-250 once each in order of
@@ -56,9 +56,9 @@ class Parser {
   void onFile(std::uint16_t code = 277);
   void setTemplate(std::initializer_list<std::pair<std::uint16_t, const char*>> words);
 
-  int handleCommandToken(TokenList* tokens, std::uint8_t position);
+  [[nodiscard]] int handleCommandToken(TokenList* tokens, std::uint8_t position);
   int handleAdapterList(TokenList* tokens, std::uint8_t position);
-  int handleAllAdapters(TokenList* tokens, std::uint8_t position);
+  [[nodiscard]] int handleAllAdapters(TokenList* tokens, std::uint8_t position);
   int handleUnexpectedToken(TokenList* tokens, std::uint8_t position);
 
   // The adapters a record is built for: each controller once; "-aALL"
@@ -90,7 +90,7 @@ class Parser {
     Handler member = nullptr;
     FreeHandler free = nullptr;
   };
-  int call(const OptionHandler& handler, TokenList* tokens, std::uint8_t position);
+  [[nodiscard]] int call(const OptionHandler& handler, TokenList* tokens, std::uint8_t position);
   const OptionHandler* findOptionHandler(std::uint16_t code) const;
 
   TokenList syntaxTemplate_;
@@ -105,7 +105,7 @@ class LdObjectsParser : public Parser {
   const ArrayList<std::uint8_t>& getLds() const { return lds_; }
 
  protected:
-  int handleLdList(TokenList* tokens, std::uint8_t position);
+  [[nodiscard]] int handleLdList(TokenList* tokens, std::uint8_t position);
   int handleAllLds(TokenList* tokens, std::uint8_t position);
 
   // Logical drives as named: 0-254 in the order given, 255 for "-LALL".

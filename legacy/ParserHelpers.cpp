@@ -1,6 +1,6 @@
 #include "legacy/ParserHelpers.h"
 
-int daylightSavingNow() {
+[[nodiscard]] int daylightSavingNow() {
   const std::time_t now = std::time(nullptr);
   if (now == static_cast<std::time_t>(-1)) return 0;
   std::tm local{};

@@ -38,7 +38,7 @@ inline bool takeNumber(TokenList* tokens, std::size_t position, long long min, l
 // the Gregorian rule.
 // The daylight-saving flag of the current local time; 0 when the clock
 // cannot be read.
-int daylightSavingNow();
+[[nodiscard]] int daylightSavingNow();
 // Reads "yyyymmdd" and the hour that follows into a start-time record:
 // the year from 2000, a calendar date, hour 0-23, and the daylight-saving
 // flag of now. Consumes both numbers.

@@ -111,7 +111,7 @@ void deleteEnclSlotList(EnclSlotList* list) {
   delete list;
 }
 
-int handleFileOption(TokenList* tokens, std::uint8_t position) {
+[[nodiscard]] int handleFileOption(TokenList* tokens, std::uint8_t position) {
   Token* token = tokenAt(tokens, position);
   if (token == nullptr || token->getCode() != kTokenFile) return -1;
   token->setConsumed(true);

@@ -30,7 +30,7 @@ class ParserUtil {
   // "?", empty, or a decimal number 0-65535 other than the two reserved
   // ids; the slot a decimal number 0-255. Blanks around the numbers are
   // allowed; nothing else.
-  static int parseEnclSlot(const char* item, std::uint16_t* enclosure, std::uint8_t* slot);
+  [[nodiscard]] static int parseEnclSlot(const char* item, std::uint16_t* enclosure, std::uint8_t* slot);
   static std::string getFileName();
 };
 
@@ -41,7 +41,7 @@ void deleteEnclSlotList(EnclSlotList* list);
 EnclSlotList* readEnclSlotListToken(const Token* token);
 
 // The "-f" option: the word after it becomes the process-wide file name.
-int handleFileOption(TokenList* tokens, std::uint8_t position);
+[[nodiscard]] int handleFileOption(TokenList* tokens, std::uint8_t position);
 // Clears the process-wide file name (tests run several lines in one
 // process; the tool parses one).
 void resetParserFileName();

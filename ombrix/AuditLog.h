@@ -26,81 +26,81 @@ class AuditLog {
   // (reported on standard error). The file is opened for every line, is
   // created when missing, and is never written through a symbolic link or
   // when it is not a regular file.
-  int write(const std::string& text);
+  [[nodiscard]] int write(const std::string& text);
 
   // The wrappers: the library call with the caller's arguments, then, when
   // logging is on, its line; the library's result unchanged. Writing the
   // line leaves the library's last-error record as the call left it.
-  int disableBbu(CmlAddress controller);
+  [[nodiscard]] int disableBbu(CmlAddress controller);
   int enableBbu(CmlAddress controller);
-  int startBatteryTest(CmlAddress controller);
+  [[nodiscard]] int startBatteryTest(CmlAddress controller);
   int disableRebuildSchedule(CmlAddress controller);
-  int enableRebuildSchedule(CmlAddress controller);
+  [[nodiscard]] int enableRebuildSchedule(CmlAddress controller);
   int disableVerifySchedule(CmlAddress controller);
-  int enableVerifySchedule(CmlAddress controller);
+  [[nodiscard]] int enableVerifySchedule(CmlAddress controller);
   int getControllerLog(CmlAddress controller, char* buffer32768);
   // The diagnostic log of the controller's diagnostic report.
-  int getDiagnosticInfo(CmlAddress controller, char* buffer32768);
+  [[nodiscard]] int getDiagnosticInfo(CmlAddress controller, char* buffer32768);
   int setVerifyMode(CmlAddress controller, uint8_t mode);
-  int setRebuildMode(CmlAddress controller, uint8_t mode);
+  [[nodiscard]] int setRebuildMode(CmlAddress controller, uint8_t mode);
   int setVerifyRate(CmlAddress controller, const int32_t* rate);
-  int setRebuildRate(CmlAddress controller, const int32_t* rate);
+  [[nodiscard]] int setRebuildRate(CmlAddress controller, const int32_t* rate);
   int setStaggerTime(CmlAddress controller, int32_t time);
-  int setSpinupsAllowed(CmlAddress controller, int32_t count);
+  [[nodiscard]] int setSpinupsAllowed(CmlAddress controller, int32_t count);
   int setLunSize(CmlAddress controller, uint64_t size);
-  int downloadFirmware(CmlAddress controller, const char* fileName);
+  [[nodiscard]] int downloadFirmware(CmlAddress controller, const char* fileName);
   // The same line for an image already read from the file.
-  int downloadFirmware(CmlAddress controller, const char* fileName, const uint8_t* image,
+  [[nodiscard]] int downloadFirmware(CmlAddress controller, const char* fileName, const uint8_t* image,
                        uint32_t size);
-  int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
+  [[nodiscard]] int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
   int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
-  int disableMultiLunPolicy(CmlAddress controller);
+  [[nodiscard]] int disableMultiLunPolicy(CmlAddress controller);
   int enableMultiLunPolicy(CmlAddress controller);
   // Schedule slots 0..6; a start of 0xFFFF empties the slot's entry. The
   // duration is in minutes and goes unchanged into the line.
-  int setSelftestTask(CmlAddress controller, uint32_t slot, uint32_t start);
+  [[nodiscard]] int setSelftestTask(CmlAddress controller, uint32_t slot, uint32_t start);
   int setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
-  int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
+  [[nodiscard]] int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   int addDrive(CmlAddress port, CmlAddress* drive);
-  int rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
+  [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
                        CmlAddressList128* drives);
-  int disableWriteCache(CmlAddress unit);
+  [[nodiscard]] int disableWriteCache(CmlAddress unit);
   int enableWriteCache(CmlAddress unit);
-  int disableUnitQueuing(CmlAddress unit);
+  [[nodiscard]] int disableUnitQueuing(CmlAddress unit);
   int enableUnitQueuing(CmlAddress unit);
-  int verifyUnit(CmlAddress unit);
+  [[nodiscard]] int verifyUnit(CmlAddress unit);
   int disableReadCache(CmlAddress unit);
-  int enableBasicReadCache(CmlAddress unit);
+  [[nodiscard]] int enableBasicReadCache(CmlAddress unit);
   int enableIntelligentReadCache(CmlAddress unit);
-  int flushWriteCache(CmlAddress unit);
+  [[nodiscard]] int flushWriteCache(CmlAddress unit);
   int haltRebuildOnEcc(CmlAddress unit);
-  int continueRebuildOnEcc(CmlAddress unit);
+  [[nodiscard]] int continueRebuildOnEcc(CmlAddress unit);
   int disableAutoVerify(CmlAddress unit);
-  int enableAutoVerify(CmlAddress unit);
+  [[nodiscard]] int enableAutoVerify(CmlAddress unit);
   // policy: 0 disable, 1 rebuild, 3 all.
-  int setRapidRecovery(CmlAddress unit, uint8_t policy);
+  [[nodiscard]] int setRapidRecovery(CmlAddress unit, uint8_t policy);
   // mode: 0 protect, 1 balance, 2 perform.
-  int setDizuduzuMode(CmlAddress unit, uint8_t mode);
+  [[nodiscard]] int setDizuduzuMode(CmlAddress unit, uint8_t mode);
   int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
-  int exportUnit(CmlAddress unit, uint8_t makeOsAware);
+  [[nodiscard]] int exportUnit(CmlAddress unit, uint8_t makeOsAware);
   int removeUnit(CmlAddress unit, uint8_t makeOsAware);
-  int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
+  [[nodiscard]] int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
   int splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units);
   // name: the library's 21-byte name field.
-  int setUnitName(CmlAddress unit, const char* name21);
+  [[nodiscard]] int setUnitName(CmlAddress unit, const char* name21);
   int migrateUnit(CmlAddress unit, const CmlAddressList128* drives, uint32_t unitType,
                   uint32_t stripeCode, uint8_t makeOsAware, uint32_t drivesPerSubunit);
-  int removeDrive(CmlAddress drive);
+  [[nodiscard]] int removeDrive(CmlAddress drive);
   int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
-  int identifyPort(CmlAddress port, uint8_t enable);
+  [[nodiscard]] int identifyPort(CmlAddress port, uint8_t enable);
   int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
   // With volumeCount sizes (GB << 20 each) the unit is carved into those
   // volumes; the line is the same either way.
-  int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
+  [[nodiscard]] int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                  uint8_t makeOsAware, CmlAddress* unit, const uint64_t* volumeSizes = nullptr,
                  uint32_t volumeCount = 0);
   // A grouped (RAID-50) unit of drivesPerSubunit drives per group.
-  int createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
+  [[nodiscard]] int createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
                              uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
                              uint32_t drivesPerSubunit, const uint64_t* volumeSizes = nullptr,
                              uint32_t volumeCount = 0);
@@ -109,7 +109,7 @@ class AuditLog {
   // Writes the lines compose() gives when logging is on, keeping the
   // library's last-error record; returns result.
   template <typename Compose>
-  int logged(int result, Compose compose);
+  [[nodiscard]] int logged(int result, Compose compose);
 
   std::string source;
   std::string path;

@@ -24,7 +24,7 @@ using namespace AuditText;
 
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 
-int controllerOf(CmlAddress a) {
+[[nodiscard]] int controllerOf(CmlAddress a) {
   uint32_t controller = 0;
   CmlAddressGetController(a, &controller);
   return static_cast<int>(controller);

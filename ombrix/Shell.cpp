@@ -75,7 +75,7 @@ bool Shell::checkRoot() {
   return true;
 }
 
-int runOmbrix(int argc, char** argv, ShellBackend& backend, ShellPlatform& platform) {
+[[nodiscard]] int runOmbrix(int argc, char** argv, ShellBackend& backend, ShellPlatform& platform) {
   std::unique_ptr<Shell> shell;
   auto dropShell = [&shell] {
     shell.reset();

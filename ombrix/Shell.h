@@ -57,7 +57,7 @@ class Shell : public Object {
   static void prepareWords(std::string& line);
   // The one-shot command of the program's arguments (from argv[1] on).
   void runOneShot(int argc, char** argv);
-  int runInteractive();
+  [[nodiscard]] int runInteractive();
   int runCommandFile(const char* path);
 
   // One command line: false only for a quit word.
@@ -65,7 +65,7 @@ class Shell : public Object {
   void qualifyLine(std::string& line) const;
   Object* resolvePath(ControllerMgr* mgr, const std::string& path);
   void changeFocus(std::stringstream& line);
-  int processCommand(std::stringstream& rest) override;
+  [[nodiscard]] int processCommand(std::stringstream& rest) override;
   void showCommand(ControllerMgr* mgr, std::stringstream& line);
   void flushCommand(ControllerMgr* mgr, std::stringstream& line);
   void rescanCommand(ControllerMgr* mgr, std::stringstream& line);
@@ -92,12 +92,12 @@ class Shell : public Object {
   static std::string readAnswer();
   static void lowerCaseWord(std::string& word);
   // The name of an older-family unit status byte into 31 bytes.
-  int unitModeName(uint8_t status, char* buffer) const;
+  [[nodiscard]] int unitModeName(uint8_t status, char* buffer) const;
   // The name of a unit type code into 63 bytes.
-  int unitTypeName(unsigned type, char* buffer) const;
+  [[nodiscard]] int unitTypeName(unsigned type, char* buffer) const;
   // "%d.%02d %s" of a count of 512-byte sectors in MB, GB or TB, into a
   // buffer of at least 20 bytes.
-  int formatCapacity(uint64_t sectors, char* buffer) const;
+  [[nodiscard]] int formatCapacity(uint64_t sectors, char* buffer) const;
   // "Linux " and the kernel release.
   std::string osDescription() const;
   // Every occurrence of the character becomes a blank.
@@ -130,6 +130,6 @@ extern Shell* theShell;
 
 // The program: runs the mode its arguments choose and returns the exit status
 // (0, or 1 when an error escapes or a command noted a failure).
-int runOmbrix(int argc, char** argv, ShellBackend& backend, ShellPlatform& platform);
+[[nodiscard]] int runOmbrix(int argc, char** argv, ShellBackend& backend, ShellPlatform& platform);
 
 #endif

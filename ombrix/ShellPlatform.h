@@ -11,7 +11,7 @@ class ShellPlatform {
   virtual ~ShellPlatform() = default;
   virtual unsigned realUserId() = 0;
   // The host name, zero-terminated, into the buffer; 0 or an errno value.
-  virtual int hostName(char* buffer, size_t size) = 0;
+  [[nodiscard]] virtual int hostName(char* buffer, size_t size) = 0;
   // The kernel release as uname reports it; false when uname fails.
   virtual bool kernelRelease(std::string* release) = 0;
 

@@ -23,9 +23,9 @@ class SLdVFMapCp : public RVCliRootCp {
 
   // The command's status: 0 when every drive was shown or set; otherwise
   // the first failure (-1 for a failure of this tool), with its row.
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int showVfMap(CpController* controller, KeyValueLookup& options);
-  int setVfMap(CpController* controller, KeyValueLookup& options);
+  [[nodiscard]] int setVfMap(CpController* controller, KeyValueLookup& options);
 
   // "VDID", "Status" ("Success" or "Failed"), "Operation"; a failure also
   // "ErrCd" and "ErrMsg" ("-" for -1, else the status's text).

@@ -22,7 +22,7 @@ class SetPersonalityCp : public RVCliRootCp {
 
   // The status of the record write (0, or 0 for a change that waits for the
   // next start); -1 after a general failure.
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // One row: "Ctrl", "Method", then "Result" (status 0) or "Result" "-",
   // "ErrMsg" and "ErrCd".

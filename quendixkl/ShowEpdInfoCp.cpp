@@ -129,7 +129,7 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   return firstFailure;
 }
 
-int addEpdList(RaidManager* manager, bool epdWording, json::Object& response) {
+[[nodiscard]] int addEpdList(RaidManager* manager, bool epdWording, json::Object& response) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (int status = manager->getVirtualDisks(&vds)) return status;
   if (vds == nullptr) return -1;

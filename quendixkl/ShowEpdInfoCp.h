@@ -21,11 +21,11 @@ class ShowEpdInfoCp : public RVCliRootCp {
   // 0 when every target was shown; a target that failed is a failed row and
   // the first such status is the result (the report says Failure); -1
   // after a general failure.
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 // The JBOD list of the controller reports (/cx show, /cx show all) while a
 // drive-exposing behaviour mode is active: "JBOD Drives", "JBOD LIST" and the
 // legend ("Emulated Physical Drives", "EPD LIST" in the emulated-drive
 // wording). The status of the last drive's entry, or 0.
-int addEpdList(RaidManager* manager, bool epdWording, json::Object& response);
+[[nodiscard]] int addEpdList(RaidManager* manager, bool epdWording, json::Object& response);

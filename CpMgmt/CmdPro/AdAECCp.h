@@ -11,24 +11,24 @@
 class AdAECCp : public LegacyProcessor<AdAECCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {120};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpPhySetLinkSpeedCp : public LegacyProcessor<AdpPhySetLinkSpeedCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {118};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int sendPhyCommand(std::uint32_t opcode, void* data, std::uint8_t phy, std::uint8_t speed, CpController* controller);
 };
 
 class CliVersionCp : public LegacyProcessor<CliVersionCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {123};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int printCtrlVersion();
-  int printCliVersion();
+  [[nodiscard]] int printCliVersion();
   int printDriverVersion();
-  int printPdVersions(CpController* controller, int index);
+  [[nodiscard]] int printPdVersions(CpController* controller, int index);
 
   std::uint8_t ctrlInfo[2384] = {};
 };

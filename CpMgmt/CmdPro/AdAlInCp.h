@@ -17,7 +17,7 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   static constexpr unsigned short kCommandTokens[] = {101};
 
   AdpAlIInLogCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int writeReport(CpController* controller, ParsedObject* command, std::uint8_t index);
 
   // Host lines, each left out when its source cannot be read. Host facts
@@ -28,13 +28,13 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   void printDriverInfo();
   void printProcessor();
 
-  int printDevices(CpController* controller);
+  [[nodiscard]] int printDevices(CpController* controller);
   int printDefectCounts(CpController* controller, std::uint16_t deviceId);
-  int printVirtualDrives(CpController* controller);
+  [[nodiscard]] int printVirtualDrives(CpController* controller);
   int printRedundantSpace(const std::uint8_t* vdInfo, std::uint16_t blockSize);
-  int printArrayDrives(std::uint8_t targetId);
+  [[nodiscard]] int printArrayDrives(std::uint8_t targetId);
   int printEventHistory(CpController* controller);
-  static int formatEventTime(std::uint32_t stamp, std::string* out);
+  [[nodiscard]] static int formatEventTime(std::uint32_t stamp, std::string* out);
 
   // Texts built from host files, as the lines print them (tests).
   static std::string memoryFromMeminfo(const std::string& meminfo);

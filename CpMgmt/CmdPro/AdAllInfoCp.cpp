@@ -22,7 +22,7 @@ constexpr const char* kOperation = "AdpAll information";
 
 // A decimal number as atoi reads it (blanks, one sign, digits), kept in
 // the range of an int.
-int leadingNumber(const char* text, std::size_t length) {
+[[nodiscard]] int leadingNumber(const char* text, std::size_t length) {
   std::size_t i = 0;
   while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;

@@ -14,14 +14,14 @@ class AdpAllInfoCp : public LegacyProcessor<AdpAllInfoCp> {
   static constexpr unsigned short kCommandTokens[] = {2};
 
   AdpAllInfoCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Prints the report from the records held.
   void printAllInfo(std::uint8_t adapter, int lengthIndicator) const;
 
   // The POST delay a setting-text block names ("delaySOD=n"), 90 when
   // none does; the walk stays inside the block.
-  static int postDelayFromSettings(const std::uint8_t* block, std::size_t size);
+  [[nodiscard]] static int postDelayFromSettings(const std::uint8_t* block, std::size_t size);
 
   // Records, as process reads them (the tests set them directly).
   std::uint8_t ctrlInfo[2384];

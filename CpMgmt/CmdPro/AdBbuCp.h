@@ -16,7 +16,7 @@ class AdpBbuCp : public LegacyProcessor<AdpBbuCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {61};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The battery state of a status record: 0 missing, 1 optimal, 2 failed,
   // 3 learning, 4 manual learn required, 6 firmware corrupted, 7 about to
@@ -33,19 +33,19 @@ class AdpBbuCp : public LegacyProcessor<AdpBbuCp> {
   static bool nextLearnTime(std::uint32_t clock, std::uint8_t weekday, std::uint8_t hour, std::uint32_t* out);
 
  private:
-  int read(CpController* controller, std::uint32_t opcode, void* data, const char* failure);
+  [[nodiscard]] int read(CpController* controller, std::uint32_t opcode, void* data, const char* failure);
   void failure(const char* text) const;
-  int showStatus(CpController* controller);
+  [[nodiscard]] int showStatus(CpController* controller);
   void printDesignMode(CpController* controller);
-  int showChargeTime(CpController* controller);
+  [[nodiscard]] int showChargeTime(CpController* controller);
   int showCapacity(CpController* controller);
-  int showDesign(CpController* controller);
+  [[nodiscard]] int showDesign(CpController* controller);
   int showProperties(CpController* controller);
-  int showModes(CpController* controller);
+  [[nodiscard]] int showModes(CpController* controller);
   int showGasGauge(CpController* controller, const AdpBbuPo& record);
-  int runCommand(CpController* controller, std::uint32_t opcode, const char* label);
+  [[nodiscard]] int runCommand(CpController* controller, std::uint32_t opcode, const char* label);
   int setPropertiesFromFile(CpController* controller, const AdpBbuPo& record);
-  int scheduleLearn(CpController* controller, const AdpBbuPo& record);
+  [[nodiscard]] int scheduleLearn(CpController* controller, const AdpBbuPo& record);
   static std::string scheduleText(const std::uint8_t* properties32, bool transparent);
 
   std::uint8_t present_ = 0;

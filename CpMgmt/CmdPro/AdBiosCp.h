@@ -12,10 +12,10 @@ class AdpBiosCp : public LegacyProcessor<AdpBiosCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {10};
   AdpBiosCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // Reads (0x010C0100) or writes (0x010C0200, with its checksum byte set
   // first) the record.
-  int runBiosCommand(std::uint32_t opcode, std::uint8_t* record, CpController* controller);
+  [[nodiscard]] int runBiosCommand(std::uint32_t opcode, std::uint8_t* record, CpController* controller);
 
   std::uint8_t biosData[64];
 };
@@ -23,17 +23,17 @@ class AdpBiosCp : public LegacyProcessor<AdpBiosCp> {
 class AdpAutoRbldCp : public LegacyProcessor<AdpAutoRbldCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {4};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpFacDefSetCp : public LegacyProcessor<AdpFacDefSetCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {5};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpCacheFlushCp : public LegacyProcessor<AdpCacheFlushCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {6};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

@@ -22,7 +22,7 @@ constexpr std::uint16_t kJbodState = 64;
 // Changes the BIOS data: the change runs only after the update began, and
 // the record is written only after the change succeeded.
 template <class Change>
-int changeBootDevice(Adapter* adapter, Change change) {
+[[nodiscard]] int changeBootDevice(Adapter* adapter, Change change) {
   int status = adapter->beginBiosDataUpdate();
   if (status == 0) status = change();
   if (status == 0) status = adapter->endBiosDataUpdate();

@@ -10,19 +10,19 @@
 class AdpBootDriveCp : public LegacyProcessor<AdpBootDriveCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {11};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpSetGetTimeCp : public LegacyProcessor<AdpSetGetTimeCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {12, 13};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpPhyInfoCp : public LegacyProcessor<AdpPhyInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {58};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The link-rate and device-type texts of a PHY list entry.
   static const char* linkSpeedText(std::uint8_t linkRateByte);
   static const char* deviceTypeText(std::uint8_t deviceType, std::uint8_t targetProtocol);

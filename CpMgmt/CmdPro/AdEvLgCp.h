@@ -18,7 +18,7 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {159};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Whether an event of the class passes the filter bits (0: every event).
   static bool passesFilter(std::uint8_t filter, std::int8_t eventClass);
@@ -35,14 +35,14 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
   // fails the run at once; false then, the file and the reason printed.
   [[nodiscard]] bool openFile(const AdpEventLogPo& record, ReplacementFile* file);
   int clear(CpController* controller);
-  int showInfo(CpController* controller);
-  int readRange(CpController* controller, const AdpEventLogPo& record);
+  [[nodiscard]] int showInfo(CpController* controller);
+  [[nodiscard]] int readRange(CpController* controller, const AdpEventLogPo& record);
   int readLatest(CpController* controller, const AdpEventLogPo& record);
-  int readCcInconsistencies(CpController* controller, const AdpEventLogPo& record);
+  [[nodiscard]] int readCcInconsistencies(CpController* controller, const AdpEventLogPo& record);
   int writeEvent(ReplacementFile& file, const VZ_EVT_DETAIL& event);
   // The end of a run that wrote to a file: committed when the run
   // succeeded (a failed commit fails it), else discarded.
-  int finish(ReplacementFile& file, bool toFile, int result);
+  [[nodiscard]] int finish(ReplacementFile& file, bool toFile, int result);
 
   std::uint32_t found_ = 1;
   int index_ = 0;

@@ -16,23 +16,23 @@ class AdpFwFlashCp : public LegacyProcessor<AdpFwFlashCp> {
   static constexpr unsigned short kCommandTokens[] = {56};
 
   ~AdpFwFlashCp() override;
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Positive when a is the later version, negative when the earlier one, 0
   // when equal; digit groups compare as whole numbers of any length.
-  static int compareVersions(const char* a, const char* b);
+  [[nodiscard]] static int compareVersions(const char* a, const char* b);
   // The size of the file, or -1 (with the open failure printed).
   static long getFileSize(const char* path);
   // Fills componentHeaders: 0 when the image holds at least one component
   // and every component is whole; 1 otherwise.
-  int buildComponentList(FileHandle* file, long size);
+  [[nodiscard]] int buildComponentList(FileHandle* file, long size);
 
   ArrayList<_FLASH_HDR*>* getComponentHeaders() const { return componentHeaders_; }
 
  private:
   // 1 newer (or not compared), 0 not newer, -1 after a failed battery
   // design read (printed).
-  int checkVersion(CpController* controller, const std::uint8_t* info, std::uint8_t adapter);
+  [[nodiscard]] int checkVersion(CpController* controller, const std::uint8_t* info, std::uint8_t adapter);
   int flash(CpController* controller, FileHandle* file, long size, bool resetNow, std::uint8_t adapter);
 
   ArrayList<_FLASH_HDR*>* componentHeaders_ = nullptr;

@@ -10,36 +10,36 @@
 class AdpShutDownCp : public LegacyProcessor<AdpShutDownCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {64};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpRestartCp : public LegacyProcessor<AdpRestartCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {168};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   std::uint8_t ctrlInfo[2384] = {};
 };
 
 class AdpDowngradeCp : public LegacyProcessor<AdpDowngradeCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {144};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpTTYLogCp : public LegacyProcessor<AdpTTYLogCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {17};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static int readTermLogChunk(CpController* controller, std::uint32_t length, std::uint32_t offset, void* buffer);
   // Prints the log chunk by chunk; 0, or the status of a failed read
   // (after its message).
-  static int displayTermLog(CpController* controller, int index);
+  [[nodiscard]] static int displayTermLog(CpController* controller, int index);
   int runTermLogAction(CpController* controller, std::uint8_t mode, int index);
 };
 
 class AdpGetPciInfoCp : public LegacyProcessor<AdpGetPciInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {117};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   std::uint8_t pciInfo[112] = {};
 };

@@ -10,13 +10,13 @@
 class AdpPhyErrorCtsCp : public LegacyProcessor<AdpPhyErrorCtsCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {74};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class MuxModeCp : public LegacyProcessor<MuxModeCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {72, 73};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // "Internal", "External", "Auto"; null for any other mode.
   static const char* getModeName(std::uint8_t mode);
 };

@@ -28,7 +28,7 @@ constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
 
 // Opens the RAID manager and its adapter after the record test, with the
 // refresh's result ignored; -1 after the message.
-int openIgnoringRefresh(CpController* controller, std::uint8_t index, SnapShotRaidManager** manager,
+[[nodiscard]] int openIgnoringRefresh(CpController* controller, std::uint8_t index, SnapShotRaidManager** manager,
                         Adapter** adapter) {
   RaidManager* rm = RaidManager::getInstance(legacycp::controllerOf(controller));
   auto* snapshot = dynamic_cast<SnapShotRaidManager*>(rm);

@@ -11,16 +11,16 @@
 class AdpPatrolReadCp : public LegacyProcessor<AdpPatrolReadCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {20};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  private:
-  int showInfo(SnapShotRaidManager* manager, Adapter* adapter, std::uint8_t index);
+  [[nodiscard]] int showInfo(SnapShotRaidManager* manager, Adapter* adapter, std::uint8_t index);
 };
 
 class AdpCCSchedulingCp : public LegacyProcessor<AdpCCSchedulingCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {76};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static const char* stateText(std::uint8_t state);
   static const char* modeText(std::uint32_t mode);
 };

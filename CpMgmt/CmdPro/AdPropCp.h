@@ -16,20 +16,20 @@ class AdpPropertyCp : public LegacyProcessor<AdpPropertyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {8, 9};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
+  [[nodiscard]] int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
   // 0 when write-back caching is possible now; kWriteBackNotPossible with
   // the reason printed; kWriteBackUnknown when the battery or the virtual
   // drives could not be read (printed), so that nothing can be said.
   static constexpr int kWriteBackNotPossible = -1;
   static constexpr int kWriteBackUnknown = -2;
-  int isWriteBackPossible(CpController* controller);
+  [[nodiscard]] int isWriteBackPossible(CpController* controller);
 
  private:
   // Each returns the running status; *done is set by rows that end the
   // command at once (their result in the return value).
-  int get(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status, bool* done);
+  [[nodiscard]] int get(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status, bool* done);
   int set(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status,
           std::string* success, bool* done);
 

@@ -12,10 +12,10 @@ class AdpSetVerifyCp : public LegacyProcessor<AdpSetVerifyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {62};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // 0 when no difference was found; -1 when one was or the file cannot be
   // opened.
-  int compareWithFile(const std::string& path, int length);
+  [[nodiscard]] int compareWithFile(const std::string& path, int length);
   // White space removed at both ends, in place.
   static char* trim(char* text);
 

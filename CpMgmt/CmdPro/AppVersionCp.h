@@ -16,7 +16,7 @@ class AppVersionCp : public LegacyProcessor<AppVersionCp> {
   static constexpr unsigned short kCommandTokens[] = {1, 137, 158, 167};
 
   // 0 on every path that prints; -1 for a missing record (nothing printed).
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The usage text in the wording of the OEM identifier.
   void printUsage(std::uint8_t oemId) const;

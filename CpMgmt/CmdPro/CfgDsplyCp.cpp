@@ -45,7 +45,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
 }
 
 // The drives of an array, each with its three blocks.
-int printArrayDrives(Array* array) {
+[[nodiscard]] int printArrayDrives(Array* array) {
   printMessage(kMsgPdInformation);
   ArrayList<PhysicalDevice*>* drives = nullptr;
   const int status = array->getPhysicalDevices(&drives);
@@ -62,7 +62,7 @@ int printArrayDrives(Array* array) {
 
 // The arrays of a group; the group's label ("SPANNED ", "TERVALUNE " or
 // none) through *kind (0 plain, 1 SSD cache, 2 spanned).
-int classifyGroup(DiskGroup* group, ArrayList<Array*>** arrays, int* kind) {
+[[nodiscard]] int classifyGroup(DiskGroup* group, ArrayList<Array*>** arrays, int* kind) {
   int status = group->getArrays(arrays);
   if (status != 0 || *arrays == nullptr) {
     printMessage(kMsgFailedToGet, "Array List");
@@ -89,7 +89,7 @@ int classifyGroup(DiskGroup* group, ArrayList<Array*>** arrays, int* kind) {
 
 }  // namespace
 
-int printDiskGroups(ArrayList<DiskGroup*>* groups, const DiskGroupWalkStyle& style) {
+[[nodiscard]] int printDiskGroups(ArrayList<DiskGroup*>* groups, const DiskGroupWalkStyle& style) {
   const std::uint16_t groupCount = groups != nullptr ? groups->getCount() : 0;
   printMessage(kMsgGroupCount, static_cast<int>(groupCount));
   static const char* const kLabels[] = {"", "TERVALUNE ", "SPANNED "};
@@ -295,7 +295,7 @@ namespace {
 
 // The manager for a save or a restore, refreshed: 0, or the result after
 // the message.
-int openSaveRestore(CpController* controller, RaidManager** manager) {
+[[nodiscard]] int openSaveRestore(CpController* controller, RaidManager** manager) {
   const int index = controllerIndexOf(controller);
   *manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
   if (*manager == nullptr) {

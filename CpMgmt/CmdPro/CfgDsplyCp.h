@@ -16,16 +16,16 @@ class VirtualDisk;
 class CfgDsplyCp : public LegacyProcessor<CfgDsplyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {47, 130};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The banner with product name, memory, battery and serial number.
-  int printControllerHeader(int controllerIndex, Controller* controller);
+  [[nodiscard]] int printControllerHeader(int controllerIndex, Controller* controller);
   static bool hasSsdCacheVd(ArrayList<VirtualDisk*>* list);
 };
 
 class AdpCfgClrCp : public LegacyProcessor<AdpCfgClrCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {51};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 // -CfgSave and -CfgRestore: the configuration written to the file named
@@ -33,9 +33,9 @@ class AdpCfgClrCp : public LegacyProcessor<AdpCfgClrCp> {
 class CfgSaveRestoreCp : public LegacyProcessor<CfgSaveRestoreCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {48, 49};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int save(CpController* controller, ParsedObject* command);
-  int restore(CpController* controller, ParsedObject* command);
+  [[nodiscard]] int restore(CpController* controller, ParsedObject* command);
 };
 
 // How a walk over the drive groups numbers its virtual drives: by target id
@@ -48,4 +48,4 @@ struct DiskGroupWalkStyle {
 
 // Prints the drive-group count and every group with its spans, virtual
 // drives and drives. 0, -1 or the failing status (its message printed).
-int printDiskGroups(ArrayList<DiskGroup*>* groups, const DiskGroupWalkStyle& style);
+[[nodiscard]] int printDiskGroups(ArrayList<DiskGroup*>* groups, const DiskGroupWalkStyle& style);

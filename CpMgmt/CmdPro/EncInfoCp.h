@@ -12,24 +12,24 @@ class EncInfoCp : public LegacyProcessor<EncInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {60, 109};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int sendDcmd(std::uint32_t opcode, std::uint32_t mailbox, void* data, std::uint32_t size, CpController* controller);
+  [[nodiscard]] int sendDcmd(std::uint32_t opcode, std::uint32_t mailbox, void* data, std::uint32_t size, CpController* controller);
   int receiveDiagnosticResults(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length,
                                std::uint8_t* out, CpController* controller);
   // The 1024-byte context: 16-byte head, then page 1.
-  int readSesConfigPage(std::uint16_t deviceId, std::uint8_t* context, CpController* controller);
+  [[nodiscard]] int readSesConfigPage(std::uint16_t deviceId, std::uint8_t* context, CpController* controller);
   static std::uint16_t SESEnclGetElemOffset(const std::uint8_t* context, std::uint8_t type, std::uint8_t index);
 
   // The status records, sized for every element the configuration can
   // announce (so no entry is ever left unfilled for want of room).
   static constexpr std::size_t kStatusRecordSize = 28 + 8 * 6 * 255;
   static constexpr std::size_t kStatusExRecordSize = 132 + 8 * 25 * 255;
-  int GetEnclStatusFunc(std::uint16_t deviceId, std::vector<std::uint8_t>* record, CpController* controller);
+  [[nodiscard]] int GetEnclStatusFunc(std::uint16_t deviceId, std::vector<std::uint8_t>* record, CpController* controller);
   int GetEnclStatusExFunc(std::uint16_t deviceId, std::vector<std::uint8_t>* record, CpController* controller);
-  static int FillEnclStatus(const std::uint8_t* context, std::vector<std::uint8_t>* record,
+  [[nodiscard]] static int FillEnclStatus(const std::uint8_t* context, std::vector<std::uint8_t>* record,
                             const std::uint8_t* page, std::size_t pageSize);
-  static int FillEnclStatusEx(const std::uint8_t* context, std::vector<std::uint8_t>* record,
+  [[nodiscard]] static int FillEnclStatusEx(const std::uint8_t* context, std::vector<std::uint8_t>* record,
                               const std::uint8_t* page, std::size_t pageSize);
   static void printEnclStatus(const std::vector<std::uint8_t>& record);
   static void printEnclStatusEx(const std::vector<std::uint8_t>& record);

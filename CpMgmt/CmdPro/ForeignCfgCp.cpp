@@ -53,7 +53,7 @@ Adapter* adapterOf(CpController* controller) {
 // The drives of a virtual drive that is missing information: the first one
 // names the outcome (an outdated mirror, or missing drives). -1 for a read
 // that failed.
-int reportMissingDrives(VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives) {
+[[nodiscard]] int reportMissingDrives(VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives) {
   std::uint8_t level = 0;
   if (vd->getRaidLevel(&level) != 0) return -1;
   for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {

@@ -14,7 +14,7 @@ class SnapShotRaidManager;
 class ForeignCfgCp : public LegacyProcessor<ForeignCfgCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {55};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int checkImport(RmCfg* snapshot, CpController* controller, std::uint8_t* piFlag);
-  int showForeignConfig(RmCfg* snapshot, CpController* controller, bool importChecks);
+  [[nodiscard]] int showForeignConfig(RmCfg* snapshot, CpController* controller, bool importChecks);
 };

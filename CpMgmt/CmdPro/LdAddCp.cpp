@@ -65,7 +65,7 @@ void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
 }
 
 // The result of a validation code of the new arrays.
-int validationResult(int code) {
+[[nodiscard]] int validationResult(int code) {
   switch (code) {
     case 1:
     case 5:

@@ -27,44 +27,44 @@ class LdAddCp : public LegacyProcessor<LdAddCp, ConfigurationCp> {
   LdAddCp() = default;
   ~LdAddCp() override;
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The parsed drive lists, resolved into driveLists.
-  int buildDriveLists(CpController* controller, ParsedObject* command);
+  [[nodiscard]] int buildDriveLists(CpController* controller, ParsedObject* command);
   // One new virtual drive; 0, -2 (made, not added to the host's view), -3
   // (made, the SSD-cache association failed) or a status. *out: the new
   // drive's id (owned by the processor) or null.
-  int addOnFreshDrives(CpController* controller, ParsedObject* command, VdIdQdx** out);
+  [[nodiscard]] int addOnFreshDrives(CpController* controller, ParsedObject* command, VdIdQdx** out);
   int addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, VdIdQdx** out,
                      std::uint32_t sizeIndex, std::uint8_t afterTargetId);
-  int addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListObject*>* spares, VdIdQdx* vd);
+  [[nodiscard]] int addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListObject*>* spares, VdIdQdx* vd);
   int spinUpDrives(CpController* controller, ParsedObject* command, DriveLists* lists);
-  int associateWithSsdCache(CpController* controller, std::uint8_t targetId, ParsedObject* command,
+  [[nodiscard]] int associateWithSsdCache(CpController* controller, std::uint8_t targetId, ParsedObject* command,
                             RaidManager* manager);
 
-  static int getWritePolicy(const CfgAddParsedObject* record, std::uint8_t* out);
+  [[nodiscard]] static int getWritePolicy(const CfgAddParsedObject* record, std::uint8_t* out);
   static int getReadPolicy(const CfgAddParsedObject* record, std::uint8_t* out);
-  static int getIoPolicy(const CfgAddParsedObject* record, std::uint8_t* out);
+  [[nodiscard]] static int getIoPolicy(const CfgAddParsedObject* record, std::uint8_t* out);
   static int getBadBbuWriteCache(const CfgAddParsedObject* record, std::uint8_t* out);
   // The strip size as a base-2 exponent of 512-byte blocks; 255 when none
   // was given; 3 for a size that is not a power of two.
-  static int getStripSizeExponent(const CfgAddParsedObject* record, std::uint8_t* out);
+  [[nodiscard]] static int getStripSizeExponent(const CfgAddParsedObject* record, std::uint8_t* out);
   // The plan's level code of a typed RAID level (255: none).
   static std::uint8_t levelCode(std::uint8_t typedLevel);
 
   // The power-saving rules: the level the plan takes, or -1 after the
   // refusal's message.
-  int resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out);
+  [[nodiscard]] int resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out);
   // The drive write-cache rule for solid-state drives (OEM values 7 and 9
   // exempt unless `exemptNine` is false).
-  int applySsdWriteCacheRule(UnConfiguredVd* plan, bool exemptNine);
+  [[nodiscard]] int applySsdWriteCacheRule(UnConfiguredVd* plan, bool exemptNine);
 
  protected:
   void freeDriveLists();
   // Every hot-spare drive the line names is there and is none of the new
   // drive group's drives (checked before anything is made); 0, or the
   // result of the command after the message.
-  int checkHotSparesExist(CpController* controller, ArrayList<PdIdListObject*>* spares);
+  [[nodiscard]] int checkHotSparesExist(CpController* controller, ArrayList<PdIdListObject*>* spares);
 
   DriveLists* driveLists = nullptr;
   UnCfgdVdOnFreeSpOnPd* freeSpacePlan = nullptr;

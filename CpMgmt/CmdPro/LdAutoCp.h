@@ -11,7 +11,7 @@
 class LdAutoCp : public LegacyProcessor<LdAutoCp, LdAddCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {78};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int addHotSpares(CpController* controller, ArrayList<PhysicalDevice*>* drives, VdIdQdx* vd,
                    ParsedObject* command);
 };
@@ -19,8 +19,8 @@ class LdAutoCp : public LegacyProcessor<LdAutoCp, LdAddCp> {
 class CfgEachDiskCp : public LegacyProcessor<CfgEachDiskCp, LdAddCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {44};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int createRaid0OnDrive(CpController* controller, ParsedObject* command, RaidManager* manager,
                          PhysicalDevice* drive);
-  int spinUpDrive(PhysicalDevice* drive);
+  [[nodiscard]] int spinUpDrive(PhysicalDevice* drive);
 };

@@ -13,13 +13,13 @@ class VirtualDisk;
 class LdBbtEntriesCp : public LegacyProcessor<LdBbtEntriesCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {124};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int showLogEntry(CpController* controller, std::uint32_t mailbox, int controllerIndex);
-  int showLogList(CpController* controller, ArrayList<VirtualDisk*>* sorted, int controllerIndex);
+  [[nodiscard]] int showLogList(CpController* controller, ArrayList<VirtualDisk*>* sorted, int controllerIndex);
 };
 
 class LdBBMClearCp : public LegacyProcessor<LdBBMClearCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {95};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

@@ -12,7 +12,7 @@ class VirtualDisk;
 class LdDelCp : public LegacyProcessor<LdDelCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {53, 108, 162};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The media type of the drive's last drive looked at (2 as soon as one is
   // a flash-accelerator device) and whether an array under it carries
   // other virtual drives. The low byte of the last status.

@@ -10,23 +10,23 @@
 class LdInfoCp : public LegacyProcessor<LdInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {23};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class LdPdInfoCp : public LegacyProcessor<LdPdInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {27};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class ObjNumberCp : public LegacyProcessor<ObjNumberCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {22, 31};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class FreeSpaceInfoCp : public LegacyProcessor<FreeSpaceInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {52};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

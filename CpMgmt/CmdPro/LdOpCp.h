@@ -15,12 +15,12 @@ class VirtualDisk;
 class LdOperationCp : public LegacyProcessor<LdOperationCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {24, 25, 26};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The estimated time left into a 128-byte text.
   static void formatTimeLeft(std::uint16_t progress, std::uint16_t secondsPerPercent, char* text128);
 
  private:
-  int handleDrive(LdOperationParsedObject* record, Adapter* adapter, VirtualDisk* vd, std::uint8_t number);
+  [[nodiscard]] int handleDrive(LdOperationParsedObject* record, Adapter* adapter, VirtualDisk* vd, std::uint8_t number);
 
   QdxLdProgress progress_ = {};
 };

@@ -10,12 +10,12 @@ class VirtualDisk;
 class LdPropertyCp : public LegacyProcessor<LdPropertyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {30, 29};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // 0 when write back would take effect at once, else -1 after the reason.
-  int checkWriteBackConditions(VirtualDisk* vd, CpController* controller);
+  [[nodiscard]] int checkWriteBackConditions(VirtualDisk* vd, CpController* controller);
 
  private:
-  int show(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number);
+  [[nodiscard]] int show(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number);
   int change(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number,
              bool* stop);
 };

@@ -12,15 +12,15 @@ class RaidManager;
 class LdPowerPolicyCp : public LegacyProcessor<LdPowerPolicyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {116};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class LdMirrorCp : public LegacyProcessor<LdMirrorCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {113, 114, 115};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // Shows a mirror configuration record drive group by drive group. The
   // manager's own snapshot stays as it is: the mirror is a configuration
   // of its own.
-  static int showMirrorConfig(RaidManager* manager, std::uint8_t* mirrorRecord);
+  [[nodiscard]] static int showMirrorConfig(RaidManager* manager, std::uint8_t* mirrorRecord);
 };

@@ -34,7 +34,7 @@ void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
 
 // The controller's expansion support: 0 when the command can go on, else
 // the command's result (its message printed).
-int checkExpansionSupport(RaidManager* manager, int index, Adapter** adapter, bool* supported) {
+[[nodiscard]] int checkExpansionSupport(RaidManager* manager, int index, Adapter** adapter, bool* supported) {
   std::uint8_t value = 0;
   if (manager->getAdapter(adapter) != 0 || *adapter == nullptr || (*adapter)->isOceWithoutDrivesSupported(&value) != 0) {
     printMessage(kMsgNoAdapter, index);

@@ -13,7 +13,7 @@ class PhysicalDevice;
 class LdReconstructCp : public LegacyProcessor<LdReconstructCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {28};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int spinUpDrives(CpController* controller, ParsedObject* command,
                    ArrayList<ArrayList<PhysicalDevice*>*>* lists);
 
@@ -24,11 +24,11 @@ class LdReconstructCp : public LegacyProcessor<LdReconstructCp> {
 class LdExpansionCp : public LegacyProcessor<LdExpansionCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {103};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class LdExpansionInfoCp : public LegacyProcessor<LdExpansionInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {102};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

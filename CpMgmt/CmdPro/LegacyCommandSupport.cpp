@@ -30,7 +30,7 @@ void printText(const char* text) {
 
 void printText(const std::string& text) { printText(text.c_str()); }
 
-int controllerIndexOf(CpController* controller) {
+[[nodiscard]] int controllerIndexOf(CpController* controller) {
   Controller* raw = controller != nullptr ? controller->getController() : nullptr;
   if (raw == nullptr || raw->getControllerId() == nullptr) return 0;
   return static_cast<int>(raw->getControllerId()->getIndex());
@@ -43,7 +43,7 @@ void printDriveRecord(PhysicalDevice* drive) {
   printText(drive->getSecurityAndSpeedText());
 }
 
-int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
+[[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out) {
   *out = nullptr;
   const int resolved = processor.resolveEnclosureId(controller, enclosure);
@@ -103,7 +103,7 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   return manager;
 }
 
-int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+[[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
   *out = nullptr;
   const int status = manager->getVirtualDisks(out);
   if (status != 0) return status;
@@ -126,7 +126,7 @@ VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, Arra
   return vd;
 }
 
-int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) {
+[[nodiscard]] int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) {
   *out = nullptr;
   VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
   const int status = manager->getVd(&key, out);
@@ -135,7 +135,7 @@ int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) 
   return status != 0 ? status : -1;
 }
 
-int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out) {
+[[nodiscard]] int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out) {
   VdIdQdx key(targetId, VdIdQdx::kUnresolvedSequence);
   VirtualDisk* disk = nullptr;
   int status = manager->getVd(&key, &disk);
@@ -198,7 +198,7 @@ void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t secon
   printMessage(kMsgTimeLeft, text);
 }
 
-int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
+[[nodiscard]] int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
   // The manager waits after every request; the controller's answers end
   // the loop, and a controller that stays busy ends it too.
   constexpr int kAttempts = 12;

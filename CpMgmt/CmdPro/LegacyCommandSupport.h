@@ -51,7 +51,7 @@ void printText(const char* text);
 void printText(const std::string& text);
 
 // The index of the controller's id (messages that do not take the record's).
-int controllerIndexOf(CpController* controller);
+[[nodiscard]] int controllerIndexOf(CpController* controller);
 
 // The drive record of the listings: the identification block, the firmware
 // state block and the security and speed block.
@@ -60,7 +60,7 @@ void printDriveRecord(PhysicalDevice* drive);
 // Resolves a "?" enclosure and looks the drive up. 0 with *out the drive or
 // null when there is none at that place; otherwise the resolver's code
 // (its message printed). *enclosure holds the resolved id afterwards.
-int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
+[[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out);
 
 // The Qdx id of a virtual drive (null when it has none) and its parts.
@@ -94,7 +94,7 @@ RaidManager* raidManagerOf(CpController* controller, int index);
 
 // The controller's virtual drives sorted by number: 0 with *out the list;
 // otherwise the manager's status, or -1 when it gave no list.
-int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
+[[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 
 // Whether a number the user listed names no present drive (never so for an
 // every-drive selection); the "does not exist" message is printed then.
@@ -107,12 +107,12 @@ VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, Arra
 // The drive of that number from the manager, its sequence left for the
 // manager to resolve: 0 with *out the drive; otherwise the manager's status
 // or -1, "Failed to get VD object" printed.
-int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out);
+[[nodiscard]] int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out);
 
 // The arrays of the spans of the virtual drive with that target id, added
 // to *out: 0, the failing status, or 3 when the drive, its spans or an
 // array is missing.
-int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out);
+[[nodiscard]] int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out);
 
 // The segment of an array's space map a new drive goes into: the first free
 // one (an "after" number of 255), or the one right behind the drive of that
@@ -141,7 +141,7 @@ void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t secon
 // Spins up the spun-down drives of the lists before a configuration
 // change, asking again while the controller is busy with it (a bounded
 // number of times). 0, -1 or the failing status, its messages printed.
-int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
+[[nodiscard]] int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
 
 // An application-log entry for a failed firmware command.
 void logCommandFailure(const char* what, std::uint32_t opcode, int status);

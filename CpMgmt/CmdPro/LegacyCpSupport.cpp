@@ -46,7 +46,7 @@ Adapter* adapterOf(CpController* controller, int index, bool refresh, RaidManage
   return adapter;
 }
 
-int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
+[[nodiscard]] int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
              std::uint32_t size, std::uint32_t mailbox1, std::uint32_t mailbox2) {
   Controller* c = controllerOf(controller);
   if (c == nullptr) return -1;
@@ -54,7 +54,7 @@ int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailb
   return c->execute(&request);
 }
 
-int sendPrivateDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
+[[nodiscard]] int sendPrivateDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
                     std::uint32_t size, std::uint32_t mailbox1, std::uint32_t mailbox2) {
   Controller* c = controllerOf(controller);
   if (c == nullptr) return -1;
@@ -106,7 +106,7 @@ std::string Bytes::printableAll(std::size_t at, std::size_t count) const {
   return out;
 }
 
-int fileText(ReplacementFile& file, const std::string& piece) {
+[[nodiscard]] int fileText(ReplacementFile& file, const std::string& piece) {
   return file.write(piece.data(), piece.size()) ? 0 : -1;
 }
 

@@ -31,10 +31,10 @@ Adapter* adapterOf(CpController* controller, int index, bool refresh, RaidManage
 
 // One firmware command: the opcode, mailbox word 0 (and 1, 2), the buffer
 // and its size (0: the opcode table's length). -1 without a controller.
-int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
+[[nodiscard]] int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
              std::uint32_t size, std::uint32_t mailbox1 = 0, std::uint32_t mailbox2 = 0);
 // The same through the private opcode table (0x010E8481, 0x010EE100 ...).
-int sendPrivateDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
+[[nodiscard]] int sendPrivateDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,
                     std::uint32_t size, std::uint32_t mailbox1 = 0, std::uint32_t mailbox2 = 0);
 
 // Report pieces: a text as data (message 0x1), a line end (0x2), a number
@@ -87,7 +87,7 @@ std::string firmwareTimeText(std::uint32_t stamp);
 
 // A text written to an output file: 0, or -1 when this or an earlier
 // write failed (the file's commit then fails too).
-int fileText(ReplacementFile& file, const std::string& text);
+[[nodiscard]] int fileText(ReplacementFile& file, const std::string& text);
 
 // Up to `max` bytes of a host file (/proc, /sys ...), read through the
 // platform's view of the host's trees, without a shell or a temporary

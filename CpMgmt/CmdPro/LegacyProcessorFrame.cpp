@@ -21,14 +21,14 @@ constexpr std::uint32_t kMsgNoAdapter = 0x30023;
 
 }  // namespace
 
-int legacyControllerIndex(CpController* controller, ParsedObject* command) {
+[[nodiscard]] int legacyControllerIndex(CpController* controller, ParsedObject* command) {
   if (command != nullptr) return command->getControllerIndex();
   Controller* raw = controller != nullptr ? controller->getController() : nullptr;
   if (raw != nullptr && raw->getControllerId() != nullptr) return static_cast<int>(raw->getControllerId()->getIndex());
   return 0;
 }
 
-int openLegacyCommand(CpController* controller, ParsedObject* command, bool recordOk, const char* typeName,
+[[nodiscard]] int openLegacyCommand(CpController* controller, ParsedObject* command, bool recordOk, const char* typeName,
                       SnapShotRaidManager** manager, Adapter** adapter) {
   const int index = legacyControllerIndex(controller, command);
   if (!recordOk) {

@@ -42,13 +42,13 @@ class LegacyProcessor : public Base {
 };
 
 // The controller index for messages: the record's, else the controller's.
-int legacyControllerIndex(CpController* controller, ParsedObject* command);
+[[nodiscard]] int legacyControllerIndex(CpController* controller, ParsedObject* command);
 
 // The opening steps of process: the record as the class's own type (message
 // 0x11 with `typeName` when it is not), the RAID manager (0x30021), its
 // refresh (0x30022) and the adapter (0x30023). Answers 0 with the outputs
 // set, or -1 after the message. A null `adapter` skips the adapter step.
-int openLegacyCommand(CpController* controller, ParsedObject* command, bool recordOk,
+[[nodiscard]] int openLegacyCommand(CpController* controller, ParsedObject* command, bool recordOk,
                       const char* typeName, SnapShotRaidManager** manager, Adapter** adapter);
 
 template <class R>
@@ -62,9 +62,9 @@ class ConfigurationCp : public CommandProcessor {
   ConfigurationCp() = default;
   int isFinished() override { return 1; }
 
-  int getSecurityOption(const CfgAddParsedObject* record, std::uint8_t* out) const;
+  [[nodiscard]] int getSecurityOption(const CfgAddParsedObject* record, std::uint8_t* out) const;
   int getPowerSavingLevel(const CfgAddParsedObject* record, std::uint8_t* out) const;
-  int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) const;
+  [[nodiscard]] int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) const;
 
  protected:
   SnapShotRaidManager* raidManager = nullptr;

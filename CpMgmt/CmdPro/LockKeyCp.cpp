@@ -35,7 +35,7 @@ const char* const kInvalidInput = "Invalid input\n";
 
 // The opening of the key commands: the manager, its refresh (its result
 // does not matter) and the adapter. 0, or -1 after the message.
-int openKeyCommand(CpController* controller, int index, RaidManager** manager, Adapter** adapter) {
+[[nodiscard]] int openKeyCommand(CpController* controller, int index, RaidManager** manager, Adapter** adapter) {
   *manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
   if (*manager == nullptr) {
     printMessage(kMsgNoRaidManager, index);

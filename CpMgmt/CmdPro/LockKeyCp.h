@@ -17,16 +17,16 @@ class LockKeyCp : public LegacyProcessor<LockKeyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {85, 84, 89};
   ~LockKeyCp() override;
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // At least 8 and at most 32 bytes with a digit, a lowercase and an
   // uppercase letter and a special character; the refusal names the label.
   static bool checkKeyComplexity(const std::string& text, const char* label);
-  int checkKeyInputs(LockKeyParsedObject* record, std::uint32_t oemId);
+  [[nodiscard]] int checkKeyInputs(LockKeyParsedObject* record, std::uint32_t oemId);
   int createKey();
-  int changeKey(LockKeyParsedObject* record);
+  [[nodiscard]] int changeKey(LockKeyParsedObject* record);
   int verifyKey();
-  int applyExternalKeyManagement(CpController* controller, LockKeyParsedObject* record);
+  [[nodiscard]] int applyExternalKeyManagement(CpController* controller, LockKeyParsedObject* record);
 
  private:
   void wipeSecrets();
@@ -41,17 +41,17 @@ class LockKeyCp : public LegacyProcessor<LockKeyCp> {
 class DestroyLockKeyCp : public LegacyProcessor<DestroyLockKeyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {83};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class AdpPdKeyIDSetGetCp : public LegacyProcessor<AdpPdKeyIDSetGetCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {86, 87};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class LdMakeSecureCp : public LegacyProcessor<LdMakeSecureCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {88};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

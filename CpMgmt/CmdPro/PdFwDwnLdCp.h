@@ -12,14 +12,14 @@
 class PdRawFwDwnLdCp : public LegacyProcessor<PdRawFwDwnLdCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {70};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int downloadFirmware(CpController* controller, const std::string& file, EnclSlotList* list, std::uint8_t sataBridge,
+  [[nodiscard]] int downloadFirmware(CpController* controller, const std::string& file, EnclSlotList* list, std::uint8_t sataBridge,
                        std::uint8_t byDeviceId, std::uint32_t mode, std::uint8_t forceActivate);
-  int prepareDownload(CpController* controller, std::uint16_t deviceId, const std::string& file, std::uint32_t mode,
+  [[nodiscard]] int prepareDownload(CpController* controller, std::uint16_t deviceId, const std::string& file, std::uint32_t mode,
                       std::uint8_t forceActivate);
   // The WRITE BUFFER buffer id of a bridge image by its extension; -1 after
   // the refusal's message.
-  static int getBridgeBufferId(const std::string& file, std::uint8_t* out);
+  [[nodiscard]] static int getBridgeBufferId(const std::string& file, std::uint8_t* out);
   static int getFileSize(const std::string& file, std::uint64_t* out);
 };

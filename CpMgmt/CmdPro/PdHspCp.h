@@ -9,5 +9,5 @@
 class PdHspCp : public LegacyProcessor<PdHspCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {43};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

@@ -12,20 +12,20 @@ class PhysicalDevice;
 class PdInfoCp : public LegacyProcessor<PdInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {33};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class PdListCp : public LegacyProcessor<PdListCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {32};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // By enclosure device id, then slot; drives whose place cannot be read
   // compare equal. Negative, 0 or positive.
-  static int compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b);
+  [[nodiscard]] static int compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b);
 };
 
 class PdMappingCp : public LegacyProcessor<PdMappingCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {111};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

@@ -64,7 +64,7 @@ constexpr SuspendTexts kCopybackResume = {"Failed to get copyback resume allowed
 
 // A suspend or resume: the allowed-operation query, then the request, each
 // outcome in one line. 0, or the failure (-1 when not allowed).
-int suspendOrResume(PhysicalDevice* drive, std::uint16_t deviceId, const SuspendTexts& texts,
+[[nodiscard]] int suspendOrResume(PhysicalDevice* drive, std::uint16_t deviceId, const SuspendTexts& texts,
                     int (PhysicalDevice::*allowed)(std::uint8_t*), int (PhysicalDevice::*request)()) {
   std::uint8_t ok = 0;
   int status = (drive->*allowed)(&ok);
@@ -87,7 +87,7 @@ int suspendOrResume(PhysicalDevice* drive, std::uint16_t deviceId, const Suspend
 
 // Asks whether background operations may be suspended: 0 yes, else the
 // result of the command (the refusal text printed).
-int checkSuspendResumeSupport(Adapter* adapter, const char* queryFailedText, const char* refusal) {
+[[nodiscard]] int checkSuspendResumeSupport(Adapter* adapter, const char* queryFailedText, const char* refusal) {
   std::uint8_t supported = 0;
   const int status = adapter->isSuspendResumeBgOpsSupported(&supported);
   if (status != 0) {

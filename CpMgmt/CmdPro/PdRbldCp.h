@@ -7,17 +7,17 @@
 class PdRbldCp : public LegacyProcessor<PdRbldCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {36};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class PdCopyBackCp : public LegacyProcessor<PdCopyBackCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {77};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class PdClrCp : public LegacyProcessor<PdClrCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {37};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

@@ -28,7 +28,7 @@ enum class StateChange { Offline, MakeGood, Jbod };
 
 // The loop of -PDOffline, -PDMakeGood and -PDMakeJBOD: every drive in turn,
 // the first failure ends the command.
-int changeDriveStates(CommandProcessor& processor, CpController* controller, ParsedObject* command,
+[[nodiscard]] int changeDriveStates(CommandProcessor& processor, CpController* controller, ParsedObject* command,
                       StateChange change) {
   auto* record = dynamic_cast<PdOffLineParsedObject*>(command);
   if (record == nullptr) {

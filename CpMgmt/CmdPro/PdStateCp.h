@@ -11,38 +11,38 @@
 class PdOfLnCp : public LegacyProcessor<PdOfLnCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {34};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class PdMakeGoodCp : public LegacyProcessor<PdMakeGoodCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {63};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class PdMakeSystemCp : public LegacyProcessor<PdMakeSystemCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {100};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 // -PDOnline, -PDMarkMissing, -PDGetMissing and -PDLocate (one record, a mode).
 class PdOnLnCp : public LegacyProcessor<PdOnLnCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {35};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The missing rows of the configuration's arrays.
-  int showMissingDrives(CpController* controller);
+  [[nodiscard]] int showMissingDrives(CpController* controller);
 };
 
 class PdPrpForRmvCp : public LegacyProcessor<PdPrpForRmvCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {42};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class PdReplaceMissingCp : public LegacyProcessor<PdReplaceMissingCp, PdInfoCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {40};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

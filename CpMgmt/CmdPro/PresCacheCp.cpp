@@ -30,7 +30,7 @@ struct CacheMap {
 
 // The map as read. A failed read is reported and is the command's result:
 // it is no answer that no drive holds preserved cache.
-int readMap(Adapter* adapter, int index, CacheMap* map) {
+[[nodiscard]] int readMap(Adapter* adapter, int index, CacheMap* map) {
   std::uint8_t buffer[8] = {};
   const int status = adapter->getPreservedCacheList(buffer);
   if (status == 0) std::memcpy(map->words, buffer, sizeof buffer);
@@ -44,7 +44,7 @@ std::uint32_t targetLimit(Adapter* adapter) {
   return maximum < kMapTargets ? maximum : kMapTargets;
 }
 
-int openCommand(CpController* controller, int index, RaidManager** manager, Adapter** adapter) {
+[[nodiscard]] int openCommand(CpController* controller, int index, RaidManager** manager, Adapter** adapter) {
   *manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
   if (*manager == nullptr) {
     printMessage(kMsgNoRaidManager, index);

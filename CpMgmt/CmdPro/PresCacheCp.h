@@ -9,11 +9,11 @@
 class PreservedCacheListCp : public LegacyProcessor<PreservedCacheListCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {90};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };
 
 class DiscardPreservedCacheCp : public LegacyProcessor<DiscardPreservedCacheCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {91};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

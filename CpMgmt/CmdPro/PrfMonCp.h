@@ -17,14 +17,14 @@ class DpmStatCp : public LegacyProcessor<DpmStatCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {119};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int showLct(PhysicalDevice* drive, std::uint32_t divisor);
-  int showHistogram(PhysicalDevice* drive);
+  [[nodiscard]] int showHistogram(PhysicalDevice* drive);
   int showRunningAverage(PhysicalDevice* drive, std::uint32_t divisor);
-  int showExtended(PhysicalDevice* drive);
+  [[nodiscard]] int showExtended(PhysicalDevice* drive);
   static void formatTimestamp(std::uint32_t stamp, std::string* out);
   // Enclosure device id, then slot; 0 when either drive cannot be read.
-  static int compareDrives(PhysicalDevice* a, PhysicalDevice* b);
+  [[nodiscard]] static int compareDrives(PhysicalDevice* a, PhysicalDevice* b);
   // The bins of the response-time histogram as they are printed.
   static std::string histogramText(const std::uint32_t (&counts)[38]);
 };
@@ -33,9 +33,9 @@ class PerfMonCp : public LegacyProcessor<PerfMonCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {112};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The results text of a results record of `size` bytes; entries are read
   // only where the record holds them.
   static std::string resultsText(const std::uint8_t* record, std::size_t size);
-  int writeResults(const std::uint8_t* record, ReplacementFile& file, std::size_t size);
+  [[nodiscard]] int writeResults(const std::uint8_t* record, ReplacementFile& file, std::size_t size);
 };

@@ -12,13 +12,13 @@ class SSCDAddCp : public LegacyProcessor<SSCDAddCp, LdAddCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {107, 129};
   ~SSCDAddCp() override;
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int buildCacheDriveList(CpController* controller, ParsedObject* command, RaidManager* manager);
-  int addBootVolume(CpController* controller, ParsedObject* command, RaidManager* manager, VdIdQdx** out);
+  [[nodiscard]] int addBootVolume(CpController* controller, ParsedObject* command, RaidManager* manager, VdIdQdx** out);
   int addOnFreshDrives(CpController* controller, ParsedObject* command, RaidManager* manager);
-  int addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, std::uint8_t afterTargetId,
+  [[nodiscard]] int addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, std::uint8_t afterTargetId,
                      RaidManager* manager);
-  int changeAssociation(CpController* controller, ParsedObject* command, RaidManager* manager);
+  [[nodiscard]] int changeAssociation(CpController* controller, ParsedObject* command, RaidManager* manager);
 
  private:
   VdIdQdx* createdCacheVd = nullptr;

@@ -50,7 +50,7 @@ std::uint32_t patternBytes(const SecureErasePo* record) {
   return (std::uint32_t{a} << 8) | (std::uint32_t{b} << 16);
 }
 
-int startDriveErase(Controller* controller, PhysicalDevice* drive, const SecureErasePo* record) {
+[[nodiscard]] int startDriveErase(Controller* controller, PhysicalDevice* drive, const SecureErasePo* record) {
   std::uint32_t reference = 0;
   const int status = drive->getDeviceIdWord(&reference);
   if (status != 0) return status;
@@ -59,7 +59,7 @@ int startDriveErase(Controller* controller, PhysicalDevice* drive, const SecureE
   return controller->execute(&command);
 }
 
-int startVdErase(Controller* controller, VirtualDisk* vd, const SecureErasePo* record) {
+[[nodiscard]] int startVdErase(Controller* controller, VirtualDisk* vd, const SecureErasePo* record) {
   VdIdQdx* id = vdIdOf(vd);
   if (id == nullptr) return -1;
   const std::uint32_t reference = (id->getTargetId() & 0xFFu) | (std::uint32_t{id->getSequence()} << 16);
@@ -74,7 +74,7 @@ int startVdErase(Controller* controller, VirtualDisk* vd, const SecureErasePo* r
 // with message `unreadable`), -1 when the answer is no (said with
 // `refused`), else 0. Both messages take the same arguments.
 template <typename Ask, typename... Arguments>
-int eraseAllowed(Ask ask, std::uint32_t unreadable, std::uint32_t refused, Arguments... arguments) {
+[[nodiscard]] int eraseAllowed(Ask ask, std::uint32_t unreadable, std::uint32_t refused, Arguments... arguments) {
   std::uint8_t allowed = 0;
   const int status = ask(&allowed);
   if (status != 0) {

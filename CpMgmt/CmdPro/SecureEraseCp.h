@@ -10,7 +10,7 @@
 class SecureEraseCp : public LegacyProcessor<SecureEraseCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {121};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  private:
   QdxLdProgress progress_ = {};
@@ -19,5 +19,5 @@ class SecureEraseCp : public LegacyProcessor<SecureEraseCp> {
 class PdReprovisionCp : public LegacyProcessor<PdReprovisionCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {106, 82};
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

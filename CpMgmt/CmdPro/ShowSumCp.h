@@ -15,7 +15,7 @@ class ShowSummaryCp : public LegacyProcessor<ShowSummaryCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {7};
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int printSummary(CpController* controller, const ShowSummaryPo& record);
 
   // The host lines: empty when the source cannot be read.
@@ -38,7 +38,7 @@ class ShowSummaryCp : public LegacyProcessor<ShowSummaryCp> {
   // the screen carry the blank of message 0x3.
   void put(const std::string& text);
   void number(long value);
-  int summarize(CpController* controller);
+  [[nodiscard]] int summarize(CpController* controller);
 
   // The named file is written beside the old one and takes its place when
   // the summary is whole.

@@ -17,16 +17,16 @@ class CommandProcessor {
 
   // Runs the command on the controller processor's controller; the
   // command's status (0 success).
-  virtual int process(CpController* controller, ParsedObject* command) = 0;
+  [[nodiscard]] virtual int process(CpController* controller, ParsedObject* command) = 0;
   // 1: the command is complete after one process.
-  virtual int isFinished();
+  [[nodiscard]] virtual int isFinished();
   virtual ~CommandProcessor();
 
   // The enclosure id 0xCCCC ("?") stands for the controller's only
   // enclosure: replaced by its id when there is exactly one. 0 otherwise
   // too (any other id is left as it is); 1 several enclosures, 2 a drive
   // without enclosure beside one (both printed); -1 no RAID manager.
-  int resolveEnclosureId(CpController* controller, std::uint16_t* enclosureId);
+  [[nodiscard]] int resolveEnclosureId(CpController* controller, std::uint16_t* enclosureId);
 };
 
 // An enclosure typed as "?".

@@ -20,7 +20,7 @@ constexpr std::uint32_t kMsgText = 1;  // "%s"
 // A controller that its library lists but could not read at discovery: the
 // command fails with the library's status and sends nothing. The report
 // names the controller, as any controller's report does.
-int refuseUnreadable(int readStatus, std::uint8_t index) {
+[[nodiscard]] int refuseUnreadable(int readStatus, std::uint8_t index) {
   char text[96];
   if (gObjectSyntaxMode) {
     std::snprintf(text, sizeof text, "Controller could not be read (status 0x%X)",

@@ -28,11 +28,11 @@ class CpController {
   CpController& operator=(const CpController&) = delete;
 
   // The controller type the sub-registry's creators receive: 0 here.
-  virtual int getType() const;
+  [[nodiscard]] virtual int getType() const;
   // Runs the command: the controller checks, then the processor (kept for
   // a later run). The processor's status; -1 when a check or the processor
   // lookup failed; 99 when the controller information cannot be read.
-  virtual int execute();
+  [[nodiscard]] virtual int execute();
   virtual Controller* getController() const;
   // Deletes the command, then the processor.
   virtual ~CpController();
@@ -43,38 +43,38 @@ class CpController {
   // --- Drive firmware held in memory (a drive image inside a controller
   // image); the drive and enclosure commands define these ---
   // Diagnostic unlock of a solid-state drive: 0 unlocked, 1 failed.
-  int unlockSsd(std::uint16_t deviceId);
+  [[nodiscard]] int unlockSsd(std::uint16_t deviceId);
   // The drive's configuration-drive-unique record (3584 bytes); writing
   // takes its part from byte 512 on (3072 bytes). 0 or 1.
-  int readSsdCdu(std::uint16_t deviceId, std::uint8_t* record3584);
+  [[nodiscard]] int readSsdCdu(std::uint16_t deviceId, std::uint8_t* record3584);
   int writeSsdCdu(std::uint16_t deviceId, const std::uint8_t* data3072);
   // Writes the customer ids back and checks them: 0, 1, or -1 when the ids
   // read back differ.
-  int restoreSsdOemIds(std::uint16_t deviceId, std::uint32_t mainId, std::uint32_t subId);
+  [[nodiscard]] int restoreSsdOemIds(std::uint16_t deviceId, std::uint32_t mainId, std::uint32_t subId);
   // Brings the drive's customer ids in line with the image's: 0 or -1 with
   // *error; *changed is 1 when the drive's ids were rewritten (the caller
   // restores *previousMain and *previousSub after the download).
-  int applyImageOemIdsToSsd(const std::uint8_t* image, std::uint16_t deviceId, std::uint32_t imageLength,
+  [[nodiscard]] int applyImageOemIdsToSsd(const std::uint8_t* image, std::uint16_t deviceId, std::uint32_t imageLength,
                             std::uint32_t* previousMain, std::uint32_t* previousSub, std::uint8_t* changed,
                             std::string* error);
-  int applyImageFileOemIdsToSsd(const std::string& path, std::uint16_t deviceId, std::uint32_t* previousMain,
+  [[nodiscard]] int applyImageFileOemIdsToSsd(const std::string& path, std::uint16_t deviceId, std::uint32_t* previousMain,
                                 std::uint32_t* previousSub, std::uint8_t* changed, std::string* error);
   // The announcement and the transfers of an image held in memory; 0 or a
   // status, *error the last message.
-  int prepareMicrocodeDownload(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size, std::uint8_t mode,
+  [[nodiscard]] int prepareMicrocodeDownload(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size, std::uint8_t mode,
                                std::uint8_t activation, std::string* error);
-  int downloadMicrocodeSegmented(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,
+  [[nodiscard]] int downloadMicrocodeSegmented(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,
                                  std::uint8_t unused, std::uint8_t interfaceType, std::uint8_t bridge,
                                  std::uint8_t activation, std::string* error);
-  int downloadMicrocode(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,
+  [[nodiscard]] int downloadMicrocode(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,
                         std::uint8_t interfaceType, std::string* error);
-  int sendScsiPassThrough(std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
+  [[nodiscard]] int sendScsiPassThrough(std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
                           std::uint32_t length, void* data, std::string* error);
 
  private:
   // 0 when the RAID controller may take the command, else the result of
   // execute.
-  int checkRaidController();
+  [[nodiscard]] int checkRaidController();
 
   Controller* controller_;
   ParsedObject* command_;
@@ -84,42 +84,42 @@ class CpController {
 class OemCpController : public virtual CpController {
  public:
   OemCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~OemCpController() override;
 };
 
 class ProtocolCpController : public virtual CpController {
  public:
   ProtocolCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~ProtocolCpController() override;
 };
 
 class RAIDCpController : public virtual CpController {
  public:
   RAIDCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~RAIDCpController() override;
 };
 
 class QovCpController : public OemCpController {
  public:
   QovCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~QovCpController() override;
 };
 
 class SasCpController : public ProtocolCpController {
  public:
   SasCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~SasCpController() override;
 };
 
 class HwrCpController : public RAIDCpController {
  public:
   HwrCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~HwrCpController() override;
 };
 
@@ -127,7 +127,7 @@ class HwrCpController : public RAIDCpController {
 class VorUriHwrCpController : public QovCpController, public SasCpController, public HwrCpController {
  public:
   VorUriHwrCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~VorUriHwrCpController() override;
 
   static CpController* create(Controller* controller, ParsedObject* command);
@@ -137,7 +137,7 @@ class VorUriHwrCpController : public QovCpController, public SasCpController, pu
 class ITCpController : public QovCpController {
  public:
   ITCpController(Controller* controller, ParsedObject* command);
-  int getType() const override;
+  [[nodiscard]] int getType() const override;
   ~ITCpController() override;
 
   static CpController* create(Controller* controller, ParsedObject* command);

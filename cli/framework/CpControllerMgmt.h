@@ -33,7 +33,7 @@ class CpControllerMgmt {
   // named controller is missing, the count for its counts); every command's
   // status but a count also goes to RunStatus, which keeps the run's first
   // failure.
-  int execute(ArrayList<ParsedObject*>* parsedObjects);
+  [[nodiscard]] int execute(ArrayList<ParsedObject*>* parsedObjects);
 
   // A new list with one new controller processor per kept controller, each
   // with its own copy of the command; null when there is none.
@@ -61,7 +61,7 @@ class CpControllerMgmt {
   bool listingFailed() const;
 
   // One "Command Status" document with an "ErrCd" member; answers 0.
-  int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
+  [[nodiscard]] int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
 
  private:
   CpControllerMgmt();
@@ -69,10 +69,10 @@ class CpControllerMgmt {
   // The older syntax's controller count: discovers, releases everything
   // and prints the count, which is the result; 255, a number no count
   // reaches, when the controllers could not be listed.
-  int countControllers(ParsedObject* command);
+  [[nodiscard]] int countControllers(ParsedObject* command);
   // The older syntax's compare-against-file command on every processor of
   // the list (deleted with the list): one verdict for all of them.
-  int compareWithFile(ArrayList<CpController*>* list);
+  [[nodiscard]] int compareWithFile(ArrayList<CpController*>* list);
   // End of a command line: every RAID manager, controller and id.
   void releaseControllers();
 

@@ -77,7 +77,7 @@ bool isPresent(const DriveAddress& address) {
   return address.deviceRead && address.device != kNoDevice;
 }
 
-int vdNumber(const VirtualDisk* vd) {
+[[nodiscard]] int vdNumber(const VirtualDisk* vd) {
   const auto* id = vd != nullptr ? dynamic_cast<const VdId*>(vd->getId()) : nullptr;
   return id != nullptr ? id->getNumber() : -1;
 }

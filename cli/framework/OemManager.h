@@ -15,7 +15,7 @@ class OemManager {
   std::uint32_t getOemId(const char* text) const;
   // Sum of each character's byte value (signed 8-bit) times its position
   // counted from 1.
-  int weightedSum(const char* text) const;
+  [[nodiscard]] int weightedSum(const char* text) const;
 };
 
 inline constexpr std::uint32_t kUnknownOemId = 11;

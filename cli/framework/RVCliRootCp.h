@@ -48,11 +48,11 @@ class RVCliRootCp : public CommandProcessor {
 
   // Runs one object-syntax command and prints its report; the status,
   // 255 in place of a negative one.
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // A status document of its own ("Status Code", "Status", "Description",
   // "On Controller %d, Operation failed!" when text is null); -1.
-  virtual int reportFailure(std::uint8_t status, std::uint8_t controllerIndex, const char* text);
+  [[nodiscard]] virtual int reportFailure(std::uint8_t status, std::uint8_t controllerIndex, const char* text);
 
   // --- The per-command context ---
   void setControllerContext(CpController* controller);
@@ -69,7 +69,7 @@ class RVCliRootCp : public CommandProcessor {
   void printReport(const json::Object& status, const json::Object& response);
   // Prints one document, then closes the report file when one is open.
   void printDocument(const json::Object& document);
-  int printFailureDocument(std::uint8_t status, const char* text);
+  [[nodiscard]] int printFailureDocument(std::uint8_t status, const char* text);
 
   // --- Rows of "Detailed Status" ---
   void addDriveStatusRow(const std::string& path, const std::string& message, int code);
@@ -85,12 +85,12 @@ class RVCliRootCp : public CommandProcessor {
   // with the answer (-1 after a failure, 1 after "No VDs have been
   // configured" and the like, a report of success). isVdTarget and isAll
   // describe the command; rows name its kind (targetLabel).
-  int checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& options, const std::string& operation,
+  [[nodiscard]] int checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& options, const std::string& operation,
                            bool* isVdTarget, bool* isAll);
   // 0 when the virtual drive is of the command's kind; otherwise -1, after a
   // failure row (addTargetKindRow) unless the target is all. A drive whose
   // information cannot be read is a failure whatever the target.
-  int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
+  [[nodiscard]] int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
                       bool epdWording);
   // Every number of the command names a drive of its kind; true for the
   // all target and without numbers.
@@ -114,22 +114,22 @@ class RVCliRootCp : public CommandProcessor {
 
   // One firmware command with all mailbox words 0 and the opcode table's
   // transfer length; the command's status, -1 without controller.
-  int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
+  [[nodiscard]] int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
 
   // --- Drive selection and option checks (RAID controllers) ---
   // Appends the drives the command's path names, sorted by enclosure and
   // slot; each one not found adds a "Detailed Status" row. 0 when at least
   // one drive is selected; -1 otherwise, after reporting "No drive found!".
-  int selectDrives(CpController* controller, CmdObject* command,
+  [[nodiscard]] int selectDrives(CpController* controller, CmdObject* command,
                    ArrayList<PhysicalDevice*>* out);
-  static int compareDrivesByPosition(const void* a, const void* b);
+  [[nodiscard]] static int compareDrivesByPosition(const void* a, const void* b);
   // IR and IT adapters: appends the device ids of the drives the command's
   // path names, from the adapter library's drive list. 0; -1 when nothing is
   // selected (after "No drive found!" where the path names drives); a library
   // status when a list cannot be read or an enclosure does not answer.
-  int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out);
+  [[nodiscard]] int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out);
   // Asks the adapter's library for an enclosure's configuration; its status.
-  int queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId);
+  [[nodiscard]] int queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId);
   // Every enclosure:slot pair of the drive list names a drive (also true
   // without list or for "all", and after a "?" that cannot be resolved).
   bool checkDriveList(KeyValueLookup* options);

@@ -40,9 +40,9 @@ class CmdObject : public ParsedObject {
   void setOutputMode(int mode);
   void setPageLength(int lines);
 
-  int getObjectType() const;
+  [[nodiscard]] int getObjectType() const;
   std::uint16_t getCpid() const;
-  int getOutputMode() const;
+  [[nodiscard]] int getOutputMode() const;
   int getPageLength() const;
 
   // The option bag, still owned by the command object.

@@ -104,7 +104,7 @@ void reportLostOutput() {
 // The status of a line neither grammar accepts.
 constexpr int kRejectedLineStatus = 1;
 
-int runOnControllers(ParsedObjectList* list, bool runOpen) {
+[[nodiscard]] int runOnControllers(ParsedObjectList* list, bool runOpen) {
   if (!runOpen) beginOutputRun();
   CpControllerMgmt* manager = CpControllerMgmt::getInstance();
   int result = -1;

@@ -24,16 +24,16 @@ class DavUruvManager {
   // object the caller passes stays the caller's). Answers the run's status
   // (the manager's result, or the first failure of the run), or -1 when the
   // line cannot be run.
-  int execute(const std::string& line, CmdObject* cmd);
+  [[nodiscard]] int execute(const std::string& line, CmdObject* cmd);
 
   // Writes one "Command Status" document ("Controller" left out for 255 or
   // when all controllers are addressed; "Description" "None" when empty)
   // through the active writer. A failure block is a failed command of the
   // run. Answers 0.
-  int printStatus(int failure, const std::string& description, int controller);
+  [[nodiscard]] int printStatus(int failure, const std::string& description, int controller);
 
   // Re-spaces the object paths of the joined line into `out`; answers 0.
-  int normaliseCommandLine(const char* line, std::string& out);
+  [[nodiscard]] int normaliseCommandLine(const char* line, std::string& out);
 
   // Applies the global options found in the token list and marks them and
   // their operands consumed. Answers 0, or -1 when an option was followed by
@@ -41,7 +41,7 @@ class DavUruvManager {
   // kGlobalOptionRefused when a number is beyond the setting's field (the
   // line must not run; *refusal, when given, says which, for the first).
   static constexpr int kGlobalOptionRefused = -2;
-  int applyGlobalOptions(const TokenList& tokens, std::string* refusal = nullptr);
+  [[nodiscard]] int applyGlobalOptions(const TokenList& tokens, std::string* refusal = nullptr);
 
   // True when the object grammar parsed the line of the last execute.
   bool isObjectSyntax() const;

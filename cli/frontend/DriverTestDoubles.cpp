@@ -63,7 +63,7 @@ void append(CmdObject* cmd, std::uint16_t key, const std::string& value) {
 
 }  // namespace
 
-int parseLegacySyntax(KeywordScanner& scanner) {
+[[nodiscard]] int parseLegacySyntax(KeywordScanner& scanner) {
   GrammarDoubles& d = grammarDoubles();
   ScannedWords words = readAll(scanner);
   d.legacyLines.push_back(words);
@@ -71,7 +71,7 @@ int parseLegacySyntax(KeywordScanner& scanner) {
   return d.legacy ? d.legacy(words, gCurrentCmdObject) : 1;
 }
 
-int parseObjectSyntax(KeywordScanner& scanner) {
+[[nodiscard]] int parseObjectSyntax(KeywordScanner& scanner) {
   GrammarDoubles& d = grammarDoubles();
   // The start action runs before the first token is read.
   gCurrentCmdObject->setObjectSyntax(1);
@@ -80,7 +80,7 @@ int parseObjectSyntax(KeywordScanner& scanner) {
   return d.object ? d.object(words, gCurrentCmdObject) : 1;
 }
 
-int legacyRule(const ScannedWords& words, CmdObject*) {
+[[nodiscard]] int legacyRule(const ScannedWords& words, CmdObject*) {
   if (words.empty() || words[0].code < 1 || words[0].code > 106) return 1;
   for (const ScannedWord& w : words) {
     if (w.code == TOKEN_UNKNOWN) return 1;
@@ -88,7 +88,7 @@ int legacyRule(const ScannedWords& words, CmdObject*) {
   return 0;
 }
 
-int objectRule(const ScannedWords& words, CmdObject* cmd) {
+[[nodiscard]] int objectRule(const ScannedWords& words, CmdObject* cmd) {
   std::size_t i = 0;
   const std::size_t n = words.size();
   auto at = [&](std::size_t k) { return k < n ? words[k].code : std::uint16_t{0}; };

@@ -36,7 +36,7 @@ GrammarDoubles& grammarDoubles();
 // "/ call" followed by a verb and its words, ending in one output option
 // ("J", "PAGE" ["=" n], "LOGFILE" ["=" name]). A word it does not know
 // (TOKEN_UNKNOWN) rejects the line.
-int objectRule(const ScannedWords& words, CmdObject* cmd);
+[[nodiscard]] int objectRule(const ScannedWords& words, CmdObject* cmd);
 int legacyRule(const ScannedWords& words, CmdObject* cmd);
 
 // One parsed object as the manager double received it.

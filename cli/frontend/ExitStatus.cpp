@@ -30,7 +30,7 @@ namespace {
 
 // The exit line (after the firmware's explanation, when there is one) and
 // the exit status of an older-syntax run.
-int printExitLine(int status) {
+[[nodiscard]] int printExitLine(int status) {
   if (status == 0) {
     printMessage(kMsgExitCode, 0);
     return 0;
@@ -57,7 +57,7 @@ int printExitLine(int status) {
 
 }  // namespace
 
-int finishRun(int status, bool objectSyntax) {
+[[nodiscard]] int finishRun(int status, bool objectSyntax) {
   if (objectSyntax) return status;
   int exitStatus = printExitLine(status);
   if (!getOutputWriteFailed()) return exitStatus;

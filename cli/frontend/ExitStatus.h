@@ -34,4 +34,4 @@ const char* findFwErrorDescription(std::uint32_t code);
 // object syntax that is the status itself, printed nowhere. Otherwise the
 // model's last error is taken (and reset), a recorded firmware status is
 // explained, and the exit-code line is printed as the run's final text.
-int finishRun(int status, bool objectSyntax);
+[[nodiscard]] int finishRun(int status, bool objectSyntax);

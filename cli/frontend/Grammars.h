@@ -7,8 +7,8 @@ class KeywordScanner;
 
 // Older option syntax: 0 accepted (the whole line read), 1 syntax error,
 // 2 parse stack full, -1 rejected by one of the rules that refuse their input.
-int parseLegacySyntax(KeywordScanner& scanner);
+[[nodiscard]] int parseLegacySyntax(KeywordScanner& scanner);
 
 // Object syntax: 0 accepted, 1 rejected (syntax error or an action that
 // refused its input), 2 stacks full or no memory for an error text.
-int parseObjectSyntax(KeywordScanner& scanner);
+[[nodiscard]] int parseObjectSyntax(KeywordScanner& scanner);

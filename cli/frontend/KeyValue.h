@@ -24,7 +24,7 @@ class KeyValue {
   bool readNumber(std::uint64_t max, std::uint64_t* value) const;
   // The same within int and int64 (-1 when the text is no such number:
   // a sign, a blank or anything after the digits makes none).
-  int getIntValue() const;
+  [[nodiscard]] int getIntValue() const;
   std::int64_t getInt64Value() const;
 
  private:
@@ -42,7 +42,7 @@ using OptionBag = std::vector<KeyValue*>;
 KeyValue* makeKeyValue(std::uint16_t key, const std::string& value);
 
 // Conversions of one item's text; the item must exist.
-int keyValueToInt(const KeyValue* item);
+[[nodiscard]] int keyValueToInt(const KeyValue* item);
 int grammarKeyValueToInt(const KeyValue* item);
 // The number when it fits a byte, else 255: a larger number is never cut
 // to its low 8 bits.
@@ -58,7 +58,7 @@ class KeyValueLookup {
   std::uint32_t getSize() const;
 
   // Number of items whose key is `key`; a key outside 0..0xFFFF matches none.
-  int countKey(int key) const;
+  [[nodiscard]] int countKey(int key) const;
   int getKeyCount(int key) const;
 
   // The n-th item (from 0, in bag order) among those with key `key`, or null.

@@ -14,9 +14,9 @@
 
 // The generated lexer (KeywordScanner.l).
 typedef void* yyscan_t;
-int qovscanlex_init_extra(ScanSession* extra, yyscan_t* scanner);
+[[nodiscard]] int qovscanlex_init_extra(ScanSession* extra, yyscan_t* scanner);
 int qovscanlex(yyscan_t scanner);
-int qovscanlex_destroy(yyscan_t scanner);
+[[nodiscard]] int qovscanlex_destroy(yyscan_t scanner);
 void qovscanwipe(yyscan_t scanner);
 
 namespace {
@@ -108,7 +108,7 @@ void appendKeywordToken(ScanSession& s, std::uint16_t code, const KeywordWord& w
 }
 
 // First-word rule: the command word decides what the following words are.
-int firstWord(ScanSession& s, const char* text, std::size_t length) {
+[[nodiscard]] int firstWord(ScanSession& s, const char* text, std::size_t length) {
   KeywordWord w = readKeywordWord(s, text, length);
   s.value = w.value;
   std::uint16_t code = TOKEN_UNKNOWN;
@@ -150,7 +150,7 @@ int firstWord(ScanSession& s, const char* text, std::size_t length) {
 }
 
 // A word of letters after the first word.
-int keywordWord(ScanSession& s, const char* text, std::size_t length) {
+[[nodiscard]] int keywordWord(ScanSession& s, const char* text, std::size_t length) {
   KeywordWord w = readKeywordWord(s, text, length);
   s.value = w.value;
   std::uint16_t code = TOKEN_UNKNOWN;
@@ -212,7 +212,7 @@ int keywordWord(ScanSession& s, const char* text, std::size_t length) {
 
 // ":" and "=": a keyword that takes its value after a sign makes the next
 // word a free word.
-int sign(ScanSession& s, std::uint16_t code, const char* text, std::size_t length) {
+[[nodiscard]] int sign(ScanSession& s, std::uint16_t code, const char* text, std::size_t length) {
   s.value = trimmed(text, length);
   appendTextToken(s, code, s.value);
   if (s.flags.valueAfterSign) {
@@ -225,7 +225,7 @@ int sign(ScanSession& s, std::uint16_t code, const char* text, std::size_t lengt
 
 // Whole number below the largest 32-bit signed value; a larger one is no
 // number the scanner passes on.
-int number(ScanSession& s, const char* text, std::size_t length) {
+[[nodiscard]] int number(ScanSession& s, const char* text, std::size_t length) {
   s.value = trimmed(text, length);
   std::uint64_t n = 0;
   if (!readTypedNumber(s.value, INT_MAX - 1, &n)) return TOKEN_UNKNOWN;
@@ -235,7 +235,7 @@ int number(ScanSession& s, const char* text, std::size_t length) {
 
 // Bracketed lists: the token holds the inside of the brackets, the grammar
 // gets "[" and that inside.
-int bracketList(ScanSession& s, std::uint16_t code, const char* text, std::size_t length) {
+[[nodiscard]] int bracketList(ScanSession& s, std::uint16_t code, const char* text, std::size_t length) {
   std::string inside(text, length);
   trimTrailingBlanks(inside);
   inside = inside.substr(1, inside.size() - 2);  // the pattern ends in "]"
@@ -251,7 +251,7 @@ bool followsLegacy(const ScanSession& s) {
   return s.tokens != nullptr && !s.tokens->empty() && s.tokens->back()->getCode() == TOKEN_LEGACY;
 }
 
-int freeWord(ScanSession& s, const char* text, std::size_t length) {
+[[nodiscard]] int freeWord(ScanSession& s, const char* text, std::size_t length) {
   s.value = trimmed(text, length);
   ScanFlags& f = s.flags;
   std::uint16_t code = TOKEN_ALPHANUM_CONSTANT;
@@ -296,7 +296,7 @@ std::size_t freeWordLength(ScanSession& session, const char* text, std::size_t l
   return keep;
 }
 
-int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
+[[nodiscard]] int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
   std::size_t left = session.line.size() - session.cursor;
   std::size_t n = left < maximum ? left : maximum;
   std::memcpy(buffer, session.line.data() + session.cursor, n);
@@ -313,7 +313,7 @@ bool isNumberRule(ScanRule rule) {
          rule == ScanRule::Number || rule == ScanRule::DriveList || rule == ScanRule::NumberList;
 }
 
-int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length);
+[[nodiscard]] int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length);
 
 }  // namespace
 
@@ -322,7 +322,7 @@ int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t len
 // instead, as an unknown word, so that "-L+1" is not read as "-L1", "30%"
 // not as 30 and "[252:1]%" not as drive 252:1. The object syntax reads
 // every special run as an unknown word already.
-int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
+[[nodiscard]] int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
   const ScanSession::Glue before = s.glue;
   const bool special = rule == ScanRule::SpecialRun && !trimmed(text, length).empty();
   const bool endsGlued = length > 0 && !isBlankChar(text[length - 1]);
@@ -340,7 +340,7 @@ int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t l
 
 namespace {
 
-int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
+[[nodiscard]] int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
   const bool object = s.mode == ScanMode::Object;
   switch (rule) {
     case ScanRule::FirstWord:

@@ -1424,7 +1424,7 @@ constexpr KeywordRow kLegacyTable[] = {
     {kAnyPosition, 0, "SCHEDULELEARN", TOKEN_SCHEDULELEARN, kAnyPosition},
 };
 
-constexpr int countContext(std::span<const KeywordRow> rows, std::uint16_t context) {
+[[nodiscard]] constexpr int countContext(std::span<const KeywordRow> rows, std::uint16_t context) {
   int n = 0;
   for (const KeywordRow& r : rows) n += r.context == context ? 1 : 0;
   return n;

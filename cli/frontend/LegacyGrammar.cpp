@@ -29,11 +29,11 @@ constexpr KindTable kKinds = makeKindTable();
 
 }  // namespace
 
-int legacyTokenKind(std::uint32_t code) {
+[[nodiscard]] int legacyTokenKind(std::uint32_t code) {
   return code <= kLegacyErrorToken ? kKinds.kind[code] : YY_QOVLEGACYUNDEF;
 }
 
-int qovlegacylex(const char** value, KeywordScanner& scanner) {
+[[nodiscard]] int qovlegacylex(const char** value, KeywordScanner& scanner) {
   ScannedToken token = scanner.next();
   *value = token.text;
   return legacyTokenKind(token.code);
@@ -41,7 +41,7 @@ int qovlegacylex(const char** value, KeywordScanner& scanner) {
 
 void qovlegacyerror(KeywordScanner&, bool&, const char*) {}
 
-int parseLegacySyntax(KeywordScanner& scanner) {
+[[nodiscard]] int parseLegacySyntax(KeywordScanner& scanner) {
   bool refused = false;
   int result = qovlegacyparse(scanner, refused);
   return refused ? -1 : result;

@@ -39,7 +39,7 @@ OptionBag* gCurrentOptionBag = nullptr;
 int gCurrentEnclosure = 0;
 int gDriveCounter = 0;
 
-int countOptions(std::uint16_t key) {
+[[nodiscard]] int countOptions(std::uint16_t key) {
   KeyValueLookup lookup(gCurrentOptionBag);
   return lookup.countKey(key);
 }
@@ -153,7 +153,7 @@ void reportSyntaxError(const char* text) {
   printMessage(kMsgPlainText, "\n\n");
 }
 
-int reportSyntaxErrorText(bool explicitRow, const char* unexpected, const char* const* expected,
+[[nodiscard]] int reportSyntaxErrorText(bool explicitRow, const char* unexpected, const char* const* expected,
                           int count) {
   if (!explicitRow) {
     reportSyntaxError("syntax error");
@@ -222,7 +222,7 @@ char* formatDecimalInto(long long n, char* buffer) {
   return buffer;
 }
 
-int textToInt(const char* text) {
+[[nodiscard]] int textToInt(const char* text) {
   std::uint64_t n = 0;
   return readTypedNumber(text != nullptr ? text : "", INT_MAX, &n) ? static_cast<int>(n) : -1;
 }

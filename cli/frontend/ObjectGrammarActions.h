@@ -11,7 +11,7 @@
 class KeywordScanner;
 
 // Outcome of an action that can refuse its input.
-enum class ActionResult : std::uint8_t {
+enum class [[nodiscard]] ActionResult : std::uint8_t {
   Ok,
   RangeOrCount,         // "Invalid object range or count " (with the blank)
   RangeOrCountNoBlank,  // "Invalid object range or count"
@@ -47,7 +47,7 @@ void reportSyntaxError(const char* text);
 // four expected names. Answers 0, or 2 when no memory could be had for a
 // long text ("syntax error" is reported; the parser then reports "memory
 // exhausted").
-int reportSyntaxErrorText(bool explicitRow, const char* unexpected, const char* const* expected,
+[[nodiscard]] int reportSyntaxErrorText(bool explicitRow, const char* unexpected, const char* const* expected,
                           int count);
 
 // Start action: binds the option bag of gCurrentCmdObject and marks the
@@ -72,7 +72,7 @@ char* formatDecimalInto(long long n, char* buffer);
 
 // A number text of the grammar read whole within int (readTypedNumber);
 // -1 when it is no such number.
-int textToInt(const char* text);
+[[nodiscard]] int textToInt(const char* text);
 
 // Count of 512-byte blocks of a size with its unit token (TOKEN_SZ_GB,
 // TOKEN_SZ_TB, anything else MB) as decimal text.
@@ -125,7 +125,7 @@ ActionResult checkEpdValues();
 // counter alone.
 void startDriveList();
 void resetDriveCounter();
-int driveCount();
+[[nodiscard]] int driveCount();
 ActionResult addDriveSlot(const char* slot);
 ActionResult addDriveSlotRange(const char* range);
 ActionResult addEnclosureDrive(const char* enclosure, const char* slot);

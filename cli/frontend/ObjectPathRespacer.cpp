@@ -43,7 +43,7 @@ bool takesFileName(const std::string& word) {
 
 }  // namespace
 
-int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
+[[nodiscard]] int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
   if (line == nullptr) {
     out.clear();
     return 0;

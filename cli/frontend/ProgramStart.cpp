@@ -67,7 +67,7 @@ bool detectHelp(int argc, char** argv, bool* help) {
 
 }  // namespace
 
-int runQuendix(int argc, char** argv) {
+[[nodiscard]] int runQuendix(int argc, char** argv) {
   std::string commandLine;
   DavUruvManager* driver = DavUruvManager::getInstance();
 

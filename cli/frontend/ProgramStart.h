@@ -14,7 +14,7 @@ inline constexpr unsigned kMaxCommandLineSize = 200;
 // Everything `main` does after constructing its DavUruvCleaner: joins and
 // checks the arguments (help words in `argv` are overwritten with "h"), runs
 // the line and answers the process status.
-int runQuendix(int argc, char** argv);
+[[nodiscard]] int runQuendix(int argc, char** argv);
 
 // The controller layer's release of its list of supported controller PCI
 // ids (obtaining controller management first). That layer installs it;

@@ -26,10 +26,10 @@ class RunStatus {
   void recordFailedBlock();
 
   bool hasFailure() const;
-  int firstFailure() const;  // 0 when there is none
+  [[nodiscard]] int firstFailure() const;  // 0 when there is none
 
   // The run's status: the first failure recorded, else `runResult`.
-  int settle(int runResult) const;
+  [[nodiscard]] int settle(int runResult) const;
 
  private:
   bool failed_ = false;

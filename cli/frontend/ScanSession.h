@@ -49,7 +49,7 @@ struct ScanSession {
 };
 
 // Copies the next characters of the line into `buffer`; 0 at its end.
-int readScanInput(ScanSession& session, char* buffer, std::size_t maximum);
+[[nodiscard]] int readScanInput(ScanSession& session, char* buffer, std::size_t maximum);
 
 // How many characters of a free word's match are the free word: all of them
 // in quendix; in quendixkl the characters before the first "=" (0 when the
@@ -58,4 +58,4 @@ std::size_t freeWordLength(ScanSession& session, const char* text, std::size_t l
 
 // Runs the action of `rule` on the matched text. Returns the code to hand to
 // the grammar, or -1 when the rule returns nothing.
-int applyScanRule(ScanSession& session, ScanRule rule, const char* text, std::size_t length);
+[[nodiscard]] int applyScanRule(ScanSession& session, ScanRule rule, const char* text, std::size_t length);

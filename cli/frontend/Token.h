@@ -18,7 +18,7 @@ class TokenValue {
 class TokenValueInt : public TokenValue {
  public:
   explicit TokenValueInt(int value);
-  int getValue() const;
+  [[nodiscard]] int getValue() const;
   std::string toString() const override;  // as "%d" formats it
 
  private:

@@ -4,7 +4,7 @@
 
 // The most negative value has no positive counterpart and comes back
 // unchanged (computed without signed overflow).
-inline int absoluteValue(int value) {
+[[nodiscard]] inline int absoluteValue(int value) {
     return value < 0 ? static_cast<int>(0U - static_cast<unsigned>(value)) : value;
 }
 

@@ -24,7 +24,7 @@ public:
 
     // final: write out everything collected for the copy file, with text,
     // and close the file (the run's exit-code text is printed this way).
-    virtual int print(const char* text, bool final) = 0;
+    [[nodiscard]] virtual int print(const char* text, bool final) = 0;
     virtual std::uint8_t getMode() const { return mode_; }
     virtual void setMode(std::uint8_t mode) { mode_ = mode; }
     virtual std::uint8_t getPageLines() const { return pageLines_; }
@@ -52,13 +52,13 @@ public:
 
     // Answers 0 when copying is off, a negative value when the copy-file
     // write failed, else the number of bytes now collected.
-    int print(const char* text, bool final) override;
+    [[nodiscard]] int print(const char* text, bool final) override;
     std::size_t bufferedBytes() const { return buffered_; }
 
 private:
     void printToConsole(const char* text);
     void noteLostText();
-    int writeToCopyFile(const char* text, std::size_t length);
+    [[nodiscard]] int writeToCopyFile(const char* text, std::size_t length);
 
     char buffer_[kBufferSize];
     FileHandle* handle_ = nullptr;
@@ -69,6 +69,6 @@ private:
 };
 
 // CtPrint::print of the process-wide printer, not final.
-int ctPrintText(const char* text);
+[[nodiscard]] int ctPrintText(const char* text);
 
 #endif

@@ -24,30 +24,30 @@ public:
     // writing is never reached through a symbolic link. Null when the file
     // cannot be opened, errno saying why.
     virtual FileHandle* open(const char* path, const char* mode) = 0;
-    virtual int close(FileHandle* handle) = 0;
+    [[nodiscard]] virtual int close(FileHandle* handle) = 0;
     virtual std::size_t read(void* buffer, std::size_t itemSize, std::size_t itemCount,
                              FileHandle* handle) = 0;
     virtual std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount,
                               FileHandle* handle) = 0;
     // whence: -2 from the start, -1 from the end; other values as fseek takes
     // them.
-    virtual int seek(FileHandle* handle, int offset, int whence) = 0;
+    [[nodiscard]] virtual int seek(FileHandle* handle, int offset, int whence) = 0;
     virtual long tell(FileHandle* handle) = 0;
     __attribute__((format(printf, 3, 4))) virtual int printf(FileHandle* handle,
                                                              const char* format, ...) = 0;
     virtual char* gets(char* buffer, int size, FileHandle* handle) = 0;
-    virtual int error(FileHandle* handle) = 0;
+    [[nodiscard]] virtual int error(FileHandle* handle) = 0;
     __attribute__((format(scanf, 3, 4))) virtual int scanf(FileHandle* handle,
                                                            const char* format, ...) = 0;
-    virtual int eof(FileHandle* handle) = 0;
+    [[nodiscard]] virtual int eof(FileHandle* handle) = 0;
     virtual int remove(const char* path) = 0;
-    virtual int rename(const char* oldPath, const char* newPath) = 0;
+    [[nodiscard]] virtual int rename(const char* oldPath, const char* newPath) = 0;
     // As open, but never through a symbolic link at the last path component,
     // for reading too: for the fixed-name files the tool keeps in the
     // working directory.
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     // Pushes buffered data to the file; non-zero when that write failed.
-    virtual int flush(FileHandle* handle) = 0;
+    [[nodiscard]] virtual int flush(FileHandle* handle) = 0;
     virtual ~FileIO() = default;
 };
 
@@ -66,24 +66,24 @@ void reportSkippedLog(const char* path, int error);
 class FileIOLibStdC : public FileIO {
 public:
     FileHandle* open(const char* path, const char* mode) override;
-    int close(FileHandle* handle) override;
+    [[nodiscard]] int close(FileHandle* handle) override;
     std::size_t read(void* buffer, std::size_t itemSize, std::size_t itemCount,
                      FileHandle* handle) override;
     std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount,
                       FileHandle* handle) override;
-    int seek(FileHandle* handle, int offset, int whence) override;
+    [[nodiscard]] int seek(FileHandle* handle, int offset, int whence) override;
     long tell(FileHandle* handle) override;
     __attribute__((format(printf, 3, 4))) int printf(FileHandle* handle, const char* format,
                                                      ...) override;
     char* gets(char* buffer, int size, FileHandle* handle) override;
-    int error(FileHandle* handle) override;
+    [[nodiscard]] int error(FileHandle* handle) override;
     __attribute__((format(scanf, 3, 4))) int scanf(FileHandle* handle, const char* format,
                                                    ...) override;
-    int eof(FileHandle* handle) override;
+    [[nodiscard]] int eof(FileHandle* handle) override;
     int remove(const char* path) override;
-    int rename(const char* oldPath, const char* newPath) override;
+    [[nodiscard]] int rename(const char* oldPath, const char* newPath) override;
     FileHandle* openNoFollow(const char* path, const char* mode) override;
-    int flush(FileHandle* handle) override;
+    [[nodiscard]] int flush(FileHandle* handle) override;
 };
 
 #endif

@@ -10,7 +10,7 @@ class KemError {
 public:
     static void setLastError(std::int32_t value);
     // Answers the value and resets it to 0.
-    static std::int32_t takeLastError();
+    [[nodiscard]] static std::int32_t takeLastError();
     // Bytes of each of the two firmware-status text tables (142 rows of a
     // u32 status and a text pointer on the 32-bit platform).
     static constexpr std::uint32_t getErrorTableSize() { return 1136; }

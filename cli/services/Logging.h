@@ -56,7 +56,7 @@ private:
 class Logger {
 public:
     explicit Logger(std::uint8_t module);
-    virtual int log(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
+    [[nodiscard]] virtual int log(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
                     const char* text) = 0;
     virtual ~Logger() = default;
 
@@ -75,7 +75,7 @@ public:
     // One entry: rotates the file when due, opens it ("w" in new-file mode,
     // else "a"), writes the line and closes it. Answers the close result, 0
     // when nothing was written.
-    int log(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
+    [[nodiscard]] int log(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
             const char* text) override;
 
     const std::string& getFileName() const { return fileName_; }

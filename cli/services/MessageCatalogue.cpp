@@ -53,7 +53,7 @@ void printMessage(std::uint32_t id, ...) {
     CtPrint::getInstance()->print(buffer, id == kMsgExitCode);
 }
 
-int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...) {
+[[nodiscard]] int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...) {
     const char* text = findMessageText(id);
     if (text == nullptr || *text == '\0')
         return file.failed() ? -1 : 0;

@@ -45,7 +45,7 @@ void printMessage(std::uint32_t id, ...);
 // Formats the catalogue text of id and writes it to an output file. Answers
 // -1 when this or an earlier write failed, else 0 (also when an id without
 // text wrote nothing).
-int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...);
+[[nodiscard]] int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...);
 
 class CtError {
 public:
@@ -54,7 +54,7 @@ public:
 
     // Sets "Status Code", "Status", "Description" and, when objectInformation
     // has members, "Object Information" in target. Answers 0.
-    int buildStatus(std::int32_t code, const std::string& description,
+    [[nodiscard]] int buildStatus(std::int32_t code, const std::string& description,
                     const json::Object& objectInformation, json::Object& target);
 };
 

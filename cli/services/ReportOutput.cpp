@@ -213,7 +213,7 @@ const std::string& getOutputFileName() { return path().fileName; }
 void setOutputToFile(bool on) { path().toFile = on; }
 bool isOutputToFile() { return path().toFile; }
 
-int closeOutputFile() {
+[[nodiscard]] int closeOutputFile() {
     OutputPath& p = path();
     if (p.file == nullptr)
         return 0;

@@ -25,7 +25,7 @@ inline constexpr int kOutputModeText = 2;
 
 // Output mode: 1 JSON, 2 text (the initial mode), any other value no report
 // output (text written with writeOutputText still reaches the console).
-int getOutputMode();
+[[nodiscard]] int getOutputMode();
 void setOutputMode(int mode);
 
 // Where text printed outside the report writers goes (catalogue messages,
@@ -77,7 +77,7 @@ void setOutputToFile(bool on);
 bool isOutputToFile();
 // Closes the output file; a failed close (data not written) sets the write
 // failure flag. Answers the close result, 0 when no file was open.
-int closeOutputFile();
+[[nodiscard]] int closeOutputFile();
 
 // Set when a write to the output file or to the console copy file failed;
 // read and cleared by the command report.

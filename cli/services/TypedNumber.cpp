@@ -2,7 +2,7 @@
 
 namespace {
 
-int digitValue(char c, unsigned base) {
+[[nodiscard]] int digitValue(char c, unsigned base) {
     if (c >= '0' && c <= '9') return c - '0' < static_cast<int>(base) ? c - '0' : -1;
     if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;

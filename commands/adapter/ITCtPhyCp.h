@@ -12,7 +12,7 @@ class ITCtPhyCp : public RVCliRootCp {
  public:
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The text of a logical link rate (the upper four bits of a PHY's
   // negotiated link rate).

@@ -12,10 +12,10 @@ class ITShwEncCp : public RVCliRootCp {
  public:
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The enclosure-configuration request's status; a failure is reported.
-  int checkEnclosure(std::uint8_t type, std::uint16_t enclosureId, std::uint32_t libCtrlId);
+  [[nodiscard]] int checkEnclosure(std::uint8_t type, std::uint16_t enclosureId, std::uint32_t libCtrlId);
   static void addEnclStatusRow(std::uint8_t ctrl, std::uint8_t enclosureId, int errorCode, const std::string& message,
                                json::Object& row);
   static std::string getEnclosureLegend();

@@ -14,12 +14,12 @@ class ITStCtPrCp : public RVCliRootCp {
  public:
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  private:
-  int setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value);
+  [[nodiscard]] int setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value);
   int setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
                     bool perPort);
-  int setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path);
+  [[nodiscard]] int setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path);
   int updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success);
 };

@@ -51,7 +51,7 @@ const char* chipName(std::uint16_t deviceId) {
   return "UNKNOWN";
 }
 
-int readInfo(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info) {
+[[nodiscard]] int readInfo(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info) {
   info->assign(itcmd::kCtrlInfoSize, 0);
   return itcmd::getItCtrlInfo(type, libCtrlId, info->data());
 }

@@ -17,15 +17,15 @@ class ITSwCtAlCp : public RVCliRootCp {
  public:
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  [[nodiscard]] int fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
   int fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-  int fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  [[nodiscard]] int fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
   int fillItPendingImagesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-  int fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  [[nodiscard]] int fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
   int addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId);
-  int fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller, json::Object& out);
+  [[nodiscard]] int fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller, json::Object& out);
 
  private:
   bool hasDrives_ = false;

@@ -19,25 +19,25 @@ class ITSwCtPrCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The summary members into target; the status of the manufacturing
   // page 0 read.
-  int fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target);
+  [[nodiscard]] int fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target);
   // "Physical Drives" and "PD LIST"; the drive list's status or the first
   // failing row's.
-  int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId);
+  [[nodiscard]] int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId);
   // The product id of the current firmware image, or the failed upload's
   // status.
-  int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId);
+  [[nodiscard]] int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId);
   // Ethernet page 0 read; its printout is kept for after the report. The
   // read's status.
-  int showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+  [[nodiscard]] int showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 
  private:
-  int runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyValueLookup& options);
+  [[nodiscard]] int runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyValueLookup& options);
   // Keeps the first failure of the firmware-image read; answers status.
-  int noteProductIdFailure(int status, const char* text);
+  [[nodiscard]] int noteProductIdFailure(int status, const char* text);
 
   int productIdStatus_ = 0;
   std::string productIdFailure_;

@@ -113,7 +113,7 @@ void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool i
   row["Sp"] = Text(isEnclosure ? "-" : spinText(info[kSpin]));
 }
 
-int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
+[[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
                    bool& isEnclosure) {
   std::uint8_t info[kPdInfoSize] = {};
   const int status = getItPdInfo(type, libCtrlId, deviceId, info);

@@ -15,7 +15,7 @@ namespace itcmd {
 // sets isEnclosure; it is never cleared here). A device of SCSI type 1 adds
 // no member. Answers the status of the read; a failed read leaves the
 // record zero and the row is still filled from it.
-int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
+[[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
                    bool& isEnclosure);
 
 // The same columns from a record already read.

@@ -26,7 +26,7 @@ constexpr std::uint8_t kCtrlUploadImage = 44;
 
 // One configuration-page request: the firmware-command block pointing at a
 // head of 31 bytes and the page data behind it.
-int sendPageRequest(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>& request) {
+[[nodiscard]] int sendPageRequest(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>& request) {
   AB_DCMD_INPUT_S block{};
   block.dataTransferlength = static_cast<std::uint32_t>(request.size());
   block.opcode = kOpcodeConfigPage;
@@ -65,13 +65,13 @@ bool adapterOf(CpController* controller, AdapterRef* out) {
   return true;
 }
 
-int sendToLibrary(std::uint8_t type, AB_LIB_CMD_PARAM_S* record) {
+[[nodiscard]] int sendToLibrary(std::uint8_t type, AB_LIB_CMD_PARAM_S* record) {
   AmbrisolItDp* provider = AmbrisolItDp::create(type);
   if (provider == nullptr) return 1;
   return provider->processCommand(record);
 }
 
-int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+[[nodiscard]] int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                    std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId) {
   AB_LIB_CMD_PARAM_S record{};
   record.cmdType = group;
@@ -91,7 +91,7 @@ std::map<std::pair<std::uint8_t, std::uint32_t>, std::vector<std::uint8_t>>& ctr
   return cache;
 }
 
-int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   auto& cache = ctrlInfoCache();
   const auto key = std::make_pair(type, libCtrlId);
   auto found = cache.find(key);
@@ -109,7 +109,7 @@ int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out)
   return status;
 }
 
-int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   auto& cache = propsCache();
   const auto key = std::make_pair(type, libCtrlId);
   auto found = cache.find(key);
@@ -126,7 +126,7 @@ int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out
   return status;
 }
 
-int getItPdList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItPdList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   if (out == nullptr) return -1;
   std::vector<std::uint8_t> list(kPdListSize, 0);
   const int status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, list.data(),
@@ -145,7 +145,7 @@ std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i) {
   return u16At(list, kPdListHeadSize + i * kPdListEntrySize);
 }
 
-int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out) {
+[[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out) {
   std::vector<std::uint8_t> info(kPdInfoSize, 0);
   const int status = libraryRequest(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
                                     static_cast<std::uint32_t>(info.size()), 0, deviceId);
@@ -153,7 +153,7 @@ int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t device
   return status;
 }
 
-int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   if (out == nullptr) return -1;
   std::memset(out, 0, kEnclListSize);
   const int status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, out,
@@ -162,7 +162,7 @@ int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out)
   return status;
 }
 
-int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   // One read of the NVRAM copy with the page's known length (19 dwords).
   std::vector<std::uint8_t> request(kPageHead + kManPage0Size, 0);
   const PageSel sel{9, 0, 0, 0, 6, 1, false};
@@ -173,12 +173,12 @@ int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out)
   return status;
 }
 
-int getItManPage5(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItManPage5(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   std::size_t bytes = 0;
   return readConfigPage(type, libCtrlId, PageSel{9, 0, 5, 0, 6, 1, false}, out, kManPage5HeadSize, &bytes);
 }
 
-int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page) {
+[[nodiscard]] int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page) {
   std::vector<std::uint8_t> header(kPageHead + 32, 0);
   fillPageHead(header, sel, kActionHeader, 1);
   if (!sel.lengthInExt) header[21] = 4;
@@ -206,7 +206,7 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   return 0;
 }
 
-int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page) {
+[[nodiscard]] int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page) {
   constexpr std::uint8_t kActionWriteNvram = 4;
   const std::size_t words = page.size() / 4;
   std::vector<std::uint8_t> request(kPageHead + page.size(), 0);
@@ -221,7 +221,7 @@ int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& s
   return sendPageRequest(type, libCtrlId, request);
 }
 
-int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
+[[nodiscard]] int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
                    std::size_t outSize, std::size_t* pageBytes) {
   std::vector<std::uint8_t> page;
   const int status = readConfigPage(type, libCtrlId, sel, &page);
@@ -234,7 +234,7 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   return 0;
 }
 
-int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
+[[nodiscard]] int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
                   int* failedStep) {
   *failedStep = 0;
   AB_LIB_CMD_PARAM_S record{};
@@ -267,12 +267,12 @@ std::uint16_t imageProductId(const std::vector<std::uint8_t>& image) {
   return image.size() >= kProductId + 2 ? u16At(image.data(), kProductId) : 0;
 }
 
-int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   return libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, out,
                         static_cast<std::uint32_t>(kPciInfoSize));
 }
 
-int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
   return libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_DRIVER_VERSION, out,
                         static_cast<std::uint32_t>(kDriverVersionSize));
 }
@@ -296,7 +296,7 @@ std::uint8_t hexDigitValue(char c, std::uint8_t limit) {
   return 255;
 }
 
-int parseHex64(const char* text, std::uint32_t* low, std::uint32_t* high) {
+[[nodiscard]] int parseHex64(const char* text, std::uint32_t* low, std::uint32_t* high) {
   if (low != nullptr) *low = 0;
   if (high != nullptr) *high = 0;
   if (text == nullptr || low == nullptr || high == nullptr) return 0;

@@ -49,33 +49,33 @@ bool adapterOf(CpController* controller, AdapterRef* out);
 
 // Sends the record to the library of the type byte; 1 when there is no such
 // library.
-int sendToLibrary(std::uint8_t type, AB_LIB_CMD_PARAM_S* record);
+[[nodiscard]] int sendToLibrary(std::uint8_t type, AB_LIB_CMD_PARAM_S* record);
 
 // One library request: a zeroed record with the group, command, controller
 // id and buffer; byte16 goes to the record's first parameter.
-int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+[[nodiscard]] int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                    std::uint32_t dataSize, std::uint8_t byte16 = 0, std::uint16_t deviceId = 0);
 
 // Controller information: the whole 2384 bytes are copied to out whatever
 // the status (zeros after a failure); a successful answer serves the rest
 // of the run.
-int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // Controller properties, 64 bytes; zeros after a failure.
-int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // Drive list: the head and the listed addresses (at least the first slot)
 // copied to out on success; out untouched on failure; -1 without out.
-int getItPdList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItPdList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // The drive list's count, bounded by the addresses the buffer holds.
 std::uint32_t pdListCount(const std::uint8_t* list);
 std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i);
 // Drive information of one device, 512 bytes; asked afresh on every call.
-int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out);
+[[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out);
 // Enclosure list, 4616 bytes (out cleared first).
-int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // Manufacturing page 0 (NVRAM copy), 76 bytes.
-int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // The first 32 bytes of manufacturing page 5 (NVRAM copy).
-int getItManPage5(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItManPage5(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 
 // A configuration page read in two steps (header, then the page). The page
 // is copied to out, at most outSize bytes; *pageBytes receives the page's
@@ -90,26 +90,26 @@ struct PageSel {
   std::uint8_t marker;    // record byte 1 of the requests
   bool lengthInExt;       // the page read carries its length as extPageLength
 };
-int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
+[[nodiscard]] int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
                    std::size_t outSize, std::size_t* pageBytes);
 
 // Writes page (the page data, header first) to the NVRAM copy with the
 // length in dwords in pageLength, or in extPageLength for an extended page.
-int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page);
+[[nodiscard]] int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page);
 // The same, the whole page into page.
-int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
+[[nodiscard]] int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
 
 // An image uploaded from the adapter (controller/44): the length query,
 // then the image into a buffer of that length. failedStep tells which step
 // failed: 1 the length query, 2 the buffer, 3 the upload (0 on success).
-int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
+[[nodiscard]] int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
                   int* failedStep);
 // The product id of a firmware image (u16 at byte 34); 0 for an image too
 // short to hold it.
 std::uint16_t imageProductId(const std::vector<std::uint8_t>& image);
 
 // PCI information and driver version (112 bytes each) into out.
-int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // "\nError executing command <name>.\n", "Return Code: 0x%.4x \n" on the
 // console.
@@ -120,7 +120,7 @@ void printCommandError(const char* name, int status);
 std::uint8_t hexDigitValue(char c, std::uint8_t limit);
 // Up to 16 hex digits, with or without "0x", into two 32-bit words; 1 on
 // success, 0 otherwise (both words 0 then).
-int parseHex64(const char* text, std::uint32_t* low, std::uint32_t* high);
+[[nodiscard]] int parseHex64(const char* text, std::uint32_t* low, std::uint32_t* high);
 
 // Little-endian fields of the library's buffers.
 std::uint16_t u16At(const std::uint8_t* p, std::size_t off);

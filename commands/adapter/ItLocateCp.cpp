@@ -31,7 +31,7 @@ std::string failureText(int status, const LocateForm& form) {
 // Locate on every disk the path names. Every drive's request is sent before
 // the outcome is reported, so a later drive's failure is what the report
 // shows; drives after a failing one are not handled.
-int runLocate(RVCliRootCp& cp, CpController* controller, ParsedObject* parsed, const LocateForm& form) {
+[[nodiscard]] int runLocate(RVCliRootCp& cp, CpController* controller, ParsedObject* parsed, const LocateForm& form) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
   itcmd::AdapterRef adapter;
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return cp.report(-1, "No drive found!");

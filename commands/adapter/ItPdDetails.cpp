@@ -73,7 +73,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   return out;
 }
 
-int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
+[[nodiscard]] int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
                      const std::string& configId) {
   auto* id = controller != nullptr ? dynamic_cast<AbItCtrlId*>(controller->getControllerId()) : nullptr;
   if (id == nullptr) return -1;

@@ -16,7 +16,7 @@ namespace itcmd {
 // Adds the drive's report to response; 0, or the status of a failed
 // drive-information read (nothing added). An enclosure device or a device
 // of SCSI type 1 adds nothing and answers 0.
-int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
+[[nodiscard]] int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
                      const std::string& configId);
 
 // "1.5Gb/s" .. "12.0Gb/s" by speed code, else "Unknown".

@@ -95,12 +95,12 @@ bool bit(const std::vector<std::uint8_t>& b, std::size_t byte, int n) { return (
 const char* yesNo(bool v) { return v ? "Yes" : "No"; }
 const char* onOff(bool v) { return v ? "On" : "Off"; }
 
-int readInfo(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info) {
+[[nodiscard]] int readInfo(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info) {
   info->assign(kCtrlInfoSize, 0);
   return getItCtrlInfo(type, libCtrlId, info->data());
 }
 
-int readInfoAndProps(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info,
+[[nodiscard]] int readInfoAndProps(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info,
                      std::vector<std::uint8_t>* props) {
   const int status = readInfo(type, libCtrlId, info);
   if (status != 0) return status;
@@ -124,7 +124,7 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   row["Default"] = Text(defaultText);
 }
 
-int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+[[nodiscard]] int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info;
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
@@ -134,7 +134,7 @@ int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Ob
   return 0;
 }
 
-int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+[[nodiscard]] int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info;
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
@@ -158,7 +158,7 @@ int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object&
   return 0;
 }
 
-int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+[[nodiscard]] int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info, p;
   const int status = readInfoAndProps(type, libCtrlId, &info, &p);
   if (status != 0) return status;
@@ -200,7 +200,7 @@ int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Obje
   return 0;
 }
 
-int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+[[nodiscard]] int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info, p;
   const int status = readInfoAndProps(type, libCtrlId, &info, &p);
   if (status != 0) return status;
@@ -211,7 +211,7 @@ int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& 
   return 0;
 }
 
-int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+[[nodiscard]] int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info, p;
   const int status = readInfoAndProps(type, libCtrlId, &info, &p);
   if (status != 0) return status;
@@ -224,7 +224,7 @@ int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Obje
   return 0;
 }
 
-int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+[[nodiscard]] int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info;
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;

@@ -14,11 +14,11 @@ class Object;
 
 namespace itcmd {
 
-int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+[[nodiscard]] int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+[[nodiscard]] int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+[[nodiscard]] int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 void addItPolicyRow(const std::string& label, const std::string& current, const std::string& defaultText,
                     json::Object& row);

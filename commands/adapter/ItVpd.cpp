@@ -218,7 +218,7 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
   return true;
 }
 
-int readSettingsFile(const std::string& path, std::string* text) {
+[[nodiscard]] int readSettingsFile(const std::string& path, std::string* text) {
   FileIO* io = FileIO::getInstance();
   FileHandle* handle = io->open(path.c_str(), "rb");
   if (handle == nullptr) return 1;

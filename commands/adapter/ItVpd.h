@@ -33,7 +33,7 @@ class SettingsTokens {
 // A user's settings file read whole: 0, 1 when it cannot be opened (or is
 // no regular file), 2 when reading fails or the file is larger than any
 // settings text.
-int readSettingsFile(const std::string& path, std::string* text);
+[[nodiscard]] int readSettingsFile(const std::string& path, std::string* text);
 
 // Ethernet page 1 as a settings text sets it; false (page unchanged) when a
 // value is missing or malformed. The page must hold 156 bytes.
@@ -56,5 +56,5 @@ class ITStVpdCp : public RVCliRootCp {
  public:
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

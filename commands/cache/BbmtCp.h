@@ -22,15 +22,15 @@ class BbmtCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   static void fillStatusRow(int controller, int target, int status, const std::string& text, json::Object& row);
 
  private:
-  int showAll(CpController* controller, ArrayList<VirtualDisk*>* vds);
+  [[nodiscard]] int showAll(CpController* controller, ArrayList<VirtualDisk*>* vds);
   int showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options);
-  int clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options);
+  [[nodiscard]] int clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options);
   // The report at the end of a command, with the exit status it calls for.
-  int finish(bool failed, const std::string& description, int lastStatus);
+  [[nodiscard]] int finish(bool failed, const std::string& description, int lastStatus);
   void addRow(std::uint8_t target, VirtualDisk* vd, std::uint64_t corrected, std::uint64_t uncorrected);
 };

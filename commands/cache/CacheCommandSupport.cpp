@@ -3,7 +3,7 @@
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/services/SizeText.h"
 
-int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
+[[nodiscard]] int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
   if (list == nullptr) return 0;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
   delete list;
@@ -17,7 +17,7 @@ bool numberValue(const KeyValueLookup& options, int key, int n, std::uint64_t ma
   return item != nullptr && item->readNumber(max, out);
 }
 
-int typedValue(const KeyValueLookup& options, int key, int n) {
+[[nodiscard]] int typedValue(const KeyValueLookup& options, int key, int n) {
   const KeyValue* item = options.getKeyValue(key, n);
   return item != nullptr ? keyValueToInt(item) : 0;
 }

@@ -15,7 +15,7 @@ class ArraySpaceInfo;
 
 // Deletes every segment of the list and then the list; a null list is
 // allowed. Answers 0.
-int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list);
+[[nodiscard]] int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list);
 
 namespace cachecmd {
 
@@ -62,7 +62,7 @@ bool numberValue(const KeyValueLookup& options, int key, int n, std::uint64_t ma
 
 // The n-th value as the integer text it holds, for the rows that show
 // what was typed (-1 when it is no number of int); 0 when absent.
-int typedValue(const KeyValueLookup& options, int key, int n);
+[[nodiscard]] int typedValue(const KeyValueLookup& options, int key, int n);
 
 // The first value of the key is the "all" marker of an object path.
 bool firstIsAll(const KeyValueLookup& options, int key);

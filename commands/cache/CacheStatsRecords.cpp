@@ -14,19 +14,19 @@ constexpr std::uint32_t kParamsEnable = 0, kParamsDisable = 1, kParamsRead = 2;
 // Mailbox bytes 0-1 of the statistics read.
 constexpr std::uint32_t kReadCache = 2, kReadVds = 4;
 
-int run(Controller* controller, DcmdQdxDpParams& request) {
+[[nodiscard]] int run(Controller* controller, DcmdQdxDpParams& request) {
   return controller != nullptr ? controller->execute(&request) : -1;
 }
 
 }  // namespace
 
-int readCacheStatsParams(Controller* controller, CacheStatsParams* out) {
+[[nodiscard]] int readCacheStatsParams(Controller* controller, CacheStatsParams* out) {
   std::memset(out, 0, sizeof *out);
   DcmdQdxDpParams request(kOpStatsParams, kParamsRead, 0, 0, out, sizeof *out);
   return run(controller, request);
 }
 
-int enableCacheStats(Controller* controller, std::uint16_t interval) {
+[[nodiscard]] int enableCacheStats(Controller* controller, std::uint16_t interval) {
   CacheStatsParams params{};
   params.interval = interval;
   params.flags = kCacheStatsRequest;
@@ -38,20 +38,20 @@ int enableCacheStats(Controller* controller, std::uint16_t interval) {
   return run(controller, request);
 }
 
-int disableCacheStats(Controller* controller) {
+[[nodiscard]] int disableCacheStats(Controller* controller) {
   CacheStatsParams params{};
   params.flags = kCacheStatsRequest;
   DcmdQdxDpParams request(kOpStatsParams, kParamsDisable, 0, 0, &params, 0);
   return run(controller, request);
 }
 
-int readCacheStats(Controller* controller, CacheStatsRecord* out) {
+[[nodiscard]] int readCacheStats(Controller* controller, CacheStatsRecord* out) {
   std::memset(out, 0, sizeof *out);
   DcmdQdxDpParams request(kOpStatsRead, kReadCache, 0, 0, out, sizeof *out);
   return run(controller, request);
 }
 
-int readVdCacheStats(Controller* controller, VdCacheStatsList* out) {
+[[nodiscard]] int readVdCacheStats(Controller* controller, VdCacheStatsList* out) {
   std::memset(out, 0, sizeof *out);
   DcmdQdxDpParams request(kOpStatsRead, kReadVds, 0, 0, out, sizeof *out);
   return run(controller, request);

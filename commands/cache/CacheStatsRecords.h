@@ -93,11 +93,11 @@ inline constexpr int kCacheStatsSameState = 50;
 inline constexpr int kCacheStatsNotCollecting = 96;
 
 // The controller commands; each answers the controller's status.
-int readCacheStatsParams(Controller* controller, CacheStatsParams* out);
+[[nodiscard]] int readCacheStatsParams(Controller* controller, CacheStatsParams* out);
 int enableCacheStats(Controller* controller, std::uint16_t interval);
-int disableCacheStats(Controller* controller);
+[[nodiscard]] int disableCacheStats(Controller* controller);
 int readCacheStats(Controller* controller, CacheStatsRecord* out);
-int readVdCacheStats(Controller* controller, VdCacheStatsList* out);
+[[nodiscard]] int readVdCacheStats(Controller* controller, VdCacheStatsList* out);
 
 // Collection is on only with both flag bits.
 inline bool cacheStatsEnabled(const CacheStatsParams& params) {

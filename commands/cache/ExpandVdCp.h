@@ -18,9 +18,9 @@ class ExpandVdCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int expand(KeyValueLookup& options);
-  int showExpansion(KeyValueLookup& options);
+  [[nodiscard]] int showExpansion(KeyValueLookup& options);
   int setResult(int status, const std::string& text);
 
   // The capacity growing the group to its smallest drive adds for a drive
@@ -38,9 +38,9 @@ class ExpandVdCp : public RVCliRootCp {
  private:
   // The capability and count checks of both lines: 0, or -1 after the
   // refusal was recorded.
-  int checkController();
+  [[nodiscard]] int checkController();
   // ext of the span's group for the drive; -1 for an unsupported level.
-  int expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
+  [[nodiscard]] int expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
                        std::uint64_t* ext);
   // The "Not Found" rows of the numbers given; true when one was added.
   bool addNotFoundRows(KeyValueLookup& options);

@@ -22,15 +22,15 @@ class JaskoCStatsCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int showCacheStats(CpController* controller, CmdObject* command);
+  [[nodiscard]] int showCacheStats(CpController* controller, CmdObject* command);
   int showDetailStats(CpController* controller, CmdObject* command);
-  int showCacheWindowStats(CpController* controller, CmdObject* command);
+  [[nodiscard]] int showCacheWindowStats(CpController* controller, CmdObject* command);
   int showVdStats(CpController* controller, CmdObject* command);
-  int showStatsParams(CpController* controller, CmdObject* command);
+  [[nodiscard]] int showStatsParams(CpController* controller, CmdObject* command);
   int enableStats(CpController* controller, CmdObject* command);
-  int disableStats(CpController* controller, CmdObject* command);
+  [[nodiscard]] int disableStats(CpController* controller, CmdObject* command);
   int setResult(int status, const std::string& text);
   static void fillVdStatusRow(int vd, int status, const std::string& text, json::Object& row);
 
@@ -46,7 +46,7 @@ class JaskoCStatsCp : public RVCliRootCp {
 
  private:
   // The status of a statistics read as the views report it.
-  int readFailure(int status);
+  [[nodiscard]] int readFailure(int status);
 
   char buffer_[64] = {};
 };

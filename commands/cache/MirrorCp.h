@@ -17,7 +17,7 @@ class MirrorCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setResult(int status, const std::string& text);
 
   static void fillStatusRow(int driveGroup, int status, const std::string& description, json::Object& row);

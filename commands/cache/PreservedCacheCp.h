@@ -24,11 +24,11 @@ class PreservedCacheCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Reads the controller's map: the 256-drive form on controllers with the
   // extended virtual-drive limit, else the 64-drive form. The status.
-  int readCacheList(Adapter* adapter);
+  [[nodiscard]] int readCacheList(Adapter* adapter);
   bool isCacheListEmpty() const;
   bool hasPreservedCache(unsigned target) const;
   // The number of target ids the map read last covers.
@@ -40,7 +40,7 @@ class PreservedCacheCp : public RVCliRootCp {
                             json::Object& row);
 
  private:
-  int show(RaidManager* manager, Adapter* adapter, ArrayList<VirtualDisk*>* vds);
+  [[nodiscard]] int show(RaidManager* manager, Adapter* adapter, ArrayList<VirtualDisk*>* vds);
   int discard(RaidManager* manager, Adapter* adapter, KeyValueLookup& options);
 
   std::uint8_t wideMap_[32] = {};

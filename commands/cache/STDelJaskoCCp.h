@@ -18,14 +18,14 @@ class STDelJaskoCCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setResult(int status, const std::string& text);
   // Leaves in media the media type of the last drive looked at, stopping at
   // the first flash-accelerator device; 0, or -1 after the failure was
   // recorded.
-  int scanVdMedia(VirtualDisk* vd, std::uint8_t* media);
+  [[nodiscard]] int scanVdMedia(VirtualDisk* vd, std::uint8_t* media);
   // 0 when every flash-accelerator virtual drive of the list may go.
-  int checkOsPartitions(std::uint8_t count, CmdObject* command, ArrayList<VirtualDisk*>* vds);
+  [[nodiscard]] int checkOsPartitions(std::uint8_t count, CmdObject* command, ArrayList<VirtualDisk*>* vds);
 
  private:
   // The drive of the list at i, fetched by its number.

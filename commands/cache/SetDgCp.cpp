@@ -27,7 +27,7 @@ constexpr unsigned short kCpidSetDgProperty = TOKEN_CPID_SET_DG_PROPERTY;
 // The first virtual drive of the group's first array and that array, in
 // *vd and *firstArray (*vd null when the group has none); the status of a
 // read that fails.
-int firstVdOf(DiskGroup* group, Array** firstArray, VirtualDisk** vd) {
+[[nodiscard]] int firstVdOf(DiskGroup* group, Array** firstArray, VirtualDisk** vd) {
   *vd = nullptr;
   if (group == nullptr) return -1;
   ArrayList<Array*>* arrays = nullptr;
@@ -43,7 +43,7 @@ int firstVdOf(DiskGroup* group, Array** firstArray, VirtualDisk** vd) {
 
 // Whether the array has a dedicated spare kept for its enclosure only, in
 // *out; the status of a read that fails (the transport mode depends on it).
-int hasExclusiveSpare(Array* array, bool* out) {
+[[nodiscard]] int hasExclusiveSpare(Array* array, bool* out) {
   *out = false;
   ArrayList<Spare*>* spares = nullptr;
   if (int status = array->getDedicatedSpares(&spares)) return status;

@@ -19,7 +19,7 @@ class SetDgCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setResult(int status, const std::string& text);
 
   static void fillPropertyRow(int driveGroup, const std::string& property, const std::string& value, int status,
@@ -29,5 +29,5 @@ class SetDgCp : public RVCliRootCp {
   // not given, else the keyword id of on or off): 0 shared dedicated spares
   // go along, 1 no dedicated spares, 2 exclusive dedicated spares only; -1
   // when the mode takes shared spares and the group has exclusive ones.
-  static int transportMode(int exclusive, int shared, bool exclusiveSparesPresent);
+  [[nodiscard]] static int transportMode(int exclusive, int shared, bool exclusiveSparesPresent);
 };

@@ -74,7 +74,7 @@ bool normaliseSpeed(const std::string& typed, std::string* out) {
   return true;
 }
 
-int speedCode(const std::string& text) {
+[[nodiscard]] int speedCode(const std::string& text) {
   static const struct {
     const char* text;
     int code;

@@ -19,13 +19,13 @@ class CtPhyCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  private:
-  int showPhyInfo(CpController* controller, KeyValueLookup& options);
+  [[nodiscard]] int showPhyInfo(CpController* controller, KeyValueLookup& options);
   int setLinkSpeed(CpController* controller, KeyValueLookup& options);
   // The PHYs the command names, or a refusal (reported) as the status.
-  int choosePhys(KeyValueLookup& options, std::vector<std::uint32_t>* phys);
+  [[nodiscard]] int choosePhys(KeyValueLookup& options, std::vector<std::uint32_t>* phys);
   int prepareAdapter(Controller* controller);
   void addFailedRow(std::uint32_t phy, const std::string& message, int status, const std::string* speed);
 

@@ -106,7 +106,7 @@ constexpr std::uint32_t kBatteryStatus = 0x05010000;
 
 // 0 when write-back caching is possible now; -1 after reporting why not
 // (or, when the battery status cannot be read, after a console line).
-int checkWriteBackSupport(CtrlCommand& run) {
+[[nodiscard]] int checkWriteBackSupport(CtrlCommand& run) {
   auto refuse = [&run](const char* why) {
     run.processor->report(-1, why);
     run.reported = true;
@@ -161,7 +161,7 @@ int compareByEnclosureSlot(const void* a, const void* b) { return RVCliRootCp::c
 // Raises `state` to `to`, never lowers it.
 void raise(int& state, int to) { state = std::max(state, to); }
 
-int controllerHealth(CtrlCommand& run) {
+[[nodiscard]] int controllerHealth(CtrlCommand& run) {
   json::Object& response = *run.response;
   if (run.manager == nullptr || run.adapter == nullptr) {
     run.processor->report(-1, "getAdapter failed");

@@ -59,12 +59,12 @@ void fillFailedPropertyRow(json::Object& row, std::uint8_t ctrlIndex, const std:
   row["ErrCd"] = number(code);
 }
 
-int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
+[[nodiscard]] int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
              std::uint32_t size) {
   return sendDcmd(controller, opcode, mbox0, 0, 0, data, size);
 }
 
-int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, std::uint32_t mbox1,
+[[nodiscard]] int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, std::uint32_t mbox1,
              std::uint32_t mbox2, void* data, std::uint32_t size) {
   if (controller == nullptr) return -1;
   // The request copies back only as many bytes as the caller names: a
@@ -77,12 +77,12 @@ int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, 
   return controller->execute(&request);
 }
 
-int readCtrlInfo(Controller* controller, std::uint8_t* buffer) {
+[[nodiscard]] int readCtrlInfo(Controller* controller, std::uint8_t* buffer) {
   for (std::size_t i = 0; i < kCtrlInfoSize; ++i) buffer[i] = 0;
   return RaidManager::readCtrlInfo(controller, buffer);
 }
 
-int readCtrlInfoFromController(Controller* controller, std::uint8_t* buffer) {
+[[nodiscard]] int readCtrlInfoFromController(Controller* controller, std::uint8_t* buffer) {
   for (std::size_t i = 0; i < kCtrlInfoSize; ++i) buffer[i] = 0;
   return sendDcmd(controller, 0x01010000, 0, buffer, 0);
 }

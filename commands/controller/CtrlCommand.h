@@ -111,14 +111,14 @@ struct CtrlCommand {
                 const std::string& rangeText, long long* out);
   // The position of the current option's value among `choices` (compared
   // in capitals, whole words); -1 after refusing any other word.
-  int choice(const std::string& name, std::initializer_list<const char*> choices);
+  [[nodiscard]] int choice(const std::string& name, std::initializer_list<const char*> choices);
   int choiceOf(const std::string& value, const std::string& name,
                std::initializer_list<const char*> choices);
 
   // The result `process` returns: the last status, or, when a row failed
   // and the last status is 0, the first failure (255 when that is 0), so
   // that a failed report never exits with 0.
-  int result(int last) const;
+  [[nodiscard]] int result(int last) const;
 };
 
 // Helpers shared by the processors of this folder.
@@ -136,16 +136,16 @@ bool parseWhole(const std::string& value, long long* out);
 void fillFailedPropertyRow(json::Object& row, std::uint8_t ctrlIndex, const std::string& name,
                            const std::string& message, long code);
 // One firmware command through the request path; its status.
-int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
+[[nodiscard]] int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
              std::uint32_t size);
-int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, std::uint32_t mbox1,
+[[nodiscard]] int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, std::uint32_t mbox1,
              std::uint32_t mbox2, void* data, std::uint32_t size);
 // The controller information, 2384 bytes, from the adapter that keeps it
 // (read again only when the controller may have changed since).
-int readCtrlInfo(Controller* controller, std::uint8_t* buffer);
+[[nodiscard]] int readCtrlInfo(Controller* controller, std::uint8_t* buffer);
 // The same read sent to the controller whatever is kept: the full report
 // first checks that the controller still answers it.
-int readCtrlInfoFromController(Controller* controller, std::uint8_t* buffer);
+[[nodiscard]] int readCtrlInfoFromController(Controller* controller, std::uint8_t* buffer);
 // Copies a list's rows into another list.
 void appendAll(json::Array& to, const json::Array& from);
 

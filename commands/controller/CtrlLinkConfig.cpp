@@ -32,7 +32,7 @@ struct LinkConfig {
 };
 
 // 0, or the failing read: 1 for the header, 2 for the entries (status in *status).
-int readLinkConfig(CtrlCommand& run, LinkConfig* out, int* status) {
+[[nodiscard]] int readLinkConfig(CtrlCommand& run, LinkConfig* out, int* status) {
   std::uint8_t head[kFirstRead] = {};
   *status = ctrlcmd::sendDcmd(run.controller, kLinkConfigRead, 0, head, 0);
   if (*status != 0) return 1;
@@ -89,7 +89,7 @@ json::Object linkConfigEntry(int group, const std::uint8_t* entry, const Lanes& 
   return o;
 }
 
-int reportNow(CtrlCommand& run, int status, const char* text) {
+[[nodiscard]] int reportNow(CtrlCommand& run, int status, const char* text) {
   run.processor->report(status, text);
   run.reported = true;
   return status;
@@ -149,7 +149,7 @@ void showLinkConfig(CtrlCommand& run) {
 namespace {
 
 // A connector name such as c0 or C12: its number, or -1.
-int connectorNumber(const std::string& name) {
+[[nodiscard]] int connectorNumber(const std::string& name) {
   long long n = -1;
   if (name.size() < 2 || name.size() > 3 || !ctrlcmd::parseWhole(name.substr(1), &n) || n < 0) return -1;
   return static_cast<int>(n);
@@ -158,7 +158,7 @@ int connectorNumber(const std::string& name) {
 // The link group the named connectors share (255 for every group): 0, or
 // the status of a failed read or -1 for connectors of two groups, with the
 // row's message.
-int findLinkGroup(CtrlCommand& run, int connA, int connB, int mode, std::uint8_t* group, std::string* message) {
+[[nodiscard]] int findLinkGroup(CtrlCommand& run, int connA, int connB, int mode, std::uint8_t* group, std::string* message) {
   Lanes lanes;
   const int status = run.adapter->getLaneInfo(lanes.bytes);
   if (status != 0) {
@@ -181,7 +181,7 @@ int findLinkGroup(CtrlCommand& run, int connA, int connB, int mode, std::uint8_t
   return 0;
 }
 
-int applyLinkConfig(CtrlCommand& run, std::uint8_t configId, std::uint8_t group, std::string* message) {
+[[nodiscard]] int applyLinkConfig(CtrlCommand& run, std::uint8_t configId, std::uint8_t group, std::string* message) {
   // The group and the configuration id travel in the mailbox; the command
   // carries no data.
   const int status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet,

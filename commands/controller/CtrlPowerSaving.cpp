@@ -20,7 +20,7 @@ constexpr std::uint8_t kPolicyNone = 254;
 bool vdPowerSaving(const CtrlCommand& run) { return run.infoBit(1509, 4); }
 bool maxWithCache(const CtrlCommand& run) { return run.infoBit(1509, 5); }
 
-int readMfcFlags(CtrlCommand& run, std::uint8_t* flags) {
+[[nodiscard]] int readMfcFlags(CtrlCommand& run, std::uint8_t* flags) {
   std::uint8_t mfc[kMfcDefaultsSize] = {};
   const int status = ctrlcmd::sendDcmd(run.controller, kMfcDefaults, 0, mfc, 0);
   if (status == 0) *flags = mfc[kPowerSavingFlags];
@@ -50,7 +50,7 @@ struct PowerSavingOptions {
   const KeyValue* delay = nullptr;
 };
 
-int showPowerSavingProperties(CtrlCommand& run) {
+[[nodiscard]] int showPowerSavingProperties(CtrlCommand& run) {
   std::uint8_t supported = 0;
   int status = run.adapter->isPowerStateSupported(&supported);
   if (status != 0 || supported != 1) {
@@ -113,7 +113,7 @@ int showPowerSavingProperties(CtrlCommand& run) {
 }
 
 // Reports the refusal at once, as the command's document.
-int reportNow(CtrlCommand& run, const char* text) {
+[[nodiscard]] int reportNow(CtrlCommand& run, const char* text) {
   run.processor->report(-1, text);
   run.reported = true;
   if (!run.failed) run.firstFailure = -1;
@@ -121,7 +121,7 @@ int reportNow(CtrlCommand& run, const char* text) {
   return -1;
 }
 
-int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
+[[nodiscard]] int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
   int status = 0;
   bool marked = false;
   auto refuse = [&](const char* name, const char* text) {

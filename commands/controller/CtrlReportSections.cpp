@@ -43,7 +43,7 @@ void SectionOutcome::finish() {
   detailedStatus_.insert(row_);
 }
 
-int addTopology(RaidManager* manager, json::Object& response) {
+[[nodiscard]] int addTopology(RaidManager* manager, json::Object& response) {
   if (manager == nullptr) return -1;
   // The groups as the drive-group commands number them, so that a number
   // shown here names the group it is shown with.
@@ -60,7 +60,7 @@ int addTopology(RaidManager* manager, json::Object& response) {
   return status;
 }
 
-int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant) {
+[[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant) {
   if (manager == nullptr) return -1;
   ArrayList<VirtualDisk*>* vds = nullptr;
   int status = manager->getVirtualDisks(&vds);
@@ -86,7 +86,7 @@ int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legend
   return status;
 }
 
-int addPdList(RaidManager* manager, json::Object& response) {
+[[nodiscard]] int addPdList(RaidManager* manager, json::Object& response) {
   if (manager == nullptr) return -1;
   ArrayList<PhysicalDevice*>* listed = nullptr;
   int status = manager->getAllPds(&listed);

@@ -47,15 +47,15 @@ class SectionOutcome {
 
 // "Drive Groups", "TOPOLOGY" and its legend when the controller has drive
 // groups; the status of the drive-group read.
-int addTopology(RaidManager* manager, json::Object& response);
+[[nodiscard]] int addTopology(RaidManager* manager, json::Object& response);
 
 // "Virtual Drives", "VD LIST" and the legend of legendVariant when a row was
 // made; the read's status, else that of the last row.
-int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant);
+[[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant);
 
 // "Physical Drives" (the count of disk and tape entries of the drive list),
 // "PD LIST" ordered by enclosure and slot, and the legend when a row was
 // made; the status of the drive read.
-int addPdList(RaidManager* manager, json::Object& response);
+[[nodiscard]] int addPdList(RaidManager* manager, json::Object& response);
 
 }  // namespace ctrlreport

@@ -13,12 +13,12 @@ class Adapter;
 
 class PatrolReadCp : public RVCliRootCp {
  public:
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  protected:
   // The operation of the class; adds its result row and answers the
   // command's status.
-  virtual int operate(Adapter* adapter) = 0;
+  [[nodiscard]] virtual int operate(Adapter* adapter) = 0;
   // {"Ctrl", "Method", "Result"} for status 0, else {"Ctrl", "Method",
   // "Result" "-", "ErrMsg", "ErrCd"}; a failure row also marks the
   // command failed.
@@ -39,7 +39,7 @@ class StrtCtrP : public PatrolReadCp {
   static ArrayList<unsigned short>* getRegistrationIds();
 
  protected:
-  int operate(Adapter* adapter) override;
+  [[nodiscard]] int operate(Adapter* adapter) override;
 };
 
 class StopCtrP : public PatrolReadCp {
@@ -48,7 +48,7 @@ class StopCtrP : public PatrolReadCp {
   static ArrayList<unsigned short>* getRegistrationIds();
 
  protected:
-  int operate(Adapter* adapter) override;
+  [[nodiscard]] int operate(Adapter* adapter) override;
 };
 
 class SusCtrP : public PatrolReadCp {
@@ -57,7 +57,7 @@ class SusCtrP : public PatrolReadCp {
   static ArrayList<unsigned short>* getRegistrationIds();
 
  protected:
-  int operate(Adapter* adapter) override;
+  [[nodiscard]] int operate(Adapter* adapter) override;
 };
 
 class ResCtrP : public PatrolReadCp {
@@ -66,5 +66,5 @@ class ResCtrP : public PatrolReadCp {
   static ArrayList<unsigned short>* getRegistrationIds();
 
  protected:
-  int operate(Adapter* adapter) override;
+  [[nodiscard]] int operate(Adapter* adapter) override;
 };

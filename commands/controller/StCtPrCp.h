@@ -13,5 +13,5 @@ class StCtPrCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
   static ArrayList<unsigned short>* getCpidList() { return getRegistrationIds(); }
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 };

@@ -29,7 +29,7 @@ class SwCtAlCp : public RVCliRootCp {
   // {48}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // "Min Strip Size" and "Max Strip Size" text of a strip-size code: code 0
   // is "512Bytes", code n is 2^(n-1) KB.

@@ -18,18 +18,18 @@ class SwCtPrCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
   static ArrayList<unsigned short>* getCpidList() { return getRegistrationIds(); }
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The controller summary of "/cx show" without a property keyword, run
   // after the frame's reads (controller information, adapter, OEM value)
   // with the run's context; prints the report and answers the command's
   // status. Defined in SwCtPrCpSummary.cpp.
-  int buildSummary(CtrlCommand& run);
+  [[nodiscard]] int buildSummary(CtrlCommand& run);
 
   // Summary sections of their own: "Missing Drives Count" and "Missing
   // Drives" for every drive row of the configuration that names no drive;
   // the battery or cache-protection module's row (no module is no failure).
   // Each answers its section's status.
-  int addMissingDrives(RaidManager* manager, json::Object& response);
+  [[nodiscard]] int addMissingDrives(RaidManager* manager, json::Object& response);
   int addBatterySummary(CpController* controller, json::Object& response);
 };

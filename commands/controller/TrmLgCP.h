@@ -14,11 +14,11 @@ class TrmLgCP : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // One chunk of the log at a byte offset (DCMD 0x01090200).
-  static int readTermLogChunk(std::uint32_t size, std::uint32_t offset, std::uint8_t* chunk, Controller* controller);
+  [[nodiscard]] static int readTermLogChunk(std::uint32_t size, std::uint32_t offset, std::uint8_t* chunk, Controller* controller);
 
  private:
-  int printContents(Controller* controller, std::uint8_t ctrlIndex);
+  [[nodiscard]] int printContents(Controller* controller, std::uint8_t ctrlIndex);
 };

@@ -166,7 +166,7 @@ int CpController::restoreSsdOemIds(std::uint16_t deviceId, std::uint32_t mainId,
 namespace {
 
 // The one apply routine behind both variants.
-int applyOemIds(CpController* cp, std::uint16_t deviceId, std::uint32_t imageMain, std::uint32_t imageSub,
+[[nodiscard]] int applyOemIds(CpController* cp, std::uint16_t deviceId, std::uint32_t imageMain, std::uint32_t imageSub,
                 const std::string& imageConfig, const ApplyTexts& texts, std::uint32_t* previousMain,
                 std::uint32_t* previousSub, std::uint8_t* changed, std::string* error) {
   if (cp->unlockSsd(deviceId) != 0) {

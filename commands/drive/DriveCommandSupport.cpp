@@ -47,7 +47,7 @@ std::string errorText(int status) {
   return buffer;
 }
 
-int failureStatus(int status) {
+[[nodiscard]] int failureStatus(int status) {
   if (status == 0) return 0;
   const int low = status & 0xFF;
   return low != 0 ? low : 255;

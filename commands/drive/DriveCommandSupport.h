@@ -26,7 +26,7 @@ std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* drive);
 std::string errorText(int status);
 // The status a command keeps: 0, or a failure that stays non-zero in the
 // eight bits of the exit status (255 when its low byte is 0).
-int failureStatus(int status);
+[[nodiscard]] int failureStatus(int status);
 
 // A progress or diagnostic line written while a command runs, outside the
 // report: on standard output, or on standard error when the report is a

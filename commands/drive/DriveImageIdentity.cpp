@@ -7,7 +7,7 @@
 #include "commands/drive/DriveCommandSupport.h"
 #include "cli/services/FileIO.h"
 
-int readDriveImageIdentity(const std::uint8_t* image, std::size_t length, int /*deviceId*/, std::uint32_t* mainId,
+[[nodiscard]] int readDriveImageIdentity(const std::uint8_t* image, std::size_t length, int /*deviceId*/, std::uint32_t* mainId,
                            std::uint32_t* subId, std::string* configId) {
   if (image == nullptr || length < kDriveImageIdentityEnd) return -1;
   std::memcpy(mainId, image + 48, 4);
@@ -27,7 +27,7 @@ long long getImageFileSize(const std::string& path) {
   return size;
 }
 
-int readImageFileOemIds(const std::string& path, std::uint32_t* mainId, std::uint32_t* subId, std::string* configId) {
+[[nodiscard]] int readImageFileOemIds(const std::string& path, std::uint32_t* mainId, std::uint32_t* subId, std::string* configId) {
   constexpr std::uint32_t kMsgOpenFailed = 0x30009;
   const long long size = getImageFileSize(path);
   FileIO* io = FileIO::getInstance();

@@ -114,7 +114,7 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
   return pieces > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(pieces);
 }
 
-int bridgeBufferId(const std::string& path) {
+[[nodiscard]] int bridgeBufferId(const std::string& path) {
   const std::size_t dot = path.find('.');
   if (dot == std::string::npos || path.size() - dot < 4) return -1;
   const std::string extension = path.substr(dot, 4);
@@ -129,7 +129,7 @@ int bridgeBufferId(const std::string& path) {
   return -1;
 }
 
-int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t mode, bool activation,
+[[nodiscard]] int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t mode, bool activation,
             std::string* error) {
   const long long size = sizeFor(image, error);
   if (size < 0) return -1;
@@ -160,7 +160,7 @@ int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, 
                   [](const char* text, void* out) { *static_cast<std::string*>(out) = text; }, error);
 }
 
-int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
+[[nodiscard]] int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
              const AnnounceTexts& texts, void (*report)(const char* text, void* context), void* context) {
   for (int attempt = 1;; ++attempt) {
     std::uint8_t record[kAnnouncementSize] = {};
@@ -189,7 +189,7 @@ int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t trans
   }
 }
 
-int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
+[[nodiscard]] int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
                         std::uint32_t length, void* data, std::string* error) {
   if (controller == nullptr) {
     *error = "Failed to get Controller Instance.";
@@ -207,7 +207,7 @@ int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uin
 
 // Offsets and lengths of every piece are checked against their CDB fields
 // before the first piece goes out, so that none is cut.
-int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
+[[nodiscard]] int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
                       TransferNotice notice, bool activateAfter) {
   const long long signedSize = sizeFor(image, error);
@@ -268,7 +268,7 @@ int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSourc
   return 0;
 }
 
-int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
+[[nodiscard]] int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
                   std::string* error, TransferNotice notice) {
   const long long signedSize = sizeFor(image, error);
   if (signedSize < 0) return -1;
@@ -303,7 +303,7 @@ int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& i
                              error);
 }
 
-int checkControllerReady(CpController* processor) {
+[[nodiscard]] int checkControllerReady(CpController* processor) {
   Controller* controller = processor != nullptr ? processor->getController() : nullptr;
   const int index = controller != nullptr && controller->getControllerId() != nullptr
                         ? static_cast<std::uint8_t>(controller->getControllerId()->getIndex())

@@ -74,7 +74,7 @@ void pause(std::uint32_t seconds);
 std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activation);
 // The bridge buffer id of an image file by its extension (the four
 // characters at the path's first '.'); -1 when the table has none.
-int bridgeBufferId(const std::string& path);
+[[nodiscard]] int bridgeBufferId(const std::string& path);
 
 // Told of every pass-through of a transfer before it is sent: the data
 // length and the command block.
@@ -100,29 +100,29 @@ inline constexpr int kStatusAnnounceBusy = 50;
 // answers that another update is in progress (kAnnounceAttempts sends).
 // Each text goes to report as it arises. 0; the refusal's status;
 // kStatusAnnounceBusy after the last busy answer; -1 for another failure.
-int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
+[[nodiscard]] int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
              const AnnounceTexts& texts, void (*report)(const char* text, void* context), void* context);
 
 // The announcement (0x01130200), sent again while the controller answers
 // that another update is in progress. 0 or a status; *error the last text.
-int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t mode, bool activation,
+[[nodiscard]] int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t mode, bool activation,
             std::string* error);
 // The image in 32 KiB pieces (WRITE BUFFER mode 7, 0Eh with the activation
 // flag, or DOWNLOAD MICROCODE with offsets for a SATA drive not behind a
 // bridge). bufferId: the WRITE BUFFER buffer id of mode 7 pieces (0 none).
 // With the activation flag the deferred pieces are followed by their
 // activation (WRITE BUFFER mode 0Fh) unless activateAfter is false.
-int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
+[[nodiscard]] int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
                       TransferNotice notice = nullptr, bool activateAfter = true);
 // The whole image in one request (WRITE BUFFER mode 5, or DOWNLOAD
 // MICROCODE for a SATA drive).
-int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
+[[nodiscard]] int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
                   std::string* error, TransferNotice notice = nullptr);
 // One SCSI pass-through to the device with data to it.
-int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
+[[nodiscard]] int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
                         std::uint32_t length, void* data, std::string* error);
 // Whether the controller still answers: its controller information is read.
-int checkControllerReady(CpController* controller);
+[[nodiscard]] int checkControllerReady(CpController* controller);
 
 }  // namespace drivefw

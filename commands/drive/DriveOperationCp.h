@@ -22,14 +22,14 @@ class DriveOperationCp : public RVCliRootCp {
   void result(const std::string& path, int status);
   // Selects the drives; -1 after reporting when the command cannot go on,
   // else 0 (list filled).
-  int beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives, int* selected);
+  [[nodiscard]] int beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives, int* selected);
 
   int status_ = 0;
 };
 
 class StartDrvOps : public DriveOperationCp {
  public:
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
@@ -46,7 +46,7 @@ class StartDrvOps : public DriveOperationCp {
 
 class StopDrvOps : public DriveOperationCp {
  public:
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 };
@@ -56,7 +56,7 @@ class StopDrvOps : public DriveOperationCp {
 class SuspendResumeDrvOps : public RVCliRootCp {
  protected:
   explicit SuspendResumeDrvOps(bool resume) : resume_(resume) {}
-  int run(CpController* controller, ParsedObject* command);
+  [[nodiscard]] int run(CpController* controller, ParsedObject* command);
 
  private:
   bool resume_;

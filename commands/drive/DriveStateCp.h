@@ -12,7 +12,7 @@ class Controller;
 
 class SetDrvStateCp : public RVCliRootCp {
  public:
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 };
@@ -20,12 +20,12 @@ class SetDrvStateCp : public RVCliRootCp {
 class InsertDrvCp : public RVCliRootCp {
  public:
   InsertDrvCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
   // 1 when the array with that reference has no drive at the row (also
   // when the configuration cannot be read); 0 when a drive sits there or
   // the reference or row is not in the configuration.
-  static int isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row);
+  [[nodiscard]] static int isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row);
 };

@@ -15,50 +15,50 @@ class PhysicalDevice;
 class DrvOrEncFWDwnldCp : public RVCliRootCp {
  public:
   DrvOrEncFWDwnldCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
   // The transfer routines of an image file (the file variant).
-  static int prepareMicrocodeDownload(CpController* controller, std::uint16_t deviceId, const std::string& path,
+  [[nodiscard]] static int prepareMicrocodeDownload(CpController* controller, std::uint16_t deviceId, const std::string& path,
                                       std::uint8_t mode, std::uint8_t activation, std::string* error);
-  static int downloadMicrocodeSegmented(CpController* controller, std::uint16_t deviceId, const std::string& path,
+  [[nodiscard]] static int downloadMicrocodeSegmented(CpController* controller, std::uint16_t deviceId, const std::string& path,
                                         std::uint8_t bridgeBufferIdFlag, std::uint8_t interfaceType,
                                         std::uint8_t bridge, std::uint8_t activation, std::string* error);
-  static int downloadMicrocode(CpController* controller, std::uint16_t deviceId, const std::string& path,
+  [[nodiscard]] static int downloadMicrocode(CpController* controller, std::uint16_t deviceId, const std::string& path,
                                std::uint8_t interfaceType, std::string* error);
-  static int sendScsiPassThrough(CpController* controller, std::uint16_t deviceId, std::uint8_t cdbLength,
+  [[nodiscard]] static int sendScsiPassThrough(CpController* controller, std::uint16_t deviceId, std::uint8_t cdbLength,
                                  const std::uint8_t* cdb, std::uint32_t length, void* data, std::string* error);
   static long long getFileSize(const std::string& path);
   static std::uint32_t countTransfers(const std::string& path, std::uint8_t mode, std::uint8_t activation);
-  static int getFirmwareTypeFromFileName(const std::string& path);
+  [[nodiscard]] static int getFirmwareTypeFromFileName(const std::string& path);
   static int checkControllerReady(CpController* controller);
 
  #if QOV_OLDER_BUILD
   // quendixkl: parallel updates, their status query and the offline modes.
   // One firmware command through the controller; its status.
-  static int sendDcmd(CpController* controller, std::uint32_t opcode, void* data, std::uint32_t size,
+  [[nodiscard]] static int sendDcmd(CpController* controller, std::uint32_t opcode, void* data, std::uint32_t size,
                       std::uint32_t mailbox0, std::uint32_t mailbox1, std::uint32_t mailbox2);
   // The controller's offline switch for microcode updates.
-  static int setDriveFwOfflineMode(CpController* controller, bool on);
+  [[nodiscard]] static int setDriveFwOfflineMode(CpController* controller, bool on);
   // The 40-byte prepare record announced for every drive of its bitmap;
   // *text the status's firmware text.
-  static int prepareParallelDownload(CpController* controller, std::uint8_t* record, bool force, std::string* text);
+  [[nodiscard]] static int prepareParallelDownload(CpController* controller, std::uint8_t* record, bool force, std::string* text);
   // The per-drive results of a parallel update as rows under "Drive
   // Firmware Download status"; explicit: the user asked for the status.
-  int showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, bool explicitQuery);
+  [[nodiscard]] int showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, bool explicitQuery);
   // Mode E: the image in 32 KiB WRITE BUFFER 0Eh pieces; mode F: the
   // activation (WRITE BUFFER 0Fh). *message the failure's text.
-  static int downloadModeE(CpController* controller, std::uint16_t deviceId, const std::string& path,
+  [[nodiscard]] static int downloadModeE(CpController* controller, std::uint16_t deviceId, const std::string& path,
                            std::uint8_t interfaceType, std::string* message);
-  static int activateModeF(CpController* controller, std::uint16_t deviceId, std::uint8_t interfaceType,
+  [[nodiscard]] static int activateModeF(CpController* controller, std::uint16_t deviceId, std::uint8_t interfaceType,
                            std::string* message);
-  static int standardInquiry(CpController* controller, std::uint16_t deviceId);
+  [[nodiscard]] static int standardInquiry(CpController* controller, std::uint16_t deviceId);
 #endif
 
  private:
 #if QOV_OLDER_BUILD
-  int downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& image);
+  [[nodiscard]] int downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& image);
   // The offline modes on one drive, after its checks; its row.
   void downloadOffline(CpController* controller, const std::string& drivePath, std::uint16_t deviceId,
                        std::uint8_t interfaceType, const std::string& image);

@@ -11,7 +11,7 @@ class CmdObject;
 class AddHSPCp : public RVCliRootCp {
  public:
   AddHSPCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
@@ -23,7 +23,7 @@ class AddHSPCp : public RVCliRootCp {
 class DeleteHSPCp : public RVCliRootCp {
  public:
   DeleteHSPCp();
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 };

@@ -9,7 +9,7 @@ class ShowDriveCp : public RVCliRootCp {
  public:
   ShowDriveCp();
   ~ShowDriveCp() override;
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // RAID controllers only.
   static CommandProcessor* create(unsigned short controllerType);

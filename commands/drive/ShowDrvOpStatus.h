@@ -14,7 +14,7 @@ class ShowDrvOpStatus : public RVCliRootCp {
  public:
   ShowDrvOpStatus();
   ~ShowDrvOpStatus() override;
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();

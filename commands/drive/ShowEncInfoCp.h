@@ -68,16 +68,16 @@ struct EnclExpanderEntry {
 
 class ShowEncInfoCp : public RVCliRootCp {
  public:
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
   // --- Enclosure list and detail tables ---
   // 0 done, -1 the command was reported and ends, -2 a Detailed Status row
   // was added for this enclosure.
-  int addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& rows, RaidManager* manager);
+  [[nodiscard]] int addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& rows, RaidManager* manager);
   int fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Object& detail, RaidManager* manager);
-  int addAllEnclosureRows(CpController* controller, json::Array& rows);
+  [[nodiscard]] int addAllEnclosureRows(CpController* controller, json::Array& rows);
   static void fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint16_t enclosureId, int code,
                                     const std::string& text, json::Object& row);
   static void getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
@@ -85,7 +85,7 @@ class ShowEncInfoCp : public RVCliRootCp {
   static void getDeviceConnectorText(std::uint16_t deviceId, std::string* out, RaidManager* manager);
   static void getPortConnectorText(std::uint8_t port, std::string* out, RaidManager* manager);
   static void joinPathTexts(const std::string& a, const std::string& b, std::string* out);
-  static int getFirstNumber(const std::string& text, long* out);
+  [[nodiscard]] static int getFirstNumber(const std::string& text, long* out);
   static bool isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager);
   // Vendor (8), product (16), revision (4) and vendor-specific (20) texts
   // of the inquiry data in a drive-information record.
@@ -95,26 +95,26 @@ class ShowEncInfoCp : public RVCliRootCp {
   static std::string getEnclosureLegend();
 
   // --- Enclosure status pages ---
-  int SESEnclRecvDiag(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length, std::uint8_t* out,
+  [[nodiscard]] int SESEnclRecvDiag(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length, std::uint8_t* out,
                       CpController* controller);
-  int SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* config, CpController* controller);
+  [[nodiscard]] int SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* config, CpController* controller);
   // The position of an element's status element in the Enclosure Status
   // page, in full; 0 when the type is not announced.
   static std::uint32_t SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type, std::uint8_t index);
-  int GetEnclStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size, std::uint8_t* record,
+  [[nodiscard]] int GetEnclStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size, std::uint8_t* record,
                         CpController* controller);
-  int GetEnclExStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size,
+  [[nodiscard]] int GetEnclExStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size,
                           std::uint8_t* record, CpController* controller);
-  int FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
+  [[nodiscard]] int FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
                           const std::uint8_t* statusPage);
-  int FillEnclStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
+  [[nodiscard]] int FillEnclStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
                      const std::uint8_t* statusPage);
   static void showEnclStatusTables(const std::uint8_t* record, std::uint32_t size, json::Object& target);
   static void showEnclExStatusTables(const std::uint8_t* record, std::uint32_t size, json::Object& target);
   static void setElemStatusText(std::uint32_t code, json::Object& row);
 
   // --- PHY error counters of the expanders ---
-  int DiscoverExpanderTopology(CpController* controller);
+  [[nodiscard]] int DiscoverExpanderTopology(CpController* controller);
   static void addPhyErrorCounterRow(std::uint16_t enclosureId, std::uint8_t phy, const std::uint32_t counters[4],
                                     json::Object& row);
   static std::string getPhyErrorCounterLegend();
@@ -123,11 +123,11 @@ class ShowEncInfoCp : public RVCliRootCp {
  private:
   // A report of a failing step: the command's document says Failure and
   // the command's status stays a failure.
-  int reportFailureText(const std::string& text, int status = -1);
+  [[nodiscard]] int reportFailureText(const std::string& text, int status = -1);
   // The PHY counters of one enclosure (the enclosure step).
   void addEnclosurePhyCounters(std::uint16_t enclosureId, int runningStatus, RaidManager* manager);
   // The drive-information record of a device through its model object.
-  static int readDeviceRecord(std::uint16_t deviceId, std::uint8_t* record512, RaidManager* manager);
+  [[nodiscard]] static int readDeviceRecord(std::uint16_t deviceId, std::uint8_t* record512, RaidManager* manager);
   int statusReport(const QdxExtEnclEntry& entry, bool extended, CpController* controller, json::Object* out,
                    int* failure);
 

@@ -25,7 +25,7 @@ class HelpCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
 
   // Prints the answer to the request; 0 in every case.
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The help table in output order: constant data, the same entries at
   // every call.

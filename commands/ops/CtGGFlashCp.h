@@ -18,7 +18,7 @@ class CtGGFlashCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Divides an 8-character version text at its first NUL, '.', '-' or '_'
   // into a major part and a minor part of at most two characters.
@@ -30,7 +30,7 @@ class CtGGFlashCp : public RVCliRootCp {
                                    std::uint16_t memoryMb);
 
  private:
-  int readModuleVersion(Controller* controller);
+  [[nodiscard]] int readModuleVersion(Controller* controller);
   int writeGaugeVpd(const std::uint8_t* vpd, std::uint32_t length, Controller* controller);
   void addFlashDetailsRow(const std::string& name, const std::string& status, int errorCode,
                           const std::string& imageVersion, const std::string& moduleVersion);

@@ -17,7 +17,7 @@ class CtLaneCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // "2.5", "5" and "8" for the set bits of a speed bitmap, joined by ",".
   static std::string speedText(std::uint8_t bitmap);
@@ -25,12 +25,12 @@ class CtLaneCp : public RVCliRootCp {
   // "8.0", "2.50" becomes "2.5", "2.55" becomes "Not_Valid".
   static std::string normaliseSpeed(const std::string& typed);
   // The speed code of a normalised text; -1 for any other text.
-  static int speedCode(const std::string& normalised);
+  [[nodiscard]] static int speedCode(const std::string& normalised);
 
  private:
-  int showLanes(CpController* controller);
+  [[nodiscard]] int showLanes(CpController* controller);
   int setLaneSpeed(CpController* controller);
-  int setOneLane(Controller* controller, int lane, int code);
+  [[nodiscard]] int setOneLane(Controller* controller, int lane, int code);
   int sendLaneCommand(std::uint32_t opcode, std::uint8_t lane, std::uint8_t code, Controller* controller);
   void buildLaneRow(const std::uint8_t* entry);
   void buildSetRow(int status, int lane, const std::string& speed, const std::string& message);

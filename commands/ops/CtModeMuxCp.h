@@ -14,7 +14,7 @@ class CtModeMuxCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // 1 "Internal", 2 "External", 3 "Auto"; "Unknown" for any other byte.
   static const char* getModeName(std::uint8_t mode);
@@ -26,7 +26,7 @@ class CtModeMuxCp : public RVCliRootCp {
   void buildSetRow(int status, std::uint8_t ctrl, const std::string& text);
   // Appends the failure row already built to the status rows and makes them
   // the report's Detailed Status; answers the status.
-  int failWith(int status);
+  [[nodiscard]] int failWith(int status);
 
   json::Object row_;
   json::Array statusRows_;

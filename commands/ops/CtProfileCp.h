@@ -15,7 +15,7 @@ class CtProfileCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // One or two hexadecimal digits; 255 (invalid) for anything else.
   static std::uint8_t parseProfileId(const std::string& text);

@@ -15,7 +15,7 @@ class CtrlMaintenanceCp : public RVCliRootCp {
  public:
   enum class Kind : std::uint8_t { kRestart, kShutDown, kFlashErase, kDownGrade, kFactoryDefaults };
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  protected:
   explicit CtrlMaintenanceCp(Kind kind) : kind_(kind) {}

@@ -20,12 +20,12 @@ class DeqLgCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // base length + unit length × unit count (byte 28 alone), as the header
   // gives them; computed without wrapping.
   static std::uint64_t dataLength(const std::uint8_t* header);
   // One part of the log: 1 the header, 2 the data (DCMD 0x01090200).
-  static int readTermLog(std::uint32_t size, std::uint32_t mbox0, std::uint32_t part, void* buffer,
+  [[nodiscard]] static int readTermLog(std::uint32_t size, std::uint32_t mbox0, std::uint32_t part, void* buffer,
                          Controller* controller);
 };

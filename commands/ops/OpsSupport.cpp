@@ -22,7 +22,7 @@ std::uint8_t controllerIndexOf(Controller* controller) {
 
 CmdObject* commandOf(ParsedObject* parsed) { return dynamic_cast<CmdObject*>(parsed); }
 
-int managerAndAdapter(CpController* controller, RaidManager** manager, Adapter** adapter) {
+[[nodiscard]] int managerAndAdapter(CpController* controller, RaidManager** manager, Adapter** adapter) {
   Controller* ctrl = controllerOf(controller);
   RaidManager* found = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager != nullptr) *manager = found;

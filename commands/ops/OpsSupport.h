@@ -26,7 +26,7 @@ CmdObject* commandOf(ParsedObject* parsed);
 // The RAID manager and its Adapter: 0, or -1 for a missing manager and
 // the Adapter's own status (-1 when it gives none) for a missing Adapter.
 // *manager is set whenever there is one.
-int managerAndAdapter(CpController* controller, RaidManager** manager, Adapter** adapter);
+[[nodiscard]] int managerAndAdapter(CpController* controller, RaidManager** manager, Adapter** adapter);
 
 // The first value of the key as typed; null when the bag has none.
 const KeyValue* firstItem(CmdObject* command, std::uint16_t key);

@@ -64,7 +64,7 @@ bool optionNumber(CmdObject* command, std::uint16_t key, long long* out) {
   return ctrlcmd::parseWhole(optionText(command, key), out);
 }
 
-int sataLogRead(Controller* controller, std::uint8_t address, std::uint8_t sectors, std::uint8_t* buffer,
+[[nodiscard]] int sataLogRead(Controller* controller, std::uint8_t address, std::uint8_t sectors, std::uint8_t* buffer,
                 std::uint16_t deviceId) {
   std::uint8_t fis[20] = {};
   fis[0] = 0x27;

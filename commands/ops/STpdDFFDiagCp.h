@@ -24,16 +24,16 @@ class STpdDFFDiagCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // 1 unlock, 2 SMART log dump, 3 panic-log query, 4 extraction, 5 erase,
   // 6 create, 7 error-log dump; -1 for a form that names none of them.
   static short decodeOperation(CmdObject* command);
 
   // --- SCT transfers (ATA PASS-THROUGH (12)); the request's status ---
-  static int sendWriteSctCommand(Controller* controller, const std::uint8_t* sector, std::uint16_t deviceId);
+  [[nodiscard]] static int sendWriteSctCommand(Controller* controller, const std::uint8_t* sector, std::uint16_t deviceId);
   static int readSctStatusCommand(Controller* controller, std::uint8_t* sector, std::uint16_t deviceId);
-  static int readSctDataCommand(Controller* controller, std::uint8_t* buffer, std::uint16_t sectors,
+  [[nodiscard]] static int readSctDataCommand(Controller* controller, std::uint8_t* buffer, std::uint16_t sectors,
                                 std::uint16_t deviceId);
 
   // --- text output ---
@@ -46,7 +46,7 @@ class STpdDFFDiagCp : public RVCliRootCp {
   // written (the command then fails). The text goes to a copy of the file
   // beside it, which replaces the file when the drive's operation is done
   // (finishFileText): a failure leaves the old file as it was.
-  int appendTextToFile(const std::string& path);
+  [[nodiscard]] int appendTextToFile(const std::string& path);
   // Puts what appendTextToFile wrote in place of the file; a failure marks
   // the operation's file output as failed.
   void finishFileText();
@@ -59,19 +59,19 @@ class STpdDFFDiagCp : public RVCliRootCp {
   const std::string& text() const { return text_; }
 
   // --- drive operations; 0, or non-zero when the operation failed ---
-  int queryPanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId);
+  [[nodiscard]] int queryPanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId);
   int extractPanicHeader(Controller* controller, std::uint8_t* destination, std::uint32_t length,
                          std::uint16_t deviceId);
-  int extractPanicLog(Controller* controller, const std::string& file, std::uint16_t deviceId, long long slot,
+  [[nodiscard]] int extractPanicLog(Controller* controller, const std::string& file, std::uint16_t deviceId, long long slot,
                       const std::string& drivePath);
-  int erasePanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId, long long slot);
+  [[nodiscard]] int erasePanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId, long long slot);
   int createPanicLog(Controller* controller, std::uint16_t deviceId);
   // key16: the 16 key bytes; never printed, wiped by the caller.
-  int unlockDiagnostics(Controller* controller, std::uint16_t deviceId, const std::uint8_t* key16,
+  [[nodiscard]] int unlockDiagnostics(Controller* controller, std::uint16_t deviceId, const std::uint8_t* key16,
                         std::uint8_t level);
-  int dumpSmartLogDirectory(Controller* controller, const std::string& path, std::uint16_t deviceId);
+  [[nodiscard]] int dumpSmartLogDirectory(Controller* controller, const std::string& path, std::uint16_t deviceId);
   int collectErrorLogs(std::string* path, std::uint16_t deviceId, PhysicalDevice* drive);
-  int setResult(int status, const std::string& text);
+  [[nodiscard]] int setResult(int status, const std::string& text);
 
  private:
   void print(const std::string& text);

@@ -17,11 +17,11 @@ class ScapVPDCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  private:
   // Settles the description and hands status and text to setStatus.
-  int setResult(int status, const std::string& text);
+  [[nodiscard]] int setResult(int status, const std::string& text);
 
   bool failedBefore_ = false;
 };

@@ -19,12 +19,12 @@ class SetGetConfigCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
  private:
-  int saveConfig(CpController* controller, CmdObject* command, std::string* message);
+  [[nodiscard]] int saveConfig(CpController* controller, CmdObject* command, std::string* message);
   int restoreConfig(CpController* controller, CmdObject* command, std::string* message);
   // The RAID manager (made the command's current one), refreshed: 0, or -1
   // after reporting or setting the message.
-  int prepare(CpController* controller, RaidManager** manager, std::string* message);
+  [[nodiscard]] int prepare(CpController* controller, RaidManager** manager, std::string* message);
 };

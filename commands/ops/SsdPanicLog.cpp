@@ -53,7 +53,7 @@ void sctCommandSector(std::uint8_t* sector, std::uint16_t action, std::uint16_t 
   putU16(sector + 6, word3);
 }
 
-int passThrough(Controller* controller, const std::uint8_t* cdb, std::uint8_t* data, std::uint32_t length,
+[[nodiscard]] int passThrough(Controller* controller, const std::uint8_t* cdb, std::uint8_t* data, std::uint32_t length,
                 std::uint8_t direction, std::uint16_t deviceId) {
   if (controller == nullptr) return -1;
   DcdbQdxDpParams request(kFrameDrive, deviceId, 0, 12, cdb, length, data, direction, 0,

@@ -22,9 +22,9 @@ class SwAliLogCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int printAliLog(CpController* controller, std::uint8_t ctrlIndex);
+  [[nodiscard]] int printAliLog(CpController* controller, std::uint8_t ctrlIndex);
 
   // --- host facts ---
   void printDateTime();
@@ -48,13 +48,13 @@ class SwAliLogCp : public RVCliRootCp {
   static std::string domainIdText(const std::uint8_t* id16);
 
   // --- the other sections; 0 or the first failing status ---
-  int printDeviceInformation(CpController* controller, std::uint8_t ctrlIndex);
+  [[nodiscard]] int printDeviceInformation(CpController* controller, std::uint8_t ctrlIndex);
   int printDefectCounts(Controller* controller, std::uint16_t deviceId);
-  int printLogicalDrives(CpController* controller, std::uint8_t ctrlIndex);
+  [[nodiscard]] int printLogicalDrives(CpController* controller, std::uint8_t ctrlIndex);
   int printRedundantSpace(CpController* controller, const std::uint8_t* ldInfo);
-  int printVdArrays(CpController* controller, std::uint8_t targetId);
+  [[nodiscard]] int printVdArrays(CpController* controller, std::uint8_t targetId);
   int printEventHistory(CpController* controller);
-  static int formatEventTime(std::uint32_t stamp, std::string* out);
+  [[nodiscard]] static int formatEventTime(std::uint32_t stamp, std::string* out);
   static bool isLeapYear(int year);
   // One line of the event history for a 256-byte event record.
   static std::string eventLine(const std::uint8_t* event, std::uint32_t sequence);

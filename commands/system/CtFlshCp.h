@@ -28,7 +28,7 @@ class CtFlshCp : public RVCliRootCp {
   // {100}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // ---- the image (format and tests) ----
   // The file's length, or -1 when it cannot be opened or positioned.
@@ -37,9 +37,9 @@ class CtFlshCp : public RVCliRootCp {
   // the image is invalid (no header, a size that is not a whole number of
   // 64 KiB blocks for firmware type 0, a component of length 0 or one that
   // runs past the end of the file).
-  int loadFlashHeaders(FileHandle* file, long size);
+  [[nodiscard]] int loadFlashHeaders(FileHandle* file, long size);
   // The same scan into the caller's list (both download commands use it).
-  static int scanComponentHeaders(FileHandle* file, long size, std::uint8_t firmwareType,
+  [[nodiscard]] static int scanComponentHeaders(FileHandle* file, long size, std::uint8_t firmwareType,
                                   ArrayList<_FLASH_HDR*>* headers);
   // The first header of the kind in the blocks of [start, start + length)
   // of a file of `fileSize` bytes (a new record the caller owns), and its
@@ -54,13 +54,13 @@ class CtFlshCp : public RVCliRootCp {
                                           std::uint8_t* counter, long* position);
   // Compares two version texts group by group (runs of digits read as whole
   // numbers): positive when a is newer, 0 when equal, negative when older.
-  static int compareVersions(const char* a, const char* b);
+  [[nodiscard]] static int compareVersions(const char* a, const char* b);
 
   // The signature test; 0, or -1 with its text in *text.
-  int checkSignature(const std::uint8_t* controllerInfo, std::string* text) const;
+  [[nodiscard]] int checkSignature(const std::uint8_t* controllerInfo, std::string* text) const;
   // The version tests; 0, or the status with its text in *text. The
   // versions compared are kept for the report.
-  int runVersionTests(CpController* controller, Adapter* adapter, const std::uint8_t* controllerInfo,
+  [[nodiscard]] int runVersionTests(CpController* controller, Adapter* adapter, const std::uint8_t* controllerInfo,
                       std::uint32_t oemId, bool force, std::string* text);
 
   // ---- drive images carried in the controller image ----
@@ -68,13 +68,13 @@ class CtFlshCp : public RVCliRootCp {
   // by their lengths. 0, -1 when a flash-module drive was left without an
   // update, or the status of a failed drive-list read (*fatal set: the
   // command ends at once).
-  int updateDrivesFromComponents(CpController* controller, FileHandle* file, long fileSize,
+  [[nodiscard]] int updateDrivesFromComponents(CpController* controller, FileHandle* file, long fileSize,
                                  long* size, bool* fatal);
-  int pushSinglePushComponent(CpController* controller, long* cursor, long imageSize,
+  [[nodiscard]] int pushSinglePushComponent(CpController* controller, long* cursor, long imageSize,
                               std::uint8_t sequence, std::uint8_t* counter, FileHandle* file,
                               long fileSize, ArrayList<PhysicalDevice*>* drives,
                               std::map<std::uint16_t, std::uint8_t>* updated);
-  int updateDrivesFromImage(CpController* controller, const std::uint8_t* image,
+  [[nodiscard]] int updateDrivesFromImage(CpController* controller, const std::uint8_t* image,
                             std::uint32_t length, ArrayList<PhysicalDevice*>* drives,
                             std::map<std::uint16_t, std::uint8_t>* updated);
 
@@ -95,11 +95,11 @@ class CtFlshCp : public RVCliRootCp {
   const Versions& getVersions() const { return versions_; }
 
  private:
-  int sendFlashDcmd(std::uint32_t opcode, std::uint32_t mailbox0, void* data, std::uint32_t size,
+  [[nodiscard]] int sendFlashDcmd(std::uint32_t opcode, std::uint32_t mailbox0, void* data, std::uint32_t size,
                     CpController* controller);
   // Sends the controller's part; 0, a chunk's status, or -1 after a read
   // error (*readFailed set).
-  int transfer(CpController* controller, FileHandle* file, std::uint32_t size, bool* readFailed);
+  [[nodiscard]] int transfer(CpController* controller, FileHandle* file, std::uint32_t size, bool* readFailed);
   void freeHeaders();
 
   ArrayList<_FLASH_HDR*>* headers_ = nullptr;

@@ -65,7 +65,7 @@ bool splitPartNumber(const std::string& text, std::string* base, std::string* re
 
 // Compares two runs of decimal digits as whole numbers, whatever their
 // length (no group is cut or wrapped).
-int compareDigitRuns(const std::string& a, const std::string& b) {
+[[nodiscard]] int compareDigitRuns(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && a[i] == '0') ++i;
   while (j < b.size() && b[j] == '0') ++j;

@@ -45,7 +45,7 @@ bool isImageSignature(std::uint32_t word) {
   return word == kNumericSignature;
 }
 
-int listingSignatureIndex(std::uint32_t word) {
+[[nodiscard]] int listingSignatureIndex(std::uint32_t word) {
   int index = 0;
   for (std::uint32_t tag : kFamilyTags) {
     if (tag == word) return index;

@@ -53,7 +53,7 @@ const char* kindName(int kind);
 // The 20 words a component header may start with (download command).
 bool isImageSignature(std::uint32_t word);
 // The 21 words the image listing recognises; index of the word or -1.
-int listingSignatureIndex(std::uint32_t word);
+[[nodiscard]] int listingSignatureIndex(std::uint32_t word);
 // The ten component names the listing accepts (at header offset 16).
 bool isListedComponentName(const char name[4]);
 

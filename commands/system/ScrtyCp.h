@@ -24,15 +24,15 @@ class ScrtyCp : public RVCliRootCp {
   // {44}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // 8 to 32 characters with a digit, a lower-case and an upper-case letter
   // and a special character; prints the rule with `label` when it fails.
   static bool isValidSecurityText(const std::string& text, const char* label);
   // -1 or 0.
-  static int validateKeyOptions(std::uint32_t oemId);
+  [[nodiscard]] static int validateKeyOptions(std::uint32_t oemId);
   // The change: the new key with mode 4, confirmed by the old key.
-  int rekeyLock(CpController* controller);
+  [[nodiscard]] int rekeyLock(CpController* controller);
 
   // The option texts, kept for the whole run (all controllers of a line).
   static std::string& securityKey();
@@ -46,7 +46,7 @@ class ScrtyCp : public RVCliRootCp {
   // A failure row goes to "Detailed Status", a success row to
   // "Controller Properties".
   void addSecurityRow(int status, const std::string& method, const std::string& result, bool failure);
-  int earlyStop(int status, const std::string& method, const std::string& result, int returned);
+  [[nodiscard]] int earlyStop(int status, const std::string& method, const std::string& result, int returned);
 
   json::Array successRows_;
   bool failed_ = false;

@@ -74,7 +74,7 @@ std::string powerSavingText(bool unconfiguredSpinDown, bool hotSpareSpinDownAllo
   return out.empty() ? "-" : out;
 }
 
-int compareDrivesByEnclosureSlot(const void* a, const void* b) {
+[[nodiscard]] int compareDrivesByEnclosureSlot(const void* a, const void* b) {
   PhysicalDevice* x = *static_cast<PhysicalDevice* const*>(a);
   PhysicalDevice* y = *static_cast<PhysicalDevice* const*>(b);
   std::uint16_t ex = 0, ey = 0;

@@ -28,7 +28,7 @@ class ShowSystemCp : public RVCliRootCp {
   // {14}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // ---- the image listing ----
   struct ComponentRecord {
@@ -36,7 +36,7 @@ class ShowSystemCp : public RVCliRootCp {
     std::uint32_t position;
   };
   static constexpr int kMaxComponents = 64;
-  int showImageComponents(CmdObject* command);
+  [[nodiscard]] int showImageComponents(CmdObject* command);
   // The whole file when its size is a whole number of 64 KiB blocks; false
   // otherwise (after the allocation message when memory is short).
   bool readImageFile(const std::string& path, std::unique_ptr<std::uint8_t[]>* image,
@@ -45,7 +45,7 @@ class ShowSystemCp : public RVCliRootCp {
   // Scans an image in memory for listed component headers: the number found
   // (0 to 64), or -1 for an image whose headers do not lie inside it or
   // whose component length is 0.
-  static int getFlashHeadersInMem(std::vector<ComponentRecord>* table, const std::uint8_t* image,
+  [[nodiscard]] static int getFlashHeadersInMem(std::vector<ComponentRecord>* table, const std::uint8_t* image,
                                   std::uint32_t size);
 
   // Tests substitute the system (host name and operating system).
@@ -55,19 +55,19 @@ class ShowSystemCp : public RVCliRootCp {
   static std::string getOverviewLegend();
 
  private:
-  int showSystemSummary(int count);
+  [[nodiscard]] int showSystemSummary(int count);
   int showSystemDetails(int count);
-  int showControllerCount(int count);
+  [[nodiscard]] int showControllerCount(int count);
   int addHostInfo(json::Object& out, int count);
   // Builds the RAID controller's overview row; 0, or the status of the
   // first query that failed (the row is then left out).
-  int fillRaidControllerRow(CpController* controller, json::Object& row);
+  [[nodiscard]] int fillRaidControllerRow(CpController* controller, json::Object& row);
   int addControllerRow(int type, CpController* controller, json::Array& rows);
-  int addNeedAttentionDrives(json::Object& out);
+  [[nodiscard]] int addNeedAttentionDrives(json::Object& out);
   // The overview row of an IR or IT adapter; always 0.
-  int fillItControllerRow(CpController* controller, json::Object& row);
+  [[nodiscard]] int fillItControllerRow(CpController* controller, json::Object& row);
   // The drives of an adapter that need attention, as drive-table rows.
-  int addItNeedAttentionRows(CpController* controller, json::Array& rows);
+  [[nodiscard]] int addItNeedAttentionRows(CpController* controller, json::Array& rows);
   // The controller pass of the summary and the details; notes the first
   // failure.
   void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,

@@ -26,19 +26,19 @@ class StBbuCp : public RVCliRootCp {
   // {31}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  int sendBbuCommand(std::uint32_t opcode, void* data, CpController* controller);
+  [[nodiscard]] int sendBbuCommand(std::uint32_t opcode, void* data, CpController* controller);
   // The controller's time (seconds since 2000-01-01 local time); on failure
   // reports "BBU Mode not supported " and returns the firmware status.
-  int readControllerTime(CpController* controller, std::uint32_t* out);
+  [[nodiscard]] int readControllerTime(CpController* controller, std::uint32_t* out);
   void addSettingRows(std::uint8_t controllerIndex, int status, const std::string& name,
                       const std::string& text, json::Object& failureRow, json::Object& successRow);
 
   // The next learn time of learnStartTime=<day> <hour> seen from the
   // controller time `now` (seconds since 2000-01-01): 0 and the time, or
   // -1 when the hour is the current one (a start that would be now).
-  static int nextLearnTime(std::uint32_t controllerTime, int day, int hour, std::uint32_t* out);
+  [[nodiscard]] static int nextLearnTime(std::uint32_t controllerTime, int day, int hour, std::uint32_t* out);
 
  private:
   // The properties fields a setting changes.

@@ -27,7 +27,7 @@ class SwBbuCp : public RVCliRootCp {
   // {30}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // ---- rows and commands ----
   // Status 0: an ordinary row {"Property", "Value"} in propertyRow; else a
@@ -39,43 +39,43 @@ class SwBbuCp : public RVCliRootCp {
   void addNumberRow(int status, const std::string& property, long value, const std::string& errMsg);
   // One battery command with all mailbox words 0 and the opcode's standard
   // length; the firmware status.
-  int sendBbuCommand(std::uint32_t opcode, void* data, CpController* controller);
+  [[nodiscard]] int sendBbuCommand(std::uint32_t opcode, void* data, CpController* controller);
 
   // ---- reports ----
-  int showStatus(CpController* controller);
+  [[nodiscard]] int showStatus(CpController* controller);
   void buildStatusSections(Controller* controller);
-  int showCapacity();
+  [[nodiscard]] int showCapacity();
   int showModes(CpController* controller);
   // Reads the battery mode list (entries beyond what was fetched are never
   // read); 0 or the failing status.
-  static int getModeList(CpController* controller, std::vector<QdxBbuModeEntry>* out);
+  [[nodiscard]] static int getModeList(CpController* controller, std::vector<QdxBbuModeEntry>* out);
   void buildModesSection(const std::vector<QdxBbuModeEntry>& modes);
-  int showLearn(CpController* controller);
+  [[nodiscard]] int showLearn(CpController* controller);
   int showDesignInfo();
   void buildDesignInfoSection();
-  int showProperties();
+  [[nodiscard]] int showProperties();
   void buildPropertiesSection();
   void addCapacityRows();
-  int showGasGauge(Controller* controller, CmdObject* command);
+  [[nodiscard]] int showGasGauge(Controller* controller, CmdObject* command);
   int buildGasGaugeSection(Controller* controller, CmdObject* command);
 
   // The battery summary row (section "BBU_Info" or "Sorvanique_Info" of
   // target); works on a fresh processor. The status of the last query.
-  int addBbuSummary(CpController* controller, json::Object& target);
+  [[nodiscard]] int addBbuSummary(CpController* controller, json::Object& target);
 
   // The OEM identifier; the variable is left as it is when it cannot be
   // read. Always 0.
-  int getOemId(std::uint32_t* out);
+  [[nodiscard]] int getOemId(std::uint32_t* out);
   // The two legend lines of the battery's current mode; 1 when they are
   // to be shown.
-  int getDesignModeText(CpController* controller, std::string* line1, std::string* line2);
+  [[nodiscard]] int getDesignModeText(CpController* controller, std::string* line1, std::string* line2);
 
   static void formatLearnTime(std::uint32_t firmwareTime, char* out);
   // The name of a battery type code 0-5 (0 no battery); empty for others.
   static const char* batteryTypeName(std::uint8_t type);
 
  private:
-  int failureExit(int status, const std::string& message);
+  [[nodiscard]] int failureExit(int status, const std::string& message);
   // Puts the collected rows under the name and starts a new section.
   void emitSection(const std::string& name);
   void appendRow() { propertyRows.insert(propertyRow); }

@@ -28,20 +28,20 @@ class SwEvtCp : public RVCliRootCp {
   // {7}
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The text of one event as the console shows it (the drive media-error
   // event in its long form) or as the event file holds it.
   static std::string eventText(const VZ_EVT_DETAIL& event, bool consoleForm);
   // Prints the event (always 0); in JSON output the text joins the report.
-  int printEvent(const VZ_EVT_DETAIL& event);
+  [[nodiscard]] int printEvent(const VZ_EVT_DETAIL& event);
   // Appends the event's text to the file; -1 when the write fails.
-  int writeEvent(const VZ_EVT_DETAIL& event, ReplacementFile* file);
+  [[nodiscard]] int writeEvent(const VZ_EVT_DETAIL& event, ReplacementFile* file);
 
   // The media-error file: the line of one drive media-error event (after
   // the address and column lines a new file needs); 0, or -1 when a write
   // failed.
-  int writeMediaErrorCsvLine(const VZ_EVT_DETAIL& event, ReplacementFile* file);
+  [[nodiscard]] int writeMediaErrorCsvLine(const VZ_EVT_DETAIL& event, ReplacementFile* file);
   static std::string mediaErrorCsvLine(const VZ_EVT_DETAIL& event);
   // Whether the event's time stamp lies within the last 24 hours (a time
   // since reboot always does).
@@ -49,7 +49,7 @@ class SwEvtCp : public RVCliRootCp {
   // Checks that an open media-error file belongs to this controller and
   // finds the last sequence number it holds: 0, -1 (no column line), -2
   // (not readable as a media-error file), -4 (another controller's file).
-  int checkMediaErrorFile(FileHandle* file);
+  [[nodiscard]] int checkMediaErrorFile(FileHandle* file);
 
   // Set before checkMediaErrorFile / writeMediaErrorCsvLine when they are
   // used on their own.
@@ -57,11 +57,11 @@ class SwEvtCp : public RVCliRootCp {
   std::int64_t getLastSequenceNumber() const { return lastSeqNum_; }
 
  private:
-  int deleteEvents(CpController* controller);
+  [[nodiscard]] int deleteEvents(CpController* controller);
   int getEventLogInfo(CpController* controller, VZ_EVT_LOG_INFO* out);
-  int handleSuboption(CpController* controller, CmdObject* command, int kind);
+  [[nodiscard]] int handleSuboption(CpController* controller, CmdObject* command, int kind);
   int getLatestEvents(CpController* controller, CmdObject* command);
-  int handleGetCCInconSuboption(CpController* controller, CmdObject* command);
+  [[nodiscard]] int handleGetCCInconSuboption(CpController* controller, CmdObject* command);
   int getPdEventLog(CpController* controller, CmdObject* command);
 
   // The adapter of the controller, or null (after the messages the latest
@@ -70,7 +70,7 @@ class SwEvtCp : public RVCliRootCp {
   // Reads every event from start on that passes the class/locale word, in
   // batches of up to 128, until `count` were read or the log has no more;
   // 0 or the failing read's status.
-  int readEvents(Adapter* adapter, std::uint32_t start, std::uint32_t classLocale,
+  [[nodiscard]] int readEvents(Adapter* adapter, std::uint32_t start, std::uint32_t classLocale,
                  std::uint32_t count, std::vector<VZ_EVT_DETAIL>* out);
   // The classes the FILTER option selects (empty: every class).
   static std::vector<int> selectedClasses(CmdObject* command);
@@ -86,7 +86,7 @@ class SwEvtCp : public RVCliRootCp {
 
   void addResultRow(int status, const std::string& method, const std::string& failureText,
                     const std::string& successText);
-  int finish(int status);
+  [[nodiscard]] int finish(int status);
 
   // The media-error log's state, reset by every process.
   std::uint8_t lastDayOnly_ = 0;

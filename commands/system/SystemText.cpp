@@ -61,7 +61,7 @@ void console(const std::string& text) {
   CtPrint::getInstance()->print(text.c_str(), false);
 }
 
-int emit(ReplacementFile* file, const std::string& text) {
+[[nodiscard]] int emit(ReplacementFile* file, const std::string& text) {
   if (text.empty()) return 0;
   if (file == nullptr) {
     console(text);

@@ -28,7 +28,7 @@ void console(const std::string& text);
 
 // Writes text to the file, or passes it to console() when file is null.
 // 0, or -1 when the file write failed.
-int emit(ReplacementFile* file, const std::string& text);
+[[nodiscard]] int emit(ReplacementFile* file, const std::string& text);
 
 // The text of a field that may fill its whole width: up to the first zero
 // byte, never past `size` bytes.

@@ -42,36 +42,36 @@ class AddVDCp : public RVCliRootCp {
   static void setPauseFunction(PauseFunction pause);
   static ArrayList<unsigned short>* getRegistrationIds();
   // The status the command gives for each status of the new-array check.
-  static int mapNewArrayStatus(int status);
+  [[nodiscard]] static int mapNewArrayStatus(int status);
 #if QOV_OLDER_BUILD
   // quendixkl's "/cx add jbod [drives=...]" (quendixkl/AddJbodDrives.cpp):
   // each eligible drive named (or, without drives= or with drives=all,
   // each unconfigured drive) becomes a JBOD drive; one row per drive.
-  int configureDrivesForPersonality(CpController* controller, CmdObject* command);
+  [[nodiscard]] int configureDrivesForPersonality(CpController* controller, CmdObject* command);
 #endif
 
   AddVDCp();
   ~AddVDCp() override;
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Records the command's status and description; returns status.
-  int setResult(int status, const std::string& text);
+  [[nodiscard]] int setResult(int status, const std::string& text);
   int validateOptions(CmdObject* command);
-  int buildDriveLists(CpController* controller, CmdObject* command);
+  [[nodiscard]] int buildDriveLists(CpController* controller, CmdObject* command);
   int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
   // Refuses a dedicated spare that is also a drive of the new arrays, before
   // anything is sent; 0 when none is.
-  int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
+  [[nodiscard]] int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
   int createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command);
-  int spinUpDrives(DriveLists* lists);
+  [[nodiscard]] int spinUpDrives(DriveLists* lists);
   int createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,
                           std::uint8_t afterVd, CmdObject* command);
-  int addSscVd(CpController* controller, CmdObject* command);
+  [[nodiscard]] int addSscVd(CpController* controller, CmdObject* command);
   int createSscVdOnFreshPds(CpController* controller, CmdObject* command);
-  int createSscVdOnFreeSpace(CpController* controller, CmdObject* command, DiskGroup* group);
+  [[nodiscard]] int createSscVdOnFreeSpace(CpController* controller, CmdObject* command, DiskGroup* group);
   int addVdEach(CpController* controller, CmdObject* command);
-  int associateVdWithSsc(CpController* controller, int targetId);
+  [[nodiscard]] int associateVdWithSsc(CpController* controller, int targetId);
   int setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller, std::uint8_t cacheNumber);
   static void fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
                               const std::string& message, json::Object& row);
@@ -85,7 +85,7 @@ class AddVDCp : public RVCliRootCp {
   // Replaces the option item (a size given as REMAINING) by the size used.
   static void replaceSizeText(CmdObject* command, int key, int n, std::uint64_t blocks);
   // Reads and writes back the association list of a flash-cache drive.
-  int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
+  [[nodiscard]] int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
   int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
   void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
   // The failed row of the dedicated spares, under the first size.

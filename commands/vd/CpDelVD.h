@@ -19,7 +19,7 @@ class CpDelVD : public RVCliRootCp {
   // one would name another drive (256 is no name of VD 0).
   static bool namesTargetId(int number);
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int deleteAllVds(KeyValueLookup& options);
-  int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
+  [[nodiscard]] int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
 };

@@ -36,7 +36,7 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
 // 0 when the group's arrays can be read; otherwise the read's status as a
 // report status (its low byte, 255 where that is 0). The list read goes to
 // *out when asked for.
-int arraysStatus(DiskGroup* group, ArrayList<Array*>** out = nullptr) {
+[[nodiscard]] int arraysStatus(DiskGroup* group, ArrayList<Array*>** out = nullptr) {
   ArrayList<Array*>* arrays = nullptr;
   const int status = group != nullptr ? group->getArrays(&arrays) : -1;
   if (status == 0 && arrays != nullptr) {

@@ -15,8 +15,8 @@ class CpShowDgrp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setCommandStatus(int status, const std::string& text);
-  int showTervaluneDgs(CpController* controller);
+  [[nodiscard]] int showTervaluneDgs(CpController* controller);
   int showMirrors(CpController* controller, KeyValueLookup& options);
 };

@@ -21,9 +21,9 @@ class CpShowFreeSpc : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
   static std::string getFreeSpaceLegend();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setCommandStatus(int status, const std::string& text);
-  int addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex);
+  [[nodiscard]] int addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex);
   int addAllFreeSpaceRows(RaidManager* manager, json::Array& rows);
-  int addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options);
+  [[nodiscard]] int addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options);
 };

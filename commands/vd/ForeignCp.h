@@ -29,25 +29,25 @@ class ForeignCp : public RVCliRootCp {
   ForeignCp();
   ~ForeignCp() override;
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Reads the controller's security and import capabilities, sends the
   // security key when one is given, counts the foreign configurations and
   // checks that all of them are addressed. 0 when an action may follow.
-  int prepare(KeyValueLookup& options);
+  [[nodiscard]] int prepare(KeyValueLookup& options);
   // Records status and description (a controller status with an error
   // text always shows that text); text receives the description. Returns
   // status.
-  int setResult(int status, std::string& text);
+  [[nodiscard]] int setResult(int status, std::string& text);
   int setResult(int status, const char* text);
-  int previewImport(KeyValueLookup& options);
+  [[nodiscard]] int previewImport(KeyValueLookup& options);
   int importConfig(KeyValueLookup& options);
-  int deleteConfig(KeyValueLookup& options);
+  [[nodiscard]] int deleteConfig(KeyValueLookup& options);
   // The summary table of the foreign configurations and locked foreign
   // drives ("all": the detailed topology and virtual-drive list). With
   // recount the count is read again first and nothing is added when there
   // is no foreign configuration. 0 or the failing step's status.
-  int showForeignConfig(KeyValueLookup& options, bool recount);
+  [[nodiscard]] int showForeignConfig(KeyValueLookup& options, bool recount);
   int showForeignConfigDetails();
 
  private:

@@ -13,8 +13,8 @@ class STFSHintingCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // Records the failure's description (the error text of status, else text,
   // else "Set FSHinting failed"); returns status.
-  int setHintingStatus(int status, const std::string& text);
+  [[nodiscard]] int setHintingStatus(int status, const std::string& text);
 };

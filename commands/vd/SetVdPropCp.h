@@ -26,7 +26,7 @@ class SetVdPropCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // One row: "VD", "Property", "Value" ("-" for an empty label), "Status",
   // "ErrCd", "ErrMsg" (the error text for a failure, else "-").
@@ -70,9 +70,9 @@ class SetVdPropCp : public RVCliRootCp {
                       const char* setterText, const char* writeText) {
     changeSequence(step, setterStatus, property, value, setterText, writeText, value);
   }
-  int kept(int status);
+  [[nodiscard]] int kept(int status);
   // The first value of a property's key as an integer.
-  int valueOf(Step& step, int key);
+  [[nodiscard]] int valueOf(Step& step, int key);
 
   // Cache and access properties.
   Next setWriteCache(Step& step);

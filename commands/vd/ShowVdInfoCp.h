@@ -18,7 +18,7 @@ class ShowVdInfoCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The status row of one virtual drive: "VD" (or the label of the
   // command's kind of drive), "Status", "ErrCd", "ErrMsg".

@@ -82,7 +82,7 @@ inline bool has(const KeyValueLookup& options, int key) { return options.getKeyC
 
 // The n-th value of a key as an integer (-1 when it is no number of int);
 // fallback when absent.
-inline int intValue(const KeyValueLookup& options, int key, int n = 0, int fallback = 0) {
+[[nodiscard]] inline int intValue(const KeyValueLookup& options, int key, int n = 0, int fallback = 0) {
   KeyValue* item = options.getKeyValue(key, n);
   return item != nullptr ? keyValueToInt(item) : fallback;
 }
@@ -108,7 +108,7 @@ inline std::string textValue(const KeyValueLookup& options, int key, int n = 0) 
 
 // The exit status of a processor's result: 0, else the status's low byte,
 // or 255 where that is 0 (a negative status gives 255 for -1).
-inline int exitStatus(int status) {
+[[nodiscard]] inline int exitStatus(int status) {
   if (status == 0) return 0;
   const int low = status & 0xFF;
   return low != 0 ? low : 255;

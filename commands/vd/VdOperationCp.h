@@ -24,7 +24,7 @@ class VirtualDisk;
 
 class VdOperationCp : public RVCliRootCp {
  public:
-  int process(CpController* controller, ParsedObject* command) override;
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // The texts and rules in which the four commands differ.
   struct FrameTexts {
@@ -64,7 +64,7 @@ class VdOperationCp : public RVCliRootCp {
   void refuseRow(VdStep& step, const char* operation, const char* message);
   void failedCallRow(VdStep& step, const char* operation, int status, const char* message);
   // Keeps a model call's status as the last status and answers it.
-  int kept(int status);
+  [[nodiscard]] int kept(int status);
   // Asks the step's drive whether the operation may run (an allowed-
   // operations query); false after its row: a failed read's (failedText
   // without an error text) or a refusal's. A word that cannot be read lets
@@ -78,7 +78,7 @@ class VdOperationCp : public RVCliRootCp {
   int lastStatus_ = 0;
 
  private:
-  int runFrame(CpController* controller, CmdObject* command);
+  [[nodiscard]] int runFrame(CpController* controller, CmdObject* command);
 };
 
 class StartVdOpCp : public VdOperationCp {
@@ -91,7 +91,7 @@ class StartVdOpCp : public VdOperationCp {
   // Spins up the spun-down drives of the lists: 0 when none needed it or
   // all came up; the RAID manager's status; -1 when fewer came up than
   // needed or without a RAID manager.
-  int spinUpDrives(CpController* controller, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
+  [[nodiscard]] int spinUpDrives(CpController* controller, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
 
   // The 8-bit value of an erase pattern of binary digits; false for a text
   // longer than 8 characters or with any other character.

@@ -34,7 +34,7 @@ class ConfigRecordView {
   std::uint16_t driveSequence(std::uint16_t array, std::uint16_t row) const;
   std::uint8_t driveState(std::uint16_t array, std::uint16_t row) const;
   // The first array entry with this reference; -1 when none.
-  int findArray(std::uint16_t ref) const;
+  [[nodiscard]] int findArray(std::uint16_t ref) const;
   // The lowest array reference from `from` on that no array entry uses: a
   // new array takes it, since references need not be dense once a drive
   // group has gone.

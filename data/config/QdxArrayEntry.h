@@ -36,7 +36,7 @@ inline void putHeader(std::uint8_t* entry, bool extended, std::uint64_t size, st
 
 // The header and the member rows of a new array of those drives, every one
 // in that state: 0, or the status of a drive whose ids could not be read.
-inline int putNewArray(std::uint8_t* entry, bool extended, std::uint64_t size, std::uint16_t ref,
+[[nodiscard]] inline int putNewArray(std::uint8_t* entry, bool extended, std::uint64_t size, std::uint16_t ref,
                        ArrayList<PhysicalDevice*>* drives, std::uint16_t state) {
   putHeader(entry, extended, size, drives->getCount(), ref);
   for (std::uint16_t d = 0; d < drives->getCount(); ++d) {

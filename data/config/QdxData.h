@@ -34,7 +34,7 @@ class QdxData {
   // every slot is taken.
   static QdxData* getInstance(Controller* controller);
   // Deletes the controller's cache and frees its slot; -1 when it has none.
-  static int release(Controller* controller);
+  [[nodiscard]] static int release(Controller* controller);
 
   virtual ~QdxData();
   QdxData(const QdxData&) = delete;
@@ -44,12 +44,12 @@ class QdxData {
   // Frees and forgets every cached record.
   void clearCache();
 
-  int readPdList(QdxPdList** out);
+  [[nodiscard]] int readPdList(QdxPdList** out);
   int readPdListQuery(QdxPdList** out);
-  int readLdList(QdxLdList** out);
+  [[nodiscard]] int readLdList(QdxLdList** out);
   // The cached configuration, read again when refresh is set. A failed read
   // returns its status and caches nothing.
-  int readConfig(QdxConfig** out, std::uint8_t refresh);
+  [[nodiscard]] int readConfig(QdxConfig** out, std::uint8_t refresh);
   // The cached configuration as a bounded view (invalid when none could be
   // read), in the layout the controller uses.
   ConfigRecordView configView();
@@ -60,31 +60,31 @@ class QdxData {
 
   // A new list of the virtual drives exposed to the host; the caller frees
   // it with delete[] on its bytes.
-  int readTargetIdList(QdxLdTargetIdList** out);
+  [[nodiscard]] int readTargetIdList(QdxLdTargetIdList** out);
   // A new zeroed 4616-byte plain enclosure list (handed out also when the
   // command fails); the caller frees it with delete[].
-  int readEnclosureList(void** out);
+  [[nodiscard]] int readEnclosureList(void** out);
 
-  int findDeviceIdBySlot(std::uint16_t enclosureDeviceId, std::uint8_t slot);
+  [[nodiscard]] int findDeviceIdBySlot(std::uint16_t enclosureDeviceId, std::uint8_t slot);
   std::uint8_t findArrayOfDrive(std::uint16_t enclosureDeviceId, std::uint8_t slot);
   std::uint16_t getFoundArrayIndex() const { return arrayIndex_; }
   std::uint8_t isTargetIdInConfig(std::uint8_t targetId);
   std::uint8_t isTargetIdUsedByPeer(std::uint8_t targetId);
   std::uint8_t isTargetIdExposed(std::uint8_t targetId);
-  int findFreeTargetId(std::uint8_t* out);
+  [[nodiscard]] int findFreeTargetId(std::uint8_t* out);
   // Whether new virtual drives take the highest free target id first:
   // quendixkl does so when the controller runs the HBA, SDS or JBOD
   // personality (its personality record read once per call); quendix never.
   // `info` is the controller information.
-  int takesTargetIdsFromTop(const std::uint8_t* info, bool* out);
+  [[nodiscard]] int takesTargetIdsFromTop(const std::uint8_t* info, bool* out);
 
   // One virtual drive on the named drives (one array; a named drive that is
   // already in an array puts the drive on that array).
-  int addVdOnDriveList(QdxAddVdRequest* request);
+  [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request);
   // One virtual drive spanning new arrays of the given drive lists.
-  int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
+  [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
   // Spins the drives up with one command, then waits five seconds.
-  int spinUpDrives(std::uint32_t count, const std::uint16_t* deviceIds, std::uint32_t* countOut);
+  [[nodiscard]] int spinUpDrives(std::uint32_t count, const std::uint16_t* deviceIds, std::uint32_t* countOut);
   static void getStripMask(std::uint8_t exponent, std::uint64_t* mask);
   static void getCachePolicyBits(const QdxAddVdRequest* request, std::uint8_t* policy, std::uint8_t* strip);
   using PauseFunction = void (*)(std::uint32_t seconds);
@@ -97,15 +97,15 @@ class QdxData {
 
   // The 2384-byte controller information as the controller reports it now:
   // the adapter's kept copy while it is current.
-  int readCtrlInfo(std::uint8_t* info);
+  [[nodiscard]] int readCtrlInfo(std::uint8_t* info);
 
  private:
   explicit QdxData(Controller* controller);
-  int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
+  [[nodiscard]] int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
   int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
-  int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+  [[nodiscard]] int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                         QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
-  int readConfigHeader(QdxConfig* header);
+  [[nodiscard]] int readConfigHeader(QdxConfig* header);
   std::uint8_t driveInArray_ = 0;
   std::uint64_t smallestDriveSize_ = 0;
   std::uint64_t arraySizes_[8] = {};

@@ -18,7 +18,7 @@ int driveDeviceId(PhysicalDevice* drive, std::uint16_t* out) { return drive != n
 
 RaidElement* vdElement(VirtualDisk* vd) { return vd; }
 
-int adapterDataOf(Controller* controller, AdapterData** out) {
+[[nodiscard]] int adapterDataOf(Controller* controller, AdapterData** out) {
   RaidManager* manager = RaidManager::getInstance(controller);
   Adapter* adapter = nullptr;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;

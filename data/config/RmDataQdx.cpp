@@ -37,7 +37,7 @@ void deleteDrives(ArrayList<PhysicalDevice*>* list) {
 }
 
 // Target ids ascending; equal ids never occur in one list.
-int compareTargetIds(const void* a, const void* b) {
+[[nodiscard]] int compareTargetIds(const void* a, const void* b) {
   const auto* first = dynamic_cast<const VdId*>((*static_cast<VirtualDisk* const*>(a))->getId());
   const auto* second = dynamic_cast<const VdId*>((*static_cast<VirtualDisk* const*>(b))->getId());
   if (first == nullptr || second == nullptr) return 1;
@@ -166,7 +166,7 @@ int RmDataQdx::getPdCount(std::uint16_t* out) {
 
 namespace {
 
-int countFlagged(RmDataQdx* data, std::uint16_t* out, bool third) {
+[[nodiscard]] int countFlagged(RmDataQdx* data, std::uint16_t* out, bool third) {
   ArrayList<PhysicalDevice*>* list = nullptr;
   const int status = data->getPdList(&list);
   if (status != 0) return status;

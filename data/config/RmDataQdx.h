@@ -34,107 +34,107 @@ class RmDataQdx : public RmData {
 
   PhysicalDevice* findPdBySlot(EnclSlotId* slot) override;
   PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) override;
-  int getPdCount(std::uint16_t* out) override;
+  [[nodiscard]] int getPdCount(std::uint16_t* out) override;
   int countPdsWithTwoFlags(std::uint16_t* out) override;
-  int countPdsWithThreeFlags(std::uint16_t* out) override;
+  [[nodiscard]] int countPdsWithThreeFlags(std::uint16_t* out) override;
   int findVd(VdIdQdx* id, VirtualDisk** out) override;
-  int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
+  [[nodiscard]] int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
   int getVdCount(std::uint8_t* out) override;
-  int refresh() override;
+  [[nodiscard]] int refresh() override;
   int createAdapterElement(Adapter** out) override;
-  int getPdList(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getPdList(ArrayList<PhysicalDevice*>** out) override;
   int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
-  int getEnclosureCount(std::uint32_t* out) override;
+  [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
   int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
-  int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
+  [[nodiscard]] int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
   int getConfig(RmCfg** out) override;
-  int getForeignConfigCount(std::uint8_t* status) override;
+  [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
   int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
-  int importForeignConfig(std::uint8_t index) override;
+  [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   int clearForeignConfig(std::uint8_t index) override;
-  int isSupportedA(std::uint8_t* out) override;
+  [[nodiscard]] int isSupportedA(std::uint8_t* out) override;
   int isSupportedB(std::uint8_t unused, std::uint8_t* out) override;
-  int getJbodPdList(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getJbodPdList(ArrayList<PhysicalDevice*>** out) override;
   std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
-  int sortVdList(ArrayList<VirtualDisk*>* list) override;
+  [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;
   int convertConfig(QdxConfig* record, RmCfg** out) override;
-  int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
+  [[nodiscard]] int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
   int readPdInfo(std::uint16_t deviceId, void* out512) override;
-  int getEnclosureList(void* out4616) override;
+  [[nodiscard]] int getEnclosureList(void* out4616) override;
   int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
-  int getSafeModeCode() override;
+  [[nodiscard]] int getSafeModeCode() override;
   int allVdsOptimal(std::uint8_t* out) override;
-  int scanDriveList() override;
+  [[nodiscard]] int scanDriveList() override;
   int anyEnclosureFaulty(std::uint8_t* out) override;
-  int countNonOptimalVds(std::uint16_t* out) override;
+  [[nodiscard]] int countNonOptimalVds(std::uint16_t* out) override;
   int getConfigRecord(QdxConfig** out) override;
-  int getEnclosureSummary(void** out) override;
+  [[nodiscard]] int getEnclosureSummary(void** out) override;
 
-  int clearConfig(std::uint8_t force) override;
+  [[nodiscard]] int clearConfig(std::uint8_t force) override;
   int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) override;
-  int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
+  [[nodiscard]] int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
                 std::uint32_t* collected) override;
-  int addVdOnFreshDrives(UnConfiguredVd* plan) override;
+  [[nodiscard]] int addVdOnFreshDrives(UnConfiguredVd* plan) override;
   int addVdOnFreeSpace(UnConfiguredVd* plan) override;
-  int addVdOnDriveList(QdxAddVdRequest* request) override;
+  [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request) override;
   int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                     QdxAddVdRequest* request) override;
-  int hasOsVds() override;
+  [[nodiscard]] int hasOsVds() override;
   int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) override;
-  int getSsdCacheMode(std::uint8_t* out) override;
+  [[nodiscard]] int getSsdCacheMode(std::uint8_t* out) override;
   int countSsdCacheVds(std::uint8_t* out) override;
-  int getSsdCacheAssociation(std::uint8_t** out, std::uint8_t targetId) override;
+  [[nodiscard]] int getSsdCacheAssociation(std::uint8_t** out, std::uint8_t targetId) override;
   int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) override;
-  int addConfigRaw(QdxConfig* record) override;
+  [[nodiscard]] int addConfigRaw(QdxConfig* record) override;
   int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) override;
-  int getLdListQuery(std::uint8_t** out) override;
+  [[nodiscard]] int getLdListQuery(std::uint8_t** out) override;
   int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) override;
-  int vdOperation8(std::uint8_t selector, std::uint8_t** out) override;
+  [[nodiscard]] int vdOperation8(std::uint8_t selector, std::uint8_t** out) override;
   int vdOperation9(std::uint8_t selector, void* buffer144) override;
-  int vdOperationA(std::uint8_t** out) override;
+  [[nodiscard]] int vdOperationA(std::uint8_t** out) override;
   int vdCommand1(void* record, std::uint8_t value) override;
-  int vdCommand2(std::uint8_t** out, std::uint8_t count) override;
+  [[nodiscard]] int vdCommand2(std::uint8_t** out, std::uint8_t count) override;
   int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) override;
-  int vdCommand4(void* record) override;
+  [[nodiscard]] int vdCommand4(void* record) override;
   int scanForeignPds(ArrayList<PhysicalDevice*>* list) override;
-  int saveConfigToFile(const char* path) override;
+  [[nodiscard]] int saveConfigToFile(const char* path) override;
   int restoreConfigFromFile(const char* path) override;
 
   // A planned virtual-drive element (target id 255, sequence unresolved).
-  int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,
+  [[nodiscard]] int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,
                       std::uint8_t currentCachePolicy, std::uint8_t defaultCachePolicy, std::uint8_t encryptionType);
   std::uint8_t isTargetIdConfigured(std::uint8_t targetId, std::uint8_t refresh);
   std::uint8_t isTargetIdReserved(std::uint8_t targetId);
-  int findFreeTargetId(std::uint8_t* out);
+  [[nodiscard]] int findFreeTargetId(std::uint8_t* out);
   int computeCachePolicy(UnConfiguredVd* plan, std::uint8_t* out);
   // The record belongs to the caller also when the build fails part way.
-  int buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out);
+  [[nodiscard]] int buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out);
   int buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out);
   // The OS-view hook of the controller; -2 when it fails.
-  int notifyOsView(std::uint16_t targetId, std::uint8_t change);
+  [[nodiscard]] int notifyOsView(std::uint16_t targetId, std::uint8_t change);
 
   // The snapshot of a configuration record (bufferSize bytes held at it).
   // A foreign snapshot has drive elements of its own, which carry the row
   // states as state overrides and mark rows with sequence number 0 as
   // outdated; the cached drives stay as they are.
-  int buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, RmCfg** out, std::uint8_t foreign);
+  [[nodiscard]] int buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, RmCfg** out, std::uint8_t foreign);
   // A virtual-drive element over its configuration entry (none: over its
   // id alone); the element owns the id.
-  int createVdElementFromRecord(VdIdQdx* id, VirtualDisk** out, QdxLdConfig* entry);
+  [[nodiscard]] int createVdElementFromRecord(VdIdQdx* id, VirtualDisk** out, QdxLdConfig* entry);
   PhysicalDevice* createPdElement(PdIdQdx* id);
   PhysicalDevice* findCachedPd(std::uint16_t deviceId);
   QdxData* getCache() const { return cache_; }
 
  private:
-  int loadEnclosureList();
+  [[nodiscard]] int loadEnclosureList();
   bool extendedLayout();
   Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref, RmCfg* config);
-  int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, RmCfg* config,
+  [[nodiscard]] int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, RmCfg* config,
                         std::uint8_t foreign);
   // The drive element of a snapshot's row: the cached drive, or for a
   // foreign snapshot the snapshot's own copy of it.
   PhysicalDevice* snapshotDrive(std::uint16_t deviceId, RmCfg* config, std::uint8_t foreign);
-  int buildVdList(ArrayList<VirtualDisk*>** out);
+  [[nodiscard]] int buildVdList(ArrayList<VirtualDisk*>** out);
 
   QdxData* cache_;
   ArrayList<PhysicalDevice*>* drives_ = nullptr;

@@ -65,7 +65,7 @@ int RmDataQdx::notifyOsView(std::uint16_t targetId, std::uint8_t change) {
 // bytes; a count of 0 gives a copy of the header. Free with delete[].
 namespace {
 
-int readTargetList(Controller* controller, std::uint32_t opcode, std::uint32_t mailbox0, std::uint8_t** out) {
+[[nodiscard]] int readTargetList(Controller* controller, std::uint32_t opcode, std::uint32_t mailbox0, std::uint8_t** out) {
   std::uint8_t header[16] = {};
   DcmdQdxDpParams first(opcode, mailbox0, 0, 0, header, sizeof header);
   int status = controller->execute(&first);
@@ -352,7 +352,7 @@ int RmDataQdx::vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t 
 
 namespace {
 
-int twoStep(Controller* controller, std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
+[[nodiscard]] int twoStep(Controller* controller, std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
             std::uint64_t (*length)(const std::uint8_t*), std::uint8_t** out) {
   if (out == nullptr) return -1;
   auto* header = new (std::nothrow) std::uint8_t[firstLength]();

@@ -118,7 +118,7 @@ namespace {
 
 // The header of a new record of arrayCount arrays and one virtual drive,
 // sized by the entry sizes the controller reports; -1 without memory.
-int newRecord(Controller* controller, bool extended, std::uint16_t arrayCount, QdxConfig** out) {
+[[nodiscard]] int newRecord(Controller* controller, bool extended, std::uint16_t arrayCount, QdxConfig** out) {
   auto* header = new (std::nothrow) std::uint8_t[kConfigFirstReadSize]();
   if (header == nullptr) return -1;
   DcmdQdxDpParams read(kOpReadConfig, extended ? 2 : 0, 0, 0, header, kConfigFirstReadSize);
@@ -452,7 +452,7 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
 namespace {
 
 template <class Build>
-int addPlan(RmDataQdx* data, Controller* controller, UnConfiguredVd* plan, bool notifyAlways, Build build) {
+[[nodiscard]] int addPlan(RmDataQdx* data, Controller* controller, UnConfiguredVd* plan, bool notifyAlways, Build build) {
   if (plan == nullptr) return -1;
   std::uint8_t valid = 0;
   int status = plan->validate(&valid);

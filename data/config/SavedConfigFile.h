@@ -48,23 +48,23 @@ class SavedConfigFile {
   // says: its size field is size, a multiple of 4; its entries have the
   // sizes of the firmware's layouts and all fit; no array names more than
   // 32 drives. -1 otherwise.
-  static int checkConfigRecord(const std::uint8_t* record, std::uint32_t size);
+  [[nodiscard]] static int checkConfigRecord(const std::uint8_t* record, std::uint32_t size);
   // 0 when an association list of size bytes carries its own size and no
   // more target ids than it holds; -1 otherwise.
-  static int checkAssociationList(const std::uint8_t* list, std::uint32_t size);
+  [[nodiscard]] static int checkAssociationList(const std::uint8_t* list, std::uint32_t size);
 
   // Writes header, record, properties and the optional list (extra may be
   // null with extraSize 0) to path, never through a symbolic link. 0, or -1
   // when the file cannot be opened or a part is not written completely (a
   // partly written file is left).
-  static int write(const char* path, const std::uint8_t* config, std::uint32_t configSize,
+  [[nodiscard]] static int write(const char* path, const std::uint8_t* config, std::uint32_t configSize,
                    const std::uint8_t* properties, const std::uint8_t* extra, std::uint32_t extraSize);
 
   // Reads path and checks it whole; 0, or -1 for a file that cannot be
   // read or fails a check.
-  int read(const char* path);
+  [[nodiscard]] int read(const char* path);
   // The same checks over a file image in memory.
-  int parse(const std::uint8_t* image, std::size_t length);
+  [[nodiscard]] int parse(const std::uint8_t* image, std::size_t length);
 
   // The parts of a file that passed the checks. The record is the caller's
   // to adapt before it is sent.

@@ -15,7 +15,7 @@ class SpanDataQdx : public SpanData {
   explicit SpanDataQdx(Controller* controller) : SpanData(controller, nullptr) {}
   void setSpanRecord(const QdxSpan* record) { record_ = record; }
   std::string toString() override { return std::string(); }
-  int getStartBlock(std::uint64_t* out) override;
+  [[nodiscard]] int getStartBlock(std::uint64_t* out) override;
   int getNumBlocks(std::uint64_t* out) override;
 
  private:
@@ -28,7 +28,7 @@ class SpareDataQdx : public SpareData {
   void setSpareRecord(const QdxSpare* record) { record_ = record; }
   const QdxSpare* getSpareRecord() const { return record_; }
   std::string toString() override { return std::string(); }
-  int hasEnclosureAffinity(std::uint8_t* out) override;
+  [[nodiscard]] int hasEnclosureAffinity(std::uint8_t* out) override;
   int isRevertible(std::uint8_t* out) override;
 
  private:

@@ -20,23 +20,23 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   // Frees the candidate list (not the drives, not the arrays).
   ~UnCfgdVdOnFreshPd() override;
 
-  int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) override;
+  [[nodiscard]] int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) override;
   int getResolvedSize(std::uint64_t* out) override;
-  int validate(std::uint8_t* out) override;
+  [[nodiscard]] int validate(std::uint8_t* out) override;
 
   // The planned arrays; the caller installs, fills and frees the lists.
   DriveLists** getArrays() { return &arrays_; }
   // Rounded down to an even count for RAID 1 and RAID 10.
-  int setDrivesPerArray(std::uint8_t count);
+  [[nodiscard]] int setDrivesPerArray(std::uint8_t count);
   std::uint8_t getDrivesPerArray() const { return drivesPerArray_; }
-  int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
+  [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
   std::uint8_t isDriveUsable(PhysicalDevice* drive);
   std::uint8_t fitsLastArray(PhysicalDevice* drive);
-  int getMaxSize(std::uint64_t* out);
+  [[nodiscard]] int getMaxSize(std::uint64_t* out);
   int checkArrays(std::uint8_t* valid);
-  int getSmallestDriveSize(ArrayList<PhysicalDevice*>* array, std::uint64_t* out);
+  [[nodiscard]] int getSmallestDriveSize(ArrayList<PhysicalDevice*>* array, std::uint64_t* out);
   int getSmallestDriveSizeOfAll(std::uint64_t* out);
-  int computeSizeFor(std::uint64_t request, std::uint64_t* out);
+  [[nodiscard]] int computeSizeFor(std::uint64_t request, std::uint64_t* out);
 
  private:
   std::uint8_t hasRoomForDrive();

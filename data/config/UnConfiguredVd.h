@@ -30,54 +30,54 @@ class UnConfiguredVd {
   UnConfiguredVd& operator=(const UnConfiguredVd&) = delete;
 
   // A new list of the level codes possible (caller frees it).
-  virtual int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) = 0;
+  [[nodiscard]] virtual int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) = 0;
   virtual int getResolvedSize(std::uint64_t* out) = 0;
-  virtual int validate(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int validate(std::uint8_t* out) = 0;
 
   Controller* getController() const { return controller_; }
-  int getRaidLevel(std::uint8_t* out) const;
+  [[nodiscard]] int getRaidLevel(std::uint8_t* out) const;
   int setRaidLevel(std::uint8_t level);
-  int getStripSize(std::uint8_t* out) const;
+  [[nodiscard]] int getStripSize(std::uint8_t* out) const;
   int setStripSize(std::uint8_t exponent);
-  int getStripMask(std::uint64_t* out) const;
+  [[nodiscard]] int getStripMask(std::uint64_t* out) const;
   int getSize(std::uint64_t* out) const;
-  int setSize(std::uint64_t blocks);
+  [[nodiscard]] int setSize(std::uint64_t blocks);
   int getIoPolicy(std::uint8_t* out) const;
-  int setIoPolicy(std::uint8_t value);
+  [[nodiscard]] int setIoPolicy(std::uint8_t value);
   int getReadPolicy(std::uint8_t* out) const;
-  int setReadPolicy(std::uint8_t value);
+  [[nodiscard]] int setReadPolicy(std::uint8_t value);
   int getWritePolicy(std::uint8_t* out) const;
-  int setWritePolicy(std::uint8_t value);
+  [[nodiscard]] int setWritePolicy(std::uint8_t value);
   int getBadBbuWriteCache(std::uint8_t* out) const;
-  int setBadBbuWriteCache(std::uint8_t value);
+  [[nodiscard]] int setBadBbuWriteCache(std::uint8_t value);
   int getDiskCachePolicy(std::uint8_t* out) const;
-  int setDiskCachePolicy(std::uint8_t value);
+  [[nodiscard]] int setDiskCachePolicy(std::uint8_t value);
   int getEmulationType(std::uint8_t* out) const;
-  int setEmulationType(std::uint8_t value);
+  [[nodiscard]] int setEmulationType(std::uint8_t value);
   int getCacheBypass(std::uint8_t* size, std::uint8_t* mode) const;
-  int setCacheBypass(std::uint8_t size, std::uint8_t mode);
+  [[nodiscard]] int setCacheBypass(std::uint8_t size, std::uint8_t mode);
   int getSecured(std::uint8_t* out) const;
-  int setSecured(std::uint8_t value);
+  [[nodiscard]] int setSecured(std::uint8_t value);
   int getPowerSavePolicy(std::uint8_t* out) const;
-  int setPowerSavePolicy(std::uint8_t value);
+  [[nodiscard]] int setPowerSavePolicy(std::uint8_t value);
   int getProtectionInfo(std::uint8_t* out) const;
-  int setProtectionInfo(std::uint8_t value);
+  [[nodiscard]] int setProtectionInfo(std::uint8_t value);
   int getCacheVd(std::uint8_t* out) const;
-  int setCacheVd(std::uint8_t value);
+  [[nodiscard]] int setCacheVd(std::uint8_t value);
   int getCacheKind(std::uint8_t* out) const;
   // Marks a RAID 1E SSD-cache drive (kind 2) whatever the argument.
-  int setProtectedCache(std::uint8_t ignored);
+  [[nodiscard]] int setProtectedCache(std::uint8_t ignored);
   int getExclusiveAccess(std::uint8_t* out) const;
-  int setExclusiveAccess(std::uint8_t value);
+  [[nodiscard]] int setExclusiveAccess(std::uint8_t value);
   int getSliced(std::uint8_t* out) const;
-  int setSliced(std::uint8_t value);
+  [[nodiscard]] int setSliced(std::uint8_t value);
   int getName(const char** out) const;
   // -1 for a name longer than 15 characters; the kept name stays then.
-  int setName(const char* name);
+  [[nodiscard]] int setName(const char* name);
   // Null until the drive was created; the plan keeps ownership.
   VdIdQdx* getVdId() const { return vdId_; }
   // -1 for null; replaces (and frees) an id held before.
-  int setVdId(VdIdQdx* id);
+  [[nodiscard]] int setVdId(VdIdQdx* id);
 
  protected:
   // The controller's Adapter through its RAID manager; null when missing.

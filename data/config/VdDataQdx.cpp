@@ -346,7 +346,7 @@ int VdDataQdx::getProgress(void* out36) {
 
 namespace {
 
-int progressBit(VdDataQdx* vd, std::uint8_t* out, int bit) {
+[[nodiscard]] int progressBit(VdDataQdx* vd, std::uint8_t* out, int bit) {
   QdxVdProgress progress = {};
   const int status = vd->getProgress(&progress);
   if (status == 0) *out = (progress.activeOperations >> bit) & 1;

@@ -32,59 +32,59 @@ class VdDataQdx : public VdData {
   // The older-syntax report of the virtual drive.
   std::string toString() override { return printLegacyVdInfo(); }
 
-  int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason) override;
+  [[nodiscard]] int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason) override;
   int getName(const char** out) override;
-  int getDefaultCachePolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getDefaultCachePolicy(std::uint8_t* out) override;
   int getAccessPolicy(std::uint8_t* out) override;
-  int getDiskCachePolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getDiskCachePolicy(std::uint8_t* out) override;
   int getCurrentCachePolicy(std::uint8_t* out) override;
-  int getRawRaidLevel(std::uint8_t* out) override;
+  [[nodiscard]] int getRawRaidLevel(std::uint8_t* out) override;
   int getRaidLevel(std::uint8_t* out) override;
-  int getRaidLevelQualifier(std::uint8_t* out) override;
+  [[nodiscard]] int getRaidLevelQualifier(std::uint8_t* out) override;
   int getSecondaryRaidLevel(std::uint8_t* out) override;
-  int getStripSizeCode(std::uint8_t* out) override;
+  [[nodiscard]] int getStripSizeCode(std::uint8_t* out) override;
   int getDrivesPerSpan(std::uint8_t* out) override;
-  int getSpanDepth(std::uint8_t* out) override;
+  [[nodiscard]] int getSpanDepth(std::uint8_t* out) override;
   int getState(std::uint8_t* out) override;
-  int isConsistent(std::uint8_t* out) override;
+  [[nodiscard]] int isConsistent(std::uint8_t* out) override;
   int getBgiDisabled(std::uint8_t* out) override;
-  int getProgress(void* out36) override;
+  [[nodiscard]] int getProgress(void* out36) override;
   int getSize(std::uint64_t* out) override;
-  int getCapacityBreakdown(std::uint64_t* data, std::uint64_t* redundancy) override;
+  [[nodiscard]] int getCapacityBreakdown(std::uint64_t* data, std::uint64_t* redundancy) override;
   int getSpans(ArrayList<Span*>** out) override;
-  int getFirstSpanStartBlock(std::uint64_t* out) override;
+  [[nodiscard]] int getFirstSpanStartBlock(std::uint64_t* out) override;
   int getSpanNumBlocks(std::uint64_t* out, std::uint8_t index) override;
-  int isSecured(std::uint8_t* out) override;
+  [[nodiscard]] int isSecured(std::uint8_t* out) override;
   int getBadBlockCount(std::uint8_t* out) override;
-  int loadProperties() override;
+  [[nodiscard]] int loadProperties() override;
   int addSpan(Span* span) override;
-  int freezeInfo() override;
+  [[nodiscard]] int freezeInfo() override;
   int isRecoveryVd() override;
-  int getHostAccessBit0(std::uint8_t* out) override;
+  [[nodiscard]] int getHostAccessBit0(std::uint8_t* out) override;
   int isExclusiveAccess(std::uint8_t* out) override;
-  int getHostAccessBit1(std::uint8_t* out) override;
+  [[nodiscard]] int getHostAccessBit1(std::uint8_t* out) override;
   int getRecoveryFlag() override;
-  int isSnapshotEnabled() override;
+  [[nodiscard]] int isSnapshotEnabled() override;
   std::uint8_t isSsdCacheVd() override;
-  int getInfoSize(std::uint64_t* out) override;
+  [[nodiscard]] int getInfoSize(std::uint64_t* out) override;
   int getDefaultPowerSavingPolicy(std::uint8_t* out) override;
-  int getCurrentPowerSavingPolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getCurrentPowerSavingPolicy(std::uint8_t* out) override;
   int isPiEnabled(std::uint8_t* out) override;
-  int getCurrentAccessPolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getCurrentAccessPolicy(std::uint8_t* out) override;
   int getAccessBlockFlag(std::uint8_t* out) override;
-  int getConfigFlags(std::uint8_t* out) override;
+  [[nodiscard]] int getConfigFlags(std::uint8_t* out) override;
   int isInitInProgress(std::uint8_t* out) override;
-  int isConsistencyCheckInProgress(std::uint8_t* out) override;
+  [[nodiscard]] int isConsistencyCheckInProgress(std::uint8_t* out) override;
   int isBgiInProgress(std::uint8_t* out) override;
-  int isEraseInProgress(std::uint8_t* out) override;
+  [[nodiscard]] int isEraseInProgress(std::uint8_t* out) override;
   int isReconstructionInProgress(std::uint8_t* out) override;
-  int getSectorSize(std::uint16_t* out) override;
+  [[nodiscard]] int getSectorSize(std::uint16_t* out) override;
   int getPhysicalSectorExponent(std::uint16_t* out) override;
-  int secondsToDateTime(std::uint32_t seconds, VdDateTime* out) override;
+  [[nodiscard]] int secondsToDateTime(std::uint32_t seconds, VdDateTime* out) override;
   int getCreationDateTime(std::string* date, std::string* time) override;
-  int isEmulationDisabled(std::uint8_t* out) override;
+  [[nodiscard]] int isEmulationDisabled(std::uint8_t* out) override;
   int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) override;
-  int isForceEmulation(std::uint8_t* out) override;
+  [[nodiscard]] int isForceEmulation(std::uint8_t* out) override;
   std::uint8_t isExclusiveToPeer() override;
   std::uint8_t isPeerWithoutAccess() override;
 
@@ -103,18 +103,18 @@ class VdDataQdx : public VdData {
   // numbers the groups (RaidManager::getNumberedDiskGroups). index stays
   // as given without a match, and also when the group holding it has no
   // number, which unnumbered then tells.
-  int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, bool* unnumbered);
+  [[nodiscard]] int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, bool* unnumbered);
   // "RW", "R" or "-": the SSD-cache association mode of a target id.
-  int getSscModeText(std::uint8_t targetId, char* out3);
+  [[nodiscard]] int getSscModeText(std::uint8_t targetId, char* out3);
   int isScheduledCcOn(std::uint8_t* out);
   // Reads the allowed-operations word when the controller offers it.
-  int queryAllowedOperations(std::uint8_t* supported);
+  [[nodiscard]] int queryAllowedOperations(std::uint8_t* supported);
   int loadParameters();
-  int loadPropertiesRecord();
+  [[nodiscard]] int loadPropertiesRecord();
   // Members of the virtual drive (through the RAID manager).
-  int countVdPds(std::uint16_t* out);
+  [[nodiscard]] int countVdPds(std::uint16_t* out);
   std::uint8_t allDrivesAreFlashDevices();
-  int getSsdCacheType(std::uint8_t* out);
+  [[nodiscard]] int getSsdCacheType(std::uint8_t* out);
   std::uint8_t isInfoFrozen() const { return frozen_; }
   // A virtual drive of a foreign configuration: the controller keeps no
   // information record for it (its target id may name one of the
@@ -126,21 +126,21 @@ class VdDataQdx : public VdData {
   bool isPlanned() const;
   // Gives up the information record held (info_ null after it).
   void releaseInfo();
-  int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
+  [[nodiscard]] int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
   int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
-  int memberDrives(ArrayList<PhysicalDevice*>* list);
+  [[nodiscard]] int memberDrives(ArrayList<PhysicalDevice*>* list);
   // The virtual drive's reference word: target id, 0, sequence value.
   std::uint32_t referenceWord() const;
   std::uint8_t targetByte() const;
-  int referenceCommand(std::uint32_t opcode, std::uint8_t byte4);
+  [[nodiscard]] int referenceCommand(std::uint32_t opcode, std::uint8_t byte4);
   int markedSetter(std::uint8_t QdxVdProperties::*field, std::uint8_t value);
-  int hostAccessBit(int bit, std::uint8_t value);
+  [[nodiscard]] int hostAccessBit(int bit, std::uint8_t value);
   int allowedBit(std::uint8_t* out, int bit, bool inverted);
-  int readVdInfo(std::uint32_t target, QdxLdInfo* record);
+  [[nodiscard]] int readVdInfo(std::uint32_t target, QdxLdInfo* record);
   int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
                    std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
                    std::uint32_t* heldLength = nullptr);
-  int buildTableRow(json::Object& row, bool alternative);
+  [[nodiscard]] int buildTableRow(json::Object& row, bool alternative);
 
   std::uint8_t hasBoot_ = 0;
   std::uint8_t hasPartitions_ = 0;

@@ -473,7 +473,7 @@ int VdDataQdx::ldDcmd030F05(const char* first16, const char* second16, std::uint
 
 namespace {
 
-int sendCopy(Controller* controller, std::uint32_t opcode, std::uint32_t reference, const void* source,
+[[nodiscard]] int sendCopy(Controller* controller, std::uint32_t opcode, std::uint32_t reference, const void* source,
              std::uint32_t length) {
   std::uint8_t data[72] = {};
   if (source != nullptr) std::memcpy(data, source, length);

@@ -48,7 +48,7 @@ class ExtEnclList {
 
   // Rebuilds the list from the controller; 0, or -1 (previous list kept)
   // when the controller's adapter or multipath bit cannot be had.
-  int refresh(Controller* controller, bool keepAllPaths);
+  [[nodiscard]] int refresh(Controller* controller, bool keepAllPaths);
   int refreshSecond(Controller* controller);
 
   std::uint8_t getCount() const { return count_; }
@@ -58,18 +58,18 @@ class ExtEnclList {
   std::uint8_t isExtended() const { return extended_; }
   // The index must be below the count of the list concerned; an index
   // outside answers -1 and leaves out untouched.
-  int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) const;
+  [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) const;
   int getEnclosureType(std::uint8_t index, std::uint16_t* out) const;
   std::uint8_t isEnclosureFaulty(std::uint8_t index) const;
-  int getEntry(std::uint8_t index, QdxExtEnclEntry** out) const;
+  [[nodiscard]] int getEntry(std::uint8_t index, QdxExtEnclEntry** out) const;
   int getSecondEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) const;
-  int getSecondEntry(std::uint8_t index, QdxExtEnclEntry** out) const;
+  [[nodiscard]] int getSecondEntry(std::uint8_t index, QdxExtEnclEntry** out) const;
 
  private:
   explicit ExtEnclList(Controller* controller) : controller_(controller) {}
   // Reads the firmware list in entry form; entries with device id 0xFFFF are
   // kept (marked unused) so the second list can copy them.
-  int readEntries(Controller* controller, QdxExtEnclEntry** out, std::uint32_t* count);
+  [[nodiscard]] int readEntries(Controller* controller, QdxExtEnclEntry** out, std::uint32_t* count);
 
   Controller* controller_;
   std::uint8_t count_ = 0;

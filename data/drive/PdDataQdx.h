@@ -65,185 +65,185 @@ class PdDataQdx : public PdData {
   // Another view of the same drive (a foreign configuration's): starts
   // with copies of the records source holds, which source reads first
   // when it has not yet, so the drive's information is read once.
-  int copyRecordsOf(PdDataQdx& source);
+  [[nodiscard]] int copyRecordsOf(PdDataQdx& source);
 
   // The older syntax's identification block.
   std::string toString() override { return printLegacyPdInfo(); }
   std::string printLegacyPdInfo() override;
-  int showDriveTableRow(json::Object& row) override;
+  [[nodiscard]] int showDriveTableRow(json::Object& row) override;
   int printPdDetails(json::Object& response) override;
   std::string getDriveTableLegend() override;
-  int showHealthInfo(json::Object& response) override;
+  [[nodiscard]] int showHealthInfo(json::Object& response) override;
   int collectEventLogs(json::Object& response, const std::string& prefix) override;
-  int runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
+  [[nodiscard]] int runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
                         json::Object& response) override;
-  int readSmartDataBlock(void* buffer, std::uint32_t length) override;
+  [[nodiscard]] int readSmartDataBlock(void* buffer, std::uint32_t length) override;
   std::string getFirmwareStateText() override;
   std::string getSecurityAndSpeedText() override;
-  int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
+  [[nodiscard]] int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                           std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) override;
-  int hasPartitions() override;
+  [[nodiscard]] int hasPartitions() override;
 
-  int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,    std::uint32_t* reason) override;
+  [[nodiscard]] int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,    std::uint32_t* reason) override;
   int getModelDigit(std::uint8_t* out) override;
-  int setFirmwareState(std::uint16_t state) override;
+  [[nodiscard]] int setFirmwareState(std::uint16_t state) override;
   int getEnclosureIndex(std::uint8_t* out) override;
-  int getEnclosureDeviceId(std::uint16_t* out) override;
+  [[nodiscard]] int getEnclosureDeviceId(std::uint16_t* out) override;
   int getSlotNumber(std::uint8_t* out) override;
-  int getSequenceNumber(std::uint16_t* out) override;
+  [[nodiscard]] int getSequenceNumber(std::uint16_t* out) override;
   int getDeviceId(std::uint16_t* out) override;
-  int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) override;
+  [[nodiscard]] int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) override;
   int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) override;
-  int getEnclosureConnectorName(std::string* out, std::uint8_t force) override;
+  [[nodiscard]] int getEnclosureConnectorName(std::string* out, std::uint8_t force) override;
   std::uint8_t isEnclosureConnectorValid() override;
   std::uint8_t isEnclosureByteUnset() override;
   std::uint8_t isWidePortCapable() override;
-  int getMediaErrorCount(std::uint32_t* out) override;
+  [[nodiscard]] int getMediaErrorCount(std::uint32_t* out) override;
   int getOtherErrorCount(std::uint32_t* out) override;
-  int getPredictiveFailureCount(std::uint32_t* out) override;
+  [[nodiscard]] int getPredictiveFailureCount(std::uint32_t* out) override;
   int getLastPredictiveFailureSeq(std::uint32_t* out) override;
-  int getRawSize(std::uint64_t* out) override;
+  [[nodiscard]] int getRawSize(std::uint64_t* out) override;
   int getNonCoercedSize(std::uint64_t* out) override;
-  int getCoercedSize(std::uint64_t* out) override;
+  [[nodiscard]] int getCoercedSize(std::uint64_t* out) override;
   int getFirmwareState(std::uint16_t* out) override;
-  int getSasAddresses(const std::uint64_t** out) override;
+  [[nodiscard]] int getSasAddresses(const std::uint64_t** out) override;
   int getInquiryData(const std::uint8_t** out) override;
-  int getSecurityKeyId(std::string* out) override;
+  [[nodiscard]] int getSecurityKeyId(std::string* out) override;
   int startRebuild() override;
-  int stopRebuild() override;
+  [[nodiscard]] int stopRebuild() override;
   int startClear() override;
-  int stopClear() override;
+  [[nodiscard]] int stopClear() override;
   int startLocate(std::uint16_t argument) override;
-  int stopLocate() override;
+  [[nodiscard]] int stopLocate() override;
   int spinUpForConfiguration() override;
-  int reservedOperation() override;
+  [[nodiscard]] int reservedOperation() override;
   int markMissing() override;
-  int spinDown() override;
+  [[nodiscard]] int spinDown() override;
   int spinUp() override;
-  int getOperationProgress(void* out32) override;
+  [[nodiscard]] int getOperationProgress(void* out32) override;
   int getDpmStatHeader(std::uint8_t type, void* out56) override;
-  int getDpmStatData(std::uint8_t type, void* out) override;
+  [[nodiscard]] int getDpmStatData(std::uint8_t type, void* out) override;
   int getScsiDeviceType(std::uint8_t* out) override;
-  int getAtaIdentifyData(void* out512) override;
+  [[nodiscard]] int getAtaIdentifyData(void* out512) override;
   int isInfoUnavailable(std::uint8_t* out) override;
-  int getInterfaceType(std::uint8_t* out) override;
+  [[nodiscard]] int getInterfaceType(std::uint8_t* out) override;
   int getMediaType(std::uint8_t* out) override;
-  int getLogicalSectorSize(std::uint16_t* out) override;
+  [[nodiscard]] int getLogicalSectorSize(std::uint16_t* out) override;
   int getPhysicalSectorExponent(std::uint8_t* out) override;
-  int getDeviceSpeed(std::uint8_t* out) override;
+  [[nodiscard]] int getDeviceSpeed(std::uint8_t* out) override;
   int getPartnerDrive(PhysicalDevice** out) override;
-  int getLinkSpeed(std::uint8_t* out) override;
+  [[nodiscard]] int getLinkSpeed(std::uint8_t* out) override;
   int getNotCertified(std::uint8_t* out) override;
-  int getNotSupported(std::uint8_t* out) override;
+  [[nodiscard]] int getNotSupported(std::uint8_t* out) override;
   int removeHotSpare() override;
-  int makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, std::uint8_t enclosureAffinity) override;
+  [[nodiscard]] int makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, std::uint8_t enclosureAffinity) override;
   int canBeHotSpare(std::uint8_t* out) override;
-  int isForeign(std::uint8_t* out) override;
+  [[nodiscard]] int isForeign(std::uint8_t* out) override;
   int isMakeOnlineAllowed(std::uint8_t* out) override;
-  int isMakeOfflineAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isMakeOfflineAllowed(std::uint8_t* out) override;
   int isAllowedOpBit2Set(std::uint8_t* out) override;
-  int isAllowedOpBit3Set(std::uint8_t* out) override;
+  [[nodiscard]] int isAllowedOpBit3Set(std::uint8_t* out) override;
   int isMakeGoodAllowed(std::uint8_t* out) override;
-  int isMakeSpareAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isMakeSpareAllowed(std::uint8_t* out) override;
   int isRemoveSpareAllowed(std::uint8_t* out) override;
-  int isReplaceMissingAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isReplaceMissingAllowed(std::uint8_t* out) override;
   int isMarkMissingAllowed(std::uint8_t* out) override;
-  int isStartRebuildAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isStartRebuildAllowed(std::uint8_t* out) override;
   int isStopRebuildAllowed(std::uint8_t* out) override;
-  int isLocateAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isLocateAllowed(std::uint8_t* out) override;
   int isClearAllowed(std::uint8_t* out) override;
-  int setStateOverride(std::uint16_t state) override;
+  [[nodiscard]] int setStateOverride(std::uint16_t state) override;
   int getStateOverride(std::uint16_t* out) override;
   std::uint8_t hasOutdatedData() override;
   std::uint8_t isForeignFlagSet() override;
-  int markOutdatedData() override;
+  [[nodiscard]] int markOutdatedData() override;
   std::uint8_t isCommissionedSpare() override;
   std::uint8_t isEmergencySpare() override;
   std::uint8_t isForeignImportable() override;
-  int getLinkedEnclosureDeviceId(std::uint16_t* out) override;
+  [[nodiscard]] int getLinkedEnclosureDeviceId(std::uint16_t* out) override;
   int startCopyback(PhysicalDevice* target) override;
-  int stopCopyback() override;
+  [[nodiscard]] int stopCopyback() override;
   int getDeviceRef(std::uint32_t* out) override;
-  int isStartCopybackAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isStartCopybackAllowed(std::uint8_t* out) override;
   int isStopCopybackAllowed(std::uint8_t* out) override;
-  int needsForcedErase(std::uint8_t* out) override;
+  [[nodiscard]] int needsForcedErase(std::uint8_t* out) override;
   int isMakeJbodAllowed(std::uint8_t* out) override;
-  int isSecureJbodAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isSecureJbodAllowed(std::uint8_t* out) override;
   int secureJbod() override;
-  int forcedSecureErase() override;
+  [[nodiscard]] int forcedSecureErase() override;
   int isMicrocodeUpdateBlocked(std::uint8_t* out) override;
-  int getPowerState(std::uint8_t* out) override;
+  [[nodiscard]] int getPowerState(std::uint8_t* out) override;
   int isFdeCapable(std::uint8_t* out) override;
-  int isSecured(std::uint8_t* out) override;
+  [[nodiscard]] int isSecured(std::uint8_t* out) override;
   int isSecureEraseCapable(std::uint8_t* out) override;
-  int isLocked(std::uint8_t* out) override;
+  [[nodiscard]] int isLocked(std::uint8_t* out) override;
   int secureErase() override;
-  int isBehindSataBridge(std::uint8_t* out) override;
+  [[nodiscard]] int isBehindSataBridge(std::uint8_t* out) override;
   int getEnclosureConnectorByte(std::uint8_t* out) override;
-  int needsKeyManagerAttention(std::uint8_t* out) override;
+  [[nodiscard]] int needsKeyManagerAttention(std::uint8_t* out) override;
   int isPiCapable(std::uint16_t* out) override;
-  int getSecondaryInfoFlag(std::uint8_t* out) override;
+  [[nodiscard]] int getSecondaryInfoFlag(std::uint8_t* out) override;
   int getPiType(std::uint16_t* out) override;
-  int getDpmHistogram(void* out152) override;
+  [[nodiscard]] int getDpmHistogram(void* out152) override;
   int getTemperature(std::uint8_t* out) override;
-  int getWidePortCapable(std::uint8_t* out) override;
+  [[nodiscard]] int getWidePortCapable(std::uint8_t* out) override;
   std::uint8_t isEraseAllowed() override;
-  int isEraseAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isEraseAllowed(std::uint8_t* out) override;
   int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) override;
   std::uint8_t isStopEraseAllowed() override;
-  int isStopEraseAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isStopEraseAllowed(std::uint8_t* out) override;
   int stopErase() override;
-  int isRebuildSuspendAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isRebuildSuspendAllowed(std::uint8_t* out) override;
   int isRebuildResumeAllowed(std::uint8_t* out) override;
-  int suspendRebuild() override;
+  [[nodiscard]] int suspendRebuild() override;
   int resumeRebuild() override;
-  int isCopybackSuspendAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isCopybackSuspendAllowed(std::uint8_t* out) override;
   int isCopybackResumeAllowed(std::uint8_t* out) override;
-  int suspendCopyback() override;
+  [[nodiscard]] int suspendCopyback() override;
   int resumeCopyback() override;
-  int getOemFruText(std::uint8_t* found, std::uint8_t* out12) override;
+  [[nodiscard]] int getOemFruText(std::uint8_t* found, std::uint8_t* out12) override;
   int isRecordOpBit27Set() override;
   std::uint8_t getTransportReady() override;
-  int isAttentionState(std::uint8_t* out) override;
+  [[nodiscard]] int isAttentionState(std::uint8_t* out) override;
   std::uint8_t isGlobalSpare() override;
   std::uint8_t isDedicatedSpare() override;
-  int replaceMissing(std::uint16_t arrayRef, std::uint16_t row) override;
+  [[nodiscard]] int replaceMissing(std::uint16_t arrayRef, std::uint16_t row) override;
   std::uint8_t isInVirtualDrive() override;
-  int getInterfaceTypeCode(std::uint8_t* out) override;
+  [[nodiscard]] int getInterfaceTypeCode(std::uint8_t* out) override;
   int isRecordOpBit5Set(std::uint8_t* out) override;
-  int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) override;
+  [[nodiscard]] int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) override;
   int copyPdInfo(void* out512) override;
-  int readPhyErrorCounters(std::uint8_t** out) override;
+  [[nodiscard]] int readPhyErrorCounters(std::uint8_t** out) override;
   int readExpanderPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out) override;
-  int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) override;
+  [[nodiscard]] int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) override;
   int resetPhyErrorCounters() override;
-  int getCachingModeFlag(std::uint8_t* out) override;
+  [[nodiscard]] int getCachingModeFlag(std::uint8_t* out) override;
 
   // Reads the drive-information record unless it is held; -1 without an id.
-  int fetchPdInfo();
+  [[nodiscard]] int fetchPdInfo();
   int fetchPdSecondaryInfo();
   // Asks the firmware which operations it allows now; granted tells whether
   // the controller offers the query at all.
-  int queryAllowedOps(std::uint8_t* granted);
+  [[nodiscard]] int queryAllowedOps(std::uint8_t* granted);
   int getAdapter(Adapter** out);
   std::uint8_t hasSsdHealthInfo();
   std::uint32_t getAllowedOpsWord() const { return allowedOps_; }
 
   // Serial number, model number and firmware revision (68 characters, not
   // terminated) from the drive's ATA identify data.
-  int getAtaIdentifyText(char* out, std::uint8_t* length);
+  [[nodiscard]] int getAtaIdentifyText(char* out, std::uint8_t* length);
   // The world wide name as text, within size bytes of out (terminated);
   // the length byte of the last designation descriptor visited.
   std::uint8_t getWwnText(char* out, std::size_t size);
-  int readBridgeLogPage(std::uint8_t* buffer158, std::uint16_t deviceId);
+  [[nodiscard]] int readBridgeLogPage(std::uint8_t* buffer158, std::uint16_t deviceId);
   int readTemperatureLogPage(std::uint8_t* buffer32);
   // Where the drive sits in the configuration; 0 found, 255 not found.
   std::uint8_t findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
                                  std::uint8_t* exact);
   // Appends the names of the controller connectors that carry the port.
-  int getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag);
+  [[nodiscard]] int getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag);
   // ATA IDENTIFY DEVICE through the controller's pass-through; 0 or 1.
-  int sendAtaIdentify(void* buffer, std::uint32_t length);
+  [[nodiscard]] int sendAtaIdentify(void* buffer, std::uint32_t length);
 
   // The OEM enclosure models (two names) whose identity getOemEnclosureInfo
   // reads; the setting QOV_OEM_ENCLOSURE_MODELS replaces the defaults.
@@ -255,16 +255,16 @@ class PdDataQdx : public PdData {
 
   // --- Drive table ---
   // The drive groups a dedicated spare serves, in manager order.
-  int getDedicatedSpareGroups(ArrayList<std::uint8_t>* out);
+  [[nodiscard]] int getDedicatedSpareGroups(ArrayList<std::uint8_t>* out);
 
   // --- Partition check ---
   // count blocks from firstBlock, one READ(10) each, into consecutive
   // pieces of buffer (count x the logical sector size bytes).
-  int readBlocks(std::uint8_t* buffer, std::uint32_t firstBlock, std::uint32_t count);
+  [[nodiscard]] int readBlocks(std::uint8_t* buffer, std::uint32_t firstBlock, std::uint32_t count);
 
   // --- Detailed report ---
   void getUnitSerialNumber(char* out32);
-  int getFirmwareReleaseNumber(char* out32);
+  [[nodiscard]] int getFirmwareReleaseNumber(char* out32);
 
   // --- Health ---
   static const char* getSasAttributeName(std::uint8_t id);
@@ -273,71 +273,71 @@ class PdDataQdx : public PdData {
   static bool getNandVendor(std::string& vendor, const std::string& productId);
   // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 or
   // the fetch status.
-  int sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, std::uint32_t length);
+  [[nodiscard]] int sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, std::uint32_t length);
   int readSmartData(void* buffer, std::uint32_t length);
-  int readSmartThresholds(void* buffer, std::uint32_t length);
+  [[nodiscard]] int readSmartThresholds(void* buffer, std::uint32_t length);
   int readInformationalExceptionsPage(SasAttributeEntry* list, std::uint32_t* count);
-  int readStartStopCyclePage(SasAttributeEntry* list, std::uint32_t* count);
+  [[nodiscard]] int readStartStopCyclePage(SasAttributeEntry* list, std::uint32_t* count);
   int readGeneralStatisticsPage(SasAttributeEntry* list, std::uint32_t* count);
-  int readVendorErrorPage(SasAttributeEntry* list, std::uint32_t* count);
+  [[nodiscard]] int readVendorErrorPage(SasAttributeEntry* list, std::uint32_t* count);
   int readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t* count);
   void printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section);
   void printSataDriveHealth(const SmartSummary& summary, json::Object& section);
 
   // --- SSD diagnostics ---
-  int readSctStatus();
+  [[nodiscard]] int readSctStatus();
   int sendSctCommand(std::uint8_t* block512);
-  int readSctData(void* buffer, std::uint32_t length);
+  [[nodiscard]] int readSctData(void* buffer, std::uint32_t length);
   int SSDUnlock(std::uint16_t deviceId, std::uint8_t mode, const std::uint8_t* key16);
-  int SSDGetDiagInfo(void* out, std::uint32_t length);
+  [[nodiscard]] int SSDGetDiagInfo(void* out, std::uint32_t length);
   int DiagIdentify(void* out512);
-  int translatePageAddress(std::uint16_t deviceId, std::uint32_t low, std::uint32_t high, PhysicalPageAddress* out);
+  [[nodiscard]] int translatePageAddress(std::uint16_t deviceId, std::uint32_t low, std::uint32_t high, PhysicalPageAddress* out);
   int getBlockInfo(std::uint16_t deviceId, PhysicalPageAddress* address, std::uint16_t* state);
-  int readRawPhysical(std::uint16_t deviceId, const PhysicalPageAddress* address, void* out, std::uint16_t pageSize);
+  [[nodiscard]] int readRawPhysical(std::uint16_t deviceId, const PhysicalPageAddress* address, void* out, std::uint16_t pageSize);
 
   // --- Event logs ---
-  int collectSasErrorBuffers(const std::string& prefix);
+  [[nodiscard]] int collectSasErrorBuffers(const std::string& prefix);
   int readErrorLogBuffer(std::uint8_t* buffer524288, std::uint8_t bufferId);
-  int collectSataEventLogs(const std::string& prefix, json::Object& response);
+  [[nodiscard]] int collectSataEventLogs(const std::string& prefix, json::Object& response);
   // The log's pages in a new buffer (delete[]; null when there are none).
-  int readDriveLog(std::uint8_t logAddress, std::uint8_t** buffer, std::uint32_t* pageCount);
+  [[nodiscard]] int readDriveLog(std::uint8_t logAddress, std::uint8_t** buffer, std::uint32_t* pageCount);
   int readLogPages(std::uint8_t logAddress, std::uint32_t pageCount, void* buffer, std::uint32_t length,
                    std::uint16_t firstPage);
-  static int writeSsdEventLogText(const std::string& file, const std::uint8_t* log, std::uint32_t pageCount);
+  [[nodiscard]] static int writeSsdEventLogText(const std::string& file, const std::uint8_t* log, std::uint32_t pageCount);
 
   // The controller index of the drive's titles.
-  int controllerIndex() const;
+  [[nodiscard]] int controllerIndex() const;
 
 #if QOV_OLDER_BUILD
   // quendixkl (quendixkl/PdDataQdxOlderBuild.cpp).
-  int isNotConfigurable(std::uint8_t* out) override;
+  [[nodiscard]] int isNotConfigurable(std::uint8_t* out) override;
   int getVendorId(std::string* out) override;
-  int getPortText(std::string* out) override;
+  [[nodiscard]] int getPortText(std::string* out) override;
   int makeJbod() override;
 #endif
 
  private:
   enum class EnclosureAttribute { kPosition, kConnectorIndex, kConnectorName };
-  int enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut, std::string* nameOut);
+  [[nodiscard]] int enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut, std::string* nameOut);
   int allowedOp(std::uint8_t* out, int bit);
-  int recordAllowedOp(std::uint8_t* out, int bit);
+  [[nodiscard]] int recordAllowedOp(std::uint8_t* out, int bit);
   int simpleCommand(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t mailbox1);
-  int deviceRefCommand(std::uint32_t opcode, std::uint32_t mailbox1 = 0);
+  [[nodiscard]] int deviceRefCommand(std::uint32_t opcode, std::uint32_t mailbox1 = 0);
   int scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void* data, std::uint32_t length,
                   std::uint8_t direction, void* sense, std::uint8_t senseLength, std::uint16_t deviceId);
-  int stpCommand(const std::uint8_t* fis20, void* data, std::uint32_t length, std::uint8_t direction,
+  [[nodiscard]] int stpCommand(const std::uint8_t* fis20, void* data, std::uint32_t length, std::uint8_t direction,
                  std::uint8_t protocol);
   // The drive's state word: the override when one is set.
   std::uint16_t stateWord() const;
-  int standardInquiry(std::uint8_t* answer256);
+  [[nodiscard]] int standardInquiry(std::uint8_t* answer256);
   int logSense(std::uint8_t pageControlCode, std::uint16_t length, std::uint8_t* buffer);
   // The Response Data member name of one of the drive's sections.
   std::string sectionTitle(const char* prefix, const char* suffix);
   std::string connectorNameRule(Adapter* adapter);
-  int buildStateSection(Adapter* adapter, json::Object& section);
+  [[nodiscard]] int buildStateSection(Adapter* adapter, json::Object& section);
   int buildAttributesSection(Adapter* adapter, json::Object& section);
   void buildPoliciesSection(Adapter* adapter, json::Object& section);
-  int inquiryDataText(std::string* text, bool* present);
+  [[nodiscard]] int inquiryDataText(std::string* text, bool* present);
 
   PdIdQdx* pdId_;
   VZ_PD_INFO* info_ = nullptr;

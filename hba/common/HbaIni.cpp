@@ -74,7 +74,7 @@ bool IniByte(const char *text, uint8_t *value) {
   return true;
 }
 
-uint32_t SetDebugFilePath(const char *directory, const char *fileName, char (&dir)[1024], char (&path)[1024]) {
+[[nodiscard]] uint32_t SetDebugFilePath(const char *directory, const char *fileName, char (&dir)[1024], char (&path)[1024]) {
   if (!directory) return AB_ERR_INVALID_PARAM;
   size_t n = strnlen(directory, sizeof dir);
   // A directory the object cannot hold whole is refused, not cut.

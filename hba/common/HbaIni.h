@@ -34,7 +34,7 @@ bool IniByte(const char *text, uint8_t *value);
 // The debug directory and the debug file path in it (a "/" between them
 // unless the directory ends with one): 0, or 0x8019 with nothing changed
 // when the directory does not exist or does not fit.
-uint32_t SetDebugFilePath(const char *directory, const char *fileName, char (&dir)[1024], char (&path)[1024]);
+[[nodiscard]] uint32_t SetDebugFilePath(const char *directory, const char *fileName, char (&dir)[1024], char (&path)[1024]);
 
 }  // namespace hba
 

@@ -28,7 +28,7 @@ bool hostPath(const char *path, char *out, size_t size) { return qov_host_path(p
 int realOpen(const char *path, int flags) { return qov_open(path, flags); }
 int realClose(int fd) { return qov_close(fd); }
 int realIoctl(int fd, unsigned long request, void *arg) { return qov_ioctl(fd, request, arg); }
-int realStat(const char *path, struct stat *st) {
+[[nodiscard]] int realStat(const char *path, struct stat *st) {
   char host[4096];
   if (!hostPath(path, host, sizeof host)) return -1;
   return ::stat(host, st);
@@ -54,16 +54,16 @@ FILE *realFopen(const char *path, const char *mode) {
 }
 ssize_t realRead(int fd, void *buf, size_t len) { return ::read(fd, buf, len); }
 int notDots(const struct dirent *e) { return std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0; }
-int realScandir(const char *path, struct dirent ***list) {
+[[nodiscard]] int realScandir(const char *path, struct dirent ***list) {
   char host[4096];
   if (!hostPath(path, host, sizeof host)) return -1;
   return ::scandir(host, list, notDots, alphasort);
 }
-int realMgmtInit(vmk_MgmtApiSignature *signature, uint64_t cookie, vmk_MgmtUserHandle *handle) {
+[[nodiscard]] int realMgmtInit(vmk_MgmtApiSignature *signature, uint64_t cookie, vmk_MgmtUserHandle *handle) {
   return vmk_MgmtUserInit(signature, cookie, handle);
 }
 int realMgmtBegin(vmk_MgmtUserHandle handle) { return vmk_MgmtUserBegin(handle); }
-int realMgmtInvoke(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param) {
+[[nodiscard]] int realMgmtInvoke(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param) {
   return vmk_MgmtUserCallbackInvokeInt(handle, 0, callbackId, 1, param);
 }
 void realSleep(uint32_t ms) { usleep(static_cast<useconds_t>(ms) * 1000u); }

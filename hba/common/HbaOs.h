@@ -62,7 +62,7 @@ void SetOsPort(const HBA_OS_PORT *port);
 void *AllocLow(size_t size);
 void FreeLow(void *p);
 // The 32-bit address of a low buffer (0 for null).
-uint32_t LowAddress(const void *p);
+[[nodiscard]] uint32_t LowAddress(const void *p);
 
 }  // namespace hba
 

@@ -4,7 +4,7 @@
 
 namespace hba {
 
-uint32_t ABInitMutex(const MptLib &lib, pthread_mutex_t *mutex) {
+[[nodiscard]] uint32_t ABInitMutex(const MptLib &lib, pthread_mutex_t *mutex) {
   pthread_mutexattr_t attr;
   int err = pthread_mutexattr_init(&attr);
   if (err != 0) {
@@ -23,15 +23,15 @@ uint32_t ABInitMutex(const MptLib &lib, pthread_mutex_t *mutex) {
   return rc;
 }
 
-uint32_t ABAcquireMutex(pthread_mutex_t *mutex) {
+[[nodiscard]] uint32_t ABAcquireMutex(pthread_mutex_t *mutex) {
   return pthread_mutex_lock(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_ACQUIRE;
 }
 
-uint32_t ABReleaseMutex(pthread_mutex_t *mutex) {
+[[nodiscard]] uint32_t ABReleaseMutex(pthread_mutex_t *mutex) {
   return pthread_mutex_unlock(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_RELEASE;
 }
 
-uint32_t ABDestroyMutex(pthread_mutex_t *mutex) {
+[[nodiscard]] uint32_t ABDestroyMutex(pthread_mutex_t *mutex) {
   return pthread_mutex_destroy(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_DESTROY;
 }
 

@@ -82,14 +82,14 @@ uint16_t nextFwNumber(uint32_t newest) { return static_cast<uint16_t>((newest + 
 
 // Reads a controller's firmware log into a queue-ready buffer; `entries`
 // its entry count.
-uint32_t readFirmwareLog(const AenLib &L, uint32_t ctrlId, void **page, uint32_t *entries) {
+[[nodiscard]] uint32_t readFirmwareLog(const AenLib &L, uint32_t ctrlId, void **page, uint32_t *entries) {
   uint32_t length = 0;
   uint32_t rc = L.firmwareLog(ctrlId, page, &length);
   *entries = rc == AB_SUCCESS ? LogPageEntryCount(*page, length) : 0;
   return rc;
 }
 
-uint32_t EnableIRAEN(const AenLib &L, const AB_REG_AEN_INPUT_S *in) {
+[[nodiscard]] uint32_t EnableIRAEN(const AenLib &L, const AB_REG_AEN_INPUT_S *in) {
   uint32_t rc = AB_SUCCESS;
   for (uint32_t k = 0; k < in->count && k < AB_MAX_CONTROLLERS; ++k) {
     uint32_t ctrlId = in->regAenInfo[k].ctrlId;
@@ -206,7 +206,7 @@ void deliver(CAenProcessor *p, AB_EVENT_DETAIL_S *ed, uint8_t origin, const VZ_E
 }
 
 // Library events of a controller from `start` up to the newest number.
-uint32_t libraryCount(const AenLib &L, uint32_t pos, uint32_t start) {
+[[nodiscard]] uint32_t libraryCount(const AenLib &L, uint32_t pos, uint32_t start) {
   pthread_mutex_lock(L.libMutex);
   const AB_LIB_EVENT_QUEUE_S &q = L.libEvents[pos];
   uint32_t n = 0;
@@ -485,17 +485,17 @@ void CAenRegistration::CleanUp() {
   }
 }
 
-uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
+[[nodiscard]] uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
   return L.table->Register(in, out);
 }
 
-uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec) {
   uint32_t id = 0;
   std::memcpy(&id, reinterpret_cast<const uint8_t *>(rec) + 16, 4);
   return L.table->UnRegister(id);
 }
 
-uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list) {
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list) {
   auto *in = new (std::nothrow) AB_REG_AEN_INPUT_S{};
   if (!in) return AB_ERR_NO_MEMORY;
   uint32_t n = std::min<uint32_t>(list->count, AB_MAX_CONTROLLERS);
@@ -794,7 +794,7 @@ void GetEventsCallback(CAenProcessor *p) {
 
 // ---- threads ----
 
-uint32_t RegisterMonitorSignal(const AenLib &L) {
+[[nodiscard]] uint32_t RegisterMonitorSignal(const AenLib &L) {
   DebugLogL(L, "RegisterMonitorSignal: Entry\n");
   auto *thread = new (std::nothrow) pthread_t{};
   if (!thread) {
@@ -896,7 +896,7 @@ void CleanupAenHandler(const AenLib &L) {
   *L.quit = 0;
 }
 
-uint32_t ABCreateThread(CAenProcessor *proc) {
+[[nodiscard]] uint32_t ABCreateThread(CAenProcessor *proc) {
   const AenLib &L = *proc->lib;
   pthread_attr_t attr;
   int rc = pthread_attr_init(&attr);

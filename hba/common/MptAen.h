@@ -76,9 +76,9 @@ struct CAenRegistration {
   uint32_t signalPathStarted = 0;
 
   // InitLib's: the table's mutex (nothing when it exists).
-  uint32_t CreateMutex();
+  [[nodiscard]] uint32_t CreateMutex();
   uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
-  uint32_t UnRegister(uint32_t id);
+  [[nodiscard]] uint32_t UnRegister(uint32_t id);
   void CleanUp();
 };
 
@@ -132,10 +132,10 @@ bool QueueLibraryEvent(const AenLib &L, uint32_t position, const VZ_EVT_DETAIL &
 void ClearLibraryEvents(const AenLib &L, uint32_t position);
 
 // The caller's registration (already checked) and removal.
-uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
+[[nodiscard]] uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
 uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec);
 // InitLib's own registration (no callback), then the enclosure monitor.
-uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list);
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list);
 void RetrieveNewAens(const AenLib &L);
 void GetEventsCallback(CAenProcessor *proc);
 void ResetFirmwareLogPositions(const AenLib &L, uint32_t ctrlId);
@@ -143,7 +143,7 @@ void ResetFirmwareLogPositions(const AenLib &L, uint32_t ctrlId);
 // pointers.
 void ResetRegistrations(const AenLib &L);
 
-uint32_t RegisterMonitorSignal(const AenLib &L);
+[[nodiscard]] uint32_t RegisterMonitorSignal(const AenLib &L);
 // Before a watching thread is started: the threads of an earlier stop are
 // joined, the wake is made (or emptied) and the gate opened; false when
 // the wake cannot be made.
@@ -156,7 +156,7 @@ void WatchLeave(const AenLib &L);
 // the gate closed, the threads woken; those busy with library work are
 // joined.
 void CleanupAenHandler(const AenLib &L);
-uint32_t ABCreateThread(CAenProcessor *proc);
+[[nodiscard]] uint32_t ABCreateThread(CAenProcessor *proc);
 
 }  // namespace hba
 

@@ -138,7 +138,7 @@ uint8_t PageCacheType(const Mpi2ConfigRequest &r) { return IsExtendedPage(r) ? r
 
 // The descriptor of one CONFIG exchange: the request copy, a reply and the
 // optional page buffer in the given direction.
-uint32_t SendConfig(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, uint32_t dataIn, const void *dataOut, uint32_t outLen,
+[[nodiscard]] uint32_t SendConfig(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, uint32_t dataIn, const void *dataOut, uint32_t outLen,
                     AB_MPI_IOCTL_S *mpi, const char *who) {
   std::memset(mpi, 0, sizeof *mpi);
   mpi->ctrlId = icp->ctrlId;
@@ -168,14 +168,14 @@ uint32_t SendConfig(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, ui
 }
 
 
-uint32_t CheckReply(const void *reply) {
+[[nodiscard]] uint32_t CheckReply(const void *reply) {
   uint16_t status;
   std::memcpy(&status, static_cast<const uint8_t *>(reply) + 14, sizeof status);
   status &= kMpi2IocStatusMask;
   return status ? kMptStatusBase + status : AB_SUCCESS;
 }
 
-uint32_t GetConfigPageSize(const MptLib &lib, AB_CONFIG_PAGE_S *icp) {
+[[nodiscard]] uint32_t GetConfigPageSize(const MptLib &lib, AB_CONFIG_PAGE_S *icp) {
   AB_MPI_IOCTL_S mpi;
   uint32_t rc = SendConfig(lib, icp, kMpi2ConfigActionPageHeader, 0, nullptr, 0, &mpi, "GetConfigPageSize");
   if (rc != AB_SUCCESS) return rc;
@@ -199,7 +199,7 @@ uint32_t GetConfigPageSize(const MptLib &lib, AB_CONFIG_PAGE_S *icp) {
   return rc;
 }
 
-uint32_t GetConfigPage(const MptLib &lib, PageSizeCache &cache, AB_CONFIG_PAGE_S *icp, uint8_t action) {
+[[nodiscard]] uint32_t GetConfigPage(const MptLib &lib, PageSizeCache &cache, AB_CONFIG_PAGE_S *icp, uint8_t action) {
   Mpi2ConfigRequest &r = icp->request;
   uint32_t callerLen = icp->dataLen;
   uint8_t type = PageCacheType(r);
@@ -275,7 +275,7 @@ uint32_t GetConfigPage(const MptLib &lib, PageSizeCache &cache, AB_CONFIG_PAGE_S
   }
 }
 
-uint32_t GetIOCFacts(const MptLib &lib, uint32_t ctrlId, Mpi2IocFactsReply *out) {
+[[nodiscard]] uint32_t GetIOCFacts(const MptLib &lib, uint32_t ctrlId, Mpi2IocFactsReply *out) {
   AB_MPI_IOCTL_S mpi{};
   mpi.ctrlId = ctrlId;
   mpi.pMessageFrame = AllocLow(sizeof(Mpi2IocFactsRequest));
@@ -299,7 +299,7 @@ uint32_t GetIOCFacts(const MptLib &lib, uint32_t ctrlId, Mpi2IocFactsReply *out)
   return rc;
 }
 
-uint32_t ReadConfigPage(const MptLib &lib, PageSizeCache &cache, uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+[[nodiscard]] uint32_t ReadConfigPage(const MptLib &lib, PageSizeCache &cache, uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
                         void **out, uint32_t *length) {
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;

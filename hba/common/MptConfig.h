@@ -38,28 +38,28 @@ extern const size_t kKnownPageSizeCount;
 using PageSizeCache = uint16_t[31][16];
 
 // 0 or 0x4000 + the masked IOC status of a reply.
-uint32_t CheckReply(const void *reply);
+[[nodiscard]] uint32_t CheckReply(const void *reply);
 bool IsExtendedPage(const Mpi2ConfigRequest &r);
 // The cache's page type: the ExtPageType of an extended page.
 uint8_t PageCacheType(const Mpi2ConfigRequest &r);
 
 // Builds the descriptor of one CONFIG exchange (request copy, reply, an
 // optional page buffer in either direction).
-uint32_t SendConfig(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, uint32_t dataIn, const void *dataOut,
+[[nodiscard]] uint32_t SendConfig(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, uint32_t dataIn, const void *dataOut,
                     uint32_t outLen, AB_MPI_IOCTL_S *mpi, const char *who);
 
-uint32_t GetConfigPageSize(const MptLib &lib, AB_CONFIG_PAGE_S *icp);
+[[nodiscard]] uint32_t GetConfigPageSize(const MptLib &lib, AB_CONFIG_PAGE_S *icp);
 // Actions 0, 1, 5 and 6; the size comes from `cache` (filled on first
 // use), log page 0 is sized every time.
-uint32_t GetConfigPage(const MptLib &lib, PageSizeCache &cache, AB_CONFIG_PAGE_S *icp, uint8_t action);
+[[nodiscard]] uint32_t GetConfigPage(const MptLib &lib, PageSizeCache &cache, AB_CONFIG_PAGE_S *icp, uint8_t action);
 
 // One current page into a fresh heap buffer of at least `size` bytes (the
 // caller frees it); `length` (optional) gets the buffer's final size.
-uint32_t ReadConfigPage(const MptLib &lib, PageSizeCache &cache, uint32_t ctrlId, uint8_t type, uint8_t ext,
+[[nodiscard]] uint32_t ReadConfigPage(const MptLib &lib, PageSizeCache &cache, uint32_t ctrlId, uint8_t type, uint8_t ext,
                         uint8_t number, uint32_t address, uint32_t size, void **out, uint32_t *length);
 
 // The 68-byte IOC facts reply into `out` (left unchanged on failure).
-uint32_t GetIOCFacts(const MptLib &lib, uint32_t ctrlId, Mpi2IocFactsReply *out);
+[[nodiscard]] uint32_t GetIOCFacts(const MptLib &lib, uint32_t ctrlId, Mpi2IocFactsReply *out);
 
 }  // namespace hba
 

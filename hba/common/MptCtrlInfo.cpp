@@ -62,7 +62,7 @@ void CtrlInfoIdentity(const CtrlInfoSource &src, QdxCtrlInfo *info, ChipNameFn c
   if (chipName(p.DeviceID, p.RevisionID, chip) == AB_SUCCESS) std::memcpy(info->chipRevision, chip, 2);
 }
 
-uint32_t CtrlInfoBoard(const CtrlInfoSource &src, QdxCtrlInfo *info) {
+[[nodiscard]] uint32_t CtrlInfoBoard(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   Page man0(src, kMpi2PageTypeManufacturing, 0, sizeof(Mpi2ManufacturingPage0));
   if (man0.rc == AB_ERR_NO_MEMORY) {
     MptLog(src.lib, kMptLogFail, "GetCtrlInfoFunc: Memory alloc pMnfPage0 failed\n");

@@ -35,7 +35,7 @@ uint8_t CelsiusOf(uint16_t reading, uint8_t units);
 void CtrlInfoIdentity(const CtrlInfoSource &src, QdxCtrlInfo *info, ChipNameFn chipName);
 // Board name (Manufacturing page 0), host port address and serial number
 // (page 5); 0x8015 when a page buffer cannot be had.
-uint32_t CtrlInfoBoard(const CtrlInfoSource &src, QdxCtrlInfo *info);
+[[nodiscard]] uint32_t CtrlInfoBoard(const CtrlInfoSource &src, QdxCtrlInfo *info);
 // "APP", "BIOS" and "NVDATA"; the BIOS versions are read once and kept
 // in `kept`.
 void CtrlInfoImages(const CtrlInfoSource &src, QdxCtrlInfo *info, uint32_t (*firmwareVersion)(uint32_t, char *),

@@ -31,7 +31,7 @@ bool extended(const VZ_SAS_CONFIG_PAGE &block) { return (block.pageType & 0x0F) 
 
 }  // namespace
 
-uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     MptLog(*ops.lib, kMptLogFail, "GetSASConfigPageFunc: Either plcp or pData was NULL");
     return AB_ERR_NULL_POINTER;
@@ -100,7 +100,7 @@ uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec) {
   }
 }
 
-uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SAS_CONNECTORS *out) {
+[[nodiscard]] uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SAS_CONNECTORS *out) {
   std::memset(out, 0, sizeof *out);
   void *raw = nullptr;
   uint32_t length = 0;
@@ -138,7 +138,7 @@ uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SA
 namespace {
 
 // One CONFIG exchange of the whole SAS IO unit page 1 in either direction.
-uint32_t exchangeIoUnit1(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, std::vector<uint8_t> *page) {
+[[nodiscard]] uint32_t exchangeIoUnit1(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, std::vector<uint8_t> *page) {
   AB_MPI_IOCTL_S mpi;
   const bool write = action == kMpi2ConfigActionPageWriteCurrent;
   const uint32_t length = static_cast<uint32_t>(page->size());
@@ -154,7 +154,7 @@ uint32_t exchangeIoUnit1(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t actio
 
 }  // namespace
 
-uint32_t EnsureDeviceMissingDelays(const ConfigOps &ops, uint32_t ctrlId) {
+[[nodiscard]] uint32_t EnsureDeviceMissingDelays(const ConfigOps &ops, uint32_t ctrlId) {
   const MptLib &lib = *ops.lib;
   // The page's own header gives its length and whether it may be changed;
   // it is read and written whole.
@@ -212,7 +212,7 @@ constexpr uint32_t kDevicePgadHandle = 0x20000000;
 
 }  // namespace
 
-uint32_t ReadPhyAttachment(const ConfigOps &ops, uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out) {
+[[nodiscard]] uint32_t ReadPhyAttachment(const ConfigOps &ops, uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out) {
   *out = AB_PHY_ATTACHMENT_S{};
   void *phyPage = nullptr;
   uint32_t rc = ops.readPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPhy, 0, phy, sizeof(Mpi2SasPhyPage0),
@@ -235,7 +235,7 @@ uint32_t ReadPhyAttachment(const ConfigOps &ops, uint32_t ctrlId, uint8_t phy, A
   return AB_SUCCESS;
 }
 
-uint32_t GetSASPhyConnection(const ConfigOps &ops, uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
+[[nodiscard]] uint32_t GetSASPhyConnection(const ConfigOps &ops, uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
   AB_CONFIG_PAGE_S probe{};
   probe.ctrlId = ctrlId;
   probe.dataLen = sizeof(Mpi2SasIoUnitPage0);

@@ -75,12 +75,12 @@ struct ConfigOps {
                        void **out, uint32_t *length);
 };
 
-uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SAS_CONNECTORS *out);
 // Before a drive firmware download: SAS IO unit page 1 gets 60 for a zero
 // ReportDeviceMissingDelay and 25 for a zero IODeviceMissingDelay (written
 // current); nothing is written when both are set.
-uint32_t EnsureDeviceMissingDelays(const ConfigOps &ops, uint32_t ctrlId);
+[[nodiscard]] uint32_t EnsureDeviceMissingDelays(const ConfigOps &ops, uint32_t ctrlId);
 // An extended page read into a buffer of at least `size` bytes (the read
 // may enlarge it); false when the read failed.
 bool ReadExtPage(const ConfigOps &ops, uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size,
@@ -96,9 +96,9 @@ struct AB_PHY_ATTACHMENT_S {
   uint64_t sasAddress;
 };
 // 0, or the status of the page read that failed (`out` is then zero).
-uint32_t ReadPhyAttachment(const ConfigOps &ops, uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
+[[nodiscard]] uint32_t ReadPhyAttachment(const ConfigOps &ops, uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
 // The adapter's PHYs and what is attached to each (at most 24 recorded).
-uint32_t GetSASPhyConnection(const ConfigOps &ops, uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
+[[nodiscard]] uint32_t GetSASPhyConnection(const ConfigOps &ops, uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
 
 }  // namespace hba
 

@@ -19,7 +19,7 @@ HostUids::~HostUids() {
   for (char *u : list) std::free(u);
 }
 
-int AdapterUids(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const char *who, HostUids *out) {
+[[nodiscard]] int AdapterUids(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const char *who, HostUids *out) {
   if (!at.known || ctrlId == 255) {
     MptLog(lib, kMptLogFail, "%sGot an invalid ctrlId: %d\n", who, ctrlId);
     return -1;
@@ -65,7 +65,7 @@ void UidTail(const char *uid, char out[16]) {
   std::memcpy(out, uid + (n > 16 ? n - 16 : 0), std::min<size_t>(n, 16));
 }
 
-uint32_t MatchDriveMap(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const std::vector<DriveVpd> &drives,
+[[nodiscard]] uint32_t MatchDriveMap(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const std::vector<DriveVpd> &drives,
                        AB_OS_DRIVE_DIST_S *map) {
   MptLog(lib, kMptLogStep, "GetDriveMapInfoFunc:After FIRESCSI \n");
   if (drives.empty()) {

@@ -34,7 +34,7 @@ struct HostLocation {
 
 // The host identity of the controller and its active devices; -1 with the
 // log texts (prefixed by `who`) when they cannot be had.
-int AdapterUids(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const char *who, HostUids *out);
+[[nodiscard]] int AdapterUids(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const char *who, HostUids *out);
 // The first path of a device: channel and target; false without a path.
 bool FirstPath(const char *adapter, const char *uid, int *channel, int *target);
 // The last 16 characters of a UID (all of a shorter one), not terminated
@@ -50,7 +50,7 @@ struct DriveVpd {
 // The map of CTRL/21 (zeroed by the caller): each drive whose page the
 // host holds, with the host's index, channel, target and name tail. 0, or
 // -1 when the host could not be asked.
-uint32_t MatchDriveMap(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const std::vector<DriveVpd> &drives,
+[[nodiscard]] uint32_t MatchDriveMap(const MptLib &lib, const HostLocation &at, uint32_t ctrlId, const std::vector<DriveVpd> &drives,
                        AB_OS_DRIVE_DIST_S *map);
 
 }  // namespace hba

@@ -223,7 +223,7 @@ void ScanEnclosures(const EnclMonitorLib &M) {
   }
 }
 
-uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
+[[nodiscard]] uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
   const AenLib &L = M.aen();
   auto *thread = new (std::nothrow) pthread_t{};
   if (!thread) {
@@ -245,7 +245,7 @@ uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
   return AB_SUCCESS;
 }
 
-uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+[[nodiscard]] uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
   KeptEnclStatus **slots = M.statusSlots(ctrlId);
   if (!slots) {
     Log(M, "initEnclosureStatus: Null controller pointer.");
@@ -281,7 +281,7 @@ uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t 
   return rc;
 }
 
-uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+[[nodiscard]] uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
   KeptEnclStatus **slots = M.statusSlots(ctrlId);
   if (!slots) {
     Log(M, "getEnclosureFault: Null controller pointer.");

@@ -74,12 +74,12 @@ struct EnclMonitorLib {
 };
 
 // Starts the monitor thread (0, 0x8015, 0x8003).
-uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M);
+[[nodiscard]] uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M);
 // One scan of every controller: drive list, enclosure scans, then the news
 // for the listeners.
 void ScanEnclosures(const EnclMonitorLib &M);
 // Discovery's baseline of one enclosure, and one enclosure's scan.
-uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+[[nodiscard]] uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 
 }  // namespace hba

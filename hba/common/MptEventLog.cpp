@@ -13,7 +13,7 @@ namespace hba {
 
 namespace {
 
-uint32_t rd32(const uint8_t *p) {
+[[nodiscard]] uint32_t rd32(const uint8_t *p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -37,7 +37,7 @@ size_t kindSize(QueueKind kind) {
   }
 }
 
-uint32_t kindSeq(QueueKind kind, const uint8_t *r) {
+[[nodiscard]] uint32_t kindSeq(QueueKind kind, const uint8_t *r) {
   switch (kind) {
     case kQueueDriverEvents: return rd32(r + 4);
     case kQueueFirmwareLog: return rd16(r + 12);
@@ -119,7 +119,7 @@ uint32_t EventQueue::GetCount(const EventLogLib &lib, uint32_t *start, uint32_t 
   return d <= m_seqQueue.size() ? static_cast<uint32_t>(d) : 0;
 }
 
-uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
+[[nodiscard]] uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
   uint8_t body[sizeof(zol2_ioctl_eventquery) - sizeof(zol2_ioctl_header)] = {};
   uint32_t rc = DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_EVENTQUERY), body, sizeof body, nullptr);
   if (rc != AB_SUCCESS) return rc;
@@ -128,17 +128,17 @@ uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries
   return AB_SUCCESS;
 }
 
-uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]) {
+[[nodiscard]] uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]) {
   uint8_t body[sizeof(zol2_ioctl_eventenable) - sizeof(zol2_ioctl_header)] = {};
   std::memcpy(body, types, sizeof body);
   return DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_EVENTENABLE), body, sizeof body, nullptr);
 }
 
-uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length) {
   return DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_EVENTREPORT), buffer, length, nullptr);
 }
 
-uint32_t EventTimeFromUnix(uint64_t seconds) {
+[[nodiscard]] uint32_t EventTimeFromUnix(uint64_t seconds) {
   time_t t = static_cast<time_t>(seconds);
   struct tm tmv;
   localtime_r(&t, &tmv);
@@ -147,13 +147,13 @@ uint32_t EventTimeFromUnix(uint64_t seconds) {
   return static_cast<uint32_t>(local - 946684800);
 }
 
-uint32_t FirmwareLogTime(uint64_t t) {
+[[nodiscard]] uint32_t FirmwareLogTime(uint64_t t) {
   if (t >= (1ull << 32)) return EventTimeFromUnix(t / 1000);
   if (t == 0) return 0;
   return static_cast<uint32_t>(t) | 0xFF000000u;
 }
 
-int BeginMapWalk(const EventLogLib &lib, const EventQueue &q, uint32_t ctrlId, uint32_t *start, uint16_t room,
+[[nodiscard]] int BeginMapWalk(const EventLogLib &lib, const EventQueue &q, uint32_t ctrlId, uint32_t *start, uint16_t room,
                  const char *name, int *index, uint32_t *count) {
   int first = q.GetElementIndex(*start);
   uint32_t n = q.GetCount(lib, start, ctrlId);
@@ -184,7 +184,7 @@ bool KeepEvent(const AB_EVT_DESCRIPTION *row, uint32_t classLocale, VZ_EVT_DETAI
   return true;
 }
 
-uint32_t DiscoveryEventCode(uint32_t status) {
+[[nodiscard]] uint32_t DiscoveryEventCode(uint32_t status) {
   static constexpr uint32_t bits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1000, 0x2000};
   static constexpr uint32_t codes[] = {119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130};
   for (size_t b = 0; b < std::size(bits); ++b)
@@ -192,7 +192,7 @@ uint32_t DiscoveryEventCode(uint32_t status) {
   return 0;
 }
 
-uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size_t size) {
+[[nodiscard]] uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size_t size) {
   const uint8_t newRate = rate >> 4, oldRate = rate & 0x0F;
   uint32_t code = 0;
   if (newRate == oldRate) return 0;
@@ -207,7 +207,7 @@ uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size
   return code;
 }
 
-uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint32_t *length) {
+[[nodiscard]] uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint32_t *length) {
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;
   icp.dataLen = sizeof(Mpi2LogPage0);
@@ -226,13 +226,13 @@ uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint3
   return rc;
 }
 
-uint32_t LogPageEntryCount(const void *page, uint32_t length) {
+[[nodiscard]] uint32_t LogPageEntryCount(const void *page, uint32_t length) {
   if (!page || length < kMptLogPageHead) return 0;
   uint32_t room = (length - kMptLogPageHead) / kMptLogEntrySize;
   return std::min<uint32_t>(rd16(static_cast<const uint8_t *>(page) + 16), room);
 }
 
-uint32_t GetEventSequenceInfo(const EventLogLib &lib, uint32_t ctrlId, QdxEventLogInfo *info) {
+[[nodiscard]] uint32_t GetEventSequenceInfo(const EventLogLib &lib, uint32_t ctrlId, QdxEventLogInfo *info) {
   const MptLib &log = logOf(lib);
   std::memset(info, 0, sizeof *info);
   void *page = std::calloc(1, sizeof(Mpi2LogPage0));
@@ -264,7 +264,7 @@ uint32_t GetEventSequenceInfo(const EventLogLib &lib, uint32_t ctrlId, QdxEventL
   return rc;
 }
 
-uint32_t GetEventDetails(const EventLogLib &lib, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEventDetails(const EventLogLib &lib, AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   // The list header must fit.
   if (rec->dataSize < 8) return AB_ERR_BUFFER_TOO_SMALL;
@@ -294,7 +294,7 @@ uint32_t GetEventDetails(const EventLogLib &lib, AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t ClearLogPage0(const EventLogLib &lib, uint32_t ctrlId) {
+[[nodiscard]] uint32_t ClearLogPage0(const EventLogLib &lib, uint32_t ctrlId) {
   const ConfigOps &ops = lib.ops();
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;

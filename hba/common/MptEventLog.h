@@ -40,13 +40,13 @@ class EventQueue {
   uint64_t space() const { return m_space; }
   uint32_t seq(int index) const { return m_seqQueue[static_cast<size_t>(index)]; }
   const uint8_t *record(int index) const { return &m_evtDataQueue[static_cast<size_t>(index) * m_size]; }
-  int GetNewestElementIndex() const;
+  [[nodiscard]] int GetNewestElementIndex() const;
   int GetOldestElementIndex() const;
-  int GetElementIndex(uint32_t seqNum) const;
+  [[nodiscard]] int GetElementIndex(uint32_t seqNum) const;
   // Entries after `*start - 1` up to the newest. A start that fell out of
   // the queue (entries were lost) rebuilds the controller's cache and moves
   // to the oldest entry.
-  uint32_t GetCount(const EventLogLib &lib, uint32_t *start, uint32_t ctrlId) const;
+  [[nodiscard]] uint32_t GetCount(const EventLogLib &lib, uint32_t *start, uint32_t ctrlId) const;
 
  private:
   uint64_t m_space;
@@ -72,21 +72,21 @@ struct EventLogLib {
 
 // The driver's event requests: the size of its event queue and the event
 // types enabled, their enabling, and the queue's entries (200 bytes each).
-uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
+[[nodiscard]] uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
 uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]);
-uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length);
+[[nodiscard]] uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length);
 
 // Local seconds since 2000-01-01 of a time in seconds since 1970.
-uint32_t EventTimeFromUnix(uint64_t seconds);
+[[nodiscard]] uint32_t EventTimeFromUnix(uint64_t seconds);
 
 // A firmware-log time: milliseconds since 1970 become event time, a time
 // since power-on (below 2^32 seconds) keeps 0xFF in its top byte.
-uint32_t FirmwareLogTime(uint64_t t);
+[[nodiscard]] uint32_t FirmwareLogTime(uint64_t t);
 
 // The start of a mapping pass from `*start` (moved to the oldest entry
 // when entries were lost): the first index and the count of entries. -1
 // for an unknown controller, 0 when nothing is to be mapped, 1 otherwise.
-int BeginMapWalk(const EventLogLib &lib, const EventQueue &q, uint32_t ctrlId, uint32_t *start, uint16_t room,
+[[nodiscard]] int BeginMapWalk(const EventLogLib &lib, const EventQueue &q, uint32_t ctrlId, uint32_t *start, uint16_t room,
                  const char *name, int *index, uint32_t *count);
 // Keeps the record when its row passes the request's filter: the row's
 // catalogue fields and the text go into it.
@@ -94,24 +94,24 @@ bool KeepEvent(const AB_EVT_DESCRIPTION *row, uint32_t classLocale, VZ_EVT_DETAI
 
 // The catalogue code of a SAS discovery event's DiscoveryStatus (its
 // lowest listed bit: 119 to 130), 0 when no listed bit is set.
-uint32_t DiscoveryEventCode(uint32_t status);
+[[nodiscard]] uint32_t DiscoveryEventCode(uint32_t status);
 // A PHY entry's link rate change of a topology change list: 223 (link
 // lost) or 224 (restored) with the text, 0 when the change is neither.
-uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size_t size);
+[[nodiscard]] uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size_t size);
 
 // Log page 0 into *page (a malloc'd buffer the read may enlarge);
 // *length is the page's size.
-uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint32_t *length);
+[[nodiscard]] uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint32_t *length);
 // The entries of a log page that its size holds.
-uint32_t LogPageEntryCount(const void *page, uint32_t length);
+[[nodiscard]] uint32_t LogPageEntryCount(const void *page, uint32_t length);
 
 // The firmware log's sequence numbers (EVENT/0's record, zeroed first).
-uint32_t GetEventSequenceInfo(const EventLogLib &lib, uint32_t ctrlId, QdxEventLogInfo *info);
+[[nodiscard]] uint32_t GetEventSequenceInfo(const EventLogLib &lib, uint32_t ctrlId, QdxEventLogInfo *info);
 // EVENT/1 on a checked record: the list head (count) and the mapped
 // firmware-log entries from the start number of bytes 8-11.
-uint32_t GetEventDetails(const EventLogLib &lib, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEventDetails(const EventLogLib &lib, AB_LIB_CMD_PARAM_S *rec);
 // EVENT/2: a log page the adapter lets change is written back emptied.
-uint32_t ClearLogPage0(const EventLogLib &lib, uint32_t ctrlId);
+[[nodiscard]] uint32_t ClearLogPage0(const EventLogLib &lib, uint32_t ctrlId);
 
 }  // namespace hba
 

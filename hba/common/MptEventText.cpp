@@ -176,7 +176,7 @@ bool Render(char *out, const char *format, const std::vector<TextArg> &args) {
   return true;
 }
 
-int ExpectedCount(uint8_t type) {
+[[nodiscard]] int ExpectedCount(uint8_t type) {
   switch (type) {
     case 1: return 2;
     case 2: return 1;

@@ -26,7 +26,7 @@ uint16_t rd16(const uint8_t *p) {
 
 }  // namespace
 
-uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
+[[nodiscard]] uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
                      uint32_t *actual, uint32_t chunkSize) {
   MptCtrlView view{};
   if (!lib.find(ctrlId, &view)) {
@@ -150,7 +150,7 @@ void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length,
   }
 }
 
-uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCtrlImageDef &def) {
+[[nodiscard]] uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCtrlImageDef &def) {
   const uint8_t type = rec->cmdParam[4];
   MptLog(lib, kMptLogFlash, "UploadCtrlImage: Image type to be uploaded = %d\n", type);
   MptCtrlView view{};
@@ -230,7 +230,7 @@ uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCt
   return AB_SUCCESS;
 }
 
-uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags) {
+[[nodiscard]] uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags) {
   MptLog(lib, kMptLogStep, "UseToolBoxToClean : flags = %x\n", flags);
   if (flags != kMptCleanOther && flags != kMptCleanPersistent) return kMptErrToolboxFlags;
   MptCtrlView view{};
@@ -273,7 +273,7 @@ uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags) {
   return AB_SUCCESS;
 }
 
-uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
+[[nodiscard]] uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
                       uint32_t offset, uint32_t timeout, uint32_t senseBytes) {
   MptLog(lib, kMptLogStep, "Entered doFwDownload\n");
   MptCtrlView view{};
@@ -327,7 +327,7 @@ uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const ui
   return AB_SUCCESS;
 }
 
-uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next) {
+[[nodiscard]] uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next) {
   const uint8_t nowMajor = static_cast<uint8_t>(now.FWVersion >> 24), newMajor = static_cast<uint8_t>(next.FWVersion >> 24);
   if (newMajor < nowMajor) {
     MptLog(lib, kMptLogFail, "FlashCtrlFirmware: Firmware downgrade is not supported !!!");

@@ -18,7 +18,7 @@ inline constexpr uint32_t kMptErrImageAbsent = 0x8128;
 // `size` bytes of the image of `type` from `offset` into `buffer`, chunk by
 // chunk; `actual` gets the image's size. A buffer smaller than the image
 // the adapter refuses gives 0x800C with the size in `actual`.
-uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
+[[nodiscard]] uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
                      uint32_t *actual, uint32_t chunkSize);
 
 // A firmware header's signature: the standard signature words, or a
@@ -42,7 +42,7 @@ inline constexpr uint32_t kMptCleanOther = 0x20000000;
 // The toolbox clean of a flash region; only the persistent-configuration
 // (0x04000000) and the other (0x20000000) flags are sent, any other is
 // refused with 0x8146 before a request.
-uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags);
+[[nodiscard]] uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags);
 
 inline constexpr uint32_t kMptDownloadChunk = 0x4000;
 inline constexpr uint32_t kMptErrFwNvdata = 0x810B;
@@ -52,13 +52,13 @@ inline constexpr uint32_t kMptErrFwDowngrade = 0x8113;
 // `offset`, in chunks of 0x4000 bytes, the last one marked; `timeout` in
 // seconds (0: the transport's minimum), with a sense buffer of
 // `senseBytes`. The first failing chunk ends the download.
-uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
+[[nodiscard]] uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
                       uint32_t offset, uint32_t timeout, uint32_t senseBytes);
 
 // The version rules of a normal firmware download between the running
 // firmware's header and the new one's: no older FWVersion Major (0x8113),
 // with equal Majors no older NVDATAVersion Major (0x810B).
-uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next);
+[[nodiscard]] uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next);
 
 // What a library's CTRL/44 differs in.
 struct MptCtrlImageDef {
@@ -70,7 +70,7 @@ struct MptCtrlImageDef {
 
 // CTRL/44: the image of the type in parameter byte 4 into the caller's
 // buffer (type 3: the controller's NVDATA image out of the firmware).
-uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCtrlImageDef &def);
+[[nodiscard]] uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCtrlImageDef &def);
 
 }  // namespace hba
 

@@ -19,7 +19,7 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
 
 }  // namespace
 
-uint32_t GetCtrlHealth(const HealthLib &h, uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
+[[nodiscard]] uint32_t GetCtrlHealth(const HealthLib &h, uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
   const MptLib &L = *h.ses->ops->lib;
   if (!health) return AB_ERR_NULL_POINTER;
   std::memset(health, 0, sizeof *health);
@@ -98,7 +98,7 @@ uint32_t GetCtrlHealth(const HealthLib &h, uint32_t ctrlId, AB_CTRL_HEALTH_S *he
   return failed;
 }
 
-uint32_t GetSystemHealth(const HealthLib &h, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetSystemHealth(const HealthLib &h, AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_SYSTEM_HEALTH_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *out = static_cast<AB_SYSTEM_HEALTH_S *>(rec->pData);

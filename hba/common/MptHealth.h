@@ -26,10 +26,10 @@ struct HealthLib {
   uint32_t (*count)();
 };
 
-uint32_t GetCtrlHealth(const HealthLib &h, uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
+[[nodiscard]] uint32_t GetCtrlHealth(const HealthLib &h, uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
 // Every controller in table order, each under its own mutex; the first
 // failure is the answer, the others' records still filled.
-uint32_t GetSystemHealth(const HealthLib &h, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetSystemHealth(const HealthLib &h, AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace hba
 

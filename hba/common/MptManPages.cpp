@@ -39,7 +39,7 @@ AB_CONFIG_PAGE_S manPage(uint32_t ctrlId, uint8_t page) {
   return icp;
 }
 
-uint32_t ReadManufacturingPage(const ManPageLib &m, uint32_t ctrlId, uint8_t page, uint16_t length, uint8_t action,
+[[nodiscard]] uint32_t ReadManufacturingPage(const ManPageLib &m, uint32_t ctrlId, uint8_t page, uint16_t length, uint8_t action,
                                void **buffer) {
   AB_CONFIG_PAGE_S icp = manPage(ctrlId, page);
   icp.dataLen = length;
@@ -49,14 +49,14 @@ uint32_t ReadManufacturingPage(const ManPageLib &m, uint32_t ctrlId, uint8_t pag
   return rc;
 }
 
-uint32_t WriteManufacturingPage(const ManPageLib &m, uint32_t ctrlId, uint8_t page, uint16_t length, void *buffer) {
+[[nodiscard]] uint32_t WriteManufacturingPage(const ManPageLib &m, uint32_t ctrlId, uint8_t page, uint16_t length, void *buffer) {
   AB_CONFIG_PAGE_S icp = manPage(ctrlId, page);
   icp.dataLen = length;
   icp.pData = buffer;
   return m.ops->write(&icp, kMpi2ConfigActionPageWriteNvram);
 }
 
-uint32_t pageSize(const ManPageLib &m, uint32_t ctrlId, uint8_t page, uint32_t *size) {
+[[nodiscard]] uint32_t pageSize(const ManPageLib &m, uint32_t ctrlId, uint8_t page, uint32_t *size) {
   AB_CONFIG_PAGE_S icp = manPage(ctrlId, page);
   uint32_t rc = m.ops->size(&icp);
   *size = rc == AB_SUCCESS ? icp.dataLen : 0;
@@ -77,7 +77,7 @@ void ResetSaveState(const ManPageLib &m) {
 
 bool CompareMarker(const uint8_t *at, const char *marker) { return std::memcmp(at, marker, 8) == 0; }
 
-int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uint32_t length) {
+[[nodiscard]] int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uint32_t length) {
   const MptLib &L = *m.ops->lib;
   MptLog(L, kMptLogStep, "ComparePageData : Entry\n");
   for (uint32_t p = 0; p < length; ++p)
@@ -90,7 +90,7 @@ int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uin
   return 1;
 }
 
-int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId) {
+[[nodiscard]] int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
   MptLog(L, kMptLogStep, "GenerateSaveFileName : Entry\n");
@@ -123,7 +123,7 @@ int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId) {
   return 1;
 }
 
-uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page) {
+[[nodiscard]] uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
   MptLog(L, kMptLogStep, "CompareManPageToSave : Entry\n");
@@ -179,7 +179,7 @@ uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page
   return rc;
 }
 
-int SaveManPages(const ManPageLib &m, uint32_t ctrlId) {
+[[nodiscard]] int SaveManPages(const ManPageLib &m, uint32_t ctrlId) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
   MptLog(L, kMptLogStep, "SaveManPages : Entry\n");
@@ -242,7 +242,7 @@ bool CovertDec(const ManPageLib &m, const char *text, uint32_t *value) {
   return true;
 }
 
-int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,
+[[nodiscard]] int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,
                                 uint16_t length) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
@@ -278,7 +278,7 @@ int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint
   return 1;
 }
 
-int RestoreManPages(const ManPageLib &m, uint32_t ctrlId) {
+[[nodiscard]] int RestoreManPages(const ManPageLib &m, uint32_t ctrlId) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
   const uint32_t length = S.curBufOffset;
@@ -319,7 +319,7 @@ int RestoreManPages(const ManPageLib &m, uint32_t ctrlId) {
   return 1;
 }
 
-int StoreOrRestoreConfigPage(const ManPageLib &m, uint32_t ctrlId, uint8_t mode) {
+[[nodiscard]] int StoreOrRestoreConfigPage(const ManPageLib &m, uint32_t ctrlId, uint8_t mode) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
   MptLog(L, kMptLogStep, "StoreOrRestoreConfigPage : Entry\n");
@@ -356,7 +356,7 @@ int StoreOrRestoreConfigPage(const ManPageLib &m, uint32_t ctrlId, uint8_t mode)
   return result;
 }
 
-uint32_t DownloadFirmware(const ManPageLib &m, uint32_t ctrlId, const uint8_t *image, int32_t size) {
+[[nodiscard]] uint32_t DownloadFirmware(const ManPageLib &m, uint32_t ctrlId, const uint8_t *image, int32_t size) {
   const MptLib &L = *m.ops->lib;
   ResetSaveState(m);
   MptLog(L, kMptLogStep, "DownloadFirmware: Entry\n");

@@ -36,20 +36,20 @@ struct ManPageLib {
 
 void ResetSaveState(const ManPageLib &m);
 // Mode 1 save, mode 2 restore; 1 success, 0 failure.
-int StoreOrRestoreConfigPage(const ManPageLib &m, uint32_t ctrlId, uint8_t mode);
+[[nodiscard]] int StoreOrRestoreConfigPage(const ManPageLib &m, uint32_t ctrlId, uint8_t mode);
 int SaveManPages(const ManPageLib &m, uint32_t ctrlId);
-int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId);
+[[nodiscard]] int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId);
 uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page);
-int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uint32_t length);
+[[nodiscard]] int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uint32_t length);
 int RestoreManPages(const ManPageLib &m, uint32_t ctrlId);
-int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,
+[[nodiscard]] int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,
                                 uint16_t length);
 bool CovertDec(const ManPageLib &m, const char *text, uint32_t *value);
 bool CompareMarker(const uint8_t *at, const char *marker);
 
 // The downgrade: pages saved, persistent region cleaned, image downloaded,
 // adapter reset, pages restored.
-uint32_t DownloadFirmware(const ManPageLib &m, uint32_t ctrlId, const uint8_t *image, int32_t size);
+[[nodiscard]] uint32_t DownloadFirmware(const ManPageLib &m, uint32_t ctrlId, const uint8_t *image, int32_t size);
 // After a successful downgrade: the save file goes.
 void DeleteSaveFile(const ManPageLib &m);
 

@@ -73,7 +73,7 @@ bool runPciInfo(const MptLib &lib, uint32_t bus, uint32_t device, uint32_t funct
 
 }  // namespace
 
-uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uint32_t length) {
   if (!buffer) return AB_ERR_NULL_POINTER;
   MptCtrlView view{};
   lib.find(ctrlId, &view);
@@ -96,7 +96,7 @@ uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uin
   return AB_SUCCESS;
 }
 
-uint32_t GetPCIInfo(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPCIInfo(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_PCI_INFO_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   MptCtrlView view{};
@@ -113,7 +113,7 @@ uint32_t GetPCIInfo(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-int ab_get_kernel_version(const MptLib &lib, int *major, int *minor) {
+[[nodiscard]] int ab_get_kernel_version(const MptLib &lib, int *major, int *minor) {
   struct utsname u;
   if (OsPort().uname(&u) != 0) {
     std::perror("ab_get_kernel_version: uname failed\n");
@@ -130,7 +130,7 @@ int ab_get_kernel_version(const MptLib &lib, int *major, int *minor) {
   return 0;
 }
 
-int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record) {
+[[nodiscard]] int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record) {
   struct utsname u;
   if (OsPort().uname(&u) != 0) {
     MptLog(lib, kMptLogStep, "GetDriverVersion: uname failed, errno %d\n", errno);
@@ -147,7 +147,7 @@ int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record) {
   return 1;
 }
 
-uint32_t GetDriverVersion(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetDriverVersion(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_DRIVER_VERSION_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *record = static_cast<AB_DRIVER_VERSION_S *>(rec->pData);

@@ -14,12 +14,12 @@
 namespace hba {
 
 // CTRL/11: VZ_PCI_INFORMATION (112 bytes).
-uint32_t GetPCIInfo(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetPCIInfo(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uint32_t length);
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
-uint32_t GetDriverVersion(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetDriverVersion(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
 int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record);
-int ab_get_kernel_version(const MptLib &lib, int *major, int *minor);
+[[nodiscard]] int ab_get_kernel_version(const MptLib &lib, int *major, int *minor);
 
 }  // namespace hba
 

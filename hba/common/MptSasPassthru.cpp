@@ -17,7 +17,7 @@ constexpr uint8_t kStpWrite = 1, kStpRead = 2, kStpRefused = 3;
 
 }  // namespace
 
-uint32_t FireSMPCmd(const MptLib &lib, uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room) {
+[[nodiscard]] uint32_t FireSMPCmd(const MptLib &lib, uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room) {
   const uint32_t r = smp->responseLen, q = smp->requestLen;
   // The response and the request lie inside the caller's block.
   if (static_cast<uint64_t>(r) + q > room || q > 0xFFFF) return AB_ERR_BUFFER_TOO_SMALL;
@@ -90,7 +90,7 @@ uint32_t FireSMPCmd(const MptLib &lib, uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, 
   return rc;
 }
 
-uint32_t FireSATACmd(const MptLib &lib, uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room) {
+[[nodiscard]] uint32_t FireSATACmd(const MptLib &lib, uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room) {
   MptCtrlView view{};
   if (!lib.find(ctrlId, &view)) return AB_ERR_INVALID_CTRL;
   if (stp->direction == kStpRefused) {

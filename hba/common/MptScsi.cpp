@@ -33,7 +33,7 @@ bool driveBusy(const uint8_t *sense) {
 
 }  // namespace
 
-uint32_t FireScsiCmd(const MptLib &lib, uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp, uint32_t room, bool hidden, uint16_t devHandle) {
+[[nodiscard]] uint32_t FireScsiCmd(const MptLib &lib, uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp, uint32_t room, bool hidden, uint16_t devHandle) {
   if (psp->direction == kDirRefused) {
     MptLog(lib, kMptLogStep, "FireScsiCmd: Invalid direction. Must be either read or write. dir %d\n", psp->direction);
     return kMptErrBadDirection;
@@ -140,7 +140,7 @@ uint32_t FireScsiCmd(const MptLib &lib, uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp
   return status;
 }
 
-uint32_t FireSCSIInquiry(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint32_t length, void *buffer, uint8_t page,
+[[nodiscard]] uint32_t FireSCSIInquiry(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint32_t length, void *buffer, uint8_t page,
                          bool byNumber) {
   std::memset(buffer, 0, length);
   std::vector<uint8_t> block(sizeof(AB_SCSI_PASSTHRU_S) + length, 0);
@@ -166,7 +166,7 @@ uint32_t FireSCSIInquiry(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, ui
   return AB_SUCCESS;
 }
 
-uint32_t FireScsiRead(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, const uint8_t *cdb, uint8_t cdbLength, uint32_t length,
+[[nodiscard]] uint32_t FireScsiRead(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, const uint8_t *cdb, uint8_t cdbLength, uint32_t length,
                       void *out, bool byNumber) {
   std::vector<uint8_t> block(sizeof(AB_SCSI_PASSTHRU_S) + length, 0);
   auto *psp = reinterpret_cast<AB_SCSI_PASSTHRU_S *>(block.data());
@@ -184,7 +184,7 @@ uint32_t FireScsiRead(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, const
 
 namespace {
 
-uint32_t readCapacity16(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint8_t *data, bool byNumber) {
+[[nodiscard]] uint32_t readCapacity16(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint8_t *data, bool byNumber) {
   const uint8_t cdb[16] = {0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0};
   return FireScsiRead(lib, address, cdb, sizeof cdb, 32, data, byNumber);
 }
@@ -197,7 +197,7 @@ uint64_t bigEndian(const uint8_t *p, int n) {
 
 }  // namespace
 
-uint32_t GetBlockSizeUsingReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint16_t *blockSize, bool byNumber) {
+[[nodiscard]] uint32_t GetBlockSizeUsingReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint16_t *blockSize, bool byNumber) {
   const uint8_t cdb[10] = {0x25};
   uint8_t data[8];
   uint32_t rc = FireScsiRead(lib, address, cdb, sizeof cdb, sizeof data, data, byNumber);
@@ -205,7 +205,7 @@ uint32_t GetBlockSizeUsingReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_
   return rc;
 }
 
-uint32_t FireReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber) {
+[[nodiscard]] uint32_t FireReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber) {
   const uint8_t cdb[10] = {0x25};
   uint8_t data[32];
   uint32_t rc = FireScsiRead(lib, address, cdb, sizeof cdb, 8, data, byNumber);
@@ -217,7 +217,7 @@ uint32_t FireReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, u
   return rc;
 }
 
-uint32_t GetEmulatedBlockSizeUsingReadCap16(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint8_t *exponent, bool byNumber) {
+[[nodiscard]] uint32_t GetEmulatedBlockSizeUsingReadCap16(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint8_t *exponent, bool byNumber) {
   uint8_t data[32];
   uint32_t rc = readCapacity16(lib, address, data, byNumber);
   if (rc == AB_SUCCESS) *exponent = data[13] & 0x0F;

@@ -7,7 +7,7 @@
 
 namespace hba {
 
-uint32_t FireSEPRequest(const MptLib &lib, uint32_t ctrlId, Mpi2SepRequest *request) {
+[[nodiscard]] uint32_t FireSEPRequest(const MptLib &lib, uint32_t ctrlId, Mpi2SepRequest *request) {
   AB_MPI_IOCTL_S mpi;
   if (!PrepareMpiIoctl(&mpi, ctrlId, sizeof(Mpi2SepRequest), sizeof(Mpi2SepReply), 256)) {
     MptLog(lib, kMptLogFail, "FireSEPRequest: Memory alloc failed\n");
@@ -38,7 +38,7 @@ uint32_t FireSEPRequest(const MptLib &lib, uint32_t ctrlId, Mpi2SepRequest *requ
   return rc;
 }
 
-uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &pd, bool stop,
+[[nodiscard]] uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &pd, bool stop,
                   const std::function<uint32_t()> &fallback) {
   if (pd.enclDeviceId == 0xFFFF && pd.enclosureManagement != 2) {
     MptLog(lib, kMptLogFail, "LocatePD: Device Not Within Enclosure\n");

@@ -18,7 +18,7 @@ inline constexpr uint32_t kMptSlotIdentifyRequest = 0x20000;
 
 // One request (function, chain offset and function ids set here); the
 // reply's slot status lands in the request.
-uint32_t FireSEPRequest(const MptLib &lib, uint32_t ctrlId, Mpi2SepRequest *request);
+[[nodiscard]] uint32_t FireSEPRequest(const MptLib &lib, uint32_t ctrlId, Mpi2SepRequest *request);
 
 // What the locate needs of the drive's cache record.
 struct LocateSlot {
@@ -32,7 +32,7 @@ struct LocateSlot {
 // Sets (stop false) or clears the identify request of the drive's slot;
 // when the slot status cannot be read, `fallback` gives the one to start
 // from.
-uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &slot, bool stop,
+[[nodiscard]] uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &slot, bool stop,
                   const std::function<uint32_t()> &fallback);
 
 }  // namespace hba

@@ -47,7 +47,7 @@ uint16_t be16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1])
 // One command of the page exchange; `data` holds `length` bytes in both
 // directions.
 
-uint32_t sesCommand(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const uint8_t cdb[6], uint8_t direction, uint8_t *data,
+[[nodiscard]] uint32_t sesCommand(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const uint8_t cdb[6], uint8_t direction, uint8_t *data,
                     uint32_t length, uint32_t *received, const char *allocFailure) {
   const MptLib &L = *ses.ops->lib;
   SesDevice pd;
@@ -91,7 +91,7 @@ uint32_t configExtent(const AB_ENCL_CONFIG_S *config) { return sespage::extent(c
 
 }  // namespace
 
-uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
+[[nodiscard]] uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
                           uint32_t index) {
   const MptLib &L = *ses.ops->lib;
   if (config->page[0] != 1) {
@@ -174,7 +174,7 @@ void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_
 
 // ---- page exchange ----
 
-uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length, void *out,
+[[nodiscard]] uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length, void *out,
                            uint32_t *received) {
   if (received) *received = 0;
   if (length > 0xFFFF) return AB_ERR_INVALID_PARAM;
@@ -185,7 +185,7 @@ uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
                     "GetEnclosurePages: Memory alloc failed\n");
 }
 
-uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page) {
+[[nodiscard]] uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page) {
   if (length > 0xFFFF) return AB_ERR_INVALID_PARAM;
   const uint8_t cdb[6] = {0x1D, 0x10, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0};
   std::vector<uint8_t> copy(static_cast<const uint8_t *>(page), static_cast<const uint8_t *>(page) + length);
@@ -195,7 +195,7 @@ uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
 
 // ---- configuration and element offsets ----
 
-uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config, uint32_t *received) {
+[[nodiscard]] uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config, uint32_t *received) {
   const MptLib &L = *ses.ops->lib;
   std::memset(config, 0, sizeof *config);
   if (received) *received = 0;
@@ -221,7 +221,7 @@ uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB
   return AB_SUCCESS;
 }
 
-uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index) {
+[[nodiscard]] uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index) {
   return SesElementOffset(ses, config, configExtent(config), type, index);
 }
 
@@ -253,7 +253,7 @@ std::unique_ptr<AB_ENCL_CONFIG_S> readEnclConfig(const SesLib &ses, uint32_t ctr
 
 }  // namespace
 
-uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
+[[nodiscard]] uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
   const MptLib &L = *ses.ops->lib;
   uint32_t configLength = 0;
   uint32_t rc = AB_SUCCESS;
@@ -303,7 +303,7 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
   return rc;
 }
 
-uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out,
+[[nodiscard]] uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out,
                              EnclStatusHeld *held) {
   const MptLib &L = *ses.ops->lib;
   if (held) *held = EnclStatusHeld{};
@@ -351,7 +351,7 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
 
 // ---- thresholds and shutdown ----
 
-uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in) {
+[[nodiscard]] uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in) {
   const MptLib &L = *ses.ops->lib;
   uint32_t configLength = 0;
   uint32_t rc = AB_SUCCESS;
@@ -408,7 +408,7 @@ uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
   return AB_SUCCESS;
 }
 
-uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId) {
   const MptLib &L = *ses.ops->lib;
   uint32_t configLength = 0;
   uint32_t rc = AB_SUCCESS;
@@ -497,7 +497,7 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
 
 }  // namespace
 
-uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list) {
+[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list) {
   const MptLib &L = *ses.ops->lib;
   MptLog(L, kMptLogStep, "GetEnclListFunc: entry ctrlId %d\n", ctrlId);
   std::memset(list, 0, sizeof *list);
@@ -569,7 +569,7 @@ uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list) 
   return AB_SUCCESS;
 }
 
-uint32_t GetEnclStatusExInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclStatusExInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec) {
   // A buffer shorter than the record's head gets as much of the size and
   // counts as it holds, never more.
   std::vector<uint8_t> head;

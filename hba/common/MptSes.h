@@ -54,15 +54,15 @@ struct SesLib {
 inline constexpr uint8_t kSesDevice = 0x01, kSesPowerSupply = 0x02, kSesCooling = 0x03, kSesTempSensor = 0x04,
                          kSesAlarm = 0x06, kSesElectronics = 0x07, kSesArrayDevice = 0x17;
 
-uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length,
+[[nodiscard]] uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length,
                            void *out, uint32_t *received);
-uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page);
+[[nodiscard]] uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page);
 uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config,
                        uint32_t *received);
-uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index);
+[[nodiscard]] uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index);
 uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
                           uint32_t index);
-uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
+[[nodiscard]] uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
 // How many elements of each type (index type - 1) an extended status read
 // took from the page, from element 0 on: the record's entries past them
 // are zero because the page did not hold them, not because the elements
@@ -70,16 +70,16 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
 struct EnclStatusHeld {
   uint8_t count[sizeof(AB_ENCL_STATUS_EX_S::typeCount)];
 };
-uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record,
+[[nodiscard]] uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record,
                              EnclStatusHeld *held = nullptr);
 // The temperature thresholds of sensor 0 (ENCL/2).
-uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
+[[nodiscard]] uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
 uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);
-uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list);
+[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list);
 // ENCL/5 into the caller's buffer (a buffer shorter than the record's
 // head gets as much of the size and counts as it holds); the data size
 // becomes the record's size.
-uint32_t GetEnclStatusExInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEnclStatusExInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace hba
 

@@ -68,17 +68,17 @@ class TopologyRecord {
   Expander *find(uint64_t sasAddress);
   // The node of a known expander, or a new table entry whose node goes at
   // the fill position; 0 when the table is full.
-  uint32_t FindExpander(uint32_t fill, uint64_t sasAddress, bool *isNew);
+  [[nodiscard]] uint32_t FindExpander(uint32_t fill, uint64_t sasAddress, bool *isNew);
   // The node of a drive already placed (either SAS address), else the fill
   // position, the drive then marked placed there.
-  uint32_t findIfVisited(uint32_t fill, uint64_t sasAddress, bool *isNew);
+  [[nodiscard]] uint32_t findIfVisited(uint32_t fill, uint64_t sasAddress, bool *isNew);
   // The device id of the drive holding the address; false when none.
   bool deviceIdOf(uint64_t sasAddress, uint16_t *deviceId) const;
 
   // A new expander node at `node` (type, address, protocol bits, `phys`
   // PHY entries, fewer when the record has no room); the fill position
   // past it.
-  uint32_t PlaceExpander(uint32_t node, uint8_t type, uint64_t sasAddress, uint8_t protocols, uint8_t phys);
+  [[nodiscard]] uint32_t PlaceExpander(uint32_t node, uint8_t type, uint64_t sasAddress, uint8_t protocols, uint8_t phys);
   // The PHY entry `phy` of the expander node `node` (null beyond its PHYs).
   uint8_t *ExpanderPhy(uint32_t node, uint32_t phy);
   // A PHY entry of an expander: type, attached PHY, node offset.

@@ -85,7 +85,7 @@ void fillCommand(Command *cmd, const AB_MPI_IOCTL_S &mpi, uint32_t ioc) {
 // index the handle table.
 uint32_t position(uint32_t ctrlId) { return (ctrlId & 0xFFFFu) % kMptMaxInstances; }
 
-uint32_t handleOf(const MptLib &lib, uint32_t ctrlId) {
+[[nodiscard]] uint32_t handleOf(const MptLib &lib, uint32_t ctrlId) {
   MptCtrlView v{};
   return lib.find(ctrlId, &v) ? v.handle : 0;
 }
@@ -120,7 +120,7 @@ bool PrepareMpiIoctl(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint3
   return mpi->pMessageFrame && mpi->pReplyFrame && (!sense || mpi->pSenseData);
 }
 
-int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
+[[nodiscard]] int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   if (*lib.nativeSupport) return SendMsgzolIoctl(lib, mpi);
   MptCtrlView ctrl{};
   if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
@@ -149,7 +149,7 @@ int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   }
 }
 
-int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
+[[nodiscard]] int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   MptLog(lib, kMptLogStep, "SendMsgzolIoctl Entry\n");
   MptCtrlView ctrl{};
   if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
@@ -190,7 +190,7 @@ unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId) {
   }
 }
 
-uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,
+[[nodiscard]] uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,
                         uint32_t *out) {
   MptCtrlView ctrl{};
   if (!lib.find(ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
@@ -204,7 +204,7 @@ uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long reques
   return vmwareDriverPassThru(lib, *lib.ghVelmDev, ctrlId, request, buffer, length, out);
 }
 
-uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
+[[nodiscard]] uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
                               uint32_t length, uint32_t *out) {
   if (out) *out = 0;
   auto *packet = static_cast<uint8_t *>(AllocLow(static_cast<size_t>(length) + sizeof(zol2_ioctl_header)));
@@ -243,7 +243,7 @@ uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId
   return status;
 }
 
-int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId) {
+[[nodiscard]] int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId) {
   MptLog(lib, kMptLogStep, "ResetControllerFunc Entry\n");
   auto *hdr = static_cast<zol2_ioctl_header *>(AllocLow(sizeof(zol2_ioctl_header)));
   if (!hdr) return AB_ERR_NO_MEMORY;
@@ -270,7 +270,7 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
 
 // Records an adapter of a management instance in the next place: 0,
 // kMptTableFull when the table is full, or the mutex status.
-uint32_t addNativeCtrl(const MptLib &lib, vmk_MgmtUserHandle handle, const MptNewCtrl &ctrl) {
+[[nodiscard]] uint32_t addNativeCtrl(const MptLib &lib, vmk_MgmtUserHandle handle, const MptNewCtrl &ctrl) {
   uint32_t count = lib.count();
   if (count >= AB_MAX_CONTROLLERS) {
     MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: controller count has reached AB_MAX_CONTROLLERS");
@@ -290,7 +290,7 @@ uint32_t addNativeCtrl(const MptLib &lib, vmk_MgmtUserHandle handle, const MptNe
 
 }  // namespace
 
-uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
+[[nodiscard]] uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
   MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: Entry");
   fillCallbacks(lib);
   auto *info = static_cast<msgzol_ioctl_iocinfo *>(AllocLow(sizeof(msgzol_ioctl_iocinfo)));
@@ -363,7 +363,7 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
   return status;
 }
 
-uint32_t OsSpecificInit(const MptLib &lib) {
+[[nodiscard]] uint32_t OsSpecificInit(const MptLib &lib) {
   *lib.sysFlags &= static_cast<uint8_t>(~1u);
   MptLog(lib, kMptLogStep, "OsSpecificInit: ab_check_kernel_version returned %d\n", 0);
   MptLog(lib, kMptLogStep, "OsSpecificInit: sysfs is not present\n");
@@ -372,7 +372,7 @@ uint32_t OsSpecificInit(const MptLib &lib) {
   return rc;
 }
 
-uint32_t init_ioctl_handler(const MptLib &lib) {
+[[nodiscard]] uint32_t init_ioctl_handler(const MptLib &lib) {
   MptLog(lib, kMptLogStep, "init_ioctl_handler: in vmware\n");
   struct stat st;
   if (OsPort().stat(kControlNode, &st) != 0) {
@@ -389,7 +389,7 @@ uint32_t init_ioctl_handler(const MptLib &lib) {
   return qovNoNodeThere(err) ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
 }
 
-uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
+[[nodiscard]] uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
   // The unread adapters added since the last IOC number the driver
   // answered (an adapter, or none there): failures past the last answer
   // bound nothing and are dropped again at the end (a driver failing every
@@ -454,7 +454,7 @@ uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
   return AB_SUCCESS;
 }
 
-uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostNo) {
+[[nodiscard]] uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostNo) {
   MptCtrlView ctrl{};
   if (!lib.find(ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
   const HBA_OS_PORT &os = OsPort();
@@ -496,7 +496,7 @@ uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostN
   return status;
 }
 
-uint32_t OSSpecificInitialize(const MptLib &lib) {
+[[nodiscard]] uint32_t OSSpecificInitialize(const MptLib &lib) {
   *lib.parentPid = OsPort().getpid();
   struct stat st;
   if (OsPort().stat("/etc/vmware", &st) != 0) {
@@ -509,7 +509,7 @@ uint32_t OSSpecificInitialize(const MptLib &lib) {
   return AB_SUCCESS;
 }
 
-uint32_t GetAdapterInfoCommon(const MptLib &lib, uint32_t ctrlId, zol2_adapter_info *out) {
+[[nodiscard]] uint32_t GetAdapterInfoCommon(const MptLib &lib, uint32_t ctrlId, zol2_adapter_info *out) {
   std::memset(out, 0, sizeof *out);
   uint32_t rc = DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_IOCINFO), out, sizeof *out, nullptr);
   if (lib.dumpsPayload) MptLog(lib, kMptLogStep, "GetAdapterInfoCommon: Entry in the DriverPassThru, rval = %d\n", rc);

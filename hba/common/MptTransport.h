@@ -111,7 +111,7 @@ inline constexpr uint32_t kMptLogFail = 0x2;
 inline constexpr uint32_t kMptLogEvents = 0x8000;
 inline constexpr uint32_t kMptLogProgress = 0x40000;
 
-int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);
+[[nodiscard]] int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);
 int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);
 void FreeMpiIoctl(AB_MPI_IOCTL_S *mpi);
 // A zeroed descriptor with a request frame, a reply and optional sense
@@ -120,25 +120,25 @@ bool PrepareMpiIoctl(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint3
 
 // A header-prefixed driver request (callback id on the native path, the
 // control-node request code otherwise); `out` is set to 0.
-uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,
+[[nodiscard]] uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,
                         uint32_t *out);
-uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
+[[nodiscard]] uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
                               uint32_t length, uint32_t *out);
 // The request a library names by its callback id, on the path in use:
 // the id itself on the native path, the control-node code otherwise.
 unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId);
-int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId);
+[[nodiscard]] int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId);
 
-uint32_t vmwareNativeDriverDiscovery(const MptLib &lib);
+[[nodiscard]] uint32_t vmwareNativeDriverDiscovery(const MptLib &lib);
 uint32_t OsSpecificInit(const MptLib &lib);
-uint32_t init_ioctl_handler(const MptLib &lib);
+[[nodiscard]] uint32_t init_ioctl_handler(const MptLib &lib);
 uint32_t OSSpecificDiscoverCtrl(const MptLib &lib);
-uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostNo);
+[[nodiscard]] uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostNo);
 uint32_t OSSpecificInitialize(const MptLib &lib);
 
 // The driver's adapter information (80 bytes, zeroed first), logged as the
 // adapter information page.
-uint32_t GetAdapterInfoCommon(const MptLib &lib, uint32_t ctrlId, zol2_adapter_info *out);
+[[nodiscard]] uint32_t GetAdapterInfoCommon(const MptLib &lib, uint32_t ctrlId, zol2_adapter_info *out);
 
 }  // namespace hba
 

@@ -33,7 +33,7 @@ bool initialised() { return gABSystemIR.initialised != 0; }
 // nothing.
 template <void (*Map)(AB_MAP_EVT_PARAM *, VZ_EVT_DETAIL *),
           uint32_t (*WithMutex)(uint32_t, AB_MAP_EVT_PARAM *, VZ_EVT_DETAIL *)>
-uint32_t mapUnderMutex(uint32_t ctrlId, const hba::EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+[[nodiscard]] uint32_t mapUnderMutex(uint32_t ctrlId, const hba::EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
                        VZ_EVT_DETAIL *out, uint16_t *n) {
   AB_MAP_EVT_PARAM req{&q, ctrlId, classLocale, start, room};
   uint32_t rc = WithMutex(ctrlId, &req, out);
@@ -74,7 +74,7 @@ const hba::AenLib &IrAenLib() {
   return lib;
 }
 
-uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_REG_AEN_OUTPUT_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *in = static_cast<AB_REG_AEN_INPUT_S *>(AB_CmdParamPtr(rec));

@@ -53,10 +53,10 @@ inline bool QueueLibraryEvent(uint32_t position, const VZ_EVT_DETAIL &evt) {
 inline void ClearLibraryEvents(uint32_t position) { hba::ClearLibraryEvents(IrAenLib(), position); }
 
 // SYSTEM/1 and SYSTEM/2.
-uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
 uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
 // InitLib's own registration (no callback).
-inline uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
+[[nodiscard]] inline uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
   return hba::InternalRegisterForAEN(IrAenLib(), list);
 }
 // Counts what is new for every registration and starts delivery threads.

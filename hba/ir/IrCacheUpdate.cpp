@@ -27,7 +27,7 @@ struct Held {
   ~Held() { std::free(data); }
 };
 
-uint32_t readDevicePage(uint32_t ctrlId, uint32_t address, Mpi2SasDevicePage0 *out) {
+[[nodiscard]] uint32_t readDevicePage(uint32_t ctrlId, uint32_t address, Mpi2SasDevicePage0 *out) {
   Held h;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0, address,
                                sizeof *out, &h.data, nullptr);
@@ -35,7 +35,7 @@ uint32_t readDevicePage(uint32_t ctrlId, uint32_t address, Mpi2SasDevicePage0 *o
   return rc;
 }
 
-uint32_t readEnclosurePage(uint32_t ctrlId, uint16_t handle, Mpi2SasEnclosurePage0 *out) {
+[[nodiscard]] uint32_t readEnclosurePage(uint32_t ctrlId, uint16_t handle, Mpi2SasEnclosurePage0 *out) {
   Held h;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0, kMpi2PgadForm1 | handle,
                                sizeof *out, &h.data, nullptr);
@@ -136,7 +136,7 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   return found;
 }
 
-uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
+[[nodiscard]] uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
   AB_IR_PD_INFO_S *pd = c->m_count ? GetPdInfoBySasAddress(c, d->SASAddress, 1) : nullptr;
   const bool fresh = pd == nullptr;
   if (fresh) {
@@ -238,7 +238,7 @@ uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
   return rc;
 }
 
-uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
+[[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
   DebugLog("UpdateCtrlCache Entry\n");
   CABSystem &sys = gABSystemIR;
   if (ABAcquireMutex(&sys.m_CacheUpdateMutex) != AB_SUCCESS) {

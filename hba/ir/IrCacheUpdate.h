@@ -15,7 +15,7 @@ namespace ir {
 inline constexpr uint16_t kIrRemovedKeep = 0xFFFE;
 inline constexpr uint16_t kIrRemovedNone = 0xFFFF;
 
-uint32_t UpdateCtrlCache(CABCtrl *ctrl);
+[[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl);
 void StartCacheUpdate();
 void CompleteCacheUpdate();
 // The position in the removed list of the drive `pd`, kIrRemovedKeep for a
@@ -25,7 +25,7 @@ uint16_t CheckIfPdWithSasAddressExistinPdRemovedList(CABIRPDInfo *cache, const A
 // addresses, or null.
 AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *cache, uint64_t sasAddress, uint8_t noWait);
 // Adds (or refreshes) the drive of one SAS device page.
-uint32_t AddPd(CABIRPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
+[[nodiscard]] uint32_t AddPd(CABIRPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 
 }  // namespace ir
 

@@ -31,7 +31,7 @@ void header(QdxConfig *c, uint16_t arrays, uint16_t spares) {
                                   spares * sizeof(QdxSpare));
 }
 
-uint32_t readPhysDisk(uint32_t ctrlId, uint8_t number, uint8_t page, void *out, uint32_t size, uint32_t *length) {
+[[nodiscard]] uint32_t readPhysDisk(uint32_t ctrlId, uint8_t number, uint8_t page, void *out, uint32_t size, uint32_t *length) {
   void *raw = nullptr;
   uint32_t got = 0;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, page, kMpi2PgadForm1 | number, size, &raw, &got);
@@ -45,7 +45,7 @@ uint32_t readPhysDisk(uint32_t ctrlId, uint8_t number, uint8_t page, void *out, 
 
 // The spare entry of a hot-spare element: the device id of the drive whose
 // target id is the disk's DevHandle.
-uint32_t spareOf(uint32_t ctrlId, const Mpi2RaidConfig0Element &el, QdxSpare *spare) {
+[[nodiscard]] uint32_t spareOf(uint32_t ctrlId, const Mpi2RaidConfig0Element &el, QdxSpare *spare) {
   Mpi2RaidPhysDiskPage0 disk{};
   uint32_t rc = readPhysDisk(ctrlId, el.PhysDiskNum, 0, &disk, sizeof disk, nullptr);
   if (rc != AB_SUCCESS) return rc;
@@ -65,7 +65,7 @@ uint32_t spareOf(uint32_t ctrlId, const Mpi2RaidConfig0Element &el, QdxSpare *sp
 // page. A failed read ends the walk with its status. An adapter that
 // answers the same number again ends it too.
 template <class Visit>
-uint32_t walkConfigs(uint32_t ctrlId, Visit visit) {
+[[nodiscard]] uint32_t walkConfigs(uint32_t ctrlId, Visit visit) {
   uint32_t configNum = 0xFF;
   for (uint32_t guard = 0; guard < 256; ++guard) {
     RaidConfigPage c(ctrlId, kMpi2PgadFormGetNext | configNum);
@@ -90,7 +90,7 @@ void copyRecord(void *out, uint32_t size, const QdxConfig &head, const std::vect
 
 }  // namespace
 
-uint32_t FillArrayAndLd(uint32_t ctrlId, QdxArray *array, QdxLdConfig *ld, uint16_t nLogDrvIndex,
+[[nodiscard]] uint32_t FillArrayAndLd(uint32_t ctrlId, QdxArray *array, QdxLdConfig *ld, uint16_t nLogDrvIndex,
                         const std::vector<uint8_t> &whole) {
   const auto &page = *reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data());
   QdxLdInfo info;
@@ -146,7 +146,7 @@ uint32_t FillArrayAndLd(uint32_t ctrlId, QdxArray *array, QdxLdConfig *ld, uint1
   return AB_SUCCESS;
 }
 
-uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out) {
+[[nodiscard]] uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out) {
   auto *head = static_cast<QdxConfig *>(out);
   void *buffer = std::calloc(1, sizeof(Mpi2RaidConfigPage0));
   if (!buffer) return AB_ERR_NO_MEMORY;
@@ -188,14 +188,14 @@ uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out) {
   return AB_SUCCESS;
 }
 
-uint32_t GetConfigDataSize(uint32_t ctrlId, uint32_t *size) {
+[[nodiscard]] uint32_t GetConfigDataSize(uint32_t ctrlId, uint32_t *size) {
   std::vector<uint8_t> buffer(sizeof(QdxConfig) + sizeof(QdxArray) + sizeof(QdxLdConfig) + sizeof(QdxSpare), 0);
   uint32_t rc = ReadConfigData(ctrlId, static_cast<uint32_t>(buffer.size()), buffer.data());
   if (rc == AB_SUCCESS) *size = reinterpret_cast<QdxConfig *>(buffer.data())->size;
   return rc;
 }
 
-uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 16) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
@@ -209,7 +209,7 @@ uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *rec) {
   return ReadConfigData(rec->ctrlId, rec->dataSize, rec->pData);
 }
 
-uint32_t GetNumberOfNativeVolumes(uint32_t ctrlId, uint32_t *count) {
+[[nodiscard]] uint32_t GetNumberOfNativeVolumes(uint32_t ctrlId, uint32_t *count) {
   *count = 0;
   if (IsITController(ctrlId)) return AB_SUCCESS;
   RaidConfigPage c(ctrlId, kMpi2PgadForm2);
@@ -219,7 +219,7 @@ uint32_t GetNumberOfNativeVolumes(uint32_t ctrlId, uint32_t *count) {
   return AB_SUCCESS;
 }
 
-uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count) {
+[[nodiscard]] uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count) {
   *count = 0;
   uint32_t rc = walkConfigs(ctrlId, [&](const RaidConfigPage &c) {
     if (c.page().Flags & kMpi2RaidConfig0FlagForeign) *count += c.page().NumVolumes;
@@ -231,7 +231,7 @@ uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count) {
   return rc;
 }
 
-uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out) {
+[[nodiscard]] uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog("ScanForeignConfigFunc: pCtrl is NULL, ctrlId %d\n", ctrlId);
@@ -269,7 +269,7 @@ uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out) {
 namespace {
 
 // The listed foreign volume of record byte 8, or a status.
-uint32_t foreignHandle(AB_LIB_CMD_PARAM_S *rec, const char *name, uint16_t *handle) {
+[[nodiscard]] uint32_t foreignHandle(AB_LIB_CMD_PARAM_S *rec, const char *name, uint16_t *handle) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) {
     if (name) DebugLog("%s: pCtrl is NULL, ctrlId %d\n", name, rec->ctrlId);
@@ -283,7 +283,7 @@ uint32_t foreignHandle(AB_LIB_CMD_PARAM_S *rec, const char *name, uint16_t *hand
 
 }  // namespace
 
-uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex) {
+[[nodiscard]] uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint16_t handle = 0;
   uint32_t rc = foreignHandle(rec, "ReadForeignConfigFunc", &handle);
@@ -321,20 +321,20 @@ uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex) {
   return walk != AB_SUCCESS ? walk : spareStatus;
 }
 
-uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(QdxForeignScan)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return ScanForeignConfigFunc(rec->ctrlId, static_cast<QdxForeignScan *>(rec->pData));
 }
 
-uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 16) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
   return ReadForeignConfigFunc(rec, 0);
 }
 
-uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 16) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
@@ -392,7 +392,7 @@ uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *rec) {
   return frc;
 }
 
-uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   uint16_t handle = 0;
@@ -412,7 +412,7 @@ uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
   uint16_t handle = 0;
   uint32_t rc = foreignHandle(rec, "ClearForeignConfigFunc", &handle);
   if (rc != AB_SUCCESS) return rc;
@@ -427,7 +427,7 @@ uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
   return RaidActionRequest(&ra);
 }
 
-uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_ARRAY_INFO_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *out = static_cast<AB_ARRAY_INFO_S *>(rec->pData);

@@ -18,31 +18,31 @@
 namespace ir {
 
 // `page` is a whole RAID volume page 0 (every member entry received).
-uint32_t FillArrayAndLd(uint32_t ctrlId, QdxArray *array, QdxLdConfig *ld, uint16_t nLogDrvIndex,
+[[nodiscard]] uint32_t FillArrayAndLd(uint32_t ctrlId, QdxArray *array, QdxLdConfig *ld, uint16_t nLogDrvIndex,
                         const std::vector<uint8_t> &page);
 // Reads the configuration into `out` of `size` bytes (only the header when
 // the whole record does not fit).
-uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out);
+[[nodiscard]] uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out);
 uint32_t GetConfigDataSize(uint32_t ctrlId, uint32_t *size);
-uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *rec);
 
 // Volumes of the active configuration (0 at once on an adapter without
 // integrated RAID), and of every foreign configuration.
-uint32_t GetNumberOfNativeVolumes(uint32_t ctrlId, uint32_t *count);
+[[nodiscard]] uint32_t GetNumberOfNativeVolumes(uint32_t ctrlId, uint32_t *count);
 uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count);
 
 // Foreign volumes: the scan keeps the handles of at most eight inactive
 // volumes in the controller object and writes each into the first two
 // bytes of a 24-byte entry of the scan record; the other commands address
 // them by their index (record byte 8).
-uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out);
+[[nodiscard]] uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out);
 uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex);
 
-uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *rec);          // CONFIG/3
+[[nodiscard]] uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *rec);          // CONFIG/3
 uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *rec);          // CONFIG/4
-uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *rec);      // CONFIG/5
+[[nodiscard]] uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *rec);      // CONFIG/5
 uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *rec);        // CONFIG/6
-uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec);         // CONFIG/7
+[[nodiscard]] uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec);         // CONFIG/7
 uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec);               // CONFIG/8
 
 }  // namespace ir

@@ -70,7 +70,7 @@ struct Plan {
 };
 
 template <class Page>
-uint32_t readPage(uint32_t ctrlId, uint8_t number, Page *out) {
+[[nodiscard]] uint32_t readPage(uint32_t ctrlId, uint8_t number, Page *out) {
   void *raw = nullptr;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeManufacturing, 0, number, 0, sizeof(Page), &raw, nullptr);
   if (rc == AB_SUCCESS) std::memcpy(out, raw, sizeof(Page));
@@ -90,7 +90,7 @@ struct CacheCopy {
 
 // The checks of AddLogicalDrive and everything it needs to create the
 // volume, without sending any action.
-uint32_t planLogicalDrive(uint32_t ctrlId, CABIRPDInfo *cache, const QdxLdConfig &ld, const QdxArray &array,
+[[nodiscard]] uint32_t planLogicalDrive(uint32_t ctrlId, CABIRPDInfo *cache, const QdxLdConfig &ld, const QdxArray &array,
                           Plan *plan) {
   const uint8_t prl = ld.parameters.primaryRaidLevel;
   const uint32_t n = array.numDrives;
@@ -193,7 +193,7 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
 
 }  // namespace
 
-uint32_t AddConfigFunc(uint32_t ctrlId, QdxConfig *config, uint32_t size) {
+[[nodiscard]] uint32_t AddConfigFunc(uint32_t ctrlId, QdxConfig *config, uint32_t size) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   Request req;
@@ -325,7 +325,7 @@ uint32_t AddConfigFunc(uint32_t ctrlId, QdxConfig *config, uint32_t size) {
   return AB_SUCCESS;
 }
 
-uint32_t CreateRAIDVolume(AB_RAID_MEMBER_S *members, uint8_t volumeType, uint32_t stripeBlocks, uint8_t count,
+[[nodiscard]] uint32_t CreateRAIDVolume(AB_RAID_MEMBER_S *members, uint8_t volumeType, uint32_t stripeBlocks, uint8_t count,
                           uint64_t size, uint32_t settings, uint32_t actionDataWord, uint8_t initState, uint8_t noBgi,
                           uint8_t resyncRate, uint16_t dataScrubDuration, const char name[16]) {
   const uint32_t ctrlId = members[0].ctrlId;
@@ -395,7 +395,7 @@ uint32_t CreateRAIDVolume(AB_RAID_MEMBER_S *members, uint8_t volumeType, uint32_
   return AB_SUCCESS;
 }
 
-uint32_t CreateHotSpare(uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t CreateHotSpare(uint32_t ctrlId, uint16_t deviceId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   CacheCopy cache(ctrl);
@@ -413,7 +413,7 @@ uint32_t CreateHotSpare(uint32_t ctrlId, uint16_t deviceId) {
   return AB_SUCCESS;
 }
 
-uint32_t DeleteRAIDVolume(uint32_t ctrlId, uint16_t targetId) {
+[[nodiscard]] uint32_t DeleteRAIDVolume(uint32_t ctrlId, uint16_t targetId) {
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
   if (rc != AB_SUCCESS) return rc;
@@ -425,7 +425,7 @@ uint32_t DeleteRAIDVolume(uint32_t ctrlId, uint16_t targetId) {
   return RaidActionRequest(&ra);
 }
 
-uint32_t DeleteHotSpare(uint32_t ctrlId, uint8_t physDiskNum) {
+[[nodiscard]] uint32_t DeleteHotSpare(uint32_t ctrlId, uint8_t physDiskNum) {
   AB_RAID_ACTION_S ra{};
   ra.ctrlId = ctrlId;
   ra.request.Action = kMpi2RaidActionDeleteHotSpare;
@@ -433,7 +433,7 @@ uint32_t DeleteHotSpare(uint32_t ctrlId, uint8_t physDiskNum) {
   return RaidActionRequest(&ra);
 }
 
-uint32_t DeleteLDFunc(uint32_t ctrlId, uint8_t targetId) {
+[[nodiscard]] uint32_t DeleteLDFunc(uint32_t ctrlId, uint8_t targetId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   uint32_t rc = DeleteRAIDVolume(ctrlId, targetId);
@@ -460,7 +460,7 @@ uint32_t DeleteLDFunc(uint32_t ctrlId, uint8_t targetId) {
   return result;
 }
 
-uint32_t ClearConfigFunc(uint32_t ctrlId) {
+[[nodiscard]] uint32_t ClearConfigFunc(uint32_t ctrlId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   uint32_t result = AB_SUCCESS;
@@ -489,7 +489,7 @@ uint32_t ClearConfigFunc(uint32_t ctrlId) {
   return result;
 }
 
-uint32_t AddConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t AddConfig(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 16) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint32_t rc = AddConfigFunc(rec->ctrlId, static_cast<QdxConfig *>(rec->pData), rec->dataSize);
@@ -497,13 +497,13 @@ uint32_t AddConfig(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = ClearConfigFunc(rec->ctrlId);
   ab_vmware_rescan(rec->ctrlId);
   return rc;
 }
 
-uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = DeleteLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId));
   ab_vmware_rescan(rec->ctrlId);
   return rc;

@@ -49,7 +49,7 @@ uint16_t driveCounts(uint8_t minimum, uint8_t maximum) {
 }
 
 // Counts the volumes by state and the members that are not online.
-uint32_t countVolumes(uint32_t ctrlId, QdxCtrlInfo *info) {
+[[nodiscard]] uint32_t countVolumes(uint32_t ctrlId, QdxCtrlInfo *info) {
   Page config;
   config.length = sizeof(Mpi2RaidConfigPage0);
   config.data = std::calloc(1, config.length);
@@ -106,7 +106,7 @@ uint32_t countVolumes(uint32_t ctrlId, QdxCtrlInfo *info) {
 
 uint8_t CelsiusOf(uint16_t reading, uint8_t units) { return hba::CelsiusOf(reading, units); }
 
-uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
+[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   DebugLog("GetChipName: GetChipName Entry \n");
   const bool first = deviceId == 0x90 || deviceId == 0x91 || (deviceId >= 0x94 && deviceId <= 0x97);
   const bool second = deviceId >= 0xC0 && deviceId <= 0xC9;
@@ -131,7 +131,7 @@ bool IsITController(uint32_t ctrlId) {
   return ctrl->personality == kIrPersonalityIt;
 }
 
-uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (rec->dataSize < sizeof(VZ_CTLR_PROP)) return AB_ERR_BUFFER_TOO_SMALL;
   auto *prop = static_cast<VZ_CTLR_PROP *>(rec->pData);
@@ -171,7 +171,7 @@ uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
   return man10.rc;
 }
 
-uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
+[[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog("GetCtrlInfoFunc: pCtrl is NULL, ctrlId %d\n", ctrlId);
@@ -307,7 +307,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   return AB_SUCCESS;
 }
 
-uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
   auto *built = static_cast<QdxCtrlInfo *>(std::calloc(1, sizeof(QdxCtrlInfo)));

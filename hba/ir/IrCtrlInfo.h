@@ -14,12 +14,12 @@ namespace ir {
 // The bytes of the record that the library builds; the rest stay zero.
 inline constexpr uint32_t kIrCtrlInfoSize = 2376;
 
-uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info);
-uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec);
 
 // Two characters naming the chip revision, no terminator.
-uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
+[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
 // True when the controller runs without integrated RAID; false for an
 // unknown controller.
 bool IsITController(uint32_t ctrlId);

@@ -44,7 +44,7 @@ const hba::ConfigOps &kOps = IrConfigOps();
 
 uint32_t GetSASConfigPageFunc(AB_LIB_CMD_PARAM_S *rec) { return hba::GetSASConfigPageFunc(kOps, rec); }
 
-uint32_t GetSASConfigPageCurrentFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetSASConfigPageCurrentFunc(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     DebugLog("GetSASConfigPageFunc: Either plcp or pData was NULL");
     return AB_ERR_NULL_POINTER;
@@ -88,7 +88,7 @@ uint32_t GetSASConfigPageCurrentFunc(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec) {
   AB_DCMD_INPUT_S *dcmd = dcmdOf(rec);
   if (!dcmd) return AB_ERR_NULL_POINTER;
   if (dcmd->dataTransferlength < kMfcDefaultsSize) return AB_ERR_BUFFER_TOO_SMALL;
@@ -116,11 +116,11 @@ uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t GetControllerConnectorInfo(uint32_t ctrlId, VZ_SAS_CONNECTORS *out) {
+[[nodiscard]] uint32_t GetControllerConnectorInfo(uint32_t ctrlId, VZ_SAS_CONNECTORS *out) {
   return hba::GetControllerConnectorInfo(kOps, ctrlId, out);
 }
 
-uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
   AB_DCMD_INPUT_S *dcmd = dcmdOf(rec);
   if (!dcmd) return AB_ERR_NULL_POINTER;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
@@ -156,7 +156,7 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
   }
 }
 
-uint32_t GetPHYConnections(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPHYConnections(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("GetPHYConnections: Entry\n");
   AB_DCMD_INPUT_S *dcmd = dcmdOf(rec);
   if (!dcmd) return AB_ERR_NULL_POINTER;
@@ -219,14 +219,14 @@ bool diagBlock(AB_LIB_CMD_PARAM_S *rec, uint32_t minimum, uint32_t *rc) {
   return true;
 }
 
-uint32_t diagCall(AB_LIB_CMD_PARAM_S *rec, uint8_t sub) {
+[[nodiscard]] uint32_t diagCall(AB_LIB_CMD_PARAM_S *rec, uint8_t sub) {
   const uint8_t type = static_cast<const uint8_t *>(rec->pData)[0];
   return DiagBufferRequest(rec->ctrlId, sub, kDiagUniqueIdBase | type);
 }
 
 }  // namespace
 
-uint32_t SendReceiveDiagBufferQueryFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendReceiveDiagBufferQueryFunc(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize >= 8 && !rec->pData) {
     DebugLog("SendReceiveDiagBufferQueryFunc: Memory alloc failed for PtrDiagnosticBufferQuery\n");
     return AB_ERR_NO_MEMORY;
@@ -235,7 +235,7 @@ uint32_t SendReceiveDiagBufferQueryFunc(AB_LIB_CMD_PARAM_S *rec) {
   return diagBlock(rec, 8, &rc) ? diagCall(rec, 3) : rc;
 }
 
-uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = AB_SUCCESS;
   if (!diagBlock(rec, 104, &rc)) return rc;
   uint32_t size = 0;
@@ -244,7 +244,7 @@ uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec) {
   return diagCall(rec, 1);
 }
 
-uint32_t DiagBufferReadFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DiagBufferReadFunc(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = AB_SUCCESS;
   if (!diagBlock(rec, 12, &rc)) return rc;
   // Destination and length travel as 32-bit addresses; they are checked
@@ -256,17 +256,17 @@ uint32_t DiagBufferReadFunc(AB_LIB_CMD_PARAM_S *rec) {
   return diagCall(rec, 4);
 }
 
-uint32_t DiagBufferUnregisterFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DiagBufferUnregisterFunc(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = AB_SUCCESS;
   return diagBlock(rec, 1, &rc) ? diagCall(rec, 2) : rc;
 }
 
-uint32_t DiagBufferReleaseFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DiagBufferReleaseFunc(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = AB_SUCCESS;
   return diagBlock(rec, 1, &rc) ? diagCall(rec, 5) : rc;
 }
 
-uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("plcp->dataSize:%d AB_DCMD_INPUT_S :%d", rec->dataSize, 32);
   if (rec->dataSize < sizeof(AB_DCMD_INPUT_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;

@@ -117,7 +117,7 @@ void DebugLog(const char *format, ...) {
   gABDebugIR.Write(text);
 }
 
-uint32_t DebugHexDump(const char *name, const void *data, uint32_t length) {
+[[nodiscard]] uint32_t DebugHexDump(const char *name, const void *data, uint32_t length) {
   return gABDebugIR.HexDump(name, data, length);
 }
 

@@ -61,7 +61,7 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
 
 }  // namespace
 
-uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
+[[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   std::memset(list, 0, sizeof *list);
   DebugLog("DiscoverCtrl: Entry \n");
   uint32_t rc = vmwareNativeDriverDiscovery();

@@ -10,7 +10,7 @@
 namespace ir {
 
 // Runs once from InitLib; fills the caller's 260-byte list.
-uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list);
+[[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list);
 
 }  // namespace ir
 

@@ -55,10 +55,10 @@ const hba::EnclMonitorLib kMonitor = {IrAenLib,     IrEventTextStyle, sesLib,   
 
 uint32_t setupEnclosureFaultMonitor() { return hba::SetupEnclosureFaultMonitor(kMonitor); }
 void ScanEnclosures() { hba::ScanEnclosures(kMonitor); }
-uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+[[nodiscard]] uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
   return hba::InitEnclosureStatus(kMonitor, ctrlId, enclDeviceId, enclIndex);
 }
-uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+[[nodiscard]] uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
   return hba::GetEnclosureFault(kMonitor, ctrlId, enclDeviceId, enclIndex);
 }
 
@@ -68,7 +68,7 @@ namespace {
 
 bool known(uint32_t ctrlId) { return gABSystemIR.GetCtrl(ctrlId) != nullptr; }
 
-uint32_t diskCount(uint32_t ctrlId) {
+[[nodiscard]] uint32_t diskCount(uint32_t ctrlId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return 0;
   // Disks among the first entries of the drive cache, as many as hold a device.
@@ -91,7 +91,7 @@ bool ctrlAt(uint32_t position, uint32_t *ctrlId) {
   return true;
 }
 
-uint32_t lock(uint32_t ctrlId) {
+[[nodiscard]] uint32_t lock(uint32_t ctrlId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   return ctrl ? ABAcquireMutex(&ctrl->mutex) : AB_ERR_INVALID_CTRL;
 }
@@ -108,7 +108,7 @@ const hba::HealthLib kHealth = {&IrSesLib(), known, GetCtrlInfoFunc, diskCount, 
 
 uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) { return hba::GetCtrlHealth(kHealth, ctrlId, health); }
 
-uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_CTRL_HEALTH_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, sizeof(AB_CTRL_HEALTH_S));

@@ -18,18 +18,18 @@ inline constexpr uint32_t kIrMonitorScanAfterMs = 300000;
 
 
 // Starts the monitor thread (0, 0x8015, 0x8003).
-uint32_t setupEnclosureFaultMonitor();
+[[nodiscard]] uint32_t setupEnclosureFaultMonitor();
 // One scan of every controller: drive list, firmware-revision watch,
 // enclosure scans, then the news for the listeners.
 void ScanEnclosures();
 
 // Discovery's baseline of one enclosure, and one enclosure's scan.
-uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+[[nodiscard]] uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 
-uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
+[[nodiscard]] uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
 // CTRL/20 and SYSTEM/5.
-uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir

@@ -25,7 +25,7 @@ uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = UpdateCtrlCache;
 
 namespace {
 
-uint32_t rd32(const uint8_t *p) {
+[[nodiscard]] uint32_t rd32(const uint8_t *p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -60,19 +60,19 @@ void RefreshCtrlCache(CABCtrl *ctrl) {
 
 // ---- driver requests ----
 
-uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
+[[nodiscard]] uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
   return hba::QueryDriverEvents(IrMptLib(), ctrlId, entries, types);
 }
 
-uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]) {
+[[nodiscard]] uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]) {
   return hba::EnableDriverEvents(IrMptLib(), ctrlId, types);
 }
 
-uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
   return hba::GetEventsPage(IrMptLib(), ctrlId, buffer, length);
 }
 
-uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length) {
+[[nodiscard]] uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length) {
   return hba::GetLogPage0(IrEventLogLib(), ctrlId, page, length);
 }
 
@@ -81,7 +81,7 @@ uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length) {
 namespace {
 
 template <class Body>
-uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
+[[nodiscard]] uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog("%s: pCtrl for ctrlId %d is NULL\n", name, ctrlId);
@@ -102,21 +102,21 @@ uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
 
 }  // namespace
 
-uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out) {
+[[nodiscard]] uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out) {
   return underCtrlMutex(ctrlId, "MapDriverEventsWithMutex", [&] {
     MapDriverEvents(request, out);
     return AB_SUCCESS;
   });
 }
 
-uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out) {
+[[nodiscard]] uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out) {
   return underCtrlMutex(ctrlId, "MapFirmwareLogWithMutex", [&] {
     MapFirmwareLog(request, out);
     return AB_SUCCESS;
   });
 }
 
-uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length) {
   return underCtrlMutex(ctrlId, "GetDriverEventsWithMutex", [&] {
     uint32_t rc = GetEventsPage(ctrlId, buffer, length);
     if (rc != AB_SUCCESS) DebugLog("GetDriverEventsWithMutex: GetEventsPage Failed %d\n", rc);
@@ -124,7 +124,7 @@ uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length
   });
 }
 
-uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length) {
+[[nodiscard]] uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length) {
   return underCtrlMutex(ctrlId, "GetFirmwareLogWithMutex", [&] {
     uint32_t rc = GetLogPage0(ctrlId, page, length);
     if (rc != AB_SUCCESS) DebugLog("GetFirmwareLogWithMutex: GetLogPage0 Failed %d\n", rc);
@@ -505,7 +505,7 @@ namespace {
 
 // Firmware-log volume states to Qdx volume states (0/1 offline, 4
 // degraded, 5 optimal); others stay as the firmware wrote them.
-uint32_t fwVolumeState(uint8_t s) {
+[[nodiscard]] uint32_t fwVolumeState(uint8_t s) {
   switch (s) {
     case 0: case 1: return 0;
     case 4: return 2;
@@ -515,7 +515,7 @@ uint32_t fwVolumeState(uint8_t s) {
 }
 
 // Firmware-log drive states to Qdx drive states.
-uint32_t fwDriveState(uint8_t s) {
+[[nodiscard]] uint32_t fwDriveState(uint8_t s) {
   switch (s) {
     case 1: return 0x11;
     case 2: return 0x10;
@@ -527,7 +527,7 @@ uint32_t fwDriveState(uint8_t s) {
 }
 
 // Firmware-log code to catalogue code (0: not mapped).
-uint32_t fwCatalogueCode(uint32_t logCode) {
+[[nodiscard]] uint32_t fwCatalogueCode(uint32_t logCode) {
   struct Row {
     uint32_t log, code;
   };
@@ -779,11 +779,11 @@ void MapFirmwareLog(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
 
 // ---- the event commands ----
 
-uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
+[[nodiscard]] uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
   return hba::GetEventSequenceInfo(IrEventLogLib(), ctrlId, info);
 }
 
-uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(QdxEventLogInfo)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return GetEventSequenceInfo(rec->ctrlId, static_cast<QdxEventLogInfo *>(rec->pData));

@@ -35,7 +35,7 @@ const hba::EventLogLib &IrEventLogLib();
 class CCircularQueue : public hba::EventQueue {
  public:
   using hba::EventQueue::EventQueue;
-  uint32_t GetCount(uint32_t *start, uint32_t ctrlId) const {
+  [[nodiscard]] uint32_t GetCount(uint32_t *start, uint32_t ctrlId) const {
     return hba::EventQueue::GetCount(IrEventLogLib(), start, ctrlId);
   }
 };
@@ -64,19 +64,19 @@ extern uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl);
 void RefreshCtrlCache(CABCtrl *ctrl);
 
 // Driver requests.
-uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
+[[nodiscard]] uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
 uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]);
-uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
+[[nodiscard]] uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
 // Log page 0 into *page (a malloc'd buffer the read may enlarge);
 // *length is the page's size.
-uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length);
+[[nodiscard]] uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length);
 using hba::LogPageEntryCount;
 
 void MapDriverEvents(AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
 void MapFirmwareLog(AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
-uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
+[[nodiscard]] uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
 uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
-uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
+[[nodiscard]] uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
 uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
 
 void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *evt);
@@ -87,11 +87,11 @@ bool GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle, AB_IR_PD_
 using hba::EventTimeFromUnix;
 
 // The event commands.
-uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetEventDetailsFunc(AB_LIB_CMD_PARAM_S *rec);
-uint32_t ClearLogPage0(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ClearLogPage0(AB_LIB_CMD_PARAM_S *rec);
 // The firmware log's newest sequence number (EVENT/0's first word).
-uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info);
+[[nodiscard]] uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info);
 
 }  // namespace ir
 

@@ -30,7 +30,7 @@ uint16_t rd16(const uint8_t *p) {
   std::memcpy(&v, p, 2);
   return v;
 }
-uint32_t rd32(const uint8_t *p) {
+[[nodiscard]] uint32_t rd32(const uint8_t *p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -39,7 +39,7 @@ uint32_t rd32(const uint8_t *p) {
 
 }  // namespace
 
-uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
+[[nodiscard]] uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;
   icp.dataLen = sizeof *page;
@@ -53,19 +53,19 @@ uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
   return rc;
 }
 
-uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual) {
+[[nodiscard]] uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual) {
   return hba::UploadImage(IrMptLib(), ctrlId, type, buffer, size, offset, actual, kIrFlashChunk);
 }
 
-uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
+[[nodiscard]] uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
   return hba::doFwDownload(IrMptLib(), ctrlId, type, image, size, offset, 0, 256);
 }
 
-uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {
+[[nodiscard]] uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {
   return hba::UseToolBoxToClean(IrMptLib(), ctrlId, flags);
 }
 
-uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+[[nodiscard]] uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted) {
   *header = nullptr;
   if (!gABSystemIR.GetCtrl(ctrlId)) {
@@ -83,7 +83,7 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
   return AB_SUCCESS;
 }
 
-uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size) {
+[[nodiscard]] uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size) {
   return hba::DownloadFirmware(IrManPageLib(), ctrlId, image, size);
 }
 
@@ -91,7 +91,7 @@ namespace {
 
 // The flash's piece of `codeType` with the maker extension pieces that
 // belong to it; null when the flash holds none.
-uint32_t doBiosFcodeUpload(const RomFlashDef &def, uint32_t ctrlId, uint8_t **out, uint32_t *outLength,
+[[nodiscard]] uint32_t doBiosFcodeUpload(const RomFlashDef &def, uint32_t ctrlId, uint8_t **out, uint32_t *outLength,
                            uint8_t codeType) {
   *out = nullptr;
   *outLength = 0;
@@ -159,7 +159,7 @@ uint32_t doBiosFcodeUpload(const RomFlashDef &def, uint32_t ctrlId, uint8_t **ou
 
 }  // namespace
 
-uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
+[[nodiscard]] uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
   const auto *image = static_cast<const uint8_t *>(rec->pData);
   const int32_t length = static_cast<int32_t>(std::min<uint32_t>(rec->dataSize, 0x7FFFFFFF));
   DebugLog("DoBiosFcodeDownload : Full length of the image = %x\n", length);
@@ -226,7 +226,7 @@ uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, co
   return def.download(rec->ctrlId, kMpi2FwImageTypeBios, region.data(), static_cast<int32_t>(region.size()), 0);
 }
 
-uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
   // Only the four listed kinds are flashed; any other is refused before a
   // request is sent.
@@ -234,7 +234,7 @@ uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
   return FlashCtrlFirmware(rec);
 }
 
-uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("Entered flash ctrl firmware\n");
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) {
@@ -296,14 +296,14 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   return doFwDownload(rec->ctrlId, kMpi2FwImageTypeFirmware, image, static_cast<int32_t>(length), 0);
 }
 
-uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
   static constexpr hba::MptCtrlImageDef def{kIrFlashChunk,
                                             [](uint8_t t) { return t <= 3 || t == 5 || t == 6 || t == 10; },
                                             GetFirmwareExtendedImage};
   return hba::UploadCtrlImage(IrMptLib(), rec, def);
 }
 
-uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("ResetController: Entry");
   uint32_t rc = static_cast<uint32_t>(ResetControllerFunc(rec->ctrlId));
   if (rc != AB_SUCCESS) DebugLog("ResetController: retVal = 0x%x ", rc);

@@ -18,7 +18,7 @@ constexpr uint32_t kInquiryLength = 96;
 constexpr uint32_t kRevisionAt = 32;
 
 // INQUIRY of a drive, routed as a volume member when it is one.
-uint32_t inquire(uint32_t ctrlId, const AB_IR_PD_INFO_S &pd, bool *member, uint8_t *inquiry) {
+[[nodiscard]] uint32_t inquire(uint32_t ctrlId, const AB_IR_PD_INFO_S &pd, bool *member, uint8_t *inquiry) {
   AB_PD_VOL_INFO_T vol{};
   IsPdInVol(ctrlId, pd.devHandle, &vol);
   *member = vol.configKind != 0;
@@ -61,7 +61,7 @@ void queueRevisionEvent(uint32_t position, const AB_IR_PD_INFO_S &pd) {
 
 }  // namespace
 
-uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId) {
   DebugLog("initPdFwRevList: Entry ");
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   AB_IR_PD_INFO_S pd;
@@ -92,7 +92,7 @@ uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId) {
   return rc;
 }
 
-uint32_t monitorPdFwRev(uint32_t ctrlId, const std::vector<QdxPdAddress> &list) {
+[[nodiscard]] uint32_t monitorPdFwRev(uint32_t ctrlId, const std::vector<QdxPdAddress> &list) {
   DebugLog("monitorPdFwRev: Entry ");
   const uint32_t position = gABSystemIR.GetCtrlIndex(ctrlId);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);

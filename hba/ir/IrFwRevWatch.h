@@ -15,9 +15,9 @@ namespace ir {
 
 // Discovery: remembers the drive's revision (an entry is taken even when
 // the drive does not answer).
-uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
+[[nodiscard]] uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
 // A monitor scan with the drive list it has just read.
-uint32_t monitorPdFwRev(uint32_t ctrlId, const std::vector<QdxPdAddress> &list);
+[[nodiscard]] uint32_t monitorPdFwRev(uint32_t ctrlId, const std::vector<QdxPdAddress> &list);
 
 }  // namespace ir
 

@@ -21,7 +21,7 @@ uint16_t rd16(const uint8_t *p) {
   std::memcpy(&v, p, 2);
   return v;
 }
-uint32_t rd32(const uint8_t *p) {
+[[nodiscard]] uint32_t rd32(const uint8_t *p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -96,7 +96,7 @@ bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8
   return codeType == kRomCodeEfi || family(imageDeviceId, ctrlDeviceId);
 }
 
-uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
+[[nodiscard]] uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
                               DeviceFamilyFn family) {
   const uint16_t signature = length >= 2 ? rd16(image) : 0;
   if (signature == kBlankSignature) {
@@ -139,7 +139,7 @@ uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32
   return AB_SUCCESS;
 }
 
-uint32_t GetCoreImage(const uint8_t *image, int32_t total, RomPiece *x86, RomPiece *efi, RomPiece *fcode,
+[[nodiscard]] uint32_t GetCoreImage(const uint8_t *image, int32_t total, RomPiece *x86, RomPiece *efi, RomPiece *fcode,
                       RomPiece *extra) {
   DebugLog("GetCoreImag Entry: \n");
   int64_t running = 0, offset = 0;
@@ -191,7 +191,7 @@ uint32_t GetCoreImage(const uint8_t *image, int32_t total, RomPiece *x86, RomPie
   return AB_SUCCESS;
 }
 
-int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last) {
+[[nodiscard]] int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last) {
   int64_t len = length;
   int64_t pcir = pcirOf(piece, len);
   if (pcir >= 0) {
@@ -280,7 +280,7 @@ uint8_t HexDigitValue(char c) {
   return 255;
 }
 
-uint32_t FcodeVersion(const uint8_t *piece, uint32_t length) {
+[[nodiscard]] uint32_t FcodeVersion(const uint8_t *piece, uint32_t length) {
   int64_t at = findMarker(piece, length);
   if (at < 0) return 0;
   int64_t end = at;
@@ -305,7 +305,7 @@ uint32_t FcodeVersion(const uint8_t *piece, uint32_t length) {
   return (a & 0xFF) << 24 | ((10 * b + c) & 0xFF) << 16 | ((10 * e + f) & 0xFF) << 8 | ((10 * g + h) & 0xFF);
 }
 
-uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last) {
+[[nodiscard]] uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last) {
   *need = 0;
   *last = false;
   uint64_t i = 0;
@@ -363,11 +363,11 @@ void RomRegionVersions(const uint8_t *region, uint32_t length, RomVersions *out)
   WalkRomPieces(region, length, out, &need, &last);
 }
 
-uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uint32_t *efi) {
+[[nodiscard]] uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uint32_t *efi) {
   return GetAllBiosVersionsWith(UploadImage, ctrlId, x86, fcode, efi);
 }
 
-uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,
+[[nodiscard]] uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,
                                 uint32_t *efi) {
   constexpr uint32_t kFirstBuffer = 64 * 1024;
   DebugLog("GetAllBiosVersions: Entry");
@@ -431,7 +431,7 @@ uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t 
   return rc;
 }
 
-uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode) {
+[[nodiscard]] uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode) {
   uint32_t a = 0, f = 0, e = 0;
   uint32_t rc = GetAllBiosVersions(ctrlId, &a, &f, &e);
   if (rc != AB_SUCCESS) return rc;
@@ -441,7 +441,7 @@ uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t
   return AB_SUCCESS;
 }
 
-uint32_t CheckFirmwareImage(const uint8_t *image, uint32_t length, const uint8_t *current, uint32_t currentLength,
+[[nodiscard]] uint32_t CheckFirmwareImage(const uint8_t *image, uint32_t length, const uint8_t *current, uint32_t currentLength,
                             const IrCtrlIdentity &ctrl, bool downgrade) {
   uint32_t sum = 0;
   for (uint32_t i = 0; i + 4 <= length; i += 4) sum += rd32(image + i);

@@ -31,7 +31,7 @@ using DeviceFamilyFn = bool (*)(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
 bool IrSameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
 bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType,
                             DeviceFamilyFn family = IrSameFamily);
-uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
+[[nodiscard]] uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
                               DeviceFamilyFn family = IrSameFamily);
 
 // One piece of an option-ROM file: a heap copy (free()) with its place.
@@ -42,17 +42,17 @@ struct RomPiece {
 };
 // Splits an option-ROM file; a piece whose structure is missing or runs
 // past the file ends the walk (the pieces found so far stay).
-uint32_t GetCoreImage(const uint8_t *image, int32_t total, RomPiece *x86, RomPiece *efi, RomPiece *fcode,
+[[nodiscard]] uint32_t GetCoreImage(const uint8_t *image, int32_t total, RomPiece *x86, RomPiece *efi, RomPiece *fcode,
                       RomPiece *extra);
 // Sets the device id and the last-image bit of a piece and fixes its
 // checksum over its own image length (bounded by `length`).
-int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last);
+[[nodiscard]] int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last);
 // Cuts what lies behind the piece's own image length into `*tail`.
 bool SplitRomImageTail(uint8_t **piece, int32_t *length, uint8_t **tail, int32_t *tailLength);
 void PrintImageVersion(const char *label, const uint8_t *piece, int32_t length);
 uint8_t HexDigitValue(char c);
 // The FCode version word of a piece's version text (0 without one).
-uint32_t FcodeVersion(const uint8_t *piece, uint32_t length);
+[[nodiscard]] uint32_t FcodeVersion(const uint8_t *piece, uint32_t length);
 // The version words of the pieces of one option-ROM region buffer.
 struct RomVersions {
   uint32_t x86 = 0, fcode = 0, efi = 0;
@@ -62,22 +62,22 @@ void RomRegionVersions(const uint8_t *region, uint32_t length, RomVersions *out)
 // where the walk stopped. `*need` is the size the piece there needs when it
 // runs past the bytes received (else 0); `*last` when a piece marked last
 // ended the walk.
-uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last);
+[[nodiscard]] uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last);
 
 inline constexpr uint8_t kIrUploadTypeBios = 2;
 // Walks the adapter's option-ROM region piece by piece; the three words
 // start at 0 and stay 0 for an image kind the region does not hold.
-uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uint32_t *efi);
+[[nodiscard]] uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uint32_t *efi);
 // The same walk over the uploads of a given library (the IT library walks
 // its adapters' regions with it); an upload that succeeds fills every byte
 // it was asked for.
 using ImageUploadFn = uint32_t (*)(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
                                    uint32_t *actual);
-uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,
+[[nodiscard]] uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,
                                 uint32_t *efi);
 // The same in the order the controller information keeps them; the
 // outputs are untouched on failure.
-uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode);
+[[nodiscard]] uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode);
 
 // The identity of the controller the firmware checks compare against.
 struct IrCtrlIdentity {
@@ -87,7 +87,7 @@ struct IrCtrlIdentity {
 };
 // The checks of a firmware image of length L against the firmware now in
 // flash (its first bytes, `current`); `downgrade` for a downgrade.
-uint32_t CheckFirmwareImage(const uint8_t *image, uint32_t length, const uint8_t *current, uint32_t currentLength,
+[[nodiscard]] uint32_t CheckFirmwareImage(const uint8_t *image, uint32_t length, const uint8_t *current, uint32_t currentLength,
                             const IrCtrlIdentity &ctrl, bool downgrade);
 
 }  // namespace ir

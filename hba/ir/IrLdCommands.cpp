@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t kRaidFunctionCc = 2;
 
 // The whole configuration record of the controller.
-uint32_t wholeConfig(uint32_t ctrlId, std::vector<uint8_t> *out) {
+[[nodiscard]] uint32_t wholeConfig(uint32_t ctrlId, std::vector<uint8_t> *out) {
   uint32_t size = 0;
   uint32_t rc = GetConfigDataSize(ctrlId, &size);
   if (rc != AB_SUCCESS) return rc;
@@ -48,7 +48,7 @@ const QdxLdConfig *ldAt(const std::vector<uint8_t> &c, uint32_t i) {
                                                i * sizeof(QdxLdConfig));
 }
 
-uint32_t volumeAction(uint32_t ctrlId, uint8_t targetId, uint8_t action, uint32_t word) {
+[[nodiscard]] uint32_t volumeAction(uint32_t ctrlId, uint8_t targetId, uint8_t action, uint32_t word) {
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
   if (rc != AB_SUCCESS) return rc;
@@ -60,14 +60,14 @@ uint32_t volumeAction(uint32_t ctrlId, uint8_t targetId, uint8_t action, uint32_
   return RaidActionRequest(&ra);
 }
 
-uint32_t checked(AB_LIB_CMD_PARAM_S *rec, uint32_t size) {
+[[nodiscard]] uint32_t checked(AB_LIB_CMD_PARAM_S *rec, uint32_t size) {
   if (rec->dataSize < size) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return AB_SUCCESS;
 }
 
 // Offline or online in every volume holding the drive.
-uint32_t memberAction(uint32_t ctrlId, uint16_t deviceId, bool online) {
+[[nodiscard]] uint32_t memberAction(uint32_t ctrlId, uint16_t deviceId, bool online) {
   const char *who = online ? "MakePDOnline" : "MakePDOffline";
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   const AB_IR_PD_INFO_S *pd = ctrl ? GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId) : nullptr;
@@ -102,7 +102,7 @@ uint32_t memberAction(uint32_t ctrlId, uint16_t deviceId, bool online) {
 
 }  // namespace
 
-uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list) {
+[[nodiscard]] uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list) {
   std::memset(list, 0, sizeof *list);
   Mpi2IocPage6 ioc6{};
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
@@ -145,7 +145,7 @@ uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list) {
   return rc;
 }
 
-uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out) {
+[[nodiscard]] uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out) {
   if (!out) return AB_ERR_NULL_POINTER;
   std::memset(out, 0, sizeof *out);
   std::vector<uint8_t> c;
@@ -166,7 +166,7 @@ uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out)
   return out->count ? AB_SUCCESS : AB_ERR_INVALID_PARAM;
 }
 
-uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out) {
+[[nodiscard]] uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out) {
   if (!out) return AB_ERR_NULL_POINTER;
   std::vector<uint8_t> c;
   uint32_t rc = wholeConfig(ctrlId, &c);
@@ -192,7 +192,7 @@ uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out
   return AB_SUCCESS;
 }
 
-uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag) {
+[[nodiscard]] uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag) {
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, volumeTargetId, &handle, 1);
   if (rc != AB_SUCCESS) return rc;
@@ -239,7 +239,7 @@ uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTa
   return rc;
 }
 
-uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out) {
+[[nodiscard]] uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out) {
   *out = 0;
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
@@ -252,7 +252,7 @@ uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending) {
+[[nodiscard]] uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   const AB_IR_PD_INFO_S *pd = ctrl ? GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId) : nullptr;
   if (!pd) return kIrErrNoSuchDevice;
@@ -298,13 +298,13 @@ uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, 
 uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(ctrlId, deviceId, false); }
 uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(ctrlId, deviceId, true); }
 
-uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec) {
   if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
   uint32_t rc = checked(rec, sizeof(QdxLdList));
   return rc ? rc : GetLDListFunc(rec->ctrlId, static_cast<QdxLdList *>(rec->pData));
 }
 
-uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (rec->dataSize < sizeof(QdxLdInfo)) return AB_ERR_BUFFER_TOO_SMALL;
   const uint8_t targetId = static_cast<uint8_t>(rec->ldTargetId);
@@ -339,7 +339,7 @@ uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec) {
   return GetLDInfoFunc(rec->ctrlId, static_cast<QdxLdInfo *>(rec->pData), page, index);
 }
 
-uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, sizeof(QdxVdProperties));
   if (rc != AB_SUCCESS) return rc;
   uint16_t handle = 0;
@@ -351,7 +351,7 @@ uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
   return FillLdProperties(rec->ctrlId, static_cast<QdxVdProperties *>(rec->pData), page, nullptr);
 }
 
-uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec) {
   VZ_PD_IN_LD_LIST drives;
   uint32_t rc = GetPDInLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), &drives);
   if (rc != AB_SUCCESS) {
@@ -376,7 +376,7 @@ uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec) {
   VZ_PD_IN_LD_LIST drives;
   uint32_t rc = GetPDInLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), &drives);
   if (rc != AB_SUCCESS) {
@@ -391,36 +391,36 @@ uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec) {
   return volumeAction(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), kMpi2RaidActionStartRaidFunction,
                       kRaidFunctionCc);
 }
 
-uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec) {
   return volumeAction(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), kMpi2RaidActionStopRaidFunction,
                       kRaidFunctionCc);
 }
 
-uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, sizeof(QdxLdProgress));
   return rc ? rc
             : FillLdProgressInfo(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId),
                                  static_cast<QdxLdProgress *>(rec->pData));
 }
 
-uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, sizeof(VZ_PD_IN_LD_LIST));
   return rc ? rc
             : GetPDInLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId),
                             static_cast<VZ_PD_IN_LD_LIST *>(rec->pData));
 }
 
-uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, sizeof(VZ_LD_OF_PD_LIST));
   return rc ? rc : GetLDOfPDFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_LD_OF_PD_LIST *>(rec->pData));
 }
 
-uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = MakePDOffline(rec->ctrlId, rec->pdDeviceId);
   if (rc != AB_SUCCESS) DebugLog("StartRebuild: MakePDOffline Failed with rval = %d", rc);
   rc = MakePDOnline(rec->ctrlId, rec->pdDeviceId);
@@ -430,7 +430,7 @@ uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec) {
 
 uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec) { return MakePDOffline(rec->ctrlId, rec->pdDeviceId); }
 
-uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, 32);
   return rc ? rc : GetPDProgressFunc(rec->ctrlId, rec->pdDeviceId, static_cast<uint8_t *>(rec->pData), nullptr);
 }
@@ -445,11 +445,11 @@ constexpr uint32_t kIrNoReconRunning = 50;
 
 }  // namespace
 
-uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting) {
+[[nodiscard]] uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting) {
   return volumeAction(ctrlId, targetId, kMpi2RaidActionChangeVolWriteCache, setting);
 }
 
-uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size_t room) {
+[[nodiscard]] uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size_t room) {
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
   if (rc != AB_SUCCESS) return rc;
@@ -466,7 +466,7 @@ uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size
   return RaidActionRequest(&ra);
 }
 
-uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, sizeof(QdxVdProperties));
   if (rc != AB_SUCCESS) return rc;
   const auto *props = static_cast<const QdxVdProperties *>(rec->pData);
@@ -486,7 +486,7 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   return (page.VolumeStatusFlags & (kMpi2RaidVolFlagsCapacityExpansion | kMpi2RaidVolFlagsBackgroundInit)) ? 1 : 0;
 }
 
-uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec) {
   // The library reads bytes 0 and 4 of the request.
   uint32_t rc = checked(rec, 5);
   if (rc != AB_SUCCESS) return rc;
@@ -513,7 +513,7 @@ uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec) {
   return volumeAction(rec->ctrlId, req[0], kMpi2RaidActionStartRaidFunction, kRaidFunctionOce);
 }
 
-uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, kIrReconSize);
   if (rc != AB_SUCCESS) return rc;
   auto *out = static_cast<uint8_t *>(rec->pData);
@@ -531,7 +531,7 @@ uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t *out, uint32_t outSize,
+[[nodiscard]] uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t *out, uint32_t outSize,
                                    const QdxLdList *list) {
   if (outSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!out) return AB_ERR_NULL_POINTER;
@@ -559,12 +559,12 @@ uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t 
   return AB_SUCCESS;
 }
 
-uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   return GetLDAllowedOperationFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId),
                                    static_cast<uint32_t *>(rec->pData), rec->dataSize, nullptr);
 }
 
-uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
   if (rec->dataSize < sizeof(AB_ALL_LD_ALLOWED_OPS_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -591,7 +591,7 @@ uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, 4);
   if (rc != AB_SUCCESS) return rc;
   auto *out = static_cast<uint32_t *>(rec->pData);
@@ -608,7 +608,7 @@ uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list) {
+[[nodiscard]] uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list) {
   if (!list) {
     DebugLog("GetUnconfigPds: NULL data passed.");
     return AB_ERR_NULL_POINTER;

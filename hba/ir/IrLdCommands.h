@@ -29,18 +29,18 @@ struct VZ_LD_OF_PD_LIST {
 static_assert(sizeof(VZ_PD_IN_LD_LIST) == 516);
 static_assert(sizeof(VZ_LD_OF_PD_LIST) == 260);
 
-uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list);
+[[nodiscard]] uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list);
 uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out);
-uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out);
+[[nodiscard]] uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out);
 uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId);
 // Whether the drive is out of sync in the volume (its state 6), fixing the
 // disk numbers the cache keeps for the volume's members on the way.
-uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag);
+[[nodiscard]] uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag);
 uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out);
 // Rebuild progress of a drive into the first 32 bytes of `record` (bit 0
 // of the u32 at 0, progress at 4, elapsed seconds at 6); `pending` (optional)
 // is set when the drive waits for a rebuild that has not started.
-uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending);
+[[nodiscard]] uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending);
 uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId);
 
 // Allowed-operation bits of a logical drive and of the configuration.
@@ -53,35 +53,35 @@ inline constexpr uint32_t kConfigHasVolume = 0x02;
 inline constexpr uint32_t kIrReconSize = 136;
 
 
-uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting);
+[[nodiscard]] uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting);
 // The name of at most `room` (up to 16) characters, sent with its NUL.
-uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size_t room);
+[[nodiscard]] uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size_t room);
 uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId);
 // `list` may be null: the list is then read.
-uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t *out, uint32_t outSize,
+[[nodiscard]] uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t *out, uint32_t outSize,
                                    const QdxLdList *list);
 // Device ids of the unconfigured good disks.
-uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list);
+[[nodiscard]] uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list);
 
-uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec);          // CTRL/13
+[[nodiscard]] uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec);          // CTRL/13
 uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CTRL/23
-uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/2
+[[nodiscard]] uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/2
 uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec);         // LD/12
-uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec);       // LD/13
+[[nodiscard]] uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec);       // LD/13
 uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // LD/14
-uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CONFIG/9
+[[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CONFIG/9
 uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec);          // LD/0
-uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/1
+[[nodiscard]] uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/1
 uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec);      // LD/4
-uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec);       // LD/5
+[[nodiscard]] uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec);       // LD/5
 uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec);            // LD/6
-uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec);           // LD/7
+[[nodiscard]] uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec);           // LD/7
 uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec);      // LD/8
-uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec);          // LD/11
+[[nodiscard]] uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec);          // LD/11
 uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec);          // PD/16
-uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec);       // PD/1, PD/5
+[[nodiscard]] uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec);       // PD/1, PD/5
 uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec);   // PD/2
-uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec);      // PD/7
+[[nodiscard]] uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec);      // PD/7
 
 }  // namespace ir
 

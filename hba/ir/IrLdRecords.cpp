@@ -18,7 +18,7 @@
 namespace ir {
 namespace {
 
-uint32_t readVolumePage(uint32_t ctrlId, uint8_t number, uint16_t handle, void *out, uint32_t size) {
+[[nodiscard]] uint32_t readVolumePage(uint32_t ctrlId, uint8_t number, uint16_t handle, void *out, uint32_t size) {
   if (IsITController(ctrlId)) return kIrErrNoRaidSupport;
   void *raw = nullptr;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeRaidVolume, 0, number, kMpi2PgadForm1 | handle, size, &raw, nullptr);
@@ -38,7 +38,7 @@ uint8_t prlOf(uint8_t volumeType) {
 }
 
 // 2 when the volume carries protection information, else 0.
-uint32_t protectionInfo(uint32_t ctrlId, const Mpi2RaidVolPage0 &page, uint8_t *piType) {
+[[nodiscard]] uint32_t protectionInfo(uint32_t ctrlId, const Mpi2RaidVolPage0 &page, uint8_t *piType) {
   *piType = 0;
   void *raw = nullptr;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeManufacturing, 0, 10, 0, sizeof(Mpi2ManufacturingPage10), &raw,
@@ -90,11 +90,11 @@ uint32_t protectionInfo(uint32_t ctrlId, const Mpi2RaidVolPage0 &page, uint8_t *
 
 }  // namespace
 
-uint32_t GetVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page) {
+[[nodiscard]] uint32_t GetVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page) {
   return readVolumePage(ctrlId, 0, volDevHandle, page, sizeof *page);
 }
 
-uint32_t GetVolumePage0Whole(uint32_t ctrlId, uint16_t volDevHandle, std::vector<uint8_t> *page) {
+[[nodiscard]] uint32_t GetVolumePage0Whole(uint32_t ctrlId, uint16_t volDevHandle, std::vector<uint8_t> *page) {
   if (IsITController(ctrlId)) return kIrErrNoRaidSupport;
   void *raw = nullptr;
   uint32_t length = 0;
@@ -108,20 +108,20 @@ uint32_t GetVolumePage0Whole(uint32_t ctrlId, uint16_t volDevHandle, std::vector
   return rc;
 }
 
-uint32_t MembersOf(const std::vector<uint8_t> &page) {
+[[nodiscard]] uint32_t MembersOf(const std::vector<uint8_t> &page) {
   if (page.size() < sizeof(Mpi2RaidVolPage0)) return 0;
   const uint32_t room = static_cast<uint32_t>((page.size() - kMpi2RaidVolPage0Head) / sizeof(Mpi2RaidVol0PhysDisk));
   const uint8_t listed = reinterpret_cast<const Mpi2RaidVolPage0 *>(page.data())->NumPhysDisks;
   return listed < room ? listed : room;
 }
 
-uint32_t GetActiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page) {
+[[nodiscard]] uint32_t GetActiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page) {
   uint32_t rc = GetVolumePage0(ctrlId, volDevHandle, page);
   if (rc == AB_SUCCESS && (page->VolumeStatusFlags & kMpi2RaidVolFlagsInactive)) return kIrErrVolumeActivity;
   return rc;
 }
 
-uint32_t GetInactiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page) {
+[[nodiscard]] uint32_t GetInactiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page) {
   uint32_t rc = GetVolumePage0(ctrlId, volDevHandle, page);
   if (rc == AB_SUCCESS && !(page->VolumeStatusFlags & kMpi2RaidVolFlagsInactive)) return kIrErrVolumeActivity;
   return rc;
@@ -139,7 +139,7 @@ uint8_t MapVolumeState(uint8_t volumeState) {
   }
 }
 
-uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidVolPage0 &page, char *vpdText) {
+[[nodiscard]] uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidVolPage0 &page, char *vpdText) {
   std::memset(out, 0, sizeof *out);
   uint32_t bus = 0, target = 0;
   uint32_t rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, page.DevHandle, 1);
@@ -161,7 +161,7 @@ uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidV
   return AB_SUCCESS;
 }
 
-uint32_t FillLdProgressInfo(uint32_t ctrlId, uint8_t targetId, QdxLdProgress *out) {
+[[nodiscard]] uint32_t FillLdProgressInfo(uint32_t ctrlId, uint8_t targetId, QdxLdProgress *out) {
   std::memset(out, 0, sizeof *out);
   uint16_t handle = 0;
   uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
@@ -254,7 +254,7 @@ uint8_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId) {
   return 1;
 }
 
-uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex) {
+[[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex) {
   std::memset(out, 0, sizeof *out);
   char vpd[17] = {};
   QdxLdConfig &ld = out->config;

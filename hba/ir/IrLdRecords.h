@@ -19,22 +19,22 @@ inline constexpr uint32_t kIrErrBadRaidType = 0x821E;
 
 // RAID volume page 0 by handle; the active form refuses an inactive
 // volume, the inactive form an active one (0x8232).
-uint32_t GetVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
+[[nodiscard]] uint32_t GetVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
 // The whole page with every member entry the adapter sent.
-uint32_t GetVolumePage0Whole(uint32_t ctrlId, uint16_t volDevHandle, std::vector<uint8_t> *page);
+[[nodiscard]] uint32_t GetVolumePage0Whole(uint32_t ctrlId, uint16_t volDevHandle, std::vector<uint8_t> *page);
 // Member entries of a whole page, bounded by its length.
-uint32_t MembersOf(const std::vector<uint8_t> &page);
+[[nodiscard]] uint32_t MembersOf(const std::vector<uint8_t> &page);
 uint32_t GetActiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
-uint32_t GetInactiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
+[[nodiscard]] uint32_t GetInactiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
 
 uint64_t GetVolumeSize(const Mpi2RaidVolPage0 &page);
 // The state byte of a volume: 2 degraded, 3 optimal (also online and
 // initializing volumes, which serve I/O), 0 otherwise.
 uint8_t MapVolumeState(uint8_t volumeState);
 
-uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidVolPage0 &page, char *vpdText);
+[[nodiscard]] uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidVolPage0 &page, char *vpdText);
 uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex);
-uint32_t FillLdProgressInfo(uint32_t ctrlId, uint8_t targetId, QdxLdProgress *out);
+[[nodiscard]] uint32_t FillLdProgressInfo(uint32_t ctrlId, uint8_t targetId, QdxLdProgress *out);
 uint8_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId);
 
 }  // namespace ir

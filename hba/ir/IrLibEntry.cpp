@@ -217,7 +217,7 @@ void PrintVersions() {
 
 // The status of one dispatched record; `held` tells the catch-all whether
 // this call holds the controller's mutex.
-uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **held) {
+[[nodiscard]] uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **held) {
   const uint8_t type = rec->cmdType;
   const uint8_t cmd = rec->cmd;
   if (!gABSystemIR.initialised) {
@@ -326,7 +326,7 @@ struct Finaliser {
 
 }  // namespace
 
-uint32_t InitLib(void *data) {
+[[nodiscard]] uint32_t InitLib(void *data) {
   if (!data) return AB_ERR_NULL_POINTER;
   auto *list = static_cast<AB_CTRL_LIST_S *>(data);
   std::memset(list, 0, sizeof *list);
@@ -377,28 +377,28 @@ uint32_t InitLib(void *data) {
   return AB_SUCCESS;
 }
 
-uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_CTRL_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   FillCtrlList(static_cast<AB_CTRL_LIST_S *>(rec->pData));
   return AB_SUCCESS;
 }
 
-uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   fillVersion(static_cast<AB_LIB_VER_S *>(rec->pData));
   return AB_SUCCESS;
 }
 
-uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_LIB_PARAMETERS_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memcpy(rec->pData, &gABSystemIR.libParam, sizeof(AB_LIB_PARAMETERS_S));
   return AB_SUCCESS;
 }
 
-uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_LIB_PARAMETERS_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   AB_LIB_PARAMETERS_S param;
@@ -432,7 +432,7 @@ void CleanLibrary() {
   gExitLib = 1;
 }
 
-uint32_t ExitLib() {
+[[nodiscard]] uint32_t ExitLib() {
   CleanLibrary();
   gExitLib = 1;
   return AB_SUCCESS;
@@ -440,7 +440,7 @@ uint32_t ExitLib() {
 
 }  // namespace ir
 
-extern "C" int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S *record) {
+extern "C" [[nodiscard]] int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S *record) {
   using namespace ir;
   uint32_t status = AB_ERR_INVALID_CMD;
   pthread_mutex_t *held = nullptr;

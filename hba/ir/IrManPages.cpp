@@ -16,17 +16,17 @@ const hba::ManPageLib &IrManPageLib() {
 
 void ResetSaveState() { hba::ResetSaveState(IrManPageLib()); }
 
-int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode) {
+[[nodiscard]] int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode) {
   return hba::StoreOrRestoreConfigPage(IrManPageLib(), ctrlId, mode);
 }
 
 int SaveManPages(uint32_t ctrlId) { return hba::SaveManPages(IrManPageLib(), ctrlId); }
 int GenerateSaveFileName(uint32_t ctrlId) { return hba::GenerateSaveFileName(IrManPageLib(), ctrlId); }
-uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page) {
+[[nodiscard]] uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page) {
   return hba::CompareManPageToSave(IrManPageLib(), ctrlId, page);
 }
 int RestoreManPages(uint32_t ctrlId) { return hba::RestoreManPages(IrManPageLib(), ctrlId); }
-int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length) {
+[[nodiscard]] int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length) {
   return hba::CheckIfPageExistsAndRestore(IrManPageLib(), ctrlId, data, page, length);
 }
 

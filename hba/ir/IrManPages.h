@@ -27,11 +27,11 @@ const hba::ManPageLib &IrManPageLib();
 // Empties the save state (the start of a downgrade).
 void ResetSaveState();
 // Mode 1 save, mode 2 restore; 1 success, 0 failure.
-int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode);
+[[nodiscard]] int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode);
 int SaveManPages(uint32_t ctrlId);
-int GenerateSaveFileName(uint32_t ctrlId);
+[[nodiscard]] int GenerateSaveFileName(uint32_t ctrlId);
 uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page);
-int RestoreManPages(uint32_t ctrlId);
+[[nodiscard]] int RestoreManPages(uint32_t ctrlId);
 int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length);
 using hba::CompareMarker;
 

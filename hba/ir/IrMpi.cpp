@@ -35,18 +35,18 @@ void setConfigPageSize() {
   }
 }
 
-uint32_t getConfigurationPageSize(uint8_t type, uint8_t number) {
+[[nodiscard]] uint32_t getConfigurationPageSize(uint8_t type, uint8_t number) {
   if (type >= 31 || number >= 32) return 0;
   return gConfigPageSize[type * 32u + number];
 }
 
 uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp) { return hba::GetConfigPageSize(IrMptLib(), icp); }
 
-uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
+[[nodiscard]] uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   return hba::GetConfigPage(IrMptLib(), gABSystemIR.pageSizeCache, icp, action);
 }
 
-uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
+[[nodiscard]] uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   uint32_t rc = GetConfigPageSize(icp);
   if (rc != AB_SUCCESS) return rc;
   AB_MPI_IOCTL_S mpi;
@@ -68,7 +68,7 @@ bool IsIntegratedRaidCapable(const Mpi2IocFactsReply &facts) {
 
 uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) { return hba::GetIOCFacts(IrMptLib(), ctrlId, out); }
 
-uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra) {
+[[nodiscard]] uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra) {
   AB_MPI_IOCTL_S mpi{};
   mpi.ctrlId = ra->ctrlId;
   mpi.pMessageFrame = IrAllocLow(sizeof(Mpi2RaidActionRequest));
@@ -108,7 +108,7 @@ uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra) {
   return rc;
 }
 
-uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
+[[nodiscard]] uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog("GetIOCPage6: pCtrl is NULL, ctrlId %d\n", ctrlId);
@@ -128,7 +128,7 @@ uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
   return rc;
 }
 
-uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+[[nodiscard]] uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
                         void **out, uint32_t *length) {
   return hba::ReadConfigPage(IrMptLib(), gABSystemIR.pageSizeCache, ctrlId, type, ext, number, address, size, out,
                              length);
@@ -136,7 +136,7 @@ uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t numb
 
 namespace {
 
-uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address, uint32_t size, void **out) {
+[[nodiscard]] uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address, uint32_t size, void **out) {
   return ReadConfigPage(ctrlId, kMpi2PageTypeExtended, ext, number, address, size, out, nullptr);
 }
 
@@ -149,11 +149,11 @@ const hba::ConfigOps &IrConfigOps() {
   return ops;
 }
 
-uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out) {
+[[nodiscard]] uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out) {
   return hba::ReadPhyAttachment(IrConfigOps(), ctrlId, phy, out);
 }
 
-uint32_t GetSASPhyConnection(CABCtrl *ctrl) {
+[[nodiscard]] uint32_t GetSASPhyConnection(CABCtrl *ctrl) {
   ctrl->sasConnectionCount = 0;
   void *raw = nullptr;
   uint32_t rc = readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasIoUnit, 0, 0, sizeof(Mpi2SasIoUnitPage0), &raw);
@@ -184,7 +184,7 @@ uint32_t GetSASPhyConnection(CABCtrl *ctrl) {
   return rc;
 }
 
-uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out) {
+[[nodiscard]] uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out) {
   return hba::GetAdapterInfoCommon(IrMptLib(), ctrlId, out);
 }
 
@@ -193,7 +193,7 @@ namespace {
 // Formats the four bytes of the header word at `at` (highest first) after
 // uploading the first `length` bytes of the firmware in flash; `text` has
 // hba::kMptVersionTextRoom bytes, room for three digits in every place.
-uint32_t flashVersionText(const char *who, uint32_t ctrlId, uint32_t length, size_t at, char *text) {
+[[nodiscard]] uint32_t flashVersionText(const char *who, uint32_t ctrlId, uint32_t length, size_t at, char *text) {
   auto *head = static_cast<uint8_t *>(std::calloc(1, length));
   if (!head) return AB_ERR_NO_MEMORY;
   uint32_t actual = 0;
@@ -210,12 +210,12 @@ uint32_t flashVersionText(const char *who, uint32_t ctrlId, uint32_t length, siz
 
 }  // namespace
 
-uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
+[[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
   return flashVersionText("GetFirmwareVersion", ctrlId, 512, offsetof(MPI2_FW_IMAGE_HEADER, FWVersion), text);
 }
 
 static_assert(sizeof(CABCtrl::packageVersion) == hba::kMptVersionTextRoom);
-uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
+[[nodiscard]] uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
   return flashVersionText("GetPackageVersion", ctrlId, 256, offsetof(MPI2_FW_IMAGE_HEADER, PackageVersion), text);
 }
 

@@ -24,15 +24,15 @@ inline constexpr uint32_t kIrReplySize = hba::kMptReplySize;
 inline constexpr uint32_t kIrMpiStatusBase = hba::kMptStatusBase;
 
 // 0 or 0x4000 + the masked IOC status of a reply.
-uint32_t CheckReply(const void *reply);
+[[nodiscard]] uint32_t CheckReply(const void *reply);
 
-uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
+[[nodiscard]] uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
 uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
-uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
+[[nodiscard]] uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 
 // One current page into a fresh heap buffer of at least `size` bytes (the
 // caller frees it); `length` (optional) gets the buffer's final size.
-uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+[[nodiscard]] uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
                         void **out, uint32_t *length);
 
 // A configuration page read into a buffer that frees itself (ok() when the
@@ -55,7 +55,7 @@ struct PageRead {
 };
 
 void setConfigPageSize();
-uint32_t getConfigurationPageSize(uint8_t type, uint8_t number);
+[[nodiscard]] uint32_t getConfigurationPageSize(uint8_t type, uint8_t number);
 
 // A RAID action built (zeroed) by the caller.
 struct AB_RAID_ACTION_S {
@@ -69,12 +69,12 @@ struct AB_RAID_ACTION_S {
   Mpi2RaidActionReply reply;      // copied back after every completed exchange
 };
 
-uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra);
+[[nodiscard]] uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra);
 
 // The 68-byte IOC facts reply into `out` (left unchanged on failure).
-uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
+[[nodiscard]] uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
 // IOC page 6 of a controller whose firmware offers integrated RAID.
-uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page);
+[[nodiscard]] uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page);
 // MsgVersion above 0x0105 (or 0x0105 with HeaderVersion from 0x0D00) and
 // the integrated-RAID capability.
 bool IsIntegratedRaidCapable(const Mpi2IocFactsReply &facts);
@@ -86,21 +86,21 @@ const hba::ConfigOps &IrConfigOps();
 // What one PHY is attached to (the shared reader, on this library's pages).
 using hba::AB_PHY_ATTACHMENT_S;
 // 0, or the status of the page read that failed (`out` is then zero).
-uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
+[[nodiscard]] uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
 
 // Rebuilds the controller's list of SAS addresses attached to its enabled
 // initiator PHYs (a wide port once); the status of the last page read.
-uint32_t GetSASPhyConnection(CABCtrl *ctrl);
+[[nodiscard]] uint32_t GetSASPhyConnection(CABCtrl *ctrl);
 
 // The driver's adapter information (80 bytes, zeroed first), logged as the
 // adapter information page.
-uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
+[[nodiscard]] uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
 
 // "%.2d.%.2d.%.2d.%.2d" of the FWVersion or the PackageVersion of the
 // firmware in flash (from its uploaded header); `text` holds
 // hba::kMptVersionTextRoom bytes (a byte over 99 keeps its three digits)
 // and is written only on success.
-uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
+[[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
 uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 
 }  // namespace ir

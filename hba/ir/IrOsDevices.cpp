@@ -41,7 +41,7 @@ hba::HostLocation locationOf(uint32_t ctrlId) {
   return hba::HostLocation{true, ctrl->bus, ctrl->device, ctrl->function, ctrl->m_portNum};
 }
 
-int adapterUids(uint32_t ctrlId, const char *who, Uids *out) {
+[[nodiscard]] int adapterUids(uint32_t ctrlId, const char *who, Uids *out) {
   return hba::AdapterUids(IrMptLib(), locationOf(ctrlId), ctrlId, who, out);
 }
 
@@ -57,7 +57,7 @@ AB_PARTITION_ENTRY_S *entryAt(AB_PARTITION_INFO_T *out, uint32_t i) {
   return reinterpret_cast<AB_PARTITION_ENTRY_S *>(reinterpret_cast<uint8_t *>(out) + sizeof *out) + i;
 }
 
-uint32_t roomFor(uint32_t size) {
+[[nodiscard]] uint32_t roomFor(uint32_t size) {
   return size >= sizeof(AB_PARTITION_INFO_T)
              ? static_cast<uint32_t>((size - sizeof(AB_PARTITION_INFO_T)) / sizeof(AB_PARTITION_ENTRY_S))
              : 0;
@@ -65,7 +65,7 @@ uint32_t roomFor(uint32_t size) {
 
 }  // namespace
 
-int get_vm_os_device_name_from_device_number(uint32_t ctrlId, uint32_t n, char *uid) {
+[[nodiscard]] int get_vm_os_device_name_from_device_number(uint32_t ctrlId, uint32_t n, char *uid) {
   Uids u;
   if (adapterUids(ctrlId, "", &u) != 0 || u.list.empty()) return -1;
   for (size_t i = 0; i < u.list.size(); ++i) {
@@ -83,7 +83,7 @@ int get_vm_os_device_name_from_device_number(uint32_t ctrlId, uint32_t n, char *
   return -1;
 }
 
-uint32_t ABOsRead(int fd, void *buffer, uint32_t size) {
+[[nodiscard]] uint32_t ABOsRead(int fd, void *buffer, uint32_t size) {
   if (IrOsPort().read(fd, buffer, size) < 0) {
     DebugLog("ABOsRead: read failed with errno %d", errno);
     return AB_ERR_IOCTL_FAILED;
@@ -91,7 +91,7 @@ uint32_t ABOsRead(int fd, void *buffer, uint32_t size) {
   return AB_SUCCESS;
 }
 
-uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t size) {
+[[nodiscard]] uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t size) {
   out->style = 1;
   out->count = 0;
   uint8_t header[512] = {};
@@ -142,7 +142,7 @@ uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t size) {
   return status;
 }
 
-uint32_t GetPartitionInfoFunc(uint32_t ctrlId, uint32_t n, AB_PARTITION_INFO_T *out, uint32_t size) {
+[[nodiscard]] uint32_t GetPartitionInfoFunc(uint32_t ctrlId, uint32_t n, AB_PARTITION_INFO_T *out, uint32_t size) {
   DebugLog("GetPartitionInfoFunc Entry: ctrlId %d, dev_num %d", ctrlId, n);
   if (!out) {
     DebugLog("GetPartitionInfoFunc: AB_PARTITION_INFO_T passed in as NULL");
@@ -189,7 +189,7 @@ uint32_t GetPartitionInfoFunc(uint32_t ctrlId, uint32_t n, AB_PARTITION_INFO_T *
 
 namespace {
 
-uint32_t partitionInfo(AB_LIB_CMD_PARAM_S *rec, uint32_t n) {
+[[nodiscard]] uint32_t partitionInfo(AB_LIB_CMD_PARAM_S *rec, uint32_t n) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
   uint32_t rc = GetPartitionInfoFunc(rec->ctrlId, n, static_cast<AB_PARTITION_INFO_T *>(rec->pData), rec->dataSize);
@@ -201,13 +201,13 @@ uint32_t partitionInfo(AB_LIB_CMD_PARAM_S *rec, uint32_t n) {
 
 uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, rec->cmdParam[4]); }
 
-uint32_t GetPartitionInfo11(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPartitionInfo11(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t n = 0;
   std::memcpy(&n, rec->cmdParam + 4, 4);
   return partitionInfo(rec, n);
 }
 
-uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
+[[nodiscard]] uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::memset(map, 0, sizeof *map);
@@ -232,7 +232,7 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
   return hba::MatchDriveMap(IrMptLib(), locationOf(ctrlId), ctrlId, drives, map);
 }
 
-uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_OS_DRIVE_DIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   // A map that could not be gathered is reported, never shown as a map
@@ -240,7 +240,7 @@ uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
   return GetDriveMapInfoFunc(rec->ctrlId, static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData));
 }
 
-uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId) {
   auto map = std::make_unique<AB_OS_DRIVE_DIST_S>();
   if (GetDriveMapInfoFunc(ctrlId, map.get()) != AB_SUCCESS) return 1;
   for (uint32_t i = 0; i < map->count && i < 300; ++i) {
@@ -256,7 +256,7 @@ uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId) {
   return 0;
 }
 
-uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo) {
+[[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo) {
   Mpi2IocPage6 ioc6{};
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
   if (rc != AB_SUCCESS || ioc6.MaxVolumes == 0) {
@@ -350,7 +350,7 @@ uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t device
   return IsDiskBootable(ctrlId, info.deviceId) ? 0 : 1;
 }
 
-uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {
+[[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {
   std::memset(list, 0, sizeof *list);
   auto lds = std::make_unique<QdxLdList>();
   uint32_t rc = GetLDListFunc(ctrlId, lds.get());
@@ -377,7 +377,7 @@ uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {
   return rc;
 }
 
-uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map) {
+[[nodiscard]] uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map) {
   std::memset(map, 0, sizeof *map);
   DebugLog("vmware_GetOSDriveFunc entry");
   Uids u;
@@ -423,7 +423,7 @@ uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, A
   return AB_SUCCESS;
 }
 
-uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
   // The map is written whole: a smaller buffer is refused.

@@ -14,22 +14,22 @@ namespace ir {
 
 // The UID (at most 255 characters and its NUL, into `uid` of 256 bytes) of
 // OS device `n`: the n-th of the adapter's active devices. 0 or -1.
-int get_vm_os_device_name_from_device_number(uint32_t ctrlId, uint32_t n, char *uid);
+[[nodiscard]] int get_vm_os_device_name_from_device_number(uint32_t ctrlId, uint32_t n, char *uid);
 // The partition table of OS device `n` into `out` of `size` bytes.
-uint32_t GetPartitionInfoFunc(uint32_t ctrlId, uint32_t n, AB_PARTITION_INFO_T *out, uint32_t size);
+[[nodiscard]] uint32_t GetPartitionInfoFunc(uint32_t ctrlId, uint32_t n, AB_PARTITION_INFO_T *out, uint32_t size);
 // The GPT entries read from `fd`, positioned just after sector 0.
-uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t size);
+[[nodiscard]] uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t size);
 // A read of the OS device: 0x8017 when read() fails, else 0.
-uint32_t ABOsRead(int fd, void *buffer, uint32_t size);
+[[nodiscard]] uint32_t ABOsRead(int fd, void *buffer, uint32_t size);
 
 // The OS devices of the drives outside volumes.
-uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map);
+[[nodiscard]] uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map);
 
 // 1 when the drive's OS device holds a partition marked bootable, or when
 // that cannot be known; 0 otherwise.
-uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId);
+[[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId);
 // 1 when the unconfigured drive of `info` may become a hot spare.
-uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo);
+[[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo);
 
 #pragma pack(push, 1)
 // The volumes with their WWIDs (RAID volume page 1).
@@ -46,14 +46,14 @@ struct AB_LD_WWID_LIST_S {
 static_assert(sizeof(AB_LD_WWID_S) == 100);
 static_assert(sizeof(AB_LD_WWID_LIST_S) == 25604);
 inline constexpr uint32_t kIrErrOsMap = 0x801C;  // fewer OS devices than volumes
-uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list);
+[[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list);
 // The OS devices of the listed volumes of the controller, matched by the
 // WWID in their VPD page 0x83.
-uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map);
+[[nodiscard]] uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map);
 
-uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/12
+[[nodiscard]] uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/12
 uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/21
-uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec);  // SYSTEM/8: device number in byte 16
+[[nodiscard]] uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec);  // SYSTEM/8: device number in byte 16
 uint32_t GetPartitionInfo11(AB_LIB_CMD_PARAM_S *rec); // SYSTEM/11: device number in bytes 16-19
 
 }  // namespace ir

@@ -10,14 +10,14 @@
 namespace ir {
 
 uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *rec) { return hba::GetPCIInfo(IrMptLib(), rec); }
-uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t *buffer, uint32_t length) {
   return hba::GetPCIInfoFunc(IrMptLib(), ctrlId, buffer, length);
 }
 uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersion(IrMptLib(), rec); }
 int GetOSVersion(AB_DRIVER_VERSION_S *record) { return hba::GetOSVersion(IrMptLib(), record); }
 int ab_get_kernel_version(int *major, int *minor) { return hba::ab_get_kernel_version(IrMptLib(), major, minor); }
 
-int ab_vmware_rescan(uint32_t ctrlId) {
+[[nodiscard]] int ab_vmware_rescan(uint32_t ctrlId) {
   int inConsole = 0;
   if (VmkuserCompat_InCOS(&inConsole) != VMK_OK) return -1;
   const CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);

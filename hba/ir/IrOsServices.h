@@ -11,23 +11,23 @@
 namespace ir {
 
 // CTRL/11: VZ_PCI_INFORMATION (112 bytes).
-uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *rec);
 // The controller's PCI configuration space from the driver, else from the
 // host utility "/usr/libexec/pci-info".
-uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t *buffer, uint32_t length);
+[[nodiscard]] uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t *buffer, uint32_t length);
 
 // The host's rescan of the controller's vmkernel adapter after a change of
 // its volumes: up to 20 tries, 3 seconds apart. 0, 0x800A for an unknown
 // controller, 0x8019 when the adapter cannot be named or never rescans,
 // -1 when the console-OS query fails.
-int ab_vmware_rescan(uint32_t ctrlId);
+[[nodiscard]] int ab_vmware_rescan(uint32_t ctrlId);
 
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
-uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec);
 // Fills the OS name and version of the record; 1.
-int GetOSVersion(AB_DRIVER_VERSION_S *record);
+[[nodiscard]] int GetOSVersion(AB_DRIVER_VERSION_S *record);
 // 0, or -1 when uname fails or the release has no dot.
-int ab_get_kernel_version(int *major, int *minor);
+[[nodiscard]] int ab_get_kernel_version(int *major, int *minor);
 
 }  // namespace ir
 

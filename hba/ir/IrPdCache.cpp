@@ -146,7 +146,7 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
   return next;
 }
 
-uint32_t GetValidPdCount(CABIRPDInfo *c) {
+[[nodiscard]] uint32_t GetValidPdCount(CABIRPDInfo *c) {
   uint32_t n = 0;
   scan(c, true, 0, [&](const AB_IR_PD_INFO_S &) {
     ++n;
@@ -155,7 +155,7 @@ uint32_t GetValidPdCount(CABIRPDInfo *c) {
   return n;
 }
 
-uint32_t GetDiskCount(CABIRPDInfo *c) {
+[[nodiscard]] uint32_t GetDiskCount(CABIRPDInfo *c) {
   uint32_t n = 0;
   scan(c, true, 0, [&](const AB_IR_PD_INFO_S &r) {
     if (r.deviceType == 0) ++n;
@@ -230,7 +230,7 @@ uint16_t GetArrayRefForPD(uint16_t deviceId, const QdxArray *arrays, uint32_t ar
   return 0xFFFF;
 }
 
-uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_t *arrayRef) {
+[[nodiscard]] uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_t *arrayRef) {
   if (!config || !arrayRef) return AB_ERR_NULL_POINTER;
   const QdxArray *arrays = arraysOf(config);
   const QdxLdConfig *lds = ldsOf(config);
@@ -249,7 +249,7 @@ uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_
   return AB_ERR_INVALID_PARAM;
 }
 
-uint32_t GetNumLdInArray(const QdxConfig *config, uint16_t arrayRef, uint8_t *count) {
+[[nodiscard]] uint32_t GetNumLdInArray(const QdxConfig *config, uint16_t arrayRef, uint8_t *count) {
   if (!config || !count) return AB_ERR_NULL_POINTER;
   const QdxLdConfig *lds = ldsOf(config);
   uint8_t n = 0;
@@ -282,7 +282,7 @@ uint8_t GetCodedStripe(uint32_t map) {
   return 7;
 }
 
-uint32_t ProcessMBRPartition(const uint8_t *sector0, AB_PARTITION_INFO_T *out, uint32_t size) {
+[[nodiscard]] uint32_t ProcessMBRPartition(const uint8_t *sector0, AB_PARTITION_INFO_T *out, uint32_t size) {
   if (!sector0 || !out) return AB_ERR_NULL_POINTER;
   const uint8_t *table = sector0 + 446;
   uint32_t count = 0;

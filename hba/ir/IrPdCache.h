@@ -56,7 +56,7 @@ AB_IR_PD_INFO_S *GetRemovedPdByPartnerTargetId(CABIRPDInfo *c, uint16_t targetId
 
 AB_IR_PD_INFO_S *GetFirstPd(CABIRPDInfo *c, uint8_t noWait);
 AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_t noWait);
-uint32_t GetValidPdCount(CABIRPDInfo *c);
+[[nodiscard]] uint32_t GetValidPdCount(CABIRPDInfo *c);
 uint32_t GetDiskCount(CABIRPDInfo *c);
 // Empties the first m_count records (the rebuild's start).
 void ResetPdInfo(CABIRPDInfo *c);
@@ -70,7 +70,7 @@ uint8_t IsEnclIndexInCtrl(CABCtrl *ctrl, uint8_t enclIndex);
 
 // Walks of a configuration record (standard 288-byte arrays).
 uint16_t GetArrayRefForPD(uint16_t deviceId, const QdxArray *arrays, uint32_t arrayCount);
-uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_t *arrayRef);
+[[nodiscard]] uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_t *arrayRef);
 uint32_t GetNumLdInArray(const QdxConfig *config, uint16_t arrayRef, uint8_t *count);
 uint8_t IsReconAllowed(const Mpi2RaidVolPage0 *page);
 
@@ -80,7 +80,7 @@ void FormatSasAddress(uint32_t low, uint32_t high, char *text);
 uint64_t GetDefaultBlockSize();
 uint8_t GetCodedStripe(uint32_t map);
 // The MBR branch of the partition information.
-uint32_t ProcessMBRPartition(const uint8_t *sector0, AB_PARTITION_INFO_T *out, uint32_t size);
+[[nodiscard]] uint32_t ProcessMBRPartition(const uint8_t *sector0, AB_PARTITION_INFO_T *out, uint32_t size);
 
 }  // namespace ir
 

@@ -51,7 +51,7 @@ uint8_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d) {
 }
 
 // COMPATIBILITY_CHECK reporting the drive's own attributes.
-uint32_t driveAttributes(uint32_t ctrlId, uint16_t handle, uint8_t physDiskNum, Mpi2RaidCompatibilityResult *out) {
+[[nodiscard]] uint32_t driveAttributes(uint32_t ctrlId, uint16_t handle, uint8_t physDiskNum, Mpi2RaidCompatibilityResult *out) {
   Mpi2RaidCompatibilityInput in{};
   in.SourceDevHandle = handle;
   in.Flags = kMpi2RaidCompatReportSourceInfo;
@@ -77,7 +77,7 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   }
 }
 
-uint32_t IsPdHSP(uint32_t ctrlId, uint16_t deviceId, uint16_t *out) {
+[[nodiscard]] uint32_t IsPdHSP(uint32_t ctrlId, uint16_t deviceId, uint16_t *out) {
   *out = 0xFF;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
@@ -86,7 +86,7 @@ uint32_t IsPdHSP(uint32_t ctrlId, uint16_t deviceId, uint16_t *out) {
   return IsPdHSPByTargetId(ctrlId, pd->targetId, out);
 }
 
-uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   DebugLog("GetPDInfoFunc: Start GetPDInfoFunc");
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
@@ -303,13 +303,13 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(VZ_PD_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
 }
 
-uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *answer = static_cast<uint32_t *>(rec->pData);

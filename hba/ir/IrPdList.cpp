@@ -11,7 +11,7 @@
 
 namespace ir {
 
-uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size) {
+[[nodiscard]] uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::vector<QdxPdAddress> entries;
@@ -30,7 +30,7 @@ uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return GetPDListIR(rec->ctrlId, rec->pData, rec->dataSize);

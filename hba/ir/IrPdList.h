@@ -10,7 +10,7 @@ namespace ir {
 
 // 32 + 24 bytes per listed drive; the smaller of that and `size` lands in
 // `buffer`.
-uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size);
+[[nodiscard]] uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size);
 uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir

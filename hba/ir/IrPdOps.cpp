@@ -16,11 +16,11 @@
 
 namespace ir {
 
-uint32_t FireSEPRequest(uint32_t ctrlId, Mpi2SepRequest *request) {
+[[nodiscard]] uint32_t FireSEPRequest(uint32_t ctrlId, Mpi2SepRequest *request) {
   return hba::FireSEPRequest(IrMptLib(), ctrlId, request);
 }
 
-uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum) {
+[[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum) {
   void *raw = nullptr;
   uint32_t status = 0;
   if (ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | physDiskNum,
@@ -47,7 +47,7 @@ uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum) {
   return status;
 }
 
-uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
@@ -58,7 +58,7 @@ uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
   return hba::LocatePD(IrMptLib(), ctrlId, deviceId, slot, stop, [&] { return GetSlotStatus(ctrlId, pd.physDiskNum); });
 }
 
-uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   // A drive the cache does not know is refused rather than sent as disk

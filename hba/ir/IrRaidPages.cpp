@@ -33,11 +33,11 @@ struct RaidPage {
   }
 };
 
-uint32_t elementsIn(const RaidPage &p) {
+[[nodiscard]] uint32_t elementsIn(const RaidPage &p) {
   return ConfigElementCount(static_cast<const Mpi2RaidConfigPage0 *>(p.data), p.length);
 }
 
-uint32_t membersIn(const RaidPage &p) {
+[[nodiscard]] uint32_t membersIn(const RaidPage &p) {
   const uint32_t room =
       p.length > kMpi2RaidVolPage0Head ? (p.length - kMpi2RaidVolPage0Head) / sizeof(Mpi2RaidVol0PhysDisk) : 0;
   return std::min<uint32_t>(p.as<Mpi2RaidVolPage0>().NumPhysDisks, room);
@@ -45,13 +45,13 @@ uint32_t membersIn(const RaidPage &p) {
 
 }  // namespace
 
-uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length) {
+[[nodiscard]] uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length) {
   constexpr size_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
   const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidConfig0Element)) : 0;
   return std::min<uint32_t>(page->NumElements, room);
 }
 
-uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer, uint32_t *length) {
+[[nodiscard]] uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer, uint32_t *length) {
   if (IsITController(ctrlId)) return kIrErrNoRaidSupport;
   std::memset(*buffer, 0, sizeof(Mpi2RaidConfigPage0));
   AB_CONFIG_PAGE_S icp{};
@@ -75,7 +75,7 @@ RaidConfigPage::RaidConfigPage(uint32_t ctrlId, uint32_t pageAddress) {
 
 RaidConfigPage::~RaidConfigPage() { std::free(data); }
 
-uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
+[[nodiscard]] uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
                             const Mpi2RaidCompatibilityInput &in, Mpi2RaidCompatibilityResult *out) {
   Mpi2RaidCompatibilityInput data = in;
   AB_RAID_ACTION_S ra{};
@@ -91,14 +91,14 @@ uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t phys
   return rc;
 }
 
-uint32_t GetVolDevHandleByTargetId(uint32_t ctrlId, uint8_t, uint16_t id, uint16_t *handle, uint8_t convert) {
+[[nodiscard]] uint32_t GetVolDevHandleByTargetId(uint32_t ctrlId, uint8_t, uint16_t id, uint16_t *handle, uint8_t convert) {
   const CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   *handle = convert == 1 ? static_cast<uint16_t>(ctrl->m_iocFactsReply.MaxDevHandle - id) : id;
   return AB_SUCCESS;
 }
 
-uint32_t GetTargetIdByVolDevHandle(uint32_t ctrlId, uint32_t *bus, uint32_t *targetId, uint16_t handle,
+[[nodiscard]] uint32_t GetTargetIdByVolDevHandle(uint32_t ctrlId, uint32_t *bus, uint32_t *targetId, uint16_t handle,
                                    uint8_t convert) {
   *bus = 0xFFFFFFFF;
   *targetId = 0xFFFFFFFF;
@@ -109,7 +109,7 @@ uint32_t GetTargetIdByVolDevHandle(uint32_t ctrlId, uint32_t *bus, uint32_t *tar
   return AB_SUCCESS;
 }
 
-uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out) {
+[[nodiscard]] uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out) {
   std::memset(out, 0, sizeof *out);
   out->volumeTargetId = 0xFFFF;
   out->volumeType = 0xFF;
@@ -148,7 +148,7 @@ uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out) {
   }
 }
 
-uint32_t IsPdHSPByTargetId(uint32_t ctrlId, uint16_t targetId, uint16_t *out) {
+[[nodiscard]] uint32_t IsPdHSPByTargetId(uint32_t ctrlId, uint16_t targetId, uint16_t *out) {
   *out = 0xFF;
   if (targetId == 0xFFFF) return AB_ERR_INVALID_PARAM;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);

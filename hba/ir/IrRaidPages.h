@@ -37,18 +37,18 @@ inline constexpr uint32_t kVolumeStatusInactive = 0x4;
 inline constexpr uint32_t kVolumeStatusBadBlockTableFull = 0x8;
 inline constexpr uint8_t kOfflineReasonMissing = 1;
 
-uint32_t GetVolDevHandleByTargetId(uint32_t ctrlId, uint8_t useTargetId, uint16_t id, uint16_t *handle,
+[[nodiscard]] uint32_t GetVolDevHandleByTargetId(uint32_t ctrlId, uint8_t useTargetId, uint16_t id, uint16_t *handle,
                                    uint8_t convert);
-uint32_t GetTargetIdByVolDevHandle(uint32_t ctrlId, uint32_t *bus, uint32_t *targetId, uint16_t handle,
+[[nodiscard]] uint32_t GetTargetIdByVolDevHandle(uint32_t ctrlId, uint32_t *bus, uint32_t *targetId, uint16_t handle,
                                    uint8_t convert);
 
 // RAID configuration page 0 at `pageAddress` (0x20000000 the active
 // configuration, else get-next by configuration number) into `*buffer`
 // (heap, at least 56 bytes, may grow: `length` gets its size). An adapter
 // without such a configuration answers an empty one.
-uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer, uint32_t *length);
+[[nodiscard]] uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer, uint32_t *length);
 // The elements of a configuration page that its `length` bytes hold.
-uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length);
+[[nodiscard]] uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length);
 
 // RAID configuration page 0 read by GetRaidConfigPage into a buffer that
 // frees itself; `rc` 0x8015 when the buffer could not be had.
@@ -67,14 +67,14 @@ struct RaidConfigPage {
 
 // RAID action COMPATIBILITY_CHECK with its 16-byte input; the 20-byte
 // result on success.
-uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
+[[nodiscard]] uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
                             const Mpi2RaidCompatibilityInput &in, Mpi2RaidCompatibilityResult *out);
 
 // Fills `out` when the disk of `devHandle` is a present member of a volume.
-uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out);
+[[nodiscard]] uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out);
 // 1 with the spare's physical disk number in `out`, 0 (with the cached
 // drive's handle in `out`), or a status.
-uint32_t IsPdHSPByTargetId(uint32_t ctrlId, uint16_t targetId, uint16_t *out);
+[[nodiscard]] uint32_t IsPdHSPByTargetId(uint32_t ctrlId, uint16_t targetId, uint16_t *out);
 
 }  // namespace ir
 

@@ -20,22 +20,22 @@ constexpr uint32_t kStpHead = sizeof(AB_STP_PASSTHRU_S);
 
 }  // namespace
 
-uint32_t FireSMPCmd(uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room) {
+[[nodiscard]] uint32_t FireSMPCmd(uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room) {
   return hba::FireSMPCmd(IrMptLib(), ctrlId, smp, room);
 }
 
-uint32_t FireSATACmd(uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room) {
+[[nodiscard]] uint32_t FireSATACmd(uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room) {
   return hba::FireSATACmd(IrMptLib(), ctrlId, stp, room);
 }
 
-uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_SMP_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return FireSMPCmd(rec->ctrlId, static_cast<AB_SMP_PASSTHRU_S *>(rec->pData),
                     rec->dataSize - static_cast<uint32_t>(sizeof(AB_SMP_PASSTHRU_S)));
 }
 
-uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 24) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);

@@ -15,33 +15,33 @@
 
 namespace ir {
 
-uint32_t FireScsiCmd(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp, uint32_t room, bool hidden, uint16_t devHandle) {
+[[nodiscard]] uint32_t FireScsiCmd(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp, uint32_t room, bool hidden, uint16_t devHandle) {
   return hba::FireScsiCmd(IrMptLib(), ctrlId, psp, room, hidden, devHandle);
 }
 
-uint32_t FireSCSIInquiry(const AB_SCSI_ADDRESS_S &address, uint32_t length, void *buffer, uint8_t page,
+[[nodiscard]] uint32_t FireSCSIInquiry(const AB_SCSI_ADDRESS_S &address, uint32_t length, void *buffer, uint8_t page,
                          bool byNumber) {
   return hba::FireSCSIInquiry(IrMptLib(), address, length, buffer, page, byNumber);
 }
 
-uint32_t FireScsiRead(const AB_SCSI_ADDRESS_S &address, const uint8_t *cdb, uint8_t cdbLength, uint32_t length,
+[[nodiscard]] uint32_t FireScsiRead(const AB_SCSI_ADDRESS_S &address, const uint8_t *cdb, uint8_t cdbLength, uint32_t length,
                       void *out, bool byNumber) {
   return hba::FireScsiRead(IrMptLib(), address, cdb, cdbLength, length, out, byNumber);
 }
 
-uint32_t GetBlockSizeUsingReadCapacity(const AB_SCSI_ADDRESS_S &address, uint16_t *blockSize, bool byNumber) {
+[[nodiscard]] uint32_t GetBlockSizeUsingReadCapacity(const AB_SCSI_ADDRESS_S &address, uint16_t *blockSize, bool byNumber) {
   return hba::GetBlockSizeUsingReadCapacity(IrMptLib(), address, blockSize, byNumber);
 }
 
-uint32_t FireReadCapacity(const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber) {
+[[nodiscard]] uint32_t FireReadCapacity(const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber) {
   return hba::FireReadCapacity(IrMptLib(), address, lastLba, byNumber);
 }
 
-uint32_t GetEmulatedBlockSizeUsingReadCap16(const AB_SCSI_ADDRESS_S &address, uint8_t *exponent, bool byNumber) {
+[[nodiscard]] uint32_t GetEmulatedBlockSizeUsingReadCap16(const AB_SCSI_ADDRESS_S &address, uint8_t *exponent, bool byNumber) {
   return hba::GetEmulatedBlockSizeUsingReadCap16(IrMptLib(), address, exponent, byNumber);
 }
 
-uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
+[[nodiscard]] uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
   *mediaType = 0;
   uint8_t pages[64];
   if (FireSCSIInquiry(address, sizeof pages, pages, 0x84, byNumber) != AB_SUCCESS) return AB_SUCCESS;
@@ -55,7 +55,7 @@ uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bo
   return AB_SUCCESS;
 }
 
-uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_SCSI_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);

@@ -63,34 +63,34 @@ const hba::SesLib kSes = {&IrConfigOps(), sesDevice, ReadDriveList, sesInquiry, 
 
 const hba::SesLib &IrSesLib() { return kSes; }
 
-uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length, void *out,
+[[nodiscard]] uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length, void *out,
                            uint32_t *received) {
   return hba::GetEnclosurePages(kSes, ctrlId, deviceId, pageCode, length, out, received);
 }
 
-uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page) {
+[[nodiscard]] uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page) {
   return hba::SetEnclosurePages(kSes, ctrlId, deviceId, length, page);
 }
 
-uint32_t GetEnclConfig(uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config, uint32_t *received) {
+[[nodiscard]] uint32_t GetEnclConfig(uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config, uint32_t *received) {
   return hba::GetEnclConfig(kSes, ctrlId, deviceId, config, received);
 }
 
-uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index) {
+[[nodiscard]] uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index) {
   return hba::SESEnclGetElemOffset(kSes, config, type, index);
 }
 
-uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record) {
+[[nodiscard]] uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record) {
   return hba::GetEnclStatusFunc(kSes, ctrlId, deviceId, size, record);
 }
 
-uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record) {
+[[nodiscard]] uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record) {
   return hba::GetEnclStatusExFunc(kSes, ctrlId, deviceId, size, record);
 }
 
 uint32_t ShutdownEncl(uint32_t ctrlId, uint16_t deviceId) { return hba::ShutdownEncl(kSes, ctrlId, deviceId); }
 
-uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) {
+[[nodiscard]] uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) {
   out->clear();
   auto *raw = static_cast<uint8_t *>(std::calloc(1, kPdListSize));
   if (!raw) return AB_ERR_NO_MEMORY;
@@ -115,7 +115,7 @@ uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) { return hba::GetEn
 
 // ---- command handlers ----
 
-uint32_t GetEnclConfiguration(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclConfiguration(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < AB_ENCL_CONFIG_HDR_LEN) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
@@ -127,7 +127,7 @@ uint32_t GetEnclConfiguration(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < AB_ENCL_STATUS_HDR_SIZE) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint32_t rc = GetEnclStatusFunc(rec->ctrlId, rec->pdDeviceId, rec->dataSize, rec->pData);
@@ -138,7 +138,7 @@ uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < AB_ENCL_STATUS_HDR_SIZE) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint32_t rc = hba::GetEnclStatusExInto(kSes, rec);
@@ -147,7 +147,7 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_ENCL_SET_ELEM_DATA_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   const uint8_t type = rec->cmdParam[4];  // record byte 16
@@ -162,7 +162,7 @@ uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
 
 uint32_t ShutdownEnclosure(AB_LIB_CMD_PARAM_S *rec) { return ShutdownEncl(rec->ctrlId, rec->pdDeviceId); }
 
-uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kIrEnclListSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData));

@@ -9,13 +9,13 @@
 namespace ir {
 
 // 0 or 0x8018; the failing step is logged.
-uint32_t ABInitMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABInitMutex(pthread_mutex_t *mutex);
 // 0 or 0x8027.
-uint32_t ABAcquireMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABAcquireMutex(pthread_mutex_t *mutex);
 // 0 or 0x8026.
-uint32_t ABReleaseMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABReleaseMutex(pthread_mutex_t *mutex);
 // 0 or 0x8025.
-uint32_t ABDestroyMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABDestroyMutex(pthread_mutex_t *mutex);
 void Sleep(uint32_t milliseconds);
 
 }  // namespace ir

@@ -159,19 +159,19 @@ void CABSystem::ReleaseAll() {
   }
 }
 
-uint32_t GetCtrlBus(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlBus(uint32_t id) {
   const CABCtrl *c = gABSystemIR.GetCtrl(id);
   return c ? c->bus : 0;
 }
-uint32_t GetCtrlDevice(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlDevice(uint32_t id) {
   const CABCtrl *c = gABSystemIR.GetCtrl(id);
   return c ? c->device : 0;
 }
-uint32_t GetCtrlFunction(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlFunction(uint32_t id) {
   const CABCtrl *c = gABSystemIR.GetCtrl(id);
   return c ? c->function : 0;
 }
-uint32_t GetCtrlHandle(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlHandle(uint32_t id) {
   const CABCtrl *c = gABSystemIR.GetCtrl(id);
   return c ? c->m_handle : 0;
 }

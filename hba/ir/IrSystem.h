@@ -131,12 +131,12 @@ struct CABSystem {
   // table's mutexes are gone, the scan runs without it).
   CABCtrl *GetCtrl(uint32_t id);
   CABCtrl *GetCtrlByPosition(uint8_t pos);
-  uint32_t GetCtrlIndex(uint32_t id) const;
+  [[nodiscard]] uint32_t GetCtrlIndex(uint32_t id) const;
   // A new controller in the next slot, built there: Construct, then `fill`
   // with the slot; the slot counts once fill answers AB_SUCCESS (on a
   // failure it is left free and fill's status returned). A full table
   // takes nothing (AB_SUCCESS, fill not called).
-  uint32_t AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill);
+  [[nodiscard]] uint32_t AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill);
   void RemoveCtrl(uint32_t id);
   void SetLibParam(const AB_LIB_PARAMETERS_S *param);
   // Releases every used slot and destroys the two mutexes.
@@ -155,9 +155,9 @@ extern CABSystem gABSystemIR;
 extern uint32_t gExitLib;
 
 // By controller id; 0 for an unknown id.
-uint32_t GetCtrlBus(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlBus(uint32_t id);
 uint32_t GetCtrlDevice(uint32_t id);
-uint32_t GetCtrlFunction(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlFunction(uint32_t id);
 uint32_t GetCtrlHandle(uint32_t id);
 
 // The controller list of InitLib and GetCtrlList (260 bytes).

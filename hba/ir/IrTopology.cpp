@@ -39,7 +39,7 @@ const hba::ConfigOps &kOps = IrConfigOps();
 
 }  // namespace
 
-uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
+[[nodiscard]] uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
   return hba::GetSASPhyConnection(kOps, ctrlId, list);
 }
 
@@ -286,12 +286,12 @@ uint32_t CTopologyDiscovery::GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec) {
   return status;
 }
 
-uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
   CTopologyDiscovery walker(rec);
   return walker.GetTopologyInfo(rec);
 }
 
-uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out) {
+[[nodiscard]] uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out) {
   *out = 0;
   constexpr uint32_t kSize = 32 * 1024;
   // Not cleared: only the record's own length (what the walk copied in) is

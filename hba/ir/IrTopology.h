@@ -24,26 +24,26 @@ inline constexpr uint32_t kIrMaxExpanders = 128;
 inline constexpr uint32_t kIrEndDeviceNodeSize = 44;
 
 // The adapter's PHYs and what is attached to each.
-uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
+[[nodiscard]] uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
 
 using TopologyDrive = hba::TopologyDrive;
 
 class CTopologyDiscovery {
  public:
   explicit CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec);
-  uint32_t GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec);
+  [[nodiscard]] uint32_t GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec);
 
  private:
-  uint32_t VisitExpander(uint32_t *fill, uint32_t node);
+  [[nodiscard]] uint32_t VisitExpander(uint32_t *fill, uint32_t node);
   uint8_t GetExpanderNumPhy(uint64_t sasAddress);
-  uint32_t IsExpVisited(uint64_t sasAddress);
+  [[nodiscard]] uint32_t IsExpVisited(uint64_t sasAddress);
   void SetExpanderVisited(uint64_t sasAddress);
-  int IsExpPhyVisited(uint64_t sasAddress, uint8_t phy);
+  [[nodiscard]] int IsExpPhyVisited(uint64_t sasAddress, uint8_t phy);
   void SetExpanderPhyVisited(uint8_t phy, uint64_t sasAddress);
   uint16_t findDeviceId(uint64_t sasAddress);
   // Adds an end device at the fill position or a path to a known one;
   // the node's offset.
-  uint32_t addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols);
+  [[nodiscard]] uint32_t addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols);
   uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
 
   uint32_t m_ctrlId;
@@ -55,10 +55,10 @@ uint8_t GetDeviceTypeResDisc(const uint8_t *response);
 using hba::GetDeviceTypePhyConn;
 
 // CTRL/6.
-uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec);
 // The bit of the adapter PHY behind which the drive hangs (read back from
 // the topology record); 0x8019 when it is nowhere.
-uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out);
+[[nodiscard]] uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out);
 
 }  // namespace ir
 

@@ -34,7 +34,7 @@ bool findCtrl(uint32_t id, hba::MptCtrlView *out) {
 
 uint32_t countCtrls() { return gABSystemIR.m_count; }
 
-uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
+[[nodiscard]] uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
   const uint32_t ctrlId = gABSystemIR.m_count | kIrCtrlIdBase;
   uint32_t m = gABSystemIR.AddCtrl([&](CABCtrl &ctrl) -> uint32_t {
     ctrl.m_handle = n.handle;
@@ -69,7 +69,7 @@ void vlog(uint32_t, const char *format, va_list ap) {
   gABDebugIR.Write(text);
 }
 
-uint32_t hexDump(uint32_t, const char *name, const void *data, uint32_t length) {
+[[nodiscard]] uint32_t hexDump(uint32_t, const char *name, const void *data, uint32_t length) {
   return DebugHexDump(name, data, length);
 }
 
@@ -89,11 +89,11 @@ void RetrieveNewAens(vmk_uint64, vmk_uint64, ...) { RetrieveNewAensNow(); }
 int SendMpiIoctl(AB_MPI_IOCTL_S *mpi) { return hba::SendMpiIoctl(kLib, mpi); }
 int SendMsgzolIoctl(AB_MPI_IOCTL_S *mpi) { return hba::SendMsgzolIoctl(kLib, mpi); }
 
-uint32_t DriverPassThru(uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length, uint32_t *out) {
+[[nodiscard]] uint32_t DriverPassThru(uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length, uint32_t *out) {
   return hba::DriverPassThru(kLib, ctrlId, request, buffer, length, out);
 }
 
-uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
+[[nodiscard]] uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
                               uint32_t length, uint32_t *out) {
   return hba::vmwareDriverPassThru(kLib, descriptor, ctrlId, request, buffer, length, out);
 }

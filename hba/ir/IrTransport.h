@@ -28,27 +28,27 @@ extern pid_t gParentPid;
 // sees them.
 const hba::MptLib &IrMptLib();
 
-int SendMpiIoctl(AB_MPI_IOCTL_S *mpi);
+[[nodiscard]] int SendMpiIoctl(AB_MPI_IOCTL_S *mpi);
 int SendMsgzolIoctl(AB_MPI_IOCTL_S *mpi);
 // Releases every buffer of the descriptor.
 using hba::FreeMpiIoctl;
 
 // A header-prefixed driver request (callback id on the native path, the
 // control-node request code otherwise); `out` is set to 0.
-uint32_t DriverPassThru(uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length, uint32_t *out);
+[[nodiscard]] uint32_t DriverPassThru(uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length, uint32_t *out);
 uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
                               uint32_t length, uint32_t *out);
-int ResetControllerFunc(uint32_t ctrlId);
+[[nodiscard]] int ResetControllerFunc(uint32_t ctrlId);
 // The driver's diagnostic-buffer request (sub-command 1 register, 2
 // unregister, 3 query, 4 read, 5 release): not offered on this platform,
 // it answers 0x800E.
-uint32_t DiagBufferRequest(uint32_t ctrlId, uint8_t subCommand, uint32_t uniqueId);
+[[nodiscard]] uint32_t DiagBufferRequest(uint32_t ctrlId, uint8_t subCommand, uint32_t uniqueId);
 
-uint32_t vmwareNativeDriverDiscovery();
+[[nodiscard]] uint32_t vmwareNativeDriverDiscovery();
 uint32_t OsSpecificInit();
-uint32_t init_ioctl_handler();
+[[nodiscard]] uint32_t init_ioctl_handler();
 uint32_t OSSpecificDiscoverCtrl();
-uint32_t ab_proc_get_host_no(uint32_t ctrlId, uint32_t *hostNo);
+[[nodiscard]] uint32_t ab_proc_get_host_no(uint32_t ctrlId, uint32_t *hostNo);
 uint32_t OSSpecificInitialize();
 
 // The user-side row 24 of the callback table: the driver's event

@@ -25,7 +25,7 @@ constexpr uint32_t kInquirySize = 96;
 constexpr uint32_t kWriterHeld = 0xFFFF;
 
 template <class Page>
-uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {
+[[nodiscard]] uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {
   void *raw = nullptr;
   uint32_t length = 0;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, ext, 0, address, sizeof *out, &raw, &length);
@@ -36,7 +36,7 @@ uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {
   return AB_SUCCESS;
 }
 
-uint32_t readEnclosure(uint32_t ctrlId, uint16_t handle, Mpi2SasEnclosurePage0 *out) {
+[[nodiscard]] uint32_t readEnclosure(uint32_t ctrlId, uint16_t handle, Mpi2SasEnclosurePage0 *out) {
   return readPage(ctrlId, kMpi2ExtPageTypeEnclosure, kMpi2PgadForm1 | handle, out);
 }
 
@@ -59,7 +59,7 @@ void fresh(AB_IT_PD_INFO_S *pd) {
 }
 
 // The INQUIRY that decides whether the record counts.
-uint32_t inquire(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t ctrlId, uint16_t handle, uint32_t info, bool isNew,
+[[nodiscard]] uint32_t inquire(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t ctrlId, uint16_t handle, uint32_t info, bool isNew,
                  const char *failLine) {
   uint8_t inquiry[kInquirySize];
   hba::AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, handle, 0xFF};
@@ -111,7 +111,7 @@ void finish(CABCtrl *ctrl, bool complete) {
 }
 
 // The walks end the rebuild early (0x8015, 0x800A) or report 0.
-uint32_t CollectPcieDevInfo(CABCtrl *ctrl) {
+[[nodiscard]] uint32_t CollectPcieDevInfo(CABCtrl *ctrl) {
   DebugLog(kItLogFail, "%s Entry", "CollectPcieDevInfo");
   CABITPDInfo *c = &ctrl->pdInfo;
   Mpi26PcieDevicePage0 d{};
@@ -144,7 +144,7 @@ uint32_t CollectPcieDevInfo(CABCtrl *ctrl) {
   return AB_SUCCESS;
 }
 
-uint32_t CollectSasDevInfo(CABCtrl *ctrl) {
+[[nodiscard]] uint32_t CollectSasDevInfo(CABCtrl *ctrl) {
   DebugLog(kItLogStep, "%s Entry", "CollectSasDevInfo");
   CABITPDInfo *c = &ctrl->pdInfo;
   Mpi2SasDevicePage0 d{};
@@ -256,7 +256,7 @@ void CompleteCacheUpdate() {
   gABCacheInfoIT.updateComplete = 1;
 }
 
-uint32_t CheckIfPdInRemovedList(CABITPDInfo *c, const AB_IT_PD_INFO_S *e, uint8_t noWait, uint32_t *position) {
+[[nodiscard]] uint32_t CheckIfPdInRemovedList(CABITPDInfo *c, const AB_IT_PD_INFO_S *e, uint8_t noWait, uint32_t *position) {
   WaitAndGetReadAccess(noWait);
   const uint32_t removed = c->m_pdRmvdCount < kItMaxPds ? c->m_pdRmvdCount : kItMaxPds;
   uint32_t found = 0;
@@ -277,7 +277,7 @@ uint32_t CheckIfPdInRemovedList(CABITPDInfo *c, const AB_IT_PD_INFO_S *e, uint8_
   return found;
 }
 
-uint32_t AddPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
+[[nodiscard]] uint32_t AddPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
   AB_IT_PD_INFO_S *pd = c->m_count ? bySasAddress(c, d->SASAddress) : nullptr;
   const bool isNew = pd == nullptr;
   if (isNew) {
@@ -315,7 +315,7 @@ uint32_t AddPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
                  "AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n");
 }
 
-uint32_t AddPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *d) {
+[[nodiscard]] uint32_t AddPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *d) {
   DebugLog(kItLogStep, "%s: Entry", "AddPciePd");
   if (c->m_count >= kItMaxPds) return AB_ERR_INVALID_PARAM;
   AB_IT_PD_INFO_S *pd = &c->m_itPdInfo[c->m_count];
@@ -350,7 +350,7 @@ uint32_t AddPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *
   return rc;
 }
 
-uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
+[[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
   CABSystem &sys = gABSystemIT;
   uint32_t lock = hba::ABAcquireMutex(&sys.m_CacheUpdateMutex);
   if (lock != AB_SUCCESS) {

@@ -14,17 +14,17 @@ namespace it {
 
 // 0, also when a step failed (the cache then holds what was found), or
 // the status of the cache-update mutex.
-uint32_t UpdateCtrlCache(CABCtrl *ctrl);
+[[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl);
 void StartCacheUpdate();
 void CompleteCacheUpdate();
 
 // 1 with the position when a non-zero SAS address of `pd` is one of a
 // removed record's, else 0.
-uint32_t CheckIfPdInRemovedList(CABITPDInfo *cache, const AB_IT_PD_INFO_S *pd, uint8_t noWait, uint32_t *position);
+[[nodiscard]] uint32_t CheckIfPdInRemovedList(CABITPDInfo *cache, const AB_IT_PD_INFO_S *pd, uint8_t noWait, uint32_t *position);
 
 // Adds (or refreshes, by SAS address) the device of one SAS device page;
 // adds the NVMe device of one PCIe device page as a new record.
-uint32_t AddPd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
+[[nodiscard]] uint32_t AddPd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 uint32_t AddPciePd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi26PcieDevicePage0 *page);
 
 // SCSI peripheral device type of INQUIRY byte 0 (a host-managed zoned

@@ -39,7 +39,7 @@ void driveCounts(const CABITPDInfo *c, QdxCtrlInfo *info) {
 
 }  // namespace
 
-uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
+[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   DebugLog(kItLogStep, "GetChipName: GetChipName Entry \n");
   const bool known = (deviceId >= 0x00AA && deviceId <= 0x00AF) || (deviceId >= 0x00D0 && deviceId <= 0x00D2);
   if (known && revision <= 1) {
@@ -53,7 +53,7 @@ uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   return AB_SUCCESS;
 }
 
-uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode) {
+[[nodiscard]] uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode) {
   uint32_t a = 0, f = 0, e = 0;
   uint32_t rc = ir::GetAllBiosVersionsWith(UploadImage, ctrlId, &a, &f, &e);
   if (rc != AB_SUCCESS) return rc;
@@ -63,7 +63,7 @@ uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t
   return AB_SUCCESS;
 }
 
-uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
+[[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog(kItLogFail, "%s: pCtrl is NULL, ctrlId %d", "GetCtrlInfoFunc", ctrlId);
@@ -122,7 +122,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPDListIT(uint32_t ctrlId, void *buffer, uint32_t size) {
+[[nodiscard]] uint32_t GetPDListIT(uint32_t ctrlId, void *buffer, uint32_t size) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::vector<QdxPdAddress> entries;
@@ -147,13 +147,13 @@ uint32_t GetPDListIT(uint32_t ctrlId, void *buffer, uint32_t size) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return GetPDListIT(rec->ctrlId, rec->pData, rec->dataSize);
 }
 
-uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
   auto *built = static_cast<QdxCtrlInfo *>(std::calloc(1, sizeof(QdxCtrlInfo)));

@@ -42,7 +42,7 @@ void decimal(const char *text, T *field) {
 // A number as C writes its constants (0x hexadecimal, a leading 0 octal)
 // within a 16-bit field; 0xFFFFFFFF, the invalid value the keys answer as
 // they do, when it is no such number.
-uint32_t number(const char *text) {
+[[nodiscard]] uint32_t number(const char *text) {
   uint64_t v = 0;
   return readTypedPrefixed(text, 0xFFFF, &v) ? static_cast<uint32_t>(v) : kInvalidNumber;
 }
@@ -186,19 +186,19 @@ void CABDebug_ReadIniFile() {
   hba::ReadIniWords({iniLog, iniKey});
 }
 
-uint32_t CABDebug_SetLevel(uint8_t value) {
+[[nodiscard]] uint32_t CABDebug_SetLevel(uint8_t value) {
   if (value > 2) return AB_ERR_INVALID_PARAM;
   gABDebugIT.level = value;
   return AB_SUCCESS;
 }
 
-uint32_t CABDebug_SetAppend(uint8_t overwrite) {
+[[nodiscard]] uint32_t CABDebug_SetAppend(uint8_t overwrite) {
   if (overwrite > 1) return AB_ERR_INVALID_PARAM;
   gABDebugIT.append = overwrite == 0 ? 1 : 0;
   return AB_SUCCESS;
 }
 
-uint32_t CABDebug_SetDebugFileName(const char *directory) {
+[[nodiscard]] uint32_t CABDebug_SetDebugFileName(const char *directory) {
   return hba::SetDebugFilePath(directory, kDebugFileName, gABDebugIT.debugDir, gABDebugIT.debugFilePath);
 }
 
@@ -208,7 +208,7 @@ void DebugLog(uint32_t, const char *, ...) {}
 
 void DebugLogV(uint32_t, const char *, va_list) {}
 
-uint32_t DebugHexDump(uint32_t level, const char *name, const void *, uint32_t length) {
+[[nodiscard]] uint32_t DebugHexDump(uint32_t level, const char *name, const void *, uint32_t length) {
   const CABDebug &d = gABDebugIT;
   if (d.level != 2 || (level & d.level2Mask) != 0) return AB_SUCCESS;
   char line[1024];

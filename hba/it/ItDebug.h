@@ -51,9 +51,9 @@ inline constexpr uint32_t kItLogProgress = 0x40000;
 // InitLib's reset and defaults, then the ini file.
 void CABDebug_Initialize();
 void CABDebug_ReadIniFile();
-uint32_t CABDebug_SetLevel(uint8_t value);
+[[nodiscard]] uint32_t CABDebug_SetLevel(uint8_t value);
 uint32_t CABDebug_SetAppend(uint8_t overwrite);
-uint32_t CABDebug_SetDebugFileName(const char *directory);
+[[nodiscard]] uint32_t CABDebug_SetDebugFileName(const char *directory);
 void CABDebug_CleanUp();
 
 // Takes a message with its level mask and writes nothing.
@@ -61,7 +61,7 @@ void DebugLog(uint32_t level, const char *format, ...) __attribute__((format(pri
 void DebugLogV(uint32_t level, const char *format, va_list ap);
 // At level 2, when `level` shares no bit with the level-2 mask, the line
 // "Name: %s; Length: %d\n" to the system log at debug priority; 0.
-uint32_t DebugHexDump(uint32_t level, const char *name, const void *data, uint32_t length);
+[[nodiscard]] uint32_t DebugHexDump(uint32_t level, const char *name, const void *data, uint32_t length);
 
 }  // namespace it
 

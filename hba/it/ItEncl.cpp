@@ -34,7 +34,7 @@ bool sesDevice(uint32_t ctrlId, uint16_t deviceId, hba::SesDevice *out) {
   return true;
 }
 
-uint32_t driveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) {
+[[nodiscard]] uint32_t driveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) {
   out->clear();
   auto *raw = static_cast<uint8_t *>(std::calloc(1, hba::kMptPdListSize));
   if (!raw) return AB_ERR_NO_MEMORY;
@@ -66,7 +66,7 @@ const hba::SesLib &ses() {
 
 bool known(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
 
-uint32_t diskCount(uint32_t ctrlId) {
+[[nodiscard]] uint32_t diskCount(uint32_t ctrlId) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return 0;
   // Among the first n records, n being the records that hold a device.
@@ -88,7 +88,7 @@ bool ctrlAt(uint32_t position, uint32_t *ctrlId) {
   return true;
 }
 
-uint32_t lock(uint32_t ctrlId) {
+[[nodiscard]] uint32_t lock(uint32_t ctrlId) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   return ctrl ? hba::ABAcquireMutex(&ctrl->mutex) : AB_ERR_INVALID_CTRL;
 }
@@ -105,7 +105,7 @@ const hba::HealthLib &health() {
 }
 
 // ENCL/1 and ENCL/5: the record and its size.
-uint32_t statusCommand(AB_LIB_CMD_PARAM_S *rec, const char *name, bool extended) {
+[[nodiscard]] uint32_t statusCommand(AB_LIB_CMD_PARAM_S *rec, const char *name, bool extended) {
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: plcp OR pData was NULL", name);
     return AB_ERR_NULL_POINTER;
@@ -130,7 +130,7 @@ uint32_t statusCommand(AB_LIB_CMD_PARAM_S *rec, const char *name, bool extended)
 
 const hba::SesLib &ItSesLib() { return ses(); }
 
-uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: plcp OR pData was NULL", "GetEnclConfig");
     return AB_ERR_NULL_POINTER;
@@ -155,7 +155,7 @@ uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *rec) {
 uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "GetEnclStatus", false); }
 uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "GetEnclStatusEx", true); }
 
-uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec) {
     DebugLog(kItLogFail, "%s: plcp was NULL", "SetEnclElement");
     return AB_ERR_NULL_POINTER;
@@ -177,7 +177,7 @@ uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
   return hba::SetEnclThresholds(ses(), rec->ctrlId, rec->pdDeviceId, in);
 }
 
-uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec) {
     DebugLog(kItLogFail, "%s: plcp was NULL", "ShutdownEncl");
     return AB_ERR_NULL_POINTER;
@@ -185,7 +185,7 @@ uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *rec) {
   return hba::ShutdownEncl(ses(), rec->ctrlId, rec->pdDeviceId);
 }
 
-uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
+[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
   DebugLog(kItLogStep, "%s: entry ctrlId 0x%x", "GetEnclListFunc", ctrlId);
   if (!CABSystem_GetCtrl(ctrlId)) {
     DebugLog(kItLogFail, "%s: Invalid ctrlID: %d", "GetEnclListFunc", ctrlId);
@@ -198,17 +198,17 @@ uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
   return hba::GetEnclListFunc(ses(), ctrlId, list);
 }
 
-uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kItEnclListSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   return GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData));
 }
 
-uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {
+[[nodiscard]] uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {
   return hba::GetCtrlHealth(health(), ctrlId, out);
 }
 
-uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kItCtrlHealthSize) {
     DebugLog(kItLogFail, "%s: Error: dataSize (%d) < AB_CTRL_HEALTH_S (%d)", "GetCtrlHealth", rec->dataSize,
              kItCtrlHealthSize);
@@ -267,15 +267,15 @@ uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) { return
 
 uint32_t setupEnclosureFaultMonitor() { return hba::SetupEnclosureFaultMonitor(kMonitor); }
 
-uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+[[nodiscard]] uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
   return hba::InitEnclosureStatus(kMonitor, ctrlId, enclDeviceId, enclIndex);
 }
 
-uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+[[nodiscard]] uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
   return hba::GetEnclosureFault(kMonitor, ctrlId, enclDeviceId, enclIndex);
 }
 
-uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId) {
   DebugLog(kItLogStep, "%s: Entry ", "initPdFwRevList");
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   AB_IT_PD_INFO_S pd{};

@@ -27,7 +27,7 @@ uint16_t rd16(const uint8_t *p) {
   std::memcpy(&v, p, 2);
   return v;
 }
-uint32_t rd32(const uint8_t *p) {
+[[nodiscard]] uint32_t rd32(const uint8_t *p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
@@ -49,7 +49,7 @@ void refreshCtrl(uint32_t ctrlId) {
 }
 
 // Firmware-log codes the IT library maps, with their catalogue codes.
-uint32_t catalogueCode(uint32_t logCode) {
+[[nodiscard]] uint32_t catalogueCode(uint32_t logCode) {
   switch (logCode) {
     case 1: return 0;
     case 2: return 20;
@@ -380,7 +380,7 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
 namespace {
 
 template <class Body>
-uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
+[[nodiscard]] uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog(kItLogFail, "%s: pCtrl for ctrlId %d is NULL\n", name, ctrlId);
@@ -399,7 +399,7 @@ uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
 }
 
 template <uint16_t (*Map)(const hba::EventQueue &, uint32_t, uint32_t, uint32_t, uint16_t, VZ_EVT_DETAIL *)>
-uint32_t mapUnderMutex(uint32_t ctrlId, const hba::EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+[[nodiscard]] uint32_t mapUnderMutex(uint32_t ctrlId, const hba::EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
                        VZ_EVT_DETAIL *out, uint16_t *n) {
   *n = 0;
   if (Map == MapDriverEvents) DebugLog(kItLogEvents, "mapdrivereventswithmutex ctrlId = %x\n", ctrlId);
@@ -411,13 +411,13 @@ uint32_t mapUnderMutex(uint32_t ctrlId, const hba::EventQueue &q, uint32_t class
 
 uint32_t position(uint32_t ctrlId) { return CABSystem_GetCtrlIndex(ctrlId); }
 bool initialised() { return CABSystem_IsInitDone() != 0; }
-uint32_t queryEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
+[[nodiscard]] uint32_t queryEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
   return hba::QueryDriverEvents(ItMptLib(), ctrlId, entries, types);
 }
-uint32_t enableEvents(uint32_t ctrlId, const uint32_t types[4]) {
+[[nodiscard]] uint32_t enableEvents(uint32_t ctrlId, const uint32_t types[4]) {
   return hba::EnableDriverEvents(ItMptLib(), ctrlId, types);
 }
-uint32_t sequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
+[[nodiscard]] uint32_t sequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
   return hba::GetEventSequenceInfo(ItEventLogLib(), ctrlId, info);
 }
 void sleepMs(uint32_t ms) { hba::OsPort().sleepMs(ms); }
@@ -427,12 +427,12 @@ pthread_mutex_t gABEventMutexIT = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 
 }  // namespace
 
-uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length) {
   return underCtrlMutex(ctrlId, "GetDriverEventsWithMutex",
                         [&] { return hba::GetEventsPage(ItMptLib(), ctrlId, buffer, length); });
 }
 
-uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length) {
+[[nodiscard]] uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length) {
   return underCtrlMutex(ctrlId, "GetFirmwareLogWithMutex",
                         [&] { return hba::GetLogPage0(ItEventLogLib(), ctrlId, page, length); });
 }
@@ -478,7 +478,7 @@ const hba::AenLib &ItAenLib() {
   return lib;
 }
 
-uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: plcp OR pData was NULL", "RegisterForAEN");
     return AB_ERR_NULL_POINTER;
@@ -508,7 +508,7 @@ void ResetEventState() {
   std::memset(gItFwLogSlot, 0, sizeof gItFwLogSlot);
 }
 
-uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
   DebugLog(kItLogStep, "InternalRegisterForAEN: Entry ctrl count = %d", list->count);
   uint32_t rc = hba::InternalRegisterForAEN(ItAenLib(), list);
   if (rc == AB_SUCCESS) DebugLog(kItLogStep, "InternalRegisterForAEN: Exit rval %d", rc);
@@ -519,7 +519,7 @@ uint32_t CreateRegistrationMutex() { return gAenRegIT.CreateMutex(); }
 
 void CleanUpEvents() { gAenRegIT.CleanUp(); }
 
-uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: plcp OR pData was NULL", "GetEventSequenceInfo");
     return AB_ERR_NULL_POINTER;
@@ -532,7 +532,7 @@ uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec) {
   return hba::GetEventSequenceInfo(ItEventLogLib(), rec->ctrlId, static_cast<QdxEventLogInfo *>(rec->pData));
 }
 
-uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: plcp OR pData was NULL", "GetEventDetails");
     return AB_ERR_NULL_POINTER;

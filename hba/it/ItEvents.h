@@ -43,7 +43,7 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
                          uint16_t room, VZ_EVT_DETAIL *out);
 
 // Reads and mappings under the controller's mutex.
-uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
+[[nodiscard]] uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
 uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
 
 // ---- registrations ----
@@ -61,21 +61,21 @@ extern volatile uint8_t gABExitEnclosureMonitorIT;
 extern hba::WatchGate gWatchGateIT;
 
 // SYSTEM/1 and SYSTEM/2.
-uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
 uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
 // InitLib: the registration table's mutex; an empty registration table
 // and event slots.
-uint32_t CreateRegistrationMutex();
+[[nodiscard]] uint32_t CreateRegistrationMutex();
 void ResetEventState();
 // InitLib's own registration when controllers were found.
-uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list);
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list);
 // ExitLib: every registration removed, the threads stopped.
 void CleanUpEvents();
 
 // EVENT/0, EVENT/1, EVENT/2.
-uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *rec);
-uint32_t ClearEventLog(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ClearEventLog(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace it
 

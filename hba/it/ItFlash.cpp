@@ -26,7 +26,7 @@ bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
 
 }  // namespace
 
-uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+[[nodiscard]] uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted) {
   *header = nullptr;
   if (!CABSystem_GetCtrl(ctrlId)) {
@@ -53,7 +53,7 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
   return AB_SUCCESS;
 }
 
-uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
   static constexpr hba::MptCtrlImageDef def{
       kItUploadChunk,
       [](uint8_t t) { return t <= 3 || t == 5 || t == 6 || (t >= 9 && t <= 11) || (t >= 13 && t <= 15); },
@@ -61,7 +61,7 @@ uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
   return hba::UploadCtrlImage(ItMptLib(), rec, def);
 }
 
-uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogStep, "ResetController: Entry");
   uint32_t rc = static_cast<uint32_t>(ResetControllerFunc(rec->ctrlId));
   if (rc != AB_SUCCESS) DebugLog(kItLogFail, "ResetController: retVal = 0x%x ", rc);
@@ -140,7 +140,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   return false;
 }
 
-uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
+[[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
   if (!CABSystem_GetCtrl(ctrlId)) {
     DebugLog(kItLogFail, "ValidateFirmwareImage: pCtrl is Null, ctrlId %d\n", ctrlId);
     return AB_ERR_INVALID_CTRL;
@@ -211,7 +211,7 @@ uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t c
   return AB_SUCCESS;
 }
 
-uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec) {
   if (!CABSystem_GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
   // The clean-tool flags each erase option stands for (options 1 to 10).
   static constexpr uint32_t kEraseFlags[] = {
@@ -234,7 +234,7 @@ uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogStep, "DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
   // Only the four listed kinds are flashed; any other is refused before a
   // request is sent.
@@ -242,7 +242,7 @@ uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
   return FlashCtrlFirmware(rec);
 }
 
-uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogStep, "Entered flash ctrl firmware\n");
   CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId);
   if (!ctrl) {
@@ -330,7 +330,7 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   return rc;
 }
 
-uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
+[[nodiscard]] uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
   // The timeout is the ini file's setting (its low 8 bits); no sense buffer.
   return hba::doFwDownload(ItMptLib(), ctrlId, type, image, size, offset, gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
 }

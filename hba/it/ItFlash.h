@@ -13,9 +13,9 @@ namespace it {
 // The extended image of `wanted` type in a firmware image of `length`
 // bytes; the firmware header lies at the ImageSize of the header at offset
 // 0. *header null when none; a failed IOC page 0 read returns its status.
-uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+[[nodiscard]] uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted);
-uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);
 inline constexpr uint32_t kItErrNotCompatible = 0x810F;
 inline constexpr uint32_t kItErrNoNvdata = 0x810B;
 inline constexpr uint32_t kItErrChecksum = 0x8109;
@@ -31,19 +31,19 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
 // The staged checks before a firmware flash: boot block and firmware
 // header signatures, checksum, no integrated-RAID firmware, the supported
 // devices and the controller's NVDATA image.
-uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId);
+[[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId);
 uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
 // An image into the flash in 16 KiB chunks.
-uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
+[[nodiscard]] uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
 // CTRL/3: kinds 0-3 reach FlashCtrlFirmware, any other is refused.
-uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
 // A firmware image (kind 0) checked by the staged validation and the
 // version rules against the running firmware, then downloaded whole.
-uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec);
 inline constexpr uint32_t kItErrEraseOption = 0x8148;
 // CTRL/45: the flash region the erase option (record byte 16) names,
 // cleaned by the toolbox.
-uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace it
 

@@ -151,7 +151,7 @@ void PrintVersions() {
   }
 }
 
-uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
   const uint8_t cmd = rec->cmd;
   uint32_t status;
   switch (cmd) {
@@ -174,7 +174,7 @@ uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
   return status;
 }
 
-uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec) {
   const uint8_t type = rec->cmdType;
   const uint8_t cmd = rec->cmd;
   if (CABSystem_IsInitDone()) {
@@ -247,7 +247,7 @@ struct Finaliser {
 
 }  // namespace
 
-uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *list = static_cast<AB_CTRL_LIST_S *>(rec->pData);
   CABSystem &sys = gABSystemIT;
@@ -302,7 +302,7 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
+[[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   uint32_t rc = vmwareNativeDriverDiscovery();
   if (rc != AB_SUCCESS) DebugLog(kItLogStep, "nativeDriverDiscovery failed with rval = 0x%x\n", rc);
   // The management library could not be asked: the control node is no
@@ -384,21 +384,21 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   return AB_SUCCESS;
 }
 
-uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_CTRL_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   FillCtrlList(static_cast<AB_CTRL_LIST_S *>(rec->pData));
   return AB_SUCCESS;
 }
 
-uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   fillVersion(static_cast<AB_LIB_VER_S *>(rec->pData));
   return AB_SUCCESS;
 }
 
-uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_EXT_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *v = static_cast<AB_EXT_LIB_VER_S *>(rec->pData);
@@ -407,14 +407,14 @@ uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_LIB_PARAM_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memcpy(rec->pData, &gABSystemIT.libParam, sizeof(AB_LIB_PARAM_S));
   return AB_SUCCESS;
 }
 
-uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_LIB_PARAM_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   AB_LIB_PARAM_S param;
@@ -448,14 +448,14 @@ void CleanLibrary() {
   gExitLibIT = 1;
 }
 
-uint32_t ExitLib() {
+[[nodiscard]] uint32_t ExitLib() {
   CleanLibrary();
   return AB_SUCCESS;
 }
 
 }  // namespace it
 
-extern "C" int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S *record) {
+extern "C" [[nodiscard]] int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S *record) {
   using namespace it;
   if (!record) {
     DebugLog(kItLogFail, "%s: plcp was NULL", "ProcessLibCommandIT");

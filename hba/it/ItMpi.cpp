@@ -19,17 +19,17 @@ namespace it {
 
 uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp) { return hba::GetConfigPageSize(ItMptLib(), icp); }
 
-uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
+[[nodiscard]] uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   return hba::GetConfigPage(ItMptLib(), gABSystemIT.pageSizeCache, icp, action);
 }
 
-uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+[[nodiscard]] uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
                         void **out, uint32_t *length) {
   return hba::ReadConfigPage(ItMptLib(), gABSystemIT.pageSizeCache, ctrlId, type, ext, number, address, size, out,
                              length);
 }
 
-uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
+[[nodiscard]] uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   DebugLog(kItLogStep, "%s: Enter: ", "WriteConfigPage");
   hba::AB_MPI_IOCTL_S mpi;
   uint32_t rc = hba::SendConfig(ItMptLib(), icp, action, 0, icp->pData, icp->dataLen, &mpi, "WriteConfigPage");
@@ -58,7 +58,7 @@ namespace {
 constexpr const char *kStarLine = "**********************************************************\n";
 }  // namespace
 
-uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) {
+[[nodiscard]] uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) {
   DebugLog(kItLogStep, "GetIOFacts Entry\n");
   uint32_t rc = hba::GetIOCFacts(ItMptLib(), ctrlId, out);
   if (rc == AB_SUCCESS) {
@@ -82,7 +82,7 @@ uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) {
   return rc;
 }
 
-uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
+[[nodiscard]] uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
   void *raw = nullptr;
   uint32_t length = 0;
   uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeIoc, 0, 0, 0, sizeof *page, &raw, &length);
@@ -101,11 +101,11 @@ uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
   return AB_SUCCESS;
 }
 
-uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual) {
+[[nodiscard]] uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual) {
   return hba::UploadImage(ItMptLib(), ctrlId, type, buffer, size, offset, actual, kItUploadChunk);
 }
 
-uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
+[[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
   const CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog(kItLogFail, "%s: Invalid Controller \n", "GetFirmwareVersion");
@@ -120,7 +120,7 @@ uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
 }
 
 static_assert(sizeof(CABCtrl::packageVersion) == hba::kMptVersionTextRoom);
-uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
+[[nodiscard]] uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
   if (!CABSystem_GetCtrl(ctrlId)) {
     DebugLog(kItLogFail, "%s: Invalid Controller \n", "GetPackageVersion");
     return AB_SUCCESS;
@@ -188,24 +188,24 @@ uint8_t is64BitProcessorCapable(uint32_t ctrlId) {
   return answer;
 }
 
-uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out) {
+[[nodiscard]] uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out) {
   return hba::GetAdapterInfoCommon(ItMptLib(), ctrlId, out);
 }
 
-uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
+[[nodiscard]] uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
   std::memset(buffer, 0, length);
   uint32_t rc = DriverPassThru(ctrlId, MSGZOL_EVENTREPORT, buffer, length);
   DebugLog(kItLogStep, "GetEventsPage : Exit returned %d events with rval = %x\n", length / 200, rc);
   return rc;
 }
 
-uint32_t EnableDriverEvents(uint32_t ctrlId, const uint8_t mask[16]) {
+[[nodiscard]] uint32_t EnableDriverEvents(uint32_t ctrlId, const uint8_t mask[16]) {
   uint8_t copy[16];
   std::memcpy(copy, mask, sizeof copy);
   return DriverPassThru(ctrlId, MSGZOL_EVENTENABLE, copy, sizeof copy);
 }
 
-uint32_t QueryDriverEvents(uint32_t ctrlId, uint8_t out[20]) {
+[[nodiscard]] uint32_t QueryDriverEvents(uint32_t ctrlId, uint8_t out[20]) {
   std::memset(out, 0, 20);
   return DriverPassThru(ctrlId, MSGZOL_EVENTQUERY, out, 20);
 }
@@ -214,7 +214,7 @@ namespace {
 
 // One extended page into `out` (`size` bytes, zeroed first); the page is
 // dumped at the page level. A shorter answer than the page is a failure.
-uint32_t readExpanderPage(uint32_t ctrlId, uint8_t number, uint32_t address, void *out, uint32_t size,
+[[nodiscard]] uint32_t readExpanderPage(uint32_t ctrlId, uint8_t number, uint32_t address, void *out, uint32_t size,
                           const char *name) {
   std::memset(out, 0, size);
   void *raw = nullptr;
@@ -232,7 +232,7 @@ uint32_t readExpanderPage(uint32_t ctrlId, uint8_t number, uint32_t address, voi
 
 }  // namespace
 
-uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi2SasExpanderPage0 *out) {
+[[nodiscard]] uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi2SasExpanderPage0 *out) {
   const uint32_t address = (form == 1 ? kMpi2PgadForm2 : kMpi2PgadFormGetNext) | handle;
   uint32_t rc = readExpanderPage(ctrlId, 0, address, out, sizeof *out, "SAS Expander Page 0");
   if (rc != AB_SUCCESS)
@@ -241,7 +241,7 @@ uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi
   return rc;
 }
 
-uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out) {
+[[nodiscard]] uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out) {
   uint32_t address = kMpi2PgadFormGetNext | handle;
   if (form == 1) address = kMpi2PgadForm1 | handle;
   if (form == 2) address = kMpi2PgadForm1 | static_cast<uint32_t>(phy) << 16 | handle;

@@ -27,7 +27,7 @@ constexpr uint32_t kOpcodeSasConfigPage = 0x07040000;
 
 
 // The drive of a pass-through record by its device id, as a copy.
-uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_INFO_S *pd) {
+[[nodiscard]] uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_INFO_S *pd) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog(kItLogFail, "%s: Error: Invalid ctrlId %d", who, ctrlId);
@@ -36,7 +36,7 @@ uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_I
   return GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, pd) ? AB_SUCCESS : kItErrNoSuchDevice;
 }
 
-uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
+[[nodiscard]] uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
   if (!block) {
     DebugLog(kItLogFail, "%s: Error: pData is NULL", "PrepareForPDFirmwareDownload");
     return AB_ERR_NULL_POINTER;
@@ -50,7 +50,7 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *
   return hba::EnsureDeviceMissingDelays(ItConfigOps(), rec->ctrlId);
 }
 
-uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
+[[nodiscard]] uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
   DebugLog(kItLogStep, "%s: Entry", "GetPhyConnections");
   if (!block) return AB_ERR_NULL_POINTER;
   if (block->dataTransferlength < sizeof(hba::AB_PHY_CONNECTIONS_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -62,7 +62,7 @@ uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
   return rc;
 }
 
-uint32_t GetMFCDefaults(AB_DCMD_INPUT_S *block) {
+[[nodiscard]] uint32_t GetMFCDefaults(AB_DCMD_INPUT_S *block) {
   if (!block) return AB_ERR_NULL_POINTER;
   if (block->dataTransferlength < kMfcDefaultsSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!block->pData) return AB_ERR_NULL_POINTER;
@@ -72,7 +72,7 @@ uint32_t GetMFCDefaults(AB_DCMD_INPUT_S *block) {
 
 }  // namespace
 
-uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kScsiRecordSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   auto *psp = static_cast<AB_SCSI_PASSTHRU_S *>(rec->pData);
@@ -88,7 +88,7 @@ uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec) {
   return hba::FireScsiCmd(ItMptLib(), rec->ctrlId, psp, room, false, 0);
 }
 
-uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kSmpRecordSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (rec->dataSize < sizeof(AB_SMP_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -96,7 +96,7 @@ uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec) {
                          rec->dataSize - static_cast<uint32_t>(sizeof(AB_SMP_PASSTHRU_S)));
 }
 
-uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kStpRecordSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (rec->dataSize < sizeof(AB_STP_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -109,7 +109,7 @@ uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec) {
                           rec->dataSize - static_cast<uint32_t>(sizeof(AB_STP_PASSTHRU_S)));
 }
 
-uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) return AB_ERR_NULL_POINTER;
   if (rec->dataSize < kDcmdBlockSize) return AB_ERR_BUFFER_TOO_SMALL;
   // The block is read whole, its data pointer included.
@@ -134,7 +134,7 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   return AB_ERR_INVALID_CMD;
 }
 
-uint32_t SendPCIEPassthru(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t SendPCIEPassthru(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kScsiRecordSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint16_t deviceId = 0;

@@ -67,7 +67,7 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
 
 }  // namespace
 
-uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
+[[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
   Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2ExtPageTypeSasDevice, 0, kMpi2PgadForm2 | pd.devHandle);
   if (!dev.ok()) {
     DebugLog(kItLogFail, "fillSasDeviceInfo: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
@@ -106,7 +106,7 @@ uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INF
   return AB_SUCCESS;
 }
 
-uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
+[[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
   DebugLog(kItLogStep, "%s: Entry", "fillPcieDeviceInfo");
   Read<Mpi26PcieDevicePage0> dev(ctrlId, kMpi2ExtPageTypePcieDevice, 0, kMpi2PgadForm2 | pd.devHandle);
   if (!dev.ok()) {
@@ -131,7 +131,7 @@ uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_IN
   return AB_SUCCESS;
 }
 
-uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   DebugLog(kItLogStep, "GetPDInfoFunc: Start GetPDInfoFunc");
   std::memset(info, 0, sizeof *info);
   info->connectorIndex[0] = info->connectorIndex[1] = 0xFF;
@@ -194,7 +194,7 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(VZ_PD_INFO)) {
     DebugLog(kItLogFail, "%s: dataSize (%d) < VZ_D_INFO (%d)", "GetPDInfo", rec->dataSize,
              static_cast<int>(sizeof(VZ_PD_INFO)));
@@ -204,7 +204,7 @@ uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
   return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
 }
 
-uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: pclp OR pData NULL", "GetPDAllowedOperation");
     return AB_ERR_NULL_POINTER;
@@ -223,7 +223,7 @@ uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
   constexpr uint32_t kPropSize = 64;
   if (!rec || !rec->pData) {
     DebugLog(kItLogFail, "%s: plcp or pData NULL", "GetCtrlProp");
@@ -244,14 +244,14 @@ uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
   return AB_SUCCESS;
 }
 
-uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   std::memset(rec->pData, 0, rec->dataSize);
   DebugLog(kItLogFail, "GetPartitionInfo: GetPartitionInfoFunc failed rval = 0x%x\n", AB_ERR_INVALID_CMD);
   return AB_ERR_INVALID_CMD;
 }
 
-uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   AB_IT_PD_INFO_S pd{};
@@ -264,7 +264,7 @@ uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
 uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false); }
 uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true); }
 
-uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
+[[nodiscard]] uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::memset(map, 0, sizeof *map);
@@ -288,7 +288,7 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
   return hba::MatchDriveMap(ItMptLib(), at, ctrlId, drives, map);
 }
 
-uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_OS_DRIVE_DIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   // A map that could not be gathered is reported, never shown as a map

@@ -90,13 +90,13 @@ CABCtrl *CABSystem_GetCtrlByPosition(uint8_t pos) {
   return c;
 }
 
-uint32_t CABSystem_GetCtrlIndex(uint32_t id) {
+[[nodiscard]] uint32_t CABSystem_GetCtrlIndex(uint32_t id) {
   for (uint32_t i = 0; i < AB_MAX_CONTROLLERS; ++i)
     if (id != kItFreeSlot && gABSystemIT.controllers[i].ctrlId == id) return i;
   return kItFreeSlot;
 }
 
-uint32_t CABSystem_AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
+[[nodiscard]] uint32_t CABSystem_AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
   CABSystem &s = gABSystemIT;
   uint32_t rc = AB_SUCCESS;
   lock();
@@ -177,19 +177,19 @@ void CtrlCleanUp(CABCtrl *ctrl) {
   }
 }
 
-uint32_t GetCtrlBus(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlBus(uint32_t id) {
   const CABCtrl *c = CABSystem_GetCtrl(id);
   return c ? c->bus : 0;
 }
-uint32_t GetCtrlDevice(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlDevice(uint32_t id) {
   const CABCtrl *c = CABSystem_GetCtrl(id);
   return c ? c->device : 0;
 }
-uint32_t GetCtrlFunction(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlFunction(uint32_t id) {
   const CABCtrl *c = CABSystem_GetCtrl(id);
   return c ? c->function : 0;
 }
-uint32_t GetCtrlHandle(uint32_t id) {
+[[nodiscard]] uint32_t GetCtrlHandle(uint32_t id) {
   const CABCtrl *c = CABSystem_GetCtrl(id);
   return c ? c->m_handle : 0;
 }
@@ -257,7 +257,7 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
   return findRemoved(c, out, [&](const AB_IT_PD_INFO_S &r) { return r.partnerTargetId == targetId; });
 }
 
-uint32_t GetValidPdCount(const CABITPDInfo *c) {
+[[nodiscard]] uint32_t GetValidPdCount(const CABITPDInfo *c) {
   uint32_t n = 0;
   WaitAndGetReadAccess(0);
   uint32_t count = c->m_count < kItMaxPds ? c->m_count : kItMaxPds;
@@ -290,7 +290,7 @@ void ResetPdInfo(CABITPDInfo *c) {
   c->m_count = 0;
 }
 
-uint32_t IsCtrlIT(uint32_t ctrlId) {
+[[nodiscard]] uint32_t IsCtrlIT(uint32_t ctrlId) {
   const CABCtrl *c = CABSystem_GetCtrl(ctrlId);
   if (!c) {
     DebugLog(kItLogFail, "%s: cannot find controller ID 0x%x", "IsCtrlIT", ctrlId);

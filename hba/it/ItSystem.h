@@ -133,15 +133,15 @@ extern CABCacheInfo gABCacheInfoIT;
 // System object (the mutex taken for each scan once it exists).
 CABCtrl *CABSystem_GetCtrl(uint32_t id);
 CABCtrl *CABSystem_GetCtrlByPosition(uint8_t pos);
-uint32_t CABSystem_GetCtrlIndex(uint32_t id);
+[[nodiscard]] uint32_t CABSystem_GetCtrlIndex(uint32_t id);
 // A new controller in the next slot, built there: zeroed with an empty
 // drive cache, then `fill` with the slot; the slot counts once fill answers
 // AB_SUCCESS (on a failure it is zeroed again and fill's status returned).
 // A full table takes nothing (AB_SUCCESS, fill not called).
-uint32_t CABSystem_AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill);
+[[nodiscard]] uint32_t CABSystem_AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill);
 void CABSystem_RemoveCtrl(uint32_t id);
 void CABSystem_SetLibParam(const AB_LIB_PARAM_S *param);
-uint32_t CABSystem_GetCount();
+[[nodiscard]] uint32_t CABSystem_GetCount();
 uint32_t CABSystem_IsInitDone();
 void CABSystem_SetInitDone(uint32_t done);
 // Frees every used slot and destroys the two mutexes.
@@ -152,9 +152,9 @@ void CABCtrl_SetId(CABCtrl *ctrl, uint32_t index);
 void CtrlCleanUp(CABCtrl *ctrl);
 
 // By controller id; 0 for an unknown id.
-uint32_t GetCtrlBus(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlBus(uint32_t id);
 uint32_t GetCtrlDevice(uint32_t id);
-uint32_t GetCtrlFunction(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlFunction(uint32_t id);
 uint32_t GetCtrlHandle(uint32_t id);
 
 // The controller list (260 bytes, zeroed first).
@@ -172,7 +172,7 @@ bool GetPdInfoByDeviceId(const CABITPDInfo *c, uint16_t deviceId, AB_IT_PD_INFO_
 bool GetPdInfoByTargetId(const CABITPDInfo *c, uint16_t targetId, uint8_t noWait, AB_IT_PD_INFO_S *out);
 bool GetPdInfoForEventByTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
 bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
-uint32_t GetValidPdCount(const CABITPDInfo *c);
+[[nodiscard]] uint32_t GetValidPdCount(const CABITPDInfo *c);
 // The first record (of the drives, or of the removed list) that `match`
 // takes.
 bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::function<bool(const AB_IT_PD_INFO_S &)> &match,
@@ -185,7 +185,7 @@ void EmptyPdRecord(AB_IT_PD_INFO_S *r);
 
 // 1 when the controller is served as IT (protocol type 2, or not set up,
 // or not found).
-uint32_t IsCtrlIT(uint32_t ctrlId);
+[[nodiscard]] uint32_t IsCtrlIT(uint32_t ctrlId);
 uint16_t IsEnclIndexInCtrl(const CABITPDInfo *c, uint8_t enclIndex);
 
 }  // namespace it

@@ -40,7 +40,7 @@ uint64_t rd64(const uint8_t *p) {
 
 unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); }
 
-uint32_t IsExpVisited(CTopologyDiscovery *w, uint64_t sasAddress) {
+[[nodiscard]] uint32_t IsExpVisited(CTopologyDiscovery *w, uint64_t sasAddress) {
   if (hba::TopologyRecord::Expander *e = w->record->find(sasAddress)) return e->visited;
   DebugLog(kItLogFail, "%s: Error: Expander NOT FOUND. sasAddr: %llx", "IsExpVisited", ull(sasAddress));
   return 0;
@@ -53,7 +53,7 @@ void SetExpanderVisited(CTopologyDiscovery *w, uint64_t sasAddress) {
     DebugLog(kItLogFail, "%s: Error: Expander NOT FOUND. sasAddr: %llx", "SetExpanderVisited", ull(sasAddress));
 }
 
-int IsExpPhyVisited(CTopologyDiscovery *w, uint64_t sasAddress, uint8_t phy) {
+[[nodiscard]] int IsExpPhyVisited(CTopologyDiscovery *w, uint64_t sasAddress, uint8_t phy) {
   hba::TopologyRecord::Expander *e = w->record->find(sasAddress);
   if (!e) {
     DebugLog(kItLogFail, "%s: expander not found", "IsExpPhyVisited");
@@ -83,7 +83,7 @@ uint16_t FindDeviceID(CTopologyDiscovery *w, uint64_t sasAddress) {
 // The SAS address behind an expander PHY: the drive cache's record of the
 // handle (either path gives the record's first address), else the handle's
 // own expander page 0.
-uint32_t attachedAddress(uint32_t ctrlId, uint16_t handle, uint64_t *address) {
+[[nodiscard]] uint32_t attachedAddress(uint32_t ctrlId, uint16_t handle, uint64_t *address) {
   const char *kName = "VisitExpander";
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   AB_IT_PD_INFO_S pd{};
@@ -187,7 +187,7 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
   return phys;
 }
 
-uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *w, uint32_t *fill, uint32_t node) {
+[[nodiscard]] uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *w, uint32_t *fill, uint32_t node) {
   const char *kName = "VisitExpander";
   DebugLog(kItLogStep, "%s: Entry", kName);
   hba::TopologyRecord &r = *w->record;
@@ -297,7 +297,7 @@ uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *w, uint32_t *fill, u
   return status;
 }
 
-uint32_t GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *rec) {
   const char *kName = "GetTopologyInfo";
   DebugLog(kItLogStep, "%s: Entry", kName);
   hba::AB_PHY_CONNECTIONS_S phys{};
@@ -372,7 +372,7 @@ uint32_t GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *rec) {
   return status;
 }
 
-uint32_t GetTopologyInfoCmd(AB_LIB_CMD_PARAM_S *rec) {
+[[nodiscard]] uint32_t GetTopologyInfoCmd(AB_LIB_CMD_PARAM_S *rec) {
   CTopologyDiscovery walker;
   TopologyConstructor(&walker, rec);
   return GetTopologyInfo(&walker, rec);

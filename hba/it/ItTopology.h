@@ -26,7 +26,7 @@ struct CTopologyDiscovery {
 
 // Takes the controller id and reads the drive list of the walk.
 void TopologyConstructor(CTopologyDiscovery *walker, const AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetTopologyInfo(CTopologyDiscovery *walker, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetTopologyInfo(CTopologyDiscovery *walker, AB_LIB_CMD_PARAM_S *rec);
 uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *walker, uint32_t *fill, uint32_t node);
 uint8_t GetExpanderNumPhy(CTopologyDiscovery *walker, uint64_t sasAddress);
 
@@ -36,7 +36,7 @@ uint8_t GetDeviceType(uint8_t code);
 uint8_t GetDeviceTypeDevInfo(uint32_t deviceInfo);
 
 // CTRL/6, with the walker on this call's stack.
-uint32_t GetTopologyInfoCmd(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetTopologyInfoCmd(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace it
 

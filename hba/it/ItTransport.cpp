@@ -30,7 +30,7 @@ bool findCtrl(uint32_t id, hba::MptCtrlView *out) {
 
 uint32_t countCtrls() { return CABSystem_GetCount(); }
 
-uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id);
+[[nodiscard]] uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id);
 
 void removeCtrl(uint32_t id) { CABSystem_RemoveCtrl(id); }
 
@@ -49,7 +49,7 @@ const hba::MptLib kLib = {
     DebugLogV, DebugHexDump, nullptr,
 };
 
-uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
+[[nodiscard]] uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
   const uint32_t index = CABSystem_GetCount();
   const uint32_t ctrlId = index | kItCtrlIdBase;
   uint32_t m = CABSystem_AddCtrl([&](CABCtrl &ctrl) -> uint32_t {
@@ -75,7 +75,7 @@ const hba::MptLib &ItMptLib() { return kLib; }
 
 int SendMpiIoctl(AB_MPI_IOCTL_S *mpi) { return hba::SendMpiIoctl(kLib, mpi); }
 
-uint32_t DriverPassThru(uint32_t ctrlId, uint32_t callbackId, void *buffer, uint32_t length) {
+[[nodiscard]] uint32_t DriverPassThru(uint32_t ctrlId, uint32_t callbackId, void *buffer, uint32_t length) {
   return hba::DriverPassThru(kLib, ctrlId, hba::DriverRequest(kLib, callbackId), buffer, length, nullptr);
 }
 

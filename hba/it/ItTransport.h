@@ -23,21 +23,21 @@ extern pid_t gParentPid;
 
 const hba::MptLib &ItMptLib();
 
-int SendMpiIoctl(AB_MPI_IOCTL_S *mpi);
+[[nodiscard]] int SendMpiIoctl(AB_MPI_IOCTL_S *mpi);
 // A driver request by its callback id (16, 17, 19, 20, 21); the control
 // node gets the matching request code.
-uint32_t DriverPassThru(uint32_t ctrlId, uint32_t callbackId, void *buffer, uint32_t length);
+[[nodiscard]] uint32_t DriverPassThru(uint32_t ctrlId, uint32_t callbackId, void *buffer, uint32_t length);
 int ResetControllerFunc(uint32_t ctrlId);
-uint32_t vmwareNativeDriverDiscovery();
+[[nodiscard]] uint32_t vmwareNativeDriverDiscovery();
 uint32_t OsSpecificInit();
-uint32_t OSSpecificDiscoverCtrl();
+[[nodiscard]] uint32_t OSSpecificDiscoverCtrl();
 uint32_t OSSpecificInitialize();
 
 // The user-side row 24 of the IT callback table.
 void RetrieveNewAensIT(vmk_uint64 cookie, vmk_uint64 instanceId, ...);
 
 // 0x8018 or 0.
-uint32_t ABInitMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABInitMutex(pthread_mutex_t *mutex);
 
 }  // namespace it
 

@@ -63,7 +63,7 @@ class Controller {
   // provider that accepts its type; that provider's status unchanged (0 for
   // success), 2 for the four reads refused for id type 1, -1 when no
   // provider accepts the type.
-  int execute(DpParams* request);
+  [[nodiscard]] int execute(DpParams* request);
 
   // How many requests that may have changed the controller's state (its
   // configuration, drives, settings) this controller has been sent in this
@@ -74,7 +74,7 @@ class Controller {
   // and copies the 112-byte record to out (bus u32 at 0, device u8 at 4,
   // function u8 at 5, the rest 0). 0, or the full library status (out
   // untouched) - test it against 0, its low byte may be 0.
-  int getPciInfo(std::uint8_t* out);
+  [[nodiscard]] int getPciInfo(std::uint8_t* out);
 
   // Appends a provider (shared, not owned).
   void addDataProvider(DataProvider* provider);

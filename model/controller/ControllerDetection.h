@@ -35,7 +35,7 @@ class ControllerDetectorDataProvider {
   // Writes the bus (u32 at 0), device (u8 at 4) and function (u8 at 5) of
   // the controller into record and answers 0; otherwise the full library
   // status, record untouched.
-  virtual int readPciInfo(ControllerId* id, std::uint8_t* record) = 0;
+  [[nodiscard]] virtual int readPciInfo(ControllerId* id, std::uint8_t* record) = 0;
 };
 
 class CtVendorDeviceId;

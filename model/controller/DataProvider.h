@@ -10,6 +10,6 @@ class DataProvider {
  public:
   virtual ~DataProvider() = default;
   // 0 for success, else the provider's or the library's status.
-  virtual int execute(DpParams* request) = 0;
+  [[nodiscard]] virtual int execute(DpParams* request) = 0;
   virtual bool canHandle(std::uint16_t requestType) = 0;
 };

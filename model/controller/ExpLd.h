@@ -17,7 +17,7 @@ class ExpLd {
  public:
   virtual ~ExpLd() = default;
   // 0 for success; callers turn any other answer into their status -2.
-  virtual int updateOsView(Controller* controller, std::uint16_t targetId, std::uint8_t change) = 0;
+  [[nodiscard]] virtual int updateOsView(Controller* controller, std::uint16_t targetId, std::uint8_t change) = 0;
 };
 
 // This host needs no notification: every operation succeeds doing nothing.
@@ -25,7 +25,7 @@ class AbExpLd : public ExpLd {
  public:
   // The one process-wide notifier, whatever the controller index.
   static AbExpLd* getInstance(std::uint8_t controllerIndex);
-  int updateOsView(Controller* controller, std::uint16_t targetId, std::uint8_t change) override;
+  [[nodiscard]] int updateOsView(Controller* controller, std::uint16_t targetId, std::uint8_t change) override;
 };
 
 // The notifier configuration changes call for a controller: AbExpLd unless

@@ -23,7 +23,7 @@ std::uint16_t u16At(const std::uint8_t* bytes, std::size_t offset) {
 void printLine(const char* text) { std::fprintf(consoleTextStream(), "%s\n", text); }
 
 // Asks the RAID library directly (not as a request of a controller).
-int sendToLibrary(AB_LIB_CMD_PARAM_S* record) {
+[[nodiscard]] int sendToLibrary(AB_LIB_CMD_PARAM_S* record) {
   AmbrisolQdxDp* provider = AmbrisolQdxDp::getInstance();
   return provider != nullptr ? provider->processCommand(record) : 1;
 }

@@ -55,5 +55,5 @@ class AbCddp : public ControllerDetectorDataProvider {
  public:
   static AbCddp* getInstance();
   CddpData* detect(ControllerId* id) override;
-  int readPciInfo(ControllerId* id, std::uint8_t* record) override;
+  [[nodiscard]] int readPciInfo(ControllerId* id, std::uint8_t* record) override;
 };

@@ -56,7 +56,7 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
 }
 
 // Status of the adapter's PCI information, into `pci`.
-int pciInformation(AmbrisolItDp* provider, std::uint32_t ctrlId, AB_PCI_INFO_S* pci) {
+[[nodiscard]] int pciInformation(AmbrisolItDp* provider, std::uint32_t ctrlId, AB_PCI_INFO_S* pci) {
   std::memset(pci, 0, sizeof *pci);
   AB_LIB_CMD_PARAM_S record{};
   record.cmdType = AB_CTRL_CMD_TYPE;

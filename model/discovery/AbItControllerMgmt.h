@@ -43,5 +43,5 @@ class AbItCddp : public ControllerDetectorDataProvider {
   static AbItCddp* getInstance();
   CddpData* detect(ControllerId* id) override;
   // Reads nothing: 0.
-  int readPciInfo(ControllerId* id, std::uint8_t* record) override;
+  [[nodiscard]] int readPciInfo(ControllerId* id, std::uint8_t* record) override;
 };

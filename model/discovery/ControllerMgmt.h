@@ -52,14 +52,14 @@ class ControllerMgmt {
   // failed. Such a back end lists what it could, often nothing, and is
   // then dropped like one without controllers; this is what tells a host
   // whose controllers cannot be known from one without any.
-  static int getListingFailure();
+  [[nodiscard]] static int getListingFailure();
   // Noted by a back end whose explorer could not list; the first failure
   // stays.
   static void noteListingFailure(int status);
   // What a library's refusal of its controller list means for the listing:
   // 0 when its initialisation found no controller (0x8002; it refuses its
   // list then as well), else the initialisation's failure or the refusal.
-  static int refusedListFailure(int listStatus, int initStatus);
+  [[nodiscard]] static int refusedListFailure(int listStatus, int initStatus);
 
   // Appends the ids to the supported-device list, which takes them over
   // (not the list object).

@@ -30,16 +30,16 @@ class Adapter : public RaidElement {
 
   // available = 1 when a maximum SSD-cache size exists and the current size
   // does not exceed it; full = 1 when the current size has reached it.
-  int getSscCapacityState(std::uint8_t* available, std::uint8_t* full);
+  [[nodiscard]] int getSscCapacityState(std::uint8_t* available, std::uint8_t* full);
   // The drive the BIOS boots from; output untouched when the boot device
   // is no drive or no drive of the controller matches.
-  int getBootDrive(PhysicalDevice** out);
+  [[nodiscard]] int getBootDrive(PhysicalDevice** out);
   // The virtual drive the BIOS boots from; output untouched when none.
-  int getBootVd(VirtualDisk** out);
+  [[nodiscard]] int getBootVd(VirtualDisk** out);
   // Replaces the drive-security key with newKey (mode 4 of createLockKey),
   // authorised by oldKey; a wrong old key leaves the key as it was and
   // answers the controller's status.
-  int changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey);
+  [[nodiscard]] int changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey);
 
   AdapterData* getAdapterData() const { return adapterData_; }
 

@@ -24,7 +24,7 @@ Adapter* adapterOf(Controller* controller) {
 
 // Orders virtual drives by the start block of their first span: 1 when the
 // first starts at or after the second, -1 when before, 0 when unreadable.
-int compareVdStartBlocks(const void* a, const void* b) {
+[[nodiscard]] int compareVdStartBlocks(const void* a, const void* b) {
   VirtualDisk* first = *static_cast<VirtualDisk* const*>(a);
   VirtualDisk* second = *static_cast<VirtualDisk* const*>(b);
   if (first == nullptr || second == nullptr) return 0;

@@ -25,35 +25,35 @@ class Array : public RaidElement {
 
   std::string toString() override;
   virtual std::uint8_t isHomogeneous() = 0;
-  virtual int isRedundant(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isRedundant(std::uint8_t* out) = 0;
 
-  int addPhysicalDevice(PhysicalDevice* drive);
+  [[nodiscard]] int addPhysicalDevice(PhysicalDevice* drive);
   int addVirtualDisk(VirtualDisk* vd);
-  int addDedicatedSpare(Spare* spare);
+  [[nodiscard]] int addDedicatedSpare(Spare* spare);
   int setDiskGroup(DiskGroup* group);
-  int getDiskGroup(DiskGroup** out) const;
+  [[nodiscard]] int getDiskGroup(DiskGroup** out) const;
   int getVirtualDisks(ArrayList<VirtualDisk*>** out) const;
   // Always 0; the list is null when the array has no dedicated spare.
-  int getDedicatedSpares(ArrayList<Spare*>** out) const;
+  [[nodiscard]] int getDedicatedSpares(ArrayList<Spare*>** out) const;
   int getPhysicalDevices(ArrayList<PhysicalDevice*>** out);
 
-  int isMissing(std::uint8_t* out);
+  [[nodiscard]] int isMissing(std::uint8_t* out);
   int getSize(std::uint64_t* out);
-  int getArrayRef(std::uint16_t* out);
+  [[nodiscard]] int getArrayRef(std::uint16_t* out);
   int getMaxVdsPerArray(std::uint8_t* out);
-  int isOptimal(std::uint8_t* out);
+  [[nodiscard]] int isOptimal(std::uint8_t* out);
   int hasForeignDrive(std::uint8_t* out);
 
   // Every segment in block order (virtual drives and free space); a new
   // list and segments owned by the caller.
-  int getSpaceMap(ArrayList<ArraySpaceInfo*>** out);
+  [[nodiscard]] int getSpaceMap(ArrayList<ArraySpaceInfo*>** out);
   // The free segments only; 26 when the array is full.
-  int getFreeSegments(ArrayList<ArraySpaceInfo*>** out);
+  [[nodiscard]] int getFreeSegments(ArrayList<ArraySpaceInfo*>** out);
   // Usable capacity of a virtual drive on the segment at the level of the
   // array's first virtual drive.
-  int computeVdSizeForSegment(ArraySpaceInfo* segment, std::uint64_t* out);
+  [[nodiscard]] int computeVdSizeForSegment(ArraySpaceInfo* segment, std::uint64_t* out);
   int getSmallestDriveSize(std::uint64_t* out);
-  int resizeToSmallestDrive();
+  [[nodiscard]] int resizeToSmallestDrive();
 
  protected:
   ArrayData* arrayData_;
@@ -73,7 +73,7 @@ class ArrayHmg : public Array {
 
   std::uint8_t isHomogeneous() override { return 1; }
   // 1 for RAID 1, 5 and 6 (the level of the first virtual drive).
-  int isRedundant(std::uint8_t* out) override;
+  [[nodiscard]] int isRedundant(std::uint8_t* out) override;
 };
 
 // Data drives of an array of n drives at a RAID level; false for levels

@@ -17,7 +17,7 @@ class ArraySpaceInfo {
   std::uint64_t getSize() const { return size_; }
   VirtualDisk* getVirtualDisk() const { return virtualDisk_; }
   // Same start and size; the occupying virtual drive is not compared.
-  int equals(const ArraySpaceInfo* other) const;
+  [[nodiscard]] int equals(const ArraySpaceInfo* other) const;
   // "Start: 0x..(..MB)\t Size: 0x..(..MB) \n".
   std::string toString() const;
 

@@ -26,17 +26,17 @@ class DiskGroup : public RaidElement {
   // "Number of Spans: %d\n"; empty without an array list.
   std::string toString() override;
 
-  int addArray(Array* array);
+  [[nodiscard]] int addArray(Array* array);
   int getArrays(ArrayList<Array*>** out) const;
   std::uint16_t getArrayCount() const;
-  int isOptimal(std::uint8_t* out);
+  [[nodiscard]] int isOptimal(std::uint8_t* out);
   int hasForeignDrive(std::uint8_t* out);
 #if QOV_OLDER_BUILD
   // Whether a drive of the group is one the firmware takes into no
   // configuration, in *out; such a group is not counted when drive groups
   // are numbered. The status of a read that fails: the group can then be
   // told neither numbered nor not.
-  int holdsNotConfigurableDrive(bool* out) const;
+  [[nodiscard]] int holdsNotConfigurableDrive(bool* out) const;
 #endif
 
   // Block counts. A failing read of the array list or a size comes back as

@@ -37,9 +37,9 @@ class SpanData : public RaidElementData {
   using RaidElementData::RaidElementData;
   ~SpanData() override;
   // First block of the span within its array; -1 when unknown.
-  virtual int getStartBlock(std::uint64_t* out) = 0;
+  [[nodiscard]] virtual int getStartBlock(std::uint64_t* out) = 0;
   // Length of the span in blocks; -1 when unknown.
-  virtual int getNumBlocks(std::uint64_t* out) = 0;
+  [[nodiscard]] virtual int getNumBlocks(std::uint64_t* out) = 0;
 };
 
 // Hot-spare data: the spare's type bits.
@@ -47,7 +47,7 @@ class SpareData : public RaidElementData {
  public:
   using RaidElementData::RaidElementData;
   ~SpareData() override;
-  virtual int hasEnclosureAffinity(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int hasEnclosureAffinity(std::uint8_t* out) = 0;
   virtual int isRevertible(std::uint8_t* out) = 0;
 };
 

@@ -39,7 +39,7 @@ class RaidElementFactory {
 
   // Appends a copy of the creator to the kind's list. 0, or -1 when the
   // kind is outside the table or the list cannot grow.
-  virtual int registerCreator(std::uint32_t kind, RaidElementCreator creator);
+  [[nodiscard]] virtual int registerCreator(std::uint32_t kind, RaidElementCreator creator);
   // The first non-null element of the kind's creators, asked in
   // registration order; null when none gives one or the kind has none.
   virtual RaidElement* create(std::uint32_t kind, RaidElementData* data, Controller* controller);

@@ -33,17 +33,17 @@ class Spare : public RaidElement {
   std::string toString() override;
   // Adds "Type", "Enclosure Affinity", "Revertible" and, for a dedicated
   // spare, "Dedicated Array(s)"; always 0.
-  int showSpareInfo(json::Object& out);
+  [[nodiscard]] int showSpareInfo(json::Object& out);
 
-  int setPhysicalDevice(PhysicalDevice* drive);
+  [[nodiscard]] int setPhysicalDevice(PhysicalDevice* drive);
   int getPhysicalDevice(PhysicalDevice** out) const;
-  int addArray(Array* array);
+  [[nodiscard]] int addArray(Array* array);
   // Takes the array out of the list (its first occurrence).
   void removeArray(Array* array);
   // -1 for a global spare.
-  int getArrays(ArrayList<Array*>** out) const;
+  [[nodiscard]] int getArrays(ArrayList<Array*>** out) const;
   int hasEnclosureAffinity(std::uint8_t* out);
-  int isRevertible(std::uint8_t* out);
+  [[nodiscard]] int isRevertible(std::uint8_t* out);
 
  private:
   // The dedicated arrays' references, ", " between entries.

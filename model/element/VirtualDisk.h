@@ -32,69 +32,69 @@ class VirtualDisk : public RaidElement {
   // The spares of the arrays under the drive's spans, each drive once; the
   // list is built on first use and kept; null (status of the last step)
   // when there are none.
-  int getSpares(ArrayList<Spare*>** out);
+  [[nodiscard]] int getSpares(ArrayList<Spare*>** out);
   // 1 when a present member drive of any array under the spans is foreign.
-  int hasForeignDrive(std::uint8_t* out);
+  [[nodiscard]] int hasForeignDrive(std::uint8_t* out);
   // Nothing to do for this controller family after a configuration change.
   int onConfigurationChanged() { return 0; }
   // The drive's sector size, as getSectorSize.
-  int getBlockSize(std::uint16_t* out);
+  [[nodiscard]] int getBlockSize(std::uint16_t* out);
 
-  int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason);
+  [[nodiscard]] int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason);
   int getName(const char** out);
-  int getDefaultCachePolicy(std::uint8_t* out);
+  [[nodiscard]] int getDefaultCachePolicy(std::uint8_t* out);
   int getAccessPolicy(std::uint8_t* out);
-  int getDiskCachePolicy(std::uint8_t* out);
+  [[nodiscard]] int getDiskCachePolicy(std::uint8_t* out);
   int getCurrentCachePolicy(std::uint8_t* out);
-  int getPrimaryRaidLevel(std::uint8_t* out);
+  [[nodiscard]] int getPrimaryRaidLevel(std::uint8_t* out);
   int getRaidLevel(std::uint8_t* out);
-  int getRaidLevelQualifier(std::uint8_t* out);
+  [[nodiscard]] int getRaidLevelQualifier(std::uint8_t* out);
   int getSecondaryRaidLevel(std::uint8_t* out);
-  int getStripSize(std::uint8_t* out);
+  [[nodiscard]] int getStripSize(std::uint8_t* out);
   int getDrivesPerSpan(std::uint8_t* out);
-  int getSpanDepth(std::uint8_t* out);
+  [[nodiscard]] int getSpanDepth(std::uint8_t* out);
   int getState(std::uint8_t* out);
-  int isConsistent(std::uint8_t* out);
+  [[nodiscard]] int isConsistent(std::uint8_t* out);
   int getBgiDisabled(std::uint8_t* out);
-  int getProgress(void* out36);
+  [[nodiscard]] int getProgress(void* out36);
   int getSize(std::uint64_t* out);
-  int getSizeRange(std::uint64_t* data, std::uint64_t* redundancy);
+  [[nodiscard]] int getSizeRange(std::uint64_t* data, std::uint64_t* redundancy);
   int getSpans(ArrayList<Span*>** out);
-  int getStartBlock(std::uint64_t* out);
+  [[nodiscard]] int getStartBlock(std::uint64_t* out);
   int getSpanNumBlocks(std::uint64_t* out, std::uint8_t index);
-  int isSecured(std::uint8_t* out);
+  [[nodiscard]] int isSecured(std::uint8_t* out);
   int getBadBlockCount(std::uint8_t* out);
-  int beginUpdate();
+  [[nodiscard]] int beginUpdate();
   int addSpan(Span* span);
-  int getInfoFlags303Bit0();
+  [[nodiscard]] int getInfoFlags303Bit0();
   int getHostAccessBit0(std::uint8_t* out);
-  int isExclusiveAccess(std::uint8_t* out);
+  [[nodiscard]] int isExclusiveAccess(std::uint8_t* out);
   int getHostAccessBit1(std::uint8_t* out);
-  int getInfoFlags303Bit0Alt();
+  [[nodiscard]] int getInfoFlags303Bit0Alt();
   int isSnapshotEnabled();
   std::uint8_t isSsdCacheVd();
-  int getInfoSize(std::uint64_t* out);
+  [[nodiscard]] int getInfoSize(std::uint64_t* out);
   int getDefaultPowerSavingPolicy(std::uint8_t* out);
-  int getCurrentPowerSavePolicy(std::uint8_t* out);
+  [[nodiscard]] int getCurrentPowerSavePolicy(std::uint8_t* out);
   int isPiEnabled(std::uint8_t* out);
-  int getCurrentAccessPolicy(std::uint8_t* out);
+  [[nodiscard]] int getCurrentAccessPolicy(std::uint8_t* out);
   int isAssociatedCacheVdOffline(std::uint8_t* out);
-  int getConfigFlags(std::uint8_t* out);
+  [[nodiscard]] int getConfigFlags(std::uint8_t* out);
   int isInitInProgress(std::uint8_t* out);
-  int isCcInProgress(std::uint8_t* out);
+  [[nodiscard]] int isCcInProgress(std::uint8_t* out);
   int isBgiInProgress(std::uint8_t* out);
-  int isEraseInProgress(std::uint8_t* out);
+  [[nodiscard]] int isEraseInProgress(std::uint8_t* out);
   int isReconstructionInProgress(std::uint8_t* out);
-  int getSectorSize(std::uint16_t* out);
+  [[nodiscard]] int getSectorSize(std::uint16_t* out);
   int secondsToDateTime(std::uint32_t seconds, VdDateTime* out);
-  int formatInfoTime(std::string* date, std::string* time);
+  [[nodiscard]] int formatInfoTime(std::string* date, std::string* time);
   int getEmulationFlagBit3(std::uint8_t* out);
-  int getCacheBypassSettings(std::uint8_t* sizeCode, std::uint8_t* modeCode);
+  [[nodiscard]] int getCacheBypassSettings(std::uint8_t* sizeCode, std::uint8_t* modeCode);
   int getEmulationFlagBit5(std::uint8_t* out);
   std::uint8_t getInfoFlags303Bit2();
   std::uint8_t getInfoFlags303Bit3();
   // Writes back what the property setters changed since beginUpdate.
-  int endUpdate();
+  [[nodiscard]] int endUpdate();
 
 #define QOV_VD_OP(name, result, params, args) result name params;
 #include "model/element/VdDataOperations.inc"

@@ -31,7 +31,7 @@ ManagerTable& managerTable() {
 }
 
 // Smallest coerced size first.
-int compareCoercedSize(const void* a, const void* b) {
+[[nodiscard]] int compareCoercedSize(const void* a, const void* b) {
   PhysicalDevice* first = *static_cast<PhysicalDevice* const*>(a);
   PhysicalDevice* second = *static_cast<PhysicalDevice* const*>(b);
   std::uint64_t sizeA = 0;

@@ -42,7 +42,7 @@ class RaidManager {
   // adapter of the controller's manager, which keeps the record and reads it
   // again only when the controller may have changed since; straight from the
   // controller when no adapter can be had.
-  static int readCtrlInfo(Controller* controller, void* buffer);
+  [[nodiscard]] static int readCtrlInfo(Controller* controller, void* buffer);
 
   RaidManager(RmData* data, Controller* controller);
   RaidManager(const RaidManager&) = delete;
@@ -52,61 +52,61 @@ class RaidManager {
 
   virtual PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) = 0;
   virtual PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) = 0;
-  virtual int getSingleEnclosureId(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int getSingleEnclosureId(std::uint16_t* out) = 0;
   virtual int refresh() = 0;
-  virtual int getConfig(RmCfg** out) = 0;
+  [[nodiscard]] virtual int getConfig(RmCfg** out) = 0;
   virtual int getAdapter(Adapter** out) = 0;
-  virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
+  [[nodiscard]] virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
   virtual int getVd(VdIdQdx* id, VirtualDisk** out) = 0;
-  virtual int getVdCount(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
   virtual int getVirtualDisks(ArrayList<VirtualDisk*>** out) = 0;
-  virtual int getArrays(ArrayList<Array*>** out) = 0;
+  [[nodiscard]] virtual int getArrays(ArrayList<Array*>** out) = 0;
   virtual int getSpares(ArrayList<Spare*>** out) = 0;
-  virtual int getAllPds(ArrayList<PhysicalDevice*>** out) = 0;
+  [[nodiscard]] virtual int getAllPds(ArrayList<PhysicalDevice*>** out) = 0;
   virtual int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) = 0;
-  virtual int getJbodPds(ArrayList<PhysicalDevice*>** out) = 0;
+  [[nodiscard]] virtual int getJbodPds(ArrayList<PhysicalDevice*>** out) = 0;
   virtual int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) = 0;
-  virtual int readAllPds(ArrayList<PhysicalDevice*>** out) = 0;
+  [[nodiscard]] virtual int readAllPds(ArrayList<PhysicalDevice*>** out) = 0;
   virtual int getUnconfiguredPdCount(std::uint16_t* out) = 0;
-  virtual int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) = 0;
   virtual int getEnclosureCount(std::uint32_t* out) = 0;
-  virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
   virtual int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) = 0;
-  virtual int getForeignConfigCount(std::uint8_t* status) = 0;
+  [[nodiscard]] virtual int getForeignConfigCount(std::uint8_t* status) = 0;
   virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
-  virtual int importForeignConfig(std::uint8_t index) = 0;
+  [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
   virtual int clearForeignConfig(std::uint8_t index) = 0;
-  virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) = 0;
+  [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) = 0;
   virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
-  virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
 #if QOV_OLDER_BUILD
   // The drives the firmware takes into no configuration (appended to out).
-  virtual int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) = 0;
+  [[nodiscard]] virtual int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) = 0;
 #endif
-  virtual int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) = 0;
   virtual int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) = 0;
   virtual std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) = 0;
   virtual std::uint8_t isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) = 0;
-  virtual int countSecuredPds(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int countSecuredPds(std::uint16_t* out) = 0;
   virtual int countSecuredPdsFiltered(std::uint16_t* out) = 0;
-  virtual int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
+  [[nodiscard]] virtual int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
                                 std::uint8_t mode) = 0;
   virtual std::uint8_t getLastFwStatus() = 0;
   virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
-  virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
+  [[nodiscard]] virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
   virtual int buildConfig(QdxConfig* record) = 0;
-  virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
+  [[nodiscard]] virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
   // Destroys the snapshot, then the data object.
   virtual ~RaidManager();
-  virtual int getPdInfo(std::uint16_t deviceId, void* out512) = 0;
+  [[nodiscard]] virtual int getPdInfo(std::uint16_t deviceId, void* out512) = 0;
   virtual int getEnclosureList(void* out4616) = 0;
-  virtual int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
+  [[nodiscard]] virtual int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
   virtual std::uint8_t getSafeModeCode() = 0;
-  virtual int areAllVdsOptimal(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int areAllVdsOptimal(std::uint8_t* out) = 0;
   virtual int loadAllPdStates() = 0;
-  virtual int hasEnclosureFlag(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int hasEnclosureFlag(std::uint8_t* out) = 0;
   virtual int getDegradedVdCount(std::uint16_t* out) = 0;
-  virtual int getRawConfig(QdxConfig** out) = 0;
+  [[nodiscard]] virtual int getRawConfig(QdxConfig** out) = 0;
   virtual int getEnclosureSummary(void** out) = 0;
 
   // The drive groups in the order this build numbers them: drive group n,
@@ -116,9 +116,9 @@ class RaidManager {
   // quendix numbers every group. Returns the status of the group list's
   // read, or of a read that tells whether a group gets a number, with
   // nothing appended when one fails.
-  int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
+  [[nodiscard]] int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
   // The number of group in such a list; -1 when it has none.
-  static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
+  [[nodiscard]] static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
   // The number, as above, of the drive group holding the virtual drive of
   // target id targetId in *out; kInNoGroup when no group holds it and
   // kUnnumberedGroup when the group holding it has no number. Every group
@@ -128,26 +128,26 @@ class RaidManager {
   // fails.
   static constexpr int kInNoGroup = -1;
   static constexpr int kUnnumberedGroup = -2;
-  int findNumberedGroupOfVd(std::uint8_t targetId, int* out);
+  [[nodiscard]] int findNumberedGroupOfVd(std::uint8_t targetId, int* out);
 
   // Configuration changes, forwarded to the configuration data; none of
   // them refreshes the snapshot.
-  int clearConfig(std::uint8_t force);
+  [[nodiscard]] int clearConfig(std::uint8_t force);
   int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache);
-  int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp, std::uint32_t* collected);
+  [[nodiscard]] int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp, std::uint32_t* collected);
   int addVdOnFreshPds(UnConfiguredVd* plan);
-  int addVdOnFreeSpace(UnConfiguredVd* plan);
+  [[nodiscard]] int addVdOnFreeSpace(UnConfiguredVd* plan);
   int addVdOnDriveList(QdxAddVdRequest* request);
-  int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
+  [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
   int hasOsVds();
-  int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out);
+  [[nodiscard]] int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out);
   // The SSD-cache association mode: 1 read caching, 2 read and write.
-  int scanVdStates2(std::uint8_t* out);
+  [[nodiscard]] int scanVdStates2(std::uint8_t* out);
   // Foreign drives outside every foreign array, and the saved-configuration
   // file (see RmData).
-  int scanForeignPds(ArrayList<PhysicalDevice*>* list);
+  [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list);
   int saveConfig(const char* path);
-  int restoreConfig(const char* path);
+  [[nodiscard]] int restoreConfig(const char* path);
   RmData* getData() const { return data_; }
 
  protected:
@@ -165,78 +165,78 @@ class SnapShotRaidManager : public RaidManager {
 
   PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) override;
   PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) override;
-  int getSingleEnclosureId(std::uint16_t* out) override;
+  [[nodiscard]] int getSingleEnclosureId(std::uint16_t* out) override;
   int refresh() override;
-  int getConfig(RmCfg** out) override;
+  [[nodiscard]] int getConfig(RmCfg** out) override;
   int getAdapter(Adapter** out) override;
-  int getDiskGroups(ArrayList<DiskGroup*>** out) override;
+  [[nodiscard]] int getDiskGroups(ArrayList<DiskGroup*>** out) override;
   int getVd(VdIdQdx* id, VirtualDisk** out) override;
-  int getVdCount(std::uint8_t* out) override;
+  [[nodiscard]] int getVdCount(std::uint8_t* out) override;
   int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
-  int getArrays(ArrayList<Array*>** out) override;
+  [[nodiscard]] int getArrays(ArrayList<Array*>** out) override;
   int getSpares(ArrayList<Spare*>** out) override;
-  int getAllPds(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getAllPds(ArrayList<PhysicalDevice*>** out) override;
   int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) override;
-  int getJbodPds(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getJbodPds(ArrayList<PhysicalDevice*>** out) override;
   int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) override;
-  int readAllPds(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int readAllPds(ArrayList<PhysicalDevice*>** out) override;
   int getUnconfiguredPdCount(std::uint16_t* out) override;
-  int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) override;
+  [[nodiscard]] int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) override;
   int getEnclosureCount(std::uint32_t* out) override;
-  int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
+  [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) override;
-  int getForeignConfigCount(std::uint8_t* status) override;
+  [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
   int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
-  int importForeignConfig(std::uint8_t index) override;
+  [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   int clearForeignConfig(std::uint8_t index) override;
-  int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) override;
+  [[nodiscard]] int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) override;
   int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
-  int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
+  [[nodiscard]] int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
 #if QOV_OLDER_BUILD
-  int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) override;
+  [[nodiscard]] int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) override;
   // The function map of the virtual drives (which PCI functions reach each
   // one). 031501 reads one drive's entry into buffer (size bytes, its first
   // u32 the size), 031502 the map of every drive ((vdCount + 1) x 32 bytes
   // into map), 031503 writes one drive's entry, 031504 the whole map.
-  int ldDcmd031501(void* buffer, std::uint32_t size, std::uint8_t targetId);
+  [[nodiscard]] int ldDcmd031501(void* buffer, std::uint32_t size, std::uint8_t targetId);
   int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount);
-  int ldDcmd031503(void* buffer, std::uint32_t size, std::uint8_t targetId, std::uint8_t flags);
+  [[nodiscard]] int ldDcmd031503(void* buffer, std::uint32_t size, std::uint8_t targetId, std::uint8_t flags);
   int ldDcmd031504(std::vector<std::uint8_t>* map);
 #endif
-  int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) override;
+  [[nodiscard]] int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) override;
   int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) override;
   std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) override;
   std::uint8_t isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) override;
-  int countSecuredPds(std::uint16_t* out) override;
+  [[nodiscard]] int countSecuredPds(std::uint16_t* out) override;
   int countSecuredPdsFiltered(std::uint16_t* out) override;
-  int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
+  [[nodiscard]] int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
                         std::uint8_t mode) override;
   std::uint8_t getLastFwStatus() override;
   std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
-  int sortVdList(ArrayList<VirtualDisk*>* list) override;
+  [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;
   int buildConfig(QdxConfig* record) override;
-  int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
+  [[nodiscard]] int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
   int getPdInfo(std::uint16_t deviceId, void* out512) override;
-  int getEnclosureList(void* out4616) override;
+  [[nodiscard]] int getEnclosureList(void* out4616) override;
   int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
   std::uint8_t getSafeModeCode() override;
-  int areAllVdsOptimal(std::uint8_t* out) override;
+  [[nodiscard]] int areAllVdsOptimal(std::uint8_t* out) override;
   int loadAllPdStates() override;
-  int hasEnclosureFlag(std::uint8_t* out) override;
+  [[nodiscard]] int hasEnclosureFlag(std::uint8_t* out) override;
   int getDegradedVdCount(std::uint16_t* out) override;
-  int getRawConfig(QdxConfig** out) override;
+  [[nodiscard]] int getRawConfig(QdxConfig** out) override;
   int getEnclosureSummary(void** out) override;
 
  private:
   void dropSnapshot();
-  int fillSnapshot();
+  [[nodiscard]] int fillSnapshot();
   int readConfig();  // into config_, keeping its status
   // Reads the controller's three drive-mix bits into the rules once.
   void fillMixRules();
   // The drive lists of the snapshot, built by a refresh when a configuration
   // was read without them.
   bool ensureDriveLists();
-  int isSpareFit(PhysicalDevice* drive, Array* array, bool testUsable, std::uint8_t* out);
+  [[nodiscard]] int isSpareFit(PhysicalDevice* drive, Array* array, bool testUsable, std::uint8_t* out);
 
   DriveMixRules mixRules_;
   Adapter* adapter_ = nullptr;

@@ -31,25 +31,25 @@ class AmbrisolDp : public QdxDataProvider {
   ~AmbrisolDp() override;
 
   // The entry point's status for the record, or 1 when none is bound.
-  int processCommand(AB_LIB_CMD_PARAM_S* record);
+  [[nodiscard]] int processCommand(AB_LIB_CMD_PARAM_S* record);
   bool isBound() const { return entry_ != nullptr; }
   // The status of the library's last initialisation (0 before any): a
   // library that found no controller (0x8002) refuses its list as one that
   // failed to initialise does, and only the status tells them apart.
   int getInitStatus() const { return initStatus_; }
 
-  int handleDcmd(DpParams* request) override;
+  [[nodiscard]] int handleDcmd(DpParams* request) override;
   int handleScsi(DpParams* request) override;
-  int handleDriver(DpParams* request) override;
+  [[nodiscard]] int handleDriver(DpParams* request) override;
   int handleStp(DpParams* request) override;
-  int handleSmp(DpParams* request) override;
+  [[nodiscard]] int handleSmp(DpParams* request) override;
 
  private:
-  int handle(DpParams* request, bool asDriver);
+  [[nodiscard]] int handle(DpParams* request, bool asDriver);
   int sendCommand(QdxDpParams* request, std::uint32_t ctrlId);
-  int sendScsi(DcdbQdxDpParams* request, std::uint32_t ctrlId);
+  [[nodiscard]] int sendScsi(DcdbQdxDpParams* request, std::uint32_t ctrlId);
   int sendSmp(SMPQdxDpParams* request, std::uint32_t ctrlId);
-  int sendStp(StpQdxDpParams* request, std::uint32_t ctrlId);
+  [[nodiscard]] int sendStp(StpQdxDpParams* request, std::uint32_t ctrlId);
 
   System* system_;
   void* handle_ = nullptr;

@@ -8,7 +8,7 @@
 #include "model/request/DpParams.h"
 #include "model/provider/LibraryRecords.h"
 
-extern "C" int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S* record);
+extern "C" [[nodiscard]] int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S* record);
 extern "C" int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S* record);
 
 namespace {

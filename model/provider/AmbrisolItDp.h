@@ -21,7 +21,7 @@ class AmbrisolItDp : public DataProvider {
   static AmbrisolItDp* existing(std::uint8_t idType);
 
   // The entry point's status, or 1 when none is bound.
-  int processCommand(AB_LIB_CMD_PARAM_S* record);
+  [[nodiscard]] int processCommand(AB_LIB_CMD_PARAM_S* record);
   std::uint8_t isInitialised() const { return initialised_; }
   // The status of the library's last initialisation (0 before any): one
   // that found no adapter (0x8002) refuses the controller list as one that
@@ -30,7 +30,7 @@ class AmbrisolItDp : public DataProvider {
   void setCtrlId(std::uint32_t ctrlId) { ctrlId_ = ctrlId; }
   std::uint32_t getCtrlId() const { return ctrlId_; }
 
-  int execute(DpParams* request) override;
+  [[nodiscard]] int execute(DpParams* request) override;
   bool canHandle(std::uint16_t requestType) override;
 
   // Tests put a record-level stand-in in place of a library's entry point

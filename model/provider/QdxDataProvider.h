@@ -32,15 +32,15 @@ class QdxDataProvider : public DataProvider {
 
   // The handler's status cut to 16 bits (a library status arrives
   // unchanged, a handler's -1 as 0xFFFF); -1 for a type without handler.
-  int execute(DpParams* request) override;
+  [[nodiscard]] int execute(DpParams* request) override;
   // True for the types 0, 1, 2, 3 and 5.
   bool canHandle(std::uint16_t requestType) override;
 
-  virtual int handleDcmd(DpParams* request) = 0;
+  [[nodiscard]] virtual int handleDcmd(DpParams* request) = 0;
   virtual int handleScsi(DpParams* request) = 0;
-  virtual int handleDriver(DpParams* request) = 0;
+  [[nodiscard]] virtual int handleDriver(DpParams* request) = 0;
   virtual int handleStp(DpParams* request) = 0;
-  virtual int handleSmp(DpParams* request) = 0;
+  [[nodiscard]] virtual int handleSmp(DpParams* request) = 0;
 
  protected:
   QdxDpErrors* errors_;

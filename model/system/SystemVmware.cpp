@@ -27,7 +27,7 @@ std::string fieldText(const char (&field)[N]) {
 
 // A text of the driver-version record of controller command 19. Without a
 // RAID-library provider there is nothing to ask: 0, out untouched.
-int readDriverText(std::uint8_t ctrlId, std::string* out, bool wantName) {
+[[nodiscard]] int readDriverText(std::uint8_t ctrlId, std::string* out, bool wantName) {
   AmbrisolQdxDp* provider = AmbrisolQdxDp::getInstance();
   if (provider == nullptr) return 0;
   AB_DRIVER_VERSION_S record;
@@ -45,7 +45,7 @@ int readDriverText(std::uint8_t ctrlId, std::string* out, bool wantName) {
 
 }  // namespace
 
-int systemLogLevel(std::uint32_t type) {
+[[nodiscard]] int systemLogLevel(std::uint32_t type) {
   switch (type) {
     case 0: return LOG_INFO;
     case 1: return LOG_WARNING;

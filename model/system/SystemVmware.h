@@ -11,16 +11,16 @@ class SystemVmware : public System {
   static SystemVmware* getInstance();
 
   void* loadLibrary(const std::string& name) override;
-  int closeLibrary(void* handle) override;
+  [[nodiscard]] int closeLibrary(void* handle) override;
   void* getSymbol(void* handle, const std::string& name) override;
   void log(std::uint32_t type, const void* unused, const std::string& text) override;
-  int sleep(std::uint32_t seconds) override;
+  [[nodiscard]] int sleep(std::uint32_t seconds) override;
   std::string getDefaultDirectory() override;
-  int getHostAddress(std::uint32_t* out) override;
+  [[nodiscard]] int getHostAddress(std::uint32_t* out) override;
   std::string getEnv(const std::string& name) override;
-  int getHostName(std::string* out) override;
+  [[nodiscard]] int getHostName(std::string* out) override;
   int getOsDescription(std::string* out) override;
-  int getDriverVersion(std::string* out, std::uint8_t ctrlId) override;
+  [[nodiscard]] int getDriverVersion(std::string* out, std::uint8_t ctrlId) override;
   int getDriverName(std::string* out, std::uint8_t ctrlId) override;
 };
 
@@ -28,6 +28,6 @@ class SystemVmware : public System {
 inline constexpr const char* kLibraryInstallDirectory = "/opt/qov/quendix";
 
 // The syslog level of a System::log message type.
-int systemLogLevel(std::uint32_t type);
+[[nodiscard]] int systemLogLevel(std::uint32_t type);
 // The host address System::getHostAddress picks from an interface list.
 std::uint32_t pickHostAddress(const struct ifaddrs* interfaces);

@@ -15,7 +15,7 @@ VOID PrintBanner() {
     PrintNow("Copyright (c) 2008-2016 " WD_MAKER_TITLE ". All rights reserved.\n\n");
 }
 
-BOOLEAN UserInterfaceEntry(U32 argc, CHAR** argv, BOOLEAN wasInit, BOOLEAN adapFound) {
+[[nodiscard]] BOOLEAN UserInterfaceEntry(U32 argc, CHAR** argv, BOOLEAN wasInit, BOOLEAN adapFound) {
     InitManager();
     if (!wasInit) {
         PrintNow("\tERROR: Failed to initialize PAL.  Exiting Program.\n");

@@ -8,4 +8,4 @@ VOID PrintBanner();
 // Runs one command line (or one command file); the result decides the exit
 // status. wasInit: the platform layer and the library started; adapFound:
 // discovery found at least one adapter.
-BOOLEAN UserInterfaceEntry(U32 argc, CHAR** argv, BOOLEAN wasInit, BOOLEAN adapFound);
+[[nodiscard]] BOOLEAN UserInterfaceEntry(U32 argc, CHAR** argv, BOOLEAN wasInit, BOOLEAN adapFound);

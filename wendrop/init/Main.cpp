@@ -16,7 +16,7 @@ namespace {
 // Builds the adapter list from the platform's enumeration; TRUE when at
 // least one adapter was found. An entry that cannot be allocated leaves
 // that adapter out.
-BOOLEAN GetAdapters() {
+[[nodiscard]] BOOLEAN GetAdapters() {
     U32 found = 0;
     for (;;) {
         U32 handle = 0;

@@ -63,7 +63,7 @@ bool openIntoSlot(COMMAND_NODE* node, U32 index, const CHAR* fname, const CHAR* 
     return *slot.buffer != nullptr && FileRead(handle, size, *slot.buffer) == FILE_SUCCESS;
 }
 
-BOOLEAN setFile(U32 index, const CHAR* fname, const CHAR* mode) {
+[[nodiscard]] BOOLEAN setFile(U32 index, const CHAR* fname, const CHAR* mode) {
     COMMAND_NODE* node = currentCommand;
     if (node == nullptr || fname == nullptr || mode == nullptr) return FALSE;
     // A file named for writing is started here, beside its name, which it
@@ -71,7 +71,7 @@ BOOLEAN setFile(U32 index, const CHAR* fname, const CHAR* mode) {
     return openIntoSlot(node, index, fname, mode, index < 2) ? TRUE : FALSE;
 }
 
-BOOLEAN setInt(const CHAR* intVal, U8 base, U32* high, U32* low) {
+[[nodiscard]] BOOLEAN setInt(const CHAR* intVal, U8 base, U32* high, U32* low) {
     BOOLEAN converted = base == BASE_HEX ? ConvertHex(intVal, low, high) : ConvertDec(intVal, low);
     if (!converted) {
         PrintNow("\tERROR: Input string is not a valid integer: %s\n", intVal);
@@ -87,14 +87,14 @@ const CHAR* modeFor(U32 info) {
 
 }  // namespace
 
-BOOLEAN GetNextArgs() {
+[[nodiscard]] BOOLEAN GetNextArgs() {
     if (currentArg >= argNum || argList == nullptr) return FALSE;
     const CHAR* word = argList[currentArg++];
     stringBuffer = word != nullptr ? word : "";
     return TRUE;
 }
 
-BOOLEAN ParseArg(U32 argInfo, U32 paramNum) {
+[[nodiscard]] BOOLEAN ParseArg(U32 argInfo, U32 paramNum) {
     U32 kind = argInfo & PARAM_TYPE_MASK;
     if (kind == 3 || paramNum < 1 || paramNum > 3) return FALSE;
     if (!GetNextArgs()) {
@@ -118,7 +118,7 @@ BOOLEAN ParseArg(U32 argInfo, U32 paramNum) {
     }
 }
 
-BOOLEAN ParseComArgs(U32 argInfo) {
+[[nodiscard]] BOOLEAN ParseComArgs(U32 argInfo) {
     U32 count = argInfo & PARAM_NUM_MASK;
     for (U32 k = 1; k <= count; ++k) {
         U32 nibble = k < 8 ? (argInfo >> (4 * k)) & 0xF : 3;
@@ -127,7 +127,7 @@ BOOLEAN ParseComArgs(U32 argInfo) {
     return TRUE;
 }
 
-BOOLEAN CommandLineEntry(U32 argc, CHAR** argv) {
+[[nodiscard]] BOOLEAN CommandLineEntry(U32 argc, CHAR** argv) {
     argNum = argc;
     argList = argv;
     currentArg = 1;
@@ -178,22 +178,22 @@ BOOLEAN SetFileOne(const CHAR* fname, const CHAR* mode) { return setFile(0, fnam
 BOOLEAN SetFileTwo(const CHAR* fname, const CHAR* mode) { return setFile(1, fname, mode); }
 BOOLEAN SetFileThree(const CHAR* fname, const CHAR* mode) { return setFile(2, fname, mode); }
 
-BOOLEAN SetIntOne(const CHAR* intVal, U8 base) {
+[[nodiscard]] BOOLEAN SetIntOne(const CHAR* intVal, U8 base) {
     return currentCommand != nullptr &&
            setInt(intVal, base, &currentCommand->intOneHigh, &currentCommand->intOneLow);
 }
 
-BOOLEAN SetIntTwo(const CHAR* intVal, U8 base) {
+[[nodiscard]] BOOLEAN SetIntTwo(const CHAR* intVal, U8 base) {
     return currentCommand != nullptr &&
            setInt(intVal, base, &currentCommand->intTwoHigh, &currentCommand->intTwoLow);
 }
 
-BOOLEAN SetIntThree(const CHAR* intVal, U8 base) {
+[[nodiscard]] BOOLEAN SetIntThree(const CHAR* intVal, U8 base) {
     return currentCommand != nullptr &&
            setInt(intVal, base, &currentCommand->intThreeHigh, &currentCommand->intthreeLow);
 }
 
-BOOLEAN SetString(const CHAR* strVal) {
+[[nodiscard]] BOOLEAN SetString(const CHAR* strVal) {
     if (currentCommand == nullptr || strVal == nullptr) return FALSE;
     size_t length = std::strlen(strVal);
     if (length >= MAX_STR_SIZE) return FALSE;  // refused, never cut
@@ -211,7 +211,7 @@ VOID ClearWhiteSpace() {
     }
 }
 
-BOOLEAN GetNextCommString() {
+[[nodiscard]] BOOLEAN GetNextCommString() {
     NextString.clear();
     if (commandData >= commandText.size()) return FALSE;
     ClearWhiteSpace();
@@ -223,7 +223,7 @@ BOOLEAN GetNextCommString() {
     return NextString.empty() ? FALSE : TRUE;
 }
 
-BOOLEAN ParseCommArg(const CHAR* fname) {
+[[nodiscard]] BOOLEAN ParseCommArg(const CHAR* fname) {
     parseList.assign(1, std::string());
     U32 size = 0;
     U32 handle = FileOpen(fname, "r", &size);

@@ -18,24 +18,24 @@ extern U32 argNum;
 extern CHAR** argList;
 extern U32 currentArg;
 
-BOOLEAN GetNextArgs();
+[[nodiscard]] BOOLEAN GetNextArgs();
 BOOLEAN ParseComArgs(U32 argInfo);
-BOOLEAN ParseArg(U32 argInfo, U32 paramNum);
+[[nodiscard]] BOOLEAN ParseArg(U32 argInfo, U32 paramNum);
 // The whole parse and, when it succeeds, the run.
-BOOLEAN CommandLineEntry(U32 argc, CHAR** argv);
+[[nodiscard]] BOOLEAN CommandLineEntry(U32 argc, CHAR** argv);
 
 // Argument stores of the current command.
-BOOLEAN SetFileOne(const CHAR* fname, const CHAR* mode);
+[[nodiscard]] BOOLEAN SetFileOne(const CHAR* fname, const CHAR* mode);
 BOOLEAN SetFileTwo(const CHAR* fname, const CHAR* mode);
-BOOLEAN SetFileThree(const CHAR* fname, const CHAR* mode);
+[[nodiscard]] BOOLEAN SetFileThree(const CHAR* fname, const CHAR* mode);
 BOOLEAN SetIntOne(const CHAR* intVal, U8 base);
-BOOLEAN SetIntTwo(const CHAR* intVal, U8 base);
+[[nodiscard]] BOOLEAN SetIntTwo(const CHAR* intVal, U8 base);
 BOOLEAN SetIntThree(const CHAR* intVal, U8 base);
 // FALSE for a word longer than the 49 characters the slot holds.
-BOOLEAN SetString(const CHAR* strVal);
+[[nodiscard]] BOOLEAN SetString(const CHAR* strVal);
 
 // Command file: its words into parseList (from row 1 on).
 extern std::vector<std::string> parseList;
-BOOLEAN ParseCommArg(const CHAR* fname);
+[[nodiscard]] BOOLEAN ParseCommArg(const CHAR* fname);
 BOOLEAN GetNextCommString();
 VOID ClearWhiteSpace();

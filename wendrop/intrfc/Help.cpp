@@ -222,7 +222,7 @@ const CHAR* GetHelpString(U32 opCode) {
     return "";
 }
 
-BOOLEAN ContinuePrompt() {
+[[nodiscard]] BOOLEAN ContinuePrompt() {
     PrintClass(OUTPUT_SILENT, "\nPress ENTER To Continue. Q to quit... ");
     int answer = GetChar();
     // The end of input quits, as nobody is left to press a key.
@@ -231,7 +231,7 @@ BOOLEAN ContinuePrompt() {
     return TRUE;
 }
 
-BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint) {
+[[nodiscard]] BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint) {
     unsigned total = static_cast<unsigned>(linesPrinted) + LinesToPrint;
     if (total > SCREEN_HEIGHT) {
         linesPrinted = LinesToPrint;
@@ -241,7 +241,7 @@ BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint) {
     return TRUE;
 }
 
-BOOLEAN DisplayHelp(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN DisplayHelp(U32, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     ClearScreen();

@@ -19,9 +19,9 @@ extern const HELP_DISPLAY_NODE displayNodes[];
 // The help text of the first row with that opcode; "" for none.
 const CHAR* GetHelpString(U32 opCode);
 // "-h", "-help", "-?".
-BOOLEAN DisplayHelp(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN DisplayHelp(U32 pciHandle, U16* status, U32* logInfo);
 // Counts the lines a row takes; FALSE when the reader quits at the prompt.
-BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint);
+[[nodiscard]] BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint);
 BOOLEAN ContinuePrompt();
 // Starts the paging line count afresh (once per run).
 VOID ResetHelpPaging();

@@ -61,14 +61,14 @@ const STRING_OPCODE_MAP OpCodeStrMap[OP_TABLE_ROWS] = {
     {OP_CODE_INVALID, PARAM_NONE, "INVALID"},
 };
 
-U32 LookupOpcode(const CHAR* arg) {
+[[nodiscard]] U32 LookupOpcode(const CHAR* arg) {
     if (arg == nullptr) return OP_CODE_INVALID;
     for (const auto& row : OpCodeStrMap)
         if (std::strcmp(row.opString, arg) == 0) return row.opcode;
     return OP_CODE_INVALID;
 }
 
-U32 ArgClassOf(U32 opcode) {
+[[nodiscard]] U32 ArgClassOf(U32 opcode) {
     for (const auto& row : OpCodeStrMap)
         if (row.opcode == opcode) return row.argClass;
     return PARAM_NONE;

@@ -101,6 +101,6 @@ extern const STRING_OPCODE_MAP OpCodeStrMap[OP_TABLE_ROWS];
 
 // The opcode of the first row whose text equals the word exactly; 0 for
 // none (and for "INVALID").
-U32 LookupOpcode(const CHAR* arg);
+[[nodiscard]] U32 LookupOpcode(const CHAR* arg);
 // The argument format of the first row with this opcode.
-U32 ArgClassOf(U32 opcode);
+[[nodiscard]] U32 ArgClassOf(U32 opcode);

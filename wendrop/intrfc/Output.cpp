@@ -74,7 +74,7 @@ VOID SignalOutput(U8 flags, U16 /*errorCode*/) {
     PrintBuffer(show ? TRUE : FALSE);
 }
 
-U32 PalPrintToBuffer(CHAR* buffer, U32 size, const CHAR* fmt, ...) {
+[[nodiscard]] U32 PalPrintToBuffer(CHAR* buffer, U32 size, const CHAR* fmt, ...) {
     if (buffer == nullptr || size == 0) return 0;
     va_list args;
     va_start(args, fmt);
@@ -99,7 +99,7 @@ VOID PrintNow(const CHAR* format, ...) {
     PrintBuffer(TRUE);
 }
 
-BOOLEAN EnableLogging(const CHAR* fname) {
+[[nodiscard]] BOOLEAN EnableLogging(const CHAR* fname) {
     if (fname == nullptr || fname[0] == '\0') return FALSE;
     logFileName = fname;
     loggingEnabled = false;
@@ -124,7 +124,7 @@ BOOLEAN EnableLogging(const CHAR* fname) {
     return TRUE;
 }
 
-BOOLEAN FinishLogging() {
+[[nodiscard]] BOOLEAN FinishLogging() {
     if (!loggingEnabled) return TRUE;
     loggingEnabled = false;
     const bool done = gLog.commit();
@@ -152,26 +152,26 @@ void clearStatus(U16* status, U32* logInfo) {
 
 }  // namespace
 
-BOOLEAN SetSilentOutput(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetSilentOutput(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     outputFlags = OUTPUT_SILENT;
     return TRUE;
 }
 
-BOOLEAN SetDebugOutput(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetDebugOutput(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     outputFlags = OUTPUT_DEBUG;
     return TRUE;
 }
 
-BOOLEAN SetLogging(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetLogging(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     CHAR* name = nullptr;
     if (!GetString(&name)) return FALSE;
     return EnableLogging(name);
 }
 
-BOOLEAN SetAdvancedMode(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetAdvancedMode(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     FunctionMap = opAdvancedMapping;
     PrintClass(OUTPUT_SILENT, "\tAdvanced Mode Set\n\n");

@@ -32,17 +32,17 @@ __attribute__((format(printf, 1, 2))) VOID PrintNow(const CHAR* format, ...);
 // The log file of "-l": created (emptied) with the command-line words as
 // its first line, then every shown message is appended. FALSE when it
 // cannot be created.
-BOOLEAN EnableLogging(const CHAR* fname);
+[[nodiscard]] BOOLEAN EnableLogging(const CHAR* fname);
 // Puts the log in place when the run is over; FALSE, with a line on the
 // console and no log left, when it could not be written whole.
-BOOLEAN FinishLogging();
+[[nodiscard]] BOOLEAN FinishLogging();
 // Stops logging; a log not finished is removed.
 VOID DisableLogging();
-BOOLEAN IsLoggingEnabled();
+[[nodiscard]] BOOLEAN IsLoggingEnabled();
 
 // Option handlers.
-BOOLEAN SetSilentOutput(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN SetSilentOutput(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN SetDebugOutput(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN SetLogging(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN SetLogging(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN SetAdvancedMode(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN IsAdvancedMode();
+[[nodiscard]] BOOLEAN IsAdvancedMode();

@@ -76,7 +76,7 @@ void clearStatus(U16* status, U32* logInfo) {
 }
 
 // Selects the entry, detaches it and makes it operational.
-BOOLEAN selectAdapter(ADAPTER_ENTRY* entry, bool showChipStatus) {
+[[nodiscard]] BOOLEAN selectAdapter(ADAPTER_ENTRY* entry, bool showChipStatus) {
     adapterSelected = entry;
     ConnectDisconnectController(entry->adapterHandle);
     PrintClass(OUTPUT_SILENT, "\tAdapter Selected is a " WD_MAKER " SAS: %s\n\n", GetChipName());
@@ -142,7 +142,7 @@ bool parsePciAddress(const CHAR* text, PciAddress* address) {
 
 }  // namespace
 
-BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
+[[nodiscard]] BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
                       U8 revID, U8 dev, U8 func, U8 bus, U16 segment, U32 readStatus) {
     auto* entry = static_cast<ADAPTER_ENTRY*>(TrackMem(sizeof(ADAPTER_ENTRY)));
     if (entry == nullptr) return FALSE;
@@ -154,7 +154,7 @@ BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssv
     return TRUE;
 }
 
-BOOLEAN AdapterReadable(const ADAPTER_ENTRY* entry) {
+[[nodiscard]] BOOLEAN AdapterReadable(const ADAPTER_ENTRY* entry) {
     if (entry->readStatus == 0) return TRUE;
     PrintClass(OUTPUT_ERROR, "\tERROR: Adapter number %lX could not be read (library status %lu).\n",
                static_cast<unsigned long>(entry->adapterNum),
@@ -168,7 +168,7 @@ VOID ResetAdapters() {
     detachedHandle = 0;
 }
 
-BOOLEAN ChooseAdapterByNum(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ChooseAdapterByNum(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     U32 number = 0;
     U32 high = 0;
@@ -190,7 +190,7 @@ BOOLEAN ChooseAdapterByNum(U32, U16* status, U32* logInfo) {
     return FALSE;
 }
 
-BOOLEAN ChooseAdapterByPci(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ChooseAdapterByPci(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     CHAR* text = nullptr;
     if (!GetString(&text)) return FALSE;
@@ -211,7 +211,7 @@ BOOLEAN ChooseAdapterByPci(U32, U16* status, U32* logInfo) {
     return FALSE;
 }
 
-BOOLEAN CheckAdapterBySsid(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN CheckAdapterBySsid(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     CHAR* text = nullptr;
     if (!GetString(&text) || adapterSelected == nullptr) return FALSE;
@@ -272,7 +272,7 @@ BOOLEAN CheckAdapterBySsid(U32, U16* status, U32* logInfo) {
     return FALSE;
 }
 
-BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage) {
+[[nodiscard]] BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage) {
     if (adapterSelected == nullptr) return FALSE;
     U32 handle = adapterSelected->adapterHandle;
     U32 state = GetIOCState(handle);
@@ -311,7 +311,7 @@ BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage) {
     return QueueCurrentAsFirmwareFlash();
 }
 
-BOOLEAN ConnectDisconnectController(U32 handle) {
+[[nodiscard]] BOOLEAN ConnectDisconnectController(U32 handle) {
     if (handle == detachedHandle) return TRUE;
     bool ok = true;
     if (detachedHandle != 0 && !ReconnectController(detachedHandle)) ok = false;
@@ -342,14 +342,14 @@ const CHAR* GetChipName() {
     return name;
 }
 
-BOOLEAN GetDeviceRevID(U16* devID, U8* revID) {
+[[nodiscard]] BOOLEAN GetDeviceRevID(U16* devID, U8* revID) {
     if (adapterSelected == nullptr || adapterSelected->deviceID == 0) return FALSE;
     if (devID != nullptr) *devID = adapterSelected->deviceID;
     if (revID != nullptr) *revID = adapterSelected->revID;
     return TRUE;
 }
 
-BOOLEAN GetSubSysID(U16* ssvID, U16* ssID) {
+[[nodiscard]] BOOLEAN GetSubSysID(U16* ssvID, U16* ssID) {
     if (adapterSelected == nullptr || adapterSelected->ssvID == 0 || adapterSelected->ssID == 0)
         return FALSE;
     if (ssvID != nullptr) *ssvID = adapterSelected->ssvID;

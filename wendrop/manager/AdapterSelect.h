@@ -28,21 +28,21 @@ extern ADAPTER_ENTRY* adapterSelected;
 
 // Appends an entry (a tracked allocation) at the end of adapterList; FALSE
 // when it cannot be allocated.
-BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
+[[nodiscard]] BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
                       U8 revID, U8 dev, U8 func, U8 bus, U16 segment, U32 readStatus = 0);
 // Says that the entry could not be read; FALSE for such an entry.
-BOOLEAN AdapterReadable(const ADAPTER_ENTRY* entry);
+[[nodiscard]] BOOLEAN AdapterReadable(const ADAPTER_ENTRY* entry);
 // Forgets the list and the selection (the entries go with CleanMemory).
 VOID ResetAdapters();
 
 // Handlers.
-BOOLEAN ChooseAdapterByNum(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ChooseAdapterByNum(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN ChooseAdapterByPci(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN CheckAdapterBySsid(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN CheckAdapterBySsid(U32 pciHandle, U16* status, U32* logInfo);
 
-BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage);
+[[nodiscard]] BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage);
 BOOLEAN ConnectDisconnectController(U32 handle);
 // The chip name and revision of the selected adapter.
 const CHAR* GetChipName();
-BOOLEAN GetDeviceRevID(U16* devID, U8* revID);
+[[nodiscard]] BOOLEAN GetDeviceRevID(U16* devID, U8* revID);
 BOOLEAN GetSubSysID(U16* ssvID, U16* ssID);

@@ -129,7 +129,7 @@ void closeFiles(COMMAND_NODE* node) {
 
 }  // namespace
 
-BOOLEAN InitManager() {
+[[nodiscard]] BOOLEAN InitManager() {
     outputFlags = OUTPUT_NORMAL;
     flashAll = FALSE;
     NoAdapter = FALSE;
@@ -146,7 +146,7 @@ VOID SetNoAdap(BOOLEAN flagVal) { NoAdapter = flagVal; }
 BOOLEAN IsNoAdapterMode() { return NoAdapter; }
 BOOLEAN IsFlashAllMode() { return flashAll; }
 
-BOOLEAN IsDuplicate(const COMMAND_NODE* commList, U32 currOpCode) {
+[[nodiscard]] BOOLEAN IsDuplicate(const COMMAND_NODE* commList, U32 currOpCode) {
     if (currOpCode == OP_CODE_BIOS_FLASH) return FALSE;
     for (; commList != nullptr; commList = commList->next)
         if (commList->opcode == currOpCode) return TRUE;
@@ -167,12 +167,12 @@ VOID PurgeCommandList() {
     binaryOps = tertiaryOps = quaternaryOps = quinaryOps = lastOps = nullptr;
 }
 
-BOOLEAN IsClassQueued(U32 opClass) {
+[[nodiscard]] BOOLEAN IsClassQueued(U32 opClass) {
     COMMAND_NODE** list = listOf(opClass);
     return list != nullptr && *list != nullptr ? TRUE : FALSE;
 }
 
-BOOLEAN QueueCurrentAsFirmwareFlash() {
+[[nodiscard]] BOOLEAN QueueCurrentAsFirmwareFlash() {
     if (currentCommand == nullptr || tertiaryOps != nullptr) return FALSE;
     currentCommand->opcode = OP_CODE_FW_FLASH;
     currentCommand->next = nullptr;
@@ -180,7 +180,7 @@ BOOLEAN QueueCurrentAsFirmwareFlash() {
     return TRUE;
 }
 
-BOOLEAN GetNextCommand() {
+[[nodiscard]] BOOLEAN GetNextCommand() {
     if (NoAdapter) {
         currentCommand = takeHead(&noAdapNecOps);
         return currentCommand != nullptr;
@@ -228,7 +228,7 @@ BOOLEAN GetNextCommand() {
     return FALSE;
 }
 
-BOOLEAN ExecuteCommand() {
+[[nodiscard]] BOOLEAN ExecuteCommand() {
     U16 status = 0;
     U32 logInfo = 0;
     BOOLEAN result = TRUE;
@@ -349,13 +349,13 @@ bool findSlot(U32 fileHandle, SlotView* view) {
     return false;
 }
 
-BOOLEAN getFile(U32 handle, U32* file) {
+[[nodiscard]] BOOLEAN getFile(U32 handle, U32* file) {
     if (file == nullptr || handle == INVALID_FILE) return FALSE;
     *file = handle;
     return TRUE;
 }
 
-BOOLEAN getWord(U32 COMMAND_NODE::*field, U32* val) {
+[[nodiscard]] BOOLEAN getWord(U32 COMMAND_NODE::*field, U32* val) {
     if (val == nullptr || currentCommand == nullptr) return FALSE;
     *val = currentCommand->*field;
     return TRUE;
@@ -363,17 +363,17 @@ BOOLEAN getWord(U32 COMMAND_NODE::*field, U32* val) {
 
 }  // namespace
 
-BOOLEAN GetFileOne(U32* file) {
+[[nodiscard]] BOOLEAN GetFileOne(U32* file) {
     return currentCommand != nullptr && getFile(currentCommand->fileOne, file);
 }
-BOOLEAN GetFileTwo(U32* file) {
+[[nodiscard]] BOOLEAN GetFileTwo(U32* file) {
     return currentCommand != nullptr && getFile(currentCommand->fileTwo, file);
 }
-BOOLEAN GetFileThree(U32* file) {
+[[nodiscard]] BOOLEAN GetFileThree(U32* file) {
     return currentCommand != nullptr && getFile(currentCommand->fileThree, file);
 }
 
-BOOLEAN GetFileSize(U32 fileHandle, U32* size) {
+[[nodiscard]] BOOLEAN GetFileSize(U32 fileHandle, U32* size) {
     SlotView slot{};
     if (size == nullptr || !findSlot(fileHandle, &slot)) return FALSE;
     *size = slot.size;
@@ -398,7 +398,7 @@ const CHAR* GetFileName(U32 fileHandle) {
     return findSlot(fileHandle, &slot) && slot.name != nullptr ? slot.name : "";
 }
 
-BOOLEAN GetString(CHAR** strVal) {
+[[nodiscard]] BOOLEAN GetString(CHAR** strVal) {
     if (strVal == nullptr || currentCommand == nullptr) return FALSE;
     *strVal = currentCommand->stringOne;
     return TRUE;

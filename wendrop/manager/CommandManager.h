@@ -55,21 +55,21 @@ extern COMMAND_NODE* currentCommand;
 
 // Mode NORMAL, all-adapter and no-adapter modes off, basic handler table;
 // the lists start empty.
-BOOLEAN InitManager();
+[[nodiscard]] BOOLEAN InitManager();
 VOID SetNoAdap(BOOLEAN flagVal);
-BOOLEAN IsNoAdapterMode();
+[[nodiscard]] BOOLEAN IsNoAdapterMode();
 U8 CreateCommand(U32 opcode);
-BOOLEAN IsDuplicate(const COMMAND_NODE* commList, U32 currOpCode);
+[[nodiscard]] BOOLEAN IsDuplicate(const COMMAND_NODE* commList, U32 currOpCode);
 VOID PurgeCommandList();
-BOOLEAN GetNextCommand();
+[[nodiscard]] BOOLEAN GetNextCommand();
 BOOLEAN ExecuteCommand();
 // Whether a command of this class is still queued.
-BOOLEAN IsClassQueued(U32 opClass);
+[[nodiscard]] BOOLEAN IsClassQueued(U32 opClass);
 // Makes the current command the queued firmware flash (the class's list
 // must be empty); FALSE otherwise.
-BOOLEAN QueueCurrentAsFirmwareFlash();
+[[nodiscard]] BOOLEAN QueueCurrentAsFirmwareFlash();
 // Whether an all-adapter command was queued.
-BOOLEAN IsFlashAllMode();
+[[nodiscard]] BOOLEAN IsFlashAllMode();
 
 // Tracked, zero-filled allocations, all released by CleanMemory.
 VOID* TrackMem(U32 size);
@@ -78,21 +78,21 @@ VOID* RequestBuffer(U32 size);
 VOID CleanMemory();
 
 // Accessors on the current command.
-BOOLEAN GetFileOne(U32* file);
+[[nodiscard]] BOOLEAN GetFileOne(U32* file);
 BOOLEAN GetFileTwo(U32* file);
-BOOLEAN GetFileThree(U32* file);
+[[nodiscard]] BOOLEAN GetFileThree(U32* file);
 // The size recorded for the slot holding the handle; FALSE when no slot
 // holds it (a size is never an error code).
-BOOLEAN GetFileSize(U32 fileHandle, U32* size);
+[[nodiscard]] BOOLEAN GetFileSize(U32 fileHandle, U32* size);
 U8 GetFileBuf(U32 fileHandle, U8* fileBuf);
 // The slot's contents in place (null when no slot holds the handle).
 const U8* GetFileData(U32 fileHandle);
 // The name the slot's file was given (empty when no slot holds the handle).
 const CHAR* GetFileName(U32 fileHandle);
-BOOLEAN GetString(CHAR** strVal);
+[[nodiscard]] BOOLEAN GetString(CHAR** strVal);
 BOOLEAN GetIntOneLow(U32* val);
-BOOLEAN GetIntOneHigh(U32* val);
+[[nodiscard]] BOOLEAN GetIntOneHigh(U32* val);
 BOOLEAN GetIntTwoLow(U32* val);
-BOOLEAN GetIntTwoHigh(U32* val);
+[[nodiscard]] BOOLEAN GetIntTwoHigh(U32* val);
 BOOLEAN GetIntThreeLow(U32* val);
-BOOLEAN GetIntThreeHigh(U32* val);
+[[nodiscard]] BOOLEAN GetIntThreeHigh(U32* val);

@@ -44,7 +44,7 @@ constexpr LinkCode kLinkCodes[] = {{0, {0, 1}, 2}, {1, {9}, 1}, {2, {10}, 1}, {3
 #endif
 
 // The version word of the command's text, with the Part's two refusals.
-U32 versionArgument(const CHAR* missing, const CHAR* badFormat) {
+[[nodiscard]] U32 versionArgument(const CHAR* missing, const CHAR* badFormat) {
     CHAR* text = nullptr;
     if (!GetString(&text)) {
         PrintClass(OUTPUT_SILENT, "%s", missing);
@@ -87,7 +87,7 @@ bool phyRate(const std::vector<U8>& page, U32 phy, U8* rate) {
     return true;
 }
 
-U32 phyCount(const std::vector<U8>& page) {
+[[nodiscard]] U32 phyCount(const std::vector<U8>& page) {
     MPI2_CONFIG_PAGE_SASIOUNIT_0_HEAD head{};
     PageRecord(page, 0, &head);
     return head.NumPhys;
@@ -113,7 +113,7 @@ struct VersionTest {
     const CHAR* failed;
 };
 
-BOOLEAN testVersion(const VersionTest& test, U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN testVersion(const VersionTest& test, U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "%s", test.operation);
     U32 wanted = versionArgument(test.missing, test.badFormat);
     U32 found = 0;
@@ -125,7 +125,7 @@ BOOLEAN testVersion(const VersionTest& test, U32 pciHandle, U16* status, U32* lo
 
 }  // namespace
 
-BOOLEAN TestFirmware(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN TestFirmware(U32 pciHandle, U16* status, U32* logInfo) {
     static constexpr VersionTest kTest = {
         "\tExecuting Operation: Test Firmware Version\n\n",
         "\tERROR: Failed to get Firmware Version from command line!\n\n",
@@ -136,7 +136,7 @@ BOOLEAN TestFirmware(U32 pciHandle, U16* status, U32* logInfo) {
     return testVersion(kTest, pciHandle, status, logInfo);
 }
 
-BOOLEAN TestBios(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN TestBios(U32 pciHandle, U16* status, U32* logInfo) {
     static constexpr VersionTest kTest = {
         "\tExecuting Operation: Test BIOS Version\n\n",
         "\tERROR: Failed to get BIOS Version from command line!\n\n",
@@ -147,7 +147,7 @@ BOOLEAN TestBios(U32 pciHandle, U16* status, U32* logInfo) {
     return testVersion(kTest, pciHandle, status, logInfo);
 }
 
-BOOLEAN TestLinkState(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN TestLinkState(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test Link State\n\n");
     U32 phy = 0, phyHigh = 0, code = 0, codeHigh = 0;
     GetIntOneLow(&phy);
@@ -172,7 +172,7 @@ BOOLEAN TestLinkState(U32 pciHandle, U16* status, U32* logInfo) {
     return passed ? TRUE : FALSE;
 }
 
-BOOLEAN TestLinkStateAll(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN TestLinkStateAll(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test Link State ALL\n\n");
     std::vector<U8> page;
     bool read = readLinks(pciHandle, status, logInfo, &page);
@@ -193,7 +193,7 @@ BOOLEAN TestLinkStateAll(U32 pciHandle, U16* status, U32* logInfo) {
     return read ? TRUE : FALSE;
 }
 
-BOOLEAN TestProductId(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN TestProductId(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test Product ID\n\n");
     U32 wanted = 0, wantedHigh = 0;
     GetIntOneLow(&wanted);

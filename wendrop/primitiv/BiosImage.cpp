@@ -151,7 +151,7 @@ U8 BIOSChecksum(const U8* fileData, U32 fileSize) {
     return sum;
 }
 
-BOOLEAN ValidateBios(U8* checkImage, U32 imageSize, U32, U16*, U32*, BOOLEAN) {
+[[nodiscard]] BOOLEAN ValidateBios(U8* checkImage, U32 imageSize, U32, U16*, U32*, BOOLEAN) {
     PrintClass(OUTPUT_SILENT, "\t\tValidating BIOS Image...\n\n");
     MPI2_PCI_ROM_HEADER header{};
     if (!ReadAt(checkImage, imageSize, 0, &header) || header.Signature != PCI_ROM_SIGNATURE) {
@@ -179,7 +179,7 @@ BOOLEAN ValidateBios(U8* checkImage, U32 imageSize, U32, U16*, U32*, BOOLEAN) {
     return TRUE;
 }
 
-BOOLEAN GetCoreImage(const U8* image, U32 imageSize, U32* imageOffset, U32* coreSize,
+[[nodiscard]] BOOLEAN GetCoreImage(const U8* image, U32 imageSize, U32* imageOffset, U32* coreSize,
                      U8 coreType) {
     bool seenX86 = false;
     RomImage rom;
@@ -204,7 +204,7 @@ BOOLEAN GetCoreImage(const U8* image, U32 imageSize, U32* imageOffset, U32* core
     return FALSE;
 }
 
-BOOLEAN GetExtendedImage(const U8* image, U32 imageSizeMax, U32* imageOffset, U32* extSize,
+[[nodiscard]] BOOLEAN GetExtendedImage(const U8* image, U32 imageSizeMax, U32* imageOffset, U32* extSize,
                          U8 extClass, U16 extType) {
     U32 offset = 0;
     RomImage rom;
@@ -226,7 +226,7 @@ BOOLEAN GetExtendedImage(const U8* image, U32 imageSizeMax, U32* imageOffset, U3
     return FALSE;
 }
 
-U32 GetBiosVersion(const U8* image, U32 imageSize, U8 findCodeType) {
+[[nodiscard]] U32 GetBiosVersion(const U8* image, U32 imageSize, U8 findCodeType) {
     U32 value = 0xFFFFFFFF;
     RomImage rom;
     for (U32 offset = 0; romImageAt(image, imageSize, offset, &rom); offset += rom.size) {
@@ -262,7 +262,7 @@ U8 CalcBootServiceChecksum(U8* image, U32 imageSize) {
     return static_cast<U8>(0x100 - sum);
 }
 
-BOOLEAN AssembleBiosRegion(const U8* file, U32 fileSize, const U8* flash, U32 flashSize,
+[[nodiscard]] BOOLEAN AssembleBiosRegion(const U8* file, U32 fileSize, const U8* flash, U32 flashSize,
                            BOOLEAN flashAll, std::vector<U8>* region, BOOLEAN* skipped) {
     *skipped = FALSE;
     region->clear();
@@ -362,7 +362,7 @@ BOOLEAN AssembleBiosRegion(const U8* file, U32 fileSize, const U8* flash, U32 fl
     return region->empty() ? FALSE : TRUE;
 }
 
-BOOLEAN FlashBiosImage(const U8* newFile, U32 pciHandle, U32 fileSize, U16* status,
+[[nodiscard]] BOOLEAN FlashBiosImage(const U8* newFile, U32 pciHandle, U32 fileSize, U16* status,
                        U32* logInfo) {
     U8* flash = nullptr;
     U32 flashSize = 0;
@@ -393,7 +393,7 @@ BOOLEAN FlashBiosImage(const U8* newFile, U32 pciHandle, U32 fileSize, U16* stat
     return TRUE;
 }
 
-BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBios) {
+[[nodiscard]] BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBios) {
     U32 file = 0;
     U32 size = 0;
     if (!GetFileOne(&file) || !GetFileSize(file, &size)) return FALSE;
@@ -422,13 +422,13 @@ BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBio
     return TRUE;
 }
 
-BOOLEAN FlashNormalBios(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FlashNormalBios(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Flash BIOS Image\n\n");
     return FlashBios(pciHandle, status, logInfo, FALSE);
 }
 
 #if WENDROP_GEN2
-BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion) {
+[[nodiscard]] BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion) {
     // The page as long as its header says: the write sends that many bytes.
     std::vector<U8> page;
     U16 status = 0;

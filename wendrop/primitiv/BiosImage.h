@@ -13,34 +13,34 @@
 U8 BIOSChecksum(const U8* fileData, U32 fileSize);
 // Checks the file and, when it passes, writes the selected adapter's PCI
 // device id into its first data structure.
-BOOLEAN ValidateBios(U8* checkImage, U32 imageSize, U32 pciHandle, U16* status, U32* logInfo,
+[[nodiscard]] BOOLEAN ValidateBios(U8* checkImage, U32 imageSize, U32 pciHandle, U16* status, U32* logInfo,
                      BOOLEAN alternateBios);
 // Offset and size of a ROM image: code type 0, 1 or 3, or 0xAA for the
 // second x86 image.
-BOOLEAN GetCoreImage(const U8* image, U32 imageSize, U32* imageOffset, U32* coreSize,
+[[nodiscard]] BOOLEAN GetCoreImage(const U8* image, U32 imageSize, U32* imageOffset, U32* coreSize,
                      U8 coreType);
 // Offset and size of the application image of that class (0x10, 0x20,
 // 0x30) and type, searched in the first imageSizeMax bytes.
-BOOLEAN GetExtendedImage(const U8* image, U32 imageSizeMax, U32* imageOffset, U32* extSize,
+[[nodiscard]] BOOLEAN GetExtendedImage(const U8* image, U32 imageSizeMax, U32* imageOffset, U32* extSize,
                          U8 extClass, U16 extType);
 // Version word of the first ROM image of the code type (0 or 0xAA x86,
 // 1 FCODE, 3 EFI, 255 each image's own); 0xFFFFFFFF for none.
-U32 GetBiosVersion(const U8* image, U32 imageSize, U8 findCodeType);
+[[nodiscard]] U32 GetBiosVersion(const U8* image, U32 imageSize, U8 findCodeType);
 // Sets the last byte to 0 and returns the byte that makes the sum 0.
 U8 CalcBootServiceChecksum(U8* image, U32 imageSize);
 
 // The new region from a validated file and the adapter's current region.
 // flashAll: skip (skipped set, FALSE) when the file is not newer.
-BOOLEAN AssembleBiosRegion(const U8* file, U32 fileSize, const U8* flash, U32 flashSize,
+[[nodiscard]] BOOLEAN AssembleBiosRegion(const U8* file, U32 fileSize, const U8* flash, U32 flashSize,
                            BOOLEAN flashAll, std::vector<U8>* region, BOOLEAN* skipped);
-BOOLEAN FlashBiosImage(const U8* newFile, U32 pciHandle, U32 fileSize, U16* status,
+[[nodiscard]] BOOLEAN FlashBiosImage(const U8* newFile, U32 pciHandle, U32 fileSize, U16* status,
                        U32* logInfo);
 // Validates and flashes the command's first file.
-BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBios);
+[[nodiscard]] BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBios);
 // "-b".
-BOOLEAN FlashNormalBios(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN FlashNormalBios(U32 pciHandle, U16* status, U32* logInfo);
 
 #if WENDROP_GEN2
 // BIOS page 3's version field, read and written in NVRAM.
-BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion);
+[[nodiscard]] BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion);
 #endif

@@ -7,7 +7,7 @@
 
 using namespace wdimage;
 
-BOOLEAN ReadPageBytes(U32 pciHandle, U8 pageType, U8 pageNum, U8 extPageType, U8 action,
+[[nodiscard]] BOOLEAN ReadPageBytes(U32 pciHandle, U8 pageType, U8 pageNum, U8 extPageType, U8 action,
                       U32 minSize, std::vector<U8>* page, U16* status, U32* logInfo) {
     page->clear();
     U8 version = 0;
@@ -28,7 +28,7 @@ BOOLEAN ReadPageBytes(U32 pciHandle, U8 pageType, U8 pageNum, U8 extPageType, U8
 namespace {
 
 template <typename T>
-BOOLEAN readRecord(U32 pciHandle, U8 type, U8 number, U8 extType, U8 action, T* out, U16* status,
+[[nodiscard]] BOOLEAN readRecord(U32 pciHandle, U8 type, U8 number, U8 extType, U8 action, T* out, U16* status,
                    U32* logInfo) {
     std::vector<U8> page;
     if (!ReadPageBytes(pciHandle, type, number, extType, action, sizeof(T), &page, status, logInfo))
@@ -39,18 +39,18 @@ BOOLEAN readRecord(U32 pciHandle, U8 type, U8 number, U8 extType, U8 action, T* 
 
 }  // namespace
 
-BOOLEAN readIoUnitPage0(U32 pciHandle, VOID* IoUnitPage0, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readIoUnitPage0(U32 pciHandle, VOID* IoUnitPage0, U16* status, U32* logInfo) {
     return readRecord(pciHandle, MPI2_CONFIG_PAGETYPE_IO_UNIT, 0, 0,
                       MPI2_CONFIG_ACTION_PAGE_READ_CURRENT,
                       static_cast<MPI2_CONFIG_PAGE_IO_UNIT_0*>(IoUnitPage0), status, logInfo);
 }
 
-BOOLEAN readManPage0(U32 pciHandle, MPI2_CONFIG_PAGE_MAN_0* page, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readManPage0(U32 pciHandle, MPI2_CONFIG_PAGE_MAN_0* page, U16* status, U32* logInfo) {
     return readRecord(pciHandle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, 0,
                       MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, page, status, logInfo);
 }
 
-BOOLEAN writeManPage0(U32 pciHandle, const MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
+[[nodiscard]] BOOLEAN writeManPage0(U32 pciHandle, const MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
                       U32* logInfo) {
     // The write sends as many bytes as the page's header says.
     std::vector<U8> whole;
@@ -64,7 +64,7 @@ BOOLEAN writeManPage0(U32 pciHandle, const MPI2_CONFIG_PAGE_MAN_0* page, U16* st
                            logInfo);
 }
 
-BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
     if (!ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 5, 0,
                        MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, sizeof(MPI2_CONFIG_PAGE_MAN_5_HEAD),
                        page, status, logInfo))
@@ -77,12 +77,12 @@ BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* log
     return TRUE;
 }
 
-BOOLEAN writeManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN writeManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
     return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, page->data(), status,
                            logInfo);
 }
 
-BOOLEAN ReadSasAddress(U32 pciHandle, U32* high, U32* low) {
+[[nodiscard]] BOOLEAN ReadSasAddress(U32 pciHandle, U32* high, U32* low) {
     std::vector<U8> page;
     U16 status = 0;
     U32 logInfo = 0;
@@ -96,13 +96,13 @@ BOOLEAN ReadSasAddress(U32 pciHandle, U32* high, U32* low) {
     return TRUE;
 }
 
-BOOLEAN readSasIoUnit0(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readSasIoUnit0(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
     return ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_EXTENDED, 0,
                          MPI2_CONFIG_EXTPAGETYPE_SAS_IO_UNIT, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT,
                          sizeof(MPI2_CONFIG_PAGE_SASIOUNIT_0_HEAD), page, status, logInfo);
 }
 
-BOOLEAN readSasIoUnit1(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readSasIoUnit1(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo) {
     return ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_EXTENDED, 1,
                          MPI2_CONFIG_EXTPAGETYPE_SAS_IO_UNIT, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT,
                          sizeof(MPI2_CONFIG_PAGE_SASIOUNIT_1_HEAD), page, status, logInfo);

@@ -10,22 +10,22 @@
 
 // The page (header length, at least minSize bytes, zeros past what was
 // read) with the MPI2 read action.
-BOOLEAN ReadPageBytes(U32 pciHandle, U8 pageType, U8 pageNum, U8 extPageType, U8 action,
+[[nodiscard]] BOOLEAN ReadPageBytes(U32 pciHandle, U8 pageType, U8 pageNum, U8 extPageType, U8 action,
                       U32 minSize, std::vector<U8>* page, U16* status, U32* logInfo);
 // Current IO unit page 0.
-BOOLEAN readIoUnitPage0(U32 pciHandle, VOID* IoUnitPage0, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN readIoUnitPage0(U32 pciHandle, VOID* IoUnitPage0, U16* status, U32* logInfo);
 // Manufacturing pages 0 and 5, read from and written to NVRAM.
-BOOLEAN readManPage0(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
+[[nodiscard]] BOOLEAN readManPage0(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
                      U32* logInfo);
 // The fields of the record written into the whole page as NVRAM holds it.
-BOOLEAN writeManPage0(U32 pciHandle, const wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
+[[nodiscard]] BOOLEAN writeManPage0(U32 pciHandle, const wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
                       U32* logInfo);
-BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 BOOLEAN writeManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 // The first PHY's WWID of manufacturing page 5.
-BOOLEAN ReadSasAddress(U32 pciHandle, U32* high, U32* low);
+[[nodiscard]] BOOLEAN ReadSasAddress(U32 pciHandle, U32* high, U32* low);
 // Current SAS IO unit pages 0 and 1.
-BOOLEAN readSasIoUnit0(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN readSasIoUnit0(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 BOOLEAN readSasIoUnit1(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 // The copy of a page record that lies at offset, when it lies inside.
 template <typename T>

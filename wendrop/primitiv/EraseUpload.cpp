@@ -50,7 +50,7 @@ const EraseRegion* regionOf(U32 value) {
 
 CHAR gHostBootFile[256];
 
-BOOLEAN uploadWith(const CHAR* operation, U32 pciHandle, U8 imageType, U16* status,
+[[nodiscard]] BOOLEAN uploadWith(const CHAR* operation, U32 pciHandle, U8 imageType, U16* status,
                    U32* logInfo) {
     *status = 0;
     *logInfo = 0;
@@ -78,7 +78,7 @@ bool writeWhole(U32 file, U32 size, const U8* data) {
 
 }  // namespace
 
-BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     U8* region = nullptr;
@@ -91,25 +91,25 @@ BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo
     return ok;
 }
 
-BOOLEAN UploadFWToFile(U32 h, U16* s, U32* l) {
+[[nodiscard]] BOOLEAN UploadFWToFile(U32 h, U16* s, U32* l) {
     return uploadWith("\tExecuting Operation: Upload Firmware\n\n", h, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, s, l);
 }
-BOOLEAN UploadBIOSToFile(U32 h, U16* s, U32* l) {
+[[nodiscard]] BOOLEAN UploadBIOSToFile(U32 h, U16* s, U32* l) {
     return uploadWith("\tExecuting Operation: Upload BIOS\n\n", h, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, s, l);
 }
-BOOLEAN UploadFWBackupToFile(U32 h, U16* s, U32* l) {
+[[nodiscard]] BOOLEAN UploadFWBackupToFile(U32 h, U16* s, U32* l) {
     return uploadWith("\tExecuting Operation: Upload Backup Firmware Area\n\n", h,
                       MPI2_FW_UPLOAD_ITYPE_FW_BACKUP, s, l);
 }
-BOOLEAN UploadMPBToFile(U32 h, U16* s, U32* l) {
+[[nodiscard]] BOOLEAN UploadMPBToFile(U32 h, U16* s, U32* l) {
     return uploadWith("\tExecuting Operation: Upload MPB Region\n\n", h,
                       MPI2_FW_UPLOAD_ITYPE_MANUFACTURING, s, l);
 }
-BOOLEAN UploadFlashToFile(U32 h, U16* s, U32* l) {
+[[nodiscard]] BOOLEAN UploadFlashToFile(U32 h, U16* s, U32* l) {
     return uploadWith("\tExecuting Operation: Upload Full Flash\n\n", h, MPI2_FW_UPLOAD_ITYPE_COMPLETE, s, l);
 }
 
-BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Upload NVDATA\n\n");
@@ -135,7 +135,7 @@ BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo) {
     return ok;
 }
 
-BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     U32 field = GetIOCState(pciHandle) & MPI2_IOC_STATE_MASK;
@@ -198,7 +198,7 @@ BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo) {
     return result;
 }
 
-BOOLEAN TestNVRAM(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN TestNVRAM(U32 pciHandle, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     U32 size = 0;

@@ -5,14 +5,14 @@
 #include "wendrop/util/WdTypes.h"
 
 // Uploads the region and writes it to the command's first file.
-BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo);
 
 // Handlers.
-BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN UploadFWToFile(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN UploadBIOSToFile(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadBIOSToFile(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN UploadFWBackupToFile(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN UploadMPBToFile(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadMPBToFile(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN UploadFlashToFile(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN TestNVRAM(U32 pciHandle, U16* status, U32* logInfo);

@@ -43,7 +43,7 @@ bool hexGroup(const std::string& group, U32 max, U32* value) {
 }
 
 template <typename Page>
-BOOLEAN readEthernetPage(U32 pciHandle, U8 pageNumber, Page** page, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readEthernetPage(U32 pciHandle, U8 pageNumber, Page** page, U16* status, U32* logInfo) {
     *page = nullptr;
     U8 version = 0;
     U16 length = 0;
@@ -73,7 +73,7 @@ void refuse(const CHAR* keyword) {
 
 }  // namespace
 
-BOOLEAN GetETHString() {
+[[nodiscard]] BOOLEAN GetETHString() {
     ethString[0] = '\0';
     if (!GetVPDString()) return FALSE;
     size_t length = std::strlen(vpdString);
@@ -85,13 +85,13 @@ BOOLEAN GetETHString() {
     return TRUE;
 }
 
-BOOLEAN CopyETHString() {
+[[nodiscard]] BOOLEAN CopyETHString() {
     for (const CHAR* c = ethString; *c != '\0'; ++c)
         if (!VpdAppendByte(static_cast<U8>(*c))) return FALSE;
     return TRUE;
 }
 
-BOOLEAN ParseMacAddress(U8* ptrMacAddr) {
+[[nodiscard]] BOOLEAN ParseMacAddress(U8* ptrMacAddr) {
     std::vector<std::string> groups = split(ethString, ':');
     if (groups.size() != 6) return FALSE;
     U8 mac[6];
@@ -104,7 +104,7 @@ BOOLEAN ParseMacAddress(U8* ptrMacAddr) {
     return TRUE;
 }
 
-BOOLEAN ParseIpAddress(VOID* ptrIpAddr, U8 ipV6) {
+[[nodiscard]] BOOLEAN ParseIpAddress(VOID* ptrIpAddr, U8 ipV6) {
     if (ipV6) {
         std::vector<std::string> groups = split(ethString, ':');
         if (groups.size() != 8) return FALSE;
@@ -129,7 +129,7 @@ BOOLEAN ParseIpAddress(VOID* ptrIpAddr, U8 ipV6) {
     return TRUE;
 }
 
-BOOLEAN ParseEthernetSettings(const U8* data, U32 dataSize, MPI2_CONFIG_PAGE_ETHERNET_1* page) {
+[[nodiscard]] BOOLEAN ParseEthernetSettings(const U8* data, U32 dataSize, MPI2_CONFIG_PAGE_ETHERNET_1* page) {
     VpdStart(data, dataSize);
     ethTokenTooLong = false;
     bool ipV6 = false;
@@ -243,7 +243,7 @@ EthOutcome programEth(U32 pciHandle, const U8* data, U32 dataSize, U16* status, 
 
 }  // namespace
 
-BOOLEAN parseAndProgramEth(U32 pciHandle, const U8* data, U32 dataSize, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN parseAndProgramEth(U32 pciHandle, const U8* data, U32 dataSize, U16* status, U32* logInfo) {
     return programEth(pciHandle, data, dataSize, status, logInfo) == EthOutcome::Programmed;
 }
 
@@ -307,22 +307,22 @@ VOID PrintEthernetPage0(const MPI2_CONFIG_PAGE_ETHERNET_0* page) {
     PrintClass(OUTPUT_SILENT, "\n");
 }
 
-BOOLEAN ReadEthernetPage0(U32 pciHandle, MPI2_CONFIG_PAGE_ETHERNET_0** page, U16* status,
+[[nodiscard]] BOOLEAN ReadEthernetPage0(U32 pciHandle, MPI2_CONFIG_PAGE_ETHERNET_0** page, U16* status,
                           U32* logInfo) {
     return readEthernetPage(pciHandle, 0, page, status, logInfo);
 }
 
-BOOLEAN ReadEthernetPage1(U32 pciHandle, MPI2_CONFIG_PAGE_ETHERNET_1** page, U16* status,
+[[nodiscard]] BOOLEAN ReadEthernetPage1(U32 pciHandle, MPI2_CONFIG_PAGE_ETHERNET_1** page, U16* status,
                           U32* logInfo) {
     return readEthernetPage(pciHandle, 1, page, status, logInfo);
 }
 
-BOOLEAN WriteEthernetPage1(U32 pciHandle, VOID* ptrPageBuf, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN WriteEthernetPage1(U32 pciHandle, VOID* ptrPageBuf, U16* status, U32* logInfo) {
     return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, ptrPageBuf, status,
                            logInfo);
 }
 
-BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Program Ethernet Interface\n\n");
     U32 file = 0;
     U32 size = 0;
@@ -334,7 +334,7 @@ BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo) {
     return outcome == EthOutcome::Programmed ? TRUE : FALSE;
 }
 
-BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo) {
     MPI2_CONFIG_PAGE_ETHERNET_0* page = nullptr;
     if (ReadEthernetPage0(pciHandle, &page, status, logInfo)) PrintEthernetPage0(page);
     MemFree(page);

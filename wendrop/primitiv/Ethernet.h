@@ -16,28 +16,28 @@ extern CHAR ethString[ETH_STRING_SIZE];
 
 // The next token into ethString; FALSE at the end of the data and for a
 // token that does not fit (VpdTokenRefused).
-BOOLEAN GetETHString();
+[[nodiscard]] BOOLEAN GetETHString();
 BOOLEAN CopyETHString();
 // Six hexadecimal bytes separated by ':'; the first written lands in byte 5.
-BOOLEAN ParseMacAddress(U8* ptrMacAddr);
+[[nodiscard]] BOOLEAN ParseMacAddress(U8* ptrMacAddr);
 // Four decimal groups separated by '.' into the first word, or with ipV6
 // eight hexadecimal groups separated by ':' into four words (the first two
 // groups in word 3). ptrIpAddr: an address field of a page.
-BOOLEAN ParseIpAddress(VOID* ptrIpAddr, U8 ipV6);
+[[nodiscard]] BOOLEAN ParseIpAddress(VOID* ptrIpAddr, U8 ipV6);
 // Sets the fields the file names in the page; FALSE for a refused file.
-BOOLEAN ParseEthernetSettings(const U8* data, U32 dataSize, wdimage::MPI2_CONFIG_PAGE_ETHERNET_1* page);
+[[nodiscard]] BOOLEAN ParseEthernetSettings(const U8* data, U32 dataSize, wdimage::MPI2_CONFIG_PAGE_ETHERNET_1* page);
 // Reads page 1, applies the file, writes it to NVRAM and resets the adapter.
-BOOLEAN parseAndProgramEth(U32 pciHandle, const U8* data, U32 dataSize, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN parseAndProgramEth(U32 pciHandle, const U8* data, U32 dataSize, U16* status, U32* logInfo);
 VOID PrintEthernetPage0(const wdimage::MPI2_CONFIG_PAGE_ETHERNET_0* page);
 
 // Current values; the page (at least its record's size) in a new buffer to
 // MemFree.
-BOOLEAN ReadEthernetPage0(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_ETHERNET_0** page, U16* status,
+[[nodiscard]] BOOLEAN ReadEthernetPage0(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_ETHERNET_0** page, U16* status,
                           U32* logInfo);
-BOOLEAN ReadEthernetPage1(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_ETHERNET_1** page, U16* status,
+[[nodiscard]] BOOLEAN ReadEthernetPage1(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_ETHERNET_1** page, U16* status,
                           U32* logInfo);
-BOOLEAN WriteEthernetPage1(U32 pciHandle, VOID* ptrPageBuf, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN WriteEthernetPage1(U32 pciHandle, VOID* ptrPageBuf, U16* status, U32* logInfo);
 
 // "-eth x" and "-showeth".
-BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo);

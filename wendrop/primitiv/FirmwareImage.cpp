@@ -98,7 +98,7 @@ struct Rejection {
 
 }  // namespace
 
-U32 FirmwareChecksum(const U8* fileData, U32 fileSize) {
+[[nodiscard]] U32 FirmwareChecksum(const U8* fileData, U32 fileSize) {
     if (fileData == nullptr) return 0;
     U32 sum = 0;
     for (U32 offset = 0; offset < fileSize; offset += 4) {
@@ -110,7 +110,7 @@ U32 FirmwareChecksum(const U8* fileData, U32 fileSize) {
     return sum;
 }
 
-BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize) {
+[[nodiscard]] BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize) {
     MPI2_FW_IMAGE_HEADER header{};
     return readHeader(fwImage, imageSize, &header) && header.Signature == MPI2_FW_HEADER_SIGNATURE &&
            header.Signature0 == MPI2_FW_HEADER_SIGNATURE0 &&
@@ -118,7 +118,7 @@ BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize) {
            header.Signature2 == MPI2_FW_HEADER_SIGNATURE2;
 }
 
-BOOLEAN FirmwareLayoutValid(const U8* fwImage, U32 imageSize) {
+[[nodiscard]] BOOLEAN FirmwareLayoutValid(const U8* fwImage, U32 imageSize) {
     MPI2_FW_IMAGE_HEADER header{};
     if (!readHeader(fwImage, imageSize, &header)) return FALSE;
     U32 offset = header.NextImageHeaderOffset;
@@ -139,7 +139,7 @@ BOOLEAN FirmwareLayoutValid(const U8* fwImage, U32 imageSize) {
     return TRUE;
 }
 
-BOOLEAN GetFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
+[[nodiscard]] BOOLEAN GetFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
                                  U32* fwExtImageSize, U8 extImageType) {
     MPI2_FW_IMAGE_HEADER header{};
     if (!FirmwareSignatureValid(fwImage, imageSize) || !readHeader(fwImage, imageSize, &header) ||
@@ -165,7 +165,7 @@ BOOLEAN GetFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fw
     return FALSE;
 }
 
-BOOLEAN GetValidFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
+[[nodiscard]] BOOLEAN GetValidFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
                                       U32* fwExtImageSize) {
     U16 device = 0;
     U8 revision = 0;
@@ -188,7 +188,7 @@ BOOLEAN GetValidFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8
     return found;
 }
 
-BOOLEAN DeviceIdMatch(U16 FwDeviceID, U16 HwDeviceId) {
+[[nodiscard]] BOOLEAN DeviceIdMatch(U16 FwDeviceID, U16 HwDeviceId) {
     auto within = [](U16 id, U16 low, U16 high) { return id >= low && id <= high; };
 #if WENDROP_GEN2
     auto family = [&](U16 id) -> int {
@@ -210,7 +210,7 @@ BOOLEAN DeviceIdMatch(U16 FwDeviceID, U16 HwDeviceId) {
     return FwDeviceID == HwDeviceId ? TRUE : FALSE;
 }
 
-BOOLEAN DoesImageMatchController(const U8* fwImage, U32 imageSize) {
+[[nodiscard]] BOOLEAN DoesImageMatchController(const U8* fwImage, U32 imageSize) {
     const U8* ext = nullptr;
     U32 extSize = 0;
     if (!GetFirmwareExtendedImage(fwImage, imageSize, &ext, &extSize,
@@ -269,7 +269,7 @@ BOOLEAN DoesImageMatchController(const U8* fwImage, U32 imageSize) {
     return FALSE;
 }
 
-BOOLEAN CheckNVDATACompatibility(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
+[[nodiscard]] BOOLEAN CheckNVDATACompatibility(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
                                  U32 flashSize) {
     PrintClass(OUTPUT_SILENT, "\t\tChecking for a compatible NVData image... \n\n");
     U32 flashVersion = 0;
@@ -428,7 +428,7 @@ BOOLEAN CheckNVDATACompatibility(const U8* fwImageFile, U32 fileSize, const U8* 
     return result;
 }
 
-BOOLEAN CheckFirmwareProductMatch(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
+[[nodiscard]] BOOLEAN CheckFirmwareProductMatch(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
                                   U32 flashSize) {
     MPI2_FW_IMAGE_HEADER file{}, flash{};
     if (!readHeader(fwImageFile, fileSize, &file) || !readHeader(fwImageFlash, flashSize, &flash))
@@ -452,7 +452,7 @@ BOOLEAN CheckFirmwareProductMatch(const U8* fwImageFile, U32 fileSize, const U8*
     return result;
 }
 
-U32 GetFWVersion(const U8* image, U32 imageSize) {
+[[nodiscard]] U32 GetFWVersion(const U8* image, U32 imageSize) {
     MPI2_FW_IMAGE_HEADER header{};
     return readHeader(image, imageSize, &header) ? header.FWVersion : 0;
 }
@@ -462,7 +462,7 @@ U16 GetProdId(const U8* image, U32 imageSize) {
     return readHeader(image, imageSize, &header) ? header.ProductID : 0;
 }
 
-BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BOOLEAN hostBoot,
+[[nodiscard]] BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BOOLEAN hostBoot,
                          U16* status, U32* logInfo) {
     U8* flash = nullptr;
     U32 flashSize = 0;
@@ -568,7 +568,7 @@ BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BO
     return valid ? TRUE : FALSE;
 }
 
-BOOLEAN HandleFirmwareUpload(U32 handle, U8 imageType, U8** address, U32* length, U32 offset,
+[[nodiscard]] BOOLEAN HandleFirmwareUpload(U32 handle, U8 imageType, U8** address, U32* length, U32 offset,
                              U16* iocStatus, U32* iocLogInfo) {
     if (address == nullptr || length == nullptr) return FALSE;
     *address = nullptr;
@@ -595,7 +595,7 @@ BOOLEAN HandleFirmwareUpload(U32 handle, U8 imageType, U8** address, U32* length
     return TRUE;
 }
 
-BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16* status,
+[[nodiscard]] BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16* status,
                          U32* logInfo, U8 imageType) {
     U8* region = nullptr;
     U32 regionSize = 0;
@@ -611,7 +611,7 @@ BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16
 }
 
 #if !WENDROP_GEN2
-BOOLEAN NoSsidCheck(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN NoSsidCheck(U32, U16* status, U32* logInfo) {
     gNoSsidCheck = TRUE;
     *status = 0;
     *logInfo = 0;

@@ -20,40 +20,40 @@ inline constexpr U16 KX_SUB_SYSTEM_VENDOR_ID = 0x1590;
 
 // Sum of the image's little-endian 32-bit words (a short last word padded
 // with zeros); 0 for a valid image.
-U32 FirmwareChecksum(const U8* fileData, U32 fileSize);
+[[nodiscard]] U32 FirmwareChecksum(const U8* fileData, U32 fileSize);
 BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize);
 // Every extended image of the chain lies inside the image, the chain ends
 // and the supported-devices table fits its image.
-BOOLEAN FirmwareLayoutValid(const U8* fwImage, U32 imageSize);
+[[nodiscard]] BOOLEAN FirmwareLayoutValid(const U8* fwImage, U32 imageSize);
 // The extended image of that type (gNVDATAImageNumber picks among NVDATA
 // images): its header in fwExtImage and its ImageSize in fwExtImageSize
 // (which may be null).
-BOOLEAN GetFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
+[[nodiscard]] BOOLEAN GetFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
                                  U32* fwExtImageSize, U8 extImageType);
 // The first NVDATA image whose product-id record fits the selected adapter.
-BOOLEAN GetValidFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
+[[nodiscard]] BOOLEAN GetValidFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
                                       U32* fwExtImageSize);
-BOOLEAN DeviceIdMatch(U16 FwDeviceID, U16 HwDeviceId);
+[[nodiscard]] BOOLEAN DeviceIdMatch(U16 FwDeviceID, U16 HwDeviceId);
 BOOLEAN DoesImageMatchController(const U8* fwImage, U32 imageSize);
 // fwImageFlash: the adapter's current firmware image, or null.
-BOOLEAN CheckNVDATACompatibility(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
+[[nodiscard]] BOOLEAN CheckNVDATACompatibility(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
                                  U32 flashSize);
-BOOLEAN CheckFirmwareProductMatch(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
+[[nodiscard]] BOOLEAN CheckFirmwareProductMatch(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
                                   U32 flashSize);
 // The whole check; hostBoot skips every step that needs the adapter's
 // current firmware.
-BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BOOLEAN hostBoot,
+[[nodiscard]] BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BOOLEAN hostBoot,
                          U16* status, U32* logInfo);
-U32 GetFWVersion(const U8* image, U32 imageSize);
+[[nodiscard]] U32 GetFWVersion(const U8* image, U32 imageSize);
 U16 GetProdId(const U8* image, U32 imageSize);
 
 // Reads one region of the adapter's flash into a new buffer (MemFree it).
-BOOLEAN HandleFirmwareUpload(U32 handle, U8 imageType, U8** address, U32* length, U32 offset,
+[[nodiscard]] BOOLEAN HandleFirmwareUpload(U32 handle, U8 imageType, U8** address, U32* length, U32 offset,
                              U16* iocStatus, U32* iocLogInfo);
 // Whether the region now holds the image in its first imageSize bytes.
-BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16* status,
+[[nodiscard]] BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16* status,
                          U32* logInfo, U8 imageType);
 
 #if !WENDROP_GEN2
-BOOLEAN NoSsidCheck(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN NoSsidCheck(U32 pciHandle, U16* status, U32* logInfo);
 #endif

@@ -58,7 +58,7 @@ bool hostBoot(U32 pciHandle, const U8* image, U32 size, U16* status, U32* logInf
 
 // Steps after the download: boot-device reset, the reset or its refusal,
 // the NVDATA version.
-BOOLEAN finishFlash(U32 pciHandle, bool hostBooted, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN finishFlash(U32 pciHandle, bool hostBooted, U16* status, U32* logInfo) {
     if (hostBooted) ResetBootDevSel(pciHandle);
     BOOLEAN result = TRUE;
     if (gNoResetMode) {
@@ -98,7 +98,7 @@ VOID InitializeHostBootLimitData() {
     for (HOST_BOOT_LIMIT_DATA& row : HostBootLimitData) row = {HOST_BOOT_LIMIT_HANDLE_INVALID, 0};
 }
 
-BOOLEAN HostBootLimitFind(U32 pciHandle, int* ptrIndex) {
+[[nodiscard]] BOOLEAN HostBootLimitFind(U32 pciHandle, int* ptrIndex) {
     for (U32 i = 0; i < HOST_BOOT_LIMIT_MAX_HANDLES; ++i) {
         if (HostBootLimitData[i].Handle == pciHandle) {
             if (ptrIndex != nullptr) *ptrIndex = static_cast<int>(i);
@@ -108,7 +108,7 @@ BOOLEAN HostBootLimitFind(U32 pciHandle, int* ptrIndex) {
     return FALSE;
 }
 
-int HostBootLimitGet(U32 pciHandle) {
+[[nodiscard]] int HostBootLimitGet(U32 pciHandle) {
     int index = 0;
     return HostBootLimitFind(pciHandle, &index) ? HostBootLimitData[index].HBoots : 0;
 }
@@ -122,7 +122,7 @@ VOID HostBootLimitInc(U32 pciHandle) {
     ++HostBootLimitData[index].HBoots;
 }
 
-BOOLEAN CheckMfgPage2(U32 pciHandle, U16* status, BOOLEAN* ptrPageChanged, U32* logInfo) {
+[[nodiscard]] BOOLEAN CheckMfgPage2(U32 pciHandle, U16* status, BOOLEAN* ptrPageChanged, U32* logInfo) {
     *ptrPageChanged = FALSE;
     U8 version = 0;
     U16 length = 0;
@@ -152,7 +152,7 @@ BOOLEAN CheckMfgPage2(U32 pciHandle, U16* status, BOOLEAN* ptrPageChanged, U32* 
                            status, logInfo);
 }
 
-BOOLEAN FlashFirmware(U32 pciHandle, const U8* fwImage, U32 size, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FlashFirmware(U32 pciHandle, const U8* fwImage, U32 size, U16* status, U32* logInfo) {
     if (!ValidateFirmware(fwImage, size, pciHandle, FALSE, status, logInfo)) return FALSE;
     bool hostBooted = false;
     bool notSupported = false;
@@ -246,7 +246,7 @@ BOOLEAN FlashFirmware(U32 pciHandle, const U8* fwImage, U32 size, U16* status, U
     return finishFlash(pciHandle, hostBooted, status, logInfo);
 }
 
-BOOLEAN DownloadCompleteFlash(U32 pciHandle, const U8* flashImage, U32 flashImageSize,
+[[nodiscard]] BOOLEAN DownloadCompleteFlash(U32 pciHandle, const U8* flashImage, U32 flashImageSize,
                               const U8* fwImage, U32 fwSize, U16* status, U32* logInfo) {
     if (!ValidateFirmware(fwImage, fwSize, pciHandle, TRUE, status, logInfo)) return FALSE;
     bool booted = false;
@@ -302,7 +302,7 @@ BOOLEAN DownloadCompleteFlash(U32 pciHandle, const U8* flashImage, U32 flashImag
     return finishFlash(pciHandle, true, status, logInfo);
 }
 
-BOOLEAN DoHostBoot(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN DoHostBoot(U32 pciHandle, U16* status, U32* logInfo) {
     U32 file = 0;
     std::vector<U8> image;
     if (!GetFileOne(&file) || !readCommandFile(file, "Firmware File Size: %08lX\n",
@@ -325,7 +325,7 @@ BOOLEAN DoHostBoot(U32 pciHandle, U16* status, U32* logInfo) {
     return booted ? TRUE : FALSE;
 }
 
-BOOLEAN FlashOpEnter(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FlashOpEnter(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Flash Firmware Image\n\n");
     U32 file = 0;
     std::vector<U8> image;
@@ -335,7 +335,7 @@ BOOLEAN FlashOpEnter(U32 pciHandle, U16* status, U32* logInfo) {
     return FlashFirmware(pciHandle, image.data(), static_cast<U32>(image.size()), status, logInfo);
 }
 
-BOOLEAN FlashOpDownloadComplete(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FlashOpDownloadComplete(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Download complete flash image\n\n");
     U32 flashFile = 0;
     U32 fwFile = 0;
@@ -352,7 +352,7 @@ BOOLEAN FlashOpDownloadComplete(U32 pciHandle, U16* status, U32* logInfo) {
                                  logInfo);
 }
 
-BOOLEAN ResetAdapter(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ResetAdapter(U32 pciHandle, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     if (gNoResetMode) {

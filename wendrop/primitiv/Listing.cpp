@@ -81,7 +81,7 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
 
 }  // namespace
 
-BOOLEAN ListAdapter(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ListAdapter(U32 pciHandle, U16* status, U32* logInfo) {
     if (adapterSelected == nullptr) return FALSE;
     *status = 0;
     *logInfo = 0;
@@ -186,7 +186,7 @@ BOOLEAN ListAdapter(U32 pciHandle, U16* status, U32* logInfo) {
     return result ? TRUE : FALSE;
 }
 
-BOOLEAN ListAllAdapters(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ListAllAdapters(U32, U16* status, U32* logInfo) {
     ADAPTER_ENTRY* before = adapterSelected;
     bool boardLayout = false;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next)
@@ -266,7 +266,7 @@ BOOLEAN ListAllAdapters(U32, U16* status, U32* logInfo) {
     return all ? TRUE : FALSE;
 }
 
-BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     U32 high = 0, low = 0;
@@ -280,7 +280,7 @@ BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo) {
 
 // The all-adapter loops go on past a failing adapter and report the run
 // failed when any adapter failed.
-BOOLEAN FlashFwAllAdapters(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FlashFwAllAdapters(U32, U16* status, U32* logInfo) {
     bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
         if (!AdapterReadable(entry)) {
@@ -297,7 +297,7 @@ BOOLEAN FlashFwAllAdapters(U32, U16* status, U32* logInfo) {
     return all ? TRUE : FALSE;
 }
 
-BOOLEAN FlashBiosAllAdapters(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FlashBiosAllAdapters(U32, U16* status, U32* logInfo) {
     bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
         if (!AdapterReadable(entry)) {
@@ -321,7 +321,7 @@ BOOLEAN FlashBiosAllAdapters(U32, U16* status, U32* logInfo) {
     return all ? TRUE : FALSE;
 }
 
-BOOLEAN ResetAllAdapters(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ResetAllAdapters(U32, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     bool all = true;
@@ -379,7 +379,7 @@ VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
     }
 }
 
-BOOLEAN ListAllBoards(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ListAllBoards(U32, U16* status, U32* logInfo) {
     ADAPTER_ENTRY* before = adapterSelected;
     bool kxForm = false;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next)

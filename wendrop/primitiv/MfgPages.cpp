@@ -75,7 +75,7 @@ bool programPhys(const CHAR* sasStr, const std::vector<U8>& ioUnit1, U32 pciHand
 // The adapter is brought up first; whether it comes up is not looked at.
 void bringUp() { EnsureIOCOperational(FALSE); }
 
-BOOLEAN programBoardField(bool assembly, U16* status, U32* logInfo, U32 pciHandle) {
+[[nodiscard]] BOOLEAN programBoardField(bool assembly, U16* status, U32* logInfo, U32 pciHandle) {
     PrintClass(OUTPUT_SILENT, assembly ? "\tExecuting Operation: Program Assembly Number\n\n"
                                        : "\tExecuting Operation: Program Tracer Number\n\n");
     bringUp();
@@ -106,7 +106,7 @@ BOOLEAN programBoardField(bool assembly, U16* status, U32* logInfo, U32 pciHandl
 
 }  // namespace
 
-BOOLEAN FinishProgSasAddr(CHAR* sasStr, U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN FinishProgSasAddr(CHAR* sasStr, U32 pciHandle, U16* status, U32* logInfo) {
     std::vector<U8> ioUnit1;
     if (gSAS_ADDRESS_PROGRAM_METHOD == SAS_ADDRESS_METHOD_PORT &&
         !readSasIoUnit1(pciHandle, &ioUnit1, status, logInfo)) {
@@ -122,7 +122,7 @@ BOOLEAN FinishProgSasAddr(CHAR* sasStr, U32 pciHandle, U16* status, U32* logInfo
     return FALSE;
 }
 
-BOOLEAN TruncStringFromChar(const CHAR* charToFind, CHAR** stringToSearch) {
+[[nodiscard]] BOOLEAN TruncStringFromChar(const CHAR* charToFind, CHAR** stringToSearch) {
     CHAR* text = *stringToSearch;
     const CHAR* found = std::strchr(text, charToFind[0]);
     if (charToFind[0] == '\0' || found == nullptr) {
@@ -135,11 +135,11 @@ BOOLEAN TruncStringFromChar(const CHAR* charToFind, CHAR** stringToSearch) {
     return TRUE;
 }
 
-BOOLEAN ComparePageData(const U8* pOne, const U8* pTwo, U32 PageLen) {
+[[nodiscard]] BOOLEAN ComparePageData(const U8* pOne, const U8* pTwo, U32 PageLen) {
     return std::memcmp(pOne, pTwo, PageLen) == 0 ? TRUE : FALSE;
 }
 
-BOOLEAN ProgramSasAddr(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ProgramSasAddr(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Program SAS Address\n\n");
     bringUp();
     CHAR* text = nullptr;
@@ -159,7 +159,7 @@ BOOLEAN ProgramSasAddr(U32 pciHandle, U16* status, U32* logInfo) {
     return reset;
 }
 
-BOOLEAN ProgramSasAddrHi(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ProgramSasAddrHi(U32 pciHandle, U16* status, U32* logInfo) {
     bringUp();
     auto* input = static_cast<CHAR*>(RequestBuffer(255));
     if (input == nullptr) {
@@ -194,15 +194,15 @@ BOOLEAN ProgramSasAddrHi(U32 pciHandle, U16* status, U32* logInfo) {
     return FinishProgSasAddr(whole, pciHandle, status, logInfo);
 }
 
-BOOLEAN ProgramAssembly(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ProgramAssembly(U32 pciHandle, U16* status, U32* logInfo) {
     return programBoardField(true, status, logInfo, pciHandle);
 }
 
-BOOLEAN ProgramTracer(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ProgramTracer(U32 pciHandle, U16* status, U32* logInfo) {
     return programBoardField(false, status, logInfo, pciHandle);
 }
 
-BOOLEAN SetSbr(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetSbr(U32 pciHandle, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     U8 version = 0;
     U16 length = 0;

@@ -30,25 +30,25 @@ VOID ResetOptionFlags() {
     GlobalSasAddrFilterChar = nullptr;  // tracked memory, gone with the run
 }
 
-BOOLEAN SetForceMode(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetForceMode(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gForceMode = TRUE;
     return TRUE;
 }
 
-BOOLEAN NoResetMethod(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN NoResetMethod(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gNoResetMode = TRUE;
     return TRUE;
 }
 
-BOOLEAN SetDeviceName(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SetDeviceName(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gDevicename = TRUE;
     return TRUE;
 }
 
-BOOLEAN SasAddressProgramMethod(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN SasAddressProgramMethod(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gSAS_ADDRESS_PROGRAM_METHOD = SAS_ADDRESS_METHOD_SEQUENTIAL;
     CHAR* method = nullptr;
@@ -62,7 +62,7 @@ BOOLEAN SasAddressProgramMethod(U32, U16* status, U32* logInfo) {
     return TRUE;
 }
 
-BOOLEAN ScanForSasAddrChar(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ScanForSasAddrChar(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     auto* filter = static_cast<CHAR*>(RequestBuffer(2));
     if (filter == nullptr) {
@@ -91,7 +91,7 @@ BOOLEAN ScanForSasAddrChar(U32, U16* status, U32* logInfo) {
     return TRUE;
 }
 
-BOOLEAN ListWendropVer(U32, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ListWendropVer(U32, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\t" WD_PROGRAM " Version is: %s (%s) \n\n", WD_VERSION, WD_DATE);
     clearStatus(status, logInfo);
     return TRUE;

@@ -91,7 +91,7 @@ VOID VpdStart(const U8* data, U32 dataSize) {
 
 BOOLEAN VpdTokenRefused() { return tokenRefused || imageFull; }
 
-BOOLEAN GetVPDString() {
+[[nodiscard]] BOOLEAN GetVPDString() {
     // At the end of the data the last token stays the current one.
     if (tokenRefused) return FALSE;
     while (!endOfData()) {
@@ -131,7 +131,7 @@ BOOLEAN GetVPDString() {
     return TRUE;
 }
 
-BOOLEAN VpdAppendByte(U8 value) {
+[[nodiscard]] BOOLEAN VpdAppendByte(U8 value) {
     if (vpdOffset >= VPD_IMAGE_MAX) {
         imageFull = true;
         return FALSE;
@@ -140,7 +140,7 @@ BOOLEAN VpdAppendByte(U8 value) {
     return TRUE;
 }
 
-BOOLEAN CopyVPDString() {
+[[nodiscard]] BOOLEAN CopyVPDString() {
     for (const CHAR* c = vpdString; *c != '\0'; ++c)
         if (!VpdAppendByte(static_cast<U8>(*c))) return FALSE;
     return TRUE;
@@ -152,7 +152,7 @@ U8 calcVPDChecksum(const U8* PtrData, U32 Length) {
     return static_cast<U8>(0x100 - sum);
 }
 
-BOOLEAN GetIDStringInfo() {
+[[nodiscard]] BOOLEAN GetIDStringInfo() {
     static const CHAR* const kKeys[] = {"LR_ID_STRING_TAG", "LR_ID_STRING_LENGTH", "LR_ID_STRING"};
     static const CHAR* const kMissing[] = {"\t\tFailed find value after ID_STR_TAG\n",
                                            "\t\tFailed to find value after ID_STR_LEN\n",
@@ -189,7 +189,7 @@ BOOLEAN GetIDStringInfo() {
     return step == 3 ? TRUE : FALSE;
 }
 
-BOOLEAN GetVPDTagInfo() {
+[[nodiscard]] BOOLEAN GetVPDTagInfo() {
     if (!GetVPDString()) {
         if (!VpdTokenRefused()) PrintClass(OUTPUT_SILENT, "\t\tFailed to VPD Tag Token.\n");
         return FALSE;
@@ -222,7 +222,7 @@ BOOLEAN GetVPDTagInfo() {
     return FALSE;
 }
 
-BOOLEAN LoadVPDKeywordInfo() {
+[[nodiscard]] BOOLEAN LoadVPDKeywordInfo() {
     // The keyword's two characters.
     if (!GetVPDString() || std::strlen(vpdString) != 2) {
         if (!VpdTokenRefused())
@@ -266,7 +266,7 @@ BOOLEAN LoadVPDKeywordInfo() {
     return CopyVPDString();
 }
 
-BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize) {
+[[nodiscard]] BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize) {
     VpdStart(data, dataSize);
     bool failed = !GetIDStringInfo();
     while (!failed && GetVPDString()) {
@@ -312,7 +312,7 @@ BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize)
     return TRUE;
 }
 
-BOOLEAN PrintVpd(const MPI2_CONFIG_PAGE_MAN_1* mfgPage1) {
+[[nodiscard]] BOOLEAN PrintVpd(const MPI2_CONFIG_PAGE_MAN_1* mfgPage1) {
     if (mfgPage1 == nullptr || mfgPage1->VPD[0] != 0x82) {
         PrintClass(OUTPUT_SILENT, "\n VPD information is not programmed on this controller \n");
         return TRUE;
@@ -362,13 +362,13 @@ BOOLEAN PrintVpd(const MPI2_CONFIG_PAGE_MAN_1* mfgPage1) {
     return TRUE;
 }
 
-BOOLEAN readManPage1(U32 pciHandle, VOID* mfgPage1, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN readManPage1(U32 pciHandle, VOID* mfgPage1, U16* status, U32* logInfo) {
     return ConfigReadPage(pciHandle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 1, 0, 0,
                           sizeof(MPI2_CONFIG_PAGE_MAN_1), MPI2_CONFIG_ACTION_PAGE_READ_NVRAM,
                           mfgPage1, 0, status, logInfo);
 }
 
-BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Parse VPD\n\n");
     bool done = false;
     U32 file = 0;
@@ -398,7 +398,7 @@ BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo) {
     return done ? TRUE : FALSE;
 }
 
-BOOLEAN ShowVpd(U32 pciHandle, U16* status, U32* logInfo) {
+[[nodiscard]] BOOLEAN ShowVpd(U32 pciHandle, U16* status, U32* logInfo) {
     auto* page = static_cast<MPI2_CONFIG_PAGE_MAN_1*>(MemAlloc(sizeof(MPI2_CONFIG_PAGE_MAN_1)));
     if (page == nullptr) return FALSE;
     BOOLEAN result = FALSE;

@@ -23,25 +23,25 @@ extern U32 dataFieldLen;
 VOID VpdStart(const U8* data, U32 dataSize);
 // The next token into vpdString; FALSE at the end of the data, or for a
 // token that is too long or whose quote is not closed (VpdTokenRefused).
-BOOLEAN GetVPDString();
+[[nodiscard]] BOOLEAN GetVPDString();
 BOOLEAN VpdTokenRefused();
 // Appends the token's characters to the image; FALSE when they do not fit.
-BOOLEAN CopyVPDString();
+[[nodiscard]] BOOLEAN CopyVPDString();
 BOOLEAN VpdAppendByte(U8 value);
 U8 calcVPDChecksum(const U8* PtrData, U32 Length);
 
-BOOLEAN GetIDStringInfo();
+[[nodiscard]] BOOLEAN GetIDStringInfo();
 BOOLEAN GetVPDTagInfo();
-BOOLEAN LoadVPDKeywordInfo();
+[[nodiscard]] BOOLEAN LoadVPDKeywordInfo();
 // Builds the image into a new buffer (MemFree it).
-BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize);
+[[nodiscard]] BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize);
 
 // Prints the page's VPD area; TRUE when it ends with an end tag or is not
 // programmed, FALSE when incomplete.
-BOOLEAN PrintVpd(const wdimage::MPI2_CONFIG_PAGE_MAN_1* mfgPage1);
+[[nodiscard]] BOOLEAN PrintVpd(const wdimage::MPI2_CONFIG_PAGE_MAN_1* mfgPage1);
 
 // Manufacturing page 1 from NVRAM.
-BOOLEAN readManPage1(U32 pciHandle, VOID* mfgPage1, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN readManPage1(U32 pciHandle, VOID* mfgPage1, U16* status, U32* logInfo);
 // "-vpd x" and "-showvpd".
-BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo);
 BOOLEAN ShowVpd(U32 pciHandle, U16* status, U32* logInfo);

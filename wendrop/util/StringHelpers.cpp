@@ -11,11 +11,11 @@ U8 CharToInt(CHAR num, U8 /*base*/) {
     return ILLEGAL_CHAR_TO_NUM;
 }
 
-U32 stringLength(const CHAR* str) {
+[[nodiscard]] U32 stringLength(const CHAR* str) {
     return str != nullptr ? static_cast<U32>(std::strlen(str)) + 1 : 0;
 }
 
-BOOLEAN ConvertDigits(const CHAR* digits, size_t count, U8 base, U64 max, U64* value) {
+[[nodiscard]] BOOLEAN ConvertDigits(const CHAR* digits, size_t count, U8 base, U64 max, U64* value) {
     if (digits == nullptr || count == 0) return FALSE;
     const U64 radix = base == 16 ? 16 : 10;
     U64 v = 0;
@@ -28,7 +28,7 @@ BOOLEAN ConvertDigits(const CHAR* digits, size_t count, U8 base, U64 max, U64* v
     return TRUE;
 }
 
-BOOLEAN ConvertHex(const CHAR* str, U32* low, U32* high) {
+[[nodiscard]] BOOLEAN ConvertHex(const CHAR* str, U32* low, U32* high) {
     if (str == nullptr) return FALSE;
     const CHAR* digits = str;
     if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits += 2;
@@ -43,7 +43,7 @@ BOOLEAN ConvertHex(const CHAR* str, U32* low, U32* high) {
     return TRUE;
 }
 
-BOOLEAN ConvertDec(const CHAR* str, U32* low) {
+[[nodiscard]] BOOLEAN ConvertDec(const CHAR* str, U32* low) {
     if (str == nullptr) return FALSE;
     U64 value = 0;
     if (!ConvertDigits(str, std::strlen(str), 10, UINT32_MAX, &value)) return FALSE;
@@ -51,7 +51,7 @@ BOOLEAN ConvertDec(const CHAR* str, U32* low) {
     return TRUE;
 }
 
-U32 GetVersionFromString(const CHAR* versionStr) {
+[[nodiscard]] U32 GetVersionFromString(const CHAR* versionStr) {
     constexpr U32 kInvalid = 0xFFFFFFFF;
     if (versionStr == nullptr) return kInvalid;
     U32 bytes[4] = {};

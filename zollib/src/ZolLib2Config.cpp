@@ -35,7 +35,7 @@ bool translate(ZOLLIB2_CONFIG_ACTION action, bool write, uint8_t *out) {
   return false;
 }
 
-QOV_STATUS mapConfigStatus(uint16_t ioc) {
+[[nodiscard]] QOV_STATUS mapConfigStatus(uint16_t ioc) {
   switch (ioc & kMpi2IocStatusMask) {
     case 0x0020: return QOV_STATUS_CONFIG_INVALID_ACTION;
     case 0x0021: return QOV_STATUS_CONFIG_INVALID_TYPE;
@@ -47,20 +47,20 @@ QOV_STATUS mapConfigStatus(uint16_t ioc) {
 
 // The header request of a read or a write: the page's header and extended
 // length as the adapter reports them.
-QOV_STATUS readHeader(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type,
+[[nodiscard]] QOV_STATUS readHeader(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type,
                       uint8_t number, uint8_t extType, Mpi2ConfigPageHeader *header, uint16_t *extLength) {
   *header = Mpi2ConfigPageHeader{0, 0, number, type};
   *extLength = 0;
   return PerformConfigAction(state, adapter, kActionHeader, header, address, extType, extLength, nullptr, 0);
 }
 
-uint32_t pageLength(const Mpi2ConfigPageHeader &header, uint16_t extLength) {
+[[nodiscard]] uint32_t pageLength(const Mpi2ConfigPageHeader &header, uint16_t extLength) {
   return (header.PageType & kMpi2PageTypeMask) == kMpi2PageTypeExtended ? extLength * 4u : header.PageLength * 4u;
 }
 
 }  // namespace
 
-QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t pageAction,
+[[nodiscard]] QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t pageAction,
                                Mpi2ConfigPageHeader *header, uint32_t pageAddress, uint8_t extPageType,
                                uint16_t *extPageLength, uint8_t *buffer, uint32_t length) {
   Mpi2ConfigRequest frame{};
@@ -102,7 +102,7 @@ QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return mapConfigStatus(reply.IOCStatus);
 }
 
-QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                           uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
                           uint8_t *buffer, uint32_t *length) {
   if (pageType == kMpi2PageTypeExtended && extPageType == 0) {
@@ -146,7 +146,7 @@ QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
   return status;
 }
 
-QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                            uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
                            uint8_t *buffer, uint32_t *length) {
   if (pageType == kMpi2PageTypeExtended && extPageType == 0) {
@@ -166,21 +166,21 @@ QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   return status;
 }
 
-QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                        uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, void *page, uint32_t length) {
   uint32_t n = length;
   return ReadConfigPage(state, adapter, pageAddress, pageType, pageNumber, extPageType, ZolLib2ConfigActionCurrent,
                         static_cast<uint8_t *>(page), &n);
 }
 
-QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                             uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, uint8_t **page,
                             uint32_t *length) {
   return ZolReadPageAllocFrom(state, adapter, pageAddress, pageAddress, pageType, pageNumber, extPageType, page,
                               length);
 }
 
-QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t headerAddress,
+[[nodiscard]] QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t headerAddress,
                                 uint32_t pageAddress, uint8_t pageType, uint8_t pageNumber, uint8_t extPageType,
                                 uint8_t **page, uint32_t *length) {
   *page = nullptr;
@@ -209,21 +209,21 @@ QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
 
 // ---- public forms ----
 
-extern "C" QOV_STATUS ZolLib2ConfigGetPage(PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type, uint8_t number,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetPage(PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type, uint8_t number,
                                            uint8_t extType, ZOLLIB2_CONFIG_ACTION action, uint8_t *buffer,
                                            uint32_t *length) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ReadConfigPage(gPtrLibraryExtension, adapter, address, type, number, extType, action, buffer, length);
 }
 
-extern "C" QOV_STATUS ZolLib2ConfigSetPage(PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type, uint8_t number,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigSetPage(PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type, uint8_t number,
                                            uint8_t extType, ZOLLIB2_CONFIG_ACTION action, uint8_t *buffer,
                                            uint32_t *length) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return WriteConfigPage(gPtrLibraryExtension, adapter, address, type, number, extType, action, buffer, length);
 }
 
-extern "C" QOV_STATUS ZolLib2ConfigSetSasIOUnitPage1(PTR_ZOLLIB2_HANDLE adapter, void *page, uint32_t *size,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigSetSasIOUnitPage1(PTR_ZOLLIB2_HANDLE adapter, void *page, uint32_t *size,
                                                      ZOLLIB2_CONFIG_ACTION action) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return WriteConfigPage(gPtrLibraryExtension, adapter, 0, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasIoUnit, action,
@@ -234,7 +234,7 @@ extern "C" QOV_STATUS ZolLib2ConfigSetSasIOUnitPage1(PTR_ZOLLIB2_HANDLE adapter,
 
 namespace {
 
-QOV_STATUS getter(PTR_ZOLLIB2_HANDLE adapter, void *page, uint32_t *size, ZOLLIB2_CONFIG_ACTION action, uint8_t type,
+[[nodiscard]] QOV_STATUS getter(PTR_ZOLLIB2_HANDLE adapter, void *page, uint32_t *size, ZOLLIB2_CONFIG_ACTION action, uint8_t type,
                   uint8_t number, uint8_t extType, uint32_t address) {
   QOV_STATUS status = ReadConfigPage(gPtrLibraryExtension, adapter, address, type, number, extType, action,
                                      static_cast<uint8_t *>(page), size);
@@ -244,7 +244,7 @@ QOV_STATUS getter(PTR_ZOLLIB2_HANDLE adapter, void *page, uint32_t *size, ZOLLIB
 
 #if !defined(ZOLLIB2_GEN2)
 // The adapter's generation, for the pages that only one generation offers.
-QOV_STATUS lookupForGeneration(PTR_ZOLLIB2_HANDLE adapter, ADAPTER_ENTRY **entry) {
+[[nodiscard]] QOV_STATUS lookupForGeneration(PTR_ZOLLIB2_HANDLE adapter, ADAPTER_ENTRY **entry) {
   QOV_STATUS status = GetAdapterEntry(gPtrLibraryExtension, adapter, entry);
   if (status) ZOLTRACE(DBG_EXTRA, "GetAdapterEntry Failed Status=0x%x", status);
   return status;
@@ -284,12 +284,12 @@ ZOL_PAGE(SasIOUnitPage5, kMpi2PageTypeExtended, 5, kMpi2ExtPageTypeSasIoUnit)
 ZOL_PAGE(LogPage0, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeLog)
 #undef ZOL_PAGE
 
-extern "C" QOV_STATUS ZolLib2ConfigGetManufacturingPagePS(ZOL_ARGS, uint8_t number) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPagePS(ZOL_ARGS, uint8_t number) {
   return getter(a, p, s, c, kMpi2PageTypeManufacturing, number, 0, 0);
 }
 
 #if !defined(ZOLLIB2_GEN2)
-extern "C" QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOL_ARGS) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOL_ARGS) {
   ADAPTER_ENTRY *entry = nullptr;
   QOV_STATUS status = lookupForGeneration(a, &entry);
   if (status) return status;
@@ -301,7 +301,7 @@ extern "C" QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOL_ARGS) {
 }
 #endif
 
-extern "C" QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOL_ARGS) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOL_ARGS) {
 #if !defined(ZOLLIB2_GEN2)
   ADAPTER_ENTRY *entry = nullptr;
   QOV_STATUS status = lookupForGeneration(a, &entry);
@@ -316,7 +316,7 @@ extern "C" QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOL_ARGS) {
 
 namespace {
 // Volume pages by library handle go to the adapter that holds the volume.
-QOV_STATUS raidVolumePage(ZOL_ARGS, uint8_t number, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE volume, uint16_t *volDev) {
+[[nodiscard]] QOV_STATUS raidVolumePage(ZOL_ARGS, uint8_t number, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE volume, uint16_t *volDev) {
   if (useHandle && volume) {
     RAID_VOLUME *v = nullptr;
     ADAPTER_ENTRY *owner = nullptr;
@@ -329,7 +329,7 @@ QOV_STATUS raidVolumePage(ZOL_ARGS, uint8_t number, BOOLEAN useHandle, PTR_ZOLLI
   return getter(a, p, s, c, kMpi2PageTypeRaidVolume, number, 0, useHandle ? (kMpi2PgadForm1 | dev) : dev);
 }
 
-QOV_STATUS raidPhysDiskPage(ZOL_ARGS, uint8_t number, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE disk, BOOLEAN getNext,
+[[nodiscard]] QOV_STATUS raidPhysDiskPage(ZOL_ARGS, uint8_t number, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE disk, BOOLEAN getNext,
                             uint8_t diskNum) {
   uint32_t address = 0;
   if (useHandle && disk) {
@@ -343,7 +343,7 @@ QOV_STATUS raidPhysDiskPage(ZOL_ARGS, uint8_t number, BOOLEAN useHandle, PTR_ZOL
   return getter(a, p, s, c, kMpi2PageTypeRaidPhysDisk, number, 0, address);
 }
 
-QOV_STATUS sasDevicePage(ZOL_ARGS, uint8_t number, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM form, uint16_t handle) {
+[[nodiscard]] QOV_STATUS sasDevicePage(ZOL_ARGS, uint8_t number, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM form, uint16_t handle) {
   uint32_t address = 0;
   if (form == ZolLib2ConfigSasDPFormGetNextHandle) address = handle;
   else if (form == ZolLib2ConfigSasDPFormHandle) address = kMpi2PgadForm2 | handle;
@@ -351,56 +351,56 @@ QOV_STATUS sasDevicePage(ZOL_ARGS, uint8_t number, ZOLLIB2_CONFIG_SAS_DP_ADD_FOR
   return getter(a, p, s, c, kMpi2PageTypeExtended, number, kMpi2ExtPageTypeSasDevice, address);
 }
 
-QOV_STATUS sasPhyPage(ZOL_ARGS, uint8_t number, BOOLEAN useTable, uint16_t tableIndex, uint8_t phy) {
+[[nodiscard]] QOV_STATUS sasPhyPage(ZOL_ARGS, uint8_t number, BOOLEAN useTable, uint16_t tableIndex, uint8_t phy) {
   return getter(a, p, s, c, kMpi2PageTypeExtended, number, kMpi2ExtPageTypeSasPhy,
                 useTable ? (kMpi2PgadForm1 | tableIndex) : phy);
 }
 }  // namespace
 
-extern "C" QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE volume,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE volume,
                                                       uint16_t *volDev) {
   return raidVolumePage(a, p, s, c, 0, useHandle, volume, volDev);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetRaidVolumePage1(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE volume,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidVolumePage1(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE volume,
                                                       uint16_t *volDev) {
   return raidVolumePage(a, p, s, c, 1, useHandle, volume, volDev);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage0(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE disk,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage0(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE disk,
                                                         BOOLEAN getNext, uint8_t diskNum) {
   return raidPhysDiskPage(a, p, s, c, 0, useHandle, disk, getNext, diskNum);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage1(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE disk,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage1(ZOL_ARGS, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE disk,
                                                         BOOLEAN getNext, uint8_t diskNum) {
   return raidPhysDiskPage(a, p, s, c, 1, useHandle, disk, getNext, diskNum);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasExpanderPage0(ZOL_ARGS, BOOLEAN getNext, uint16_t handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasExpanderPage0(ZOL_ARGS, BOOLEAN getNext, uint16_t handle) {
   return getter(a, p, s, c, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasExpander,
                 getNext ? handle : (kMpi2PgadForm2 + handle));
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOL_ARGS, uint8_t phy, uint16_t handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOL_ARGS, uint8_t phy, uint16_t handle) {
   return getter(a, p, s, c, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasExpander,
                 kMpi2PgadForm1 | (static_cast<uint32_t>(phy) << 16) | handle);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasDevicePage0(ZOL_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM form, uint16_t handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasDevicePage0(ZOL_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM form, uint16_t handle) {
   return sasDevicePage(a, p, s, c, 0, form, handle);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasDevicePage1(ZOL_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM form, uint16_t handle,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasDevicePage1(ZOL_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM form, uint16_t handle,
                                                      uint32_t bus, uint32_t target) {
   (void)bus;
   (void)target;
   return sasDevicePage(a, p, s, c, 1, form, handle);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasPhyPage0(ZOL_ARGS, BOOLEAN useTable, uint16_t tableIndex, uint8_t phy) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasPhyPage0(ZOL_ARGS, BOOLEAN useTable, uint16_t tableIndex, uint8_t phy) {
   return sasPhyPage(a, p, s, c, 0, useTable, tableIndex, phy);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasPhyPage1(ZOL_ARGS, BOOLEAN useTable, uint16_t tableIndex, uint8_t phy) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasPhyPage1(ZOL_ARGS, BOOLEAN useTable, uint16_t tableIndex, uint8_t phy) {
   return sasPhyPage(a, p, s, c, 1, useTable, tableIndex, phy);
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOL_ARGS, BOOLEAN getNext, uint16_t handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOL_ARGS, BOOLEAN getNext, uint16_t handle) {
   return getter(a, p, s, c, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeEnclosure,
                 getNext ? handle : (kMpi2PgadForm1 + handle));
 }
-extern "C" QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOL_ARGS, uint32_t address) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOL_ARGS, uint32_t address) {
   return getter(a, p, s, c, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeRaidConfig, address);
 }
 #undef ZOL_ARGS

@@ -22,7 +22,7 @@ inline constexpr uint32_t kListedDevices = kMpi2SasDeviceInfoSspTarget | kMpi2Sa
                                            kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoAtapiDevice |
                                            kMpi2SasDeviceInfoSep;
 
-QOV_STATUS readPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t after,
+[[nodiscard]] QOV_STATUS readPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t after,
                         Mpi2RaidPhysDiskPage0 *page) {
   *page = Mpi2RaidPhysDiskPage0{};
   return ZolReadPage(state, adapter, kMpi2PgadFormGetNext | after, kMpi2PageTypeRaidPhysDisk, 0, 0, page,
@@ -66,7 +66,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 
 // Adds a device entry for a mapped firmware handle and reads its identity;
 // a device whose identity cannot be read is dropped again.
-QOV_STATUS addDevice(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint32_t bus, uint32_t target,
+[[nodiscard]] QOV_STATUS addDevice(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint32_t bus, uint32_t target,
                      uint16_t devHandle) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   DEVICE_ENTRY *d = nullptr;
@@ -96,7 +96,7 @@ QOV_STATUS addDevice(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint32_
 
 // The devices through which the host sees the active configuration's
 // volumes.
-QOV_STATUS mapVolumeDevices(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
+[[nodiscard]] QOV_STATUS mapVolumeDevices(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   uint8_t *page = nullptr;
   uint32_t length = 0;
@@ -137,7 +137,7 @@ QOV_STATUS mapVolumeDevices(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) 
 
 }  // namespace
 
-QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+[[nodiscard]] QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
@@ -176,7 +176,7 @@ QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDL
   return status;
 }
 
-QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d, ADAPTER_ENTRY *a) {
+[[nodiscard]] QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d, ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   ZOLLIB2_HANDLE h = d->Header.HandleNumber;
   ZOLLIB2_DRIVER_DEVICE_INFO &info = d->DeviceInfo.DriverDeviceInfo;
@@ -229,7 +229,7 @@ QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d
   return ZolReadBlockCharacteristics(state, &h, &work, &info);
 }
 
-QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
+[[nodiscard]] QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
   if (!a->PtrDeviceList) {
     ZOLTRACE(DBG_INFO, "No devices to Filter.");
     return QOV_STATUS_SUCCESS;
@@ -257,7 +257,7 @@ QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+[[nodiscard]] QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
@@ -284,7 +284,7 @@ QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   return status;
 }
 
-QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d) {
+[[nodiscard]] QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d) {
   (void)state;
   struct stat st {};
   if (qov_lstat("/proc/scsi/scsi", &st) != 0 || S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode))
@@ -299,13 +299,13 @@ QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d) {
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device) {
+[[nodiscard]] QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device) {
   (void)state;
   (void)device;
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE adapterHandle,
                          PTR_ZOLLIB2_HANDLE device, ZOLLIB2_DEVICE_INFO *out, int64_t size) {
   uint32_t count = 0;
   QOV_STATUS status = GetDeviceCount(state, adapterHandle, &count);
@@ -359,7 +359,7 @@ QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_Z
   return status;
 }
 
-QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                        DEVICE_ENTRY **out) {
   if (!volume) return QOV_STATUS_INVALID_HANDLE;
   RAID_VOLUME *v = nullptr;
@@ -382,7 +382,7 @@ QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOL
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
+[[nodiscard]] QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
   QOV_STATUS status = CleanAdapterDeviceLists(state, adapter);
   if (status) {
     ADAPTER_ENTRY *a = nullptr;
@@ -394,7 +394,7 @@ QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDL
 
 // ---- public forms ----
 
-extern "C" QOV_STATUS ZolLib2GetDeviceInfo(uint32_t index, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE handle,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetDeviceInfo(uint32_t index, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE handle,
                                            ZOLLIB2_DEVICE_INFO *info, uint32_t *size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
@@ -406,7 +406,7 @@ extern "C" QOV_STATUS ZolLib2GetDeviceInfo(uint32_t index, PTR_ZOLLIB2_HANDLE ad
   return QOV_STATUS_SUCCESS;
 }
 
-extern "C" QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE adapter) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE adapter) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ReDiscoverDevices(gPtrLibraryExtension, adapter);
 }

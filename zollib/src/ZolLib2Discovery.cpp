@@ -339,7 +339,7 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
 
 }  // namespace
 
-QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
+[[nodiscard]] QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
   if (state->AdapterCount != 0) return QOV_STATUS_SUCCESS;
   state->PtrAdapterList = nullptr;
   state->CurrentHandle = 1;
@@ -365,7 +365,7 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
   return status;
 }
 
-QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
+[[nodiscard]] QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
                           ZOLLIB2_ADAPTER_INFO *out, uint32_t size) {
   ADAPTER_ENTRY *a = nullptr;
   if (handle) {
@@ -421,7 +421,7 @@ QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2GetAdapterCount(uint32_t *count, uint32_t flags) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetAdapterCount(uint32_t *count, uint32_t flags) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   state->DiscoveryFlags = flags;
@@ -430,7 +430,7 @@ extern "C" QOV_STATUS ZolLib2GetAdapterCount(uint32_t *count, uint32_t flags) {
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2GetAdapterInfo(uint32_t index, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_ADAPTER_INFO *info,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetAdapterInfo(uint32_t index, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_ADAPTER_INFO *info,
                                             uint32_t *size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   if (!info || !size) return QOV_STATUS_INSUFFICIENT_BUFFER;

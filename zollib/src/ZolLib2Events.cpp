@@ -19,7 +19,7 @@ unsigned long request(const ADAPTER_ENTRY *a, unsigned long node, uint64_t callb
   return kZolHasManagementInterface && a->NativeDriverCall ? static_cast<unsigned long>(callback) : node;
 }
 
-QOV_STATUS query(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY *a,
+[[nodiscard]] QOV_STATUS query(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY *a,
                  zol2_ioctl_eventquery *out) {
   auto *q = static_cast<zol2_ioctl_eventquery *>(ZOL_ALLOC(state, sizeof(zol2_ioctl_eventquery)));
   if (!q) {
@@ -34,7 +34,7 @@ QOV_STATUS query(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, AD
   return status;
 }
 
-QOV_STATUS enable(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY *a,
+[[nodiscard]] QOV_STATUS enable(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY *a,
                   const uint32_t mask[4]) {
   auto *e = static_cast<zol2_ioctl_eventenable *>(ZOL_ALLOC(state, sizeof(zol2_ioctl_eventenable)));
   if (!e) {
@@ -51,7 +51,7 @@ QOV_STATUS enable(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, A
 
 // The driver's log: up to *count entries into `out`; *count becomes the
 // number copied.
-QOV_STATUS readLog(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ENTRY *out,
+[[nodiscard]] QOV_STATUS readLog(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ENTRY *out,
                    uint16_t *count) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -84,7 +84,7 @@ QOV_STATUS readLog(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, 
 // Takes the oldest item of one of the adapter's queues into the caller's
 // record, which must carry the item's size.
 template <class Entry, class Item>
-QOV_STATUS takeHead(PTR_ZOLLIB2_HANDLE handle, Item *item, Entry *ADAPTER_ENTRY::*head, Entry *ADAPTER_ENTRY::*tail) {
+[[nodiscard]] QOV_STATUS takeHead(PTR_ZOLLIB2_HANDLE handle, Item *item, Entry *ADAPTER_ENTRY::*head, Entry *ADAPTER_ENTRY::*tail) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -101,7 +101,7 @@ QOV_STATUS takeHead(PTR_ZOLLIB2_HANDLE handle, Item *item, Entry *ADAPTER_ENTRY:
 
 // Links a new item at the tail of one of the adapter's queues.
 template <class Entry, class Item>
-QOV_STATUS appendItem(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, const Item &item,
+[[nodiscard]] QOV_STATUS appendItem(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, const Item &item,
                       Entry *ADAPTER_ENTRY::*head, Entry *ADAPTER_ENTRY::*tail) {
   auto *e = static_cast<Entry *>(ZOL_ALLOC(state, sizeof(Entry)));
   if (!e) return QOV_STATUS_NO_MEMORY;
@@ -118,7 +118,7 @@ bool passes(const ADAPTER_ENTRY *a, uint32_t type) {
 
 }  // namespace
 
-extern "C" QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE handle, uint32_t mask[4], uint16_t *count) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE handle, uint32_t mask[4], uint16_t *count) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -131,7 +131,7 @@ extern "C" QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE handle,
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE handle, uint32_t modified[4],
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE handle, uint32_t modified[4],
                                                        uint32_t registered[4]) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
@@ -147,7 +147,7 @@ extern "C" QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE handle
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE handle) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -156,12 +156,12 @@ extern "C" QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE handle) {
   return enable(state, handle, a, none);
 }
 
-extern "C" QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ENTRY *list, uint16_t *count) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ENTRY *list, uint16_t *count) {
   if (!count || (!list && *count)) return QOV_STATUS_INSUFFICIENT_BUFFER;
   return readLog(gPtrLibraryExtension, handle, list, count);
 }
 
-QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, const ZOLLIB2_EVENT_ITEM *item) {
+[[nodiscard]] QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, const ZOLLIB2_EVENT_ITEM *item) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
   if (status) return status;
@@ -170,7 +170,7 @@ QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE han
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE handle) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -209,11 +209,11 @@ extern "C" QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE handle) {
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ITEM *item) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ITEM *item) {
   return takeHead(handle, item, &ADAPTER_ENTRY::PtrEventListHead, &ADAPTER_ENTRY::PtrEventListTail);
 }
 
-extern "C" QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE handle, uint32_t mask[4]) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE handle, uint32_t mask[4]) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(gPtrLibraryExtension, handle, &a);
   if (status) return status;
@@ -221,7 +221,7 @@ extern "C" QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE handle, uint32_t
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+[[nodiscard]] QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
                                   const ZOLLIB2_LOG_ENTRY *entry) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -237,7 +237,7 @@ QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE handle) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE handle) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
@@ -284,6 +284,6 @@ extern "C" QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE handle) {
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_FIRMWARE_LOG_ITEM *item) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_FIRMWARE_LOG_ITEM *item) {
   return takeHead(handle, item, &ADAPTER_ENTRY::PtrLogListHead, &ADAPTER_ENTRY::PtrLogListTail);
 }

@@ -20,7 +20,7 @@ inline constexpr uint32_t kIoUnit1IntegratedRaidDisabled = 0x00000040u;
 inline constexpr uint32_t kMaxBiosImage = 16u << 20;
 
 // The adapter entry, refused when its firmware speaks an MPI older than 2.0.
-QOV_STATUS mpi2Adapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **a) {
+[[nodiscard]] QOV_STATUS mpi2Adapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **a) {
   QOV_STATUS status = GetAdapterEntry(state, handle, a);
   if (status) return status;
   uint16_t msgVersion = 0;
@@ -29,7 +29,7 @@ QOV_STATUS mpi2Adapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hand
 }
 
 // One segment of an image, either direction, in the adapter's form.
-QOV_STATUS transfer(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, bool download, void *buffer,
+[[nodiscard]] QOV_STATUS transfer(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, bool download, void *buffer,
                     uint32_t length, uint32_t offset, uint8_t imageType, BOOLEAN last, void *reply,
                     uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status) {
   ADAPTER_ENTRY *a = nullptr;
@@ -72,14 +72,14 @@ QOV_STATUS transfer(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
   return ZolSendRequest(state, handle, call, reply, replyLength, status);
 }
 
-QOV_STATUS sendDiag(PTR_ZOLLIB2_HANDLE handle, uint8_t operation, void *body, uint32_t length) {
+[[nodiscard]] QOV_STATUS sendDiag(PTR_ZOLLIB2_HANDLE handle, uint8_t operation, void *body, uint32_t length) {
   if (!handle) return QOV_STATUS_INVALID_HANDLE;
   return SendDiagnosticIoctl(gPtrLibraryExtension, handle, operation, body, length);
 }
 
 }  // namespace
 
-QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, BOOLEAN *answer) {
+[[nodiscard]] QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, BOOLEAN *answer) {
   *answer = 0;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = mpi2Adapter(state, handle, &a);
@@ -97,7 +97,7 @@ QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE h
   return QOV_STATUS_SUCCESS;
 }
 
-uint32_t ExtractBiosVersion(const uint8_t *image, size_t length) {
+[[nodiscard]] uint32_t ExtractBiosVersion(const uint8_t *image, size_t length) {
   auto u16 = [&](size_t at) { return static_cast<uint32_t>(image[at] | (image[at + 1] << 8)); };
   // Every offset is checked against the bytes uploaded.
   if (!image || length < 26 || u16(0) != 0xAA55) return 0;
@@ -110,7 +110,7 @@ uint32_t ExtractBiosVersion(const uint8_t *image, size_t length) {
          image[pcir + structLength + 1];
 }
 
-QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint32_t *version) {
+[[nodiscard]] QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint32_t *version) {
   if (!version || !handle) return QOV_STATUS_FAILED;
   Mpi2FwUploadReply reply{};
   uint32_t replyLength = sizeof reply;
@@ -137,7 +137,7 @@ QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state) {
+[[nodiscard]] QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state) {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   for (ADAPTER_ENTRY *a = state->PtrAdapterList; a;) {
     ADAPTER_ENTRY *next = a->PtrNext;
@@ -167,7 +167,7 @@ QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state) {
 
 // ---- public forms ----
 
-extern "C" QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE handle, void *buffer, uint32_t length,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE handle, void *buffer, uint32_t length,
                                               uint32_t offset, uint8_t imageType, BOOLEAN last, void *reply,
                                               uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
@@ -177,7 +177,7 @@ extern "C" QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE handle, void *b
   return result;
 }
 
-extern "C" QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE handle, void *buffer, uint32_t length, uint32_t offset,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE handle, void *buffer, uint32_t length, uint32_t offset,
                                             uint8_t imageType, void *reply, uint32_t *replyLength,
                                             ZOLLIB2_IOC_STATUS *status) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
@@ -187,12 +187,12 @@ extern "C" QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE handle, void *buf
   return result;
 }
 
-extern "C" QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE handle, void *buffer, uint32_t length) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE handle, void *buffer, uint32_t length) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return LinuxFWDownloadBoot(gPtrLibraryExtension, handle, buffer, length);
 }
 
-extern "C" QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE handle, uint32_t flags, void *reply,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE handle, uint32_t flags, void *reply,
                                           ZOLLIB2_IOC_STATUS *status) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
@@ -235,7 +235,7 @@ extern "C" QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE handle, uint32_t fl
   return result;
 }
 
-extern "C" QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_ISTWI_REQUEST *request,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_ISTWI_REQUEST *request,
                                                   void *reply) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
@@ -269,7 +269,7 @@ extern "C" QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE handle, ZOL
   return result;
 }
 
-extern "C" QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType,
                                                       uint8_t extendedType, uint32_t bufferSize, uint32_t diagFlags,
                                                       uint32_t *productSpecific) {
   if (!handle) return QOV_STATUS_INVALID_HANDLE;
@@ -284,7 +284,7 @@ extern "C" QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE handle,
   return sendDiag(handle, 1, &r, sizeof r);
 }
 
-extern "C" QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType, uint16_t *flags,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType, uint16_t *flags,
                                                    uint32_t *bufferSize) {
   if (!handle) return QOV_STATUS_INVALID_HANDLE;
   MPI_FW_DIAG_QUERY q{};
@@ -298,17 +298,17 @@ extern "C" QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE handle, ui
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType) {
   uint32_t id = kDiagIdBase | bufferType;
   return sendDiag(handle, 2, &id, sizeof id);
 }
 
-extern "C" QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType) {
   uint32_t id = kDiagIdBase | bufferType;
   return sendDiag(handle, 5, &id, sizeof id);
 }
 
-extern "C" QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType, uint32_t *bufferSize,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE handle, uint8_t bufferType, uint32_t *bufferSize,
                                                   uint32_t *data) {
   if (!handle) return QOV_STATUS_INVALID_HANDLE;
   if (!data || !bufferSize || *bufferSize == 0) return QOV_STATUS_DIAG_BUFFER_INVALID_PARAM;

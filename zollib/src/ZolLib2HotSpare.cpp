@@ -17,7 +17,7 @@ bool gone(const ZOLLIB2_RAID_VOLUME_INFO &v) {
          v.RaidStatus.VolumeState == ZolLib2RaidVolStateFailed || v.RaidStatus.VolumeInactive;
 }
 
-QOV_STATUS record(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason, uint32_t sub) {
+[[nodiscard]] QOV_STATUS record(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason, uint32_t sub) {
   return AddRaidCommandStatus(state, list, reason, sub);
 }
 
@@ -28,7 +28,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
 }
 
 // The firmware device handle of a candidate disk (device or member disk).
-QOV_STATUS candidateDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate, uint16_t *dev) {
+[[nodiscard]] QOV_STATUS candidateDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate, uint16_t *dev) {
   const uint32_t kind = *candidate & ZOLLIB2_HANDLE_TYPE_MASK;
   if (kind == ZOLLIB2_HANDLE_TYPE_DEVICE) {
     DEVICE_ENTRY *d = nullptr;
@@ -45,7 +45,7 @@ QOV_STATUS candidateDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAND
   return QOV_STATUS_FAILED;
 }
 
-QOV_STATUS sasDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t dev, uint32_t *info) {
+[[nodiscard]] QOV_STATUS sasDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t dev, uint32_t *info) {
   Mpi2SasDevicePage0 page{};
   QOV_STATUS status = ZolReadPage(state, adapter, kMpi2PgadForm2 | dev, kMpi2PageTypeExtended, 0,
                                   kMpi2ExtPageTypeSasDevice, &page, sizeof page);
@@ -53,7 +53,7 @@ QOV_STATUS sasDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ad
   return status;
 }
 
-QOV_STATUS checkVolumeAndDiskTypeMatch(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS checkVolumeAndDiskTypeMatch(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                        PTR_ZOLLIB2_HANDLE candidate, ZOLLIB2_RAID_COMMAND_STATUS *list) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -81,7 +81,7 @@ QOV_STATUS checkVolumeAndDiskTypeMatch(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOL
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS getSpaceUsedPerPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint64_t *bytes) {
+[[nodiscard]] QOV_STATUS getSpaceUsedPerPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint64_t *bytes) {
   *bytes = 0;
   ZOLLIB2_RAID_VOLUME_INFO info{};
   uint32_t size = sizeof info;
@@ -100,7 +100,7 @@ QOV_STATUS getSpaceUsedPerPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
 
 }  // namespace
 
-QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     BOOLEAN includeInactive, uint32_t *count) {
   uint32_t total = 0;
   *count = 0;
@@ -120,7 +120,7 @@ QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
+[[nodiscard]] QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
                                  PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate) {
   *appropriate = 0;
   if (!candidate) return QOV_STATUS_ADAPTER_NOT_FOUND;
@@ -222,7 +222,7 @@ QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return status;
 }
 
-QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
+[[nodiscard]] QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
                               uint8_t *physDiskNum) {
   if (physDiskNum) *physDiskNum = kNoDiskNumber;
   DEVICE_ENTRY *d = nullptr;
@@ -238,7 +238,7 @@ QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAND
   return status;
 }
 
-QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                           ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN commit) {
   DEVICE_ENTRY *d = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -297,7 +297,7 @@ QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE d
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare) {
+[[nodiscard]] QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare) {
   QOV_STATUS status = SendRaidActionRequest(state, hotSpare, kMpi2RaidActionDeleteHotSpare, 0, nullptr, nullptr, nullptr);
   if (status) return status;
   RAID_PHYS_DISK *d = nullptr;
@@ -309,7 +309,7 @@ QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE h
   return ZolLib2DeviceListRemoveHotSpare(state, &ah, &h);
 }
 
-QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero) {
+[[nodiscard]] QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
@@ -375,7 +375,7 @@ QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE
   return QOV_STATUS_SUCCESS;
 }
 
-extern "C" QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE device, ZOLLIB2_RAID_COMMAND_STATUS *list,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE device, ZOLLIB2_RAID_COMMAND_STATUS *list,
                                             BOOLEAN commit) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   QOV_STATUS status = CreateHotSpare(gPtrLibraryExtension, device, list, commit);
@@ -383,14 +383,14 @@ extern "C" QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE device, ZOLLIB2_R
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE hotSpare) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE hotSpare) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   QOV_STATUS status = DeleteHotSpare(gPtrLibraryExtension, hotSpare);
   ZOLTRACE(DBG_OUTPUT, "Status 0x%x", status);
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   QOV_STATUS status = DeleteRaidVolume(gPtrLibraryExtension, volume, clearLbaZero);
   ZOLTRACE(DBG_OUTPUT, "Status 0x%x", status);

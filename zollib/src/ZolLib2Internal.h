@@ -187,75 +187,75 @@ struct U64 {
   uint32_t High;
 };
 U64 QOV_U64ToU64(QOV_UINT64 value);
-uint32_t SWAB4(uint32_t value);
+[[nodiscard]] uint32_t SWAB4(uint32_t value);
 
 // ---- lifecycle ----
 
-QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state);
+[[nodiscard]] QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state);
 QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state);
-QOV_STATUS CleanAdapterDeviceLists(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+[[nodiscard]] QOV_STATUS CleanAdapterDeviceLists(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 int InitializeAen(ZOLLIB2_LIBRARY_EXTENSION *state);
 
 // ---- lists ----
 
-QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **out);
+[[nodiscard]] QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **out);
 QOV_STATUS GetDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, DEVICE_ENTRY **out,
                           ADAPTER_ENTRY **owner);
-QOV_STATUS GetDeviceEntryByBusAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY **out,
+[[nodiscard]] QOV_STATUS GetDeviceEntryByBusAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY **out,
                                       uint32_t bus, uint32_t target, uint8_t lun);
-QOV_STATUS GetDeviceEntryByDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY **out,
+[[nodiscard]] QOV_STATUS GetDeviceEntryByDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY **out,
                                      uint16_t devHandle);
-QOV_STATUS GetRaidVolumeEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_VOLUME **out,
+[[nodiscard]] QOV_STATUS GetRaidVolumeEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_VOLUME **out,
                               ADAPTER_ENTRY **owner);
-QOV_STATUS GetRaidPhysDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_PHYS_DISK **out,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_PHYS_DISK **out,
                                 RAID_VOLUME **volume, ADAPTER_ENTRY **owner);
 
-QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY **out);
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY **out);
 QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY **out,
                                            PTR_ZOLLIB2_HANDLE adapter);
-QOV_STATUS ZolLib2DeviceListAddRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_VOLUME **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_VOLUME **out,
                                           PTR_ZOLLIB2_HANDLE adapter);
-QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
                                             PTR_ZOLLIB2_HANDLE volume);
-QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
                                             PTR_ZOLLIB2_HANDLE adapter);
-QOV_STATUS ZolLib2DeviceListRemoveDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device);
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListRemoveDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device);
 QOV_STATUS ZolLib2DeviceListRemoveRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume);
-QOV_STATUS ZolLib2DeviceListRemovePhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk);
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListRemovePhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk);
 QOV_STATUS ZolLib2DeviceListRemoveHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                            PTR_ZOLLIB2_HANDLE hotSpare);
-QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t adapterHandle);
+[[nodiscard]] QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t adapterHandle);
 QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
                                             uint32_t typeWord, uint32_t adapterIndex, uint32_t busIndex,
                                             uint32_t deviceIndex, uint8_t lun);
 
-QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
+[[nodiscard]] QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
 QOV_STATUS GetRaidVolumeCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
-QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t *count);
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t *count);
 QOV_STATUS GetHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
 
-QOV_STATUS ValidateDeviceHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE handle,
+[[nodiscard]] QOV_STATUS ValidateDeviceHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE handle,
                                 uint16_t *devHandle);
-QOV_STATUS ValidateVolumeHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS ValidateVolumeHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
                                 uint16_t *devHandle);
 void TrimString(char *text);
 
 // ---- transport ----
 
-QOV_STATUS OpenAdapterHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, int *fd);
+[[nodiscard]] QOV_STATUS OpenAdapterHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, int *fd);
 QOV_STATUS DoIoctlToAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *buffer, uint32_t size,
                             unsigned long request);
-QOV_STATUS SendAndReceiveDriverIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t flag,
+[[nodiscard]] QOV_STATUS SendAndReceiveDriverIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t flag,
                                      void *buffer, uint32_t size, unsigned long request);
-QOV_STATUS SendAndReceiveEventIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *buffer,
+[[nodiscard]] QOV_STATUS SendAndReceiveEventIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *buffer,
                                     uint32_t size, uint32_t *status, unsigned long request);
-QOV_STATUS LinuxDoIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *request);
+[[nodiscard]] QOV_STATUS LinuxDoIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *request);
 int LinuxResetAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
-QOV_STATUS LinuxFWDownloadBoot(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *image,
+[[nodiscard]] QOV_STATUS LinuxFWDownloadBoot(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *image,
                                uint32_t length);
-QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
+[[nodiscard]] QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
                                  uint32_t *target, uint16_t *devHandle);
-QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t operation,
+[[nodiscard]] QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t operation,
                                void *body, uint32_t bodyLength);
 
 // Whether the management interface is part of this build.
@@ -263,17 +263,17 @@ QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
 inline constexpr bool kZolHasManagementInterface = false;
 #else
 inline constexpr bool kZolHasManagementInterface = true;
-QOV_STATUS OpenAdapterHandleForVMnative(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void **handle);
+[[nodiscard]] QOV_STATUS OpenAdapterHandleForVMnative(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void **handle);
 // Opens management instance N with the library's signature; null when it
 // does not open.
 void *ZolOpenManagementInstance(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t instance);
 void ZolCloseManagementInstance(void *handle);
-int ZolInvokeManagement(void *handle, uint64_t callbackId, void *buffer);
+[[nodiscard]] int ZolInvokeManagement(void *handle, uint64_t callbackId, void *buffer);
 #endif
 
 // ---- requests ----
 
-QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *request);
+[[nodiscard]] QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *request);
 // One request by the builder recipe: frame, reply of `replySize` bytes,
 // optional data in one direction. The reply is copied to the caller as
 // the recipe says.
@@ -290,46 +290,46 @@ struct ZolRequestSpec {
   uint32_t timeout = 0;
   uint32_t sglOffset = 0;
 };
-QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZolRequestSpec &call,
+[[nodiscard]] QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZolRequestSpec &call,
                           void *replyOut, uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status);
-QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
+[[nodiscard]] QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
                        ZOLLIB2_IOC_STATUS *status);
-QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
+[[nodiscard]] QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
                         uint32_t *length, ZOLLIB2_IOC_STATUS *status);
 
 // ---- configuration pages ----
 
-QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t pageAction,
+[[nodiscard]] QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t pageAction,
                                Mpi2ConfigPageHeader *header, uint32_t pageAddress, uint8_t extPageType,
                                uint16_t *extPageLength, uint8_t *buffer, uint32_t length);
-QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                           uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
                           uint8_t *buffer, uint32_t *length);
-QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                            uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
                            uint8_t *buffer, uint32_t *length);
 
 // ---- firmware and flash ----
 
-QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, BOOLEAN *answer);
+[[nodiscard]] QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, BOOLEAN *answer);
 QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *version);
-uint32_t ExtractBiosVersion(const uint8_t *image, size_t length);
+[[nodiscard]] uint32_t ExtractBiosVersion(const uint8_t *image, size_t length);
 QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
 
 // ---- SCSI commands and RAID actions ----
 
 // A SCSI command to a device (kind 0x02) or member disk (kind 0x08), sent
 // at most three times while the device asks for it again.
-QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
+[[nodiscard]] QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
 // A caller's SCSI command through a library buffer.
-QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
+[[nodiscard]] QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
 QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                                  ZOLLIB2_SCSI_PASSTHRU *record);
-QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                                  ZOLLIB2_SCSI_PASSTHRU *record);
-QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+[[nodiscard]] QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
                                    ZOLLIB2_SCSI_PASSTHRU *record);
-QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+[[nodiscard]] QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
                                      ZOLLIB2_SCSI_PASSTHRU *record);
 void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
                           char **text, uint32_t *length);
@@ -337,16 +337,16 @@ void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
                                ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length, uint8_t *codeSet);
 void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uint32_t length, uint8_t **id,
                       uint32_t *idLength, uint8_t *codeSet);
-QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
+[[nodiscard]] QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
                                  uint32_t actionData, void *replyData, void *buffer, uint32_t *size);
 
 // Reads a configuration page (current values) into a buffer from the
 // tracked allocator sized by the page's header; the caller releases it.
-QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                             uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, uint8_t **page,
                             uint32_t *length);
 // The same with the header asked at its own page address.
-QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t headerAddress,
+[[nodiscard]] QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t headerAddress,
                                 uint32_t pageAddress, uint8_t pageType, uint8_t pageNumber, uint8_t extPageType,
                                 uint8_t **page, uint32_t *length);
 // Counts of the active RAID configuration (RAID configuration page 0):
@@ -354,49 +354,49 @@ QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
 struct ZolRaidConfigCounts {
   uint32_t hotSpares = 0, physDisks = 0, volumes = 0;
 };
-QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                      ZolRaidConfigCounts *counts);
 // Reads the first `length` bytes of a page (current values).
-QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+[[nodiscard]] QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                        uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, void *page, uint32_t length);
 
 // ---- RAID information and actions ----
 
-QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+[[nodiscard]] QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
                              PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
                              uint32_t *size);
-QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                ZOLLIB2_RAID_VOLUME_CONFIG *out, uint32_t size);
-QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                ZOLLIB2_RAID_VOLUME_STATUS *out, uint32_t size);
-QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
                                PTR_ZOLLIB2_HANDLE volume, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
                                uint32_t *size);
-QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
                                  ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size);
-QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
                                  ZOLLIB2_RAID_PHYSDISK_STATUS *out, uint32_t size);
-QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *disk, uint32_t size);
-QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+[[nodiscard]] QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
                                PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
                                uint32_t *size);
-QOV_STATUS StartRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS StartRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                              ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data,
                              uint32_t size);
-QOV_STATUS StopRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS StopRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                             ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags);
-QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume);
+[[nodiscard]] QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume);
 // Capacity of a disk from READ CAPACITY (16 when 10 cannot tell): the
 // block count, the block length and their product.
-QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+[[nodiscard]] QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                            ZOLLIB2_DRIVER_DEVICE_INFO *info);
 // VPD page 0x00, then 0xB1 when listed: rotation rate and form factor.
-QOV_STATUS ZolReadBlockCharacteristics(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+[[nodiscard]] QOV_STATUS ZolReadBlockCharacteristics(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
                                        ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
 // INQUIRY (EVPD when `evpd`) of 255 bytes through the pass-through.
-QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+[[nodiscard]] QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                       bool evpd, uint8_t page, uint8_t *data);
 // The device identifier into the record.
 void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
@@ -406,29 +406,29 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter);
 
 // ---- devices ----
 
-QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+[[nodiscard]] QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
-QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device, ADAPTER_ENTRY *adapter);
+[[nodiscard]] QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device, ADAPTER_ENTRY *adapter);
 QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
                          PTR_ZOLLIB2_HANDLE device, ZOLLIB2_DEVICE_INFO *out, int64_t size);
-QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
+[[nodiscard]] QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
 QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter);
-QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
+[[nodiscard]] QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
 QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                        DEVICE_ENTRY **out);
-QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+[[nodiscard]] QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 
 // ---- volume and hot-spare configuration ----
 
-QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason,
+[[nodiscard]] QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason,
                                 uint32_t subStatus);
-QOV_STATUS CheckIfRaidDevValid(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS CheckIfRaidDevValid(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
                                ZOLLIB2_RAID_CREATE_REQUEST *request);
-QOV_STATUS CreateRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS CreateRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
                             ZOLLIB2_RAID_CREATE_REQUEST *request);
-QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes);
-QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                              ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes);
 // The volume types whose members each hold a mirrored half: RAID 1,
 // RAID 1E and RAID 10.
@@ -436,41 +436,41 @@ inline bool ZolIsMirroredVolumeType(uint32_t type) {
   return type == ZolLib2RaidVolumeTypeRaid1 || type == ZolLib2RaidVolumeTypeRaid1E ||
          type == ZolLib2RaidVolumeTypeRaid10;
 }
-QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
+[[nodiscard]] QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
                                uint64_t diskSize, uint64_t *bytes);
-QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced);
+[[nodiscard]] QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced);
 QOV_STATUS CommitRaidVolumeCreation(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_CREATE_REQUEST *request,
                                     uint64_t maxCapacity);
-QOV_STATUS CheckRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CheckRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                   ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply);
 BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
-QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                                ZOLLIB2_RAID_CREATE_REQUEST *request);
-QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                              PTR_ZOLLIB2_HANDLE candidate, PTR_ZOLLIB2_HANDLE volume,
                                              ZOLLIB2_RAID_COMMAND_STATUS *list);
-QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                  const ZOLLIB2_RAID_COMPATIBILITY_REPLY *source,
                                  const ZOLLIB2_RAID_COMPATIBILITY_REPLY *candidate, ZOLLIB2_RAID_COMMAND_STATUS *list,
                                  BOOLEAN piCheckNeeded);
-QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device,
+[[nodiscard]] QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device,
                                     ZOLLIB2_RAID_COMMAND_STATUS *list);
-uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+[[nodiscard]] uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     BOOLEAN includeInactive, uint32_t *count);
-QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                           ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN commit);
-QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
+[[nodiscard]] QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
                                  PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate);
-QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
+[[nodiscard]] QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
                               uint8_t *physDiskNum);
-QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare);
+[[nodiscard]] QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare);
 QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero);
 
 // ---- discovery ----
 
-QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state);
+[[nodiscard]] QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state);
 QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
                           ZOLLIB2_ADAPTER_INFO *out, uint32_t size);
 
@@ -484,7 +484,7 @@ struct FIRMWARE_LOG_LIST_ENTRY {
   ZOLLIB2_FIRMWARE_LOG_ITEM Item;
   FIRMWARE_LOG_LIST_ENTRY *PtrNext;
 };
-QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_EVENT_ITEM *item);
+[[nodiscard]] QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_EVENT_ITEM *item);
 QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                   const ZOLLIB2_LOG_ENTRY *entry);
 

@@ -143,13 +143,13 @@ U64 QOV_U64ToU64(QOV_UINT64 value) {
   return U64{static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32)};
 }
 
-uint32_t SWAB4(uint32_t v) {
+[[nodiscard]] uint32_t SWAB4(uint32_t v) {
   return ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
 }
 
 // ---- lifecycle ----
 
-QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state) {
+[[nodiscard]] QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   // A second initialisation discards the record only; its lists stay.
   std::free(*state);
@@ -162,7 +162,7 @@ QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state) {
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state) {
+[[nodiscard]] QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state) {
   (void)state;
   ZOLTRACE(DBG_OUTPUT, "Exit ZOLLIB2: Status 0x%x", 0u);
   return QOV_STATUS_SUCCESS;
@@ -170,12 +170,12 @@ QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state) {
 
 extern "C" QOV_STATUS ZolLib2Init(void) { return InitializeLibrary(&gPtrLibraryExtension); }
 
-extern "C" QOV_STATUS ZolLib2Exit(void) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2Exit(void) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ExitLibrary(gPtrLibraryExtension);
 }
 
-extern "C" QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *reply) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *reply) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   if (!reply) return QOV_STATUS_FAILED;
   if (reply->Size >= ZOLLIB2_SIZEOF_LIBFACTS_REPLY_VER2) {
@@ -186,7 +186,7 @@ extern "C" QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *reply) {
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS CleanAdapterDeviceLists(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+[[nodiscard]] QOV_STATUS CleanAdapterDeviceLists(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
   ADAPTER_ENTRY *adapter = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &adapter);
   if (status) return status;
@@ -228,7 +228,7 @@ void SetSignal() {
 }
 }  // namespace
 
-int InitializeAen(ZOLLIB2_LIBRARY_EXTENSION *state) {
+[[nodiscard]] int InitializeAen(ZOLLIB2_LIBRARY_EXTENSION *state) {
   (void)state;
   SetSignal();
   driver_hndl = qov_open("/dev/zol2ctl", O_RDONLY);

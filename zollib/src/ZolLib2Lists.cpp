@@ -26,7 +26,7 @@ void append(T **head, T *entry) {
 }
 
 template <class T>
-uint32_t countList(const T *head) {
+[[nodiscard]] uint32_t countList(const T *head) {
   uint32_t n = 0;
   for (; head; head = head->PtrNext) ++n;
   return n;
@@ -34,7 +34,7 @@ uint32_t countList(const T *head) {
 
 }  // namespace
 
-QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **out) {
+[[nodiscard]] QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **out) {
   if (!handle) {
     ZOLTRACE(DBG_ERROR, "Adapter not found");
     return QOV_STATUS_ADAPTER_NOT_FOUND;
@@ -57,7 +57,7 @@ QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   return QOV_STATUS_ADAPTER_NOT_FOUND;
 }
 
-QOV_STATUS GetDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, DEVICE_ENTRY **out,
+[[nodiscard]] QOV_STATUS GetDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, DEVICE_ENTRY **out,
                           ADAPTER_ENTRY **owner) {
   if (owner) *owner = nullptr;
   if (!handle) {
@@ -74,7 +74,7 @@ QOV_STATUS GetDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE h
   return QOV_STATUS_INVALID_HANDLE;
 }
 
-QOV_STATUS GetDeviceEntryByBusAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS GetDeviceEntryByBusAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
                                       DEVICE_ENTRY **out, uint32_t bus, uint32_t target, uint8_t lun) {
   *out = nullptr;
   if (!adapterHandle) return QOV_STATUS_INVALID_HANDLE;
@@ -89,7 +89,7 @@ QOV_STATUS GetDeviceEntryByBusAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLL
   return QOV_STATUS_INVALID_ADDRESS;
 }
 
-QOV_STATUS GetDeviceEntryByDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS GetDeviceEntryByDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
                                      DEVICE_ENTRY **out, uint16_t devHandle) {
   *out = nullptr;
   if (!adapterHandle) return QOV_STATUS_INVALID_HANDLE;
@@ -104,7 +104,7 @@ QOV_STATUS GetDeviceEntryByDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLI
   return QOV_STATUS_INVALID_HANDLE;
 }
 
-QOV_STATUS GetRaidVolumeEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_VOLUME **out,
+[[nodiscard]] QOV_STATUS GetRaidVolumeEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_VOLUME **out,
                               ADAPTER_ENTRY **owner) {
   if (owner) *owner = nullptr;
   QOV_STATUS status = QOV_STATUS_INVALID_HANDLE;
@@ -124,7 +124,7 @@ QOV_STATUS GetRaidVolumeEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAND
   return status;
 }
 
-QOV_STATUS GetRaidPhysDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_PHYS_DISK **out,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_PHYS_DISK **out,
                                 RAID_VOLUME **volume, ADAPTER_ENTRY **owner) {
   if (volume) *volume = nullptr;
   if (owner) *owner = nullptr;
@@ -158,7 +158,7 @@ QOV_STATUS GetRaidPhysDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
 
 namespace {
 template <class T>
-QOV_STATUS allocEntry(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, const char *failText) {
+[[nodiscard]] QOV_STATUS allocEntry(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, const char *failText) {
   *out = static_cast<T *>(ZOL_ALLOC(state, sizeof(T)));
   if (!*out) {
     ZOLTRACE(DBG_ERROR, "%s", failText);
@@ -168,7 +168,7 @@ QOV_STATUS allocEntry(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, const char *fai
 }
 }  // namespace
 
-QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY **out) {
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY **out) {
   QOV_STATUS status = allocEntry(state, out, "Memory alloc fail. No memory");
   if (status) return status;
   append(&state->PtrAdapterList, *out);
@@ -180,7 +180,7 @@ QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, AD
 namespace {
 // Links a new zeroed entry at the end of one of the adapter's lists.
 template <class T>
-QOV_STATUS addOnAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS addOnAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, PTR_ZOLLIB2_HANDLE adapterHandle,
                         T *ADAPTER_ENTRY::*list, const char *failText, const char *addedText) {
   if (!adapterHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
@@ -197,19 +197,19 @@ QOV_STATUS addOnAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, PTR_ZOLLIB2_H
 }
 }  // namespace
 
-QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY **out,
                                            PTR_ZOLLIB2_HANDLE adapterHandle) {
   return addOnAdapter(state, out, adapterHandle, &ADAPTER_ENTRY::PtrDeviceList, "Memory alloc fail. No memory",
                       "Allocated memory and added new Device to list");
 }
 
-QOV_STATUS ZolLib2DeviceListAddRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_VOLUME **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_VOLUME **out,
                                           PTR_ZOLLIB2_HANDLE adapterHandle) {
   return addOnAdapter(state, out, adapterHandle, &ADAPTER_ENTRY::PtrRaidVolumeList, "Alloc failure. No memory",
                       "Allocated memory and added new RAID Vol to list");
 }
 
-QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
                                             PTR_ZOLLIB2_HANDLE volumeHandle) {
   if (!volumeHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
@@ -225,7 +225,7 @@ QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RA
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
                                             PTR_ZOLLIB2_HANDLE adapterHandle) {
   return addOnAdapter(state, out, adapterHandle, &ADAPTER_ENTRY::PtrHotSpareList, "Memory alloc fail. No memory",
                       "Allocated memory and added new RAID Hot Spare");
@@ -233,7 +233,7 @@ QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RA
 
 // ---- removal ----
 
-QOV_STATUS ZolLib2DeviceListRemoveDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle) {
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListRemoveDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle) {
   DEVICE_ENTRY *d = nullptr;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetDeviceEntry(state, handle, &d, &a);
@@ -245,7 +245,7 @@ QOV_STATUS ZolLib2DeviceListRemoveDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, 
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ZolLib2DeviceListRemoveRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle) {
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListRemoveRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetRaidVolumeEntry(state, handle, &v, &a);
@@ -261,7 +261,7 @@ QOV_STATUS ZolLib2DeviceListRemoveRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, P
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ZolLib2DeviceListRemovePhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle) {
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListRemovePhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle) {
   RAID_PHYS_DISK *d = nullptr;
   RAID_VOLUME *v = nullptr;
   QOV_STATUS status = GetRaidPhysDiskEntry(state, handle, &d, &v, nullptr);
@@ -273,7 +273,7 @@ QOV_STATUS ZolLib2DeviceListRemovePhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ZolLib2DeviceListRemoveHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS ZolLib2DeviceListRemoveHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
                                            PTR_ZOLLIB2_HANDLE hotSpare) {
   if (!adapterHandle) return QOV_STATUS_INVALID_HANDLE;
   ADAPTER_ENTRY *a = nullptr;
@@ -289,7 +289,7 @@ QOV_STATUS ZolLib2DeviceListRemoveHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR
   return QOV_STATUS_FAILED;
 }
 
-QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t adapterHandle) {
+[[nodiscard]] QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t adapterHandle) {
   for (ADAPTER_ENTRY *a = state->PtrAdapterList; a; a = a->PtrNext) {
     if (a->Header.HandleNumber != adapterHandle) continue;
     unlink(&state->PtrAdapterList, a);
@@ -300,7 +300,7 @@ QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t 
   return QOV_STATUS_ADAPTER_NOT_FOUND;
 }
 
-QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
+[[nodiscard]] QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
                                             uint32_t typeWord, uint32_t adapterIndex, uint32_t busIndex,
                                             uint32_t deviceIndex, uint8_t lun) {
   header->HandleNumber = (typeWord & ZOLLIB2_HANDLE_TYPE_MASK) + state->CurrentHandle;
@@ -320,7 +320,7 @@ QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZO
 
 // ---- counts ----
 
-QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
+[[nodiscard]] QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
   if (!adapterHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
     return QOV_STATUS_INVALID_HANDLE;
@@ -332,7 +332,7 @@ QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
   return status;
 }
 
-QOV_STATUS GetRaidVolumeCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
+[[nodiscard]] QOV_STATUS GetRaidVolumeCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
   if (!adapterHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
     return QOV_STATUS_INVALID_HANDLE;
@@ -344,7 +344,7 @@ QOV_STATUS GetRaidVolumeCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAND
   return status;
 }
 
-QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volumeHandle, uint32_t *count) {
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volumeHandle, uint32_t *count) {
   if (!volumeHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
     return QOV_STATUS_INVALID_HANDLE;
@@ -356,7 +356,7 @@ QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
   return status;
 }
 
-QOV_STATUS GetHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
+[[nodiscard]] QOV_STATUS GetHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
   if (!adapterHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
     return QOV_STATUS_INVALID_HANDLE;
@@ -370,7 +370,7 @@ QOV_STATUS GetHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE
 
 // ---- validation ----
 
-QOV_STATUS ValidateDeviceHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS ValidateDeviceHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
                                 PTR_ZOLLIB2_HANDLE handle, uint16_t *devHandle) {
   DEVICE_ENTRY *d = nullptr;
   ADAPTER_ENTRY *owner = nullptr;
@@ -388,7 +388,7 @@ QOV_STATUS ValidateDeviceHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ValidateVolumeHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS ValidateVolumeHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
                                 PTR_ZOLLIB2_HANDLE volume, uint16_t *devHandle) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *owner = nullptr;

@@ -38,7 +38,7 @@ inline constexpr uint32_t kPowerManagedTargets = 0x00000400 | 0x00000200 | 0x000
 inline constexpr uint32_t kIoUnit5Phys = 16;
 inline constexpr uint32_t kIoUnit5Record = 12;
 
-QOV_STATUS readHeaderLength(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
+[[nodiscard]] QOV_STATUS readHeaderLength(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
                             uint8_t number, uint8_t extType, uint32_t *length) {
   *length = 0;
   return ReadConfigPage(state, adapter, address, kMpi2PageTypeExtended, number, extType, ZolLib2ConfigActionHeader,
@@ -93,7 +93,7 @@ void readDrivePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Z
 
 // One drive's slumber or partial setting in SAS IO unit page 5, written
 // to NVRAM and then to the current copy.
-QOV_STATUS updatePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle,
+[[nodiscard]] QOV_STATUS updatePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle,
                     uint32_t exponent, uint8_t timeout, BOOLEAN disable, bool slumber) {
   const uint32_t address = kMpi2PgadForm2 | devHandle;
   uint32_t length = 0;
@@ -146,14 +146,14 @@ QOV_STATUS updatePM(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter
 }
 
 // The gate of every drive: its record must say it can use the mode.
-QOV_STATUS gate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_DRIVER_DEVICE_INFO &info,
+[[nodiscard]] QOV_STATUS gate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_DRIVER_DEVICE_INFO &info,
                 uint32_t exponent, uint8_t timeout, BOOLEAN disable, bool slumber) {
   const BOOLEAN capable = slumber ? info.SlumberModeCapable : info.PartialModeCapable;
   if (info.PMInfoValid != 1 || capable != 1) return QOV_STATUS_FAILED;
   return updatePM(state, adapter, info.InternalDevHandle, exponent, timeout, disable, slumber);
 }
 
-QOV_STATUS setDrives(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE handle, uint32_t exponent,
+[[nodiscard]] QOV_STATUS setDrives(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE handle, uint32_t exponent,
                      uint8_t timeout, BOOLEAN disable, bool slumber) {
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ADAPTER_ENTRY *a = nullptr;
@@ -196,13 +196,13 @@ void GetPhysDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ad
   readDrivePM(state, adapter, &disk->DriverDeviceInfo, true);
 }
 
-extern "C" QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE device,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE device,
                                               ZOLLIB2_TIMER_EXPONENT exponent, uint8_t timeout, BOOLEAN disable) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return setDrives(adapter, useHandle, device, exponent, timeout, disable, true);
 }
 
-extern "C" QOV_STATUS ZolLib2SetDevicePartial(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE device,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SetDevicePartial(PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useHandle, PTR_ZOLLIB2_HANDLE device,
                                               ZOLLIB2_TIMER_EXPONENT exponent, uint8_t timeout, BOOLEAN disable) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return setDrives(adapter, useHandle, device, exponent, timeout, disable, false);

@@ -32,7 +32,7 @@ inline constexpr uint32_t kRaidActionTimeout = 120;
 
 }  // namespace
 
-QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
+[[nodiscard]] QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
                                  uint32_t actionData, void *replyData, void *buffer, uint32_t *size) {
   const ActionRow *row = nullptr;
   for (const ActionRow &r : kActions)
@@ -85,13 +85,13 @@ QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return QOV_STATUS_SUCCESS;
 }
 
-extern "C" QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE handle, uint8_t action, uint32_t actionData,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE handle, uint8_t action, uint32_t actionData,
                                             void *replyData, void *buffer, uint32_t *size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return SendRaidActionRequest(gPtrLibraryExtension, handle, action, actionData, replyData, buffer, size);
 }
 
-extern "C" QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE disk, uint8_t action) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE disk, uint8_t action) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return SendRaidActionRequest(gPtrLibraryExtension, disk, action, 0, nullptr, nullptr, nullptr);
 }
@@ -115,7 +115,7 @@ uint8_t flagsByte(ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start) {
   return flags == ZolLib2RaidFunctionFlagsStopAbort ? 0 : flags == ZolLib2RaidFunctionFlagsStopPause ? 1 : 0xFF;
 }
 
-QOV_STATUS runFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+[[nodiscard]] QOV_STATUS runFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                        ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start, void *data, uint32_t size) {
   ZOLLIB2_RAID_VOLUME_INFO info{};
   uint32_t infoSize = sizeof info;
@@ -131,18 +131,18 @@ QOV_STATUS runFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volu
 
 }  // namespace
 
-QOV_STATUS StartRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS StartRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                              ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data,
                              uint32_t size) {
   return runFunction(state, volume, function, flags, true, data, size);
 }
 
-QOV_STATUS StopRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS StopRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                             ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags) {
   return runFunction(state, volume, function, flags, false, nullptr, 0);
 }
 
-QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume) {
+[[nodiscard]] QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume) {
   ZOLLIB2_RAID_VOLUME_INFO info{};
   uint32_t infoSize = sizeof info;
   QOV_STATUS status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize);
@@ -156,19 +156,19 @@ QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE v
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                                ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, uint32_t size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return StartRaidFunction(gPtrLibraryExtension, volume, function, flags, data, size);
 }
 
-extern "C" QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                               ZOLLIB2_RAID_FUNCTION_FLAGS flags) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return StopRaidFunction(gPtrLibraryExtension, volume, function, flags);
 }
 
-extern "C" QOV_STATUS ZolLib2ActivateRaidVolume(PTR_ZOLLIB2_HANDLE volume) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ActivateRaidVolume(PTR_ZOLLIB2_HANDLE volume) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ActivateVolume(gPtrLibraryExtension, volume);
 }

@@ -12,7 +12,7 @@ namespace {
 inline constexpr uint32_t kBlock512 = 512;
 inline constexpr uint32_t kBlock4k = 4096;
 
-QOV_STATUS readMfg10(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2ManufacturingPage10 *page) {
+[[nodiscard]] QOV_STATUS readMfg10(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2ManufacturingPage10 *page) {
   *page = Mpi2ManufacturingPage10{};
   return ZolReadPage(state, adapter, 0, kMpi2PageTypeManufacturing, 10, 0, page, sizeof *page);
 }
@@ -30,7 +30,7 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
 
 }  // namespace
 
-QOV_STATUS CheckRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CheckRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                   ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply) {
   auto *input = static_cast<Mpi2RaidCompatibilityInput *>(ZOL_ALLOC(state, sizeof(Mpi2RaidCompatibilityInput)));
   auto *result = static_cast<uint8_t *>(ZOL_ALLOC(state, 24));
@@ -82,7 +82,7 @@ BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
   return (page.GenericFlags0 & kMfg10EnablePi) && !(page.GenericFlags0 & kMfg10EnablePiMixing) ? 1 : 0;
 }
 
-uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
+[[nodiscard]] uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
   uint8_t *ioc6 = nullptr;
   uint32_t length = 0;
   if (ZolReadPageAlloc(state, adapter, 0, kMpi2PageTypeIoc, 6, 0, &ioc6, &length)) return kBlock512;
@@ -96,7 +96,7 @@ uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOL
              : kBlock512;
 }
 
-QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                  const ZOLLIB2_RAID_COMPATIBILITY_REPLY *s, const ZOLLIB2_RAID_COMPATIBILITY_REPLY *k,
                                  ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN piCheckNeeded) {
   uint32_t bits = 0;
@@ -117,7 +117,7 @@ QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return AddRaidCommandStatus(state, list, ZolLib2RCSIncompatibleDriveFound, bits);
 }
 
-QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                                ZOLLIB2_RAID_CREATE_REQUEST *request) {
   if (!adapter || !request) return QOV_STATUS_FAILED;
   ADAPTER_ENTRY *a = nullptr;
@@ -142,7 +142,7 @@ QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state,
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                              PTR_ZOLLIB2_HANDLE candidate, PTR_ZOLLIB2_HANDLE volume,
                                              ZOLLIB2_RAID_COMMAND_STATUS *list) {
   if (!adapter || !candidate || !volume) return QOV_STATUS_FAILED;
@@ -160,7 +160,7 @@ QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, P
   return AddRaidIncompatStatus(state, adapter, &own, &reply, list, 0);
 }
 
-QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device,
+[[nodiscard]] QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device,
                                     ZOLLIB2_RAID_COMMAND_STATUS *list) {
   const uint32_t size = device->DeviceInfo.DriverDeviceInfo.BytesPerBlock;
   if (size == kBlock512) return QOV_STATUS_SUCCESS;
@@ -175,7 +175,7 @@ QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB
   return QOV_STATUS_SUCCESS;
 }
 
-extern "C" QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE adapter,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE adapter,
                                                     ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
                                                     ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply) {
   ZOLTRACE(DBG_EXTRA, "Entering...");

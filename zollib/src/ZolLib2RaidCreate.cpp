@@ -14,7 +14,7 @@ inline constexpr uint32_t kCommandStatusSize = sizeof(ZOLLIB2_RAID_COMMAND_STATU
 inline constexpr uint64_t kDefaultMetadata = 0x20000000;  // 512 MiB
 inline constexpr uint32_t kActiveConfig = kMpi2PgadForm2;
 
-uint32_t members(const ZOLLIB2_RAID_CREATE_REQUEST *r) {
+[[nodiscard]] uint32_t members(const ZOLLIB2_RAID_CREATE_REQUEST *r) {
   return std::min<uint32_t>(r->NumPhysDisks, ZOLLIB2_MAX_PHYS_DISKS);
 }
 
@@ -26,11 +26,11 @@ uint32_t mebibytes(uint64_t bytes) { return static_cast<uint32_t>(std::min<uint6
 // offset of its last 512-byte block, S MiB less 512.
 uint32_t largestRequestMib(uint64_t limit) { return mebibytes(limit + 512); }
 
-uint32_t busTarget(const DEVICE_ENTRY *d) {
+[[nodiscard]] uint32_t busTarget(const DEVICE_ENTRY *d) {
   return (d->Bus & 0xFF) << ZOLLIB2_RCS_SUB_IDF_BUS_SHIFT | (d->TargetId & 0xFF) << ZOLLIB2_RCS_SUB_IDF_TARGET_SHIFT;
 }
 
-QOV_STATUS readIoc6(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2IocPage6 *page) {
+[[nodiscard]] QOV_STATUS readIoc6(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2IocPage6 *page) {
   *page = Mpi2IocPage6{};
   uint8_t *raw = nullptr;
   uint32_t length = 0;
@@ -41,7 +41,7 @@ QOV_STATUS readIoc6(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS readLimits(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2IocPage6 *page,
+[[nodiscard]] QOV_STATUS readLimits(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2IocPage6 *page,
                       ZolRaidConfigCounts *counts) {
   QOV_STATUS status = readIoc6(state, adapter, page);
   return status ? status : ZolReadActiveConfigCounts(state, adapter, counts);
@@ -59,7 +59,7 @@ struct Recorder {
   bool full() const { return answer == QOV_STATUS_BUFFER_FULL; }
 };
 
-QOV_STATUS checkConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   Mpi2IocPage6 ioc6{};
   ZolRaidConfigCounts counts;
   QOV_STATUS status = readLimits(state, adapter, &ioc6, &counts);
@@ -69,7 +69,7 @@ QOV_STATUS checkConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS checkVolumes(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkVolumes(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   Mpi2IocPage6 ioc6{};
   ZolRaidConfigCounts counts;
   QOV_STATUS status = readLimits(state, adapter, &ioc6, &counts);
@@ -81,7 +81,7 @@ QOV_STATUS checkVolumes(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ada
 // A member that names no device is recorded here and refused by the
 // first later check that looks it up (48); a member of another adapter is
 // refused here.
-QOV_STATUS checkSameAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkSameAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, Recorder &rec) {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   for (uint32_t i = 0; i < members(rec.request) && !rec.full(); ++i) {
     DEVICE_ENTRY *d = nullptr;
@@ -97,7 +97,7 @@ QOV_STATUS checkSameAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, 
   return status;
 }
 
-QOV_STATUS checkProtection(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkProtection(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   if (!rec.request->EnablePI) return QOV_STATUS_SUCCESS;
   Mpi2ManufacturingPage10 m10{};
   QOV_STATUS status = ZolReadPage(state, adapter, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10);
@@ -127,7 +127,7 @@ QOV_STATUS checkProtection(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   return rec.answer == QOV_STATUS_RAID_CREATE_FAILED ? QOV_STATUS_FAILED : rec.answer;
 }
 
-QOV_STATUS checkLevel(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkLevel(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   Mpi2IocPage6 ioc6{};
   QOV_STATUS status = readIoc6(state, adapter, &ioc6);
   if (status) return status;
@@ -145,7 +145,7 @@ QOV_STATUS checkLevel(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapt
 
 // No partition layout exists for a device on this platform: a member
 // passes once it is found.
-QOV_STATUS checkPartitions(ZOLLIB2_LIBRARY_EXTENSION *state, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkPartitions(ZOLLIB2_LIBRARY_EXTENSION *state, Recorder &rec) {
   for (uint32_t i = rec.request->MigrateData ? 1 : 0; i < members(rec.request); ++i) {
     DEVICE_ENTRY *d = nullptr;
     QOV_STATUS status = GetDeviceEntry(state, &rec.request->PhysDisk[i].PhysDiskHandle, &d, nullptr);
@@ -154,7 +154,7 @@ QOV_STATUS checkPartitions(ZOLLIB2_LIBRARY_EXTENSION *state, Recorder &rec) {
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS checkMembers(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkMembers(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   QOV_STATUS result = QOV_STATUS_SUCCESS;
   for (uint32_t i = 0; i < members(rec.request); ++i) {
     QOV_STATUS status = CheckIfRaidDevValid(state, adapter, &rec.request->PhysDisk[i].PhysDiskHandle, rec.request);
@@ -164,7 +164,7 @@ QOV_STATUS checkMembers(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ada
   return result;
 }
 
-QOV_STATUS checkCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   uint32_t spares = 0;
   QOV_STATUS status = GetExistingHotSpareCount(state, adapter, 0, &spares);
   if (status) return status;
@@ -190,7 +190,7 @@ QOV_STATUS checkCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adap
   return result;
 }
 
-QOV_STATUS checkManufacturerRules(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkManufacturerRules(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   if (rec.request->VolumeType != ZolLib2RaidVolumeTypeRaid1E) return QOV_STATUS_SUCCESS;
   Mpi2ManufacturingPage10 m10{};
   const bool read = ZolReadPage(state, adapter, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10) == 0;
@@ -204,7 +204,7 @@ QOV_STATUS checkManufacturerRules(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_
   return result;
 }
 
-QOV_STATUS checkInterfaces(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkInterfaces(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, Recorder &rec) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   bool allSolid = true;
   for (uint32_t i = 0; i < members(rec.request) && allSolid; ++i) {
@@ -242,7 +242,7 @@ QOV_STATUS checkInterfaces(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, R
   return result;
 }
 
-QOV_STATUS checkMultiPath(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
+[[nodiscard]] QOV_STATUS checkMultiPath(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   struct Seen {
     uint16_t enclosure, slot;
     uint64_t logicalId;
@@ -267,7 +267,7 @@ QOV_STATUS checkMultiPath(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec, bool refused) {
+[[nodiscard]] QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec, bool refused) {
   ZOLLIB2_RAID_CREATE_REQUEST *r = rec.request;
   if (!r->MigrateData || refused) {
     uint64_t disk = 0;
@@ -297,7 +297,7 @@ QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapte
 
 }  // namespace
 
-QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                      ZolRaidConfigCounts *counts) {
   *counts = ZolRaidConfigCounts{};
   uint8_t *raw = nullptr;
@@ -317,7 +317,7 @@ QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLI
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason,
+[[nodiscard]] QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason,
                                 uint32_t subStatus) {
   (void)state;
   if (!list) return QOV_STATUS_RAID_CREATE_FAILED;
@@ -335,7 +335,7 @@ QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_C
   return QOV_STATUS_RAID_CREATE_FAILED;
 }
 
-QOV_STATUS CheckIfRaidDevValid(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS CheckIfRaidDevValid(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
                                ZOLLIB2_RAID_CREATE_REQUEST *request) {
   DEVICE_ENTRY *d = nullptr;
   QOV_STATUS status = GetDeviceEntry(state, device, &d, nullptr);
@@ -355,7 +355,7 @@ QOV_STATUS CheckIfRaidDevValid(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return result;
 }
 
-QOV_STATUS CreateRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS CreateRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
                             ZOLLIB2_RAID_CREATE_REQUEST *request) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
@@ -401,7 +401,7 @@ QOV_STATUS CreateRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE
 
 // ---- sizes ----
 
-QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes) {
   (void)request;
   *bytes = 0;
@@ -447,7 +447,7 @@ QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                              ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes) {
   uint64_t smallest = UINT64_MAX;
   for (uint32_t i = 0; i < members(request); ++i) {
@@ -463,7 +463,7 @@ QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, P
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
+[[nodiscard]] QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
                                uint64_t diskSize, uint64_t *bytes) {
   (void)state;
   uint64_t size = static_cast<uint64_t>(request->NumPhysDisks) * diskSize;
@@ -473,7 +473,7 @@ QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CR
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced) {
+[[nodiscard]] QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced) {
   (void)state;
   constexpr uint64_t kGigabyte = 1000000000ull;
   if (bytes >= kGigabyte) {
@@ -491,7 +491,7 @@ QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint
 
 // ---- commit ----
 
-QOV_STATUS CommitRaidVolumeCreation(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+[[nodiscard]] QOV_STATUS CommitRaidVolumeCreation(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     PTR_ZOLLIB2_HANDLE volumeOut, ZOLLIB2_RAID_CREATE_REQUEST *r,
                                     uint64_t maxCapacity) {
   ADAPTER_ENTRY *a = nullptr;
@@ -601,7 +601,7 @@ QOV_STATUS CommitRaidVolumeCreation(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2CreateRaidVolume(PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2CreateRaidVolume(PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
                                               ZOLLIB2_RAID_CREATE_REQUEST *request) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   QOV_STATUS status = CreateRaidVolume(gPtrLibraryExtension, adapter, volume, request);

@@ -13,7 +13,7 @@ namespace {
 inline constexpr uint16_t kNoHandle = 0xFFFF;
 inline constexpr uint8_t kNoDiskNumber = 0xFF;
 
-uint32_t volumeTypeOf(uint8_t raw) {
+[[nodiscard]] uint32_t volumeTypeOf(uint8_t raw) {
   switch (raw) {
     case kMpi2RaidVolTypeRaid0: return ZolLib2RaidVolumeTypeRaid0;
     case kMpi2RaidVolTypeRaid1E: return ZolLib2RaidVolumeTypeRaid1E;
@@ -42,7 +42,7 @@ struct VolumePage {
   }
 };
 
-QOV_STATUS readVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
+[[nodiscard]] QOV_STATUS readVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
                           VolumePage *page) {
   QOV_STATUS status =
       ZolReadPageAlloc(state, adapter, address, kMpi2PageTypeRaidVolume, 0, 0, &page->raw, &page->length);
@@ -56,7 +56,7 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
   page->raw = nullptr;
 }
 
-QOV_STATUS readPhysDiskPage0(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
+[[nodiscard]] QOV_STATUS readPhysDiskPage0(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
                              Mpi2RaidPhysDiskPage0 *page) {
   *page = Mpi2RaidPhysDiskPage0{};
   return ZolReadPage(state, adapter, address, kMpi2PageTypeRaidPhysDisk, 0, 0, page, sizeof *page);
@@ -64,7 +64,7 @@ QOV_STATUS readPhysDiskPage0(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDL
 
 // Fills a list entry's own record from the firmware; on success the entry's
 // driver address follows the disk's host address.
-QOV_STATUS fillDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK *d) {
+[[nodiscard]] QOV_STATUS fillDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK *d) {
   ZOLLIB2_HANDLE h = d->Header.HandleNumber;
   ZOLLIB2_RAID_PHYSDISK_INFO info{};
   uint32_t size = sizeof info;
@@ -77,7 +77,7 @@ QOV_STATUS fillDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK *d) {
 }
 
 // A member-disk or hot-spare entry for the disk of `page`.
-QOV_STATUS addDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *volume,
+[[nodiscard]] QOV_STATUS addDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *volume,
                         const Mpi2RaidPhysDiskPage0 &page, RAID_PHYS_DISK **out) {
   ZOLLIB2_HANDLE owner = volume ? volume->Header.HandleNumber : a->Header.HandleNumber;
   QOV_STATUS status = volume ? ZolLib2DeviceListAddRaidPhysDisk(state, out, &owner)
@@ -121,7 +121,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   return (product & 0xF000) == kMpi2ProductTypeSas;
 }
 
-QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+[[nodiscard]] QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
@@ -199,7 +199,7 @@ QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
 
 // ---- volumes ----
 
-QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                ZOLLIB2_RAID_VOLUME_CONFIG *out, uint32_t size) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -261,7 +261,7 @@ QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return status;
 }
 
-QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+[[nodiscard]] QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                ZOLLIB2_RAID_VOLUME_STATUS *out, uint32_t size) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -310,7 +310,7 @@ QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
+[[nodiscard]] QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
                              PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
                              uint32_t *size) {
   ZOLLIB2_RAID_VOLUME_INFO info{};
@@ -338,7 +338,7 @@ QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDL
 
 // ---- member disks and hot spares ----
 
-QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
                                  ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size) {
   if (size < sizeof(ZOLLIB2_RAID_PHYSDISK_CONFIG)) {
     ZOLTRACE(DBG_ERROR, "Insufficient buffer");
@@ -393,7 +393,7 @@ QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
                                  ZOLLIB2_RAID_PHYSDISK_STATUS *out, uint32_t size) {
   if (size < sizeof(ZOLLIB2_RAID_PHYSDISK_STATUS)) return QOV_STATUS_INSUFFICIENT_BUFFER;
   Mpi2RaidPhysDiskPage0 p{};
@@ -415,7 +415,7 @@ QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *disk, uint32_t size) {
   if (size < sizeof(ZOLLIB2_DRIVER_DEVICE_INFO)) return QOV_STATUS_INSUFFICIENT_BUFFER;
   RAID_PHYS_DISK *entry = nullptr;
@@ -467,7 +467,7 @@ QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_D
   return status;
 }
 
-QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+[[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
                                PTR_ZOLLIB2_HANDLE volume, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
                                uint32_t *size) {
   RAID_PHYS_DISK *d = nullptr;
@@ -510,7 +510,7 @@ QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+[[nodiscard]] QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
                                PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
                                uint32_t *size) {
   ZOLLIB2_HANDLE h = 0;
@@ -532,26 +532,26 @@ QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
 
 // ---- public forms ----
 
-extern "C" QOV_STATUS ZolLib2GetRaidVolumeInfo(PTR_ZOLLIB2_HANDLE volume, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetRaidVolumeInfo(PTR_ZOLLIB2_HANDLE volume, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
                                                BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *info, uint32_t *size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return GetRaidVolumeInfo(gPtrLibraryExtension, volume, index, adapter, useIndex, info, size);
 }
 
-extern "C" QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_VOLUME_STATUS *status,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_VOLUME_STATUS *status,
                                                  uint32_t size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   if (!status) return QOV_STATUS_INSUFFICIENT_BUFFER;
   return GetRaidVolumeStatus(gPtrLibraryExtension, volume, status, size);
 }
 
-extern "C" QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE disk, uint32_t index, PTR_ZOLLIB2_HANDLE volume,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE disk, uint32_t index, PTR_ZOLLIB2_HANDLE volume,
                                                  BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *info, uint32_t *size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return GetRaidPhysDiskInfo(gPtrLibraryExtension, disk, index, volume, useIndex, info, size);
 }
 
-extern "C" QOV_STATUS ZolLib2GetRaidHotSpareInfo(PTR_ZOLLIB2_HANDLE disk, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetRaidHotSpareInfo(PTR_ZOLLIB2_HANDLE disk, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
                                                  BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *info, uint32_t *size) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return GetRaidHotSpareInfo(gPtrLibraryExtension, disk, index, adapter, useIndex, info, size);

@@ -6,7 +6,7 @@
 
 #include "zollib/src/ZolLib2Internal.h"
 
-QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *req) {
+[[nodiscard]] QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *req) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   QOV_STATUS status = LinuxDoIoctlRequest(state, req);
   ZOLTRACE(DBG_EXTRA, "IOCTL Request status 0x%x", status);
@@ -32,7 +32,7 @@ QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQ
   return status;
 }
 
-QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, const ZolRequestSpec &call,
+[[nodiscard]] QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, const ZolRequestSpec &call,
                           void *replyOut, uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS result = GetAdapterEntry(state, adapterHandle, &a);
@@ -77,7 +77,7 @@ QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
   return result;
 }
 
-QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
+[[nodiscard]] QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
                        ZOLLIB2_IOC_STATUS *status) {
   Mpi2IocFactsRequest frame{};
   frame.Function = kMpi2FunctionIocFacts;
@@ -88,7 +88,7 @@ QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adap
   return ZolSendRequest(state, adapter, call, reply, length, status);
 }
 
-QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
+[[nodiscard]] QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
                         uint32_t *length, ZOLLIB2_IOC_STATUS *status) {
   Mpi2PortFactsRequest frame{};
   frame.Function = kMpi2FunctionPortFacts;
@@ -100,12 +100,12 @@ QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ada
   return ZolSendRequest(state, adapter, call, reply, length, status);
 }
 
-extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
   if (gPtrLibraryExtension && out) *out = gPtrLibraryExtension->LastError;
   return QOV_STATUS_SUCCESS;
 }
 
-extern "C" QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *req) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *req) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   if (!req) return QOV_STATUS_INVALID_HANDLE;
   QOV_STATUS status = StartIoctlRequest(gPtrLibraryExtension, req);
@@ -113,13 +113,13 @@ extern "C" QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *req) {
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
                                          ZOLLIB2_IOC_STATUS *status) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return GetIocFacts(gPtrLibraryExtension, adapter, reply, length, status);
 }
 
-extern "C" QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply, uint32_t *length,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply, uint32_t *length,
                                           ZOLLIB2_IOC_STATUS *status) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return GetPortFacts(gPtrLibraryExtension, adapter, port, reply, length, status);

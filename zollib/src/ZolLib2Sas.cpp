@@ -24,7 +24,7 @@ struct Target {
   uint32_t *previous = nullptr;
 };
 
-QOV_STATUS findTarget(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, Target *t) {
+[[nodiscard]] QOV_STATUS findTarget(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, Target *t) {
   const uint32_t kind = handle ? *handle & ZOLLIB2_HANDLE_TYPE_MASK : 0;
   if (kind == ZOLLIB2_HANDLE_TYPE_DEVICE) {
     QOV_STATUS status = GetDeviceEntry(state, handle, &t->device, &t->adapter);
@@ -50,7 +50,7 @@ QOV_STATUS findTarget(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handl
 
 // One SEP request for the slot of a firmware device handle. A read whose
 // IOC status failed is no slot status.
-QOV_STATUS sendSepRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle, bool write,
+[[nodiscard]] QOV_STATUS sendSepRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle, bool write,
                           uint32_t *slotStatus) {
   Mpi2SasDevicePage0 page{};
   QOV_STATUS status = ZolReadPage(state, adapter, kMpi2PgadForm2 | devHandle, kMpi2PageTypeExtended, 0,
@@ -78,7 +78,7 @@ QOV_STATUS sendSepRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS enableLocate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, BOOLEAN enable) {
+[[nodiscard]] QOV_STATUS enableLocate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, BOOLEAN enable) {
   Target t;
   QOV_STATUS status = findTarget(state, handle, &t);
   if (status) return status;
@@ -108,7 +108,7 @@ QOV_STATUS enableLocate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE han
 bool isMpi26(const ADAPTER_ENTRY *a) { return a->MPI26SupportedAdapter != 0; }
 #endif
 
-QOV_STATUS ioUnitControl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS ioUnitControl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
                          uint8_t operation, uint8_t phy, ZOLLIB2_IOC_STATUS *iocStatus, bool mpi26Form) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
@@ -166,7 +166,7 @@ QOV_STATUS ioUnitControl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ad
 
 }  // namespace
 
-QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *r) {
+[[nodiscard]] QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *r) {
   if (!r) return QOV_STATUS_INVALID_HANDLE;
   void *callers = r->PtrDataBuffer;
   const uint32_t length = r->DataBufferLength;
@@ -190,12 +190,12 @@ QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAND
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return DoSendScsiPassthru(gPtrLibraryExtension, handle, record);
 }
 
-extern "C" QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOLLIB2_SMP_PASSTHRU *r) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOLLIB2_SMP_PASSTHRU *r) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   if (!r || r->Size != sizeof *r) return QOV_STATUS_INVALID_STRUCT_VERSION;
@@ -229,7 +229,7 @@ extern "C" QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOLL
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOLLIB2_SATA_PASSTHRU *r) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOLLIB2_SATA_PASSTHRU *r) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   if (!r || r->Size != sizeof *r) return QOV_STATUS_INVALID_STRUCT_VERSION;
@@ -281,28 +281,28 @@ extern "C" QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOL
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE handle, BOOLEAN enable) {
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE handle, BOOLEAN enable) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   QOV_STATUS status = enableLocate(gPtrLibraryExtension, handle, enable);
   ZOLTRACE(DBG_OUTPUT, "Status 0x%x", status);
   return status;
 }
 
-extern "C" QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
                                                   uint8_t operation, uint8_t phy, ZOLLIB2_IOC_STATUS *iocStatus) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ioUnitControl(gPtrLibraryExtension, adapter, device, operation, phy, iocStatus, false);
 }
 
 #if !defined(ZOLLIB2_GEN2)
-extern "C" QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
                                                uint8_t operation, uint8_t phy, ZOLLIB2_IOC_STATUS *iocStatus) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ioUnitControl(gPtrLibraryExtension, adapter, device, operation, phy, iocStatus, true);
 }
 #endif
 
-extern "C" QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE adapter, uint32_t targetId, uint8_t lun,
+extern "C" [[nodiscard]] QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE adapter, uint32_t targetId, uint8_t lun,
                                                 PTR_ZOLLIB2_HANDLE device, uint8_t taskType, uint8_t msgFlags,
                                                 uint8_t *responseCode, uint32_t *terminationCount,
                                                 ZOLLIB2_IOC_STATUS *iocStatus) {

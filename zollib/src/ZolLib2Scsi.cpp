@@ -49,7 +49,7 @@ Mpi2ScsiIoRequest frameFor(const ZOLLIB2_SCSI_PASSTHRU *r, uint16_t devHandle, u
 }
 
 // Sends the frame on the adapter; the raw reply comes back in `reply`.
-QOV_STATUS sendScsi(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_HANDLE adapter, const Mpi2ScsiIoRequest &frame,
+[[nodiscard]] QOV_STATUS sendScsi(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_HANDLE adapter, const Mpi2ScsiIoRequest &frame,
                     ZOLLIB2_SCSI_PASSTHRU *r, uint32_t timeout, Mpi2ScsiIoReply *reply) {
   ZolRequestSpec call;
   call.frame = &frame;
@@ -75,7 +75,7 @@ QOV_STATUS sendScsi(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_HANDLE adapter, co
 
 }  // namespace
 
-QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                                  ZOLLIB2_SCSI_PASSTHRU *r) {
   DEVICE_ENTRY *d = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -93,7 +93,7 @@ QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return goodIoc(reply.IOCStatus) ? QOV_STATUS_SUCCESS : QOV_STATUS_FAILED;
 }
 
-QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+[[nodiscard]] QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                                  ZOLLIB2_SCSI_PASSTHRU *r) {
   DEVICE_ENTRY *d = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -110,7 +110,7 @@ QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
 }
 
 namespace {
-QOV_STATUS raidPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_SCSI_PASSTHRU *r,
+[[nodiscard]] QOV_STATUS raidPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_SCSI_PASSTHRU *r,
                         bool mpi25) {
   RAID_PHYS_DISK *d = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -132,7 +132,7 @@ QOV_STATUS raidPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE dis
 }
 }  // namespace
 
-QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+[[nodiscard]] QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
                                    ZOLLIB2_SCSI_PASSTHRU *r) {
   RAID_PHYS_DISK *d = nullptr;
   ADAPTER_ENTRY *a = nullptr;
@@ -142,12 +142,12 @@ QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
   return raidPassthru(state, disk, r, false);
 }
 
-QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+[[nodiscard]] QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
                                      ZOLLIB2_SCSI_PASSTHRU *r) {
   return raidPassthru(state, disk, r, true);
 }
 
-QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *r) {
+[[nodiscard]] QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *r) {
   if (!handle || !r) return QOV_STATUS_INVALID_HANDLE;
   QOV_STATUS status = QOV_STATUS_INVALID_HANDLE;
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -164,7 +164,7 @@ QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE
 
 namespace {
 // INQUIRY of a VPD page into `data` (255 bytes) through the pass-through.
-QOV_STATUS inquiryVpd(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+[[nodiscard]] QOV_STATUS inquiryVpd(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                       uint8_t page, uint8_t *data) {
   std::memset(work, 0, sizeof *work);
   std::memset(data, 0, 255);
@@ -249,7 +249,7 @@ void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
 
 // ---- drive identity ----
 
-QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+[[nodiscard]] QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                       bool evpd, uint8_t page, uint8_t *data) {
   if (evpd) return inquiryVpd(state, handle, work, page, data);
   std::memset(work, 0, sizeof *work);
@@ -264,12 +264,12 @@ QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handl
 }
 
 namespace {
-uint32_t be32(const uint8_t *p) {
+[[nodiscard]] uint32_t be32(const uint8_t *p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 }  // namespace
 
-QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+[[nodiscard]] QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                            ZOLLIB2_DRIVER_DEVICE_INFO *info) {
   uint8_t data[32] = {};
   std::memset(work, 0, sizeof *work);
@@ -305,7 +305,7 @@ QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ZolReadBlockCharacteristics(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+[[nodiscard]] QOV_STATUS ZolReadBlockCharacteristics(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
                                        ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info) {
   uint8_t data[255];
   QOV_STATUS status = inquiryVpd(state, handle, work, 0x00, data);

@@ -90,7 +90,7 @@ class Channel {
   int fd_ = -1;
 };
 
-QOV_STATUS ioctlResult(int rc) {
+[[nodiscard]] QOV_STATUS ioctlResult(int rc) {
   if (rc >= 0) return QOV_STATUS_SUCCESS;
   ZOLTRACE(DBG_ERROR, "DoIoctlToAdapter status = %d(0x%x)", QOV_STATUS_IOCTL_ERROR, QOV_STATUS_IOCTL_ERROR);
   return QOV_STATUS_IOCTL_ERROR;
@@ -108,7 +108,7 @@ const vmk_uint64 myCookie = kMsgzolLibraryCookie;
 
 // The signature version: the third generation always takes its own base;
 // the second generation's depends on the families the caller asked for.
-uint32_t signatureBase(const ZOLLIB2_LIBRARY_EXTENSION *state) {
+[[nodiscard]] uint32_t signatureBase(const ZOLLIB2_LIBRARY_EXTENSION *state) {
 #if defined(ZOLLIB2_GEN2)
   uint32_t flags = state ? state->DiscoveryFlags : 0;
   if (flags & ZOLLIB2_DISC_FLAG_USE_FAMILY_FILTER) {
@@ -150,11 +150,11 @@ void ZolCloseManagementInstance(void *handle) {
   if (handle) vmk_MgmtUserDestroy(static_cast<vmk_MgmtUserHandle>(handle));
 }
 
-int ZolInvokeManagement(void *handle, uint64_t callbackId, void *buffer) {
+[[nodiscard]] int ZolInvokeManagement(void *handle, uint64_t callbackId, void *buffer) {
   return vmk_MgmtUserCallbackInvokeInt(static_cast<vmk_MgmtUserHandle>(handle), 0, callbackId, 1, buffer);
 }
 
-QOV_STATUS OpenAdapterHandleForVMnative(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
+[[nodiscard]] QOV_STATUS OpenAdapterHandleForVMnative(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,
                                         void **handle) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
@@ -164,7 +164,7 @@ QOV_STATUS OpenAdapterHandleForVMnative(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZO
 }
 #endif
 
-QOV_STATUS OpenAdapterHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, int *fd) {
+[[nodiscard]] QOV_STATUS OpenAdapterHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, int *fd) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
@@ -172,7 +172,7 @@ QOV_STATUS OpenAdapterHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDL
   return *fd < 0 ? QOV_STATUS_DISCOVERY_FAILURE : QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS DoIoctlToAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, void *buffer,
+[[nodiscard]] QOV_STATUS DoIoctlToAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, void *buffer,
                             uint32_t size, unsigned long request) {
   (void)size;
   ADAPTER_ENTRY *a = nullptr;
@@ -184,19 +184,19 @@ QOV_STATUS DoIoctlToAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE
   return ioctlResult(channel.send(request, buffer));
 }
 
-QOV_STATUS SendAndReceiveDriverIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t flag,
+[[nodiscard]] QOV_STATUS SendAndReceiveDriverIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t flag,
                                      void *buffer, uint32_t size, unsigned long request) {
   (void)flag;
   return DoIoctlToAdapter(state, adapterHandle, buffer, size, request);
 }
 
-QOV_STATUS SendAndReceiveEventIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, void *buffer,
+[[nodiscard]] QOV_STATUS SendAndReceiveEventIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, void *buffer,
                                     uint32_t size, uint32_t *status, unsigned long request) {
   (void)status;
   return DoIoctlToAdapter(state, adapterHandle, buffer, size, request);
 }
 
-QOV_STATUS LinuxDoIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *req) {
+[[nodiscard]] QOV_STATUS LinuxDoIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *req) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, &req->Handle, &a);
   if (status) return status;
@@ -282,7 +282,7 @@ QOV_STATUS LinuxDoIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_R
   return status;
 }
 
-int LinuxResetAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+[[nodiscard]] int LinuxResetAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return static_cast<int>(status);
@@ -294,7 +294,7 @@ int LinuxResetAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapt
   return channel.send(native(a) ? MSGZOL_HARDRESET : ZOL2HARDRESET, &reset);
 }
 
-QOV_STATUS LinuxFWDownloadBoot(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, void *image,
+[[nodiscard]] QOV_STATUS LinuxFWDownloadBoot(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, void *image,
                                uint32_t length) {
   (void)state;
   (void)adapterHandle;
@@ -303,7 +303,7 @@ QOV_STATUS LinuxFWDownloadBoot(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   return QOV_STATUS_FAILED;
 }
 
-QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *bus,
+[[nodiscard]] QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *bus,
                                  uint32_t *target, uint16_t *devHandle) {
   const bool toBusTarget = *bus == 0xFFFFFFFFu && *target == 0xFFFFFFFFu && *devHandle < 0xFFFF;
   const bool toHandle = *devHandle == 0xFFFF && *bus < 0xFFFFFFFFu && *target < 0xFFFFFFFFu;
@@ -333,7 +333,7 @@ QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   return status;
 }
 
-QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint8_t operation,
+[[nodiscard]] QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint8_t operation,
                                void *body, uint32_t bodyLength) {
   static const unsigned long kCodes[] = {0, ZOL2DIAGREGISTER, ZOL2DIAGUNREGISTER, ZOL2DIAGQUERY, ZOL2DIAGREADBUFFER,
                                          ZOL2DIAGRELEASE};

@@ -233,7 +233,7 @@ inline const uint8_t *AB_CmdParamAt(const AB_LIB_CMD_PARAM_S *p, size_t recordOf
 }
 // The u32 at record offset 16 (SYSTEM/2 registration id, EVENT/1 class/locale,
 // CTRL/22 mailbox word).
-inline uint32_t AB_CmdParamU32(const AB_LIB_CMD_PARAM_S *p) {
+[[nodiscard]] inline uint32_t AB_CmdParamU32(const AB_LIB_CMD_PARAM_S *p) {
   uint32_t v;
   memcpy(&v, AB_CmdParamAt(p, 16), sizeof v);
   return v;
@@ -347,6 +347,6 @@ inline constexpr const char *AB_ENTRY_POINT_NAME = "ProcessLibCommand";
 
 // Returns 0, a firmware status or a library status (AB_STATUS); -1 when an
 // OS or platform step failed.
-extern "C" int ProcessLibCommand(AB_LIB_CMD_PARAM_S *record);
+extern "C" [[nodiscard]] int ProcessLibCommand(AB_LIB_CMD_PARAM_S *record);
 
 #endif

@@ -31,7 +31,7 @@ bool readHead(const char *path, std::string *text, size_t limit) {
 
 }  // namespace
 
-int CmlArvoGetDriverInfo(CmlArvoContext *, CmlAddress controller, char *buffer128) {
+[[nodiscard]] int CmlArvoGetDriverInfo(CmlArvoContext *, CmlAddress controller, char *buffer128) {
   const int host = controller.b[1];
   char path[96];
   char version[128] = {};

@@ -9,6 +9,6 @@ struct CmlArvoContext {};
 
 // The driver version text of the controller's SCSI host, NUL-terminated
 // in the 128-byte buffer; API error 12 when no driver file tells it.
-int CmlArvoGetDriverInfo(CmlArvoContext *ctx, CmlAddress controller, char *buffer128);
+[[nodiscard]] int CmlArvoGetDriverInfo(CmlArvoContext *ctx, CmlAddress controller, char *buffer128);
 
 #endif

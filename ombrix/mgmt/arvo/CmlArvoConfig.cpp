@@ -47,7 +47,7 @@ enum : uint32_t {
 constexpr uint64_t kReserve = 2048;  // sectors each RAID member keeps back
 constexpr uint32_t kAtaZeroCountBytes = 0x20000;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -61,7 +61,7 @@ CmlArvoPacket packet(uint8_t opcode, uint8_t size, uint8_t unit) {
   return p;
 }
 
-int send(CmlAddress a, CmlArvoPacket *p, void *data = nullptr, uint32_t length = 0) {
+[[nodiscard]] int send(CmlAddress a, CmlArvoPacket *p, void *data = nullptr, uint32_t length = 0) {
   return CmlArvoExchange(a, p, data, length, kCmlArvoRequestCommand);
 }
 
@@ -166,7 +166,7 @@ uint32_t build(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type
   return descriptorLength(type, n);
 }
 
-int tellOs(CmlAddress unit, uint8_t operation) {
+[[nodiscard]] int tellOs(CmlAddress unit, uint8_t operation) {
   CmlAddress controller = unit;
   controller.b[0] = kCmlAddrController;
   return CmlOsRescanUnit(&gCmlOs, controller, unit, operation);
@@ -176,7 +176,7 @@ int tellOs(CmlAddress unit, uint8_t operation) {
 
 // ---- controller, ports and drives ----
 
-int CmlArvoScanPort(CmlArvoContext *c, CmlAddress port) {
+[[nodiscard]] int CmlArvoScanPort(CmlArvoContext *c, CmlAddress port) {
   uint32_t n = 0;
   if (CmlArvoGetPortCount(c, port, &n) != 0) return -1;
   if (port.b[2] >= n || port.b[2] >= 32) return refuse(kApiScanInvalidPort);
@@ -185,7 +185,7 @@ int CmlArvoScanPort(CmlArvoContext *c, CmlAddress port) {
   return send(port, &p);
 }
 
-int CmlArvoAddDrive(CmlArvoContext *c, CmlAddress port, CmlAddress *drive) {
+[[nodiscard]] int CmlArvoAddDrive(CmlArvoContext *c, CmlAddress port, CmlAddress *drive) {
   if (CmlArvoPortHasDrive(c, port, port.b[2])) return refuse(kApiPortInUse);
   if (CmlArvoScanPort(c, port) != 0) return -1;
   return CmlMakeDriveAddress(port.b[1], port.b[2], drive);
@@ -196,13 +196,13 @@ constexpr uint8_t kRate3[5] = {3, 8, 16, 25, 40};
 constexpr uint8_t kRate4[5] = {15, 17, 25, 35, 40};
 }  // namespace
 
-int CmlArvoSetTaskRate(CmlArvoContext *c, CmlAddress a, const int32_t *rate) {
+[[nodiscard]] int CmlArvoSetTaskRate(CmlArvoContext *c, CmlAddress a, const int32_t *rate) {
   if (*rate < 1 || *rate > 5) return refuse(kApiRateInvalid);
   if (CmlArvoSetParam(c, a, 0x405, 3, 1, &kRate3[*rate - 1], 0) != 0) return -1;
   return CmlArvoSetParam(c, a, 0x405, 4, 1, &kRate4[*rate - 1], 0);
 }
 
-int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress a, int32_t *rate) {
+[[nodiscard]] int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress a, int32_t *rate) {
   uint8_t p3 = 0, p4 = 0;
   if (CmlArvoGetParam(c, a, 0x405, 3, 1, &p3, 0) != 0 || CmlArvoGetParam(c, a, 0x405, 4, 1, &p4, 0) != 0)
     return -1;
@@ -213,7 +213,7 @@ int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress a, int32_t *rate) {
 }
 
 namespace {
-int mediaScan(CmlAddress a, uint8_t on) {
+[[nodiscard]] int mediaScan(CmlAddress a, uint8_t on) {
   CmlArvoPacket p = packet(0x18, 2, 0);
   p.flags = 4;
   p.count = on;
@@ -224,7 +224,7 @@ int mediaScan(CmlAddress a, uint8_t on) {
 int CmlArvoStartMediaScan(CmlArvoContext *, CmlAddress a) { return mediaScan(a, 1); }
 int CmlArvoStopMediaScan(CmlArvoContext *, CmlAddress a) { return mediaScan(a, 0); }
 
-int CmlArvoSendAtaCommand(CmlArvoContext *, CmlAddress drive, uint8_t mode, uint16_t transfer, uint16_t *features,
+[[nodiscard]] int CmlArvoSendAtaCommand(CmlArvoContext *, CmlAddress drive, uint8_t mode, uint16_t transfer, uint16_t *features,
                           uint16_t *count, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device,
                           uint8_t *command, void *data, uint32_t capacity) {
   const uint32_t length = *count ? uint32_t{*count} * 512 : kAtaZeroCountBytes;
@@ -253,7 +253,7 @@ int CmlArvoSendAtaCommand(CmlArvoContext *, CmlAddress drive, uint8_t mode, uint
 }
 
 namespace {
-int ataRead(CmlArvoContext *c, CmlAddress d, uint8_t *page, uint16_t features, uint16_t mid, uint16_t high,
+[[nodiscard]] int ataRead(CmlArvoContext *c, CmlAddress d, uint8_t *page, uint16_t features, uint16_t mid, uint16_t high,
             uint8_t command) {
   uint16_t count = 1, low = 0;
   uint8_t device = 0;
@@ -261,23 +261,23 @@ int ataRead(CmlArvoContext *c, CmlAddress d, uint8_t *page, uint16_t features, u
 }
 }  // namespace
 
-int CmlArvoGetDriveIdentifyData(CmlArvoContext *c, CmlAddress d, uint8_t *page) {
+[[nodiscard]] int CmlArvoGetDriveIdentifyData(CmlArvoContext *c, CmlAddress d, uint8_t *page) {
   return ataRead(c, d, page, 0, 0, 0, 0xEC);
 }
-int CmlArvoGetDriveSmartData(CmlArvoContext *c, CmlAddress d, uint8_t *page) {
+[[nodiscard]] int CmlArvoGetDriveSmartData(CmlArvoContext *c, CmlAddress d, uint8_t *page) {
   return ataRead(c, d, page, 0xD0, 0x4F, 0xC2, 0xB0);
 }
 
 // ---- unit tasks ----
 
-int CmlArvoSendUnitTask(CmlArvoContext *, CmlAddress a, uint8_t unit, uint8_t action, uint8_t option,
+[[nodiscard]] int CmlArvoSendUnitTask(CmlArvoContext *, CmlAddress a, uint8_t unit, uint8_t action, uint8_t option,
                         uint8_t subunit) {
   CmlArvoPacket p = packet(0x17, 2, unit);
   p.count = static_cast<uint16_t>(((option & 3) << 6 | (action & 0x3F)) | subunit << 8);
   return send(a, &p);
 }
 
-int CmlArvoVerifyUnit(CmlArvoContext *c, CmlAddress u, uint8_t stop) {
+[[nodiscard]] int CmlArvoVerifyUnit(CmlArvoContext *c, CmlAddress u, uint8_t stop) {
   uint32_t type = 0;
   if (CmlGetUnitType(u, &type) != 0) return -1;
   if (type != 1 && type != 2 && type != 5 && type != 6) return refuse(kApiVerifyConfig);
@@ -298,7 +298,7 @@ int CmlArvoVerifyUnit(CmlArvoContext *c, CmlAddress u, uint8_t stop) {
 }
 
 namespace {
-int rebuildTask(CmlArvoContext *c, CmlAddress u, uint8_t action) {
+[[nodiscard]] int rebuildTask(CmlArvoContext *c, CmlAddress u, uint8_t action) {
   uint8_t status = 0;
   if (CmlArvoGetUnitStatus(c, u, &status) != 0) return -1;
   if (status != 0xDF) return refuse(kApiNotRebuilding);
@@ -309,7 +309,7 @@ int rebuildTask(CmlArvoContext *c, CmlAddress u, uint8_t action) {
 int CmlArvoPauseRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c, u, 2); }
 int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c, u, 4); }
 
-int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress u) {
+[[nodiscard]] int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress u) {
   uint32_t type = 0;
   if (CmlArvoGetUnitType(c, u, &type) != 0) return -1;
   if (type == 12 || type == 13) return refuse(42);
@@ -319,7 +319,7 @@ int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress u) {
 
 // ---- unit configuration ----
 
-int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit) {
   if (!drives || static_cast<int32_t>(drives->count) <= 0) return refuse(kApiNoDrives);
   if (drives->count > 16) return refuse(kApiDriveCount);
@@ -379,7 +379,7 @@ int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32
   return 0;
 }
 
-int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress u, int osAware, uint8_t mode) {
+[[nodiscard]] int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress u, int osAware, uint8_t mode) {
   if (u.b[4] >= 16 || !CmlArvoUnitExists(c, u, u.b[4])) return refuse(kApiNoSuchUnit);
   const CmlAddress top = topOf(u);
   uint32_t type = 0;
@@ -391,7 +391,7 @@ int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress u, int osAware, uint8_t mode
   return send(u, &p);
 }
 
-int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive) {
+[[nodiscard]] int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive) {
   if (drive.b[2] >= 16 || !CmlArvoPortHasDrive(c, drive, drive.b[2])) return refuse(kApiRemovePortEmpty);
   CmlAddress holder;
   CmlFillBytes(holder.b, 0xFF, sizeof holder.b);
@@ -428,7 +428,7 @@ int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive) {
   return send(drive, &p);
 }
 
-int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress u, const CmlAddressList128 *drives, uint8_t ignoreEcc) {
+[[nodiscard]] int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress u, const CmlAddressList128 *drives, uint8_t ignoreEcc) {
   if (!drives || drives->count == 0) return refuse(kApiNoDrives);
   uint8_t status = 0;
   if (CmlArvoGetUnitStatus(c, u, &status) != 0) return -1;
@@ -508,7 +508,7 @@ int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress u, const CmlAddressList128 
   return CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit);
 }
 
-int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
+[[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
   if (!drives || static_cast<int32_t>(drives->count) <= 0) return refuse(kApiNoDrives);
   if (drives->count > 16) return refuse(kApiImportDuplicate);
   CmlAddress controller = drives->entry[0];
@@ -555,13 +555,13 @@ int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int os
 int CmlArvoCommit(CmlArvoContext *, CmlAddress) { return 0; }
 int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) { return 0; }
 
-int CmlArvoGetErrorLog(CmlArvoContext *, CmlAddress a, uint8_t *buffer32k) {
+[[nodiscard]] int CmlArvoGetErrorLog(CmlArvoContext *, CmlAddress a, uint8_t *buffer32k) {
   CmlArvoPacket p = packet(0x59, 4, 0);
   p.count = 2;
   return send(a, &p, buffer32k, 32768);
 }
 
-int CmlArvoDownloadFirmware(CmlArvoContext *, CmlAddress a, const uint8_t *image, uint32_t length) {
+[[nodiscard]] int CmlArvoDownloadFirmware(CmlArvoContext *, CmlAddress a, const uint8_t *image, uint32_t length) {
   if (!image || length == 0) return refuse(kCmlApiBadArgument);
   auto *copy = static_cast<uint8_t *>(std::malloc(length));
   if (!copy) return refuse(kCmlApiNoMemory);
@@ -578,7 +578,7 @@ int CmlArvoDownloadFirmware(CmlArvoContext *, CmlAddress a, const uint8_t *image
   return rc;
 }
 
-int CmlArvoGetEvent(CmlArvoContext *, CmlAddress a, uint8_t *report369) {
+[[nodiscard]] int CmlArvoGetEvent(CmlArvoContext *, CmlAddress a, uint8_t *report369) {
   uint8_t r[369] = {};
   uint8_t value[2] = {};
   CmlArvoPacket p = packet(0x5C, 4, 0);
@@ -605,7 +605,7 @@ int CmlArvoGetEvent(CmlArvoContext *, CmlAddress a, uint8_t *report369) {
   return 0;
 }
 
-int CmlArvoRescanController(CmlArvoContext *c, CmlAddress a, int osAware, CmlAddressList128 *units,
+[[nodiscard]] int CmlArvoRescanController(CmlArvoContext *c, CmlAddress a, int osAware, CmlAddressList128 *units,
                             CmlAddressList128 *drives) {
   CmlAddressList128 ports;
   if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;

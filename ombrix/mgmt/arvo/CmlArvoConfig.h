@@ -12,54 +12,54 @@
 #include "ombrix/mgmt/arvo/CmlArvo.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlArvoScanPort(CmlArvoContext *c, CmlAddress port);
+[[nodiscard]] int CmlArvoScanPort(CmlArvoContext *c, CmlAddress port);
 int CmlArvoAddDrive(CmlArvoContext *c, CmlAddress port, CmlAddress *drive);
 // Rates 1 (fastest) to 5 for rebuild and verify together.
-int CmlArvoSetTaskRate(CmlArvoContext *c, CmlAddress controller, const int32_t *rate);
+[[nodiscard]] int CmlArvoSetTaskRate(CmlArvoContext *c, CmlAddress controller, const int32_t *rate);
 // -1 for a setting that is none of the five.
-int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress controller, int32_t *rate);
+[[nodiscard]] int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress controller, int32_t *rate);
 int CmlArvoStartMediaScan(CmlArvoContext *c, CmlAddress controller);
-int CmlArvoStopMediaScan(CmlArvoContext *c, CmlAddress controller);
+[[nodiscard]] int CmlArvoStopMediaScan(CmlArvoContext *c, CmlAddress controller);
 // Nothing to commit or check on this family: 0.
-int CmlArvoCommit(CmlArvoContext *c, CmlAddress controller);
+[[nodiscard]] int CmlArvoCommit(CmlArvoContext *c, CmlAddress controller);
 int CmlArvoCheckImage(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
 // 32768 bytes of the firmware's error log.
-int CmlArvoGetErrorLog(CmlArvoContext *c, CmlAddress controller, uint8_t *buffer32k);
+[[nodiscard]] int CmlArvoGetErrorLog(CmlArvoContext *c, CmlAddress controller, uint8_t *buffer32k);
 // The whole image in one command; the firmware's 0x231 counts as done. An
 // empty image is refused (API error 122) with nothing sent.
-int CmlArvoDownloadFirmware(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
+[[nodiscard]] int CmlArvoDownloadFirmware(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
 // The controller's next event as a 369-byte report: code at 8, severity at
 // 10, parameter length and text at 13 and 14, description length and text
 // at 112 and 113. A code without a text gives severity 0 and an empty
 // description.
-int CmlArvoGetEvent(CmlArvoContext *c, CmlAddress controller, uint8_t *report369);
+[[nodiscard]] int CmlArvoGetEvent(CmlArvoContext *c, CmlAddress controller, uint8_t *report369);
 // New drives found on empty ports and the units they bring.
-int CmlArvoRescanController(CmlArvoContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
+[[nodiscard]] int CmlArvoRescanController(CmlArvoContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
                             CmlAddressList128 *drives);
 
 // One ATA command; `data` (or null) holds `capacity` bytes and must hold
 // the transfer (sector count x 512, a count of 0 meaning 131072 bytes),
 // else API error 122 before anything is sent. The registers come back
 // also when the command failed.
-int CmlArvoSendAtaCommand(CmlArvoContext *c, CmlAddress drive, uint8_t mode, uint16_t transfer, uint16_t *features,
+[[nodiscard]] int CmlArvoSendAtaCommand(CmlArvoContext *c, CmlAddress drive, uint8_t mode, uint16_t transfer, uint16_t *features,
                           uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh,
                           uint8_t *device, uint8_t *command, void *data, uint32_t capacity);
-int CmlArvoGetDriveIdentifyData(CmlArvoContext *c, CmlAddress drive, uint8_t *data512);
+[[nodiscard]] int CmlArvoGetDriveIdentifyData(CmlArvoContext *c, CmlAddress drive, uint8_t *data512);
 int CmlArvoGetDriveSmartData(CmlArvoContext *c, CmlAddress drive, uint8_t *data512);
 
-int CmlArvoSendUnitTask(CmlArvoContext *c, CmlAddress address, uint8_t unit, uint8_t action, uint8_t option,
+[[nodiscard]] int CmlArvoSendUnitTask(CmlArvoContext *c, CmlAddress address, uint8_t unit, uint8_t action, uint8_t option,
                         uint8_t subunit);
-int CmlArvoVerifyUnit(CmlArvoContext *c, CmlAddress unit, uint8_t stop);
+[[nodiscard]] int CmlArvoVerifyUnit(CmlArvoContext *c, CmlAddress unit, uint8_t stop);
 int CmlArvoPauseRebuild(CmlArvoContext *c, CmlAddress unit);
-int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress unit);
+[[nodiscard]] int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress unit);
 int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress unit);
 
-int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit);
 // Mode 0 exports (the configuration stays on the drives), 0x80 deletes.
-int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress unit, int osAware, uint8_t mode);
+[[nodiscard]] int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress unit, int osAware, uint8_t mode);
 int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive);
-int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint8_t ignoreEcc);
+[[nodiscard]] int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint8_t ignoreEcc);
 int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
 
 #endif

@@ -19,7 +19,7 @@ constexpr uint32_t kApiPortEmpty = 62;
 
 constexpr uint8_t kOpGetParam = 0x52, kOpSetParam = 0x53;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -36,7 +36,7 @@ uint8_t depthOf(CmlAddress a) { return a.b[3]; }
 uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-int paramCommand(CmlAddress a, uint8_t opcode, uint16_t table, uint8_t param, uint8_t size, void *value,
+[[nodiscard]] int paramCommand(CmlAddress a, uint8_t opcode, uint16_t table, uint8_t param, uint8_t size, void *value,
                  uint8_t unitByte, bool set) {
   auto *rec = static_cast<uint8_t *>(std::calloc(1, size_t{size} + sizeof(CmlArvoParamRecord)));
   if (!rec) return refuse(kCmlApiNoMemory);
@@ -56,7 +56,7 @@ int paramCommand(CmlAddress a, uint8_t opcode, uint16_t table, uint8_t param, ui
 }
 
 // A text parameter into a zeroed buffer of `capacity` bytes, trimmed.
-int text(CmlArvoContext *c, CmlAddress a, uint16_t table, uint8_t param, uint8_t size, char *out, size_t capacity) {
+[[nodiscard]] int text(CmlArvoContext *c, CmlAddress a, uint16_t table, uint8_t param, uint8_t size, char *out, size_t capacity) {
   CmlFillBytes(out, 0, capacity);
   char local[64] = {};
   if (CmlArvoGetParam(c, a, table, param, size, local, 0) != 0) return -1;
@@ -74,13 +74,13 @@ CmlAddressList128 emptyList() {
 
 // The whole descriptor of the address's unit (depth 1), read into a
 // zeroed 512-byte buffer.
-int wholeDescriptor(CmlArvoContext *c, CmlAddress a, uint8_t *out512) {
+[[nodiscard]] int wholeDescriptor(CmlArvoContext *c, CmlAddress a, uint8_t *out512) {
   CmlAddress top;
   if (CmlMakeUnitAddress(a.b[1], 255, a.b[4], 255, 255, &top) != 0) return -1;
   return CmlArvoGetUnitDescriptor(c, top, out512);
 }
 
-int makeDrive(CmlAddress a, uint8_t port, CmlAddressList128 *l) {
+[[nodiscard]] int makeDrive(CmlAddress a, uint8_t port, CmlAddressList128 *l) {
   if (l->count >= 128) return 0;
   return CmlMakeDriveAddress(a.b[1], port, &l->entry[l->count++]);
 }
@@ -89,7 +89,7 @@ int makeDrive(CmlAddress a, uint8_t port, CmlAddressList128 *l) {
 
 // ---- transport ----
 
-int CmlArvoExchange(CmlAddress address, CmlArvoPacket *packet, void *data, uint32_t length, uint8_t request) {
+[[nodiscard]] int CmlArvoExchange(CmlAddress address, CmlArvoPacket *packet, void *data, uint32_t length, uint8_t request) {
   CmlAddress a = controllerOf(address);
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &a, &fd) != 0) return -1;
@@ -98,19 +98,19 @@ int CmlArvoExchange(CmlAddress address, CmlArvoPacket *packet, void *data, uint3
   return rc == 0 ? 0 : -1;
 }
 
-int CmlArvoGetParam(CmlArvoContext *, CmlAddress a, uint16_t table, uint8_t param, uint8_t size, void *out,
+[[nodiscard]] int CmlArvoGetParam(CmlArvoContext *, CmlAddress a, uint16_t table, uint8_t param, uint8_t size, void *out,
                     uint8_t unitByte) {
   return paramCommand(a, kOpGetParam, table, param, size, out, unitByte, false);
 }
 
-int CmlArvoSetParam(CmlArvoContext *, CmlAddress a, uint16_t table, uint8_t param, uint8_t size, const void *value,
+[[nodiscard]] int CmlArvoSetParam(CmlArvoContext *, CmlAddress a, uint16_t table, uint8_t param, uint8_t size, const void *value,
                     uint8_t unitByte) {
   return paramCommand(a, kOpSetParam, table, param, size, const_cast<void *>(value), unitByte, true);
 }
 
 // ---- controller, ports and drives ----
 
-int CmlArvoGetPortCount(CmlArvoContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlArvoGetPortCount(CmlArvoContext *c, CmlAddress a, uint32_t *out) {
   uint8_t n = 0;
   if (CmlArvoGetParam(c, a, 0x403, 3, 1, &n, 0) != 0) return -1;
   *out = n;
@@ -126,34 +126,34 @@ int CmlArvoGetPchipVersion(CmlArvoContext *c, CmlAddress a, char *t) { return te
 int CmlArvoGetModel(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 8, 16, t, 64); }
 int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 9, 20, t, 32); }
 
-int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress a, const char *text20) {
+[[nodiscard]] int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress a, const char *text20) {
   char v[20] = {};
   for (size_t i = 0; i < sizeof v && text20[i]; ++i) v[i] = text20[i];
   return CmlArvoSetParam(c, a, 0x402, 9, 20, v, 0);
 }
 
-int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress a, uint32_t *out) {
   uint32_t v = 0;
   if (CmlArvoGetParam(c, a, 0x402, 10, 4, &v, 0) != 0) return -1;
   *out = v;
   return 0;
 }
 
-int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress a, int32_t *out) {
+[[nodiscard]] int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress a, int32_t *out) {
   uint16_t v = 0;
   if (CmlArvoGetParam(c, a, 3, 2, 2, &v, 0) != 0) return -1;
   *out = v;
   return 0;
 }
 
-int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress a, int32_t *out) {
+[[nodiscard]] int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress a, int32_t *out) {
   uint16_t v = 0;
   if (CmlArvoGetParam(c, a, 2, 2, 2, &v, 0) != 0) return -1;
   *out = v;
   return 0;
 }
 
-int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress d, uint8_t *out) {
+[[nodiscard]] int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress d, uint8_t *out) {
   if (d.b[2] == 255) {
     *out = 0;
     return 0;
@@ -165,7 +165,7 @@ int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress d, uint8_t *out) {
   return 0;
 }
 
-int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port) {
+[[nodiscard]] int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port) {
   CmlAddress p;
   if (CmlMakePortAddress(controller.b[1], port, &p) != 0) return 0;
   uint8_t s = 0;
@@ -173,7 +173,7 @@ int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port) 
   return s != 0 && s != 1 ? 1 : 0;
 }
 
-int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
   uint8_t table[16] = {};
   if (CmlArvoGetParam(c, a, 2, 3, 16, table, 0) != 0) return -1;
   CmlAddressList128 l = emptyList();
@@ -183,7 +183,7 @@ int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out)
   return 0;
 }
 
-int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
   uint32_t n = 0;
   if (CmlArvoGetPortCount(c, a, &n) != 0) return -1;
   CmlAddressList128 l = emptyList();
@@ -192,7 +192,7 @@ int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) 
   return 0;
 }
 
-int CmlArvoGetDriveCapacity(CmlArvoContext *c, CmlAddress d, uint64_t *sectors) {
+[[nodiscard]] int CmlArvoGetDriveCapacity(CmlArvoContext *c, CmlAddress d, uint64_t *sectors) {
   uint32_t v = 0;
   if (CmlArvoGetParam(c, d, portTable(d), 2, 4, &v, 0) != 0) return -1;
   *sectors = v;
@@ -200,16 +200,16 @@ int CmlArvoGetDriveCapacity(CmlArvoContext *c, CmlAddress d, uint64_t *sectors) 
 }
 
 int CmlArvoGetDriveModel(CmlArvoContext *c, CmlAddress d, char *t) { return text(c, d, portTable(d), 3, 40, t, 64); }
-int CmlArvoGetDriveSerialNumber(CmlArvoContext *c, CmlAddress d, char *t) {
+[[nodiscard]] int CmlArvoGetDriveSerialNumber(CmlArvoContext *c, CmlAddress d, char *t) {
   return text(c, d, portTable(d), 4, 20, t, 32);
 }
-int CmlArvoGetDriveFirmwareVersion(CmlArvoContext *c, CmlAddress d, char *t) {
+[[nodiscard]] int CmlArvoGetDriveFirmwareVersion(CmlArvoContext *c, CmlAddress d, char *t) {
   return text(c, d, portTable(d), 14, 8, t, 32);
 }
 
 // ---- unit descriptor and queries ----
 
-int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress u, uint8_t *out512) {
+[[nodiscard]] int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress u, uint8_t *out512) {
   if (u.b[4] >= 16 || !CmlArvoUnitExists(c, u, u.b[4])) return refuse(kCmlApiBadUnit);
   uint16_t length = 0;
   if (CmlArvoGetParam(c, u, unitTable(u), 5, 2, &length, 0) != 0) return -1;
@@ -256,7 +256,7 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   return 0x11;
 }
 
-int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
+[[nodiscard]] int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
   if (depthOf(u) <= 1) {
     uint8_t table[64] = {};
     if (u.b[4] >= 16) return refuse(kCmlApiBadUnit);
@@ -288,21 +288,21 @@ int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
   }
 }
 
-int CmlArvoGetUnitStatus(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
+[[nodiscard]] int CmlArvoGetUnitStatus(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
   uint8_t raw = 0;
   if (CmlArvoGetRawUnitStatus(c, u, &raw) != 0) return -1;
   *out = CmlArvoFoldStatus(raw);
   return 0;
 }
 
-int CmlArvoGetUnitStatusFlags(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
+[[nodiscard]] int CmlArvoGetUnitStatusFlags(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
   uint8_t raw = 0;
   if (CmlArvoGetRawUnitStatus(c, u, &raw) != 0) return -1;
   *out = raw & 0x7F;
   return 0;
 }
 
-int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit) {
+[[nodiscard]] int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit) {
   CmlAddress u;
   if (CmlMakeUnitAddress(controller.b[1], 255, unit, 255, 255, &u) != 0) return 0;
   uint8_t raw = 0;
@@ -310,7 +310,7 @@ int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit) {
   return CmlArvoFoldStatus(raw) != 0 ? 1 : 0;
 }
 
-int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
   uint8_t table[64] = {};
   if (CmlArvoGetParam(c, a, 3, 3, 16, table, 0) != 0) return -1;
   CmlAddressList128 l = emptyList();
@@ -320,7 +320,7 @@ int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) 
   return 0;
 }
 
-int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *out) {
+[[nodiscard]] int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *out) {
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
   // A member has no level below it, whatever its entry's first byte holds.
@@ -336,28 +336,28 @@ int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *ou
   return 0;
 }
 
-int CmlArvoGetSubunitCount(CmlArvoContext *c, CmlAddress u, uint32_t *out) {
+[[nodiscard]] int CmlArvoGetSubunitCount(CmlArvoContext *c, CmlAddress u, uint32_t *out) {
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
   *out = d[0];
   return 0;
 }
 
-int CmlArvoGetUnitType(CmlArvoContext *c, CmlAddress u, uint32_t *out) {
+[[nodiscard]] int CmlArvoGetUnitType(CmlArvoContext *c, CmlAddress u, uint32_t *out) {
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
   *out = d[1];
   return 0;
 }
 
-int CmlArvoGetUnitCapacity(CmlArvoContext *c, CmlAddress u, uint64_t *out) {
+[[nodiscard]] int CmlArvoGetUnitCapacity(CmlArvoContext *c, CmlAddress u, uint64_t *out) {
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
   *out = le32(d + 8);
   return 0;
 }
 
-int CmlArvoGetUnitStripeSize(CmlArvoContext *c, CmlAddress u, uint32_t *kb) {
+[[nodiscard]] int CmlArvoGetUnitStripeSize(CmlArvoContext *c, CmlAddress u, uint32_t *kb) {
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
   uint32_t type = 0;
@@ -369,7 +369,7 @@ int CmlArvoGetUnitStripeSize(CmlArvoContext *c, CmlAddress u, uint32_t *kb) {
   return 0;
 }
 
-int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *out) {
+[[nodiscard]] int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *out) {
   if (u.b[4] >= 16 || !CmlArvoUnitExists(c, u, u.b[4])) return refuse(kApiDriveListNoUnit);
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
@@ -392,7 +392,7 @@ int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *
   return 0;
 }
 
-int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *out) {
+[[nodiscard]] int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *out) {
   CmlAddress a;
   CmlFillBytes(a.b, 0xFF, sizeof a.b);
   a.b[0] = kCmlAddrUnit;
@@ -427,7 +427,7 @@ int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *
   }
 }
 
-int CmlArvoGetUnitPercentComplete(CmlArvoContext *c, CmlAddress u, uint32_t *out) {
+[[nodiscard]] int CmlArvoGetUnitPercentComplete(CmlArvoContext *c, CmlAddress u, uint32_t *out) {
   uint32_t type = 0;
   if (CmlArvoGetUnitType(c, u, &type) != 0) return -1;
   if (type == 1 || type == 2 || type == 5) {
@@ -460,7 +460,7 @@ int CmlArvoGetUnitPercentComplete(CmlArvoContext *c, CmlAddress u, uint32_t *out
 
 namespace {
 
-int cacheType(CmlArvoContext *c, CmlAddress u) {
+[[nodiscard]] int cacheType(CmlArvoContext *c, CmlAddress u) {
   uint32_t type = 0;
   if (CmlArvoGetUnitType(c, u, &type) != 0) return -1;
   if (type == 12 || type == 13) return refuse(kApiWriteCache);
@@ -469,7 +469,7 @@ int cacheType(CmlArvoContext *c, CmlAddress u) {
 
 }  // namespace
 
-int CmlArvoGetWriteCacheState(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
+[[nodiscard]] int CmlArvoGetWriteCacheState(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
   if (cacheType(c, u) != 0) return -1;
   uint8_t v = 0;
   if (CmlArvoGetParam(c, u, unitTable(u), 7, 1, &v, 0) != 0) return -1;
@@ -477,13 +477,13 @@ int CmlArvoGetWriteCacheState(CmlArvoContext *c, CmlAddress u, uint8_t *out) {
   return 0;
 }
 
-int CmlArvoEnableWriteCache(CmlArvoContext *c, CmlAddress u) {
+[[nodiscard]] int CmlArvoEnableWriteCache(CmlArvoContext *c, CmlAddress u) {
   if (cacheType(c, u) != 0) return -1;
   const uint8_t on = 1;
   return CmlArvoSetParam(c, u, unitTable(u), 7, 1, &on, 0);
 }
 
-int CmlArvoDisableWriteCache(CmlArvoContext *c, CmlAddress u) {
+[[nodiscard]] int CmlArvoDisableWriteCache(CmlArvoContext *c, CmlAddress u) {
   if (cacheType(c, u) != 0) return -1;
   const uint8_t off = 0;
   return CmlArvoSetParam(c, u, unitTable(u), 7, 1, &off, 0);

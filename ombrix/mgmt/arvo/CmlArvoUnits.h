@@ -16,38 +16,38 @@
 
 // One command: open the controller's device, send, close. `data` (or null)
 // travels with `length` bytes.
-int CmlArvoExchange(CmlAddress address, CmlArvoPacket *packet, void *data, uint32_t length, uint8_t request);
+[[nodiscard]] int CmlArvoExchange(CmlAddress address, CmlArvoPacket *packet, void *data, uint32_t length, uint8_t request);
 int CmlArvoGetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8_t param, uint8_t size, void *out,
                     uint8_t unitByte);
-int CmlArvoSetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8_t param, uint8_t size,
+[[nodiscard]] int CmlArvoSetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8_t param, uint8_t size,
                     const void *value, uint8_t unitByte);
 
 // ---- controller, ports and drives ----
 
-int CmlArvoGetPortCount(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlArvoGetPortCount(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
 // Identity texts of table 0x402, trimmed: the model into 64 bytes, the
 // others into 32.
-int CmlArvoGetMonitorVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetMonitorVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
 int CmlArvoGetFirmwareVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoGetBiosVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetBiosVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
 int CmlArvoGetPcbVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoGetAchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetAchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
 int CmlArvoGetPchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoGetModel(CmlArvoContext *c, CmlAddress controller, char *text64);
+[[nodiscard]] int CmlArvoGetModel(CmlArvoContext *c, CmlAddress controller, char *text64);
 int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress controller, const char *text20);
+[[nodiscard]] int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress controller, const char *text20);
 int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
-int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
+[[nodiscard]] int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
 int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
-int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress drive, uint8_t *out);
 // 1 when the port's status byte is neither 0 nor 1; 0 also on a failed read.
-int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port);
+[[nodiscard]] int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port);
 int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
-int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
 int CmlArvoGetDriveCapacity(CmlArvoContext *c, CmlAddress drive, uint64_t *sectors);
-int CmlArvoGetDriveModel(CmlArvoContext *c, CmlAddress drive, char *text64);
+[[nodiscard]] int CmlArvoGetDriveModel(CmlArvoContext *c, CmlAddress drive, char *text64);
 int CmlArvoGetDriveSerialNumber(CmlArvoContext *c, CmlAddress drive, char *text32);
-int CmlArvoGetDriveFirmwareVersion(CmlArvoContext *c, CmlAddress drive, char *text32);
+[[nodiscard]] int CmlArvoGetDriveFirmwareVersion(CmlArvoContext *c, CmlAddress drive, char *text32);
 
 // ---- unit descriptor and queries ----
 
@@ -60,25 +60,25 @@ inline constexpr uint32_t kCmlArvoDescriptorMax = 512;
 // its size in one byte.
 inline constexpr uint32_t kCmlArvoDescriptorReadable = 0xFF;
 
-int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress unit, uint8_t *out512);
+[[nodiscard]] int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress unit, uint8_t *out512);
 int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
 // The raw byte folded into the status codes the model knows.
 uint8_t CmlArvoFoldStatus(uint8_t raw);
-int CmlArvoGetUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlArvoGetUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
 int CmlArvoGetUnitStatusFlags(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
-int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit);
+[[nodiscard]] int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit);
 int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
-int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
+[[nodiscard]] int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
 int CmlArvoGetSubunitCount(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
-int CmlArvoGetUnitType(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlArvoGetUnitType(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
 int CmlArvoGetUnitCapacity(CmlArvoContext *c, CmlAddress unit, uint64_t *out);
 // Types 0, 5 and 6 only; a unit without stripes gives API error 60.
-int CmlArvoGetUnitStripeSize(CmlArvoContext *c, CmlAddress unit, uint32_t *kb);
+[[nodiscard]] int CmlArvoGetUnitStripeSize(CmlArvoContext *c, CmlAddress unit, uint32_t *kb);
 int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
-int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *out);
+[[nodiscard]] int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *out);
 int CmlArvoGetUnitPercentComplete(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
-int CmlArvoGetWriteCacheState(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlArvoGetWriteCacheState(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
 int CmlArvoEnableWriteCache(CmlArvoContext *c, CmlAddress unit);
-int CmlArvoDisableWriteCache(CmlArvoContext *c, CmlAddress unit);
+[[nodiscard]] int CmlArvoDisableWriteCache(CmlArvoContext *c, CmlAddress unit);
 
 #endif

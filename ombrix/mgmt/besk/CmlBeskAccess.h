@@ -24,7 +24,7 @@ inline CmlAddress asController(CmlAddress a) {
   return a;
 }
 
-inline int readValue(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t size,
+[[nodiscard]] inline int readValue(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t size,
                      uint64_t *v) {
   uint64_t local = 0;
   if (CmlBeskGetParam(ctx, a, &local, sizeof local, table, param, size) != 0) return -1;
@@ -32,14 +32,14 @@ inline int readValue(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t
   return 0;
 }
 
-inline int writeValue(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t size,
+[[nodiscard]] inline int writeValue(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t size,
                       uint64_t v) {
   return CmlBeskSetParam(ctx, a, &v, sizeof v, table, param, size);
 }
 
 // Reads into *out (narrowed); the out value is left alone on failure.
 template <class T>
-int get(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t size, T *out) {
+[[nodiscard]] int get(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t size, T *out) {
   uint64_t v = 0;
   if (readValue(ctx, a, table, param, size, &v) != 0) return -1;
   *out = static_cast<T>(v);
@@ -48,25 +48,25 @@ int get(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint3
 
 // A parameter of a controller table, sized by the size table.
 template <class T>
-int getCtrl(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, T *out) {
+[[nodiscard]] int getCtrl(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, T *out) {
   return get(ctx, a, table, param, CmlParamSize(table, param), out);
 }
-inline int setCtrl(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint64_t v) {
+[[nodiscard]] inline int setCtrl(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint64_t v) {
   return writeValue(ctx, a, table, param, CmlParamSize(table, param), v);
 }
 
 // A parameter of the unit's table.
 template <class T>
-int getUnit(CmlBeskContext *ctx, CmlAddress a, uint16_t param, T *out) {
+[[nodiscard]] int getUnit(CmlBeskContext *ctx, CmlAddress a, uint16_t param, T *out) {
   return get(ctx, asController(a), unitTable(a), param, CmlParamSize(0x300, param), out);
 }
-inline int setUnit(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint64_t v) {
+[[nodiscard]] inline int setUnit(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint64_t v) {
   return writeValue(ctx, asController(a), unitTable(a), param, CmlParamSize(0x300, param), v);
 }
 
 // A parameter of the drive's port table.
 template <class T>
-int getPort(CmlBeskContext *ctx, CmlAddress a, uint16_t param, T *out) {
+[[nodiscard]] int getPort(CmlBeskContext *ctx, CmlAddress a, uint16_t param, T *out) {
   return get(ctx, asController(a), portTable(a), param, CmlParamSize(0x200, param), out);
 }
 

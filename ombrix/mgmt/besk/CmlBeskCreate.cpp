@@ -44,7 +44,7 @@ constexpr uint8_t kRecordVolume = 0x80;
 constexpr uint32_t kMaxVolumes = 64;
 constexpr uint8_t kRescanAdd = 1;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -119,7 +119,7 @@ void buildFlat(Descriptor *d, const CmlAddressList128 *drives, uint32_t type, ui
   if (!migrate) volumeRecords(d, volumes, volumeCount);
 }
 
-int buildTwoLevel(Descriptor *d, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, int migrate,
+[[nodiscard]] int buildTwoLevel(Descriptor *d, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, int migrate,
                   const uint64_t *volumes, uint32_t volumeCount, uint32_t groupSize) {
   const uint32_t n = drives->count;
   const bool raid10 = type == kCmlUnitRaid10;
@@ -143,7 +143,7 @@ void buildOneRecord(Descriptor *d, const CmlAddressList128 *drives, uint32_t typ
 }
 
 // The create command, or, when migrating, the source unit's command.
-int send(CmlBeskContext *c, const CmlAddressList128 *drives, const Descriptor &d, CmlAddress *unit, int migrate) {
+[[nodiscard]] int send(CmlBeskContext *c, const CmlAddressList128 *drives, const Descriptor &d, CmlAddress *unit, int migrate) {
   if (refuseOverfull(d) != 0) return -1;
   const CmlAddress controller = asController(drives->entry[0]);
   if (migrate) return CmlBeskSendUnitDescriptor(c, controller, d.bytes, d.length(), *unit);
@@ -199,7 +199,7 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   return 0;
 }
 
-int CmlBeskGetPortStatus(CmlBeskContext *c, CmlAddress drive, uint8_t *status) {
+[[nodiscard]] int CmlBeskGetPortStatus(CmlBeskContext *c, CmlAddress drive, uint8_t *status) {
   const uint8_t port = drive.b[2];
   if (port == 0xFF) {
     *status = 0;
@@ -212,7 +212,7 @@ int CmlBeskGetPortStatus(CmlBeskContext *c, CmlAddress drive, uint8_t *status) {
   return 0;
 }
 
-int CmlBeskGetUnitStatusFlags(CmlBeskContext *c, CmlAddress unit, uint8_t *flags) {
+[[nodiscard]] int CmlBeskGetUnitStatusFlags(CmlBeskContext *c, CmlAddress unit, uint8_t *flags) {
   if (unit.b[3] != 1) {
     *flags = 127;
     return 0;
@@ -220,7 +220,7 @@ int CmlBeskGetUnitStatusFlags(CmlBeskContext *c, CmlAddress unit, uint8_t *flags
   return get(c, asController(unit), unitTable(unit), 3, 1, flags);
 }
 
-int CmlBeskGetDriveUnitAddress(CmlBeskContext *c, CmlAddress drive, CmlAddress *unit) {
+[[nodiscard]] int CmlBeskGetDriveUnitAddress(CmlBeskContext *c, CmlAddress drive, CmlAddress *unit) {
   CmlAddress result;
   CmlFillBytes(result.b, 0xFF, sizeof result.b);
   result.b[0] = kCmlAddrUnit;
@@ -253,7 +253,7 @@ int CmlBeskGetDriveUnitAddress(CmlBeskContext *c, CmlAddress drive, CmlAddress *
   return rc;
 }
 
-int CmlBeskSendCreateUnit(CmlBeskContext *c, CmlAddress controller, const void *descriptor, uint32_t length,
+[[nodiscard]] int CmlBeskSendCreateUnit(CmlBeskContext *c, CmlAddress controller, const void *descriptor, uint32_t length,
                           CmlAddress *unit) {
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
@@ -266,14 +266,14 @@ int CmlBeskSendCreateUnit(CmlBeskContext *c, CmlAddress controller, const void *
   return 0;
 }
 
-int CmlBeskSubmitFlatUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlBeskSubmitFlatUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                           CmlAddress *unit, int migrate, const uint64_t *volumes, uint32_t volumeCount) {
   auto d = std::make_unique<Descriptor>();
   buildFlat(d.get(), drives, type, stripe, migrate, volumes, volumeCount);
   return send(c, drives, *d, unit, migrate);
 }
 
-int CmlBeskSubmitTwoLevelUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlBeskSubmitTwoLevelUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                               CmlAddress *unit, int migrate, const uint64_t *volumes, uint32_t volumeCount,
                               uint32_t groupSize) {
   auto d = std::make_unique<Descriptor>();
@@ -281,14 +281,14 @@ int CmlBeskSubmitTwoLevelUnit(CmlBeskContext *c, const CmlAddressList128 *drives
   return send(c, drives, *d, unit, migrate);
 }
 
-int CmlBeskSubmitOneRecordUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type,
+[[nodiscard]] int CmlBeskSubmitOneRecordUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type,
                                CmlAddress *unit) {
   auto d = std::make_unique<Descriptor>();
   buildOneRecord(d.get(), drives, type);
   return send(c, drives, *d, unit, 0);
 }
 
-int CmlBeskMirrorSingleUnit(CmlBeskContext *c, CmlAddress source, const CmlAddressList128 *drives) {
+[[nodiscard]] int CmlBeskMirrorSingleUnit(CmlBeskContext *c, CmlAddress source, const CmlAddressList128 *drives) {
   const CmlAddressList128 *free = nullptr;
   CmlAddressList128 one;
   CmlFillBytes(&one, 0xFF, sizeof one);
@@ -306,7 +306,7 @@ int CmlBeskMirrorSingleUnit(CmlBeskContext *c, CmlAddress source, const CmlAddre
   return CmlBeskJoinUnits(c, source, cbod);
 }
 
-int CmlBeskCreateUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlBeskCreateUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit, uint32_t groupSize, int migrate, const uint64_t *volumes,
                       uint32_t volumeCount) {
   // The list's own bounds come first: an empty list names no controller.

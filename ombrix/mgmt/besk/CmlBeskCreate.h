@@ -28,29 +28,29 @@ enum : uint32_t {
 // `unit` receives the new unit's address, or names the source unit when
 // `migrate` is set. Volumes: up to 64 sizes, written when a list and a
 // nonzero count are given.
-int CmlBeskCreateUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlBeskCreateUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit, uint32_t groupSize, int migrate, const uint64_t *volumes,
                       uint32_t volumeCount);
 
-int CmlBeskSubmitFlatUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlBeskSubmitFlatUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                           CmlAddress *unit, int migrate, const uint64_t *volumes, uint32_t volumeCount);
-int CmlBeskSubmitTwoLevelUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlBeskSubmitTwoLevelUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                               CmlAddress *unit, int migrate, const uint64_t *volumes, uint32_t volumeCount,
                               uint32_t groupSize);
-int CmlBeskSubmitOneRecordUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type,
+[[nodiscard]] int CmlBeskSubmitOneRecordUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type,
                                CmlAddress *unit);
-int CmlBeskSendCreateUnit(CmlBeskContext *c, CmlAddress controller, const void *descriptor, uint32_t length,
+[[nodiscard]] int CmlBeskSendCreateUnit(CmlBeskContext *c, CmlAddress controller, const void *descriptor, uint32_t length,
                           CmlAddress *unit);
-int CmlBeskMirrorSingleUnit(CmlBeskContext *c, CmlAddress source, const CmlAddressList128 *drives);
+[[nodiscard]] int CmlBeskMirrorSingleUnit(CmlBeskContext *c, CmlAddress source, const CmlAddressList128 *drives);
 
 // The unit or sub-unit record holding the drive ({2, controller, 0xFF ...}
 // when none); written also on failure.
-int CmlBeskGetDriveUnitAddress(CmlBeskContext *c, CmlAddress drive, CmlAddress *unit);
+[[nodiscard]] int CmlBeskGetDriveUnitAddress(CmlBeskContext *c, CmlAddress drive, CmlAddress *unit);
 // Bit 7: a drive is present; bit 0: it is usable. Port 255 answers 0.
-int CmlBeskGetPortStatus(CmlBeskContext *c, CmlAddress drive, uint8_t *status);
+[[nodiscard]] int CmlBeskGetPortStatus(CmlBeskContext *c, CmlAddress drive, uint8_t *status);
 // Bit 0: the operating system is told when the unit comes or goes. A
 // sub-unit address answers 127.
-int CmlBeskGetUnitStatusFlags(CmlBeskContext *c, CmlAddress unit, uint8_t *flags);
+[[nodiscard]] int CmlBeskGetUnitStatusFlags(CmlBeskContext *c, CmlAddress unit, uint8_t *flags);
 
 // The RAID 50 group size for N drives and the requested size, or 0.
 uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested);

@@ -9,13 +9,13 @@ using namespace cmlbesk;
 
 namespace {
 
-int refuse(uint32_t apiCode) {
+[[nodiscard]] int refuse(uint32_t apiCode) {
   CmlRecordApiError(apiCode);
   return -1;
 }
 
 // One bit of the diagnostic trigger word.
-int triggerBit(CmlBeskCtx *c, CmlAddress a, unsigned bit, uint8_t *out) {
+[[nodiscard]] int triggerBit(CmlBeskCtx *c, CmlAddress a, unsigned bit, uint8_t *out) {
   uint16_t word = 0;
   if (get(c, a, 0x800B, 2, 2, &word) != 0) return -1;
   *out = static_cast<uint8_t>(word >> bit & 1);
@@ -24,7 +24,7 @@ int triggerBit(CmlBeskCtx *c, CmlAddress a, unsigned bit, uint8_t *out) {
 
 // Task mode 0 turns the low-latency mode off; mode 1 chooses it by the
 // task's rate: 1 at a rate value of 170 or less, else 2.
-int setTaskMode(CmlBeskCtx *c, CmlAddress a, uint16_t rateParam, uint16_t modeParam, uint8_t mode) {
+[[nodiscard]] int setTaskMode(CmlBeskCtx *c, CmlAddress a, uint16_t rateParam, uint16_t modeParam, uint8_t mode) {
   if (mode == 0) return setCtrl(c, a, 0x840C, modeParam, 0);
   uint32_t rate = 0;
   if (getCtrl(c, a, 0x840C, rateParam, &rate) != 0) return -1;
@@ -34,7 +34,7 @@ int setTaskMode(CmlBeskCtx *c, CmlAddress a, uint16_t rateParam, uint16_t modePa
 // The caller's buffer of an error log.
 constexpr uint32_t kErrorLogBuffer = 32768;
 
-int errorLog(CmlBeskCtx *c, CmlAddress a, uint16_t param, char *buffer) {
+[[nodiscard]] int errorLog(CmlBeskCtx *c, CmlAddress a, uint16_t param, char *buffer) {
   uint16_t size = 0;
   // Without the size the log is read with 8192 bytes; the failure stays
   // recorded.
@@ -57,7 +57,7 @@ int CmlBeskStopEventCapture(CmlBeskCtx *c, CmlAddress a) { return setCtrl(c, a, 
 int CmlBeskSetEventCaptureMode(CmlBeskCtx *c, CmlAddress a, uint32_t mode) { return setCtrl(c, a, 0x407, 8, mode); }
 int CmlBeskDisableEventCapture(CmlBeskCtx *c, CmlAddress a) { return setCtrl(c, a, 0x407, 7, 0); }
 
-int CmlBeskEnableEventCapture(CmlBeskCtx *c, CmlAddress a, uint32_t events) {
+[[nodiscard]] int CmlBeskEnableEventCapture(CmlBeskCtx *c, CmlAddress a, uint32_t events) {
   if (events == 0) return refuse(kCmlApiBadCaptureSize);
   return setCtrl(c, a, 0x407, 7, events);
 }
@@ -68,7 +68,7 @@ int CmlBeskGetEventCaptureIntMask(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { re
 int CmlBeskGetEventCaptureControl(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { return getCtrl(c, a, 0x407, 9, o); }
 int CmlBeskGetEventCaptureMode(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { return getCtrl(c, a, 0x407, 8, o); }
 
-int CmlBeskGetEventCaptureState(CmlBeskCtx *c, CmlAddress a, uint32_t *state, uint32_t *events) {
+[[nodiscard]] int CmlBeskGetEventCaptureState(CmlBeskCtx *c, CmlAddress a, uint32_t *state, uint32_t *events) {
   uint32_t v = 0;
   if (getCtrl(c, a, 0x407, 7, &v) != 0) return -1;
   *state = v ? 1 : 0;
@@ -77,12 +77,12 @@ int CmlBeskGetEventCaptureState(CmlBeskCtx *c, CmlAddress a, uint32_t *state, ui
   return 0;
 }
 
-int CmlBeskGetEventCaptureGeometry(CmlBeskCtx *c, CmlAddress a, uint32_t *segmentSize, uint32_t *segments) {
+[[nodiscard]] int CmlBeskGetEventCaptureGeometry(CmlBeskCtx *c, CmlAddress a, uint32_t *segmentSize, uint32_t *segments) {
   if (getCtrl(c, a, 0x407, 4, segments) != 0) return -1;
   return getCtrl(c, a, 0x407, 3, segmentSize);
 }
 
-int CmlBeskReadEventCaptureSegment(CmlBeskCtx *c, CmlAddress a, uint32_t index, void *buffer, uint32_t capacity) {
+[[nodiscard]] int CmlBeskReadEventCaptureSegment(CmlBeskCtx *c, CmlAddress a, uint32_t index, void *buffer, uint32_t capacity) {
   if (setCtrl(c, a, 0x407, 5, index) != 0) return -1;
   const uint32_t size = CmlParamSize(0x407, 6);
   auto *segment = static_cast<uint8_t *>(std::malloc(size));
@@ -111,13 +111,13 @@ int CmlBeskGetAvMode(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return getCtrl(c
 int CmlBeskSetLbaReordering(CmlBeskCtx *c, CmlAddress a, uint8_t v) { return setCtrl(c, a, 0xA, 5, v); }
 int CmlBeskGetLbaReordering(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return getCtrl(c, a, 0xA, 5, o); }
 
-int CmlBeskSetStaggerTime(CmlBeskCtx *c, CmlAddress a, int32_t seconds) {
+[[nodiscard]] int CmlBeskSetStaggerTime(CmlBeskCtx *c, CmlAddress a, int32_t seconds) {
   // Checked in its whole range: a negative time would reach the byte as 255.
   if (seconds > 60 || seconds < 0) return refuse(kCmlApiBadStagger);
   return setCtrl(c, a, 0x403, 8, static_cast<uint64_t>(seconds));
 }
 
-int CmlBeskSetCtrlParam403x42(CmlBeskCtx *c, CmlAddress a, int32_t v) {
+[[nodiscard]] int CmlBeskSetCtrlParam403x42(CmlBeskCtx *c, CmlAddress a, int32_t v) {
   if (v > 30 || v < 0) return refuse(kCmlApiBadStagger);
   return setCtrl(c, a, 0x403, 42, static_cast<uint64_t>(v));
 }
@@ -136,15 +136,15 @@ int CmlBeskGetMultiLunPolicy(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return g
 int CmlBeskSetCtrlParam403x35(CmlBeskCtx *c, CmlAddress a, uint8_t v) { return setCtrl(c, a, 0x403, 35, v); }
 int CmlBeskGetCtrlParam403x35(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return getCtrl(c, a, 0x403, 35, o); }
 
-int CmlBeskSetDriveCoercionFactor(CmlBeskCtx *c, CmlAddress a, uint32_t gigabytes) {
+[[nodiscard]] int CmlBeskSetDriveCoercionFactor(CmlBeskCtx *c, CmlAddress a, uint32_t gigabytes) {
   return setCtrl(c, a, 0x403, 21, uint64_t{gigabytes} * 1000000000ull);
 }
 
-int CmlBeskSetLunSize(CmlBeskCtx *c, CmlAddress a, uint32_t low, uint32_t high) {
+[[nodiscard]] int CmlBeskSetLunSize(CmlBeskCtx *c, CmlAddress a, uint32_t low, uint32_t high) {
   return setCtrl(c, a, 0x403, 29, uint64_t{high} << 32 | low);
 }
 
-int CmlBeskGetLunSize(CmlBeskCtx *c, CmlAddress a, uint32_t *low, uint32_t *high) {
+[[nodiscard]] int CmlBeskGetLunSize(CmlBeskCtx *c, CmlAddress a, uint32_t *low, uint32_t *high) {
   uint64_t v = 0;
   if (getCtrl(c, a, 0x403, 29, &v) != 0) return -1;
   *low = static_cast<uint32_t>(v);
@@ -155,11 +155,11 @@ int CmlBeskGetLunSize(CmlBeskCtx *c, CmlAddress a, uint32_t *low, uint32_t *high
 int CmlBeskSetCtrlParam403x16(CmlBeskCtx *c, CmlAddress a, uint16_t v) { return writeValue(c, a, 0x403, 16, 2, v); }
 int CmlBeskGetCtrlParam403x16(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x403, 16, 2, o); }
 
-int CmlBeskSetPciResetPolicy(CmlBeskCtx *c, CmlAddress a, uint8_t policy) {
+[[nodiscard]] int CmlBeskSetPciResetPolicy(CmlBeskCtx *c, CmlAddress a, uint8_t policy) {
   return writeValue(c, a, 0x403, 58, 2, policy == 0xFF ? 256 : policy);
 }
 
-int CmlBeskGetPciResetPolicy(CmlBeskCtx *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetPciResetPolicy(CmlBeskCtx *c, CmlAddress a, uint8_t *out) {
   uint16_t v = 0;
   if (get(c, a, 0x403, 58, 2, &v) != 0) return -1;
   // The byte 0xFF is kept as 256; its low byte would read back as 0.
@@ -171,7 +171,7 @@ int CmlBeskSetForcePeerRead(CmlBeskCtx *c, CmlAddress a, uint8_t v) { return wri
 int CmlBeskGetForcePeerRead(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return get(c, a, 0x403, 57, 1, o); }
 int CmlBeskSetForceHaltTimer(CmlBeskCtx *c, CmlAddress a, uint16_t s) { return writeValue(c, a, 0x403, 56, 2, s); }
 
-int CmlBeskGetForceHaltTimer(CmlBeskCtx *c, CmlAddress a, uint8_t *enabled, uint16_t *seconds) {
+[[nodiscard]] int CmlBeskGetForceHaltTimer(CmlBeskCtx *c, CmlAddress a, uint8_t *enabled, uint16_t *seconds) {
   uint16_t v = 0;
   if (get(c, a, 0x403, 56, 2, &v) != 0) return -1;
   *enabled = v == 0xFFFF ? 0 : 1;
@@ -179,10 +179,10 @@ int CmlBeskGetForceHaltTimer(CmlBeskCtx *c, CmlAddress a, uint8_t *enabled, uint
   return 0;
 }
 
-int CmlBeskSetAutoExport(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint8_t v) {
+[[nodiscard]] int CmlBeskSetAutoExport(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint8_t v) {
   return writeValue(c, a, 0x403, selector == 1 ? 54 : 55, 1, v);
 }
-int CmlBeskGetAutoExport(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint8_t *o) {
+[[nodiscard]] int CmlBeskGetAutoExport(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint8_t *o) {
   return get(c, a, 0x403, selector == 1 ? 54 : 55, 1, o);
 }
 int CmlBeskSetCtrlParam403x45(CmlBeskCtx *c, CmlAddress a, uint32_t v) { return setCtrl(c, a, 0x403, 45, v); }
@@ -194,23 +194,23 @@ int CmlBeskGetSataEnclosureLinkLimit(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { 
 int CmlBeskSetSasEnclosureLinkLimit(CmlBeskCtx *c, CmlAddress a, uint8_t v) { return setCtrl(c, a, 0x403, 38, v); }
 int CmlBeskGetSasEnclosureLinkLimit(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return getCtrl(c, a, 0x403, 38, o); }
 
-int CmlBeskSetCtrlParam403x47(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t v) {
+[[nodiscard]] int CmlBeskSetCtrlParam403x47(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t v) {
   return setCtrl(c, a, 0x403, selector == 1 ? 47 : 48, v);
 }
 
-int CmlBeskGetCtrlParam403x47(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t *o) {
+[[nodiscard]] int CmlBeskGetCtrlParam403x47(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t *o) {
   if (selector != 1 && selector != 2) return -1;
   return getCtrl(c, a, 0x403, selector == 1 ? 47 : 48, o);
 }
 
-int CmlBeskSetCtrlParam403x49(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t v) {
+[[nodiscard]] int CmlBeskSetCtrlParam403x49(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t v) {
   return setCtrl(c, a, 0x403, selector == 1 ? 49 : 50, v);
 }
-int CmlBeskGetCtrlParam403x49(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t *o) {
+[[nodiscard]] int CmlBeskGetCtrlParam403x49(CmlBeskCtx *c, CmlAddress a, uint8_t selector, uint32_t *o) {
   return getCtrl(c, a, 0x403, selector == 1 ? 49 : 50, o);
 }
 
-int CmlBeskSetCtrlParam403x43(CmlBeskCtx *c, CmlAddress a, const uint32_t *lowHigh) {
+[[nodiscard]] int CmlBeskSetCtrlParam403x43(CmlBeskCtx *c, CmlAddress a, const uint32_t *lowHigh) {
   // Kept most significant byte first.
   const uint64_t v = uint64_t{lowHigh[1]} << 32 | lowHigh[0];
   uint8_t bytes[8];
@@ -218,7 +218,7 @@ int CmlBeskSetCtrlParam403x43(CmlBeskCtx *c, CmlAddress a, const uint32_t *lowHi
   return CmlBeskSetParam(c, a, bytes, sizeof bytes, 0x403, 43, 8);
 }
 
-int CmlBeskGetCtrlParam403x43(CmlBeskCtx *c, CmlAddress a, uint32_t *low, uint32_t *high) {
+[[nodiscard]] int CmlBeskGetCtrlParam403x43(CmlBeskCtx *c, CmlAddress a, uint32_t *low, uint32_t *high) {
   uint8_t bytes[8];
   if (CmlBeskGetParam(c, a, bytes, sizeof bytes, 0x403, 43, 8) != 0) return -1;
   uint64_t v = 0;
@@ -234,11 +234,11 @@ int CmlBeskGetCtrlParam402x22(CmlBeskCtx *c, CmlAddress a, uint16_t *o) { return
 int CmlBeskSetCtrlParam402x23(CmlBeskCtx *c, CmlAddress a, const uint8_t *v) { return setCtrl(c, a, 0x402, 23, *v); }
 int CmlBeskGetCtrlParam402x23(CmlBeskCtx *c, CmlAddress a, uint8_t *o) { return getCtrl(c, a, 0x402, 23, o); }
 
-int CmlBeskSetModel(CmlBeskCtx *c, CmlAddress a, const char *model64) {
+[[nodiscard]] int CmlBeskSetModel(CmlBeskCtx *c, CmlAddress a, const char *model64) {
   return CmlBeskSetParam(c, a, model64, 64, 0x402, 8, CmlParamSize(0x402, 8));
 }
 
-int CmlBeskSetSerialNumber(CmlBeskCtx *c, CmlAddress a, const char *serial32) {
+[[nodiscard]] int CmlBeskSetSerialNumber(CmlBeskCtx *c, CmlAddress a, const char *serial32) {
   return CmlBeskSetParam(c, a, serial32, 32, 0x402, 9, CmlParamSize(0x402, 9));
 }
 
@@ -250,7 +250,7 @@ int CmlBeskGetMaxCreateDriveCount(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { re
 int CmlBeskGetMaxUnitCount(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { return getCtrl(c, a, 0x403, 41, o); }
 int CmlBeskGetControllerArchId(CmlBeskCtx *c, CmlAddress a, uint32_t *o) { return getCtrl(c, a, 0x403, 26, o); }
 
-int CmlBeskGetHostLinkBandwidth(CmlBeskCtx *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetHostLinkBandwidth(CmlBeskCtx *c, CmlAddress a, uint32_t *out) {
   uint32_t word = 0;
   if (getCtrl(c, a, 0x403, 26, &word) != 0) return -1;
   uint32_t rate = (word & 0x200) ? 500 : (word & 0x100) ? 250 : 0;

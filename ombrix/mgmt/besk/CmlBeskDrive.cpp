@@ -18,7 +18,7 @@ constexpr uint32_t kAtaBlock = 512;
 constexpr uint32_t kAtaZeroCountBytes = 131072;
 
 // A text parameter of the port's table into a zeroed buffer, trimmed.
-int identityText(CmlBeskContext *c, CmlAddress drive, uint16_t param, uint32_t size, char *out,
+[[nodiscard]] int identityText(CmlBeskContext *c, CmlAddress drive, uint16_t param, uint32_t size, char *out,
                  uint32_t capacity) {
   char local[64] = {};
   if (CmlBeskGetParam(c, asController(drive), local, capacity, portTable(drive), param, size) != 0) return -1;
@@ -32,7 +32,7 @@ int identityText(CmlBeskContext *c, CmlAddress drive, uint16_t param, uint32_t s
 }
 
 template <class T>
-int portValue(CmlBeskContext *c, CmlAddress drive, uint16_t param, uint32_t size, T *out) {
+[[nodiscard]] int portValue(CmlBeskContext *c, CmlAddress drive, uint16_t param, uint32_t size, T *out) {
   return get(c, asController(drive), portTable(drive), param, size, out);
 }
 
@@ -44,7 +44,7 @@ uint32_t ataLength(uint8_t command, uint16_t sectorCount, uint16_t lbaLow) {
   return blocks ? blocks * kAtaBlock : kAtaZeroCountBytes;
 }
 
-int ataRead(CmlBeskContext *c, CmlAddress drive, uint8_t *data512, uint16_t features, uint16_t lbaMid,
+[[nodiscard]] int ataRead(CmlBeskContext *c, CmlAddress drive, uint8_t *data512, uint16_t features, uint16_t lbaMid,
             uint16_t lbaHigh, uint8_t command) {
   uint16_t count = 1, lbaLow = 0;
   uint8_t device = 0;
@@ -54,7 +54,7 @@ int ataRead(CmlBeskContext *c, CmlAddress drive, uint8_t *data512, uint16_t feat
 
 }  // namespace
 
-int CmlBeskGetDriveCapacity(CmlBeskContext *c, CmlAddress drive, uint64_t *sectors) {
+[[nodiscard]] int CmlBeskGetDriveCapacity(CmlBeskContext *c, CmlAddress drive, uint64_t *sectors) {
   uint32_t level = 0;
   if (CmlBeskGetCompatLevel(c, asController(drive), &level) != 0) level = 0;
   if (level > 32) return portValue(c, drive, 23, 8, sectors);
@@ -63,7 +63,7 @@ int CmlBeskGetDriveCapacity(CmlBeskContext *c, CmlAddress drive, uint64_t *secto
 
 int CmlBeskGetDriveModel(CmlBeskContext *c, CmlAddress d, char *t) { return identityText(c, d, 3, 40, t, 64); }
 int CmlBeskGetDriveSerialNumber(CmlBeskContext *c, CmlAddress d, char *t) { return identityText(c, d, 4, 20, t, 32); }
-int CmlBeskGetDriveFirmwareVersion(CmlBeskContext *c, CmlAddress d, char *t) {
+[[nodiscard]] int CmlBeskGetDriveFirmwareVersion(CmlBeskContext *c, CmlAddress d, char *t) {
   return identityText(c, d, 14, 8, t, 32);
 }
 
@@ -77,11 +77,11 @@ int CmlBeskGetDriveConnectionCount(CmlBeskContext *c, CmlAddress d, uint8_t *o) 
 int CmlBeskGetPortParam30(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return portValue(c, d, 30, 1, o); }
 int CmlBeskGetPortParam31(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return portValue(c, d, 31, 1, o); }
 
-int CmlBeskGetPhyDeviceType(CmlBeskContext *c, CmlAddress phy, uint8_t *o) {
+[[nodiscard]] int CmlBeskGetPhyDeviceType(CmlBeskContext *c, CmlAddress phy, uint8_t *o) {
   return get(c, asController(phy), phyTable(phy), 5, 1, o);
 }
 
-int CmlBeskSendAtaCommand(CmlBeskContext *, CmlAddress drive, uint8_t protocol, uint16_t transfer,
+[[nodiscard]] int CmlBeskSendAtaCommand(CmlBeskContext *, CmlAddress drive, uint8_t protocol, uint16_t transfer,
                           const CmlAtaRegisters &r, void *data, uint32_t capacity, uint32_t timeoutSeconds) {
   const uint32_t length = ataLength(*r.command, *r.sectorCount, *r.lbaLow);
   // The driver moves `length` bytes through the caller's buffer.
@@ -129,10 +129,10 @@ int CmlBeskSendAtaCommand(CmlBeskContext *, CmlAddress drive, uint8_t protocol, 
   return rc == 0 ? 0 : -1;
 }
 
-int CmlBeskGetDriveIdentifyData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512) {
+[[nodiscard]] int CmlBeskGetDriveIdentifyData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512) {
   return ataRead(c, drive, data512, 0, 0, 0, 0xEC);
 }
 
-int CmlBeskGetDriveSmartData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512) {
+[[nodiscard]] int CmlBeskGetDriveSmartData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512) {
   return ataRead(c, drive, data512, 0xD0, 0x4F, 0xC2, 0xB0);
 }

@@ -12,27 +12,27 @@
 
 // Capacity in 512-byte sectors: the 8-byte parameter above compatibility
 // level 32, else the 4-byte one (a level that cannot be read counts as 0).
-int CmlBeskGetDriveCapacity(CmlBeskContext *c, CmlAddress drive, uint64_t *sectors);
+[[nodiscard]] int CmlBeskGetDriveCapacity(CmlBeskContext *c, CmlAddress drive, uint64_t *sectors);
 
 // Identity texts, trimmed of blanks at both ends and zero-filled: the
 // model into 64 bytes, the serial number and firmware version into 32.
-int CmlBeskGetDriveModel(CmlBeskContext *c, CmlAddress drive, char *text64);
+[[nodiscard]] int CmlBeskGetDriveModel(CmlBeskContext *c, CmlAddress drive, char *text64);
 int CmlBeskGetDriveSerialNumber(CmlBeskContext *c, CmlAddress drive, char *text32);
-int CmlBeskGetDriveFirmwareVersion(CmlBeskContext *c, CmlAddress drive, char *text32);
+[[nodiscard]] int CmlBeskGetDriveFirmwareVersion(CmlBeskContext *c, CmlAddress drive, char *text32);
 
-int CmlBeskGetDriveReallocatedSectors(CmlBeskContext *c, CmlAddress drive, uint32_t *out);
+[[nodiscard]] int CmlBeskGetDriveReallocatedSectors(CmlBeskContext *c, CmlAddress drive, uint32_t *out);
 int CmlBeskGetDrivePowerOnHours(CmlBeskContext *c, CmlAddress drive, uint32_t *out);
-int CmlBeskGetDriveTemperature(CmlBeskContext *c, CmlAddress drive, uint32_t *celsius);
+[[nodiscard]] int CmlBeskGetDriveTemperature(CmlBeskContext *c, CmlAddress drive, uint32_t *celsius);
 int CmlBeskGetDriveSpindleSpeed(CmlBeskContext *c, CmlAddress drive, uint32_t *rpm);
 // 0 none, 1 SATA direct, 3 SAS direct, 5 SATA and 7 SAS through an enclosure.
-int CmlBeskGetDriveConnection(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveConnection(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 int CmlBeskGetDrivePortCount(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveConnectionCount(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveConnectionCount(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 // The enclosure (0..15, 255 none) and slot (255 or bit 7: none) of the drive.
-int CmlBeskGetPortParam30(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPortParam30(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 int CmlBeskGetPortParam31(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 // The type of the device on a phy.
-int CmlBeskGetPhyDeviceType(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPhyDeviceType(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
 
 // The ATA task file, passed in and returned (the command register holds
 // the status on return).
@@ -46,10 +46,10 @@ struct CmlAtaRegisters {
 // meaning 131072 bytes) must fit it, else API error 122 before anything is
 // sent. The registers come back from the controller also when the
 // command failed. Timeout in seconds: 9 or less is the controller's own.
-int CmlBeskSendAtaCommand(CmlBeskContext *c, CmlAddress drive, uint8_t protocol, uint16_t transfer,
+[[nodiscard]] int CmlBeskSendAtaCommand(CmlBeskContext *c, CmlAddress drive, uint8_t protocol, uint16_t transfer,
                           const CmlAtaRegisters &regs, void *data, uint32_t capacity, uint32_t timeoutSeconds);
 
-int CmlBeskGetDriveIdentifyData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512);
+[[nodiscard]] int CmlBeskGetDriveIdentifyData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512);
 int CmlBeskGetDriveSmartData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512);
 
 #endif

@@ -21,20 +21,20 @@ uint32_t le32(const uint8_t *p) {
 
 }  // namespace
 
-int CmlBeskGetCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128) {
+[[nodiscard]] int CmlBeskGetCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128) {
   CmlFirmwarePacket p;
   clearPacket(&p);
   return CmlBeskExchange(ctx, &controller, kCmlCtlCompatInfo, &p, buffer128, 128);
 }
 
-int CmlBeskCopyCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128) {
+[[nodiscard]] int CmlBeskCopyCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128) {
   uint8_t local[128] = {};
   if (CmlBeskGetCompatInfo(ctx, controller, local) != 0) return -1;
   CmlCopyBytes(buffer128, local, sizeof local);
   return 0;
 }
 
-int CmlBeskSendPortCommand(CmlBeskContext *ctx, CmlAddress controller, uint8_t p1, uint8_t p2, uint8_t p3) {
+[[nodiscard]] int CmlBeskSendPortCommand(CmlBeskContext *ctx, CmlAddress controller, uint8_t p1, uint8_t p2, uint8_t p3) {
   CmlFirmwarePacket p;
   clearPacket(&p);
   uint8_t *command = &p.opcode;
@@ -46,7 +46,7 @@ int CmlBeskSendPortCommand(CmlBeskContext *ctx, CmlAddress controller, uint8_t p
   return CmlBeskExchange(ctx, &controller, kCmlCtlFirmware, &p, nullptr, 0);
 }
 
-int CmlBeskFlushUnitCache(CmlBeskContext *ctx, CmlAddress unit) {
+[[nodiscard]] int CmlBeskFlushUnitCache(CmlBeskContext *ctx, CmlAddress unit) {
   CmlAddress controller = unit;
   controller.b[0] = kCmlAddrController;
   CmlFirmwarePacket p;
@@ -57,7 +57,7 @@ int CmlBeskFlushUnitCache(CmlBeskContext *ctx, CmlAddress unit) {
   return CmlBeskExchange(ctx, &controller, kCmlCtlFirmware, &p, nullptr, 0);
 }
 
-int CmlBeskSendRawPacket(CmlBeskContext *ctx, CmlAddress controller, uint8_t, CmlFirmwarePacket *packet, void *data,
+[[nodiscard]] int CmlBeskSendRawPacket(CmlBeskContext *ctx, CmlAddress controller, uint8_t, CmlFirmwarePacket *packet, void *data,
                          uint32_t length) {
   return CmlBeskExchange(ctx, &controller, kCmlCtlFirmware, packet, data, length);
 }
@@ -71,7 +71,7 @@ uint8_t CmlBeskHostSgWords() {
   return 2;
 }
 
-int CmlBeskReadImageFileHeader(CmlBeskContext *, uint8_t *header64, const char *path) {
+[[nodiscard]] int CmlBeskReadImageFileHeader(CmlBeskContext *, uint8_t *header64, const char *path) {
   const CmlOsPort &os = CmlOsGetPort();
   // The file is opened as named, without waiting on it, and must be a
   // regular file.
@@ -112,7 +112,7 @@ int CmlBeskReadImageFileHeader(CmlBeskContext *, uint8_t *header64, const char *
   return 0;
 }
 
-int CmlBeskCheckImageFileSize(CmlBeskContext *, const uint8_t *header64, const char *path) {
+[[nodiscard]] int CmlBeskCheckImageFileSize(CmlBeskContext *, const uint8_t *header64, const char *path) {
   struct stat st;
   if (CmlOsGetPort().stat(path, &st) != 0) {
     CmlRecordOsError(errno);

@@ -11,7 +11,7 @@
 
 namespace {
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -43,7 +43,7 @@ size_t subCount(const uint8_t *record) {
 }
 
 // The type-table slot that counts an element address kind; -1 for others.
-int kindSlot(uint8_t kind) {
+[[nodiscard]] int kindSlot(uint8_t kind) {
   switch (kind) {
     case kCmlAddrSlot: return 0;
     case kCmlAddrFan: return 1;
@@ -55,7 +55,7 @@ int kindSlot(uint8_t kind) {
   }
 }
 
-int checkIndex(CmlAddress a, uint32_t last, uint32_t api) {
+[[nodiscard]] int checkIndex(CmlAddress a, uint32_t last, uint32_t api) {
   if (a.b[2] == 0xFF || a.b[2] > last) return refuse(api);
   return 0;
 }
@@ -64,7 +64,7 @@ int checkIndex(CmlAddress a, uint32_t last, uint32_t api) {
 
 // The execute-SCSI command: unit and LUN from the address, the CDB at
 // command offset 8. The packet comes back as the firmware left it.
-int executeScsi(CmlBeskContext *ctx, CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, bool lunIntoCdb,
+[[nodiscard]] int executeScsi(CmlBeskContext *ctx, CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, bool lunIntoCdb,
                 void *data, uint32_t length, uint8_t lun, CmlFirmwarePacket *p) {
   CmlFillBytes(p, 0, sizeof *p);
   uint8_t *area = &p->opcode;
@@ -93,14 +93,14 @@ struct SafteBuffers {
   uint8_t status[kCmlSesPageSize];
 };
 
-int readConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *config) {
+[[nodiscard]] int readConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *config) {
   return CmlBeskReadBuffer(ctx, a, 0, config, 64);
 }
 
 // Reads the configuration, checks the element number with `check`, then
 // reads the buffer `id`.
 template <class Check>
-int safteRead(CmlBeskContext *ctx, CmlAddress a, uint8_t id, SafteBuffers *b, Check check) {
+[[nodiscard]] int safteRead(CmlBeskContext *ctx, CmlAddress a, uint8_t id, SafteBuffers *b, Check check) {
   if (readConfig(ctx, a, b->config) != 0) return -1;
   if (!check(b->config)) return -1;
   return CmlBeskReadBuffer(ctx, a, id, b->status, kCmlSesPageSize);
@@ -115,7 +115,7 @@ bool safteSlotOk(CmlAddress a, const uint8_t *config) {
   return true;
 }
 
-int safteCount(CmlBeskContext *ctx, CmlAddress a, int byte, bool flag, uint32_t *out) {
+[[nodiscard]] int safteCount(CmlBeskContext *ctx, CmlAddress a, int byte, bool flag, uint32_t *out) {
   uint8_t config[kCmlSesPageSize];
   if (readConfig(ctx, a, config) != 0) return -1;
   *out = flag ? (config[byte] ? 1u : 0u) : config[byte];
@@ -125,7 +125,7 @@ int safteCount(CmlBeskContext *ctx, CmlAddress a, int byte, bool flag, uint32_t 
 // ---- lists ----
 
 template <class List>
-int elementList(CmlBeskContext *ctx, CmlAddress a, List *out, int (*count)(CmlBeskContext *, CmlAddress, uint32_t *),
+[[nodiscard]] int elementList(CmlBeskContext *ctx, CmlAddress a, List *out, int (*count)(CmlBeskContext *, CmlAddress, uint32_t *),
                 int (*maker)(CmlAddress, uint32_t, CmlAddress *)) {
   List list;
   CmlFillBytes(&list, 0xFF, sizeof list);
@@ -154,7 +154,7 @@ uint8_t *CmlBeskEnclosureRecord(CmlBeskContext *ctx, CmlAddress a) {
   return ctx->enclosures[controller * 16 + (a.b[4] - 64)];
 }
 
-int CmlBeskSesTypeSlot(uint8_t sesType) {
+[[nodiscard]] int CmlBeskSesTypeSlot(uint8_t sesType) {
   switch (sesType) {
     case 1: case 23: return 0;
     case 3: return 1;
@@ -169,7 +169,7 @@ int CmlBeskSesTypeSlot(uint8_t sesType) {
   }
 }
 
-int CmlBeskSesGetSlotCount(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
+[[nodiscard]] int CmlBeskSesGetSlotCount(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
   int32_t sum = 0;
@@ -178,7 +178,7 @@ int CmlBeskSesGetSlotCount(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
   return 0;
 }
 
-int CmlBeskSesGetElementRange(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, int32_t *first, int32_t *count) {
+[[nodiscard]] int CmlBeskSesGetElementRange(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, int32_t *first, int32_t *count) {
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
   const int slot = CmlBeskSesTypeSlot(sesType);
@@ -191,7 +191,7 @@ int CmlBeskSesGetElementRange(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType
   return 0;
 }
 
-int CmlBeskSplitElementIndex(CmlBeskContext *ctx, CmlAddress *a) {
+[[nodiscard]] int CmlBeskSplitElementIndex(CmlBeskContext *ctx, CmlAddress *a) {
   if (a->b[7] != 1) return 0;
   uint8_t *r = validRecord(ctx, *a);
   if (!r) return -1;
@@ -211,7 +211,7 @@ int CmlBeskSplitElementIndex(CmlBeskContext *ctx, CmlAddress *a) {
   return 0;
 }
 
-int CmlBeskSesGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9) {
+[[nodiscard]] int CmlBeskSesGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9) {
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
   CmlCopyBytes(out9, subRecord(r, 0) + kCmlSubVendor, 8);
@@ -219,7 +219,7 @@ int CmlBeskSesGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9) {
   return 0;
 }
 
-int CmlBeskSesGetProductId(CmlBeskContext *ctx, CmlAddress a, char *out17) {
+[[nodiscard]] int CmlBeskSesGetProductId(CmlBeskContext *ctx, CmlAddress a, char *out17) {
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
   CmlCopyBytes(out17, subRecord(r, 0) + kCmlSubProduct, 16);
@@ -227,30 +227,30 @@ int CmlBeskSesGetProductId(CmlBeskContext *ctx, CmlAddress a, char *out17) {
   return 0;
 }
 
-int CmlBeskSesGetLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8) {
+[[nodiscard]] int CmlBeskSesGetLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8) {
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
   CmlCopyBytes(out8, subRecord(r, 0) + kCmlSubLogicalId, 8);
   return 0;
 }
 
-int CmlBeskGetEnclosureVendor(CmlBeskContext *ctx, CmlAddress a, char *out9) {
+[[nodiscard]] int CmlBeskGetEnclosureVendor(CmlBeskContext *ctx, CmlAddress a, char *out9) {
   return a.b[7] == 1 ? CmlBeskSesGetVendor(ctx, a, out9) : CmlBeskSafteGetVendor(ctx, a, out9);
 }
-int CmlBeskGetEnclosureProductId(CmlBeskContext *ctx, CmlAddress a, char *out17) {
+[[nodiscard]] int CmlBeskGetEnclosureProductId(CmlBeskContext *ctx, CmlAddress a, char *out17) {
   return a.b[7] == 1 ? CmlBeskSesGetProductId(ctx, a, out17) : CmlBeskSafteGetProductId(ctx, a, out17);
 }
-int CmlBeskGetEnclosureLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8) {
+[[nodiscard]] int CmlBeskGetEnclosureLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8) {
   return a.b[7] == 1 ? CmlBeskSesGetLogicalId(ctx, a, out8) : refuse(kCmlApiNotSupported);
 }
 
 int CmlBeskCheckFanIndex(CmlBeskContext *, CmlAddress a) { return checkIndex(a, 15, kCmlApiFanMissing); }
-int CmlBeskCheckPowerSupplyIndex(CmlBeskContext *, CmlAddress a) {
+[[nodiscard]] int CmlBeskCheckPowerSupplyIndex(CmlBeskContext *, CmlAddress a) {
   return checkIndex(a, 15, kCmlApiPowerSupplyMissing);
 }
 int CmlBeskCheckDoorIndex(CmlBeskContext *, CmlAddress a) { return checkIndex(a, 15, kCmlApiDoorMissing); }
 int CmlBeskCheckAlarmIndex(CmlBeskContext *, CmlAddress a) { return checkIndex(a, 15, kCmlApiAlarmMissing); }
-int CmlBeskCheckTempSensorIndex(CmlBeskContext *, CmlAddress a) {
+[[nodiscard]] int CmlBeskCheckTempSensorIndex(CmlBeskContext *, CmlAddress a) {
   return checkIndex(a, 31, kCmlApiTempSensorMissing);
 }
 int CmlBeskCheckSlotIndex(CmlBeskContext *, CmlAddress a) { return checkIndex(a, 127, kCmlApiSlotMissing); }
@@ -258,26 +258,26 @@ int CmlBeskCheckSlotIndex(CmlBeskContext *, CmlAddress a) { return checkIndex(a,
 int CmlBeskSafteGetVendor(CmlBeskContext *, CmlAddress, char *) { return 0; }
 int CmlBeskSafteGetProductId(CmlBeskContext *, CmlAddress, char *) { return 0; }
 int CmlBeskSafteGetEnclosureRevision(CmlBeskContext *, CmlAddress, char *) { return 0; }
-int CmlBeskSafteGetEnclosureStatus(CmlBeskContext *, CmlAddress, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetEnclosureStatus(CmlBeskContext *, CmlAddress, uint32_t *out) {
   *out = 1;
   return 0;
 }
-int CmlBeskSafteGetPowerSupplyStatus(CmlBeskContext *, CmlAddress, uint8_t *out) {
+[[nodiscard]] int CmlBeskSafteGetPowerSupplyStatus(CmlBeskContext *, CmlAddress, uint8_t *out) {
   *out = 0;
   return 0;
 }
-int CmlBeskSafteGetTempSensorStatus(CmlBeskContext *, CmlAddress, uint8_t *out) {
+[[nodiscard]] int CmlBeskSafteGetTempSensorStatus(CmlBeskContext *, CmlAddress, uint8_t *out) {
   *out = 0;
   return 0;
 }
 int CmlBeskSafteGetTempSensorFlags(CmlBeskContext *, CmlAddress, uint8_t *) { return refuse(kCmlApiNotSupported); }
 int CmlBeskSafteGetFanIdentify(CmlBeskContext *, CmlAddress, uint8_t *) { return refuse(kCmlApiNotSupported); }
 int CmlBeskSafteGetFanSpeedCode(CmlBeskContext *, CmlAddress, uint8_t *) { return refuse(kCmlApiNotSupported); }
-int CmlBeskSafteGetHelpText(CmlBeskContext *, CmlAddress, char *, uint32_t *) {
+[[nodiscard]] int CmlBeskSafteGetHelpText(CmlBeskContext *, CmlAddress, char *, uint32_t *) {
   return refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskCheckImageMagic(CmlBeskContext *, const uint8_t *header) {
+[[nodiscard]] int CmlBeskCheckImageMagic(CmlBeskContext *, const uint8_t *header) {
   uint32_t magic = 0;
   std::memcpy(&magic, header + 28, 4);
   return magic == 0xBADDECAF ? 0 : refuse(kCmlApiBadMagic);
@@ -287,7 +287,7 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
 
 // ---- SCSI command path ----
 
-int CmlBeskSendScsiCommand(CmlBeskContext *ctx, CmlAddress a, uint8_t *cdb16, void *data, uint32_t length,
+[[nodiscard]] int CmlBeskSendScsiCommand(CmlBeskContext *ctx, CmlAddress a, uint8_t *cdb16, void *data, uint32_t length,
                            uint8_t lun) {
   CmlFirmwarePacket p;
   int rc = executeScsi(ctx, a, cdb16, 16, true, data, length, lun, &p);
@@ -295,7 +295,7 @@ int CmlBeskSendScsiCommand(CmlBeskContext *ctx, CmlAddress a, uint8_t *cdb16, vo
   return rc;
 }
 
-int CmlBeskSendEnclosureScsiCommand(CmlBeskContext *ctx, CmlAddress a, const uint8_t *cdb, uint32_t cdbLength,
+[[nodiscard]] int CmlBeskSendEnclosureScsiCommand(CmlBeskContext *ctx, CmlAddress a, const uint8_t *cdb, uint32_t cdbLength,
                                     uint32_t *status, uint8_t *sense, uint32_t senseSize, void *data,
                                     uint32_t length, uint32_t, uint8_t lun) {
   if (!cdb || cdbLength < 1 || cdbLength > 16 || (length == 0) != (data == nullptr)) {
@@ -319,17 +319,17 @@ int CmlBeskSendEnclosureScsiCommand(CmlBeskContext *ctx, CmlAddress a, const uin
   return rc == 0 ? 0 : -1;
 }
 
-int CmlBeskInquiry(CmlBeskContext *ctx, CmlAddress a, uint8_t *data, uint32_t length, uint8_t lun) {
+[[nodiscard]] int CmlBeskInquiry(CmlBeskContext *ctx, CmlAddress a, uint8_t *data, uint32_t length, uint8_t lun) {
   CmlFillBytes(data, 0, length);
   uint8_t cdb[16] = {0x12, 0, 0, 0, 255};
   return CmlBeskSendScsiCommand(ctx, a, cdb, data, length, lun);
 }
 
-int CmlBeskGetEnclosureSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128) {
+[[nodiscard]] int CmlBeskGetEnclosureSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128) {
   return a.b[7] == 1 ? CmlBeskSesReadSerialNumber(ctx, a, out128) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskSesReadSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128) {
+[[nodiscard]] int CmlBeskSesReadSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128) {
   uint8_t page[512] = {};
   uint8_t cdb[16] = {0x12, 1, 0x00, 0, 255};
   if (CmlBeskSendScsiCommand(ctx, a, cdb, page, 255, 0) != 0) return -1;
@@ -341,7 +341,7 @@ int CmlBeskSesReadSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out12
   return 0;
 }
 
-int CmlBeskReceiveDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t pageCode, uint8_t *buffer,
+[[nodiscard]] int CmlBeskReceiveDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t pageCode, uint8_t *buffer,
                              uint32_t allocation) {
   CmlFillBytes(buffer, 0, kCmlSesPageSize);
   if (allocation > kCmlSesPageSize) allocation = kCmlSesPageSize;
@@ -351,13 +351,13 @@ int CmlBeskReceiveDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t pageCode
   return 0;
 }
 
-int CmlBeskSendDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t *page, uint32_t length) {
+[[nodiscard]] int CmlBeskSendDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t *page, uint32_t length) {
   if (length > 0xFFFF) return refuse(kCmlApiBadArgument);
   uint8_t cdb[16] = {0x1D, 0x10, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
   return CmlBeskSendScsiCommand(ctx, a, cdb, page, length, a.b[5]);
 }
 
-int CmlBeskReadBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t bufferId, uint8_t *buffer, uint32_t allocation) {
+[[nodiscard]] int CmlBeskReadBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t bufferId, uint8_t *buffer, uint32_t allocation) {
   CmlFillBytes(buffer, 0, kCmlSesPageSize);
   if (allocation > kCmlSesPageSize) allocation = kCmlSesPageSize;
   uint8_t cdb[16] = {0x3C, 1, bufferId, 0, 0, 0, 0, static_cast<uint8_t>(allocation >> 8),
@@ -365,7 +365,7 @@ int CmlBeskReadBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t bufferId, uint8
   return CmlBeskSendScsiCommand(ctx, a, cdb, buffer, allocation, 0);
 }
 
-int CmlBeskWriteBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t *buffer, uint32_t length) {
+[[nodiscard]] int CmlBeskWriteBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t *buffer, uint32_t length) {
   if (length > 0xFFFF) return refuse(kCmlApiBadArgument);
   uint8_t cdb[16] = {0x3B, 1, 0, 0, 0, 0, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
   return CmlBeskSendScsiCommand(ctx, a, cdb, buffer, length, 0);
@@ -373,7 +373,7 @@ int CmlBeskWriteBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t *buffer, uint3
 
 // ---- discovery ----
 
-int CmlBeskProbeEnclosure(CmlBeskContext *ctx, CmlAddress controller, uint32_t position, uint8_t protocol,
+[[nodiscard]] int CmlBeskProbeEnclosure(CmlBeskContext *ctx, CmlAddress controller, uint32_t position, uint8_t protocol,
                           uint8_t attachment, uint32_t *lunCount) {
   *lunCount = 0;
   if (position > 15) return 0;
@@ -404,7 +404,7 @@ int CmlBeskProbeEnclosure(CmlBeskContext *ctx, CmlAddress controller, uint32_t p
   return 0;
 }
 
-int CmlBeskFillEnclosureRecord(CmlBeskContext *ctx, CmlAddress *enclosure, uint32_t lunCount) {
+[[nodiscard]] int CmlBeskFillEnclosureRecord(CmlBeskContext *ctx, CmlAddress *enclosure, uint32_t lunCount) {
   CmlAddress a = *enclosure;
   uint8_t *r = CmlBeskEnclosureRecord(ctx, a);
   if (!r) return 0;
@@ -475,7 +475,7 @@ void CmlBeskDecodeSesConfig(const uint8_t *page, uint32_t length, uint8_t *sub) 
   }
 }
 
-int CmlBeskReadSesConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *subRecordOut) {
+[[nodiscard]] int CmlBeskReadSesConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *subRecordOut) {
   uint8_t page[kCmlSesPageSize];
   if (CmlBeskReceiveDiagnostic(ctx, a, 1, page, kCmlSesPageSize) != 0) return -1;
   const uint32_t length = 4u + (static_cast<uint32_t>(page[2]) << 8 | page[3]);
@@ -483,7 +483,7 @@ int CmlBeskReadSesConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *subRecordOu
   return 0;
 }
 
-int CmlBeskGetEnclosureRevision(CmlBeskContext *ctx, CmlAddress a, char *out5) {
+[[nodiscard]] int CmlBeskGetEnclosureRevision(CmlBeskContext *ctx, CmlAddress a, char *out5) {
   if (a.b[7] != 1) return CmlBeskSafteGetEnclosureRevision(ctx, a, out5);
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
@@ -493,7 +493,7 @@ int CmlBeskGetEnclosureRevision(CmlBeskContext *ctx, CmlAddress a, char *out5) {
   return 0;
 }
 
-int CmlBeskSesCountElements(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t *out) {
+[[nodiscard]] int CmlBeskSesCountElements(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t *out) {
   uint8_t *r = validRecord(ctx, a);
   if (!r) return -1;
   const int slot = CmlBeskSesTypeSlot(sesType);
@@ -507,70 +507,70 @@ int CmlBeskSesCountElements(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, 
   return 0;
 }
 
-int CmlBeskGetSlotCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetSlotCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   if (a.b[7] != 1) return CmlBeskSafteGetSlotCount(ctx, a, out);
   int32_t n = 0;
   if (CmlBeskSesGetSlotCount(ctx, a, &n) != 0) return -1;
   *out = static_cast<uint32_t>(n);
   return 0;
 }
-int CmlBeskGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return a.b[7] == 1 ? CmlBeskSesCountElements(ctx, a, 2, out) : CmlBeskSafteGetPowerSupplyCount(ctx, a, out);
 }
-int CmlBeskGetTempSensorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetTempSensorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return a.b[7] == 1 ? CmlBeskSesCountElements(ctx, a, 4, out) : CmlBeskSafteGetTempSensorCount(ctx, a, out);
 }
-int CmlBeskGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return a.b[7] == 1 ? CmlBeskSesCountElements(ctx, a, 6, out) : CmlBeskSafteGetAlarmCount(ctx, a, out);
 }
-int CmlBeskGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return a.b[7] == 1 ? CmlBeskSesCountElements(ctx, a, 5, out) : CmlBeskSafteGetDoorCount(ctx, a, out);
 }
-int CmlBeskGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return a.b[7] == 1 ? CmlBeskSesCountElements(ctx, a, 3, out) : CmlBeskSafteGetFanCount(ctx, a, out);
 }
 
-int CmlBeskGetSlotList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetSlotList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out) {
   return elementList(ctx, a, out, CmlBeskGetSlotCount, CmlMakeSlotAddress);
 }
-int CmlBeskGetPowerSupplyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
+[[nodiscard]] int CmlBeskGetPowerSupplyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
   return elementList(ctx, a, out, CmlBeskGetPowerSupplyCount, CmlMakePowerSupplyAddress);
 }
-int CmlBeskGetTempSensorList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList32 *out) {
+[[nodiscard]] int CmlBeskGetTempSensorList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList32 *out) {
   return elementList(ctx, a, out, CmlBeskGetTempSensorCount, CmlMakeTempSensorAddress);
 }
-int CmlBeskGetAlarmList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
+[[nodiscard]] int CmlBeskGetAlarmList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
   return elementList(ctx, a, out, CmlBeskGetAlarmCount, CmlMakeAlarmAddress);
 }
-int CmlBeskGetDoorList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
+[[nodiscard]] int CmlBeskGetDoorList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
   return elementList(ctx, a, out, CmlBeskGetDoorCount, CmlMakeDoorAddress);
 }
-int CmlBeskGetFanList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
+[[nodiscard]] int CmlBeskGetFanList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
   return elementList(ctx, a, out, CmlBeskGetFanCount, CmlMakeFanAddress);
 }
 
 // ---- SAF-TE reads ----
 
-int CmlBeskSafteGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return safteCount(ctx, a, 0, false, out);
 }
-int CmlBeskSafteGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return safteCount(ctx, a, 1, false, out);
 }
-int CmlBeskSafteGetSlotCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetSlotCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return safteCount(ctx, a, 2, false, out);
 }
-int CmlBeskSafteGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return safteCount(ctx, a, 3, true, out);
 }
-int CmlBeskSafteGetTempSensorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetTempSensorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return safteCount(ctx, a, 4, false, out);
 }
-int CmlBeskSafteGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return safteCount(ctx, a, 5, true, out);
 }
 
-int CmlBeskSafteGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskSafteGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   SafteBuffers b;
   const uint8_t i = a.b[2];
   if (safteRead(ctx, a, 1, &b, [&](const uint8_t *c) {
@@ -582,7 +582,7 @@ int CmlBeskSafteGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskSafteGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   SafteBuffers b;
   const uint8_t i = a.b[2];
   if (safteRead(ctx, a, 1, &b, [&](const uint8_t *c) {
@@ -595,7 +595,7 @@ int CmlBeskSafteGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) 
   return 0;
 }
 
-int CmlBeskSafteGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   SafteBuffers b;
   const uint8_t i = a.b[2];
   if (safteRead(ctx, a, 1, &b, [&](const uint8_t *c) {
@@ -608,7 +608,7 @@ int CmlBeskSafteGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out)
   return 0;
 }
 
-int CmlBeskSafteGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
   SafteBuffers b;
   const uint8_t i = a.b[2];
   if (safteRead(ctx, a, 1, &b, [&](const uint8_t *c) {
@@ -623,21 +623,21 @@ int CmlBeskSafteGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out) 
   return 0;
 }
 
-int CmlBeskSafteGetSlotPort(CmlBeskContext *ctx, CmlAddress a, CmlAddress *out) {
+[[nodiscard]] int CmlBeskSafteGetSlotPort(CmlBeskContext *ctx, CmlAddress a, CmlAddress *out) {
   SafteBuffers b;
   if (safteRead(ctx, a, 1, &b, [&](const uint8_t *c) { return safteSlotOk(a, c); }) != 0) return -1;
   const uint8_t *c = b.config;
   return CmlMakePortAddress(a.b[1], b.status[c[0] + c[1] + a.b[2]], out);
 }
 
-int CmlBeskSafteGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskSafteGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   SafteBuffers b;
   if (safteRead(ctx, a, 4, &b, [&](const uint8_t *c) { return safteSlotOk(a, c); }) != 0) return -1;
   *out = b.status[4u * b.config[2] + 1 + a.b[2]] ? 1 : 0;
   return 0;
 }
 
-int CmlBeskSafteGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSafteGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   SafteBuffers b;
   if (safteRead(ctx, a, 4, &b, [&](const uint8_t *c) { return safteSlotOk(a, c); }) != 0) return -1;
   const uint8_t *s = b.status + 4 * a.b[2];

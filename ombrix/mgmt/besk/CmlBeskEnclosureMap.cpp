@@ -13,13 +13,13 @@ namespace {
 
 using cmlbesk::asController;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlClearLastError();
   CmlRecordApiError(api);
   return -1;
 }
 
-int portParam(CmlBeskContext *ctx, CmlAddress controller, uint8_t port, uint16_t param, uint8_t *out) {
+[[nodiscard]] int portParam(CmlBeskContext *ctx, CmlAddress controller, uint8_t port, uint16_t param, uint8_t *out) {
   uint8_t v = 0;
   if (CmlBeskGetParam(ctx, asController(controller), &v, 1, static_cast<uint16_t>(0x200 + port), param, 1) != 0)
     return -1;
@@ -27,7 +27,7 @@ int portParam(CmlBeskContext *ctx, CmlAddress controller, uint8_t port, uint16_t
   return 0;
 }
 
-int portStatus(CmlBeskContext *ctx, CmlAddress controller, uint8_t *out128) {
+[[nodiscard]] int portStatus(CmlBeskContext *ctx, CmlAddress controller, uint8_t *out128) {
   return CmlBeskGetParam(ctx, asController(controller), out128, 128, 2, 3, 128);
 }
 
@@ -43,30 +43,30 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
 
 }  // namespace
 
-int CmlBeskGetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   uint8_t v = 0;
   if (CmlBeskGetParam(ctx, asController(a), &v, 1, 8, 2, 1) != 0) return -1;
   *out = v;
   return 0;
 }
 
-int CmlBeskSetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value) {
+[[nodiscard]] int CmlBeskSetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value) {
   return CmlBeskSetParam(ctx, asController(a), value, 1, 8, 2, 1);
 }
 
-int CmlBeskGetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, uint8_t *out1024) {
+[[nodiscard]] int CmlBeskGetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, uint8_t *out1024) {
   return CmlBeskGetParam(ctx, asController(a), out1024, 1024, 8, 3, 1024);
 }
 
-int CmlBeskSetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value1024) {
+[[nodiscard]] int CmlBeskSetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value1024) {
   return CmlBeskSetParam(ctx, asController(a), value1024, 1024, 8, 3, 1024);
 }
 
-int CmlBeskGetEnclosureIds(CmlBeskContext *ctx, CmlAddress a, uint8_t *out32) {
+[[nodiscard]] int CmlBeskGetEnclosureIds(CmlBeskContext *ctx, CmlAddress a, uint8_t *out32) {
   return CmlBeskGetParam(ctx, asController(a), out32, 32, 8, 4, 32);
 }
 
-int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
+[[nodiscard]] int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
   CmlAddressList16 list;
   CmlFillBytes(&list, 0xFF, sizeof list);
   list.count = 0;
@@ -88,19 +88,19 @@ int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 
   return 0;
 }
 
-int CmlBeskGetEnclosureCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetEnclosureCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   CmlAddressList16 list;
   if (CmlBeskGetEnclosureList(ctx, a, &list) != 0) return -1;
   *out = list.count;
   return 0;
 }
 
-int CmlBeskGetSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out) {
+[[nodiscard]] int CmlBeskGetSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out) {
   if (CmlBeskCheckSlotIndex(ctx, slot) != 0) return -1;
   return slot.b[7] == 1 ? CmlBeskGetSesSlotPort(ctx, slot, out) : CmlBeskSafteGetSlotPort(ctx, slot, out);
 }
 
-int CmlBeskGetSesSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out) {
+[[nodiscard]] int CmlBeskGetSesSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out) {
   CmlFillBytes(out, 0xFF, sizeof *out);
   uint8_t status[128];
   if (portStatus(ctx, slot, status) != 0) return -1;
@@ -119,7 +119,7 @@ int CmlBeskGetSesSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out)
   return refuse(kCmlApiPortNotInSlot);
 }
 
-int CmlBeskGetDriveSlot(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out) {
+[[nodiscard]] int CmlBeskGetDriveSlot(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out) {
   CmlAddress d = drive;
   d.b[0] = 3;
   const CmlAddress controller = asController(drive);
@@ -156,7 +156,7 @@ int CmlBeskGetDriveSlot(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out) 
   return 0;
 }
 
-int CmlBeskGetPhyPort(CmlBeskContext *ctx, CmlAddress phy, CmlAddress *out) {
+[[nodiscard]] int CmlBeskGetPhyPort(CmlBeskContext *ctx, CmlAddress phy, CmlAddress *out) {
   int rc = 0;
   const uint32_t count = phyCount(ctx, phy, &rc);
   if (rc != 0) return -1;
@@ -180,7 +180,7 @@ int CmlBeskGetPhyPort(CmlBeskContext *ctx, CmlAddress phy, CmlAddress *out) {
   return refuse(kCmlApiPortNotInSlot);
 }
 
-int CmlBeskGetPortPhy(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out) {
+[[nodiscard]] int CmlBeskGetPortPhy(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out) {
   uint32_t ports = 0;
   const CmlAddress controller = asController(drive);
   if (CmlBeskGetPortCount(ctx, controller, &ports) != 0) return -1;
@@ -199,7 +199,7 @@ int CmlBeskGetPortPhy(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out) {
   return 0;
 }
 
-int CmlBeskGetPhyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetPhyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out) {
   CmlAddressList128 list;
   CmlFillBytes(&list, 0xFF, sizeof list);
   list.count = 0;
@@ -211,7 +211,7 @@ int CmlBeskGetPhyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out)
   return 0;
 }
 
-int CmlBeskGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot) {
+[[nodiscard]] int CmlBeskGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot) {
   uint32_t ports = 0;
   if (CmlBeskGetPortCount(ctx, asController(port), &ports) != 0) return -1;
   if (port.b[2] == 0xFF || port.b[2] >= ports || port.b[2] >= 128) return refuse(kCmlApiBadPort);
@@ -220,7 +220,7 @@ int CmlBeskGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot) {
   return protocol == 1 ? CmlBeskGetDriveSlot(ctx, port, slot) : CmlBeskSafteGetPortSlot(ctx, port, slot);
 }
 
-int CmlBeskSafteGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot) {
+[[nodiscard]] int CmlBeskSafteGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot) {
   uint32_t controller = 0, number = 0;
   if (CmlAddressGetPort(port, &controller, &number) != 0) return -1;
   uint32_t ports = 0;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kEventSource = 4;
 
-int fetch(CmlAddress controller, uint32_t controlCode, uint32_t sequence, CmlEventReport *out) {
+[[nodiscard]] int fetch(CmlAddress controller, uint32_t controlCode, uint32_t sequence, CmlEventReport *out) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   CmlEvent event;
@@ -71,15 +71,15 @@ int fetch(CmlAddress controller, uint32_t controlCode, uint32_t sequence, CmlEve
 
 }  // namespace
 
-int CmlBeskGetFirstEvent(CmlBeskContext *, CmlAddress c, CmlEventReport *out) {
+[[nodiscard]] int CmlBeskGetFirstEvent(CmlBeskContext *, CmlAddress c, CmlEventReport *out) {
   return fetch(c, kCmlCtlFirstEvent, 0, out);
 }
-int CmlBeskGetLastEvent(CmlBeskContext *, CmlAddress c, CmlEventReport *out) {
+[[nodiscard]] int CmlBeskGetLastEvent(CmlBeskContext *, CmlAddress c, CmlEventReport *out) {
   return fetch(c, kCmlCtlLastEvent, 0, out);
 }
-int CmlBeskGetNextEvent(CmlBeskContext *, CmlAddress c, uint32_t sequence, CmlEventReport *out) {
+[[nodiscard]] int CmlBeskGetNextEvent(CmlBeskContext *, CmlAddress c, uint32_t sequence, CmlEventReport *out) {
   return fetch(c, kCmlCtlNextEvent, sequence, out);
 }
-int CmlBeskGetPreviousEvent(CmlBeskContext *, CmlAddress c, uint32_t sequence, CmlEventReport *out) {
+[[nodiscard]] int CmlBeskGetPreviousEvent(CmlBeskContext *, CmlAddress c, uint32_t sequence, CmlEventReport *out) {
   return fetch(c, kCmlCtlPreviousEvent, sequence, out);
 }

@@ -26,9 +26,9 @@ enum : size_t {
   kCmlReportText = 113,        // 256 bytes
 };
 
-int CmlBeskGetFirstEvent(CmlBeskContext *ctx, CmlAddress controller, CmlEventReport *out);
+[[nodiscard]] int CmlBeskGetFirstEvent(CmlBeskContext *ctx, CmlAddress controller, CmlEventReport *out);
 int CmlBeskGetLastEvent(CmlBeskContext *ctx, CmlAddress controller, CmlEventReport *out);
-int CmlBeskGetNextEvent(CmlBeskContext *ctx, CmlAddress controller, uint32_t sequence, CmlEventReport *out);
+[[nodiscard]] int CmlBeskGetNextEvent(CmlBeskContext *ctx, CmlAddress controller, uint32_t sequence, CmlEventReport *out);
 int CmlBeskGetPreviousEvent(CmlBeskContext *ctx, CmlAddress controller, uint32_t sequence, CmlEventReport *out);
 
 #endif

@@ -28,7 +28,7 @@ uint32_t u32(const uint8_t *p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlClearLastError();
   CmlRecordApiError(api);
   return -1;
@@ -44,7 +44,7 @@ void say(const char *format, ...) {
   if (n > 0) CmlOsGetPort().write(1, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
 }
 
-int controllerArch(CmlBeskContext *ctx, CmlAddress a, uint32_t *arch) {
+[[nodiscard]] int controllerArch(CmlBeskContext *ctx, CmlAddress a, uint32_t *arch) {
   return cmlbesk::get(ctx, cmlbesk::asController(a), 0x402, 14, 4, arch);
 }
 
@@ -72,7 +72,7 @@ bool lastErrorIs(uint32_t firmwareCode) {
 
 }  // namespace
 
-int CmlBeskCheckImageArch(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header) {
+[[nodiscard]] int CmlBeskCheckImageArch(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header) {
   uint32_t arch = 0;
   if (controllerArch(ctx, controller, &arch) != 0) return -1;
   if (u32(header + 12) != arch) return refuse(kCmlApiBadArch);
@@ -83,7 +83,7 @@ int CmlBeskCheckImageArch(CmlBeskContext *ctx, CmlAddress controller, const uint
   return refuse(kCmlApiBadArch);
 }
 
-int image_check(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t) {
+[[nodiscard]] int image_check(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t) {
   const uint32_t magic = u32(header + 28);
   if (magic == kMagic)
     say("cBesk: image_check: magic number is OK! (0x%08X = 0x%08X)\n", magic, kMagic);
@@ -114,7 +114,7 @@ int image_check(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *heade
   return 0;
 }
 
-int CmlBeskCheckImageCompat(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t size,
+[[nodiscard]] int CmlBeskCheckImageCompat(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t size,
                             uint32_t, CmlImageCompatReport *out) {
   if (size != u32(header + 4)) return refuse(kCmlApiBadImageSize);
   CmlImageCompatReport report;
@@ -150,7 +150,7 @@ int CmlBeskCheckImageCompat(CmlBeskContext *ctx, CmlAddress controller, const ui
   return 0;
 }
 
-int CmlBeskCheckImageFileCompat(CmlBeskContext *ctx, CmlAddress controller, const char *path, uint32_t ignored,
+[[nodiscard]] int CmlBeskCheckImageFileCompat(CmlBeskContext *ctx, CmlAddress controller, const char *path, uint32_t ignored,
                                 CmlImageCompatReport *out) {
   uint8_t header[64] = {};
   if (CmlBeskReadImageFileHeader(ctx, header, path) != 0) return -1;
@@ -160,7 +160,7 @@ int CmlBeskCheckImageFileCompat(CmlBeskContext *ctx, CmlAddress controller, cons
   return CmlBeskCheckImageCompat(ctx, controller, header, size, ignored, out);
 }
 
-int CmlBeskSendFirmwareImage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size) {
+[[nodiscard]] int CmlBeskSendFirmwareImage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   if (CmlBeskAcquireConfigLock(ctx, controller, (size / 2048) * 1000) != 0) {
@@ -193,7 +193,7 @@ int CmlBeskSendFirmwareImage(CmlBeskContext *ctx, CmlAddress controller, const u
   return rc;
 }
 
-int CmlBeskDownloadFirmware(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size) {
+[[nodiscard]] int CmlBeskDownloadFirmware(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size) {
   if (CmlBeskSendFirmwareImage(ctx, controller, image, size) == 0) return 0;
   if (!lastErrorIs(0x234)) return -1;
   return CmlBeskSendFirmwareImage(ctx, controller, image, size);

@@ -27,24 +27,24 @@ enum : size_t {
   kCmlReportNewFirmware = 195,    // 16 bytes
 };
 
-int CmlBeskCheckImageArch(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header);
+[[nodiscard]] int CmlBeskCheckImageArch(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header);
 // Prints its verdicts on standard output; -1 only when it could not read
 // the controller's architecture id or the driver's compatibility data.
-int image_check(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t ignored);
+[[nodiscard]] int image_check(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t ignored);
 int CmlBeskCheckImageCompat(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t size,
                             uint32_t ignored, CmlImageCompatReport *out);
-int CmlBeskCheckImageFileCompat(CmlBeskContext *ctx, CmlAddress controller, const char *path, uint32_t ignored,
+[[nodiscard]] int CmlBeskCheckImageFileCompat(CmlBeskContext *ctx, CmlAddress controller, const char *path, uint32_t ignored,
                                 CmlImageCompatReport *out);
-int CmlBeskSendFirmwareImage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size);
+[[nodiscard]] int CmlBeskSendFirmwareImage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size);
 int CmlBeskDownloadFirmware(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size);
 
-int CmlBeskGetMonitorVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetMonitorVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
 int CmlBeskGetFirmwareVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
-int CmlBeskGetBiosVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetBiosVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
 int CmlBeskGetPcbRevision(CmlBeskContext *ctx, CmlAddress a, char *out32);
-int CmlBeskGetAchipVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetAchipVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
 int CmlBeskGetPchipVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
-int CmlBeskGetModel(CmlBeskContext *ctx, CmlAddress a, char *out64);
+[[nodiscard]] int CmlBeskGetModel(CmlBeskContext *ctx, CmlAddress a, char *out64);
 int CmlBeskGetSerialNumber(CmlBeskContext *ctx, CmlAddress a, char *out32);
 
 #endif

@@ -7,7 +7,7 @@
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
 
-int CmlBeskGetControllerText(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t size, char *out,
+[[nodiscard]] int CmlBeskGetControllerText(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t size, char *out,
                              uint32_t capacity) {
   // One byte stays for the NUL behind a text that fills its parameter.
   char local[128] = {};

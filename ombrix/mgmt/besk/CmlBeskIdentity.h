@@ -10,6 +10,6 @@
 // Reads parameter `param` of table 0x402 (`size` bytes) into a cleared
 // buffer of `capacity` bytes, trims blanks, tabs and newlines at both ends
 // and copies the whole buffer out: the text is always NUL-terminated.
-int CmlBeskGetControllerText(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t size, char *out,
+[[nodiscard]] int CmlBeskGetControllerText(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t size, char *out,
                              uint32_t capacity);
 #endif

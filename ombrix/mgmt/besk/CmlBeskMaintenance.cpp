@@ -34,7 +34,7 @@ constexpr uint8_t kRescanRemove = 0;
 constexpr uint8_t kRescanAdd = 1;
 constexpr uint32_t kTypeMigrating = 0x20;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -63,7 +63,7 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
 }
 
 // RAID 6 needs the controller's feature bit.
-int raid6Supported(CmlBeskContext *c, CmlAddress unit) {
+[[nodiscard]] int raid6Supported(CmlBeskContext *c, CmlAddress unit) {
   uint8_t features[8] = {};
   if (CmlBeskGetCtrlParam402x21(c, asController(unit), features) != 0 || !(features[0] & 2))
     return refuse(kCmlApiNotSupported);
@@ -72,7 +72,7 @@ int raid6Supported(CmlBeskContext *c, CmlAddress unit) {
 
 // A unit command without data: opcode, size byte 2, the unit, and the
 // two bytes at 134.
-int unitCommand(CmlBeskContext *c, CmlAddress unit, uint8_t opcode, uint8_t byte134, uint8_t byte135) {
+[[nodiscard]] int unitCommand(CmlBeskContext *c, CmlAddress unit, uint8_t opcode, uint8_t byte134, uint8_t byte135) {
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
   p.opcode = opcode;
@@ -84,7 +84,7 @@ int unitCommand(CmlBeskContext *c, CmlAddress unit, uint8_t opcode, uint8_t byte
 
 }  // namespace
 
-int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t mode) {
+[[nodiscard]] int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t mode) {
   const CmlAddress controller = asController(unit);
   if (!CmlBeskIsUnitPresent(c, controller, unit.b[4])) {
     CmlRecordApiError(kApiNoUnitToDelete);
@@ -99,7 +99,7 @@ int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t m
   return unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode);
 }
 
-int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
   CmlAddressList128 l = emptyList();
   for (uint8_t n = 0; n < 64; ++n)
     if (CmlBeskIsUnitPresent(c, asController(controller), n)) l.entry[l.count++] = topUnit(controller.b[1], n);
@@ -107,7 +107,7 @@ int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList1
   return 0;
 }
 
-int CmlBeskGetUnitDriveList(CmlBeskContext *c, CmlAddress unit, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetUnitDriveList(CmlBeskContext *c, CmlAddress unit, CmlAddressList128 *out) {
   uint32_t type = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
   if (unit.b[3] == 1 && type == kTypeMigrating) {
@@ -148,7 +148,7 @@ int CmlBeskGetUnitDriveList(CmlBeskContext *c, CmlAddress unit, CmlAddressList12
   return 0;
 }
 
-int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, uint8_t *second) {
+[[nodiscard]] int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, uint8_t *second) {
   uint32_t type = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0 || type != kCmlUnitRaid6) return -1;
   auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
@@ -161,7 +161,7 @@ int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, ui
   return 0;
 }
 
-int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress *drive) {
+[[nodiscard]] int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress *drive) {
   CmlAddress unit = parity;
   unit.b[0] = kCmlAddrUnit;
   auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
@@ -181,7 +181,7 @@ int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress 
 namespace {
 
 // A command without data on a device the caller opened.
-int sendNoData(CmlAddress unit, const int *fd, uint8_t opcode, uint8_t byte134, uint8_t byte135) {
+[[nodiscard]] int sendNoData(CmlAddress unit, const int *fd, uint8_t opcode, uint8_t byte134, uint8_t byte135) {
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
   p.opcode = opcode;
@@ -194,7 +194,7 @@ int sendNoData(CmlAddress unit, const int *fd, uint8_t opcode, uint8_t byte134, 
 }
 
 // Verify start or stop from the unit's states (one, or RAID 6's two).
-int verify(CmlAddress unit, int stop, uint8_t a, uint8_t b) {
+[[nodiscard]] int verify(CmlAddress unit, int stop, uint8_t a, uint8_t b) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
   int rc;
@@ -210,7 +210,7 @@ int verify(CmlAddress unit, int stop, uint8_t a, uint8_t b) {
   return rc;
 }
 
-int rebuild(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
+[[nodiscard]] int rebuild(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
   if (drives->count == 0) return refuse(kApiNoDrives);
   const CmlAddress replacementDrive = drives->entry[0];
   CmlAddress replacement;
@@ -235,7 +235,7 @@ int rebuild(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives)
 
 }  // namespace
 
-int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop) {
+[[nodiscard]] int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop) {
   uint32_t type = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
   if (type == kCmlUnitRaid6) {
@@ -247,13 +247,13 @@ int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop) {
   return verify(unit, stop, status, status);
 }
 
-int CmlBeskVerifyRaid6Unit(CmlBeskContext *c, CmlAddress unit, int stop) {
+[[nodiscard]] int CmlBeskVerifyRaid6Unit(CmlBeskContext *c, CmlAddress unit, int stop) {
   uint8_t a = 0, b = 0;
   if (CmlBeskGetRaid6States(c, unit, &a, &b) != 0) return -1;
   return verify(unit, stop, a, b);
 }
 
-int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
+[[nodiscard]] int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
   uint32_t type = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
   if (type == kCmlUnitRaid6) {
@@ -268,7 +268,7 @@ int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList1
   return rebuild(c, unit, drives);
 }
 
-int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
+[[nodiscard]] int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
   uint8_t a = 0, b = 0;
   if (CmlBeskGetRaid6States(c, unit, &a, &b) != 0) return -1;
   if (a == 0xFF && b == 0xFF) return refuse(kApiUnitOk);
@@ -277,7 +277,7 @@ int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddress
   return rebuild(c, unit, drives);
 }
 
-int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
+[[nodiscard]] int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, int osAware, uint32_t groupSize) {
   if (type == kCmlUnitRaid6 && raid6Supported(c, unit) != 0) return -1;
   uint32_t current = 0;
@@ -302,7 +302,7 @@ int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList1
   return CmlBeskCreateUnit(c, drives, type, stripe, osAware, &source, groupSize, 1, nullptr, 0);
 }
 
-int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out) {
   uint32_t type = 0;
   // A type that cannot be read keeps the read's own error.
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;

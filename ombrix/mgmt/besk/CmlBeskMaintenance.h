@@ -14,25 +14,25 @@ enum : uint8_t { kCmlDeleteDrop = 0, kCmlDeleteExport = 0x40, kCmlDeleteUnit = 0
 // Deletes (0x80), exports (0x40) or drops (0) a unit. With `osAware` the
 // operating system is told first of a unit it sees; if that fails nothing
 // is sent.
-int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t mode);
+[[nodiscard]] int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t mode);
 
 // The units that exist, in number order; always 0.
-int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 // The drives of a unit or sub-unit (a missing member as port 255).
-int CmlBeskGetUnitDriveList(CmlBeskContext *c, CmlAddress unit, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskGetUnitDriveList(CmlBeskContext *c, CmlAddress unit, CmlAddressList128 *out);
 // The status bytes of a RAID 6 unit's record and second-parity record
 // (0x11 for a record not of its kind).
-int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, uint8_t *second);
+[[nodiscard]] int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, uint8_t *second);
 int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress *drive);
 // Starts (stop 0) or stops (stop 1) a verify.
-int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop);
+[[nodiscard]] int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop);
 int CmlBeskVerifyRaid6Unit(CmlBeskContext *c, CmlAddress unit, int stop);
 // Rebuilds onto the list's first drive (a free drive becomes a CBOD first).
-int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
+[[nodiscard]] int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
 int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
-int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
+[[nodiscard]] int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, int osAware, uint32_t groupSize);
 // Splits a mirror; `out` lists the units it made.
-int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out);
 
 #endif

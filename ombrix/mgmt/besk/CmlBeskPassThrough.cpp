@@ -10,7 +10,7 @@
 namespace {
 
 // One command through the driver channel: open, send, close.
-int send(CmlAddress a, uint32_t controlCode, CmlFirmwarePacket *p, void *data, uint32_t length) {
+[[nodiscard]] int send(CmlAddress a, uint32_t controlCode, CmlFirmwarePacket *p, void *data, uint32_t length) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &a, &fd) != 0) return -1;
   CmlDriverHeader header{};
@@ -22,7 +22,7 @@ int send(CmlAddress a, uint32_t controlCode, CmlFirmwarePacket *p, void *data, u
 
 }  // namespace
 
-int CmlBeskGetTaskSchedule(CmlBeskContext *c, CmlAddress a, CmlSchedule *out) {
+[[nodiscard]] int CmlBeskGetTaskSchedule(CmlBeskContext *c, CmlAddress a, CmlSchedule *out) {
   CmlSchedule s;
   CmlFillBytes(&s, 0, sizeof s);
   for (uint16_t i = 0; i < 7; ++i) {
@@ -36,7 +36,7 @@ int CmlBeskGetTaskSchedule(CmlBeskContext *c, CmlAddress a, CmlSchedule *out) {
   return 0;
 }
 
-int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   CmlAddressList128 drives;
   if (CmlGetDriveList(a, &drives) != 0) return -1;
   uint32_t sum = 0;
@@ -48,7 +48,7 @@ int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   return 0;
 }
 
-int CmlBeskGetActiveDriveCount(CmlBeskContext *, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetActiveDriveCount(CmlBeskContext *, CmlAddress a, uint32_t *out) {
   CmlAddressList128 units;
   if (CmlGetUnitList(a, &units) != 0) return -1;
   uint32_t sum = 0;
@@ -60,7 +60,7 @@ int CmlBeskGetActiveDriveCount(CmlBeskContext *, CmlAddress a, uint32_t *out) {
   return 0;
 }
 
-int CmlBeskScsiPassThrough(CmlBeskContext *, CmlAddress drive, uint8_t, uint8_t direction, const uint8_t *cdb,
+[[nodiscard]] int CmlBeskScsiPassThrough(CmlBeskContext *, CmlAddress drive, uint8_t, uint8_t direction, const uint8_t *cdb,
                            int32_t cdbLength, uint8_t *status, uint8_t *sense, int32_t senseLength, void *data,
                            int32_t dataLength, uint32_t timeoutSeconds) {
   const bool noData = direction == kCmlScsiNoData;
@@ -92,13 +92,13 @@ int CmlBeskScsiPassThrough(CmlBeskContext *, CmlAddress drive, uint8_t, uint8_t 
   return rc;
 }
 
-int CmlBeskSendControllerCommand200(CmlBeskContext *, CmlAddress controller) {
+[[nodiscard]] int CmlBeskSendControllerCommand200(CmlBeskContext *, CmlAddress controller) {
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
   return send(controller, 0x200, &p, nullptr, 0);
 }
 
-int CmlBeskSendGeneration9Command(CmlBeskContext *, CmlAddress controller, uint32_t value) {
+[[nodiscard]] int CmlBeskSendGeneration9Command(CmlBeskContext *, CmlAddress controller, uint32_t value) {
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
   uint8_t *cmd = &p.opcode;
@@ -113,7 +113,7 @@ int CmlBeskSendGeneration9Command(CmlBeskContext *, CmlAddress controller, uint3
   return send(controller, kCmlCtlFirmware, &p, nullptr, 0);
 }
 
-int CmlBeskNotSupported(CmlBeskContext *, CmlAddress) {
+[[nodiscard]] int CmlBeskNotSupported(CmlBeskContext *, CmlAddress) {
   CmlRecordApiError(kCmlApiNotSupported);
   return -1;
 }

@@ -14,9 +14,9 @@
 
 // The seven slots through the single getters; the first failure returns -1
 // with the caller's buffer unchanged.
-int CmlBeskGetTaskSchedule(CmlBeskContext *c, CmlAddress controller, CmlSchedule *out);
+[[nodiscard]] int CmlBeskGetTaskSchedule(CmlBeskContext *c, CmlAddress controller, CmlSchedule *out);
 int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress controller, uint32_t *out);
-int CmlBeskGetActiveDriveCount(CmlBeskContext *c, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlBeskGetActiveDriveCount(CmlBeskContext *c, CmlAddress controller, uint32_t *out);
 
 // Directions of a drive SCSI command.
 enum : uint8_t { kCmlScsiNoData = 0x80, kCmlScsiLastDirection = 0x83 };
@@ -24,11 +24,11 @@ enum : uint8_t { kCmlScsiNoData = 0x80, kCmlScsiLastDirection = 0x83 };
 // One SCSI command to the drive on the address's port. The SCSI status
 // comes back through `status`; with a nonzero status up to 18 bytes of
 // sense data go to the sense buffer. 0 when the exchange succeeded.
-int CmlBeskScsiPassThrough(CmlBeskContext *c, CmlAddress drive, uint8_t unused, uint8_t direction,
+[[nodiscard]] int CmlBeskScsiPassThrough(CmlBeskContext *c, CmlAddress drive, uint8_t unused, uint8_t direction,
                            const uint8_t *cdb, int32_t cdbLength, uint8_t *status, uint8_t *sense,
                            int32_t senseLength, void *data, int32_t dataLength, uint32_t timeoutSeconds);
-int CmlBeskSendControllerCommand200(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskSendControllerCommand200(CmlBeskContext *c, CmlAddress controller);
 int CmlBeskSendGeneration9Command(CmlBeskContext *c, CmlAddress controller, uint32_t value);
-int CmlBeskNotSupported(CmlBeskContext *c, CmlAddress address);
+[[nodiscard]] int CmlBeskNotSupported(CmlBeskContext *c, CmlAddress address);
 
 #endif

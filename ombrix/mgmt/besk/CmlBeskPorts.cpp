@@ -33,7 +33,7 @@ enum : uint32_t {
 constexpr uint8_t kRescanAdd = 1;
 constexpr uint8_t kPortLeftAlone = 0xE8;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -49,7 +49,7 @@ void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>
 
 // A port-mask command: the size byte follows the compatibility level,
 // read once the device is open (a level that cannot be read counts as 30).
-int maskCommand(CmlBeskContext *c, CmlAddress controller, uint8_t opcode, uint8_t byte134, const uint8_t *mask) {
+[[nodiscard]] int maskCommand(CmlBeskContext *c, CmlAddress controller, uint8_t opcode, uint8_t byte134, const uint8_t *mask) {
   controller = asController(controller);
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
@@ -69,7 +69,7 @@ int maskCommand(CmlBeskContext *c, CmlAddress controller, uint8_t opcode, uint8_
 }
 
 // The ports of a list of drive addresses of one controller, below 128.
-int maskOf(const CmlAddressList128 *drives, uint8_t *mask) {
+[[nodiscard]] int maskOf(const CmlAddressList128 *drives, uint8_t *mask) {
   for (uint32_t i = 0; i < drives->count && i < 128; ++i) {
     const CmlAddress &d = drives->entry[i];
     if (d.b[0] != kCmlAddrPort || d.b[1] != drives->entry[0].b[1] || d.b[2] >= 128)
@@ -79,7 +79,7 @@ int maskOf(const CmlAddressList128 *drives, uint8_t *mask) {
   return 0;
 }
 
-int portCommand(CmlBeskContext *c, CmlAddress drive) {
+[[nodiscard]] int portCommand(CmlBeskContext *c, CmlAddress drive) {
   return CmlBeskSendPortCommand(c, asController(drive), 0, drive.b[2], 0);
 }
 
@@ -91,19 +91,19 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
 
 }  // namespace
 
-int CmlBeskSendImportPorts(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32) {
+[[nodiscard]] int CmlBeskSendImportPorts(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32) {
   return maskCommand(c, controller, kCmlOpImportPorts, 0, mask32);
 }
 
-int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32, uint8_t on) {
+[[nodiscard]] int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32, uint8_t on) {
   return maskCommand(c, controller, kCmlOpPortScan, on, mask32);
 }
 
-int CmlBeskSendPortScan(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32) {
+[[nodiscard]] int CmlBeskSendPortScan(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32) {
   return maskCommand(c, controller, kCmlOpPortScan, 0, mask32);
 }
 
-int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive) {
+[[nodiscard]] int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive) {
   if (!CmlBeskIsDrivePresent(c, asController(drive), drive.b[2])) return refuse(kApiRemovePortEmpty);
   CmlAddress record;
   if (CmlBeskGetDriveUnitAddress(c, drive, &record) != 0) return -1;
@@ -144,7 +144,7 @@ int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive) {
   return portCommand(c, drive);
 }
 
-int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive) {
+[[nodiscard]] int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive) {
   if (port.b[2] >= 128) return refuse(kApiScanInvalidPort);
   if (CmlBeskIsDrivePresent(c, asController(port), port.b[2])) return refuse(kApiPortInUse);
   uint8_t mask[32] = {};
@@ -153,21 +153,21 @@ int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive) {
   return CmlMakeDriveAddress(port.b[1], port.b[2], drive) == 0 ? 0 : -1;
 }
 
-int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on) {
+[[nodiscard]] int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on) {
   if (drives->count == 0) return 0;
   uint8_t mask[32] = {};
   if (maskOf(drives, mask) != 0) return -1;
   return CmlBeskSendAutoDetectCommand(c, drives->entry[0], mask, on);
 }
 
-int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives) {
+[[nodiscard]] int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives) {
   if (drives->count == 0) return 0;
   uint8_t mask[32] = {};
   if (maskOf(drives, mask) != 0) return -1;
   return CmlBeskSendPortScan(c, drives->entry[0], mask);
 }
 
-int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
   CmlAddressList128 l = emptyList();
   for (uint8_t p = 0; p < 128; ++p)
     if (CmlBeskIsDrivePresent(c, asController(controller), p) && CmlMakeDriveAddress(controller.b[1], p, &l.entry[l.count]) == 0)
@@ -176,20 +176,20 @@ int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList
   return 0;
 }
 
-int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller) {
+[[nodiscard]] int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller) {
   CmlAddressList128 l;
   CmlBeskGetDriveList(c, controller, &l);
   CmlBeskScanDriveList(c, &l);
   return 0;
 }
 
-int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port) {
+[[nodiscard]] int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port) {
   uint32_t count = 0;
   if (CmlBeskGetPortCount(c, asController(controller), &count) != 0) return 0;
   return count > 0 && port <= count - 1 ? 1 : 0;
 }
 
-int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
   CmlAddressList128 l = emptyList();
   for (uint32_t p = 0; p < 128; ++p)
     if (CmlBeskIsPortIndexValid(c, controller, p) && CmlMakePortAddress(controller.b[1], p, &l.entry[l.count]) == 0)
@@ -198,7 +198,7 @@ int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList1
   return 0;
 }
 
-int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
+[[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
   if (drives->count == 0) return refuse(kApiNoDrives);
   if (drives->count > 128) return refuse(kApiScanInvalidPort);
   const CmlAddress controller = asController(drives->entry[0]);
@@ -236,7 +236,7 @@ int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int os
   return 0;
 }
 
-int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
+[[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
                             CmlAddressList128 *leftOver) {
   controller = asController(controller);
   CmlBeskScanPresentDrives(c, controller);

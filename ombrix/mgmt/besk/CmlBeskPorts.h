@@ -11,21 +11,21 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 // Port masks: 32 bytes, port p is bit p mod 8 of byte p / 8.
-int CmlBeskSendImportPorts(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32);
+[[nodiscard]] int CmlBeskSendImportPorts(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32);
 int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32, uint8_t on);
-int CmlBeskSendPortScan(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32);
+[[nodiscard]] int CmlBeskSendPortScan(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32);
 
-int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive);
+[[nodiscard]] int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive);
 int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive);
-int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on);
+[[nodiscard]] int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on);
 int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives);
-int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port);
-int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
+[[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
 // `units` lists the units found, `leftOver` the new drives none of them holds.
-int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
+[[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
                             CmlAddressList128 *leftOver);
 
 #endif

@@ -33,7 +33,7 @@ bool badSlot(uint16_t slot) {
   return true;
 }
 
-int getWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, uint16_t *start,
+[[nodiscard]] int getWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, uint16_t *start,
               uint16_t *duration) {
   if (badSlot(slot)) return -1;
   uint16_t pair[2] = {};
@@ -44,7 +44,7 @@ int getWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, ui
   return 0;
 }
 
-int setWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, uint16_t start, uint16_t duration) {
+[[nodiscard]] int setWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, uint16_t start, uint16_t duration) {
   if (badSlot(slot)) return -1;
   a = controllerOf(a);
   const uint16_t pair[2] = {toUtc(a, start, false), duration};
@@ -53,7 +53,7 @@ int setWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, ui
 
 }  // namespace
 
-int CmlBeskGetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start) {
+[[nodiscard]] int CmlBeskGetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start) {
   if (badSlot(slot)) return -1;
   uint16_t v = 0;
   a = controllerOf(a);
@@ -62,30 +62,30 @@ int CmlBeskGetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint
   return 0;
 }
 
-int CmlBeskGetRebuildWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start, uint16_t *duration) {
+[[nodiscard]] int CmlBeskGetRebuildWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start, uint16_t *duration) {
   return getWindow(c, a, slot, 3, start, duration);
 }
 
-int CmlBeskGetVerifyWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start, uint16_t *duration) {
+[[nodiscard]] int CmlBeskGetVerifyWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start, uint16_t *duration) {
   return getWindow(c, a, slot, 4, start, duration);
 }
 
-int CmlBeskSetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start) {
+[[nodiscard]] int CmlBeskSetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start) {
   if (badSlot(slot)) return -1;
   a = controllerOf(a);
   const uint16_t v = toUtc(a, start, false);
   return CmlBeskSetParam(c, a, &v, sizeof v, static_cast<uint16_t>(kSlotTable + slot), 2, 2);
 }
 
-int CmlBeskSetRebuildWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
+[[nodiscard]] int CmlBeskSetRebuildWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
   return setWindow(c, a, slot, 3, start, duration);
 }
 
-int CmlBeskSetVerifyWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
+[[nodiscard]] int CmlBeskSetVerifyWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
   return setWindow(c, a, slot, 4, start, duration);
 }
 
-int CmlBeskGetVerifyPreferredStart(CmlBeskContext *c, CmlAddress a, uint16_t *start) {
+[[nodiscard]] int CmlBeskGetVerifyPreferredStart(CmlBeskContext *c, CmlAddress a, uint16_t *start) {
   uint16_t v = 0;
   a = controllerOf(a);
   if (CmlBeskGetParam(c, a, &v, sizeof v, kVerifyTable, 11, 2) != 0) return -1;
@@ -93,13 +93,13 @@ int CmlBeskGetVerifyPreferredStart(CmlBeskContext *c, CmlAddress a, uint16_t *st
   return 0;
 }
 
-int CmlBeskSetVerifyPreferredStart(CmlBeskContext *c, CmlAddress a, uint16_t start) {
+[[nodiscard]] int CmlBeskSetVerifyPreferredStart(CmlBeskContext *c, CmlAddress a, uint16_t start) {
   a = controllerOf(a);
   const uint16_t v = toUtc(a, start, true);
   return CmlBeskSetParam(c, a, &v, sizeof v, kVerifyTable, 11, 2);
 }
 
-int CmlBeskSetTaskSchedule(CmlBeskContext *c, CmlAddress a, const CmlSchedule *schedule) {
+[[nodiscard]] int CmlBeskSetTaskSchedule(CmlBeskContext *c, CmlAddress a, const CmlSchedule *schedule) {
   CmlSchedule s;
   CmlCopyBytes(&s, schedule, sizeof s);
   a = controllerOf(a);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t kNotInstalled = 5;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -29,7 +29,7 @@ uint32_t elementNumber(CmlAddress a) { return a.b[5] ? a.b[3] : a.b[2]; }
 // The page offset of the element of `type` the address names, from the
 // offset word `first` and the type's `count` in its sub-enclosure; -1 with
 // API error 127 when the number lies beyond the type's elements or the page.
-int elementOffset(CmlAddress a, uint8_t type, int32_t first, int32_t count, const uint8_t *page, uint32_t *at) {
+[[nodiscard]] int elementOffset(CmlAddress a, uint8_t type, int32_t first, int32_t count, const uint8_t *page, uint32_t *at) {
   const bool whole = type == 14;
   const uint32_t i = whole ? 0 : elementNumber(a);
   if (!whole && i >= static_cast<uint32_t>(count)) return refuse(kCmlApiNoElement);
@@ -41,7 +41,7 @@ int elementOffset(CmlAddress a, uint8_t type, int32_t first, int32_t count, cons
 
 // The slot group's offset word and count in the address's sub-enclosure,
 // straight from the record (no count test).
-int slotRange(CmlBeskContext *ctx, CmlAddress a, int32_t *first, int32_t *count) {
+[[nodiscard]] int slotRange(CmlBeskContext *ctx, CmlAddress a, int32_t *first, int32_t *count) {
   uint8_t *r = CmlBeskEnclosureRecord(ctx, a);
   if (!r || !(r[kCmlRecordFlags] & 1)) return refuse(kCmlApiNoEnclosure);
   if (a.b[5] >= kCmlMaxSubEnclosures) return refuse(kCmlApiNoElement);
@@ -54,7 +54,7 @@ int slotRange(CmlBeskContext *ctx, CmlAddress a, int32_t *first, int32_t *count)
 }
 
 // Reads page 2 of the address's sub-enclosure and finds its element.
-int readPage(CmlBeskContext *ctx, CmlAddress a, uint8_t type, uint8_t *page, uint32_t *at) {
+[[nodiscard]] int readPage(CmlBeskContext *ctx, CmlAddress a, uint8_t type, uint8_t *page, uint32_t *at) {
   int32_t first = 0, count = 0;
   const bool slot = type == 1 || type == 23;
   if (slot ? slotRange(ctx, a, &first, &count) != 0 : CmlBeskSesGetElementRange(ctx, a, type, &first, &count) != 0)
@@ -64,7 +64,7 @@ int readPage(CmlBeskContext *ctx, CmlAddress a, uint8_t type, uint8_t *page, uin
 }
 
 template <class Decode>
-int sesRead(CmlBeskContext *ctx, CmlAddress a, uint8_t type, Decode decode) {
+[[nodiscard]] int sesRead(CmlBeskContext *ctx, CmlAddress a, uint8_t type, Decode decode) {
   uint8_t el[4];
   if (CmlBeskSesReadElement(ctx, a, type, el) != 0) return -1;
   return decode(el);
@@ -76,7 +76,7 @@ int sesRead(CmlBeskContext *ctx, CmlAddress a, uint8_t type, Decode decode) {
 // sub-enclosure changes; `each(j, el)` decodes entry j. At most `limit`
 // entries are walked.
 template <class List, class Each>
-int walk(CmlBeskContext *ctx, const List &list, uint8_t type, uint32_t limit, Each each) {
+[[nodiscard]] int walk(CmlBeskContext *ctx, const List &list, uint8_t type, uint32_t limit, Each each) {
   uint8_t page[kCmlSesPageSize];
   int32_t first = 0, count = 0;
   const uint32_t n = list.count < limit ? list.count : limit;
@@ -99,7 +99,7 @@ void deliver(void *buffer, uint32_t size, const void *local, uint32_t limit) {
 }
 
 template <class List>
-int listEntry(CmlBeskContext *ctx, const List &list, int (*check)(CmlBeskContext *, CmlAddress)) {
+[[nodiscard]] int listEntry(CmlBeskContext *ctx, const List &list, int (*check)(CmlBeskContext *, CmlAddress)) {
   if (check(ctx, list.entry[0]) != 0) return -1;
   if (list.entry[0].b[7] != 1) return refuse(kCmlApiNotSupported);
   return 0;
@@ -113,7 +113,7 @@ enum class Change { kIdentify, kPowerSupply, kAlarm, kSlot };
 // selected: every other element's control bytes are cleared before the
 // page goes back, whatever their status bits were.
 template <class Apply>
-int control(CmlBeskContext *ctx, CmlAddress a, uint8_t type, Change change, Apply apply) {
+[[nodiscard]] int control(CmlBeskContext *ctx, CmlAddress a, uint8_t type, Change change, Apply apply) {
   uint8_t page[kCmlSesPageSize];
   uint32_t at = 0;
   if (readPage(ctx, a, type, page, &at) != 0) return -1;
@@ -135,7 +135,7 @@ uint8_t bit(uint8_t v, uint8_t mask) { return v & mask; }
 
 // The configuration lock around a SAF-TE change.
 template <class Body>
-int underLock(CmlBeskContext *ctx, CmlAddress a, Body body) {
+[[nodiscard]] int underLock(CmlBeskContext *ctx, CmlAddress a, Body body) {
   CmlAddress controller = a;
   controller.b[0] = kCmlAddrController;
   if (CmlBeskAcquireConfigLock(ctx, controller, 5000) != 0) return -1;
@@ -144,7 +144,7 @@ int underLock(CmlBeskContext *ctx, CmlAddress a, Body body) {
   return rc;
 }
 
-int safteEnclosureWrite(CmlBeskContext *ctx, CmlAddress a, int byte, uint8_t mask, uint32_t value) {
+[[nodiscard]] int safteEnclosureWrite(CmlBeskContext *ctx, CmlAddress a, int byte, uint8_t mask, uint32_t value) {
   return underLock(ctx, a, [&] {
     uint8_t current[kCmlSesPageSize];
     if (CmlBeskReadBuffer(ctx, a, 5, current, kCmlSesPageSize) != 0) return -1;
@@ -212,7 +212,7 @@ uint32_t CmlBeskSesEnclosureCode(const uint8_t *el) {
   }
 }
 
-int CmlBeskSesDecodeTemperature(const uint8_t *el, int32_t *out) {
+[[nodiscard]] int CmlBeskSesDecodeTemperature(const uint8_t *el, int32_t *out) {
   const uint8_t s = code(el);
   if (s >= 1 && s <= 4) {
     if (el[2] == 0) return refuse(kCmlApiInvalidTemperature);
@@ -222,7 +222,7 @@ int CmlBeskSesDecodeTemperature(const uint8_t *el, int32_t *out) {
   return refuse(s == kNotInstalled ? kCmlApiTempSensorMissing : kCmlApiTempStatusUnknown);
 }
 
-int CmlBeskSesDecodeFanSpeed(const uint8_t *el, uint32_t *out) {
+[[nodiscard]] int CmlBeskSesDecodeFanSpeed(const uint8_t *el, uint32_t *out) {
   if (code(el) == kNotInstalled) return refuse(kCmlApiFanMissing);
   const uint32_t speed = static_cast<uint32_t>(el[1] & 7) * 256 + el[2];
   if (speed == 0 && (el[3] & 7) != 0 && code(el) == 1) return refuse(kCmlApiNotSupported);
@@ -232,7 +232,7 @@ int CmlBeskSesDecodeFanSpeed(const uint8_t *el, uint32_t *out) {
 
 // ---- element reads ----
 
-int CmlBeskSesReadElement(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out4) {
+[[nodiscard]] int CmlBeskSesReadElement(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out4) {
   uint8_t page[kCmlSesPageSize];
   uint32_t at = 0;
   if (readPage(ctx, a, sesType == 1 ? 23 : sesType, page, &at) != 0) return -1;
@@ -240,7 +240,7 @@ int CmlBeskSesReadElement(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, ui
   return 0;
 }
 
-int CmlBeskSesReadSlotElement(CmlBeskContext *ctx, CmlAddress a, uint8_t *out4) {
+[[nodiscard]] int CmlBeskSesReadSlotElement(CmlBeskContext *ctx, CmlAddress a, uint8_t *out4) {
   uint8_t page[kCmlSesPageSize];
   uint32_t at = 0;
   if (readPage(ctx, a, 1, page, &at) != 0) return -1;
@@ -248,7 +248,7 @@ int CmlBeskSesReadSlotElement(CmlBeskContext *ctx, CmlAddress a, uint8_t *out4) 
   return 0;
 }
 
-int CmlBeskSesGetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out) {
+[[nodiscard]] int CmlBeskSesGetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out) {
   uint8_t el[4];
   const bool slot = a.b[0] == kCmlAddrSlot;
   if ((slot ? CmlBeskSesReadSlotElement(ctx, a, el) : CmlBeskSesReadElement(ctx, a, sesType, el)) != 0) return -1;
@@ -256,13 +256,13 @@ int CmlBeskSesGetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, ui
   return 0;
 }
 
-int CmlBeskGetPowerSupplyStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetPowerSupplyStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckPowerSupplyIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetPowerSupplyStatus(ctx, a, out);
   return sesRead(ctx, a, 2, [&](const uint8_t *el) { return *out = CmlBeskSesPowerSupplyCode(el), 0; });
 }
 
-int CmlBeskGetPowerSupplyVoltage(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetPowerSupplyVoltage(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckPowerSupplyIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return refuse(kCmlApiNotSupported);
   return sesRead(ctx, a, 2, [&](const uint8_t *el) {
@@ -272,19 +272,19 @@ int CmlBeskGetPowerSupplyVoltage(CmlBeskContext *ctx, CmlAddress a, uint8_t *out
   });
 }
 
-int CmlBeskGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckFanIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetFanStatus(ctx, a, out);
   return sesRead(ctx, a, 3, [&](const uint8_t *el) { return *out = CmlBeskSesFanCode(el), 0; });
 }
 
-int CmlBeskGetFanSpeed(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetFanSpeed(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   if (CmlBeskCheckFanIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return refuse(kCmlApiNotSupported);
   return sesRead(ctx, a, 3, [&](const uint8_t *el) { return CmlBeskSesDecodeFanSpeed(el, out); });
 }
 
-int CmlBeskGetFanSpeedCode(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetFanSpeedCode(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckFanIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetFanSpeedCode(ctx, a, out);
   return sesRead(ctx, a, 3, [&](const uint8_t *el) {
@@ -294,19 +294,19 @@ int CmlBeskGetFanSpeedCode(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   });
 }
 
-int CmlBeskGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
+[[nodiscard]] int CmlBeskGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out) {
   if (CmlBeskCheckTempSensorIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetTemperature(ctx, a, out);
   return sesRead(ctx, a, 4, [&](const uint8_t *el) { return CmlBeskSesDecodeTemperature(el, out); });
 }
 
-int CmlBeskGetTempSensorStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetTempSensorStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckTempSensorIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetTempSensorStatus(ctx, a, out);
   return sesRead(ctx, a, 4, [&](const uint8_t *el) { return *out = CmlBeskSesTempSensorCode(el), 0; });
 }
 
-int CmlBeskGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckTempSensorIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetTempSensorFlags(ctx, a, out);
   return sesRead(ctx, a, 4, [&](const uint8_t *el) {
@@ -316,13 +316,13 @@ int CmlBeskGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   });
 }
 
-int CmlBeskGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetAlarmStatus(ctx, a, out);
   return sesRead(ctx, a, 6, [&](const uint8_t *el) { return *out = CmlBeskSesAlarmCode(el), 0; });
 }
 
-int CmlBeskGetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return refuse(kCmlApiNotSupported);
   return sesRead(ctx, a, 6, [&](const uint8_t *el) {
@@ -332,7 +332,7 @@ int CmlBeskGetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   });
 }
 
-int CmlBeskGetAlarmMute(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetAlarmMute(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return refuse(kCmlApiNotSupported);
   return sesRead(ctx, a, 6, [&](const uint8_t *el) {
@@ -342,13 +342,13 @@ int CmlBeskGetAlarmMute(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   });
 }
 
-int CmlBeskGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   if (CmlBeskCheckDoorIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetDoorStatus(ctx, a, out);
   return sesRead(ctx, a, 5, [&](const uint8_t *el) { return *out = CmlBeskSesDoorCode(el), 0; });
 }
 
-int CmlBeskGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckSlotIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetSlotIdentify(ctx, a, out);
   uint8_t el[4];
@@ -357,7 +357,7 @@ int CmlBeskGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   if (CmlBeskCheckSlotIndex(ctx, a) != 0) return -1;
   if (a.b[7] != 1) return CmlBeskSafteGetSlotStatus(ctx, a, out);
   uint8_t el[4];
@@ -366,11 +366,11 @@ int CmlBeskGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return 0;
 }
 
-int CmlBeskGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   return a.b[7] == 1 ? CmlBeskSesGetEnclosureStatus(ctx, a, out) : CmlBeskSafteGetEnclosureStatus(ctx, a, out);
 }
 
-int CmlBeskSesGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskSesGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   uint32_t result = 6;
   uint8_t el[4];
   if (CmlBeskSesReadElement(ctx, a, 14, el) != 0) {
@@ -383,31 +383,31 @@ int CmlBeskSesGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *ou
   return 0;
 }
 
-int CmlBeskGetPowerSupplyIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetPowerSupplyIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckPowerSupplyIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesGetIdentify(ctx, a, 2, out) : refuse(kCmlApiNotSupported);
 }
-int CmlBeskGetFanIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetFanIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckFanIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesGetIdentify(ctx, a, 3, out) : CmlBeskSafteGetFanIdentify(ctx, a, out);
 }
-int CmlBeskGetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckTempSensorIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesGetIdentify(ctx, a, 4, out) : refuse(kCmlApiNotSupported);
 }
-int CmlBeskGetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesGetIdentify(ctx, a, 6, out) : refuse(kCmlApiNotSupported);
 }
-int CmlBeskGetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   return a.b[7] == 1 ? CmlBeskSesGetIdentify(ctx, a, 14, out) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskGetEnclosureHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size) {
+[[nodiscard]] int CmlBeskGetEnclosureHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size) {
   return a.b[7] == 1 ? CmlBeskSesGetHelpText(ctx, a, buffer, size) : CmlBeskSafteGetHelpText(ctx, a, buffer, size);
 }
 
-int CmlBeskSesGetHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size) {
+[[nodiscard]] int CmlBeskSesGetHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size) {
   if (a.b[5] >= kCmlMaxSubEnclosures) return refuse(kCmlApiNoElement);
   uint8_t page[kCmlSesPageSize];
   if (CmlBeskReceiveDiagnostic(ctx, a, 0, page, kCmlSesPageSize) != 0) return -1;
@@ -429,7 +429,7 @@ int CmlBeskSesGetHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint3
 
 // ---- list reads ----
 
-int CmlBeskGetPowerSupplyIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetPowerSupplyIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckPowerSupplyIndex) != 0) return -1;
   uint8_t v[16] = {};
   if (walk(ctx, list, 2, 16, [&](uint32_t j, const uint8_t *el) { v[j] = el[1] & 0x80 ? 1 : 0; }) != 0) return -1;
@@ -437,7 +437,7 @@ int CmlBeskGetPowerSupplyIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 li
   return 0;
 }
 
-int CmlBeskGetPowerSupplyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *status, uint32_t statusSize,
+[[nodiscard]] int CmlBeskGetPowerSupplyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *status, uint32_t statusSize,
                                 uint8_t *voltage, uint32_t voltageSize) {
   if (listEntry(ctx, list, CmlBeskCheckPowerSupplyIndex) != 0) return -1;
   uint8_t s[16], v[16] = {};
@@ -452,7 +452,7 @@ int CmlBeskGetPowerSupplyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint
   return 0;
 }
 
-int CmlBeskGetFanIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetFanIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckFanIndex) != 0) return -1;
   uint8_t v[16] = {};
   if (walk(ctx, list, 3, 16, [&](uint32_t j, const uint8_t *el) { v[j] = el[1] & 0x80 ? 1 : 0; }) != 0) return -1;
@@ -460,7 +460,7 @@ int CmlBeskGetFanIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint
   return 0;
 }
 
-int CmlBeskGetFanSpeeds(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *codes, uint32_t codesSize,
+[[nodiscard]] int CmlBeskGetFanSpeeds(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *codes, uint32_t codesSize,
                         uint32_t *rpm, uint32_t rpmSize) {
   if (listEntry(ctx, list, CmlBeskCheckFanIndex) != 0) return -1;
   uint8_t c[16];
@@ -477,7 +477,7 @@ int CmlBeskGetFanSpeeds(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *cod
   return 0;
 }
 
-int CmlBeskGetFanStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetFanStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckFanIndex) != 0) return -1;
   uint8_t v[16];
   CmlFillBytes(v, 128, sizeof v);
@@ -486,7 +486,7 @@ int CmlBeskGetFanStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out
   return 0;
 }
 
-int CmlBeskGetTempSensorIdentifyStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetTempSensorIdentifyStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckTempSensorIndex) != 0) return -1;
   uint8_t v[32] = {};
   if (walk(ctx, list, 4, 32, [&](uint32_t j, const uint8_t *el) { v[j] = el[1] & 0x80 ? 1 : 0; }) != 0) return -1;
@@ -494,7 +494,7 @@ int CmlBeskGetTempSensorIdentifyStates(CmlBeskContext *ctx, CmlAddressList32 lis
   return 0;
 }
 
-int CmlBeskGetTemperatures(CmlBeskContext *ctx, CmlAddressList32 list, int32_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetTemperatures(CmlBeskContext *ctx, CmlAddressList32 list, int32_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckTempSensorIndex) != 0) return -1;
   int32_t v[32] = {};
   bool failed = false;
@@ -508,7 +508,7 @@ int CmlBeskGetTemperatures(CmlBeskContext *ctx, CmlAddressList32 list, int32_t *
   return failed ? -1 : 0;
 }
 
-int CmlBeskGetTempSensorStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *status, uint32_t statusSize,
+[[nodiscard]] int CmlBeskGetTempSensorStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *status, uint32_t statusSize,
                                uint8_t *flags, uint32_t flagsSize) {
   if (listEntry(ctx, list, CmlBeskCheckTempSensorIndex) != 0) return -1;
   uint8_t s[32], f[32] = {};
@@ -523,7 +523,7 @@ int CmlBeskGetTempSensorStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8
   return 0;
 }
 
-int CmlBeskGetSlotIdentifyStates(CmlBeskContext *ctx, CmlAddressList128 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetSlotIdentifyStates(CmlBeskContext *ctx, CmlAddressList128 list, uint8_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckSlotIndex) != 0) return -1;
   uint8_t v[128] = {};
   if (walk(ctx, list, 23, 128, [&](uint32_t j, const uint8_t *el) { v[j] = el[2] & 0x02 ? 1 : 0; }) != 0) return -1;
@@ -531,7 +531,7 @@ int CmlBeskGetSlotIdentifyStates(CmlBeskContext *ctx, CmlAddressList128 list, ui
   return 0;
 }
 
-int CmlBeskGetSlotStates(CmlBeskContext *ctx, CmlAddressList128 list, uint32_t *out, uint32_t size) {
+[[nodiscard]] int CmlBeskGetSlotStates(CmlBeskContext *ctx, CmlAddressList128 list, uint32_t *out, uint32_t size) {
   if (listEntry(ctx, list, CmlBeskCheckSlotIndex) != 0) return -1;
   uint32_t v[128] = {};
   if (walk(ctx, list, 23, 128, [&](uint32_t j, const uint8_t *el) { v[j] = CmlBeskSesSlotCode(el); }) != 0) return -1;
@@ -541,7 +541,7 @@ int CmlBeskGetSlotStates(CmlBeskContext *ctx, CmlAddressList128 list, uint32_t *
 
 // ---- SES element control ----
 
-int CmlBeskSesSetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t value) {
+[[nodiscard]] int CmlBeskSesSetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t value) {
   const bool slot = a.b[0] == kCmlAddrSlot;
   return control(ctx, a, slot ? 1 : sesType, Change::kIdentify, [&](uint8_t *ctl) {
     uint8_t &b = slot ? ctl[2] : ctl[1];
@@ -550,21 +550,21 @@ int CmlBeskSesSetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, ui
   });
 }
 
-int CmlBeskSetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   if (CmlBeskCheckTempSensorIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesSetIdentify(ctx, a, 4, value) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskSetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesSetIdentify(ctx, a, 6, value) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskSetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   return a.b[7] == 1 ? CmlBeskSesSetIdentify(ctx, a, 14, value) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskGetIdentifySupport(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetIdentifySupport(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   const uint8_t kind = a.b[0];
   if (kind == kCmlAddrUnit || kind == 3 || kind == kCmlAddrSlot) {
     *out = 1;
@@ -585,7 +585,7 @@ int CmlBeskGetIdentifySupport(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) 
   return 0;
 }
 
-int CmlBeskSesControlPowerSupply(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *req) {
+[[nodiscard]] int CmlBeskSesControlPowerSupply(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *req) {
   auto copyBit = [](uint8_t &to, uint8_t from, uint8_t mask) { to = static_cast<uint8_t>((to & ~mask) | (from & mask)); };
   if (control(ctx, a, 2, Change::kPowerSupply, [&](uint8_t *ctl) {
         if (selector & 1) copyBit(ctl[1], req[1], 0x80);
@@ -602,17 +602,17 @@ int CmlBeskSesControlPowerSupply(CmlBeskContext *ctx, CmlAddress a, uint32_t sel
   return ok ? 0 : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskSesSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSesSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   const uint8_t req[4] = {0, 0, 0, static_cast<uint8_t>((value & 1) ? 0x20 : 0)};
   return CmlBeskSesControlPowerSupply(ctx, a, 4, req);
 }
 
-int CmlBeskSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   if (CmlBeskCheckPowerSupplyIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesSetPowerSupplyOn(ctx, a, value) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskSesControlAlarm(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *req) {
+[[nodiscard]] int CmlBeskSesControlAlarm(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *req) {
   auto copyBit = [](uint8_t &to, uint8_t from, uint8_t mask) { to = static_cast<uint8_t>((to & ~mask) | (from & mask)); };
   const uint8_t tone = req[3] & 0x0F;
   if (control(ctx, a, 6, Change::kAlarm, [&](uint8_t *ctl) {
@@ -634,40 +634,40 @@ int CmlBeskSesControlAlarm(CmlBeskContext *ctx, CmlAddress a, uint32_t selector,
   return 0;
 }
 
-int CmlBeskSesSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone) {
+[[nodiscard]] int CmlBeskSesSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone) {
   const uint8_t req[4] = {0, 0, 0, static_cast<uint8_t>(tone & 0x0F)};
   return CmlBeskSesControlAlarm(ctx, a, 8, req);
 }
 
-int CmlBeskSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone) {
+[[nodiscard]] int CmlBeskSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesSetAlarmTone(ctx, a, tone) : refuse(kCmlApiNotSupported);
 }
 
-int CmlBeskSesSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSesSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   const uint8_t req[4] = {0, 0, 0, static_cast<uint8_t>(value == 1 ? 0 : 0x40)};
   return CmlBeskSesControlAlarm(ctx, a, 2, req);
 }
 
-int CmlBeskSesControlSlot(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *req) {
+[[nodiscard]] int CmlBeskSesControlSlot(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *req) {
   return control(ctx, a, 1, Change::kSlot, [&](uint8_t *ctl) {
     if (selector & 1) ctl[2] = static_cast<uint8_t>((ctl[2] & ~0x02) | (req[2] & 0x02));
   });
 }
 
-int CmlBeskSesSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSesSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   const uint8_t req[4] = {0, 0, static_cast<uint8_t>(value == 1 ? 0x02 : 0), 0};
   return CmlBeskSesControlSlot(ctx, a, 1, req);
 }
 
 // ---- element controls of both protocols ----
 
-int CmlBeskSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   if (CmlBeskCheckSlotIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesSetSlotIdentify(ctx, a, value) : CmlBeskSafteSetSlotIdentify(ctx, a, value);
 }
 
-int CmlBeskSafteSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSafteSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   return underLock(ctx, a, [&] {
     uint32_t status = 0;
     if (CmlBeskGetSlotStatus(ctx, a, &status) != 0) return -1;
@@ -680,24 +680,24 @@ int CmlBeskSafteSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t valu
   });
 }
 
-int CmlBeskSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   if (CmlBeskCheckAlarmIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? CmlBeskSesSetAlarmAudible(ctx, a, value) : CmlBeskSafteSetAlarmAudible(ctx, a, value);
 }
 
-int CmlBeskSafteSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSafteSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   uint32_t count = 0;
   if (CmlBeskGetAlarmCount(ctx, a, &count) != 0) return -1;
   if (a.b[2] == 0xFF || a.b[2] >= count || a.b[2] > 15) return refuse(kCmlApiAlarmMissing);
   return safteEnclosureWrite(ctx, a, 0, 0x01, value);
 }
 
-int CmlBeskSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   if (CmlBeskCheckDoorIndex(ctx, a) != 0) return -1;
   return a.b[7] == 1 ? 0 : CmlBeskSafteSetDoorLock(ctx, a, value);
 }
 
-int CmlBeskSafteSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
+[[nodiscard]] int CmlBeskSafteSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value) {
   uint32_t count = 0;
   if (CmlBeskGetDoorCount(ctx, a, &count) != 0) return -1;
   if (a.b[2] == 0xFF || a.b[2] >= count || a.b[2] > 15) return refuse(kCmlApiDoorMissing);

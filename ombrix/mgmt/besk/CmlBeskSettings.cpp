@@ -16,7 +16,7 @@ constexpr int kLockTries = 10;
 constexpr unsigned kLockPauseUs = 1000000;
 constexpr uint32_t kLockTimeoutMs = 5000;
 
-int refuse(uint32_t apiCode) {
+[[nodiscard]] int refuse(uint32_t apiCode) {
   CmlRecordApiError(apiCode);
   return -1;
 }
@@ -24,7 +24,7 @@ int refuse(uint32_t apiCode) {
 // One lock request: below generation 10 through the driver, on generation
 // 10 through the controller parameter (the timeout in units of 10 ms, 0
 // to release).
-int lockRequest(CmlBeskContext *c, CmlAddress controller, const int *fd, bool take, uint32_t timeoutMs) {
+[[nodiscard]] int lockRequest(CmlBeskContext *c, CmlAddress controller, const int *fd, bool take, uint32_t timeoutMs) {
   if (CmlOsGetGeneration(&gCmlOs, controller) < kCmlGen10) {
     CmlDriverHeader header{};
     header.controlCode = take ? kCmlCtlLock : kCmlCtlUnlock;
@@ -41,14 +41,14 @@ int lockRequest(CmlBeskContext *c, CmlAddress controller, const int *fd, bool ta
 
 // Reads a value, changes it with fn and writes it back, under the lock.
 template <class F>
-int locked(CmlBeskContext *c, CmlAddress controller, F fn) {
+[[nodiscard]] int locked(CmlBeskContext *c, CmlAddress controller, F fn) {
   if (CmlBeskAcquireConfigLock(c, controller, kLockTimeoutMs) != 0) return -1;
   int rc = fn();
   CmlBeskReleaseConfigLock(c, controller);
   return rc;
 }
 
-int changeBits(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, uint32_t size, uint32_t set,
+[[nodiscard]] int changeBits(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, uint32_t size, uint32_t set,
                uint32_t clear) {
   uint64_t v = 0;
   if (readValue(c, a, table, param, size, &v) != 0) return -1;
@@ -56,17 +56,17 @@ int changeBits(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, 
   return writeValue(c, a, table, param, size, v);
 }
 
-int triggerWord(CmlBeskContext *c, CmlAddress controller, uint32_t set, uint32_t clear) {
+[[nodiscard]] int triggerWord(CmlBeskContext *c, CmlAddress controller, uint32_t set, uint32_t clear) {
   return locked(c, controller, [&] { return changeBits(c, controller, 0x800B, 2, 2, set, clear); });
 }
 
-int unitCacheBits(CmlBeskContext *c, CmlAddress unit, uint32_t set, uint32_t clear) {
+[[nodiscard]] int unitCacheBits(CmlBeskContext *c, CmlAddress unit, uint32_t set, uint32_t clear) {
   const CmlAddress controller = asController(unit);
   return locked(c, controller, [&] { return changeBits(c, controller, unitTable(unit), 13, 1, set, clear); });
 }
 
 // Parameter 13 first, then parameter 29; the first failure stops.
-int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
+[[nodiscard]] int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
   return locked(c, controller, [&] {
     if (changeBits(c, controller, unitTable(unit), 13, 1, off ? 1 : 0, off ? 0 : 1) != 0) return -1;
@@ -76,7 +76,7 @@ int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
 
 // The firmware keeps rate r as 270 - 50 r; above the compatibility level
 // 36 the task's low-latency mode follows the rate.
-int setRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate, uint16_t rateParam, uint16_t modeParam) {
+[[nodiscard]] int setRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate, uint16_t rateParam, uint16_t modeParam) {
   if (*rate < 1 || *rate > 5) return refuse(kCmlApiBadTaskRate);
   const uint32_t byte = static_cast<uint32_t>(270 - 50 * *rate);
   if (setCtrl(c, controller, 0x840C, rateParam, byte) != 0) return -1;
@@ -90,14 +90,14 @@ int setRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate, uint1
   return wanted == mode ? 0 : setCtrl(c, controller, 0x840C, modeParam, wanted);
 }
 
-int getRate(CmlBeskContext *c, CmlAddress a, uint16_t param, int32_t *rate) {
+[[nodiscard]] int getRate(CmlBeskContext *c, CmlAddress a, uint16_t param, int32_t *rate) {
   uint32_t byte = 0;
   if (getCtrl(c, a, 0x840C, param, &byte) != 0) return -1;
   *rate = (270 - static_cast<int32_t>(byte)) / 50;
   return 0;
 }
 
-int nonzero(CmlBeskContext *c, CmlAddress a, uint16_t param, uint32_t *out) {
+[[nodiscard]] int nonzero(CmlBeskContext *c, CmlAddress a, uint16_t param, uint32_t *out) {
   uint32_t v = 0;
   if (getCtrl(c, a, 0x840C, param, &v) != 0) return -1;
   *out = v ? 1 : 0;
@@ -106,7 +106,7 @@ int nonzero(CmlBeskContext *c, CmlAddress a, uint16_t param, uint32_t *out) {
 
 }  // namespace
 
-int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t timeoutMs) {
+[[nodiscard]] int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t timeoutMs) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   int rc = -1;
@@ -118,7 +118,7 @@ int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t 
   return rc;
 }
 
-int CmlBeskReleaseConfigLock(CmlBeskContext *c, CmlAddress controller) {
+[[nodiscard]] int CmlBeskReleaseConfigLock(CmlBeskContext *c, CmlAddress controller) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   int rc = lockRequest(c, controller, &fd, false, 0);
@@ -143,7 +143,7 @@ int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress u) { return 
 int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress a, const int32_t *rate) { return setRate(c, a, rate, 6, 14); }
 int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress a, const int32_t *rate) { return setRate(c, a, rate, 5, 13); }
 
-int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress a, uint32_t drives) {
+[[nodiscard]] int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress a, uint32_t drives) {
   uint32_t ports = 0;
   if (CmlBeskGetPortCount(c, a, &ports) != 0) return -1;
   if (drives < 1 || drives > ports) return refuse(kCmlApiBadSpinups);
@@ -153,7 +153,7 @@ int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress a, uint32_t drives) {
 int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x402, 11, 4, o); }
 int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x402, 10, 4, o); }
 
-int CmlBeskGetCtrlParam402x21(CmlBeskContext *c, CmlAddress a, uint8_t *out8) {
+[[nodiscard]] int CmlBeskGetCtrlParam402x21(CmlBeskContext *c, CmlAddress a, uint8_t *out8) {
   return CmlBeskGetParam(c, a, out8, 8, 0x402, 21, 8);
 }
 
@@ -161,7 +161,7 @@ int CmlBeskGetPortCount(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return g
 int CmlBeskGetSpinupPolicy(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x403, 7, 1, o); }
 int CmlBeskGetSpinupStaggerTime(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x403, 8, 1, o); }
 
-int CmlBeskGetDriveCoercionFactor(CmlBeskContext *c, CmlAddress a, uint32_t *gigabytes) {
+[[nodiscard]] int CmlBeskGetDriveCoercionFactor(CmlBeskContext *c, CmlAddress a, uint32_t *gigabytes) {
   uint64_t v = 0;
   if (readValue(c, a, 0x403, 21, 8, &v) != 0) return -1;
   *gigabytes = static_cast<uint32_t>(v / 1000000000ull);
@@ -181,14 +181,14 @@ int CmlBeskGetUnitTableWord(CmlBeskContext *c, CmlAddress a, uint32_t *o) { retu
 int CmlBeskGetUnitQueuing(CmlBeskContext *c, CmlAddress u, uint8_t *o) { return getUnit(c, u, 20, o); }
 int CmlBeskGetUnitVolumeCount(CmlBeskContext *c, CmlAddress u, uint32_t *o) { return getUnit(c, u, 16, o); }
 
-int CmlBeskGetWriteCacheState(CmlBeskContext *c, CmlAddress u, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetWriteCacheState(CmlBeskContext *c, CmlAddress u, uint8_t *out) {
   uint8_t flags = 0;
   if (getUnit(c, u, 13, &flags) != 0) return -1;
   *out = flags & 4 ? 1 : 0;
   return 0;
 }
 
-int CmlBeskGetReadCacheMode(CmlBeskContext *c, CmlAddress u, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetReadCacheMode(CmlBeskContext *c, CmlAddress u, uint8_t *out) {
   uint8_t flags = 0, mode = 0;
   if (getUnit(c, u, 13, &flags) != 0) return -1;
   if (flags & 1) {
@@ -200,7 +200,7 @@ int CmlBeskGetReadCacheMode(CmlBeskContext *c, CmlAddress u, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskGetUnitCapacity(CmlBeskContext *c, CmlAddress u, uint64_t *out) {
+[[nodiscard]] int CmlBeskGetUnitCapacity(CmlBeskContext *c, CmlAddress u, uint64_t *out) {
   if (u.b[3] == 1) return getUnit(c, u, 12, out);
   auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
   if (!d) return refuse(kCmlApiNoMemory);

@@ -14,50 +14,50 @@
 // Takes the lock (up to 10 tries a second apart); below generation 10
 // through the driver (control code 0x106), on generation 10 through
 // parameter 0x403/61.
-int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t timeoutMs);
+[[nodiscard]] int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t timeoutMs);
 int CmlBeskReleaseConfigLock(CmlBeskContext *c, CmlAddress controller);
 
 // Changes made under the lock (read, modify, write back).
-int CmlBeskSetDiagTriggerContinuous(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskSetDiagTriggerContinuous(CmlBeskContext *c, CmlAddress controller);
 int CmlBeskSetDiagTriggerOnce(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskDisableDiagDriveErrTrigger(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskDisableDiagDriveErrTrigger(CmlBeskContext *c, CmlAddress controller);
 int CmlBeskEnableDiagDriveErrTrigger(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskDisableDiagFwAssertTrigger(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskDisableDiagFwAssertTrigger(CmlBeskContext *c, CmlAddress controller);
 int CmlBeskEnableDiagFwAssertTrigger(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskDisableDiagCtlResetTrigger(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskDisableDiagCtlResetTrigger(CmlBeskContext *c, CmlAddress controller);
 int CmlBeskEnableDiagCtlResetTrigger(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskDisableWriteCache(CmlBeskContext *c, CmlAddress unit);
+[[nodiscard]] int CmlBeskDisableWriteCache(CmlBeskContext *c, CmlAddress unit);
 int CmlBeskEnableWriteCache(CmlBeskContext *c, CmlAddress unit);
-int CmlBeskDisableReadCache(CmlBeskContext *c, CmlAddress unit);
+[[nodiscard]] int CmlBeskDisableReadCache(CmlBeskContext *c, CmlAddress unit);
 int CmlBeskEnableBasicReadCache(CmlBeskContext *c, CmlAddress unit);
-int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress unit);
+[[nodiscard]] int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress unit);
 
 // Rates 1 (fastest) to 5.
-int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
+[[nodiscard]] int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
 int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
-int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
+[[nodiscard]] int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
 
-int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetCtrlParam402x21(CmlBeskContext *c, CmlAddress a, uint8_t *out8);
+[[nodiscard]] int CmlBeskGetCtrlParam402x21(CmlBeskContext *c, CmlAddress a, uint8_t *out8);
 int CmlBeskGetPortCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetSpinupPolicy(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetSpinupPolicy(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetSpinupStaggerTime(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetDriveCoercionFactor(CmlBeskContext *c, CmlAddress a, uint32_t *gigabytes);
+[[nodiscard]] int CmlBeskGetDriveCoercionFactor(CmlBeskContext *c, CmlAddress a, uint32_t *gigabytes);
 int CmlBeskGetAutoRebuildPolicy(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetControllerByte42(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetControllerByte42(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetRebuildRate(CmlBeskContext *c, CmlAddress a, int32_t *rate);
-int CmlBeskGetVerifyRate(CmlBeskContext *c, CmlAddress a, int32_t *rate);
+[[nodiscard]] int CmlBeskGetVerifyRate(CmlBeskContext *c, CmlAddress a, int32_t *rate);
 int CmlBeskGetTaskParam8(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetSelftestMask(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetSelftestMask(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetRebuildLowLatency(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetVerifyLowLatency(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetVerifyLowLatency(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetDriveCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetUnitTableWord(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetUnitTableWord(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetUnitQueuing(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskGetUnitVolumeCount(CmlBeskContext *c, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlBeskGetUnitVolumeCount(CmlBeskContext *c, CmlAddress unit, uint32_t *out);
 int CmlBeskGetWriteCacheState(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskGetReadCacheMode(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetReadCacheMode(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 int CmlBeskGetUnitCapacity(CmlBeskContext *c, CmlAddress unit, uint64_t *out);
 
 #endif

@@ -16,14 +16,14 @@ constexpr uint32_t kMaxSamples = 1000, kSampleSize = 24, kTimesEntry = 40, kMaxT
 
 uint16_t statsTable(CmlAddress drive) { return static_cast<uint16_t>(0x100 + drive.b[2]); }
 
-int statsRead(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, void *out, uint32_t size) {
+[[nodiscard]] int statsRead(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, void *out, uint32_t size) {
   return CmlBeskGetParam(ctx, asController(drive), out, size, statsTable(drive), param, size);
 }
-int statsWrite(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, const void *value, uint32_t size) {
+[[nodiscard]] int statsWrite(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, const void *value, uint32_t size) {
   return CmlBeskSetParam(ctx, asController(drive), value, size, statsTable(drive), param, size);
 }
 
-int config(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
+[[nodiscard]] int config(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
   return CmlBeskGetParam(ctx, asController(a), out28, 28, 9, 5, 28);
 }
 
@@ -34,7 +34,7 @@ uint32_t u32(const uint8_t *p) {
 }
 
 // M, the entries of a long-command list, bounded to what is read or sent.
-int timesEntries(CmlBeskContext *ctx, CmlAddress drive, uint32_t *m) {
+[[nodiscard]] int timesEntries(CmlBeskContext *ctx, CmlAddress drive, uint32_t *m) {
   uint8_t c[28];
   if (config(ctx, drive, c) != 0) return -1;
   const uint32_t v = u16(c + 14);
@@ -42,7 +42,7 @@ int timesEntries(CmlBeskContext *ctx, CmlAddress drive, uint32_t *m) {
   return 0;
 }
 
-int histogramPart(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint32_t from, uint32_t length,
+[[nodiscard]] int histogramPart(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint32_t from, uint32_t length,
                   uint8_t *out) {
   uint8_t record[168];
   if (statsRead(ctx, drive, param, record, sizeof record) != 0) return -1;
@@ -50,20 +50,20 @@ int histogramPart(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint32_
   return 0;
 }
 
-int getTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint8_t *out) {
+[[nodiscard]] int getTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint8_t *out) {
   uint32_t m = 0;
   if (timesEntries(ctx, drive, &m) != 0) return -1;
   if (m == 0) return 0;
   return statsRead(ctx, drive, param, out, m * kTimesEntry);
 }
 
-int setTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, const uint8_t *value) {
+[[nodiscard]] int setTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, const uint8_t *value) {
   uint32_t m = 0;
   if (timesEntries(ctx, drive, &m) != 0) return -1;
   return statsWrite(ctx, drive, param, value, m * kTimesEntry);
 }
 
-int clearTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
+[[nodiscard]] int clearTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
   auto *zeros = static_cast<uint8_t *>(std::calloc(kMaxTimes, kTimesEntry));
   if (!zeros) {
     CmlRecordApiError(kCmlApiNoMemory);
@@ -74,38 +74,38 @@ int clearTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
   return rc;
 }
 
-int clearHistogram(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
+[[nodiscard]] int clearHistogram(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
   const uint8_t zeros[168] = {};
   return statsWrite(ctx, drive, param, zeros, sizeof zeros);
 }
 
 }  // namespace
 
-int CmlBeskSetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t v) {
+[[nodiscard]] int CmlBeskSetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t v) {
   return cmlbesk::writeValue(ctx, asController(a), 9, 4, 1, v);
 }
-int CmlBeskGetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
   return cmlbesk::get(ctx, asController(a), 9, 4, 1, out);
 }
-int CmlBeskGetPerfMonitorConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
+[[nodiscard]] int CmlBeskGetPerfMonitorConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
   uint8_t c[28];
   if (config(ctx, a, c) != 0) return -1;
   CmlCopyBytes(out28, c, sizeof c);
   return 0;
 }
-int CmlBeskSetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value20) {
+[[nodiscard]] int CmlBeskSetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value20) {
   return CmlBeskSetParam(ctx, asController(a), value20, 20, 9, 6, 20);
 }
-int CmlBeskGetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, uint8_t *out20) {
+[[nodiscard]] int CmlBeskGetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, uint8_t *out20) {
   return CmlBeskGetParam(ctx, asController(a), out20, 20, 9, 6, 20);
 }
-int CmlBeskGetPerfMonitorCount(CmlBeskContext *ctx, CmlAddress a, uint16_t *out) {
+[[nodiscard]] int CmlBeskGetPerfMonitorCount(CmlBeskContext *ctx, CmlAddress a, uint16_t *out) {
   return cmlbesk::get(ctx, asController(a), 9, 2, 2, out);
 }
-int CmlBeskGetPerfMonitorData(CmlBeskContext *ctx, CmlAddress a, uint16_t *out256) {
+[[nodiscard]] int CmlBeskGetPerfMonitorData(CmlBeskContext *ctx, CmlAddress a, uint16_t *out256) {
   return CmlBeskGetParam(ctx, asController(a), out256, 512, 9, 3, 512);
 }
-int CmlBeskGetPerfMonitorTable(CmlBeskContext *ctx, CmlAddress a, uint8_t *out514) {
+[[nodiscard]] int CmlBeskGetPerfMonitorTable(CmlBeskContext *ctx, CmlAddress a, uint8_t *out514) {
   CmlFillBytes(out514, 0, 514);
   uint16_t count = 0;
   if (CmlBeskGetPerfMonitorCount(ctx, a, &count) != 0) return -1;
@@ -138,7 +138,7 @@ void CmlBeskRunningAverage(const uint8_t *samples, uint32_t count, uint32_t tick
   out4[2] = static_cast<uint32_t>(latency * 1000 / c / k);
 }
 
-int CmlBeskGetDriveRunningAverage(CmlBeskContext *ctx, CmlAddress drive, uint32_t *out4) {
+[[nodiscard]] int CmlBeskGetDriveRunningAverage(CmlBeskContext *ctx, CmlAddress drive, uint32_t *out4) {
   uint8_t c[28];
   if (config(ctx, drive, c) != 0) return -1;
   uint32_t result[4] = {};
@@ -162,28 +162,28 @@ int CmlBeskGetDriveRunningAverage(CmlBeskContext *ctx, CmlAddress drive, uint32_
   return 0;
 }
 
-int CmlBeskGetDriveHistogramA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetDriveHistogramA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
   return histogramPart(ctx, d, 3, 16, 152, out);
 }
-int CmlBeskGetDriveHistogramB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetDriveHistogramB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
   return histogramPart(ctx, d, 4, 16, 152, out);
 }
-int CmlBeskGetDriveHistogramHeaderA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetDriveHistogramHeaderA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
   return histogramPart(ctx, d, 3, 0, 16, out);
 }
-int CmlBeskGetDriveHistogramHeaderB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetDriveHistogramHeaderB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
   return histogramPart(ctx, d, 4, 0, 16, out);
 }
 int CmlBeskGetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) { return getTimes(ctx, d, 5, out); }
 int CmlBeskGetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) { return getTimes(ctx, d, 6, out); }
-int CmlBeskSetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress d, const uint8_t *v) {
+[[nodiscard]] int CmlBeskSetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress d, const uint8_t *v) {
   return setTimes(ctx, d, 5, v);
 }
-int CmlBeskSetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress d, const uint8_t *v) {
+[[nodiscard]] int CmlBeskSetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress d, const uint8_t *v) {
   return setTimes(ctx, d, 6, v);
 }
 
-int CmlBeskGetDriveExtStats(CmlBeskContext *ctx, CmlAddress d, uint32_t *out7) {
+[[nodiscard]] int CmlBeskGetDriveExtStats(CmlBeskContext *ctx, CmlAddress d, uint32_t *out7) {
   uint32_t v[7] = {};
   for (uint16_t i = 0; i < 7; ++i)
     if (statsRead(ctx, d, static_cast<uint16_t>(7 + i), &v[i], 4) != 0) return -1;
@@ -193,14 +193,14 @@ int CmlBeskGetDriveExtStats(CmlBeskContext *ctx, CmlAddress d, uint32_t *out7) {
 
 int CmlBeskClearDriveHistogramA(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 3); }
 int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 4); }
-int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress d) {
+[[nodiscard]] int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress d) {
   const uint32_t zero = 0;
   for (uint16_t p = 7; p <= 13; ++p)
     if (statsWrite(ctx, d, p, &zero, 4) != 0) return -1;
   return 0;
 }
 
-int CmlBeskClearDriveStats(CmlBeskContext *ctx, CmlAddress d, uint32_t kind, uint32_t selector) {
+[[nodiscard]] int CmlBeskClearDriveStats(CmlBeskContext *ctx, CmlAddress d, uint32_t kind, uint32_t selector) {
   if (kind == 0 && selector <= 1) return selector ? CmlBeskClearDriveHistogramB(ctx, d) : CmlBeskClearDriveHistogramA(ctx, d);
   if (kind == 1 && selector <= 1) return clearTimes(ctx, d, selector ? 6 : 5);
   if (kind == 2) return CmlBeskClearDriveExtStats(ctx, d);

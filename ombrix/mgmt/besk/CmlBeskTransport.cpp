@@ -26,18 +26,18 @@ uint8_t *paramRecord(uint16_t table, uint16_t param, uint32_t size) {
   return rec;
 }
 
-int paramCommand(CmlBeskContext *ctx, CmlAddress address, uint8_t opcode, uint8_t *rec, uint32_t size) {
+[[nodiscard]] int paramCommand(CmlBeskContext *ctx, CmlAddress address, uint8_t opcode, uint8_t *rec, uint32_t size) {
   CmlFirmwarePacket p;
   beginCommand(&p, opcode);
   p.count = 1;
   return CmlBeskExchange(ctx, &address, kCmlCtlFirmware, &p, rec, size + sizeof(CmlParamRecord));
 }
 
-int counter(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint16_t value) {
+[[nodiscard]] int counter(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint16_t value) {
   return CmlBeskSetParam(ctx, a, &value, sizeof value, 0x800B, param, 2);
 }
 
-int unitCommand(CmlBeskContext *ctx, CmlAddress unit, uint8_t operation, uint8_t second) {
+[[nodiscard]] int unitCommand(CmlBeskContext *ctx, CmlAddress unit, uint8_t operation, uint8_t second) {
   CmlFirmwarePacket p;
   beginCommand(&p, kCmlOpUnitCommand);
   p.unit = unit.b[4];
@@ -58,7 +58,7 @@ int unitCommand(CmlBeskContext *ctx, CmlAddress unit, uint8_t operation, uint8_t
 
 uint8_t CmlBeskCommandSize(uint8_t opcode) { return static_cast<uint8_t>((opcode >> 5) + CmlBeskHostSgWords()); }
 
-int CmlBeskExchange(CmlBeskContext *, const CmlAddress *address, uint32_t controlCode, CmlFirmwarePacket *packet,
+[[nodiscard]] int CmlBeskExchange(CmlBeskContext *, const CmlAddress *address, uint32_t controlCode, CmlFirmwarePacket *packet,
                     void *data, uint32_t length) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, address, &fd) != 0) return -1;
@@ -69,7 +69,7 @@ int CmlBeskExchange(CmlBeskContext *, const CmlAddress *address, uint32_t contro
   return rc == 0 ? 0 : -1;
 }
 
-int CmlBeskGetParam(CmlBeskContext *ctx, CmlAddress address, void *buffer, uint32_t capacity, uint16_t table,
+[[nodiscard]] int CmlBeskGetParam(CmlBeskContext *ctx, CmlAddress address, void *buffer, uint32_t capacity, uint16_t table,
                     uint16_t param, uint32_t size) {
   // The value is copied into the caller's buffer: it must fit, and its
   // size must fit the record's 16-bit field.
@@ -86,7 +86,7 @@ int CmlBeskGetParam(CmlBeskContext *ctx, CmlAddress address, void *buffer, uint3
   return rc;
 }
 
-int CmlBeskSetParam(CmlBeskContext *ctx, CmlAddress address, const void *value, uint32_t, uint16_t table,
+[[nodiscard]] int CmlBeskSetParam(CmlBeskContext *ctx, CmlAddress address, const void *value, uint32_t, uint16_t table,
                     uint16_t param, uint32_t size) {
   if (size > 0xFFFF) {
     CmlRecordApiError(kCmlApiBadArgument);
@@ -105,7 +105,7 @@ int CmlBeskSetAssertEventCounter(CmlBeskContext *ctx, CmlAddress a, uint16_t v) 
 int CmlBeskSetResetEventCounter(CmlBeskContext *ctx, CmlAddress a, uint16_t v) { return counter(ctx, a, 4, v); }
 int CmlBeskSetDiagTriggerCount(CmlBeskContext *ctx, CmlAddress a, uint16_t v) { return counter(ctx, a, 3, v); }
 
-int CmlBeskPostMessage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *message) {
+[[nodiscard]] int CmlBeskPostMessage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *message) {
   auto *rec = static_cast<uint8_t *>(std::calloc(1, 128));
   if (!rec) {
     CmlRecordApiError(kCmlApiNoMemory);
@@ -150,11 +150,11 @@ int CmlBeskPostMessage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t
 
 int CmlBeskSplitUnit(CmlBeskContext *ctx, CmlAddress unit) { return unitCommand(ctx, unit, 2, 0); }
 
-int CmlBeskJoinUnits(CmlBeskContext *ctx, CmlAddress unit, CmlAddress second) {
+[[nodiscard]] int CmlBeskJoinUnits(CmlBeskContext *ctx, CmlAddress unit, CmlAddress second) {
   return unitCommand(ctx, unit, 8, second.b[4]);
 }
 
-int CmlBeskSendUnitDescriptor(CmlBeskContext *ctx, CmlAddress controller, const void *descriptor, uint32_t length,
+[[nodiscard]] int CmlBeskSendUnitDescriptor(CmlBeskContext *ctx, CmlAddress controller, const void *descriptor, uint32_t length,
                               CmlAddress unit) {
   CmlFirmwarePacket p;
   beginCommand(&p, kCmlOpUnitCommand);

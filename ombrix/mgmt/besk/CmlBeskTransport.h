@@ -14,28 +14,28 @@
 
 // The firmware command exchange: 0, or -1 with the failure recorded.
 // `controlCode` is 0x108 for firmware commands.
-int CmlBeskExchange(CmlBeskContext *ctx, const CmlAddress *address, uint32_t controlCode,
+[[nodiscard]] int CmlBeskExchange(CmlBeskContext *ctx, const CmlAddress *address, uint32_t controlCode,
                     CmlFirmwarePacket *packet, void *data, uint32_t length);
 
 // Reads `size` bytes of a parameter into the buffer; the buffer is zeroed
 // over its whole capacity first. A size above the capacity is refused
 // (API error 122) before anything is sent.
-int CmlBeskGetParam(CmlBeskContext *ctx, CmlAddress address, void *buffer, uint32_t capacity, uint16_t table,
+[[nodiscard]] int CmlBeskGetParam(CmlBeskContext *ctx, CmlAddress address, void *buffer, uint32_t capacity, uint16_t table,
                     uint16_t param, uint32_t size);
-int CmlBeskSetParam(CmlBeskContext *ctx, CmlAddress address, const void *value, uint32_t capacity,
+[[nodiscard]] int CmlBeskSetParam(CmlBeskContext *ctx, CmlAddress address, const void *value, uint32_t capacity,
                     uint16_t table, uint16_t param, uint32_t size);
 
-int CmlBeskSetDriveErrorEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
+[[nodiscard]] int CmlBeskSetDriveErrorEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
 int CmlBeskSetAssertEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
-int CmlBeskSetResetEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
+[[nodiscard]] int CmlBeskSetResetEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
 int CmlBeskSetDiagTriggerCount(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
 
 // The caller's message input: u16 code at 0, u8 severity at 2, u8 kind at
 // 3, u32 at 4, first text at 16 (length byte at 114), second text at 115
 // (length byte at 371), 18 sense bytes at 372.
-int CmlBeskPostMessage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *message);
+[[nodiscard]] int CmlBeskPostMessage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *message);
 int CmlBeskSplitUnit(CmlBeskContext *ctx, CmlAddress unit);
-int CmlBeskJoinUnits(CmlBeskContext *ctx, CmlAddress unit, CmlAddress second);
+[[nodiscard]] int CmlBeskJoinUnits(CmlBeskContext *ctx, CmlAddress unit, CmlAddress second);
 int CmlBeskSendUnitDescriptor(CmlBeskContext *ctx, CmlAddress controller, const void *descriptor,
                               uint32_t length, CmlAddress unit);
 

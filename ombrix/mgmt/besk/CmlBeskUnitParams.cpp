@@ -10,7 +10,7 @@ using namespace cmlbesk;
 namespace {
 
 // The ignore-ECC policy exists for redundant units only.
-int checkEccType(CmlBeskContext *c, CmlAddress unit) {
+[[nodiscard]] int checkEccType(CmlBeskContext *c, CmlAddress unit) {
   uint32_t type = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
   switch (type) {
@@ -23,11 +23,11 @@ int checkEccType(CmlBeskContext *c, CmlAddress unit) {
 }
 
 // Profile parameters 22 and 23 are kept as 0, 1 or 256.
-int setProfile(CmlBeskContext *c, CmlAddress unit, uint16_t param, uint8_t v) {
+[[nodiscard]] int setProfile(CmlBeskContext *c, CmlAddress unit, uint16_t param, uint8_t v) {
   return writeValue(c, asController(unit), unitTable(unit), param, 2, v == 0 ? 0 : v == 1 ? 1 : 256);
 }
 
-int getProfile(CmlBeskContext *c, CmlAddress unit, uint16_t param, uint8_t *out) {
+[[nodiscard]] int getProfile(CmlBeskContext *c, CmlAddress unit, uint16_t param, uint8_t *out) {
   uint16_t v = 0;
   if (getUnit(c, unit, param, &v) != 0) return -1;
   *out = v < 256 ? static_cast<uint8_t>(v & 1) : 2;
@@ -35,7 +35,7 @@ int getProfile(CmlBeskContext *c, CmlAddress unit, uint16_t param, uint8_t *out)
 }
 
 // A text parameter read into a zeroed 21-byte local, copied whole.
-int unitText(CmlBeskContext *c, CmlAddress unit, uint16_t param, char *out21) {
+[[nodiscard]] int unitText(CmlBeskContext *c, CmlAddress unit, uint16_t param, char *out21) {
   char local[21] = {};
   if (CmlBeskGetParam(c, asController(unit), local, sizeof local, unitTable(unit), param,
                       CmlParamSize(0x300, param)) != 0)
@@ -51,11 +51,11 @@ bool portStatus(CmlBeskContext *c, CmlAddress controller, uint8_t *status128) {
 }
 
 template <class T>
-int getPhy(CmlBeskContext *c, CmlAddress phy, uint16_t param, T *out) {
+[[nodiscard]] int getPhy(CmlBeskContext *c, CmlAddress phy, uint16_t param, T *out) {
   return get(c, asController(phy), phyTable(phy), param, CmlParamSize(0x80, param), out);
 }
 
-int eightBytes(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, uint8_t *out8) {
+[[nodiscard]] int eightBytes(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, uint8_t *out8) {
   uint8_t local[8] = {};
   if (CmlBeskGetParam(c, asController(a), local, sizeof local, table, param, 8) != 0) return -1;
   CmlCopyBytes(out8, local, sizeof local);
@@ -64,10 +64,10 @@ int eightBytes(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, 
 
 }  // namespace
 
-int CmlBeskSetUnitName(CmlBeskContext *c, CmlAddress u, const char *name21) {
+[[nodiscard]] int CmlBeskSetUnitName(CmlBeskContext *c, CmlAddress u, const char *name21) {
   return CmlBeskSetParam(c, asController(u), name21, 21, unitTable(u), 17, 21);
 }
-int CmlBeskGetUnitName(CmlBeskContext *c, CmlAddress u, char *name21) {
+[[nodiscard]] int CmlBeskGetUnitName(CmlBeskContext *c, CmlAddress u, char *name21) {
   char local[21] = {};
   if (CmlBeskGetParam(c, asController(u), local, sizeof local, unitTable(u), 17, 21) != 0) return -1;
   CmlCopyBytes(name21, local, sizeof local);
@@ -78,12 +78,12 @@ int CmlBeskSetUnitAutoVerify(CmlBeskContext *c, CmlAddress u, uint8_t v) { retur
 int CmlBeskGetUnitAutoVerify(CmlBeskContext *c, CmlAddress u, uint8_t *o) { return getUnit(c, u, 14, o); }
 int CmlBeskSetUnitQueuing(CmlBeskContext *c, CmlAddress u, uint8_t v) { return setUnit(c, u, 20, v); }
 
-int CmlBeskSetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlBeskSetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress u, uint8_t v) {
   if (checkEccType(c, u) != 0) return -1;
   return setUnit(c, u, 15, v);
 }
 
-int CmlBeskGetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlBeskGetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress u, uint8_t *o) {
   if (checkEccType(c, u) != 0) return -1;
   return getUnit(c, u, 15, o);
 }
@@ -118,7 +118,7 @@ int CmlBeskGetDriveQueuingSupported(CmlBeskContext *c, CmlAddress d, uint8_t *o)
 int CmlBeskGetDriveQueuingEnabled(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return getPort(c, d, 16, o); }
 int CmlBeskGetDriveLinkSpeeds(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return getPort(c, d, 17, o); }
 int CmlBeskGetDriveLinkSpeed(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return getPort(c, d, 18, o); }
-int CmlBeskGetDriveWwn(CmlBeskContext *c, CmlAddress d, uint8_t *out8) {
+[[nodiscard]] int CmlBeskGetDriveWwn(CmlBeskContext *c, CmlAddress d, uint8_t *out8) {
   return eightBytes(c, d, portTable(d), 27, out8);
 }
 
@@ -136,7 +136,7 @@ uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uin
   return status[port] ? 1 : 0;
 }
 
-int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out) {
   uint8_t status[128] = {};
   // A table that cannot be read fails as a single port's status does; the
   // caller's array stays as it was.
@@ -149,13 +149,13 @@ int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t
   return 0;
 }
 
-int CmlBeskSetPhyLinkSpeed(CmlBeskContext *c, CmlAddress p, uint8_t limit) {
+[[nodiscard]] int CmlBeskSetPhyLinkSpeed(CmlBeskContext *c, CmlAddress p, uint8_t limit) {
   return writeValue(c, asController(p), phyTable(p), 4, CmlParamSize(0x80, 4), limit);
 }
 int CmlBeskGetPhyLinkControl(CmlBeskContext *c, CmlAddress p, uint8_t *o) { return getPhy(c, p, 4, o); }
 int CmlBeskGetPhyLinkEnabled(CmlBeskContext *c, CmlAddress p, uint8_t *o) { return getPhy(c, p, 3, o); }
 int CmlBeskGetPhyLinkSupported(CmlBeskContext *c, CmlAddress p, uint8_t *o) { return getPhy(c, p, 2, o); }
-int CmlBeskGetPhySasAddress(CmlBeskContext *c, CmlAddress p, uint8_t *out8) {
+[[nodiscard]] int CmlBeskGetPhySasAddress(CmlBeskContext *c, CmlAddress p, uint8_t *out8) {
   return eightBytes(c, p, phyTable(p), 6, out8);
 }
 

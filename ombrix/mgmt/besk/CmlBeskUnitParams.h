@@ -10,50 +10,50 @@
 #include "ombrix/mgmt/besk/CmlBeskContext.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlBeskSetUnitName(CmlBeskContext *c, CmlAddress unit, const char *name21);
+[[nodiscard]] int CmlBeskSetUnitName(CmlBeskContext *c, CmlAddress unit, const char *name21);
 int CmlBeskGetUnitName(CmlBeskContext *c, CmlAddress unit, char *name21);
-int CmlBeskGetUnitSerialNumber(CmlBeskContext *c, CmlAddress unit, char *serial21);
+[[nodiscard]] int CmlBeskGetUnitSerialNumber(CmlBeskContext *c, CmlAddress unit, char *serial21);
 int CmlBeskSetUnitAutoVerify(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitAutoVerify(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitAutoVerify(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 int CmlBeskSetUnitQueuing(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskSetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 int CmlBeskGetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitWriteDpo(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitWriteDpo(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 int CmlBeskGetUnitWriteDpo(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitRapidRecovery(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitRapidRecovery(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 int CmlBeskGetUnitRapidRecovery(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitProfile21(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitProfile21(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 int CmlBeskGetUnitProfile21(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitProfile22(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitProfile22(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 int CmlBeskSetUnitProfile23(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitProfile22(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitProfile22(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 int CmlBeskGetUnitProfile23(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitIgnoreBbuNotReady(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitIgnoreBbuNotReady(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 int CmlBeskGetUnitIgnoreBbuNotReady(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t minutes);
+[[nodiscard]] int CmlBeskSetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t minutes);
 int CmlBeskGetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t *out);
-int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 // The unit's presence byte (0: absent); a failed read answers 0.
 uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit);
 
-int CmlBeskGetDriveFlags(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveFlags(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 int CmlBeskGetDriveQueuingSupported(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveQueuingEnabled(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveQueuingEnabled(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 int CmlBeskGetDriveLinkSpeeds(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveLinkSpeed(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveLinkSpeed(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 int CmlBeskGetDriveWwn(CmlBeskContext *c, CmlAddress drive, uint8_t *out8);
 // Bit 7 of the port's status byte (0x80 present); a failed read answers 0.
 uint8_t CmlBeskIsDrivePresent(CmlBeskContext *c, CmlAddress controller, uint8_t port);
 uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uint8_t port);
 // The status byte of each listed port (0 for port 255); a failed read
 // leaves the array alone and answers 0.
-int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out);
 
-int CmlBeskSetPhyLinkSpeed(CmlBeskContext *c, CmlAddress phy, uint8_t limit);
+[[nodiscard]] int CmlBeskSetPhyLinkSpeed(CmlBeskContext *c, CmlAddress phy, uint8_t limit);
 int CmlBeskGetPhyLinkControl(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
-int CmlBeskGetPhyLinkEnabled(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPhyLinkEnabled(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
 int CmlBeskGetPhyLinkSupported(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
-int CmlBeskGetPhySasAddress(CmlBeskContext *c, CmlAddress phy, uint8_t *out8);
+[[nodiscard]] int CmlBeskGetPhySasAddress(CmlBeskContext *c, CmlAddress phy, uint8_t *out8);
 uint8_t CmlBeskIsValidPhy(CmlBeskContext *c, CmlAddress controller, uint8_t phy);
 
 #endif

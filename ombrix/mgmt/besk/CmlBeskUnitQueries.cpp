@@ -10,7 +10,7 @@ using namespace cmlbesk;
 
 namespace {
 
-int refuse(uint32_t apiCode) {
+[[nodiscard]] int refuse(uint32_t apiCode) {
   CmlRecordApiError(apiCode);
   return -1;
 }
@@ -48,7 +48,7 @@ struct Descriptor {
 };
 
 // Reads the descriptor of the address's unit and finds the address's record.
-int readAndFind(CmlBeskContext *c, CmlAddress a, Descriptor *buf, const CmlUnitRecord **r) {
+[[nodiscard]] int readAndFind(CmlBeskContext *c, CmlAddress a, Descriptor *buf, const CmlUnitRecord **r) {
   if (!buf->d) return refuse(kCmlApiNoMemory);
   if (CmlBeskReadUnitDescriptor(c, a, buf->d.get()) != 0) return -1;
   return CmlBeskFindUnitRecord(c, a, buf->d.get(), r) == 0 ? 0 : -1;
@@ -104,14 +104,14 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
 }
 
 // The header-block record a parity address names, in its unit's descriptor.
-int parityRecord(CmlBeskContext *c, CmlAddress a, Descriptor *buf, const CmlUnitRecord **r) {
+[[nodiscard]] int parityRecord(CmlBeskContext *c, CmlAddress a, Descriptor *buf, const CmlUnitRecord **r) {
   if (!buf->d) return refuse(kCmlApiNoMemory);
   if (CmlBeskReadUnitDescriptor(c, asUnit(a), buf->d.get()) != 0) return -1;
   return CmlBeskGetHeaderRecord(c, a, &buf->d->record[0], r) == 0 ? 0 : -1;
 }
 
 // A drive member below the unit whose parent record has kind 7.
-int raid6Parent(CmlBeskContext *c, CmlAddress a, uint32_t t, Descriptor *buf, const CmlUnitRecord **parent) {
+[[nodiscard]] int raid6Parent(CmlBeskContext *c, CmlAddress a, uint32_t t, Descriptor *buf, const CmlUnitRecord **parent) {
   *parent = nullptr;
   if (t != 12 || depthOf(a) <= 1) return 0;
   if (readAndFind(c, parentAddress(a), buf, parent) != 0) return -1;
@@ -121,7 +121,7 @@ int raid6Parent(CmlBeskContext *c, CmlAddress a, uint32_t t, Descriptor *buf, co
 
 }  // namespace
 
-int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out) {
+[[nodiscard]] int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out) {
   if (!CmlBeskIsUnitPresent(c, a, a.b[4])) return refuse(kCmlApiNoUnit);
   auto local = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
   if (!local) return refuse(kCmlApiNoMemory);
@@ -139,13 +139,13 @@ int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor
   return 0;
 }
 
-int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a) {
+[[nodiscard]] int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a) {
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
   return readAndFind(c, a, &buf, &r);
 }
 
-int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type) {
+[[nodiscard]] int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type) {
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
   if (readAndFind(c, a, &buf, &r) != 0) return -1;
@@ -161,7 +161,7 @@ int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type) {
   return 0;
 }
 
-int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
+[[nodiscard]] int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
   CmlAddress sub;
   if (!childAddress(a, index, &sub)) return 0;
   Descriptor buf;
@@ -170,7 +170,7 @@ int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
   return CmlBeskFindUnitRecord(c, sub, buf.d.get(), &r) == 0 ? 1 : 0;
 }
 
-int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
+[[nodiscard]] int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
   CmlAddress p;
   CmlBeskMakeParityAddress(c, a, index, &p);
   Descriptor buf;
@@ -178,7 +178,7 @@ int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index) {
   return parityRecord(c, p, &buf, &r) == 0 ? 1 : 0;
 }
 
-int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
   CmlFillBytes(out, 0xFF, sizeof *out);
   out->count = 0;
   for (uint8_t i = 0; i < 64 && CmlBeskSubunitExists(c, a, i); ++i) childAddress(a, i, &out->entry[out->count++]);
@@ -188,7 +188,7 @@ int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *ou
 namespace {
 
 // The number of entries of a list the operation fills.
-int listCount(int (*fill)(CmlBeskContext *, CmlAddress, CmlAddressList128 *), CmlBeskContext *c, CmlAddress a,
+[[nodiscard]] int listCount(int (*fill)(CmlBeskContext *, CmlAddress, CmlAddressList128 *), CmlBeskContext *c, CmlAddress a,
               uint32_t *out) {
   CmlAddressList128 list;
   if (fill(c, a, &list) != 0) return -1;
@@ -198,11 +198,11 @@ int listCount(int (*fill)(CmlBeskContext *, CmlAddress, CmlAddressList128 *), Cm
 
 }  // namespace
 
-int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   return listCount(CmlBeskGetSubunitList, c, a, out);
 }
 
-int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   uint32_t t = 0;
   if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
   if (t != 0 && t != 5 && t != 6 && t != 7 && t != 8) return refuse(kCmlApiBadStripeConfig);
@@ -219,7 +219,7 @@ int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   return 0;
 }
 
-int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
   if (parityRecord(c, a, &buf, &r) != 0) return -1;
@@ -227,7 +227,7 @@ int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityStatus(c, a, out);
   uint32_t t = 0;
   if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
@@ -266,7 +266,7 @@ int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
   if (parityRecord(c, a, &buf, &r) != 0) return -1;
@@ -275,7 +275,7 @@ int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *o
   return 0;
 }
 
-int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityPercentComplete(c, a, out);
   uint32_t t = 0;
   if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
@@ -308,7 +308,7 @@ int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out
   return refuse(kCmlApiPercentConfig);
 }
 
-int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
   if (parityRecord(c, a, &buf, &r) != 0) return -1;
@@ -317,7 +317,7 @@ int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   if (a.b[0] == kCmlAddrParity) return CmlBeskGetParityTaskRunning(c, a, out);
   uint32_t t = 0;
   if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
@@ -346,7 +346,7 @@ int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   return refuse(kCmlApiTaskInfoConfig);
 }
 
-int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   uint32_t t = 0;
   if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
   if (listedType(t)) {
@@ -372,7 +372,7 @@ int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   return refuse(kCmlApiInitInfoConfig);
 }
 
-int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
   uint32_t t = 0;
   if (CmlBeskGetUnitType(c, a, &t) != 0) return -1;
   if (t != 7) return refuse(kCmlApiNotSupported);
@@ -388,11 +388,11 @@ int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out
   return 0;
 }
 
-int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   return listCount(CmlBeskGetParityList, c, a, out);
 }
 
-int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out) {
+[[nodiscard]] int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out) {
   if (!CmlBeskIsUnitPresent(c, a, a.b[4])) return refuse(kCmlApiNoUnit);
   CmlLunDescriptor local;
   CmlFillBytes(&local, 0xFF, sizeof local);
@@ -406,7 +406,7 @@ int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *
   return 0;
 }
 
-int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
   if (!CmlBeskIsUnitPresent(c, a, a.b[4])) return refuse(kCmlApiNoUnit);
   return getUnit(c, a, 16, out);
 }
@@ -414,7 +414,7 @@ int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
 namespace {
 
 // The LUN record a LUN address names, among the unit's LUN count records.
-int lunRecord(CmlBeskContext *c, CmlAddress lun, CmlLunDescriptor *d, const CmlUnitRecord **r) {
+[[nodiscard]] int lunRecord(CmlBeskContext *c, CmlAddress lun, CmlLunDescriptor *d, const CmlUnitRecord **r) {
   CmlAddress unit = asUnit(lun);
   uint8_t count = 0;
   if (CmlBeskReadLunDescriptor(c, unit, d) != 0 || CmlBeskReadUnitLunCount(c, unit, &count) != 0) return -1;
@@ -426,7 +426,7 @@ int lunRecord(CmlBeskContext *c, CmlAddress lun, CmlLunDescriptor *d, const CmlU
 
 }  // namespace
 
-int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out) {
+[[nodiscard]] int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out) {
   CmlLunDescriptor d;
   const CmlUnitRecord *r = nullptr;
   if (lunRecord(c, lun, &d, &r) != 0) return -1;
@@ -434,7 +434,7 @@ int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out) {
   return 0;
 }
 
-int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out) {
+[[nodiscard]] int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out) {
   CmlLunDescriptor d;
   const CmlUnitRecord *r = nullptr;
   if (lunRecord(c, lun, &d, &r) != 0) return -1;
@@ -446,7 +446,7 @@ int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out) {
   return 0;
 }
 
-int CmlBeskReadUnitLunList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskReadUnitLunList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
   CmlLunDescriptor d;
   uint8_t count = 0;
   if (CmlBeskReadLunDescriptor(c, a, &d) != 0 || CmlBeskReadUnitLunCount(c, a, &count) != 0) return -1;

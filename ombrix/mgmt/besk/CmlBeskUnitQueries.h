@@ -22,23 +22,23 @@ inline constexpr uint8_t kCmlUnitRecovering = 0xBF;
 inline constexpr uint8_t kCmlUnitInoperable = 0;
 inline constexpr uint8_t kCmlUnitUndetermined = 0x11;
 
-int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out);
+[[nodiscard]] int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out);
 int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a);
-int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type);
+[[nodiscard]] int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type);
 int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
-int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
+[[nodiscard]] int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
 int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
-int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
-int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 
 // The LUN descriptor: 65 records of 20 bytes, 0xFF past the LUN count.
 struct CmlLunDescriptor {
@@ -46,10 +46,10 @@ struct CmlLunDescriptor {
 };
 static_assert(sizeof(CmlLunDescriptor) == 1300);
 
-int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out);
+[[nodiscard]] int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out);
 int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out);
+[[nodiscard]] int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out);
 int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out);
-int CmlBeskReadUnitLunList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskReadUnitLunList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
 
 #endif

@@ -29,7 +29,7 @@ const CmlUnitRecord *stateRecord(const CmlUnitRecord *header, CmlAddress member)
   return nullptr;
 }
 
-int search(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d, const CmlUnitRecord **out,
+[[nodiscard]] int search(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d, const CmlUnitRecord **out,
            CmlUnitSearchState *s) {
   CmlFillBytes(s, 0, sizeof *s);
   CmlFillBytes(s->address.b, 0xFF, sizeof s->address.b);
@@ -76,7 +76,7 @@ void CmlBeskSearchAscend(CmlBeskContext *, CmlUnitSearchState *s) {
   }
 }
 
-int CmlBeskSearchUnitRecord(CmlBeskContext *ctx, CmlAddress address, CmlUnitSearchState *s,
+[[nodiscard]] int CmlBeskSearchUnitRecord(CmlBeskContext *ctx, CmlAddress address, CmlUnitSearchState *s,
                             const CmlUnitRecord **out, int *stop) {
   const CmlUnitRecord *r = s->current < 8 ? s->level[s->current] : nullptr;
   if (!r || pastEnd(s, r)) {
@@ -133,13 +133,13 @@ int CmlBeskSearchUnitRecord(CmlBeskContext *ctx, CmlAddress address, CmlUnitSear
   return result;
 }
 
-int CmlBeskFindUnitRecord(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
+[[nodiscard]] int CmlBeskFindUnitRecord(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
                           const CmlUnitRecord **out) {
   CmlUnitSearchState s;
   return search(ctx, address, d, out, &s);
 }
 
-int CmlBeskFindUnitRecordPair(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
+[[nodiscard]] int CmlBeskFindUnitRecordPair(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
                               const CmlUnitRecord **out, const CmlUnitRecord **next) {
   CmlUnitSearchState s;
   int rc = search(ctx, address, d, out, &s);
@@ -147,7 +147,7 @@ int CmlBeskFindUnitRecordPair(CmlBeskContext *ctx, CmlAddress address, const Cml
   return rc;
 }
 
-int CmlBeskFindRecordPath(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
+[[nodiscard]] int CmlBeskFindRecordPath(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
                           const CmlUnitRecord **out, CmlAddress *path) {
   CmlUnitSearchState s;
   int rc = search(ctx, address, d, out, &s);
@@ -155,7 +155,7 @@ int CmlBeskFindRecordPath(CmlBeskContext *ctx, CmlAddress address, const CmlUnit
   return rc;
 }
 
-int CmlBeskGetHeaderRecord(CmlBeskContext *, CmlAddress address, const CmlUnitRecord *header,
+[[nodiscard]] int CmlBeskGetHeaderRecord(CmlBeskContext *, CmlAddress address, const CmlUnitRecord *header,
                            const CmlUnitRecord **out) {
   for (uint32_t i = 0; i < blockSize(header); ++i)
     if (i == address.b[2]) {
@@ -166,7 +166,7 @@ int CmlBeskGetHeaderRecord(CmlBeskContext *, CmlAddress address, const CmlUnitRe
   return -1;
 }
 
-int CmlBeskGetIndexedRecord(CmlBeskContext *, CmlAddress address, uint32_t count, const CmlUnitRecord *first,
+[[nodiscard]] int CmlBeskGetIndexedRecord(CmlBeskContext *, CmlAddress address, uint32_t count, const CmlUnitRecord *first,
                             const CmlUnitRecord **out) {
   for (uint32_t i = 0; i < count; ++i)
     if (i == address.b[2]) {
@@ -177,7 +177,7 @@ int CmlBeskGetIndexedRecord(CmlBeskContext *, CmlAddress address, uint32_t count
   return -1;
 }
 
-int CmlBeskGetRaid6MemberStatus(CmlBeskContext *, CmlAddress member, uint8_t *out, const CmlUnitRecord *header) {
+[[nodiscard]] int CmlBeskGetRaid6MemberStatus(CmlBeskContext *, CmlAddress member, uint8_t *out, const CmlUnitRecord *header) {
   *out = 0xFF;
   uint8_t depth = depthOf(member);
   if (depth < 1 || depth > 4) return 0;
@@ -189,7 +189,7 @@ int CmlBeskGetRaid6MemberStatus(CmlBeskContext *, CmlAddress member, uint8_t *ou
   return 0;
 }
 
-int CmlBeskGetRecordTaskRunning(CmlBeskContext *, CmlAddress member, uint8_t *out, const CmlUnitRecord *header) {
+[[nodiscard]] int CmlBeskGetRecordTaskRunning(CmlBeskContext *, CmlAddress member, uint8_t *out, const CmlUnitRecord *header) {
   const CmlUnitRecord *r = stateRecord(header, member);
   if (!r) {
     CmlRecordApiError(kCmlApiPercentFailed);
@@ -199,7 +199,7 @@ int CmlBeskGetRecordTaskRunning(CmlBeskContext *, CmlAddress member, uint8_t *ou
   return 0;
 }
 
-int CmlBeskGetRecordRebuildPercent(CmlBeskContext *, CmlAddress member, uint32_t *out, const CmlUnitRecord *header) {
+[[nodiscard]] int CmlBeskGetRecordRebuildPercent(CmlBeskContext *, CmlAddress member, uint32_t *out, const CmlUnitRecord *header) {
   const CmlUnitRecord *r = stateRecord(header, member);
   if (!r) {
     CmlRecordApiError(kCmlApiNotRebuilding);
@@ -214,14 +214,14 @@ int CmlBeskGetRecordRebuildPercent(CmlBeskContext *, CmlAddress member, uint32_t
   return 0;
 }
 
-int CmlBeskMakeParityAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
+[[nodiscard]] int CmlBeskMakeParityAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
   unit.b[0] = kCmlAddrParity;
   unit.b[2] = index;
   *out = unit;
   return 0;
 }
 
-int CmlBeskMakeLunAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
+[[nodiscard]] int CmlBeskMakeLunAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
   unit.b[0] = kCmlAddrLun;
   unit.b[2] = index;
   *out = unit;

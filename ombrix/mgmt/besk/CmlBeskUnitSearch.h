@@ -61,28 +61,28 @@ bool CmlBeskSearchDescend(CmlBeskContext *ctx, CmlUnitSearchState *s, const CmlU
 void CmlBeskSearchNextSibling(CmlBeskContext *ctx, CmlUnitSearchState *s, const CmlUnitRecord *r);
 void CmlBeskSearchAscend(CmlBeskContext *ctx, CmlUnitSearchState *s);
 // 0 when found (*out the record), -1 otherwise.
-int CmlBeskSearchUnitRecord(CmlBeskContext *ctx, CmlAddress address, CmlUnitSearchState *s,
+[[nodiscard]] int CmlBeskSearchUnitRecord(CmlBeskContext *ctx, CmlAddress address, CmlUnitSearchState *s,
                             const CmlUnitRecord **out, int *stop);
 
-int CmlBeskFindUnitRecord(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
+[[nodiscard]] int CmlBeskFindUnitRecord(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
                           const CmlUnitRecord **out);
 // The second pointer is the record after the found one (null at the end).
-int CmlBeskFindUnitRecordPair(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
+[[nodiscard]] int CmlBeskFindUnitRecordPair(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
                               const CmlUnitRecord **out, const CmlUnitRecord **next);
-int CmlBeskFindRecordPath(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
+[[nodiscard]] int CmlBeskFindRecordPath(CmlBeskContext *ctx, CmlAddress address, const CmlUnitDescriptor *d,
                           const CmlUnitRecord **out, CmlAddress *path);
 
 // Record number address byte 2 among the header and its second-parity
 // records (the header is the descriptor's first record).
-int CmlBeskGetHeaderRecord(CmlBeskContext *ctx, CmlAddress address, const CmlUnitRecord *header,
+[[nodiscard]] int CmlBeskGetHeaderRecord(CmlBeskContext *ctx, CmlAddress address, const CmlUnitRecord *header,
                            const CmlUnitRecord **out);
-int CmlBeskGetIndexedRecord(CmlBeskContext *ctx, CmlAddress address, uint32_t count, const CmlUnitRecord *first,
+[[nodiscard]] int CmlBeskGetIndexedRecord(CmlBeskContext *ctx, CmlAddress address, uint32_t count, const CmlUnitRecord *first,
                             const CmlUnitRecord **out);
-int CmlBeskGetRaid6MemberStatus(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
+[[nodiscard]] int CmlBeskGetRaid6MemberStatus(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
 int CmlBeskGetRecordTaskRunning(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
-int CmlBeskGetRecordRebuildPercent(CmlBeskContext *ctx, CmlAddress member, uint32_t *out,
+[[nodiscard]] int CmlBeskGetRecordRebuildPercent(CmlBeskContext *ctx, CmlAddress member, uint32_t *out,
                                    const CmlUnitRecord *header);
-int CmlBeskMakeParityAddress(CmlBeskContext *ctx, CmlAddress unit, uint8_t index, CmlAddress *out);
+[[nodiscard]] int CmlBeskMakeParityAddress(CmlBeskContext *ctx, CmlAddress unit, uint8_t index, CmlAddress *out);
 int CmlBeskMakeLunAddress(CmlBeskContext *ctx, CmlAddress unit, uint8_t index, CmlAddress *out);
 
 #endif

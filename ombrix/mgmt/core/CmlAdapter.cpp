@@ -22,7 +22,7 @@ uint8_t enclosureIndex(CmlAddress a) {
   return static_cast<uint8_t>((a.b[1] & 0x0F) * 16 + static_cast<uint8_t>(a.b[4] - kEnclosureBase));
 }
 
-int decodeElement(CmlAddress a, uint8_t type, uint32_t apiCode, uint8_t *index, uint8_t *element) {
+[[nodiscard]] int decodeElement(CmlAddress a, uint8_t type, uint32_t apiCode, uint8_t *index, uint8_t *element) {
   if (a.b[0] != type) {
     CmlRecordApiError(apiCode);
     return -1;
@@ -32,7 +32,7 @@ int decodeElement(CmlAddress a, uint8_t type, uint32_t apiCode, uint8_t *index, 
   return 0;
 }
 
-int levelAbove(CmlAddress controller, uint32_t threshold, uint32_t *yes) {
+[[nodiscard]] int levelAbove(CmlAddress controller, uint32_t threshold, uint32_t *yes) {
   uint32_t level = 0;
   if (CmlGetCompatLevel(controller, &level) != 0) return -1;
   *yes = level > threshold ? 1 : 0;
@@ -41,7 +41,7 @@ int levelAbove(CmlAddress controller, uint32_t threshold, uint32_t *yes) {
 
 }  // namespace
 
-int CmlAdapterGetEnclosure(CmlAddress a, uint8_t *controllerId, uint8_t *enclosureNumber) {
+[[nodiscard]] int CmlAdapterGetEnclosure(CmlAddress a, uint8_t *controllerId, uint8_t *enclosureNumber) {
   if (a.b[0] != kCmlAddrEnclosure) {
     CmlRecordApiError(kCmlApiBadEnclosure);
     return -1;
@@ -55,7 +55,7 @@ int CmlAdapterGetEnclosure(CmlAddress a, uint8_t *controllerId, uint8_t *enclosu
   return 0;
 }
 
-int CmlAdapterGetEnclosureIndex(CmlAddress a, uint8_t *index) {
+[[nodiscard]] int CmlAdapterGetEnclosureIndex(CmlAddress a, uint8_t *index) {
   if (a.b[0] != kCmlAddrEnclosure) {
     CmlRecordApiError(kCmlApiBadEnclosure);
     return -1;
@@ -64,30 +64,30 @@ int CmlAdapterGetEnclosureIndex(CmlAddress a, uint8_t *index) {
   return 0;
 }
 
-int CmlAdapterGetFan(CmlAddress a, uint8_t *index, uint8_t *n) {
+[[nodiscard]] int CmlAdapterGetFan(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrFan, kCmlApiBadFan, index, n);
 }
-int CmlAdapterGetPowerSupply(CmlAddress a, uint8_t *index, uint8_t *n) {
+[[nodiscard]] int CmlAdapterGetPowerSupply(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrPowerSupply, kCmlApiBadPowerSupply, index, n);
 }
-int CmlAdapterGetDoor(CmlAddress a, uint8_t *index, uint8_t *n) {
+[[nodiscard]] int CmlAdapterGetDoor(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrDoor, kCmlApiBadDoor, index, n);
 }
-int CmlAdapterGetAlarm(CmlAddress a, uint8_t *index, uint8_t *n) {
+[[nodiscard]] int CmlAdapterGetAlarm(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrAlarm, kCmlApiBadAlarm, index, n);
 }
-int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure) {
+[[nodiscard]] int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure) {
   *enclosure = slot;
   enclosure->b[0] = kCmlAddrEnclosure;
   return 0;
 }
 
-int CmlAdapterGetSlot(CmlAddress a, uint8_t *index, uint8_t *n) {
+[[nodiscard]] int CmlAdapterGetSlot(CmlAddress a, uint8_t *index, uint8_t *n) {
   if (decodeElement(a, kCmlAddrSlot, kCmlApiBadSlot, index, n) != 0) return -1;
   if (a.b[4] == kNoEnclosure) *n = kNoEnclosure;
   return 0;
 }
-int CmlAdapterGetTempSensor(CmlAddress a, uint8_t *index, uint8_t *n) {
+[[nodiscard]] int CmlAdapterGetTempSensor(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrTempSensor, kCmlApiBadTempSensor, index, n);
 }
 
@@ -101,52 +101,52 @@ int CmlSupportsRapidRecovery(CmlAddress c, uint32_t *yes) { return levelAbove(c,
 int CmlGetIdentifySupport(CmlAddress a, uint32_t *yes) { return CmlCoreGetIdentifySupport(&gCmlApi, a, yes); }
 
 namespace {
-int refuseArgument() {
+[[nodiscard]] int refuseArgument() {
   CmlRecordApiError(kCmlApiBadArgument);
   return -1;
 }
 constexpr uint16_t kForceHaltOff = 0xFFFF;
 }  // namespace
 
-int CmlSetUnitPowerSaveTimer(CmlAddress unit, uint16_t minutes) {
+[[nodiscard]] int CmlSetUnitPowerSaveTimer(CmlAddress unit, uint16_t minutes) {
   if (minutes != 0 && (minutes < 5 || minutes > 999)) return refuseArgument();
   return CmlCoreSetUnitPowerSaveTimer(&gCmlApi, unit, minutes);
 }
 
-int CmlSetUnitIgnoreBbuNotReady(CmlAddress unit, uint8_t value) {
+[[nodiscard]] int CmlSetUnitIgnoreBbuNotReady(CmlAddress unit, uint8_t value) {
   if (value > 1) return refuseArgument();
   return CmlCoreSetUnitIgnoreBbuNotReady(&gCmlApi, unit, value);
 }
 
-int CmlSetCtrlParam403x16(CmlAddress controller, int32_t value) {
+[[nodiscard]] int CmlSetCtrlParam403x16(CmlAddress controller, int32_t value) {
   if (value < 1 || value > 255) return refuseArgument();
   return CmlCoreSetCtrlParam403x16(&gCmlApi, controller, value);
 }
 
-int CmlSetForceHaltTimer(CmlAddress controller, uint16_t seconds) {
+[[nodiscard]] int CmlSetForceHaltTimer(CmlAddress controller, uint16_t seconds) {
   if (seconds == kForceHaltOff) return refuseArgument();
   return CmlCoreSetForceHaltTimer(&gCmlApi, controller, seconds);
 }
 
-int CmlSetForceHaltTimerOff(CmlAddress controller) {
+[[nodiscard]] int CmlSetForceHaltTimerOff(CmlAddress controller) {
   return CmlCoreSetForceHaltTimer(&gCmlApi, controller, kForceHaltOff);
 }
 
-int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value) {
+[[nodiscard]] int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value) {
   if (selector != 1 || value > 0xFF) return refuseArgument();
   return CmlCoreSetAutoExport(&gCmlApi, controller, selector, static_cast<uint8_t>(value));
 }
 
-int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value) {
+[[nodiscard]] int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value) {
   if (selector != 1) return refuseArgument();
   return CmlCoreGetAutoExport(&gCmlApi, controller, selector, value);
 }
 
-int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word) {
+[[nodiscard]] int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word) {
   return CmlCoreGetBbuStatusWord(&gCmlApi, controller, word);
 }
 
-int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
+[[nodiscard]] int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
   uint32_t size = 0;
   uint8_t *image = CmlReadImageFile(path, &size);
   if (image == nullptr) return -1;
@@ -163,7 +163,7 @@ uint8_t *CmlReadImageFile(const char *path, uint32_t *size) {
   return image;
 }
 
-int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size,
+[[nodiscard]] int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size,
                           CmlImageCompatReport *report) {
   // The examination reads the whole 64-byte header.
   if (image == nullptr || size < 64) {
@@ -173,14 +173,14 @@ int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t 
   return CmlCoreCheckImageCompat(&gCmlApi, controller, image, size, 0, report) == 0 ? 0 : -1;
 }
 
-int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size) {
+[[nodiscard]] int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size) {
   return CmlCoreDownloadFirmware(&gCmlApi, controller, image, size) == 0 ? 0 : -1;
 }
 
-int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256) {
+[[nodiscard]] int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256) {
   return CmlCoreGetPerfMonitorData(&gCmlApi, port, out256) == 0 ? 0 : -1;
 }
 
-int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514) {
+[[nodiscard]] int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514) {
   return CmlCoreGetPerfMonitorTable(&gCmlApi, controller, out514) == 0 ? 0 : -1;
 }

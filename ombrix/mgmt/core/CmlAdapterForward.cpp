@@ -22,22 +22,22 @@ int CmlGetCtrlParam403x16(CmlAddress c, uint16_t *v) { return CmlCoreGetCtrlPara
 int CmlGetCtrlParam403x35(CmlAddress c, uint8_t *v) { return CmlCoreGetCtrlParam403x35(&gCmlApi, c, v); }
 int CmlSetCtrlParam403x45(CmlAddress c, uint32_t v) { return CmlCoreSetCtrlParam403x45(&gCmlApi, c, v); }
 int CmlGetCtrlParam403x45(CmlAddress c, uint32_t *v) { return CmlCoreGetCtrlParam403x45(&gCmlApi, c, v); }
-int CmlSetCtrlParam403x47(CmlAddress c, uint32_t selector, uint32_t v) {
+[[nodiscard]] int CmlSetCtrlParam403x47(CmlAddress c, uint32_t selector, uint32_t v) {
   return CmlCoreSetCtrlParam403x47(&gCmlApi, c, selector, v);
 }
-int CmlGetCtrlParam403x47(CmlAddress c, uint32_t selector, uint32_t *v) {
+[[nodiscard]] int CmlGetCtrlParam403x47(CmlAddress c, uint32_t selector, uint32_t *v) {
   return CmlCoreGetCtrlParam403x47(&gCmlApi, c, selector, v);
 }
-int CmlSetCtrlParam403x49(CmlAddress c, uint32_t selector, uint32_t v) {
+[[nodiscard]] int CmlSetCtrlParam403x49(CmlAddress c, uint32_t selector, uint32_t v) {
   return CmlCoreSetCtrlParam403x49(&gCmlApi, c, selector, v);
 }
-int CmlGetCtrlParam403x49(CmlAddress c, uint32_t selector, uint32_t *v) {
+[[nodiscard]] int CmlGetCtrlParam403x49(CmlAddress c, uint32_t selector, uint32_t *v) {
   return CmlCoreGetCtrlParam403x49(&gCmlApi, c, selector, v);
 }
-int CmlSetSasEnclosureLinkLimit(CmlAddress c, uint8_t limit) {
+[[nodiscard]] int CmlSetSasEnclosureLinkLimit(CmlAddress c, uint8_t limit) {
   return CmlCoreSetSasEnclosureLinkLimit(&gCmlApi, c, limit);
 }
-int CmlSetSataEnclosureLinkLimit(CmlAddress c, uint8_t limit) {
+[[nodiscard]] int CmlSetSataEnclosureLinkLimit(CmlAddress c, uint8_t limit) {
   return CmlCoreSetSataEnclosureLinkLimit(&gCmlApi, c, limit);
 }
 int CmlSetCtrlParam402x22(CmlAddress c, uint16_t v) { return CmlCoreSetCtrlParam402x22(&gCmlApi, c, v); }
@@ -50,14 +50,14 @@ int CmlGetCtrlParam403x43(CmlAddress c, uint64_t *v) { return CmlCoreGetCtrlPara
 
 int CmlGetPerfMonitorCount(CmlAddress c, uint16_t *count) { return CmlCoreGetPerfMonitorCount(&gCmlApi, c, count); }
 
-int CmlCheckImageFileCompat(CmlAddress c, const char *path, uint32_t value, CmlImageCompatReport *report) {
+[[nodiscard]] int CmlCheckImageFileCompat(CmlAddress c, const char *path, uint32_t value, CmlImageCompatReport *report) {
   return CmlCoreCheckImageFileCompat(&gCmlApi, c, path, value, report);
 }
-int CmlCheckImageCompat(CmlAddress c, const uint8_t *header64, uint32_t fileSize, uint32_t value,
+[[nodiscard]] int CmlCheckImageCompat(CmlAddress c, const uint8_t *header64, uint32_t fileSize, uint32_t value,
                         CmlImageCompatReport *report) {
   return CmlCoreCheckImageCompat(&gCmlApi, c, header64, fileSize, value, report);
 }
-int CmlCheckImage(CmlAddress c, const uint8_t *image, uint32_t length) {
+[[nodiscard]] int CmlCheckImage(CmlAddress c, const uint8_t *image, uint32_t length) {
   return CmlCoreCheckImage(&gCmlApi, c, image, length);
 }
 
@@ -70,14 +70,14 @@ uint32_t folded(uint8_t status) {
 
 }  // namespace
 
-int CmlGetPowerSupplyState(CmlAddress supply, uint32_t *state) {
+[[nodiscard]] int CmlGetPowerSupplyState(CmlAddress supply, uint32_t *state) {
   uint8_t status = 0;
   if (CmlCoreGetPowerSupplyStatus(&gCmlApi, supply, &status) != 0) return -1;
   *state = folded(status);
   return 0;
 }
 
-int CmlGetFanState(CmlAddress fan, uint32_t *state) {
+[[nodiscard]] int CmlGetFanState(CmlAddress fan, uint32_t *state) {
   uint8_t status = 0;
   if (CmlCoreGetFanStatus(&gCmlApi, fan, &status) != 0) return -1;
   *state = folded(status);
@@ -85,28 +85,28 @@ int CmlGetFanState(CmlAddress fan, uint32_t *state) {
 }
 
 int CmlAdapterGetEnclosureMap(CmlAddress c, uint8_t *map1024) { return CmlCoreGetEnclosureMap(&gCmlApi, c, map1024); }
-int CmlAdapterSetEnclosureMap(CmlAddress c, const uint8_t *map1024) {
+[[nodiscard]] int CmlAdapterSetEnclosureMap(CmlAddress c, const uint8_t *map1024) {
   return CmlCoreSetEnclosureMap(&gCmlApi, c, map1024);
 }
-int CmlAdapterGetEnclosureProtocol(CmlAddress c, uint8_t *protocol) {
+[[nodiscard]] int CmlAdapterGetEnclosureProtocol(CmlAddress c, uint8_t *protocol) {
   return CmlCoreGetEnclosureProtocol(&gCmlApi, c, protocol);
 }
-int CmlAdapterSetEnclosureProtocol(CmlAddress c, uint8_t protocol) {
+[[nodiscard]] int CmlAdapterSetEnclosureProtocol(CmlAddress c, uint8_t protocol) {
   return CmlCoreSetEnclosureProtocol(&gCmlApi, c, protocol);
 }
 
-int CmlSendScsiCommand(CmlAddress target, uint8_t *cdb16, void *data, uint32_t length) {
+[[nodiscard]] int CmlSendScsiCommand(CmlAddress target, uint8_t *cdb16, void *data, uint32_t length) {
   return CmlCoreSendScsiCommand(&gCmlApi, target, cdb16, data, length, 0);
 }
 
-int CmlAdapterSendDriveScsiCommand(CmlAddress d, uint8_t unused, uint8_t direction, const uint8_t *cdb,
+[[nodiscard]] int CmlAdapterSendDriveScsiCommand(CmlAddress d, uint8_t unused, uint8_t direction, const uint8_t *cdb,
                                    int32_t cdbLength, uint8_t *status, uint8_t *sense, int32_t senseLength,
                                    void *data, int32_t dataLength, uint32_t timeoutSeconds) {
   return CmlCoreSendDriveScsiCommand(&gCmlApi, d, unused, direction, cdb, cdbLength, status, sense, senseLength,
                                      data, dataLength, timeoutSeconds);
 }
 
-int CmlAdapterSendAtaCommand(CmlAddress d, uint8_t protocol, uint16_t transfer, uint16_t *features,
+[[nodiscard]] int CmlAdapterSendAtaCommand(CmlAddress d, uint8_t protocol, uint16_t transfer, uint16_t *features,
                              uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh,
                              uint8_t *device, uint8_t *command, void *data, uint32_t capacity,
                              uint32_t timeoutSeconds) {
@@ -114,14 +114,14 @@ int CmlAdapterSendAtaCommand(CmlAddress d, uint8_t protocol, uint16_t transfer, 
                                device, command, data, capacity, timeoutSeconds);
 }
 
-int CmlAdapterSendAtaCommandShort(CmlAddress d, uint8_t protocol, uint16_t transfer, uint16_t *features,
+[[nodiscard]] int CmlAdapterSendAtaCommandShort(CmlAddress d, uint8_t protocol, uint16_t transfer, uint16_t *features,
                                   uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh,
                                   uint8_t *device, uint8_t *command, void *data, uint32_t capacity) {
   return CmlAdapterSendAtaCommand(d, protocol, transfer, features, sectorCount, lbaLow, lbaMid, lbaHigh, device,
                                   command, data, capacity, 0);
 }
 
-int CmlAdapterSendRawPacket(CmlAddress c, uint8_t unused, CmlFirmwarePacket *packet, void *data, uint32_t length) {
+[[nodiscard]] int CmlAdapterSendRawPacket(CmlAddress c, uint8_t unused, CmlFirmwarePacket *packet, void *data, uint32_t length) {
   return CmlCoreSendRawPacket(&gCmlApi, c, unused, packet, data, length);
 }
 
@@ -130,7 +130,7 @@ int CmlSetSerialNumber(CmlAddress c, const char *serial32) { return CmlCoreSetSe
 
 const char *CmlGetVendorName() { return "Nubex"; }
 
-int CmlGetErrorCategory(CmlErrorRecord record, uint64_t *category) {
+[[nodiscard]] int CmlGetErrorCategory(CmlErrorRecord record, uint64_t *category) {
   const uint32_t f = record.flags;
   auto has = [f](uint32_t bits) { return (f & bits) == bits; };
   uint32_t source = 0;

@@ -20,9 +20,9 @@ int CmlGetForcePeerRead(CmlAddress c, uint8_t *out) { return CmlCoreGetForcePeer
 
 int CmlGetForceHaltTimer(CmlAddress c, uint16_t *out) { return CmlCoreGetForceHaltTimer(&gCmlApi, c, out); }
 
-int CmlGetSasEnclosureLinkLimit(CmlAddress c, uint8_t *out) {
+[[nodiscard]] int CmlGetSasEnclosureLinkLimit(CmlAddress c, uint8_t *out) {
   return CmlCoreGetSasEnclosureLinkLimit(&gCmlApi, c, out);
 }
-int CmlGetSataEnclosureLinkLimit(CmlAddress c, uint8_t *out) {
+[[nodiscard]] int CmlGetSataEnclosureLinkLimit(CmlAddress c, uint8_t *out) {
   return CmlCoreGetSataEnclosureLinkLimit(&gCmlApi, c, out);
 }

@@ -9,27 +9,27 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlDisableForceDriveCacheOn(CmlAddress controller);
+[[nodiscard]] int CmlDisableForceDriveCacheOn(CmlAddress controller);
 int CmlEnableForceDriveCacheOn(CmlAddress controller);
-int CmlGetForceDriveCacheOn(CmlAddress controller, uint8_t *out);
+[[nodiscard]] int CmlGetForceDriveCacheOn(CmlAddress controller, uint8_t *out);
 
-int CmlDisableIgnoreFuaWrite(CmlAddress controller);
+[[nodiscard]] int CmlDisableIgnoreFuaWrite(CmlAddress controller);
 int CmlEnableIgnoreFuaWrite(CmlAddress controller);
-int CmlGetIgnoreFuaWrite(CmlAddress controller, uint8_t *out);
+[[nodiscard]] int CmlGetIgnoreFuaWrite(CmlAddress controller, uint8_t *out);
 
 // policy: 0 hard, 1 soft, 255 default.
-int CmlSetPciResetPolicy(CmlAddress controller, uint16_t policy);
+[[nodiscard]] int CmlSetPciResetPolicy(CmlAddress controller, uint16_t policy);
 int CmlGetPciResetPolicy(CmlAddress controller, uint16_t *out);
 
-int CmlSetForcePeerReadOff(CmlAddress controller);
+[[nodiscard]] int CmlSetForcePeerReadOff(CmlAddress controller);
 int CmlSetForcePeerReadOn(CmlAddress controller);
-int CmlGetForcePeerRead(CmlAddress controller, uint8_t *out);
+[[nodiscard]] int CmlGetForcePeerRead(CmlAddress controller, uint8_t *out);
 
 // The seconds, 0xFFFF when the timer is off.
-int CmlGetForceHaltTimer(CmlAddress controller, uint16_t *out);
+[[nodiscard]] int CmlGetForceHaltTimer(CmlAddress controller, uint16_t *out);
 
 // Drive link-speed limits in enclosures: 0 auto, 1 1.5 Gbps, 2 3.0 Gbps.
-int CmlGetSasEnclosureLinkLimit(CmlAddress controller, uint8_t *out);
+[[nodiscard]] int CmlGetSasEnclosureLinkLimit(CmlAddress controller, uint8_t *out);
 int CmlGetSataEnclosureLinkLimit(CmlAddress controller, uint8_t *out);
 
 #endif

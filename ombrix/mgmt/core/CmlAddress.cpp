@@ -10,7 +10,7 @@ CmlAddress blank() {
   return a;
 }
 
-int refuse(uint32_t apiCode) {
+[[nodiscard]] int refuse(uint32_t apiCode) {
   CmlRecordApiError(apiCode);
   return -1;
 }
@@ -18,7 +18,7 @@ int refuse(uint32_t apiCode) {
 // Port and phy numbers run 0..127; 255 means none.
 bool portNumber(uint32_t port) { return port <= 127 || port == 255; }
 
-int makeOnPort(uint8_t type, uint32_t controller, uint32_t port, uint32_t apiCode, CmlAddress *out) {
+[[nodiscard]] int makeOnPort(uint8_t type, uint32_t controller, uint32_t port, uint32_t apiCode, CmlAddress *out) {
   if (controller > 15 || !portNumber(port)) return refuse(apiCode);
   CmlAddress a = blank();
   a.b[0] = type;
@@ -28,7 +28,7 @@ int makeOnPort(uint8_t type, uint32_t controller, uint32_t port, uint32_t apiCod
   return 0;
 }
 
-int getOnPort(CmlAddress a, uint8_t type, uint32_t apiCode, uint32_t *controller, uint32_t *port) {
+[[nodiscard]] int getOnPort(CmlAddress a, uint8_t type, uint32_t apiCode, uint32_t *controller, uint32_t *port) {
   if (a.b[0] != type) return refuse(apiCode);
   *controller = a.b[1];
   *port = a.b[2];
@@ -36,7 +36,7 @@ int getOnPort(CmlAddress a, uint8_t type, uint32_t apiCode, uint32_t *controller
 }
 
 // Enclosure elements: byte 4 holds the enclosure number + 64, 255 none.
-int getElement(CmlAddress a, uint8_t type, uint32_t apiCode, uint32_t *controller, uint32_t *enclosure,
+[[nodiscard]] int getElement(CmlAddress a, uint8_t type, uint32_t apiCode, uint32_t *controller, uint32_t *enclosure,
                uint32_t *element) {
   if (a.b[0] != type) return refuse(apiCode);
   if (a.b[4] == 0xFF) {
@@ -51,7 +51,7 @@ int getElement(CmlAddress a, uint8_t type, uint32_t apiCode, uint32_t *controlle
 
 }  // namespace
 
-int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out) {
+[[nodiscard]] int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out) {
   // 16 passes here, as the other makers' 15 does not.
   if (controller > 16) return refuse(kCmlApiBadController);
   CmlAddress a = blank();
@@ -61,7 +61,7 @@ int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out) {
   return 0;
 }
 
-int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint32_t level1, uint32_t level2,
+[[nodiscard]] int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint32_t level1, uint32_t level2,
                        CmlAddress *out) {
   if (controller > 15 || (unit > 63 && unit != 255)) return refuse(kCmlApiBadUnit);
   CmlAddress a = blank();
@@ -80,25 +80,25 @@ int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint
   return 0;
 }
 
-int CmlMakePortAddress(uint32_t controller, uint32_t port, CmlAddress *out) {
+[[nodiscard]] int CmlMakePortAddress(uint32_t controller, uint32_t port, CmlAddress *out) {
   return makeOnPort(kCmlAddrPort, controller, port, kCmlApiBadPort, out);
 }
 
-int CmlMakeDriveAddress(uint32_t controller, uint32_t port, CmlAddress *out) {
+[[nodiscard]] int CmlMakeDriveAddress(uint32_t controller, uint32_t port, CmlAddress *out) {
   return makeOnPort(kCmlAddrPort, controller, port, kCmlApiBadDrive, out);
 }
 
-int CmlMakePhyAddress(uint32_t controller, uint32_t phy, CmlAddress *out) {
+[[nodiscard]] int CmlMakePhyAddress(uint32_t controller, uint32_t phy, CmlAddress *out) {
   return makeOnPort(kCmlAddrPhy, controller, phy, kCmlApiBadPort, out);
 }
 
-int CmlAddressGetController(CmlAddress a, uint32_t *controller) {
+[[nodiscard]] int CmlAddressGetController(CmlAddress a, uint32_t *controller) {
   if (a.b[0] != kCmlAddrController) return refuse(kCmlApiBadController);
   *controller = a.b[1];
   return 0;
 }
 
-int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint32_t *unit, uint32_t *level1,
+[[nodiscard]] int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint32_t *unit, uint32_t *level1,
                       uint32_t *level2) {
   if (a.b[0] != kCmlAddrUnit) return refuse(kCmlApiBadUnit);
   *controller = a.b[1];
@@ -109,25 +109,25 @@ int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint
   return 0;
 }
 
-int CmlAddressGetUnitNumber(CmlAddress a, uint32_t *unit) {
+[[nodiscard]] int CmlAddressGetUnitNumber(CmlAddress a, uint32_t *unit) {
   if (a.b[0] != kCmlAddrUnit) return refuse(kCmlApiBadUnit);
   *unit = a.b[4];
   return 0;
 }
 
-int CmlAddressGetPort(CmlAddress a, uint32_t *controller, uint32_t *port) {
+[[nodiscard]] int CmlAddressGetPort(CmlAddress a, uint32_t *controller, uint32_t *port) {
   return getOnPort(a, kCmlAddrPort, kCmlApiBadPort, controller, port);
 }
 
-int CmlAddressGetDrive(CmlAddress a, uint32_t *controller, uint32_t *port) {
+[[nodiscard]] int CmlAddressGetDrive(CmlAddress a, uint32_t *controller, uint32_t *port) {
   return getOnPort(a, kCmlAddrPort, kCmlApiBadDrive, controller, port);
 }
 
-int CmlAddressGetPhy(CmlAddress a, uint32_t *controller, uint32_t *phy) {
+[[nodiscard]] int CmlAddressGetPhy(CmlAddress a, uint32_t *controller, uint32_t *phy) {
   return getOnPort(a, kCmlAddrPhy, kCmlApiBadPort, controller, phy);
 }
 
-int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out) {
+[[nodiscard]] int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out) {
   if (a.b[0] != kCmlAddrPort) return refuse(kCmlApiBadPort);
   CmlAddress p = blank();
   CmlCopyBytes(p.b, a.b, 3);
@@ -135,7 +135,7 @@ int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out) {
   return 0;
 }
 
-int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosure) {
+[[nodiscard]] int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosure) {
   if (a.b[0] != kCmlAddrEnclosure) return refuse(kCmlApiBadEnclosure);
   if (a.b[4] == 0xFF) {
     *controller = *enclosure = 255;
@@ -146,26 +146,26 @@ int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosu
   return 0;
 }
 
-int CmlAddressGetFan(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
+[[nodiscard]] int CmlAddressGetFan(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
   return getElement(a, kCmlAddrFan, kCmlApiBadFan, c, e, x);
 }
-int CmlAddressGetPowerSupply(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
+[[nodiscard]] int CmlAddressGetPowerSupply(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
   return getElement(a, kCmlAddrPowerSupply, kCmlApiBadPowerSupply, c, e, x);
 }
-int CmlAddressGetDoor(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
+[[nodiscard]] int CmlAddressGetDoor(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
   return getElement(a, kCmlAddrDoor, kCmlApiBadDoor, c, e, x);
 }
-int CmlAddressGetAlarm(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
+[[nodiscard]] int CmlAddressGetAlarm(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
   return getElement(a, kCmlAddrAlarm, kCmlApiBadAlarm, c, e, x);
 }
-int CmlAddressGetSlot(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
+[[nodiscard]] int CmlAddressGetSlot(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
   return getElement(a, kCmlAddrSlot, kCmlApiBadSlot, c, e, x);
 }
-int CmlAddressGetTempSensor(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
+[[nodiscard]] int CmlAddressGetTempSensor(CmlAddress a, uint32_t *c, uint32_t *e, uint32_t *x) {
   return getElement(a, kCmlAddrTempSensor, kCmlApiBadTempSensor, c, e, x);
 }
 
-int CmlAddressToEnclosure(CmlAddress a, CmlAddress *out) {
+[[nodiscard]] int CmlAddressToEnclosure(CmlAddress a, CmlAddress *out) {
   a.b[0] = kCmlAddrEnclosure;
   *out = a;
   return 0;

@@ -15,14 +15,14 @@ constexpr uint32_t kServed = 0x7D0, kRefused = 0x8;
 constexpr uint32_t kActionServed = 0x380, kActionRefused = 0x458;
 
 template <class Call>
-int core(CmlAddress a, Call call, uint32_t served = kServed, uint32_t refused = kRefused) {
+[[nodiscard]] int core(CmlAddress a, Call call, uint32_t served = kServed, uint32_t refused = kRefused) {
   if (CmlCoreGeneration(a, served, refused) < 0) return -1;
   return call(&gCmlBesk1);
 }
 
 // Generation 10 answers the BBU's own version texts itself.
 template <class Call>
-int version(CmlAddress a, char *out32, Call call) {
+[[nodiscard]] int version(CmlAddress a, char *out32, Call call) {
   const int32_t g = CmlCoreGeneration(a, kServed, kRefused);
   if (g < 0) return -1;
   if (g == kCmlGen10) {
@@ -58,28 +58,28 @@ CML_BBU_OP(CmlGetBbuSerialNumber, char *, CmlBeskGetBbuSerialNumber)
 CML_BBU_OP(CmlGetBbuPcbRevision, uint32_t *, CmlBeskGetBbuPcbRevision)
 CML_BBU_OP(CmlGetBbuParam7, char *, CmlBeskGetBbuParam7Text)
 
-int CmlGetBbuFirmwareVersion(CmlAddress a, char *out32) {
+[[nodiscard]] int CmlGetBbuFirmwareVersion(CmlAddress a, char *out32) {
   return version(a, out32, [&](CmlBeskContext *c) { return CmlBeskGetBbuFirmwareVersion(c, a, out32); });
 }
-int CmlGetBbuBootloaderVersion(CmlAddress a, char *out32) {
+[[nodiscard]] int CmlGetBbuBootloaderVersion(CmlAddress a, char *out32) {
   return version(a, out32, [&](CmlBeskContext *c) { return CmlBeskGetBbuBootloaderVersion(c, a, out32); });
 }
-int CmlCoreGetBbuStatusWord(CmlApiContext *, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetBbuStatusWord(CmlApiContext *, CmlAddress a, uint32_t *out) {
   return core(a, [&](CmlBeskContext *c) { return CmlBeskGetBbuStatusWord(c, a, out); });
 }
 
 int CmlEnableBbu(CmlAddress a) { return core(a, [&](CmlBeskContext *c) { return CmlBeskEnableBbu(c, a); }); }
 int CmlDisableBbu(CmlAddress a) { return core(a, [&](CmlBeskContext *c) { return CmlBeskDisableBbu(c, a); }); }
-int CmlStartBatteryTest(CmlAddress a) {
+[[nodiscard]] int CmlStartBatteryTest(CmlAddress a) {
   return core(a, [&](CmlBeskContext *c) { return CmlBeskStartBatteryTest(c, a); });
 }
 int CmlSendBbuControl(CmlAddress a) { return core(a, [&](CmlBeskContext *c) { return CmlBeskSendBbuControl(c, a); }); }
-int CmlBbuAction3(CmlAddress a) {
+[[nodiscard]] int CmlBbuAction3(CmlAddress a) {
   return core(a, [&](CmlBeskContext *c) { return CmlBeskBbuAction3(c, a); }, kActionServed, kActionRefused);
 }
-int CmlBbuAction2(CmlAddress a) {
+[[nodiscard]] int CmlBbuAction2(CmlAddress a) {
   return core(a, [&](CmlBeskContext *c) { return CmlBeskBbuAction2(c, a); }, kActionServed, kActionRefused);
 }
-int CmlCoreBbuAction0(CmlApiContext *, CmlAddress a) {
+[[nodiscard]] int CmlCoreBbuAction0(CmlApiContext *, CmlAddress a) {
   return core(a, [&](CmlBeskContext *c) { return CmlBeskBbuAction0(c, a); });
 }

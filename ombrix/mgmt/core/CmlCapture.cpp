@@ -12,13 +12,13 @@
 namespace {
 
 template <class Call>
-int capture(CmlAddress a, Call call) {
+[[nodiscard]] int capture(CmlAddress a, Call call) {
   if (CmlCoreGeneration(a, 0x5D0, 0x8) < 0) return -1;
   return call(&gCmlBesk1);
 }
 
 template <class Call>
-int diag(CmlAddress a, Call call) {
+[[nodiscard]] int diag(CmlAddress a, Call call) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
   if (g != kCmlGen7 && g != kCmlGen8 && g != kCmlGen10) {
     CmlRecordApiError(kCmlApiNotSupported);

@@ -14,7 +14,7 @@ constexpr uint32_t kGen8and10 = 0x500;
 
 // A limit: the port count on generations 4, 6 and 7, the dedicated
 // parameter on 8 and 10 (context 3).
-int limit(CmlAddress a, uint32_t *out, int (*dedicated)(CmlBeskContext *, CmlAddress, uint32_t *)) {
+[[nodiscard]] int limit(CmlAddress a, uint32_t *out, int (*dedicated)(CmlBeskContext *, CmlAddress, uint32_t *)) {
   int32_t g = -1;
   switch (CmlCoreRoute(a, kCmlRuleR1, &g)) {
     case CmlRoute::kBesk:
@@ -27,24 +27,24 @@ int limit(CmlAddress a, uint32_t *out, int (*dedicated)(CmlBeskContext *, CmlAdd
 
 }  // namespace
 
-int CmlCoreGetControllerGeneration(CmlApiContext *, CmlAddress controller, uint32_t *code) {
+[[nodiscard]] int CmlCoreGetControllerGeneration(CmlApiContext *, CmlAddress controller, uint32_t *code) {
   return CmlGetControllerGeneration(controller, code);
 }
 
-int CmlCoreIsGeneration8Or10(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
+[[nodiscard]] int CmlCoreIsGeneration8Or10(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, controller);
   *yes = (g == kCmlGen8 || g == kCmlGen10) ? 1 : 0;
   return 0;
 }
 
-int CmlCoreGetCompatLevel(CmlApiContext *, CmlAddress controller, uint32_t *level) {
+[[nodiscard]] int CmlCoreGetCompatLevel(CmlApiContext *, CmlAddress controller, uint32_t *level) {
   switch (CmlCoreRoute(controller, {0x7D0, false, 0x8, false})) {
     case CmlRoute::kBesk: return CmlBeskGetCompatLevel(&gCmlBesk1, controller, level);
     default: return -1;
   }
 }
 
-int CmlCoreCompatLevelAbove35(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
+[[nodiscard]] int CmlCoreCompatLevelAbove35(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, controller);
   const uint32_t code = static_cast<uint32_t>(g);
   if (code > 10 || !(0x5C0 & kCmlGenBit(g))) {
@@ -57,7 +57,7 @@ int CmlCoreCompatLevelAbove35(CmlApiContext *, CmlAddress controller, uint32_t *
   return 0;
 }
 
-int CmlCoreHasPhyTables(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
+[[nodiscard]] int CmlCoreHasPhyTables(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, controller);
   if (g == kCmlGen8 || g == kCmlGen10) {
     *yes = 1;
@@ -76,7 +76,7 @@ int CmlCoreHasPhyTables(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
   return 0;
 }
 
-int CmlCoreGetPortCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetPortCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   switch (CmlCoreRoute(controller, kCmlRuleR1)) {
     case CmlRoute::kBesk: return CmlBeskGetPortCount(&gCmlBesk1, controller, out);
     case CmlRoute::kArvo: return CmlArvoGetPortCount(&gCmlArvo, controller, out);
@@ -84,19 +84,19 @@ int CmlCoreGetPortCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   }
 }
 
-int CmlCoreGetMaxCreateDriveCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetMaxCreateDriveCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   return limit(controller, out, CmlBeskGetMaxCreateDriveCount);
 }
 
-int CmlCoreGetMaxUnitCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetMaxUnitCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   return limit(controller, out, CmlBeskGetMaxUnitCount);
 }
 
-int CmlCoreGetUnitLimit(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetUnitLimit(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   return limit(controller, out, CmlBeskGetUnitLimit);
 }
 
-int CmlCoreGetControllerPhyCount(CmlApiContext *api, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetControllerPhyCount(CmlApiContext *api, CmlAddress controller, uint32_t *out) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, controller);
   if (g == kCmlGen7) {
     uint32_t yes = 0;
@@ -113,35 +113,35 @@ int CmlCoreGetControllerPhyCount(CmlApiContext *api, CmlAddress controller, uint
   }
 }
 
-int CmlCoreGetConnectionCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetConnectionCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   switch (CmlCoreRoute(controller, kCmlRuleR2)) {
     case CmlRoute::kBesk: return CmlBeskGetConnectionCount(&gCmlBesk1, controller, out);
     default: return -1;
   }
 }
 
-int CmlCoreGetActiveDriveCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetActiveDriveCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   switch (CmlCoreRoute(controller, kCmlRuleR2)) {
     case CmlRoute::kBesk: return CmlBeskGetActiveDriveCount(&gCmlBesk1, controller, out);
     default: return -1;
   }
 }
 
-int CmlCoreGetControllerArchId(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetControllerArchId(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   switch (CmlCoreRoute(controller, {0x7C0, false, 0x18, false})) {
     case CmlRoute::kBesk: return CmlBeskGetControllerArchId(&gCmlBesk2, controller, out);
     default: return -1;
   }
 }
 
-int CmlCoreGetHostLinkBandwidth(CmlApiContext *, CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetHostLinkBandwidth(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   switch (CmlCoreRoute(controller, {0x580, false, 0x58, false})) {
     case CmlRoute::kBesk: return CmlBeskGetHostLinkBandwidth(&gCmlBesk2, controller, out);
     default: return -1;
   }
 }
 
-int CmlCoreGetCtrlParam402x21(CmlApiContext *, CmlAddress controller, uint8_t *out8) {
+[[nodiscard]] int CmlCoreGetCtrlParam402x21(CmlApiContext *, CmlAddress controller, uint8_t *out8) {
   switch (CmlCoreRoute(controller, kCmlRuleR2)) {
     case CmlRoute::kBesk: return CmlBeskGetCtrlParam402x21(&gCmlBesk1, controller, out8);
     default: return -1;

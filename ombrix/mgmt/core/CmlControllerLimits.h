@@ -10,37 +10,37 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlCoreGetControllerGeneration(CmlApiContext *api, CmlAddress controller, uint32_t *code);
+[[nodiscard]] int CmlCoreGetControllerGeneration(CmlApiContext *api, CmlAddress controller, uint32_t *code);
 // 1 for generations 8 and 10, else 0; always 0.
-int CmlCoreIsGeneration8Or10(CmlApiContext *api, CmlAddress controller, uint32_t *yes);
+[[nodiscard]] int CmlCoreIsGeneration8Or10(CmlApiContext *api, CmlAddress controller, uint32_t *yes);
 int CmlCoreGetCompatLevel(CmlApiContext *api, CmlAddress controller, uint32_t *level);
-int CmlCoreCompatLevelAbove35(CmlApiContext *api, CmlAddress controller, uint32_t *yes);
+[[nodiscard]] int CmlCoreCompatLevelAbove35(CmlApiContext *api, CmlAddress controller, uint32_t *yes);
 int CmlCoreHasPhyTables(CmlApiContext *api, CmlAddress controller, uint32_t *yes);
-int CmlCoreGetPortCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlCoreGetPortCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
 int CmlCoreGetMaxCreateDriveCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
-int CmlCoreGetMaxUnitCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlCoreGetMaxUnitCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
 int CmlCoreGetUnitLimit(CmlApiContext *api, CmlAddress controller, uint32_t *out);
-int CmlCoreGetControllerPhyCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlCoreGetControllerPhyCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
 int CmlCoreGetConnectionCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
-int CmlCoreGetActiveDriveCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlCoreGetActiveDriveCount(CmlApiContext *api, CmlAddress controller, uint32_t *out);
 int CmlCoreGetControllerArchId(CmlApiContext *api, CmlAddress controller, uint32_t *out);
-int CmlCoreGetHostLinkBandwidth(CmlApiContext *api, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlCoreGetHostLinkBandwidth(CmlApiContext *api, CmlAddress controller, uint32_t *out);
 int CmlCoreGetCtrlParam402x21(CmlApiContext *api, CmlAddress controller, uint8_t *out8);
 
-int CmlGetCompatLevel(CmlAddress controller, uint32_t *level);
+[[nodiscard]] int CmlGetCompatLevel(CmlAddress controller, uint32_t *level);
 int CmlCompatLevelAbove35ByGeneration(CmlAddress controller, uint32_t *yes);
-int CmlGetPortCount(CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlGetPortCount(CmlAddress controller, uint32_t *out);
 int CmlGetMaxCreateDriveCount(CmlAddress controller, uint32_t *out);
-int CmlGetMaxUnitCount(CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlGetMaxUnitCount(CmlAddress controller, uint32_t *out);
 int CmlGetUnitLimit(CmlAddress controller, uint32_t *out);
-int CmlGetUnitLimitForDisplay(CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlGetUnitLimitForDisplay(CmlAddress controller, uint32_t *out);
 int CmlGetControllerPhyCount(CmlAddress controller, uint32_t *out);
-int CmlGetConnectionCount(CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlGetConnectionCount(CmlAddress controller, uint32_t *out);
 int CmlGetActiveDriveCount(CmlAddress controller, uint32_t *out);
-int CmlGetControllerArchId(CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlGetControllerArchId(CmlAddress controller, uint32_t *out);
 // A controller's drive capacity: its port count, errors and all.
-int CmlGetMaxDriveCount(CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlGetMaxDriveCount(CmlAddress controller, uint32_t *out);
 int CmlGetHostLinkBandwidth(CmlAddress controller, uint32_t *out);
-int CmlGetCtrlParam402x21(CmlAddress controller, uint8_t *out8);
+[[nodiscard]] int CmlGetCtrlParam402x21(CmlAddress controller, uint8_t *out8);
 
 #endif

@@ -24,12 +24,12 @@ CmlRoute CmlCoreRoute(CmlAddress address, const CmlRule &rule, int32_t *generati
   return CmlRoute::kSilent;
 }
 
-int32_t CmlCoreGeneration(CmlAddress address, uint32_t besk, uint32_t refused) {
+[[nodiscard]] int32_t CmlCoreGeneration(CmlAddress address, uint32_t besk, uint32_t refused) {
   int32_t g = -1;
   return CmlCoreRoute(address, {besk, false, refused, false}, &g) == CmlRoute::kBesk ? g : -1;
 }
 
-int CmlCoreGatedRoute(CmlAddress address, uint32_t besk, uint32_t gated, uint32_t refused, uint32_t above,
+[[nodiscard]] int CmlCoreGatedRoute(CmlAddress address, uint32_t besk, uint32_t gated, uint32_t refused, uint32_t above,
                       CmlRoute *route) {
   const CmlRule rule = {besk | gated, false, refused, false};
   int32_t g = -1;

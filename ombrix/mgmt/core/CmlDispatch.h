@@ -34,14 +34,14 @@ CmlRoute CmlCoreRoute(CmlAddress address, const CmlRule &rule, int32_t *generati
 
 // The Besk-only form of the rule: the generation when bit g of `besk` is
 // set, else -1 (API error 2 recorded for the generations in `refused`).
-int32_t CmlCoreGeneration(CmlAddress address, uint32_t besk, uint32_t refused);
+[[nodiscard]] int32_t CmlCoreGeneration(CmlAddress address, uint32_t besk, uint32_t refused);
 
 // The route of a compatibility-gated operation: generations in `besk` are
 // served, those in `gated` first read the compatibility level (context 1):
 // a level above `above` is served, a lower one refused with API error 2.
 // Returns 0 with the route, or -1 when the level could not be read (its
 // error recorded).
-int CmlCoreGatedRoute(CmlAddress address, uint32_t besk, uint32_t gated, uint32_t refused, uint32_t above,
+[[nodiscard]] int CmlCoreGatedRoute(CmlAddress address, uint32_t besk, uint32_t gated, uint32_t refused, uint32_t above,
                       CmlRoute *route);
 
 #endif

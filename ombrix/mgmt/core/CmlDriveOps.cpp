@@ -19,13 +19,13 @@ constexpr uint32_t kApiScsiCommand = 123;
 
 // For rules that serve the Besk generations only.
 template <class Besk>
-int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
+[[nodiscard]] int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
   return CmlCoreRoute(a, rule) == CmlRoute::kBesk ? besk() : -1;
 }
 
 // The same with the older family's back end for generation 3.
 template <class Besk, class Arvo>
-int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
+[[nodiscard]] int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
   switch (CmlCoreRoute(a, rule)) {
     case CmlRoute::kBesk: return besk();
     case CmlRoute::kArvo: return arvo();
@@ -35,46 +35,46 @@ int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
 
 }  // namespace
 
-int CmlCoreGetDriveList(CmlApiContext *, CmlAddress c, CmlAddressList128 *o) {
+[[nodiscard]] int CmlCoreGetDriveList(CmlApiContext *, CmlAddress c, CmlAddressList128 *o) {
   return dispatch(c, kCmlRuleR1, [&] { return CmlBeskGetDriveList(&gCmlBesk1, c, o); }, [&] { return CmlArvoGetDriveList(&gCmlArvo, c, o); });
 }
-int CmlCoreGetPortStatus(CmlApiContext *, CmlAddress d, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetPortStatus(CmlApiContext *, CmlAddress d, uint8_t *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetPortStatus(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetPortStatus(&gCmlArvo, d, o); });
 }
-int CmlCoreGetPortStatusList(CmlApiContext *, CmlAddressList128 list, uint8_t *o, uint32_t) {
+[[nodiscard]] int CmlCoreGetPortStatusList(CmlApiContext *, CmlAddressList128 list, uint8_t *o, uint32_t) {
   return dispatch(list.entry[0], kCmlRuleR2, [&] { return CmlBeskGetDriveStatusList(&gCmlBesk1, list, o); });
 }
-int CmlCoreGetDriveFlags(CmlApiContext *, CmlAddress d, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetDriveFlags(CmlApiContext *, CmlAddress d, uint8_t *o) {
   return dispatch(d, kCmlRuleR3, [&] { return CmlBeskGetDriveFlags(&gCmlBesk1, d, o); });
 }
-int CmlCoreGetDriveModel(CmlApiContext *, CmlAddress d, char *o) {
+[[nodiscard]] int CmlCoreGetDriveModel(CmlApiContext *, CmlAddress d, char *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveModel(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveModel(&gCmlArvo, d, o); });
 }
-int CmlCoreGetDriveSerialNumber(CmlApiContext *, CmlAddress d, char *o) {
+[[nodiscard]] int CmlCoreGetDriveSerialNumber(CmlApiContext *, CmlAddress d, char *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveSerialNumber(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveSerialNumber(&gCmlArvo, d, o); });
 }
-int CmlCoreGetDriveFirmwareVersion(CmlApiContext *, CmlAddress d, char *o) {
+[[nodiscard]] int CmlCoreGetDriveFirmwareVersion(CmlApiContext *, CmlAddress d, char *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveFirmwareVersion(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveFirmwareVersion(&gCmlArvo, d, o); });
 }
-int CmlCoreGetDriveCapacity(CmlApiContext *, CmlAddress d, uint64_t *o) {
+[[nodiscard]] int CmlCoreGetDriveCapacity(CmlApiContext *, CmlAddress d, uint64_t *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveCapacity(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveCapacity(&gCmlArvo, d, o); });
 }
-int CmlCoreGetDriveIdentifyData(CmlApiContext *, CmlAddress d, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetDriveIdentifyData(CmlApiContext *, CmlAddress d, uint8_t *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveIdentifyData(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveIdentifyData(&gCmlArvo, d, o); });
 }
-int CmlCoreGetDriveSmartData(CmlApiContext *, CmlAddress d, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetDriveSmartData(CmlApiContext *, CmlAddress d, uint8_t *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveSmartData(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveSmartData(&gCmlArvo, d, o); });
 }
-int CmlCoreAddDrive(CmlApiContext *, CmlAddress p, CmlAddress *o) {
+[[nodiscard]] int CmlCoreAddDrive(CmlApiContext *, CmlAddress p, CmlAddress *o) {
   return dispatch(p, kCmlRuleR1, [&] { return CmlBeskAddDrive(&gCmlBesk1, p, o); }, [&] { return CmlArvoAddDrive(&gCmlArvo, p, o); });
 }
-int CmlCoreRemoveDrive(CmlApiContext *, CmlAddress d) {
+[[nodiscard]] int CmlCoreRemoveDrive(CmlApiContext *, CmlAddress d) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskRemoveDrive(&gCmlBesk1, d); }, [&] { return CmlArvoRemoveDrive(&gCmlArvo, d); });
 }
 
 int CmlGetDriveList(CmlAddress c, CmlAddressList128 *o) { return CmlCoreGetDriveList(&gCmlApi, c, o); }
 int CmlGetPortStatus(CmlAddress d, uint8_t *o) { return CmlCoreGetPortStatus(&gCmlApi, d, o); }
-int CmlGetPortStatusList(CmlAddressList128 list, uint8_t *o, uint32_t size) {
+[[nodiscard]] int CmlGetPortStatusList(CmlAddressList128 list, uint8_t *o, uint32_t size) {
   if (!o || size < list.count) {
     CmlRecordApiError(kCmlApiBadArgument);
     return -1;
@@ -119,7 +119,7 @@ uint16_t CmlAtaTransferOf(uint8_t command, uint16_t features) {
   }
 }
 
-int CmlCoreSendAtaCommand(CmlApiContext *, CmlAddress d, uint8_t protocol, uint16_t transfer, uint16_t *features,
+[[nodiscard]] int CmlCoreSendAtaCommand(CmlApiContext *, CmlAddress d, uint8_t protocol, uint16_t transfer, uint16_t *features,
                           uint16_t *count, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device,
                           uint8_t *command, void *data, uint32_t capacity, uint32_t timeout) {
   return dispatch(d, kCmlRuleR1, [&] {
@@ -131,7 +131,7 @@ int CmlCoreSendAtaCommand(CmlApiContext *, CmlAddress d, uint8_t protocol, uint1
   });
 }
 
-int CmlSendAtaCommandWithTimeout(CmlAddress d, uint8_t protocol, uint16_t *features, uint16_t *count,
+[[nodiscard]] int CmlSendAtaCommandWithTimeout(CmlAddress d, uint8_t protocol, uint16_t *features, uint16_t *count,
                                  uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device,
                                  uint8_t *command, void *data, uint32_t capacity, uint32_t timeout) {
   const uint16_t transfer = CmlAtaTransferOf(*command, *features);
@@ -140,7 +140,7 @@ int CmlSendAtaCommandWithTimeout(CmlAddress d, uint8_t protocol, uint16_t *featu
                                command, data, capacity, timeout);
 }
 
-int CmlSendAtaCommand(CmlAddress d, uint8_t protocol, uint16_t *features, uint16_t *count, uint16_t *lbaLow,
+[[nodiscard]] int CmlSendAtaCommand(CmlAddress d, uint8_t protocol, uint16_t *features, uint16_t *count, uint16_t *lbaLow,
                       uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device, uint8_t *command, void *data,
                       uint32_t capacity) {
   return CmlSendAtaCommandWithTimeout(d, protocol, features, count, lbaLow, lbaMid, lbaHigh, device, command, data,
@@ -161,7 +161,7 @@ bool CmlScsiCommandAllowed(const uint8_t *cdb, int32_t cdbLength) {
   }
 }
 
-int CmlCoreSendDriveScsiCommand(CmlApiContext *, CmlAddress d, uint8_t unused, uint8_t direction,
+[[nodiscard]] int CmlCoreSendDriveScsiCommand(CmlApiContext *, CmlAddress d, uint8_t unused, uint8_t direction,
                                 const uint8_t *cdb, int32_t cdbLength, uint8_t *status, uint8_t *sense,
                                 int32_t senseLength, void *data, int32_t dataLength, uint32_t timeout) {
   if (d.b[0] != kCmlAddrPort) {
@@ -173,7 +173,7 @@ int CmlCoreSendDriveScsiCommand(CmlApiContext *, CmlAddress d, uint8_t unused, u
                                 dataLength, timeout);
 }
 
-int CmlSendDriveScsiCommand(CmlAddress d, uint8_t unused, uint8_t direction, const uint8_t *cdb, int32_t cdbLength,
+[[nodiscard]] int CmlSendDriveScsiCommand(CmlAddress d, uint8_t unused, uint8_t direction, const uint8_t *cdb, int32_t cdbLength,
                             uint8_t *status, uint8_t *sense, int32_t senseLength, void *data, int32_t dataLength,
                             uint32_t timeout) {
   if (!cdb || cdbLength <= 0 || cdbLength > 256 || !(direction & 0x80) || direction > 0x83 ||
@@ -189,18 +189,18 @@ int CmlSendDriveScsiCommand(CmlAddress d, uint8_t unused, uint8_t direction, con
                                      data, dataLength, timeout);
 }
 
-int CmlCoreSendRawPacket(CmlApiContext *, CmlAddress c, uint8_t unused, CmlFirmwarePacket *packet, void *data,
+[[nodiscard]] int CmlCoreSendRawPacket(CmlApiContext *, CmlAddress c, uint8_t unused, CmlFirmwarePacket *packet, void *data,
                          uint32_t length) {
   return dispatch(c, kCmlRuleR3, [&] { return CmlBeskSendRawPacket(&gCmlBesk1, c, unused, packet, data, length); });
 }
 
-int CmlCoreSendControllerCommand200(CmlApiContext *, CmlAddress c) {
+[[nodiscard]] int CmlCoreSendControllerCommand200(CmlApiContext *, CmlAddress c) {
   return dispatch(c, {0x400, false, 0, true}, [&] { return CmlBeskSendControllerCommand200(&gCmlBesk3, c); });
 }
 
 int CmlSendControllerCommand200(CmlAddress c) { return CmlCoreSendControllerCommand200(&gCmlApi, c); }
 
-int CmlCoreSendGeneration9Command(CmlApiContext *, CmlAddress c, uint32_t value) {
+[[nodiscard]] int CmlCoreSendGeneration9Command(CmlApiContext *, CmlAddress c, uint32_t value) {
   return dispatch(c, {0x200, false, 0x5D8, false},
                   [&] { return CmlBeskSendGeneration9Command(&gCmlBesk4, c, value); });
 }

@@ -10,31 +10,31 @@
 #include "cml/CmlDriver.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlCoreGetDriveList(CmlApiContext *api, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlCoreGetDriveList(CmlApiContext *api, CmlAddress controller, CmlAddressList128 *out);
 int CmlCoreGetPortStatus(CmlApiContext *api, CmlAddress drive, uint8_t *out);
-int CmlCoreGetPortStatusList(CmlApiContext *api, CmlAddressList128 list, uint8_t *out, uint32_t size);
+[[nodiscard]] int CmlCoreGetPortStatusList(CmlApiContext *api, CmlAddressList128 list, uint8_t *out, uint32_t size);
 int CmlCoreGetDriveFlags(CmlApiContext *api, CmlAddress drive, uint8_t *out);
-int CmlCoreGetDriveModel(CmlApiContext *api, CmlAddress drive, char *out64);
+[[nodiscard]] int CmlCoreGetDriveModel(CmlApiContext *api, CmlAddress drive, char *out64);
 int CmlCoreGetDriveSerialNumber(CmlApiContext *api, CmlAddress drive, char *out32);
-int CmlCoreGetDriveFirmwareVersion(CmlApiContext *api, CmlAddress drive, char *out32);
+[[nodiscard]] int CmlCoreGetDriveFirmwareVersion(CmlApiContext *api, CmlAddress drive, char *out32);
 int CmlCoreGetDriveCapacity(CmlApiContext *api, CmlAddress drive, uint64_t *sectors);
-int CmlCoreGetDriveIdentifyData(CmlApiContext *api, CmlAddress drive, uint8_t *out512);
+[[nodiscard]] int CmlCoreGetDriveIdentifyData(CmlApiContext *api, CmlAddress drive, uint8_t *out512);
 int CmlCoreGetDriveSmartData(CmlApiContext *api, CmlAddress drive, uint8_t *out512);
-int CmlCoreAddDrive(CmlApiContext *api, CmlAddress port, CmlAddress *drive);
+[[nodiscard]] int CmlCoreAddDrive(CmlApiContext *api, CmlAddress port, CmlAddress *drive);
 int CmlCoreRemoveDrive(CmlApiContext *api, CmlAddress drive);
 
-int CmlGetDriveList(CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlGetDriveList(CmlAddress controller, CmlAddressList128 *out);
 int CmlGetPortStatus(CmlAddress drive, uint8_t *out);
 // `size` bytes at `out`, at least the list's count; else API error 122.
-int CmlGetPortStatusList(CmlAddressList128 list, uint8_t *out, uint32_t size);
+[[nodiscard]] int CmlGetPortStatusList(CmlAddressList128 list, uint8_t *out, uint32_t size);
 int CmlGetDriveFlags(CmlAddress drive, uint8_t *out);
-int CmlGetDriveModel(CmlAddress drive, char *out64);
+[[nodiscard]] int CmlGetDriveModel(CmlAddress drive, char *out64);
 int CmlGetDriveSerialNumber(CmlAddress drive, char *out32);
-int CmlGetDriveFirmwareVersion(CmlAddress drive, char *out32);
+[[nodiscard]] int CmlGetDriveFirmwareVersion(CmlAddress drive, char *out32);
 int CmlGetDriveCapacity(CmlAddress drive, uint64_t *sectors);
-int CmlGetDriveIdentifyData(CmlAddress drive, uint8_t *out512);
+[[nodiscard]] int CmlGetDriveIdentifyData(CmlAddress drive, uint8_t *out512);
 int CmlGetDriveSmartData(CmlAddress drive, uint8_t *out512);
-int CmlAddDrive(CmlAddress port, CmlAddress *drive);
+[[nodiscard]] int CmlAddDrive(CmlAddress port, CmlAddress *drive);
 int CmlRemoveDrive(CmlAddress drive);
 
 // ---- pass-through ----
@@ -48,33 +48,33 @@ uint16_t CmlAtaTransferOf(uint8_t command, uint16_t features);
 
 // Passes everything through. `data` holds `capacity` bytes; a transfer
 // larger than that is refused with API error 122 before anything is sent.
-int CmlCoreSendAtaCommand(CmlApiContext *api, CmlAddress drive, uint8_t protocol, uint16_t transfer,
+[[nodiscard]] int CmlCoreSendAtaCommand(CmlApiContext *api, CmlAddress drive, uint8_t protocol, uint16_t transfer,
                           uint16_t *features, uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid,
                           uint16_t *lbaHigh, uint8_t *device, uint8_t *command, void *data, uint32_t capacity,
                           uint32_t timeoutSeconds);
-int CmlSendAtaCommandWithTimeout(CmlAddress drive, uint8_t protocol, uint16_t *features, uint16_t *sectorCount,
+[[nodiscard]] int CmlSendAtaCommandWithTimeout(CmlAddress drive, uint8_t protocol, uint16_t *features, uint16_t *sectorCount,
                                  uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device,
                                  uint8_t *command, void *data, uint32_t capacity, uint32_t timeoutSeconds);
-int CmlSendAtaCommand(CmlAddress drive, uint8_t protocol, uint16_t *features, uint16_t *sectorCount,
+[[nodiscard]] int CmlSendAtaCommand(CmlAddress drive, uint8_t protocol, uint16_t *features, uint16_t *sectorCount,
                       uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device, uint8_t *command,
                       void *data, uint32_t capacity);
 
 // 1 when the public SCSI operation admits the command block of that many
 // bytes (at least one).
 bool CmlScsiCommandAllowed(const uint8_t *cdb, int32_t cdbLength);
-int CmlCoreSendDriveScsiCommand(CmlApiContext *api, CmlAddress drive, uint8_t unused, uint8_t direction,
+[[nodiscard]] int CmlCoreSendDriveScsiCommand(CmlApiContext *api, CmlAddress drive, uint8_t unused, uint8_t direction,
                                 const uint8_t *cdb, int32_t cdbLength, uint8_t *status, uint8_t *sense,
                                 int32_t senseLength, void *data, int32_t dataLength, uint32_t timeoutSeconds);
-int CmlSendDriveScsiCommand(CmlAddress drive, uint8_t unused, uint8_t direction, const uint8_t *cdb,
+[[nodiscard]] int CmlSendDriveScsiCommand(CmlAddress drive, uint8_t unused, uint8_t direction, const uint8_t *cdb,
                             int32_t cdbLength, uint8_t *status, uint8_t *sense, int32_t senseLength, void *data,
                             int32_t dataLength, uint32_t timeoutSeconds);
 
 // A packet the library built itself (no public operation carries one).
-int CmlCoreSendRawPacket(CmlApiContext *api, CmlAddress controller, uint8_t unused, CmlFirmwarePacket *packet,
+[[nodiscard]] int CmlCoreSendRawPacket(CmlApiContext *api, CmlAddress controller, uint8_t unused, CmlFirmwarePacket *packet,
                          void *data, uint32_t length);
 // The generation-10 bare driver command and the generation-9 command.
-int CmlCoreSendControllerCommand200(CmlApiContext *api, CmlAddress controller);
+[[nodiscard]] int CmlCoreSendControllerCommand200(CmlApiContext *api, CmlAddress controller);
 int CmlSendControllerCommand200(CmlAddress controller);
-int CmlCoreSendGeneration9Command(CmlApiContext *api, CmlAddress controller, uint32_t value);
+[[nodiscard]] int CmlCoreSendGeneration9Command(CmlApiContext *api, CmlAddress controller, uint32_t value);
 
 #endif

@@ -13,32 +13,32 @@
 // and the long-command times both count this way.
 inline uint32_t CmlTicksBetween(uint32_t start, uint32_t end) { return end - start; }
 
-int CmlGetDriveWwn(CmlAddress drive, uint8_t *out8);
+[[nodiscard]] int CmlGetDriveWwn(CmlAddress drive, uint8_t *out8);
 int CmlGetDriveSpindleSpeed(CmlAddress drive, uint32_t *out);
-int CmlGetDriveTemperature(CmlAddress drive, uint16_t *out);
+[[nodiscard]] int CmlGetDriveTemperature(CmlAddress drive, uint16_t *out);
 int CmlGetDrivePowerOnHours(CmlAddress drive, uint32_t *out);
-int CmlGetDriveReallocatedSectors(CmlAddress drive, uint32_t *out);
+[[nodiscard]] int CmlGetDriveReallocatedSectors(CmlAddress drive, uint32_t *out);
 int CmlGetDriveConnectionCount(CmlAddress drive, uint8_t *out);
-int CmlGetDrivePortCount(CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlGetDrivePortCount(CmlAddress drive, uint8_t *out);
 int CmlGetDriveConnection(CmlAddress drive, uint8_t *out);
-int CmlGetDriveExtStats(CmlAddress drive, uint32_t *out7);
+[[nodiscard]] int CmlGetDriveExtStats(CmlAddress drive, uint32_t *out7);
 int CmlClearDriveStats(CmlAddress drive, uint32_t kind, uint32_t selector);
-int CmlGetDriveRunningAverage(CmlAddress drive, uint32_t *out4);
+[[nodiscard]] int CmlGetDriveRunningAverage(CmlAddress drive, uint32_t *out4);
 int CmlGetDriveCommandTimes(CmlAddress drive, uint8_t *out, uint32_t selector);
-int CmlGetDriveHistogram(CmlAddress drive, uint8_t *out152, uint32_t selector);
+[[nodiscard]] int CmlGetDriveHistogram(CmlAddress drive, uint8_t *out152, uint32_t selector);
 int CmlGetDriveHistogramHeader(CmlAddress drive, uint8_t *out16, uint32_t selector);
 
-int CmlDisablePerfMonitor(CmlAddress controller);
+[[nodiscard]] int CmlDisablePerfMonitor(CmlAddress controller);
 int CmlEnablePerfMonitor(CmlAddress controller);
-int CmlGetPerfMonitor(CmlAddress controller, uint8_t *out);
+[[nodiscard]] int CmlGetPerfMonitor(CmlAddress controller, uint8_t *out);
 int CmlGetPerfMonitorConfig(CmlAddress controller, uint8_t *out28);
-int CmlSetPerfMonitorParam6(CmlAddress controller, const uint8_t *value20);
+[[nodiscard]] int CmlSetPerfMonitorParam6(CmlAddress controller, const uint8_t *value20);
 int CmlGetPerfMonitorParam6(CmlAddress controller, uint8_t *out20);
-int CmlCoreGetPerfMonitorCount(CmlApiContext *api, CmlAddress controller, uint16_t *out);
+[[nodiscard]] int CmlCoreGetPerfMonitorCount(CmlApiContext *api, CmlAddress controller, uint16_t *out);
 int CmlCoreGetPerfMonitorData(CmlApiContext *api, CmlAddress port, uint16_t *out256);
-int CmlCoreGetPerfMonitorTable(CmlApiContext *api, CmlAddress controller, uint8_t *out514);
+[[nodiscard]] int CmlCoreGetPerfMonitorTable(CmlApiContext *api, CmlAddress controller, uint8_t *out514);
 
-int CmlGetSlotPort(CmlAddress slot, CmlAddress *port);
+[[nodiscard]] int CmlGetSlotPort(CmlAddress slot, CmlAddress *port);
 int CmlGetPortSlot(CmlAddress port, CmlAddress *slot);
 
 #endif

@@ -14,20 +14,20 @@ constexpr uint32_t kServed = 0x5C0, kRefused = 0x18;
 // The SCSI pass-through to an enclosure: generations 8 and 10.
 constexpr uint32_t kScsiServed = 0x500, kScsiRefused = 0xD8;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
 
 // Type check, generation rule, then the back end.
 template <class Call>
-int core(CmlAddress a, int type, uint32_t api, Call call) {
+[[nodiscard]] int core(CmlAddress a, int type, uint32_t api, Call call) {
   if (type >= 0 && a.b[0] != type) return refuse(api);
   if (CmlCoreGeneration(a, kServed, kRefused) < 0) return -1;
   return call(&gCmlBesk1);
 }
 
-int makeElement(CmlAddress enclosure, uint32_t n, uint8_t type, uint32_t limit, uint32_t api, CmlAddress *out) {
+[[nodiscard]] int makeElement(CmlAddress enclosure, uint32_t n, uint8_t type, uint32_t limit, uint32_t api, CmlAddress *out) {
   if (enclosure.b[1] > 15 || static_cast<uint8_t>(enclosure.b[4] - 64) > 15) return refuse(kCmlApiBadEnclosure);
   // The whole number is checked: one beyond the limit is never cut to fit.
   if (n > limit && n != 255) return refuse(api);
@@ -48,7 +48,7 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
 
 // ---- addresses ----
 
-int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress *out) {
+[[nodiscard]] int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress *out) {
   if (controller > 15 || (enclosure > 15 && enclosure != 255)) return refuse(kCmlApiBadEnclosure);
   CmlAddress a;
   CmlFillBytes(&a, 0xFF, sizeof a);
@@ -65,45 +65,45 @@ int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress 
   return 0;
 }
 
-int CmlMakeFanAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
+[[nodiscard]] int CmlMakeFanAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
   return makeElement(e, n, kCmlAddrFan, 15, kCmlApiBadFan, out);
 }
-int CmlMakePowerSupplyAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
+[[nodiscard]] int CmlMakePowerSupplyAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
   return makeElement(e, n, kCmlAddrPowerSupply, 15, kCmlApiBadPowerSupply, out);
 }
-int CmlMakeDoorAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
+[[nodiscard]] int CmlMakeDoorAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
   return makeElement(e, n, kCmlAddrDoor, 15, kCmlApiBadDoor, out);
 }
-int CmlMakeAlarmAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
+[[nodiscard]] int CmlMakeAlarmAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
   return makeElement(e, n, kCmlAddrAlarm, 15, kCmlApiBadAlarm, out);
 }
-int CmlMakeSlotAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
+[[nodiscard]] int CmlMakeSlotAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
   return makeElement(e, n, kCmlAddrSlot, 127, kCmlApiBadSlot, out);
 }
-int CmlMakeTempSensorAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
+[[nodiscard]] int CmlMakeTempSensorAddress(CmlAddress e, uint32_t n, CmlAddress *out) {
   return makeElement(e, n, kCmlAddrTempSensor, 31, kCmlApiBadTempSensor, out);
 }
 
-int CmlCoreLocateElement(CmlApiContext *, CmlAddress *element) {
+[[nodiscard]] int CmlCoreLocateElement(CmlApiContext *, CmlAddress *element) {
   if (CmlCoreGeneration(*element, kServed, kRefused) < 0) return -1;
   return CmlBeskSplitElementIndex(&gCmlBesk1, element);
 }
 
 // ---- enclosures ----
 
-int CmlCoreGetEnclosureList(CmlApiContext *, CmlAddress controller, CmlAddressList16 *out) {
+[[nodiscard]] int CmlCoreGetEnclosureList(CmlApiContext *, CmlAddress controller, CmlAddressList16 *out) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetEnclosureList(c, controller, out); });
 }
 
-int CmlGetEnclosureList(CmlAddress controller, CmlAddressList16 *out) {
+[[nodiscard]] int CmlGetEnclosureList(CmlAddress controller, CmlAddressList16 *out) {
   return CmlCoreGetEnclosureList(&gCmlApi, controller, out);
 }
 
-int CmlGetEnclosureCount(CmlAddress controller, uint32_t *out) {
+[[nodiscard]] int CmlGetEnclosureCount(CmlAddress controller, uint32_t *out) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetEnclosureCount(c, controller, out); });
 }
 
-int CmlCoreGetSystemEnclosureList(CmlApiContext *api, CmlAddressList16 *out) {
+[[nodiscard]] int CmlCoreGetSystemEnclosureList(CmlApiContext *api, CmlAddressList16 *out) {
   CmlAddressList16 all;
   CmlFillBytes(&all, 0xFF, sizeof all);
   all.count = 0;
@@ -123,30 +123,30 @@ int CmlCoreGetSystemEnclosureList(CmlApiContext *api, CmlAddressList16 *out) {
 
 int CmlGetSystemEnclosureList(CmlAddressList16 *out) { return CmlCoreGetSystemEnclosureList(&gCmlApi, out); }
 
-int CmlGetSystemEnclosureCount(uint32_t *out) {
+[[nodiscard]] int CmlGetSystemEnclosureCount(uint32_t *out) {
   CmlAddressList16 all;
   if (CmlCoreGetSystemEnclosureList(&gCmlApi, &all) != 0) return -1;
   *out = all.count;
   return 0;
 }
 
-int CmlCoreGetEnclosureProtocol(CmlApiContext *, CmlAddress controller, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetEnclosureProtocol(CmlApiContext *, CmlAddress controller, uint8_t *out) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetEnclosureProtocol(c, controller, out); });
 }
 
-int CmlCoreSetEnclosureProtocol(CmlApiContext *, CmlAddress controller, uint8_t value) {
+[[nodiscard]] int CmlCoreSetEnclosureProtocol(CmlApiContext *, CmlAddress controller, uint8_t value) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskSetEnclosureProtocol(c, controller, &value); });
 }
 
-int CmlGetEnclosureProtocol(CmlAddress controller, uint8_t *out) {
+[[nodiscard]] int CmlGetEnclosureProtocol(CmlAddress controller, uint8_t *out) {
   return CmlCoreGetEnclosureProtocol(&gCmlApi, controller, out);
 }
 
-int CmlCoreGetEnclosureMap(CmlApiContext *, CmlAddress controller, uint8_t *out1024) {
+[[nodiscard]] int CmlCoreGetEnclosureMap(CmlApiContext *, CmlAddress controller, uint8_t *out1024) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetEnclosureMap(c, controller, out1024); });
 }
 
-int CmlCoreSetEnclosureMap(CmlApiContext *, CmlAddress controller, const uint8_t *value1024) {
+[[nodiscard]] int CmlCoreSetEnclosureMap(CmlApiContext *, CmlAddress controller, const uint8_t *value1024) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskSetEnclosureMap(c, controller, value1024); });
 }
 
@@ -176,7 +176,7 @@ CML_ENCLOSURE_OP(CmlGetEnclosureVendor, char *, CmlBeskGetEnclosureVendor)
 CML_ENCLOSURE_OP(CmlGetEnclosureSerialNumber, uint8_t *, CmlBeskGetEnclosureSerialNumber)
 CML_ENCLOSURE_OP(CmlGetEnclosureLogicalId, uint8_t *, CmlBeskGetEnclosureLogicalId)
 
-int CmlGetEnclosureHelpText(CmlAddress e, char *buffer, uint32_t *size) {
+[[nodiscard]] int CmlGetEnclosureHelpText(CmlAddress e, char *buffer, uint32_t *size) {
   return core(e, kCmlAddrEnclosure, kCmlApiBadEnclosure,
               [&](CmlBeskContext *c) { return CmlBeskGetEnclosureHelpText(c, e, buffer, size); });
 }
@@ -188,13 +188,13 @@ int CmlGetEnclosureHelpText(CmlAddress e, char *buffer, uint32_t *size) {
     return core(e, Type, Api, [&](CmlBeskContext *c) { return Back(c, e, out); });      \
   }
 
-int CmlCoreGetPowerSupplyStatus(CmlApiContext *, CmlAddress e, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetPowerSupplyStatus(CmlApiContext *, CmlAddress e, uint8_t *out) {
   return core(e, kCmlAddrPowerSupply, kCmlApiBadPowerSupply,
               [&](CmlBeskContext *c) { return CmlBeskGetPowerSupplyStatus(c, e, out); });
 }
 int CmlGetPowerSupplyStatus(CmlAddress e, uint8_t *out) { return CmlCoreGetPowerSupplyStatus(&gCmlApi, e, out); }
 
-int CmlCoreGetFanStatus(CmlApiContext *, CmlAddress e, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetFanStatus(CmlApiContext *, CmlAddress e, uint8_t *out) {
   return core(e, kCmlAddrFan, kCmlApiBadFan, [&](CmlBeskContext *c) { return CmlBeskGetFanStatus(c, e, out); });
 }
 int CmlGetFanStatus(CmlAddress e, uint8_t *out) { return CmlCoreGetFanStatus(&gCmlApi, e, out); }
@@ -223,44 +223,44 @@ CML_ELEMENT_OP(CmlGetAlarmStatus, kCmlAddrAlarm, kCmlApiBadAlarm, uint32_t *, Cm
 CML_ELEMENT_OP(CmlSetAlarmIdentify, kCmlAddrAlarm, kCmlApiBadAlarm, uint32_t, CmlBeskSetAlarmIdentify)
 CML_ELEMENT_OP(CmlGetDoorStatus, kCmlAddrDoor, kCmlApiBadDoor, uint32_t *, CmlBeskGetDoorStatus)
 
-int CmlSetPowerSupplyOff(CmlAddress e) {
+[[nodiscard]] int CmlSetPowerSupplyOff(CmlAddress e) {
   return core(e, kCmlAddrPowerSupply, kCmlApiBadPowerSupply,
               [&](CmlBeskContext *c) { return CmlBeskSetPowerSupplyOn(c, e, 0); });
 }
-int CmlSetPowerSupplyOn(CmlAddress e) {
+[[nodiscard]] int CmlSetPowerSupplyOn(CmlAddress e) {
   return core(e, kCmlAddrPowerSupply, kCmlApiBadPowerSupply,
               [&](CmlBeskContext *c) { return CmlBeskSetPowerSupplyOn(c, e, 1); });
 }
 
-int CmlSetAlarmOff(CmlAddress e) {
+[[nodiscard]] int CmlSetAlarmOff(CmlAddress e) {
   return core(e, kCmlAddrAlarm, kCmlApiBadAlarm, [&](CmlBeskContext *c) { return CmlBeskSetAlarmTone(c, e, 0); });
 }
-int CmlSetAlarmOn(CmlAddress e, uint32_t tone) {
+[[nodiscard]] int CmlSetAlarmOn(CmlAddress e, uint32_t tone) {
   // A tone goes into four bits: a larger one is refused, not cut.
   if (tone > 0x0F) return refuse(kCmlApiBadArgument);
   return core(e, kCmlAddrAlarm, kCmlApiBadAlarm, [&](CmlBeskContext *c) { return CmlBeskSetAlarmTone(c, e, tone); });
 }
-int CmlMuteAlarm(CmlAddress e) {
+[[nodiscard]] int CmlMuteAlarm(CmlAddress e) {
   return core(e, kCmlAddrAlarm, kCmlApiBadAlarm, [&](CmlBeskContext *c) { return CmlBeskSetAlarmAudible(c, e, 0); });
 }
-int CmlUnmuteAlarm(CmlAddress e) {
+[[nodiscard]] int CmlUnmuteAlarm(CmlAddress e) {
   return core(e, kCmlAddrAlarm, kCmlApiBadAlarm, [&](CmlBeskContext *c) { return CmlBeskSetAlarmAudible(c, e, 1); });
 }
 
-int CmlCoreSetDoorLock(CmlApiContext *, CmlAddress e, uint32_t value) {
+[[nodiscard]] int CmlCoreSetDoorLock(CmlApiContext *, CmlAddress e, uint32_t value) {
   return core(e, kCmlAddrDoor, kCmlApiBadDoor, [&](CmlBeskContext *c) { return CmlBeskSetDoorLock(c, e, value); });
 }
 
 // ---- bulk reads: the buffers are checked first, the generation is that
 // of the list's first address ----
 
-int CmlGetPowerSupplyIdentifyStates(CmlAddressList16 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetPowerSupplyIdentifyStates(CmlAddressList16 list, uint8_t *out, uint32_t size) {
   if (!listFits(list, out, size, 1)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0,
               [&](CmlBeskContext *c) { return CmlBeskGetPowerSupplyIdentifyStates(c, list, out, size); });
 }
 
-int CmlGetPowerSupplyStates(CmlAddressList16 list, uint8_t *status, uint32_t statusSize, uint8_t *voltage,
+[[nodiscard]] int CmlGetPowerSupplyStates(CmlAddressList16 list, uint8_t *status, uint32_t statusSize, uint8_t *voltage,
                             uint32_t voltageSize) {
   if (!listFits(list, status, statusSize, 1) || !listFits(list, voltage, voltageSize, 1))
     return refuse(kCmlApiBadArgument);
@@ -269,19 +269,19 @@ int CmlGetPowerSupplyStates(CmlAddressList16 list, uint8_t *status, uint32_t sta
   });
 }
 
-int CmlGetTempSensorIdentifyStates(CmlAddressList32 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetTempSensorIdentifyStates(CmlAddressList32 list, uint8_t *out, uint32_t size) {
   if (!listFits(list, out, size, 1)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0,
               [&](CmlBeskContext *c) { return CmlBeskGetTempSensorIdentifyStates(c, list, out, size); });
 }
 
-int CmlGetTemperatures(CmlAddressList32 list, int32_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetTemperatures(CmlAddressList32 list, int32_t *out, uint32_t size) {
   // Four bytes a sensor.
   if (!listFits(list, out, size, 4)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetTemperatures(c, list, out, size); });
 }
 
-int CmlGetTempSensorStates(CmlAddressList32 list, uint8_t *status, uint32_t statusSize, uint8_t *flags,
+[[nodiscard]] int CmlGetTempSensorStates(CmlAddressList32 list, uint8_t *status, uint32_t statusSize, uint8_t *flags,
                            uint32_t flagsSize) {
   if (!listFits(list, status, statusSize, 1) || !listFits(list, flags, flagsSize, 1))
     return refuse(kCmlApiBadArgument);
@@ -290,36 +290,36 @@ int CmlGetTempSensorStates(CmlAddressList32 list, uint8_t *status, uint32_t stat
   });
 }
 
-int CmlGetFanIdentifyStates(CmlAddressList16 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetFanIdentifyStates(CmlAddressList16 list, uint8_t *out, uint32_t size) {
   if (!listFits(list, out, size, 1)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0,
               [&](CmlBeskContext *c) { return CmlBeskGetFanIdentifyStates(c, list, out, size); });
 }
 
-int CmlGetFanSpeeds(CmlAddressList16 list, uint8_t *codes, uint32_t codesSize, uint32_t *rpm, uint32_t rpmSize) {
+[[nodiscard]] int CmlGetFanSpeeds(CmlAddressList16 list, uint8_t *codes, uint32_t codesSize, uint32_t *rpm, uint32_t rpmSize) {
   if ((!codes && !rpm) || (codes && !listFits(list, codes, codesSize, 1)) || (rpm && !listFits(list, rpm, rpmSize, 4)))
     return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0,
               [&](CmlBeskContext *c) { return CmlBeskGetFanSpeeds(c, list, codes, codesSize, rpm, rpmSize); });
 }
 
-int CmlGetFanStates(CmlAddressList16 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetFanStates(CmlAddressList16 list, uint8_t *out, uint32_t size) {
   if (!listFits(list, out, size, 1)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetFanStates(c, list, out, size); });
 }
 
-int CmlGetSlotIdentifyStates(CmlAddressList128 list, uint8_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetSlotIdentifyStates(CmlAddressList128 list, uint8_t *out, uint32_t size) {
   if (!listFits(list, out, size, 1)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0,
               [&](CmlBeskContext *c) { return CmlBeskGetSlotIdentifyStates(c, list, out, size); });
 }
 
-int CmlGetSlotStates(CmlAddressList128 list, uint32_t *out, uint32_t size) {
+[[nodiscard]] int CmlGetSlotStates(CmlAddressList128 list, uint32_t *out, uint32_t size) {
   if (!listFits(list, out, size, 4)) return refuse(kCmlApiBadArgument);
   return core(list.entry[0], -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetSlotStates(c, list, out, size); });
 }
 
-int CmlCoreGetIdentifySupport(CmlApiContext *, CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetIdentifySupport(CmlApiContext *, CmlAddress a, uint32_t *out) {
   const uint8_t t = a.b[0];
   if (!((t >= 2 && t <= 9) || t == kCmlAddrTempSensor)) return refuse(kCmlApiBadElement);
   if (CmlCoreGeneration(a, kServed, kRefused) < 0) return -1;
@@ -333,7 +333,7 @@ int CmlCoreGetIdentifySupport(CmlApiContext *, CmlAddress a, uint32_t *out) {
 
 // ---- SCSI command to an enclosure ----
 
-int CmlSendEnclosureScsiCommand(CmlAddress enclosure, const uint8_t *cdb, uint32_t cdbLength, uint32_t *status,
+[[nodiscard]] int CmlSendEnclosureScsiCommand(CmlAddress enclosure, const uint8_t *cdb, uint32_t cdbLength, uint32_t *status,
                                 uint8_t *sense, uint32_t senseLength, void *data, uint32_t dataLength) {
   if (!cdb || cdbLength < 1 || cdbLength > 16) return refuse(kCmlApiBadArgument);
   if ((dataLength > 0 && !data) || (data && dataLength == 0)) return refuse(kCmlApiBadArgument);
@@ -345,7 +345,7 @@ int CmlSendEnclosureScsiCommand(CmlAddress enclosure, const uint8_t *cdb, uint32
                                          dataLength, 0, 0);
 }
 
-int CmlCoreSendEnclosureScsiCommand(CmlApiContext *, CmlAddress enclosure, const uint8_t *cdb, uint32_t cdbLength,
+[[nodiscard]] int CmlCoreSendEnclosureScsiCommand(CmlApiContext *, CmlAddress enclosure, const uint8_t *cdb, uint32_t cdbLength,
                                     uint32_t *status, uint8_t *sense, uint32_t senseLength, void *data,
                                     uint32_t dataLength, uint32_t value, uint8_t selector) {
   if (enclosure.b[0] != kCmlAddrEnclosure) return refuse(kCmlApiBadEnclosure);

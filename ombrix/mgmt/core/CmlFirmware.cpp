@@ -16,20 +16,20 @@ namespace {
 // Generations 4 and 6 to 10; the same without 9.
 constexpr uint32_t kAll = 0x7D0, kNoNine = 0x5D0, kThree = 0x8;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
 
 template <class Call>
-int serve(CmlAddress a, uint32_t served, Call call) {
+[[nodiscard]] int serve(CmlAddress a, uint32_t served, Call call) {
   if (CmlCoreGeneration(a, served, kThree) < 0) return -1;
   return call(&gCmlBesk1);
 }
 
 // The Besk generations in `served`; generation 3 by the older family.
 template <class Besk, class Arvo>
-int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
+[[nodiscard]] int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
   switch (CmlCoreRoute(a, {served, true, 0, false})) {
     case CmlRoute::kBesk: return besk(&gCmlBesk1);
     case CmlRoute::kArvo: return arvo(&gCmlArvo);
@@ -38,25 +38,25 @@ int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
 }
 
 // The element settings no generation supports.
-int neverSupported(CmlAddress a, uint8_t type, uint32_t api) {
+[[nodiscard]] int neverSupported(CmlAddress a, uint8_t type, uint32_t api) {
   if (a.b[0] != type) return refuse(api);
   return CmlCoreGeneration(a, 0, 0x5D8) < 0 ? -1 : refuse(kCmlApiNotSupported);
 }
 
 }  // namespace
 
-int CmlCoreCheckImageFileCompat(CmlApiContext *, CmlAddress c, const char *path, uint32_t value,
+[[nodiscard]] int CmlCoreCheckImageFileCompat(CmlApiContext *, CmlAddress c, const char *path, uint32_t value,
                                 CmlImageCompatReport *out) {
   return serve(c, kAll, [&](CmlBeskContext *x) { return CmlBeskCheckImageFileCompat(x, c, path, value, out); });
 }
 
-int CmlCoreCheckImageCompat(CmlApiContext *, CmlAddress c, const uint8_t *header64, uint32_t size, uint32_t value,
+[[nodiscard]] int CmlCoreCheckImageCompat(CmlApiContext *, CmlAddress c, const uint8_t *header64, uint32_t size, uint32_t value,
                             CmlImageCompatReport *out) {
   return serve(c, kAll,
                [&](CmlBeskContext *x) { return CmlBeskCheckImageCompat(x, c, header64, size, value, out); });
 }
 
-int CmlCoreCheckImage(CmlApiContext *, CmlAddress c, const uint8_t *image, uint32_t length) {
+[[nodiscard]] int CmlCoreCheckImage(CmlApiContext *, CmlAddress c, const uint8_t *image, uint32_t length) {
   return both(
       c, kAll,
       [&](CmlBeskContext *x) {
@@ -67,47 +67,47 @@ int CmlCoreCheckImage(CmlApiContext *, CmlAddress c, const uint8_t *image, uint3
       [&](CmlArvoContext *x) { return CmlArvoCheckImage(x, c, image, length); });
 }
 
-int CmlCoreDownloadFirmware(CmlApiContext *, CmlAddress c, const uint8_t *image, uint32_t length) {
+[[nodiscard]] int CmlCoreDownloadFirmware(CmlApiContext *, CmlAddress c, const uint8_t *image, uint32_t length) {
   if (!image || length == 0) return refuse(kCmlApiBadArgument);
   return both(
       c, kAll, [&](CmlBeskContext *x) { return CmlBeskDownloadFirmware(x, c, image, length); },
       [&](CmlArvoContext *x) { return CmlArvoDownloadFirmware(x, c, image, length); });
 }
 
-int CmlCoreRescanController(CmlApiContext *, CmlAddress c, uint32_t osAware, CmlAddressList128 *units,
+[[nodiscard]] int CmlCoreRescanController(CmlApiContext *, CmlAddress c, uint32_t osAware, CmlAddressList128 *units,
                             CmlAddressList128 *drives) {
   const int aware = static_cast<int>(osAware != 0);
   return both(
       c, kNoNine, [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives); },
       [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives); });
 }
-int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives) {
+[[nodiscard]] int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives) {
   return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives);
 }
 
-int CmlCoreSendScsiCommand(CmlApiContext *, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
+[[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
                            uint8_t lun) {
   return serve(target, kNoNine,
                [&](CmlBeskContext *x) { return CmlBeskSendScsiCommand(x, target, cdb16, data, length, lun); });
 }
 
-int CmlCoreCheckUnitDescriptor(CmlApiContext *, CmlAddress unit) {
+[[nodiscard]] int CmlCoreCheckUnitDescriptor(CmlApiContext *, CmlAddress unit) {
   return serve(unit, kNoNine, [&](CmlBeskContext *x) { return CmlBeskCheckUnitDescriptor(x, unit); });
 }
 
-int CmlGetReservedQuery(CmlAddress c, uint32_t, uint32_t, uint8_t *out) {
+[[nodiscard]] int CmlGetReservedQuery(CmlAddress c, uint32_t, uint32_t, uint8_t *out) {
   if (CmlCoreGeneration(c, kNoNine, kThree) < 0) return -1;
   *out = 0;
   return 0;
 }
 
-int CmlCoreSetPowerSupplyIdentify(CmlApiContext *, CmlAddress e, uint8_t) {
+[[nodiscard]] int CmlCoreSetPowerSupplyIdentify(CmlApiContext *, CmlAddress e, uint8_t) {
   return neverSupported(e, kCmlAddrPowerSupply, kCmlApiBadPowerSupply);
 }
-int CmlCoreSetFanSwitch(CmlApiContext *, CmlAddress e, uint32_t) {
+[[nodiscard]] int CmlCoreSetFanSwitch(CmlApiContext *, CmlAddress e, uint32_t) {
   return neverSupported(e, kCmlAddrFan, kCmlApiBadFan);
 }
-int CmlCoreSetFanIdentify(CmlApiContext *, CmlAddress e, uint8_t) {
+[[nodiscard]] int CmlCoreSetFanIdentify(CmlApiContext *, CmlAddress e, uint8_t) {
   return neverSupported(e, kCmlAddrFan, kCmlApiBadFan);
 }
 int CmlCoreSetFanSpeed(CmlApiContext *, CmlAddress e, uint8_t) { return neverSupported(e, kCmlAddrFan, kCmlApiBadFan); }
@@ -115,9 +115,9 @@ int CmlCoreSetFanSpeed(CmlApiContext *, CmlAddress e, uint8_t) { return neverSup
 int CmlSetPowerSupplyIdentify(CmlAddress e, uint8_t on) { return CmlCoreSetPowerSupplyIdentify(&gCmlApi, e, on); }
 int CmlSetFanSwitchOff(CmlAddress e) { return CmlCoreSetFanSwitch(&gCmlApi, e, 0); }
 int CmlSetFanSwitchOn(CmlAddress e) { return CmlCoreSetFanSwitch(&gCmlApi, e, 1); }
-int CmlSetFanIdentify(CmlAddress e, uint32_t on) {
+[[nodiscard]] int CmlSetFanIdentify(CmlAddress e, uint32_t on) {
   return CmlCoreSetFanIdentify(&gCmlApi, e, static_cast<uint8_t>(on));
 }
-int CmlSetFanSpeed(CmlAddress e, uint32_t speed) {
+[[nodiscard]] int CmlSetFanSpeed(CmlAddress e, uint32_t speed) {
   return CmlCoreSetFanSpeed(&gCmlApi, e, static_cast<uint8_t>(speed));
 }

@@ -9,30 +9,30 @@
 #include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlCoreCheckImageFileCompat(CmlApiContext *api, CmlAddress controller, const char *path, uint32_t value,
+[[nodiscard]] int CmlCoreCheckImageFileCompat(CmlApiContext *api, CmlAddress controller, const char *path, uint32_t value,
                                 CmlImageCompatReport *out);
-int CmlCoreCheckImageCompat(CmlApiContext *api, CmlAddress controller, const uint8_t *header64, uint32_t size,
+[[nodiscard]] int CmlCoreCheckImageCompat(CmlApiContext *api, CmlAddress controller, const uint8_t *header64, uint32_t size,
                             uint32_t value, CmlImageCompatReport *out);
-int CmlCoreCheckImage(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
+[[nodiscard]] int CmlCoreCheckImage(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
 int CmlCoreDownloadFirmware(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
-int CmlRescanController(CmlAddress controller, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives);
+[[nodiscard]] int CmlRescanController(CmlAddress controller, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives);
 int CmlCoreRescanController(CmlApiContext *api, CmlAddress controller, uint32_t osAware, CmlAddressList128 *units,
                             CmlAddressList128 *drives);
-int CmlCoreSendScsiCommand(CmlApiContext *api, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
+[[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *api, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
                            uint8_t lun);
-int CmlCoreCheckUnitDescriptor(CmlApiContext *api, CmlAddress unit);
+[[nodiscard]] int CmlCoreCheckUnitDescriptor(CmlApiContext *api, CmlAddress unit);
 int CmlGetReservedQuery(CmlAddress controller, uint32_t a, uint32_t b, uint8_t *out);
 // Element settings no generation supports: refused ("Feature not
 // supported"; another element type its own address error). The fan
 // identify and speed forward the value's low byte.
-int CmlSetPowerSupplyIdentify(CmlAddress element, uint8_t value);
+[[nodiscard]] int CmlSetPowerSupplyIdentify(CmlAddress element, uint8_t value);
 int CmlSetFanSwitchOff(CmlAddress element);
-int CmlSetFanSwitchOn(CmlAddress element);
+[[nodiscard]] int CmlSetFanSwitchOn(CmlAddress element);
 int CmlSetFanIdentify(CmlAddress element, uint32_t value);
-int CmlSetFanSpeed(CmlAddress element, uint32_t speed);
+[[nodiscard]] int CmlSetFanSpeed(CmlAddress element, uint32_t speed);
 int CmlCoreSetPowerSupplyIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
-int CmlCoreSetFanSwitch(CmlApiContext *api, CmlAddress element, uint32_t on);
+[[nodiscard]] int CmlCoreSetFanSwitch(CmlApiContext *api, CmlAddress element, uint32_t on);
 int CmlCoreSetFanIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
-int CmlCoreSetFanSpeed(CmlApiContext *api, CmlAddress element, uint8_t speed);
+[[nodiscard]] int CmlCoreSetFanSpeed(CmlApiContext *api, CmlAddress element, uint8_t speed);
 
 #endif

@@ -8,7 +8,7 @@
 
 namespace {
 
-int unsupported() {
+[[nodiscard]] int unsupported() {
   CmlRecordApiError(kCmlApiNotSupported);
   return -1;
 }
@@ -24,7 +24,7 @@ const char *CmlGetLegalNotice() {
 
 int CmlGetControllerList(CmlAddressList16 *out) { return CmlOsGetControllerList(&gCmlOs, out); }
 
-int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code) {
+[[nodiscard]] int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, controller);
   switch (g) {
     case kCmlGenArvo: case kCmlGen4: case kCmlGen6: case kCmlGen7: case kCmlGen8: case kCmlGen9: case kCmlGen10:
@@ -35,7 +35,7 @@ int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code) {
   }
 }
 
-int CmlCoreGetCompatInfo(CmlApiContext *, CmlAddress controller, uint8_t *out128) {
+[[nodiscard]] int CmlCoreGetCompatInfo(CmlApiContext *, CmlAddress controller, uint8_t *out128) {
   switch (CmlOsGetGeneration(&gCmlOs, controller)) {
     case kCmlGenArvo:
       return CmlArvoGetDriverInfo(&gCmlArvo, controller, reinterpret_cast<char *>(out128));
@@ -46,7 +46,7 @@ int CmlCoreGetCompatInfo(CmlApiContext *, CmlAddress controller, uint8_t *out128
   }
 }
 
-int CmlGetCompatInfo(CmlAddress controller, uint8_t *out128) {
+[[nodiscard]] int CmlGetCompatInfo(CmlAddress controller, uint8_t *out128) {
   return CmlCoreGetCompatInfo(&gCmlApi, controller, out128);
 }
 
@@ -54,7 +54,7 @@ int CmlInitBbu() { return 0; }
 int CmlLockDoor(CmlAddress) { return unsupported(); }
 int CmlUnlockDoor(CmlAddress) { return unsupported(); }
 
-int CmlGetUnitAddressOfOsDevice(const char *device, CmlAddress *out) {
+[[nodiscard]] int CmlGetUnitAddressOfOsDevice(const char *device, CmlAddress *out) {
   uint32_t controller = 0, unit = 0;
   if (CmlOsGetDeviceUnit(&gCmlOs, device, &controller, &unit) != 0) return -1;
   if (controller > 16 || unit > 64) {

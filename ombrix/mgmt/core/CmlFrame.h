@@ -38,50 +38,50 @@ void CmlSetLastError(uint32_t flags, uint32_t apiCode, uint32_t osErrno, uint32_
 // Shorthands: clear, then record an API error or an OS errno.
 void CmlRecordApiError(uint32_t apiCode);
 void CmlRecordOsError(int osErrno);
-int CmlGetLastError(CmlErrorRecord *out);
+[[nodiscard]] int CmlGetLastError(CmlErrorRecord *out);
 // With a nonzero language the text is rebuilt first from the localised
 // files in `directory`.
-int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
+[[nodiscard]] int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
 uint32_t CmlGetLastApiError();
 
 // ---- address codec ----
 
-int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out);
+[[nodiscard]] int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out);
 int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint32_t level1, uint32_t level2,
                        CmlAddress *out);
-int CmlMakePortAddress(uint32_t controller, uint32_t port, CmlAddress *out);
+[[nodiscard]] int CmlMakePortAddress(uint32_t controller, uint32_t port, CmlAddress *out);
 int CmlMakeDriveAddress(uint32_t controller, uint32_t port, CmlAddress *out);
-int CmlMakePhyAddress(uint32_t controller, uint32_t phy, CmlAddress *out);
+[[nodiscard]] int CmlMakePhyAddress(uint32_t controller, uint32_t phy, CmlAddress *out);
 int CmlAddressGetController(CmlAddress a, uint32_t *controller);
-int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint32_t *unit, uint32_t *level1,
+[[nodiscard]] int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint32_t *unit, uint32_t *level1,
                       uint32_t *level2);
-int CmlAddressGetUnitNumber(CmlAddress a, uint32_t *unit);
+[[nodiscard]] int CmlAddressGetUnitNumber(CmlAddress a, uint32_t *unit);
 int CmlAddressGetPort(CmlAddress a, uint32_t *controller, uint32_t *port);
-int CmlAddressGetDrive(CmlAddress a, uint32_t *controller, uint32_t *port);
+[[nodiscard]] int CmlAddressGetDrive(CmlAddress a, uint32_t *controller, uint32_t *port);
 int CmlAddressGetPhy(CmlAddress a, uint32_t *controller, uint32_t *phy);
-int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out);
+[[nodiscard]] int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out);
 int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosure);
-int CmlAddressGetFan(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+[[nodiscard]] int CmlAddressGetFan(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
 int CmlAddressGetPowerSupply(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
-int CmlAddressGetDoor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+[[nodiscard]] int CmlAddressGetDoor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
 int CmlAddressGetAlarm(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
-int CmlAddressGetSlot(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+[[nodiscard]] int CmlAddressGetSlot(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
 int CmlAddressGetTempSensor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
-int CmlAddressToEnclosure(CmlAddress a, CmlAddress *out);
+[[nodiscard]] int CmlAddressToEnclosure(CmlAddress a, CmlAddress *out);
 
 // ---- other public operations ----
 
 const char *CmlGetApiVersion();
 const char *CmlGetLegalNotice();
-int CmlGetControllerList(CmlAddressList16 *out);
+[[nodiscard]] int CmlGetControllerList(CmlAddressList16 *out);
 int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code);
-int CmlGetCompatInfo(CmlAddress controller, uint8_t *out128);
+[[nodiscard]] int CmlGetCompatInfo(CmlAddress controller, uint8_t *out128);
 int CmlInitBbu();
-int CmlLockDoor(CmlAddress door);
+[[nodiscard]] int CmlLockDoor(CmlAddress door);
 int CmlUnlockDoor(CmlAddress door);
-int CmlGetUnitAddressOfOsDevice(const char *device, CmlAddress *out);
+[[nodiscard]] int CmlGetUnitAddressOfOsDevice(const char *device, CmlAddress *out);
 
 // The core operation behind CmlGetCompatInfo.
-int CmlCoreGetCompatInfo(CmlApiContext *api, CmlAddress controller, uint8_t *out128);
+[[nodiscard]] int CmlCoreGetCompatInfo(CmlApiContext *api, CmlAddress controller, uint8_t *out128);
 
 #endif

@@ -10,18 +10,18 @@
 
 namespace {
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
 
-int checked(CmlAddress a, uint8_t type, uint32_t api) {
+[[nodiscard]] int checked(CmlAddress a, uint8_t type, uint32_t api) {
   if (a.b[0] != type) return refuse(api);
   return CmlCoreGeneration(a, 0x5C0, 0x18) < 0 ? -1 : 0;
 }
 
 // The slot holding the port's drive; API error 101 when there is none.
-int slotOf(CmlAddress port, CmlAddress *slot) {
+[[nodiscard]] int slotOf(CmlAddress port, CmlAddress *slot) {
   if (CmlBeskGetPortSlot(&gCmlBesk1, port, slot) != 0) return -1;
   if (slot->b[2] == 0xFF) {
     CmlClearLastError();
@@ -33,7 +33,7 @@ int slotOf(CmlAddress port, CmlAddress *slot) {
 // Every drive of the unit in order (ports 255 skipped); the first failure
 // ends the walk.
 template <class Each>
-int eachDrive(CmlAddress unit, Each each) {
+[[nodiscard]] int eachDrive(CmlAddress unit, Each each) {
   CmlAddressList128 drives;
   if (CmlCoreGetUnitDriveList(&gCmlApi, unit, &drives) != 0) return -1;
   for (uint32_t i = 0; i < drives.count && i < 128; ++i) {
@@ -47,36 +47,36 @@ int eachDrive(CmlAddress unit, Each each) {
 
 }  // namespace
 
-int CmlCoreSetSlotIdentify(CmlApiContext *, CmlAddress slot, uint32_t value) {
+[[nodiscard]] int CmlCoreSetSlotIdentify(CmlApiContext *, CmlAddress slot, uint32_t value) {
   if (checked(slot, kCmlAddrSlot, kCmlApiBadSlot) != 0) return -1;
   return CmlBeskSetSlotIdentify(&gCmlBesk1, slot, value);
 }
 
-int CmlCoreGetSlotIdentify(CmlApiContext *, CmlAddress slot, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetSlotIdentify(CmlApiContext *, CmlAddress slot, uint8_t *out) {
   if (checked(slot, kCmlAddrSlot, kCmlApiBadSlot) != 0) return -1;
   return CmlBeskGetSlotIdentify(&gCmlBesk1, slot, out);
 }
 
-int CmlCoreSetPortIdentify(CmlApiContext *, CmlAddress port, uint32_t value) {
+[[nodiscard]] int CmlCoreSetPortIdentify(CmlApiContext *, CmlAddress port, uint32_t value) {
   if (checked(port, kCmlAddrPort, kCmlApiBadPort) != 0) return -1;
   CmlAddress slot;
   if (slotOf(port, &slot) != 0) return -1;
   return CmlBeskSetSlotIdentify(&gCmlBesk1, slot, value & 0xFF);
 }
 
-int CmlCoreGetPortIdentify(CmlApiContext *, CmlAddress port, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetPortIdentify(CmlApiContext *, CmlAddress port, uint8_t *out) {
   if (checked(port, kCmlAddrPort, kCmlApiBadPort) != 0) return -1;
   CmlAddress slot;
   if (slotOf(port, &slot) != 0) return -1;
   return CmlBeskGetSlotIdentify(&gCmlBesk1, slot, out);
 }
 
-int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value) {
+[[nodiscard]] int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value) {
   if (checked(unit, kCmlAddrUnit, kCmlApiBadUnit) != 0) return -1;
   return eachDrive(unit, [&](CmlAddress drive) { return CmlCoreSetPortIdentify(api, drive, value); });
 }
 
-int CmlCoreGetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint8_t *out) {
   if (checked(unit, kCmlAddrUnit, kCmlApiBadUnit) != 0) return -1;
   uint8_t all = 1;
   if (eachDrive(unit, [&](CmlAddress drive) {

@@ -7,17 +7,17 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlSetSlotIdentify(CmlAddress slot, uint32_t value);
+[[nodiscard]] int CmlSetSlotIdentify(CmlAddress slot, uint32_t value);
 int CmlGetSlotIdentify(CmlAddress slot, uint8_t *out);
-int CmlSetPortIdentify(CmlAddress port, uint32_t value);
+[[nodiscard]] int CmlSetPortIdentify(CmlAddress port, uint32_t value);
 int CmlGetPortIdentify(CmlAddress port, uint8_t *out);
-int CmlSetUnitIdentify(CmlAddress unit, uint32_t value);
+[[nodiscard]] int CmlSetUnitIdentify(CmlAddress unit, uint32_t value);
 int CmlGetUnitIdentify(CmlAddress unit, uint8_t *out);
-int CmlCoreSetSlotIdentify(CmlApiContext *api, CmlAddress slot, uint32_t value);
+[[nodiscard]] int CmlCoreSetSlotIdentify(CmlApiContext *api, CmlAddress slot, uint32_t value);
 int CmlCoreGetSlotIdentify(CmlApiContext *api, CmlAddress slot, uint8_t *out);
-int CmlCoreSetPortIdentify(CmlApiContext *api, CmlAddress port, uint32_t value);
+[[nodiscard]] int CmlCoreSetPortIdentify(CmlApiContext *api, CmlAddress port, uint32_t value);
 int CmlCoreGetPortIdentify(CmlApiContext *api, CmlAddress port, uint8_t *out);
-int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value);
+[[nodiscard]] int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value);
 int CmlCoreGetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 
 #endif

@@ -17,7 +17,7 @@ constexpr uint32_t kAll = 0x7D0, kNoNine = 0x5D0, kSixUp = 0x5C0;
 constexpr uint32_t kThree = 0x8, kThreeFour = 0x18;
 
 template <class Call>
-int serve(CmlAddress a, uint32_t served, uint32_t refused, Call call) {
+[[nodiscard]] int serve(CmlAddress a, uint32_t served, uint32_t refused, Call call) {
   if (CmlCoreGeneration(a, served, refused) < 0) return -1;
   return call(&gCmlBesk1);
 }
@@ -25,7 +25,7 @@ int serve(CmlAddress a, uint32_t served, uint32_t refused, Call call) {
 // The Besk generations in `served`, and generation 3 by the older
 // family's back end; every other code -1 with nothing recorded.
 template <class Besk, class Arvo>
-int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
+[[nodiscard]] int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
   switch (CmlCoreRoute(a, {served, true, 0, false})) {
     case CmlRoute::kBesk: return besk(&gCmlBesk1);
     case CmlRoute::kArvo: return arvo(&gCmlArvo);
@@ -33,7 +33,7 @@ int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
   }
 }
 
-int text(CmlAddress a, uint32_t served, uint16_t param, uint32_t size, char *out, uint32_t capacity,
+[[nodiscard]] int text(CmlAddress a, uint32_t served, uint16_t param, uint32_t size, char *out, uint32_t capacity,
          int (*older)(CmlArvoContext *, CmlAddress, char *)) {
   return both(
       a, served, [&](CmlBeskContext *c) { return CmlBeskGetControllerText(c, a, param, size, out, capacity); },
@@ -41,14 +41,14 @@ int text(CmlAddress a, uint32_t served, uint16_t param, uint32_t size, char *out
 }
 
 template <class T>
-int widened(CmlArvoContext *c, CmlAddress a, int (*read)(CmlArvoContext *, CmlAddress, int32_t *), T *out) {
+[[nodiscard]] int widened(CmlArvoContext *c, CmlAddress a, int (*read)(CmlArvoContext *, CmlAddress, int32_t *), T *out) {
   int32_t v = 0;
   if (read(c, a, &v) != 0) return -1;
   *out = static_cast<T>(v);
   return 0;
 }
 
-int lowLatency(CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, uint32_t *), uint8_t *out) {
+[[nodiscard]] int lowLatency(CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, uint32_t *), uint8_t *out) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
   if (g < 0 || g > 10) return -1;
   if (g == kCmlGenArvo || g == kCmlGen4 || g == kCmlGen6) {
@@ -68,7 +68,7 @@ int lowLatency(CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, uint32_t 
   return 0;
 }
 
-int rate(CmlBeskContext *c, CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, int32_t *), uint32_t *out) {
+[[nodiscard]] int rate(CmlBeskContext *c, CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, int32_t *), uint32_t *out) {
   int32_t r = 0;
   if (read(c, a, &r) != 0) return -1;
   *out = static_cast<uint32_t>(r);
@@ -76,7 +76,7 @@ int rate(CmlBeskContext *c, CmlAddress a, int (*read)(CmlBeskContext *, CmlAddre
 }
 
 // The older family keeps one rate for rebuild and verify.
-int olderRate(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int olderRate(CmlAddress a, uint32_t *out) {
   return widened(&gCmlArvo, a, CmlArvoGetTaskRate, out);
 }
 
@@ -91,54 +91,54 @@ int CmlGetPcbRevision(CmlAddress a, char *out32) { return text(a, kAll, 5, 8, ou
 int CmlGetPchipVersion(CmlAddress a, char *out32) { return text(a, kAll, 7, 8, out32, 32, CmlArvoGetPchipVersion); }
 int CmlGetAchipVersion(CmlAddress a, char *out32) { return text(a, kNoNine, 6, 8, out32, 32, CmlArvoGetAchipVersion); }
 
-int CmlCoreSetSerialNumber(CmlApiContext *, CmlAddress a, const char *serial32) {
+[[nodiscard]] int CmlCoreSetSerialNumber(CmlApiContext *, CmlAddress a, const char *serial32) {
   return both(
       a, kAll, [&](CmlBeskContext *c) { return CmlBeskSetSerialNumber(c, a, serial32); },
       [&](CmlArvoContext *c) { return CmlArvoSetSerialNumber(c, a, serial32); });
 }
-int CmlCoreSetModel(CmlApiContext *, CmlAddress a, const char *model64) {
+[[nodiscard]] int CmlCoreSetModel(CmlApiContext *, CmlAddress a, const char *model64) {
   return serve(a, kAll, kThree, [&](CmlBeskContext *c) { return CmlBeskSetModel(c, a, model64); });
 }
 
-int CmlGetControllerMemory(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetControllerMemory(CmlAddress a, uint32_t *out) {
   return both(
       a, kAll, [&](CmlBeskContext *c) { return CmlBeskGetControllerMemory(c, a, out); },
       [&](CmlArvoContext *c) { return CmlArvoGetMemorySize(c, a, out); });
 }
 
-int CmlGetAutoRebuildPolicy(CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlGetAutoRebuildPolicy(CmlAddress a, uint8_t *out) {
   return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetAutoRebuildPolicy(c, a, out); });
 }
-int CmlSetAutoRebuildPolicy(CmlAddress a, uint8_t policy) {
+[[nodiscard]] int CmlSetAutoRebuildPolicy(CmlAddress a, uint8_t policy) {
   return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskSetAutoRebuild(c, a, policy); });
 }
-int CmlGetSpinupPolicy(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetSpinupPolicy(CmlAddress a, uint32_t *out) {
   return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetSpinupPolicy(c, a, out); });
 }
-int CmlGetSpinupStaggerTime(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetSpinupStaggerTime(CmlAddress a, uint32_t *out) {
   return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetSpinupStaggerTime(c, a, out); });
 }
-int CmlGetControllerByte42(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetControllerByte42(CmlAddress a, uint32_t *out) {
   return serve(a, kSixUp, kThreeFour, [&](CmlBeskContext *c) { return CmlBeskGetControllerByte42(c, a, out); });
 }
-int CmlGetRebuildRate(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetRebuildRate(CmlAddress a, uint32_t *out) {
   return both(
       a, kNoNine, [&](CmlBeskContext *c) { return rate(c, a, CmlBeskGetRebuildRate, out); },
       [&](CmlArvoContext *) { return olderRate(a, out); });
 }
-int CmlGetVerifyRate(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetVerifyRate(CmlAddress a, uint32_t *out) {
   return both(
       a, kNoNine, [&](CmlBeskContext *c) { return rate(c, a, CmlBeskGetVerifyRate, out); },
       [&](CmlArvoContext *) { return olderRate(a, out); });
 }
 int CmlGetRebuildLowLatency(CmlAddress a, uint8_t *out) { return lowLatency(a, CmlBeskGetRebuildLowLatency, out); }
 int CmlGetVerifyLowLatency(CmlAddress a, uint8_t *out) { return lowLatency(a, CmlBeskGetVerifyLowLatency, out); }
-int CmlGetDriveCount(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetDriveCount(CmlAddress a, uint32_t *out) {
   return both(
       a, kNoNine, [&](CmlBeskContext *c) { return CmlBeskGetDriveCount(c, a, out); },
       [&](CmlArvoContext *c) { return widened(c, a, CmlArvoGetPortSummaryValue, out); });
 }
-int CmlGetUnitTableWord(CmlAddress a, uint32_t *out) {
+[[nodiscard]] int CmlGetUnitTableWord(CmlAddress a, uint32_t *out) {
   return both(
       a, kNoNine, [&](CmlBeskContext *c) { return CmlBeskGetUnitTableWord(c, a, out); },
       [&](CmlArvoContext *c) { return widened(c, a, CmlArvoGetUnitSummaryValue, out); });

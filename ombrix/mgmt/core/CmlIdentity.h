@@ -7,27 +7,27 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlGetModel(CmlAddress a, char *out64);
+[[nodiscard]] int CmlGetModel(CmlAddress a, char *out64);
 int CmlGetSerialNumber(CmlAddress a, char *out32);
-int CmlGetFirmwareVersion(CmlAddress a, char *out32);
+[[nodiscard]] int CmlGetFirmwareVersion(CmlAddress a, char *out32);
 int CmlGetBiosVersion(CmlAddress a, char *out32);
-int CmlGetMonitorVersion(CmlAddress a, char *out32);
+[[nodiscard]] int CmlGetMonitorVersion(CmlAddress a, char *out32);
 int CmlGetPcbRevision(CmlAddress a, char *out32);
-int CmlGetPchipVersion(CmlAddress a, char *out32);
+[[nodiscard]] int CmlGetPchipVersion(CmlAddress a, char *out32);
 int CmlGetAchipVersion(CmlAddress a, char *out32);
-int CmlCoreSetSerialNumber(CmlApiContext *api, CmlAddress a, const char *serial32);
+[[nodiscard]] int CmlCoreSetSerialNumber(CmlApiContext *api, CmlAddress a, const char *serial32);
 int CmlCoreSetModel(CmlApiContext *api, CmlAddress a, const char *model64);
-int CmlGetControllerMemory(CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlGetControllerMemory(CmlAddress a, uint32_t *out);
 int CmlGetAutoRebuildPolicy(CmlAddress a, uint8_t *out);
-int CmlSetAutoRebuildPolicy(CmlAddress a, uint8_t policy);
+[[nodiscard]] int CmlSetAutoRebuildPolicy(CmlAddress a, uint8_t policy);
 int CmlGetSpinupPolicy(CmlAddress a, uint32_t *out);
-int CmlGetSpinupStaggerTime(CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlGetSpinupStaggerTime(CmlAddress a, uint32_t *out);
 int CmlGetControllerByte42(CmlAddress a, uint32_t *out);
-int CmlGetRebuildRate(CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlGetRebuildRate(CmlAddress a, uint32_t *out);
 int CmlGetVerifyRate(CmlAddress a, uint32_t *out);
-int CmlGetRebuildLowLatency(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetRebuildLowLatency(CmlAddress a, uint8_t *out);
 int CmlGetVerifyLowLatency(CmlAddress a, uint8_t *out);
-int CmlGetDriveCount(CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlGetDriveCount(CmlAddress a, uint32_t *out);
 int CmlGetUnitTableWord(CmlAddress a, uint32_t *out);
 
 #endif

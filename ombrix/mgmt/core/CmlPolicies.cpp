@@ -23,20 +23,20 @@ const Rule kSixUp = {0x5C0, 0x18, &gCmlBesk2};
 const Rule kSevenUp = {0x580, 0x58, &gCmlBesk2};
 const Rule kEightUp = {0x500, 0xD8, &gCmlBesk3};
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
 
 template <class Call>
-int serve(CmlAddress a, const Rule &r, Call call) {
+[[nodiscard]] int serve(CmlAddress a, const Rule &r, Call call) {
   if (CmlCoreGeneration(a, r.served, r.refused) < 0) return -1;
   return call(r.ctx);
 }
 
 // Generation 10 alone; every other code, an unknown one too, is refused.
 template <class Call>
-int tenOnly(CmlAddress a, Call call) {
+[[nodiscard]] int tenOnly(CmlAddress a, Call call) {
   if (CmlOsGetGeneration(&gCmlOs, a) != kCmlGen10) return refuse(kCmlApiNotSupported);
   return call(&gCmlBesk3);
 }
@@ -65,10 +65,10 @@ CML_SET_GET(SasEnclosureLinkLimit, uint8_t, kEightUp)
 CML_SET_GET(SataEnclosureLinkLimit, uint8_t, kEightUp)
 #undef CML_SET_GET
 
-int CmlCoreSetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint32_t factor) {
+[[nodiscard]] int CmlCoreSetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint32_t factor) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskSetDriveCoercionFactor(c, a, factor); });
 }
-int CmlCoreGetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint64_t *out) {
+[[nodiscard]] int CmlCoreGetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint64_t *out) {
   // The controller keeps the factor in bytes; the answer is in gigabytes.
   return serve(a, kMost, [&](CmlBeskContext *c) {
     uint32_t gigabytes = 0;
@@ -78,12 +78,12 @@ int CmlCoreGetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint64_t *out) 
   });
 }
 
-int CmlCoreSetLunSize(CmlApiContext *, CmlAddress a, uint64_t v) {
+[[nodiscard]] int CmlCoreSetLunSize(CmlApiContext *, CmlAddress a, uint64_t v) {
   return serve(a, kMost, [&](CmlBeskContext *c) {
     return CmlBeskSetLunSize(c, a, static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32));
   });
 }
-int CmlCoreGetLunSize(CmlApiContext *, CmlAddress a, uint64_t *out) {
+[[nodiscard]] int CmlCoreGetLunSize(CmlApiContext *, CmlAddress a, uint64_t *out) {
   return serve(a, kMost, [&](CmlBeskContext *c) {
     uint32_t low = 0, high = 0;
     if (CmlBeskGetLunSize(c, a, &low, &high) != 0) return -1;
@@ -92,7 +92,7 @@ int CmlCoreGetLunSize(CmlApiContext *, CmlAddress a, uint64_t *out) {
   });
 }
 
-int CmlCoreSetPciResetPolicy(CmlApiContext *, CmlAddress a, uint16_t v) {
+[[nodiscard]] int CmlCoreSetPciResetPolicy(CmlApiContext *, CmlAddress a, uint16_t v) {
   // The firmware keeps the policy 0xFF as 256; any other value beyond a
   // byte would be cut and is refused.
   if (v > 0xFF && v != 256) return refuse(kCmlApiBadArgument);
@@ -100,7 +100,7 @@ int CmlCoreSetPciResetPolicy(CmlApiContext *, CmlAddress a, uint16_t v) {
     return CmlBeskSetPciResetPolicy(c, a, static_cast<uint8_t>(v == 256 ? 0xFF : v));
   });
 }
-int CmlCoreGetPciResetPolicy(CmlApiContext *, CmlAddress a, uint16_t *out) {
+[[nodiscard]] int CmlCoreGetPciResetPolicy(CmlApiContext *, CmlAddress a, uint16_t *out) {
   return serve(a, kSevenUp, [&](CmlBeskContext *c) {
     uint8_t v = 0;
     if (CmlBeskGetPciResetPolicy(c, a, &v) != 0) return -1;
@@ -109,10 +109,10 @@ int CmlCoreGetPciResetPolicy(CmlApiContext *, CmlAddress a, uint16_t *out) {
   });
 }
 
-int CmlCoreSetForceHaltTimer(CmlApiContext *, CmlAddress a, uint16_t seconds) {
+[[nodiscard]] int CmlCoreSetForceHaltTimer(CmlApiContext *, CmlAddress a, uint16_t seconds) {
   return serve(a, kSevenUp, [&](CmlBeskContext *c) { return CmlBeskSetForceHaltTimer(c, a, seconds); });
 }
-int CmlCoreGetForceHaltTimer(CmlApiContext *, CmlAddress a, uint16_t *out) {
+[[nodiscard]] int CmlCoreGetForceHaltTimer(CmlApiContext *, CmlAddress a, uint16_t *out) {
   return serve(a, kSevenUp, [&](CmlBeskContext *c) {
     uint8_t enabled = 0;
     uint16_t seconds = 0;
@@ -122,13 +122,13 @@ int CmlCoreGetForceHaltTimer(CmlApiContext *, CmlAddress a, uint16_t *out) {
   });
 }
 
-int CmlCoreSetCtrlParam403x16(CmlApiContext *, CmlAddress a, int32_t v) {
+[[nodiscard]] int CmlCoreSetCtrlParam403x16(CmlApiContext *, CmlAddress a, int32_t v) {
   if (v < 0 || v > 0xFFFF) return refuse(kCmlApiBadArgument);
   return serve(a, kSevenUp, [&](CmlBeskContext *c) {
     return CmlBeskSetCtrlParam403x16(c, a, static_cast<uint16_t>(v));
   });
 }
-int CmlCoreGetCtrlParam403x16(CmlApiContext *, CmlAddress a, uint16_t *out) {
+[[nodiscard]] int CmlCoreGetCtrlParam403x16(CmlApiContext *, CmlAddress a, uint16_t *out) {
   return serve(a, kSevenUp, [&](CmlBeskContext *c) {
     uint32_t v = 0;
     if (CmlBeskGetCtrlParam403x16(c, a, &v) != 0) return -1;
@@ -139,53 +139,53 @@ int CmlCoreGetCtrlParam403x16(CmlApiContext *, CmlAddress a, uint16_t *out) {
 
 // Selector 1 names the first parameter of a pair, any other the second
 // (the whole selector decides, never its low byte).
-int CmlCoreSetAutoExport(CmlApiContext *, CmlAddress a, uint32_t selector, uint8_t v) {
+[[nodiscard]] int CmlCoreSetAutoExport(CmlApiContext *, CmlAddress a, uint32_t selector, uint8_t v) {
   return serve(a, kSevenUp, [&](CmlBeskContext *c) { return CmlBeskSetAutoExport(c, a, selector == 1 ? 1 : 2, v); });
 }
-int CmlCoreGetAutoExport(CmlApiContext *, CmlAddress a, uint32_t selector, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetAutoExport(CmlApiContext *, CmlAddress a, uint32_t selector, uint8_t *out) {
   return serve(a, kSevenUp,
                [&](CmlBeskContext *c) { return CmlBeskGetAutoExport(c, a, selector == 1 ? 1 : 2, out); });
 }
-int CmlCoreSetCtrlParam403x47(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t v) {
+[[nodiscard]] int CmlCoreSetCtrlParam403x47(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t v) {
   return serve(a, kEightUp,
                [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x47(c, a, selector == 1 ? 1 : 2, v); });
 }
-int CmlCoreGetCtrlParam403x47(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetCtrlParam403x47(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t *out) {
   return serve(a, kEightUp, [&](CmlBeskContext *c) {
     const uint8_t s = selector == 1 || selector == 2 ? static_cast<uint8_t>(selector) : 0;
     return CmlBeskGetCtrlParam403x47(c, a, s, out);
   });
 }
-int CmlCoreSetCtrlParam403x49(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t v) {
+[[nodiscard]] int CmlCoreSetCtrlParam403x49(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t v) {
   return serve(a, kEightUp,
                [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x49(c, a, selector == 1 ? 1 : 2, v); });
 }
-int CmlCoreGetCtrlParam403x49(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t *out) {
+[[nodiscard]] int CmlCoreGetCtrlParam403x49(CmlApiContext *, CmlAddress a, uint32_t selector, uint32_t *out) {
   return serve(a, kEightUp,
                [&](CmlBeskContext *c) { return CmlBeskGetCtrlParam403x49(c, a, selector == 1 ? 1 : 2, out); });
 }
 
-int CmlCoreSetCtrlParam402x23(CmlApiContext *, CmlAddress a, uint8_t v) {
+[[nodiscard]] int CmlCoreSetCtrlParam402x23(CmlApiContext *, CmlAddress a, uint8_t v) {
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam402x23(c, a, &v); });
 }
-int CmlCoreGetCtrlParam402x23(CmlApiContext *, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetCtrlParam402x23(CmlApiContext *, CmlAddress a, uint8_t *out) {
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskGetCtrlParam402x23(c, a, out); });
 }
-int CmlCoreSetCtrlParam402x22(CmlApiContext *, CmlAddress a, uint16_t v) {
+[[nodiscard]] int CmlCoreSetCtrlParam402x22(CmlApiContext *, CmlAddress a, uint16_t v) {
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam402x22(c, a, &v); });
 }
-int CmlCoreGetCtrlParam402x22(CmlApiContext *, CmlAddress a, uint16_t *out) {
+[[nodiscard]] int CmlCoreGetCtrlParam402x22(CmlApiContext *, CmlAddress a, uint16_t *out) {
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskGetCtrlParam402x22(c, a, out); });
 }
 // The byte takes one value: the back end writes 1, whatever is given.
-int CmlCoreSetCtrlParam403x63(CmlApiContext *, CmlAddress a, uint8_t) {
+[[nodiscard]] int CmlCoreSetCtrlParam403x63(CmlApiContext *, CmlAddress a, uint8_t) {
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x63(c, a); });
 }
-int CmlCoreSetCtrlParam403x43(CmlApiContext *, CmlAddress a, uint64_t v) {
+[[nodiscard]] int CmlCoreSetCtrlParam403x43(CmlApiContext *, CmlAddress a, uint64_t v) {
   const uint32_t lowHigh[2] = {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x43(c, a, lowHigh); });
 }
-int CmlCoreGetCtrlParam403x43(CmlApiContext *, CmlAddress a, uint64_t *out) {
+[[nodiscard]] int CmlCoreGetCtrlParam403x43(CmlApiContext *, CmlAddress a, uint64_t *out) {
   return tenOnly(a, [&](CmlBeskContext *c) {
     uint32_t low = 0, high = 0;
     if (CmlBeskGetCtrlParam403x43(c, a, &low, &high) != 0) return -1;
@@ -194,28 +194,28 @@ int CmlCoreGetCtrlParam403x43(CmlApiContext *, CmlAddress a, uint64_t *out) {
   });
 }
 
-int CmlCoreDisableRebuildSchedule(CmlApiContext *, CmlAddress a) {
+[[nodiscard]] int CmlCoreDisableRebuildSchedule(CmlApiContext *, CmlAddress a) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskDisableRebuildSchedule(c, a, 2); });
 }
-int CmlCoreEnableRebuildSchedule(CmlApiContext *, CmlAddress a) {
+[[nodiscard]] int CmlCoreEnableRebuildSchedule(CmlApiContext *, CmlAddress a) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskEnableRebuildSchedule(c, a); });
 }
-int CmlCoreGetRebuildScheduleState(CmlApiContext *, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetRebuildScheduleState(CmlApiContext *, CmlAddress a, uint8_t *out) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskGetRebuildScheduleState(c, a, out); });
 }
-int CmlCoreDisableVerifySchedule(CmlApiContext *, CmlAddress a) {
+[[nodiscard]] int CmlCoreDisableVerifySchedule(CmlApiContext *, CmlAddress a) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskDisableVerifySchedule(c, a, 2); });
 }
-int CmlCoreEnableVerifySchedule(CmlApiContext *, CmlAddress a) {
+[[nodiscard]] int CmlCoreEnableVerifySchedule(CmlApiContext *, CmlAddress a) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskEnableVerifySchedule(c, a); });
 }
-int CmlCoreGetVerifyState(CmlApiContext *, CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetVerifyState(CmlApiContext *, CmlAddress a, uint8_t *out) {
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskGetVerifyState(c, a, out); });
 }
 
 // ---- public operations ----
 
-int CmlSetDriveCoercionFactor(CmlAddress a, uint32_t factor) {
+[[nodiscard]] int CmlSetDriveCoercionFactor(CmlAddress a, uint32_t factor) {
   if (factor < 1 || factor > 100) return refuse(kCmlApiBadArgument);
   return CmlCoreSetDriveCoercionFactor(&gCmlApi, a, factor);
 }

@@ -31,48 +31,48 @@ CML_POLICY_PAIR(CtrlParam402x22, uint16_t)
 CML_POLICY_PAIR(CtrlParam403x43, uint64_t)
 #undef CML_POLICY_PAIR
 
-int CmlCoreSetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint32_t factor);
+[[nodiscard]] int CmlCoreSetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint32_t factor);
 int CmlCoreGetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint64_t *out);
-int CmlCoreSetCtrlParam403x63(CmlApiContext *api, CmlAddress a, uint8_t v);
+[[nodiscard]] int CmlCoreSetCtrlParam403x63(CmlApiContext *api, CmlAddress a, uint8_t v);
 int CmlCoreSetCtrlParam403x16(CmlApiContext *api, CmlAddress a, int32_t v);
-int CmlCoreGetCtrlParam403x16(CmlApiContext *api, CmlAddress a, uint16_t *out);
+[[nodiscard]] int CmlCoreGetCtrlParam403x16(CmlApiContext *api, CmlAddress a, uint16_t *out);
 int CmlCoreSetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t v);
-int CmlCoreGetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t *out);
+[[nodiscard]] int CmlCoreGetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t *out);
 int CmlCoreSetCtrlParam403x47(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t v);
-int CmlCoreGetCtrlParam403x47(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t *out);
+[[nodiscard]] int CmlCoreGetCtrlParam403x47(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t *out);
 int CmlCoreSetCtrlParam403x49(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t v);
-int CmlCoreGetCtrlParam403x49(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t *out);
+[[nodiscard]] int CmlCoreGetCtrlParam403x49(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t *out);
 int CmlCoreDisableRebuildSchedule(CmlApiContext *api, CmlAddress a);
-int CmlCoreEnableRebuildSchedule(CmlApiContext *api, CmlAddress a);
+[[nodiscard]] int CmlCoreEnableRebuildSchedule(CmlApiContext *api, CmlAddress a);
 int CmlCoreGetRebuildScheduleState(CmlApiContext *api, CmlAddress a, uint8_t *out);
-int CmlCoreDisableVerifySchedule(CmlApiContext *api, CmlAddress a);
+[[nodiscard]] int CmlCoreDisableVerifySchedule(CmlApiContext *api, CmlAddress a);
 int CmlCoreEnableVerifySchedule(CmlApiContext *api, CmlAddress a);
-int CmlCoreGetVerifyState(CmlApiContext *api, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlCoreGetVerifyState(CmlApiContext *api, CmlAddress a, uint8_t *out);
 
 // Public operations of the model.
-int CmlSetDriveCoercionFactor(CmlAddress a, uint32_t factor);
+[[nodiscard]] int CmlSetDriveCoercionFactor(CmlAddress a, uint32_t factor);
 int CmlGetDriveCoercionFactor(CmlAddress a, uint64_t *out);
-int CmlDisableJbodExport(CmlAddress a);
+[[nodiscard]] int CmlDisableJbodExport(CmlAddress a);
 int CmlEnableJbodExport(CmlAddress a);
-int CmlGetJbodExport(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetJbodExport(CmlAddress a, uint8_t *out);
 int CmlSetCacheOnDegradeFollow(CmlAddress a);
-int CmlSetCacheOnDegradeOff(CmlAddress a);
+[[nodiscard]] int CmlSetCacheOnDegradeOff(CmlAddress a);
 int CmlGetCacheOnDegrade(CmlAddress a, uint8_t *out);
-int CmlSetMultiLunPolicyOff(CmlAddress a);
+[[nodiscard]] int CmlSetMultiLunPolicyOff(CmlAddress a);
 int CmlSetMultiLunPolicyOn(CmlAddress a);
-int CmlGetMultiLunPolicy(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetMultiLunPolicy(CmlAddress a, uint8_t *out);
 int CmlSetLunSize(CmlAddress a, uint64_t size);
-int CmlGetLunSize(CmlAddress a, uint64_t *out);
+[[nodiscard]] int CmlGetLunSize(CmlAddress a, uint64_t *out);
 int CmlSetLbaReorderingOff(CmlAddress a);
-int CmlSetLbaReorderingOn(CmlAddress a);
+[[nodiscard]] int CmlSetLbaReorderingOn(CmlAddress a);
 int CmlGetLbaReordering(CmlAddress a, uint8_t *out);
-int CmlSetModePageControl(CmlAddress a, uint8_t v);
+[[nodiscard]] int CmlSetModePageControl(CmlAddress a, uint8_t v);
 int CmlGetModePageControl(CmlAddress a, uint8_t *out);
-int CmlDisableRebuildSchedule(CmlAddress a);
+[[nodiscard]] int CmlDisableRebuildSchedule(CmlAddress a);
 int CmlEnableRebuildSchedule(CmlAddress a);
-int CmlGetRebuildScheduleState(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetRebuildScheduleState(CmlAddress a, uint8_t *out);
 int CmlDisableVerifySchedule(CmlAddress a);
-int CmlEnableVerifySchedule(CmlAddress a);
+[[nodiscard]] int CmlEnableVerifySchedule(CmlAddress a);
 int CmlGetVerifyState(CmlAddress a, uint8_t *out);
 
 #endif

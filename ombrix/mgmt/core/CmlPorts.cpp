@@ -20,13 +20,13 @@ namespace {
 
 constexpr uint32_t kR2 = 0x5D0, kR3 = 0x5C0;
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
 
 template <class Call>
-int serve(CmlAddress a, uint32_t served, CmlBeskContext *ctx, Call call) {
+[[nodiscard]] int serve(CmlAddress a, uint32_t served, CmlBeskContext *ctx, Call call) {
   if (CmlCoreGeneration(a, served, served == kR3 ? 0x18 : 0x8) < 0) return -1;
   return call(ctx);
 }
@@ -34,7 +34,7 @@ int serve(CmlAddress a, uint32_t served, CmlBeskContext *ctx, Call call) {
 // The phy tables: generations 8 and 10, and 7 above compatibility level
 // 35; 3, 4, 6 and a generation 7 without them are refused. Returns the
 // generation, or -1.
-int32_t phyTables(CmlAddress a) {
+[[nodiscard]] int32_t phyTables(CmlAddress a) {
   const int32_t g = CmlCoreGeneration(a, 0x580, 0x58);
   if (g < 0) return -1;
   uint32_t yes = 0;
@@ -43,20 +43,20 @@ int32_t phyTables(CmlAddress a) {
 }
 
 template <class Call>
-int phyRead(CmlAddress phy, Call call) {
+[[nodiscard]] int phyRead(CmlAddress phy, Call call) {
   if (phy.b[0] != kCmlAddrPhy) return refuse(kCmlApiBadPhy);
   if (phyTables(phy) < 0) return -1;
   return call(&gCmlBesk3);
 }
 
-int autoDetect(CmlAddress controller, const CmlAddressList128 &ports, uint8_t on) {
+[[nodiscard]] int autoDetect(CmlAddress controller, const CmlAddressList128 &ports, uint8_t on) {
   return serve(controller, kR2, &gCmlBesk1,
                [&](CmlBeskContext *c) { return CmlBeskSetPortAutoDetect(c, &ports, on); });
 }
 
 }  // namespace
 
-int CmlGetPortList(CmlAddress c, CmlAddressList128 *out) {
+[[nodiscard]] int CmlGetPortList(CmlAddress c, CmlAddressList128 *out) {
   switch (CmlCoreRoute(c, {kR2, true, 0, false})) {
     case CmlRoute::kBesk: return CmlBeskGetPortList(&gCmlBesk1, c, out);
     case CmlRoute::kArvo: return CmlArvoGetPortList(&gCmlArvo, c, out);
@@ -65,19 +65,19 @@ int CmlGetPortList(CmlAddress c, CmlAddressList128 *out) {
 }
 int CmlEnablePortAutoDetect(CmlAddress c, CmlAddressList128 ports) { return autoDetect(c, ports, 1); }
 int CmlDisablePortAutoDetect(CmlAddress c, CmlAddressList128 ports) { return autoDetect(c, ports, 0); }
-int CmlGetQueuingSupported(CmlAddress p, uint8_t *out) {
+[[nodiscard]] int CmlGetQueuingSupported(CmlAddress p, uint8_t *out) {
   return serve(p, kR3, &gCmlBesk2, [&](CmlBeskContext *x) { return CmlBeskGetDriveQueuingSupported(x, p, out); });
 }
-int CmlGetQueuingEnabled(CmlAddress p, uint8_t *out) {
+[[nodiscard]] int CmlGetQueuingEnabled(CmlAddress p, uint8_t *out) {
   return serve(p, kR3, &gCmlBesk2, [&](CmlBeskContext *x) { return CmlBeskGetDriveQueuingEnabled(x, p, out); });
 }
-int CmlGetLinkSpeedSupported(CmlAddress p, uint8_t *out) {
+[[nodiscard]] int CmlGetLinkSpeedSupported(CmlAddress p, uint8_t *out) {
   return serve(p, kR3, &gCmlBesk2, [&](CmlBeskContext *x) { return CmlBeskGetDriveLinkSpeeds(x, p, out); });
 }
-int CmlGetLinkSpeed(CmlAddress p, uint8_t *out) {
+[[nodiscard]] int CmlGetLinkSpeed(CmlAddress p, uint8_t *out) {
   return serve(p, kR3, &gCmlBesk2, [&](CmlBeskContext *x) { return CmlBeskGetDriveLinkSpeed(x, p, out); });
 }
-int CmlGetLinkSpeeds(CmlAddress p, uint8_t *out2) {
+[[nodiscard]] int CmlGetLinkSpeeds(CmlAddress p, uint8_t *out2) {
   uint8_t supported = 0, current = 0;
   if (CmlGetLinkSpeedSupported(p, &supported) != 0 || CmlGetLinkSpeed(p, &current) != 0) return -1;
   out2[0] = supported;
@@ -85,7 +85,7 @@ int CmlGetLinkSpeeds(CmlAddress p, uint8_t *out2) {
   return 0;
 }
 
-int CmlGetPhyPort(CmlAddress phy, CmlAddress *out) {
+[[nodiscard]] int CmlGetPhyPort(CmlAddress phy, CmlAddress *out) {
   if (phy.b[0] != kCmlAddrPhy) return refuse(kCmlApiBadPhy);
   const int32_t g = phyTables(phy);
   if (g < 0) return -1;
@@ -98,7 +98,7 @@ int CmlGetPhyPort(CmlAddress phy, CmlAddress *out) {
   return CmlBeskGetPhyPort(&gCmlBesk3, phy, out);
 }
 
-int CmlGetPortPhy(CmlAddress port, CmlAddress *out) {
+[[nodiscard]] int CmlGetPortPhy(CmlAddress port, CmlAddress *out) {
   const int32_t g = phyTables(port);
   if (g < 0) return -1;
   if (g == kCmlGen7) {
@@ -110,12 +110,12 @@ int CmlGetPortPhy(CmlAddress port, CmlAddress *out) {
   return CmlBeskGetPortPhy(&gCmlBesk3, port, out);
 }
 
-int CmlGetPhyList(CmlAddress c, CmlAddressList128 *out) {
+[[nodiscard]] int CmlGetPhyList(CmlAddress c, CmlAddressList128 *out) {
   if (phyTables(c) < 0) return -1;
   return CmlBeskGetPhyList(&gCmlBesk3, c, out);
 }
 
-int CmlCoreGetUnitQueuingSupported(CmlApiContext *, CmlAddress unit, uint8_t *out) {
+[[nodiscard]] int CmlCoreGetUnitQueuingSupported(CmlApiContext *, CmlAddress unit, uint8_t *out) {
   if (CmlCoreGeneration(unit, kR2, 0x8) < 0) return -1;
   CmlAddressList128 drives;
   if (CmlBeskGetUnitDriveList(&gCmlBesk1, unit, &drives) != 0) return -1;
@@ -131,27 +131,27 @@ int CmlCoreGetUnitQueuingSupported(CmlApiContext *, CmlAddress unit, uint8_t *ou
   return 0;
 }
 
-int CmlSetPhyLinkSpeed(CmlAddress phy, uint8_t limit) {
+[[nodiscard]] int CmlSetPhyLinkSpeed(CmlAddress phy, uint8_t limit) {
   if (phy.b[0] != kCmlAddrPhy) return refuse(kCmlApiBadPhy);
   const int32_t g = phyTables(phy);
   if (g < 0) return -1;
   if ((g == kCmlGen7 || g == kCmlGen8) && (limit & 0x04)) return refuse(kCmlApiLinkSpeed6G);
   return CmlBeskSetPhyLinkSpeed(&gCmlBesk3, phy, limit);
 }
-int CmlGetPhyLinkControl(CmlAddress phy, uint8_t *out) {
+[[nodiscard]] int CmlGetPhyLinkControl(CmlAddress phy, uint8_t *out) {
   return phyRead(phy, [&](CmlBeskContext *c) { return CmlBeskGetPhyLinkControl(c, phy, out); });
 }
-int CmlGetPhyLinkEnabled(CmlAddress phy, uint8_t *out) {
+[[nodiscard]] int CmlGetPhyLinkEnabled(CmlAddress phy, uint8_t *out) {
   return phyRead(phy, [&](CmlBeskContext *c) { return CmlBeskGetPhyLinkEnabled(c, phy, out); });
 }
-int CmlGetPhyLinkSupported(CmlAddress phy, uint8_t *out) {
+[[nodiscard]] int CmlGetPhyLinkSupported(CmlAddress phy, uint8_t *out) {
   return phyRead(phy, [&](CmlBeskContext *c) { return CmlBeskGetPhyLinkSupported(c, phy, out); });
 }
-int CmlGetPhyDeviceType(CmlAddress phy, uint8_t *out) {
+[[nodiscard]] int CmlGetPhyDeviceType(CmlAddress phy, uint8_t *out) {
   if (phy.b[0] != kCmlAddrPhy) return refuse(kCmlApiBadPhy);
   return serve(phy, kR3, &gCmlBesk1, [&](CmlBeskContext *c) { return CmlBeskGetPhyDeviceType(c, phy, out); });
 }
-int CmlGetPhySasAddress(CmlAddress phy, uint8_t *out8) {
+[[nodiscard]] int CmlGetPhySasAddress(CmlAddress phy, uint8_t *out8) {
   if (phy.b[0] != kCmlAddrPhy) return refuse(kCmlApiBadPhy);
   if (CmlCoreGeneration(phy, 0x500, 0xD8) < 0) return -1;
   return CmlBeskGetPhySasAddress(&gCmlBesk3, phy, out8);

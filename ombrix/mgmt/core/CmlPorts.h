@@ -10,24 +10,24 @@
 
 enum : uint32_t { kCmlApiLinkSpeed6G = 134 };
 
-int CmlGetPortList(CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlGetPortList(CmlAddress controller, CmlAddressList128 *out);
 int CmlEnablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
-int CmlDisablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
+[[nodiscard]] int CmlDisablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
 int CmlGetQueuingSupported(CmlAddress port, uint8_t *out);
-int CmlGetQueuingEnabled(CmlAddress port, uint8_t *out);
+[[nodiscard]] int CmlGetQueuingEnabled(CmlAddress port, uint8_t *out);
 int CmlGetLinkSpeedSupported(CmlAddress port, uint8_t *out);
-int CmlGetLinkSpeed(CmlAddress port, uint8_t *out);
+[[nodiscard]] int CmlGetLinkSpeed(CmlAddress port, uint8_t *out);
 int CmlGetLinkSpeeds(CmlAddress port, uint8_t *out2);
-int CmlGetPhyPort(CmlAddress phy, CmlAddress *out);
+[[nodiscard]] int CmlGetPhyPort(CmlAddress phy, CmlAddress *out);
 int CmlGetPortPhy(CmlAddress port, CmlAddress *out);
-int CmlGetPhyList(CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlGetPhyList(CmlAddress controller, CmlAddressList128 *out);
 int CmlCoreGetUnitQueuingSupported(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 
-int CmlSetPhyLinkSpeed(CmlAddress phy, uint8_t limit);
+[[nodiscard]] int CmlSetPhyLinkSpeed(CmlAddress phy, uint8_t limit);
 int CmlGetPhyLinkControl(CmlAddress phy, uint8_t *out);
-int CmlGetPhyLinkEnabled(CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlGetPhyLinkEnabled(CmlAddress phy, uint8_t *out);
 int CmlGetPhyLinkSupported(CmlAddress phy, uint8_t *out);
-int CmlGetPhyDeviceType(CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlGetPhyDeviceType(CmlAddress phy, uint8_t *out);
 int CmlGetPhySasAddress(CmlAddress phy, uint8_t *out8);
 
 #endif

@@ -19,14 +19,14 @@ namespace {
 constexpr uint32_t kR2 = 0x5D0, kR3 = 0x5C0, kR4 = 0x7D0;
 
 template <class Call>
-int serve(CmlAddress a, uint32_t served, Call call) {
+[[nodiscard]] int serve(CmlAddress a, uint32_t served, Call call) {
   if (CmlCoreGeneration(a, served, served == kR3 ? 0x18 : 0x8) < 0) return -1;
   return call(&gCmlBesk1);
 }
 
 // R1 and R5: as R2 and R4, with generation 3 served by the older family.
 template <class Besk, class Arvo>
-int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
+[[nodiscard]] int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
   switch (CmlCoreRoute(a, {served, true, 0, false})) {
     case CmlRoute::kBesk: return besk(&gCmlBesk1);
     case CmlRoute::kArvo: return arvo(&gCmlArvo);
@@ -36,7 +36,7 @@ int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
 
 // R8: generations 7, 8, 10 above compatibility level 36.
 template <class Call>
-int aboveLevel36(CmlAddress a, Call call) {
+[[nodiscard]] int aboveLevel36(CmlAddress a, Call call) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
   if (g < 0 || g > 10) return -1;
   if (g == kCmlGenArvo || g == kCmlGen4 || g == kCmlGen6) {
@@ -54,7 +54,7 @@ int aboveLevel36(CmlAddress a, Call call) {
 }
 
 // A mode or value that does not fit the firmware's byte is refused.
-int byteOf(uint32_t v, uint8_t *out) {
+[[nodiscard]] int byteOf(uint32_t v, uint8_t *out) {
   if (v > 0xFF) {
     CmlRecordApiError(kCmlApiBadArgument);
     return -1;
@@ -65,7 +65,7 @@ int byteOf(uint32_t v, uint8_t *out) {
 
 }  // namespace
 
-int CmlCommitController(CmlAddress a) {
+[[nodiscard]] int CmlCommitController(CmlAddress a) {
   switch (CmlOsGetGeneration(&gCmlOs, a)) {
     case kCmlGenArvo: return CmlArvoCommit(&gCmlArvo, a);
     case kCmlGen4: return CmlBeskCommit(&gCmlBesk1, a);
@@ -74,7 +74,7 @@ int CmlCommitController(CmlAddress a) {
   }
 }
 
-int CmlEnableAvMode(CmlAddress a) {
+[[nodiscard]] int CmlEnableAvMode(CmlAddress a) {
   return serve(a, kR2, [&](CmlBeskContext *c) {
     const uint8_t on = 1;
     if (CmlBeskSetAvMode(c, a, &on) != 0) return -1;
@@ -90,74 +90,74 @@ int CmlEnableAvMode(CmlAddress a) {
   });
 }
 
-int CmlSetAvModeOn(CmlAddress a) {
+[[nodiscard]] int CmlSetAvModeOn(CmlAddress a) {
   return serve(a, kR2, [&](CmlBeskContext *c) {
     const uint8_t on = 1;
     return CmlBeskSetAvMode(c, a, &on);
   });
 }
-int CmlDisableAvMode(CmlAddress a) {
+[[nodiscard]] int CmlDisableAvMode(CmlAddress a) {
   return serve(a, kR2, [&](CmlBeskContext *c) {
     const uint8_t off = 0;
     return CmlBeskSetAvMode(c, a, &off);
   });
 }
-int CmlGetAvMode(CmlAddress a, uint8_t *out) {
+[[nodiscard]] int CmlGetAvMode(CmlAddress a, uint8_t *out) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskGetAvMode(c, a, out); });
 }
-int CmlSetStaggerTime(CmlAddress a, int32_t seconds) {
+[[nodiscard]] int CmlSetStaggerTime(CmlAddress a, int32_t seconds) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetStaggerTime(c, a, seconds); });
 }
-int CmlSetSpinupCount(CmlAddress a, int32_t drives) {
+[[nodiscard]] int CmlSetSpinupCount(CmlAddress a, int32_t drives) {
   // A negative count reaches the back end as a number above every port count.
   return serve(a, kR2,
                [&](CmlBeskContext *c) { return CmlBeskSetSpinupsAllowed(c, a, static_cast<uint32_t>(drives)); });
 }
-int CmlSetCtrlParam403x42(CmlAddress a, int32_t v) {
+[[nodiscard]] int CmlSetCtrlParam403x42(CmlAddress a, int32_t v) {
   return serve(a, kR3, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x42(c, a, v); });
 }
-int CmlSetSelftestFlags(CmlAddress a, const uint16_t *flags) {
+[[nodiscard]] int CmlSetSelftestFlags(CmlAddress a, const uint16_t *flags) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetSelftestFlags(c, a, flags); });
 }
-int CmlSetVerifyMode(CmlAddress a, uint32_t mode) {
+[[nodiscard]] int CmlSetVerifyMode(CmlAddress a, uint32_t mode) {
   uint8_t m = 0;
   if (byteOf(mode, &m) != 0) return -1;
   return aboveLevel36(a, [&](CmlBeskContext *c) { return CmlBeskSetVerifyMode(c, a, m); });
 }
-int CmlSetRebuildMode(CmlAddress a, uint32_t mode) {
+[[nodiscard]] int CmlSetRebuildMode(CmlAddress a, uint32_t mode) {
   uint8_t m = 0;
   if (byteOf(mode, &m) != 0) return -1;
   return aboveLevel36(a, [&](CmlBeskContext *c) { return CmlBeskSetRebuildMode(c, a, m); });
 }
 // The older family keeps one rate for both tasks.
-int CmlSetVerifyRate(CmlAddress a, const int32_t *rate) {
+[[nodiscard]] int CmlSetVerifyRate(CmlAddress a, const int32_t *rate) {
   return both(
       a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyRate(c, a, rate); },
       [&](CmlArvoContext *c) { return CmlArvoSetTaskRate(c, a, rate); });
 }
-int CmlSetRebuildRate(CmlAddress a, const int32_t *rate) {
+[[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate) {
   return both(
       a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildRate(c, a, rate); },
       [&](CmlArvoContext *c) { return CmlArvoSetTaskRate(c, a, rate); });
 }
-int CmlGetControllerLog(CmlAddress a, char *buffer) {
+[[nodiscard]] int CmlGetControllerLog(CmlAddress a, char *buffer) {
   return serve(a, kR4, [&](CmlBeskContext *c) { return CmlBeskGetErrorLogB(c, a, buffer); });
 }
-int CmlGetControllerDiagnostics(CmlAddress a, char *buffer) {
+[[nodiscard]] int CmlGetControllerDiagnostics(CmlAddress a, char *buffer) {
   return both(
       a, kR4, [&](CmlBeskContext *c) { return CmlBeskGetErrorLogA(c, a, buffer); },
       [&](CmlArvoContext *c) { return CmlArvoGetErrorLog(c, a, reinterpret_cast<uint8_t *>(buffer)); });
 }
 
-int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule) {
+[[nodiscard]] int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetTaskSchedule(c, a, schedule); });
 }
-int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start) {
+[[nodiscard]] int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetSelftestStart(c, a, slot, start); });
 }
-int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
+[[nodiscard]] int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyWindow(c, a, slot, start, duration); });
 }
-int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
+[[nodiscard]] int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
   return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildWindow(c, a, slot, start, duration); });
 }

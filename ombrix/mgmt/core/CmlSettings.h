@@ -9,26 +9,26 @@
 #include "ombrix/mgmt/besk/CmlBeskSchedule.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
-int CmlCommitController(CmlAddress a);
+[[nodiscard]] int CmlCommitController(CmlAddress a);
 int CmlEnableAvMode(CmlAddress a);
-int CmlSetAvModeOn(CmlAddress a);
+[[nodiscard]] int CmlSetAvModeOn(CmlAddress a);
 int CmlDisableAvMode(CmlAddress a);
-int CmlGetAvMode(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetAvMode(CmlAddress a, uint8_t *out);
 int CmlSetStaggerTime(CmlAddress a, int32_t seconds);
-int CmlSetSpinupCount(CmlAddress a, int32_t drives);
+[[nodiscard]] int CmlSetSpinupCount(CmlAddress a, int32_t drives);
 int CmlSetCtrlParam403x42(CmlAddress a, int32_t v);
-int CmlSetSelftestFlags(CmlAddress a, const uint16_t *flags);
+[[nodiscard]] int CmlSetSelftestFlags(CmlAddress a, const uint16_t *flags);
 int CmlSetVerifyMode(CmlAddress a, uint32_t mode);
-int CmlSetRebuildMode(CmlAddress a, uint32_t mode);
+[[nodiscard]] int CmlSetRebuildMode(CmlAddress a, uint32_t mode);
 int CmlSetVerifyRate(CmlAddress a, const int32_t *rate);
-int CmlSetRebuildRate(CmlAddress a, const int32_t *rate);
+[[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate);
 int CmlGetControllerLog(CmlAddress a, char *buffer32768);
-int CmlGetControllerDiagnostics(CmlAddress a, char *buffer32768);
+[[nodiscard]] int CmlGetControllerDiagnostics(CmlAddress a, char *buffer32768);
 // The weekly task schedule: all seven slots under the configuration lock,
 // or one slot's self-test start or task window (slot 0..6).
-int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule);
+[[nodiscard]] int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule);
 int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start);
-int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
+[[nodiscard]] int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
 int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
 
 #endif

@@ -24,13 +24,13 @@ constexpr CmlRule kGen7To10 = {0x580, false, 0, true};
 
 // For rules that serve the Besk generations only.
 template <class Besk>
-int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
+[[nodiscard]] int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
   return CmlCoreRoute(a, rule) == CmlRoute::kBesk ? besk() : -1;
 }
 
 // The same with the older family's back end for generation 3.
 template <class Besk, class Arvo>
-int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
+[[nodiscard]] int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
   switch (CmlCoreRoute(a, rule)) {
     case CmlRoute::kBesk: return besk();
     case CmlRoute::kArvo: return arvo();
@@ -40,7 +40,7 @@ int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
 
 // The unit policies served above compatibility level 35 (context 2).
 template <class Besk>
-int above35(CmlAddress a, Besk &&besk) {
+[[nodiscard]] int above35(CmlAddress a, Besk &&besk) {
   CmlRoute route;
   if (CmlCoreGatedRoute(a, 0, 0x5C0, 0x18, 35, &route) != 0) return -1;
   return route == CmlRoute::kBesk ? besk() : -1;
@@ -48,7 +48,7 @@ int above35(CmlAddress a, Besk &&besk) {
 
 // The read-cache modes, served above compatibility level 36.
 template <class Besk>
-int above36(CmlAddress a, Besk &&besk) {
+[[nodiscard]] int above36(CmlAddress a, Besk &&besk) {
   CmlRoute route;
   if (CmlCoreGatedRoute(a, 0, 0x580, 0x58, 36, &route) != 0) return -1;
   return route == CmlRoute::kBesk ? besk() : -1;
@@ -67,7 +67,7 @@ bool noDrives(const CmlAddressList128 *drives) {
   return true;
 }
 
-int create(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit,
+[[nodiscard]] int create(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit,
            uint32_t groupSize, const uint64_t *volumes, uint32_t volumeCount, const CmlRule &rule) {
   if (noDrives(drives)) return -1;
   int32_t g = -1;
@@ -91,40 +91,40 @@ int create(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint
 
 // ---- settings, state and membership ----
 
-int CmlCoreGetUnitPowerSaveStatus(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitPowerSaveStatus(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kGen7Only, [&] { return CmlBeskGetUnitPowerSaveStatus(&gCmlBesk1, u, o); });
 }
-int CmlCoreSetUnitPowerSaveTimer(CmlApiContext *, CmlAddress u, uint16_t m) {
+[[nodiscard]] int CmlCoreSetUnitPowerSaveTimer(CmlApiContext *, CmlAddress u, uint16_t m) {
   return dispatch(u, kGen7Only, [&] { return CmlBeskSetUnitPowerSaveTimer(&gCmlBesk1, u, m); });
 }
-int CmlCoreGetUnitPowerSaveTimer(CmlApiContext *, CmlAddress u, uint16_t *o) {
+[[nodiscard]] int CmlCoreGetUnitPowerSaveTimer(CmlApiContext *, CmlAddress u, uint16_t *o) {
   return dispatch(u, kGen7Only, [&] { return CmlBeskGetUnitPowerSaveTimer(&gCmlBesk1, u, o); });
 }
-int CmlCoreSetUnitIgnoreBbuNotReady(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitIgnoreBbuNotReady(CmlApiContext *, CmlAddress u, uint8_t v) {
   return dispatch(u, kGen7To10, [&] { return CmlBeskSetUnitIgnoreBbuNotReady(&gCmlBesk1, u, v); });
 }
-int CmlCoreGetUnitIgnoreBbuNotReady(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitIgnoreBbuNotReady(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kGen7To10, [&] { return CmlBeskGetUnitIgnoreBbuNotReady(&gCmlBesk1, u, o); });
 }
-int CmlCoreSetUnitWriteDpo(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitWriteDpo(CmlApiContext *, CmlAddress u, uint8_t v) {
   return above35(u, [&] { return CmlBeskSetUnitWriteDpo(&gCmlBesk2, u, v); });
 }
-int CmlCoreGetUnitWriteDpo(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitWriteDpo(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return above35(u, [&] { return CmlBeskGetUnitWriteDpo(&gCmlBesk2, u, o); });
 }
-int CmlCoreSetUnitRapidRecovery(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitRapidRecovery(CmlApiContext *, CmlAddress u, uint8_t v) {
   return above35(u, [&] { return CmlBeskSetUnitRapidRecovery(&gCmlBesk2, u, v); });
 }
-int CmlCoreGetUnitRapidRecovery(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitRapidRecovery(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return above35(u, [&] { return CmlBeskGetUnitRapidRecovery(&gCmlBesk2, u, o); });
 }
-int CmlCoreSetUnitProfile21(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitProfile21(CmlApiContext *, CmlAddress u, uint8_t v) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskSetUnitProfile21(&gCmlBesk2, u, v); });
 }
-int CmlCoreGetUnitProfile21(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitProfile21(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskGetUnitProfile21(&gCmlBesk2, u, o); });
 }
-int CmlCoreSetUnitProfile22(CmlApiContext *, CmlAddress u, uint16_t v) {
+[[nodiscard]] int CmlCoreSetUnitProfile22(CmlApiContext *, CmlAddress u, uint16_t v) {
   return dispatch(u, kCmlRuleR3, [&] {
     if (v > 0xFF) {
       CmlRecordApiError(kCmlApiBadArgument);
@@ -133,7 +133,7 @@ int CmlCoreSetUnitProfile22(CmlApiContext *, CmlAddress u, uint16_t v) {
     return CmlBeskSetUnitProfile22(&gCmlBesk2, u, static_cast<uint8_t>(v));
   });
 }
-int CmlCoreGetUnitProfile22(CmlApiContext *, CmlAddress u, uint16_t *o) {
+[[nodiscard]] int CmlCoreGetUnitProfile22(CmlApiContext *, CmlAddress u, uint16_t *o) {
   return dispatch(u, kCmlRuleR3, [&] {
     uint8_t v = 0;
     if (CmlBeskGetUnitProfile22(&gCmlBesk2, u, &v) != 0) return -1;
@@ -141,7 +141,7 @@ int CmlCoreGetUnitProfile22(CmlApiContext *, CmlAddress u, uint16_t *o) {
     return 0;
   });
 }
-int CmlCoreSetUnitProfile23(CmlApiContext *, CmlAddress u, uint16_t v) {
+[[nodiscard]] int CmlCoreSetUnitProfile23(CmlApiContext *, CmlAddress u, uint16_t v) {
   return dispatch(u, kCmlRuleR3, [&] {
     if (v > 0xFF) {
       CmlRecordApiError(kCmlApiBadArgument);
@@ -150,7 +150,7 @@ int CmlCoreSetUnitProfile23(CmlApiContext *, CmlAddress u, uint16_t v) {
     return CmlBeskSetUnitProfile23(&gCmlBesk2, u, static_cast<uint8_t>(v));
   });
 }
-int CmlCoreGetUnitProfile23(CmlApiContext *, CmlAddress u, uint16_t *o) {
+[[nodiscard]] int CmlCoreGetUnitProfile23(CmlApiContext *, CmlAddress u, uint16_t *o) {
   return dispatch(u, kCmlRuleR3, [&] {
     uint8_t v = 0;
     if (CmlBeskGetUnitProfile23(&gCmlBesk2, u, &v) != 0) return -1;
@@ -158,52 +158,52 @@ int CmlCoreGetUnitProfile23(CmlApiContext *, CmlAddress u, uint16_t *o) {
     return 0;
   });
 }
-int CmlCoreGetUnitSerialNumber(CmlApiContext *, CmlAddress u, char *o) {
+[[nodiscard]] int CmlCoreGetUnitSerialNumber(CmlApiContext *, CmlAddress u, char *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitSerialNumber(&gCmlBesk1, u, o); });
 }
-int CmlCoreSetUnitName(CmlApiContext *, CmlAddress u, const char *n) {
+[[nodiscard]] int CmlCoreSetUnitName(CmlApiContext *, CmlAddress u, const char *n) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSetUnitName(&gCmlBesk1, u, n); });
 }
-int CmlCoreGetUnitName(CmlApiContext *, CmlAddress u, char *o) {
+[[nodiscard]] int CmlCoreGetUnitName(CmlApiContext *, CmlAddress u, char *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitName(&gCmlBesk1, u, o); });
 }
-int CmlCoreSetUnitAutoVerify(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitAutoVerify(CmlApiContext *, CmlAddress u, uint8_t v) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSetUnitAutoVerify(&gCmlBesk1, u, v); });
 }
-int CmlCoreGetUnitAutoVerify(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitAutoVerify(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitAutoVerify(&gCmlBesk1, u, o); });
 }
-int CmlCoreSetUnitIgnoreEcc(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitIgnoreEcc(CmlApiContext *, CmlAddress u, uint8_t v) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSetUnitIgnoreEcc(&gCmlBesk1, u, v); });
 }
-int CmlCoreGetUnitIgnoreEcc(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitIgnoreEcc(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitIgnoreEcc(&gCmlBesk1, u, o); });
 }
-int CmlCoreGetUnitTaskRunning(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitTaskRunning(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitTaskRunning(&gCmlBesk1, u, o); });
 }
-int CmlCoreGetUnitInitialized(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitInitialized(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitInitialized(&gCmlBesk1, u, o); });
 }
-int CmlCoreReadUnitLunCount(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreReadUnitLunCount(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskReadUnitLunCount(&gCmlBesk1, u, o); });
 }
-int CmlCoreGetLunNumber(CmlApiContext *, CmlAddress l, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetLunNumber(CmlApiContext *, CmlAddress l, uint8_t *o) {
   return dispatch(l, kCmlRuleR3, [&] { return CmlBeskGetLunNumber(&gCmlBesk1, l, o); });
 }
-int CmlCoreGetLunCapacity(CmlApiContext *, CmlAddress l, uint64_t *o) {
+[[nodiscard]] int CmlCoreGetLunCapacity(CmlApiContext *, CmlAddress l, uint64_t *o) {
   return dispatch(l, kCmlRuleR3, [&] { return CmlBeskGetLunCapacity(&gCmlBesk1, l, o); });
 }
-int CmlCoreReadUnitLunList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
+[[nodiscard]] int CmlCoreReadUnitLunList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskReadUnitLunList(&gCmlBesk1, u, o); });
 }
-int CmlCoreGetUnitRebuildDrive(CmlApiContext *, CmlAddress p, CmlAddress *d) {
+[[nodiscard]] int CmlCoreGetUnitRebuildDrive(CmlApiContext *, CmlAddress p, CmlAddress *d) {
   return dispatch(p, kCmlRuleR3, [&] { return CmlBeskGetUnitRebuildDrive(&gCmlBesk1, p, d); });
 }
-int CmlCoreGetUnitDriveList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
+[[nodiscard]] int CmlCoreGetUnitDriveList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitDriveList(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitDriveList(&gCmlArvo, u, o); });
 }
-int CmlCoreGetDriveUnitAddress(CmlApiContext *, CmlAddress d, CmlAddress *o) {
+[[nodiscard]] int CmlCoreGetDriveUnitAddress(CmlApiContext *, CmlAddress d, CmlAddress *o) {
   return dispatch(d, kCmlRuleR1, [&] {
     CmlAddress a;
     if (CmlBeskGetDriveUnitAddress(&gCmlBesk1, d, &a) != 0) return -1;
@@ -211,7 +211,7 @@ int CmlCoreGetDriveUnitAddress(CmlApiContext *, CmlAddress d, CmlAddress *o) {
     return 0;
   }, [&] { return CmlArvoGetDriveUnitAddress(&gCmlArvo, d, o); });
 }
-int CmlCoreGetUnitStripeSize(CmlApiContext *, CmlAddress u, uint32_t *o) {
+[[nodiscard]] int CmlCoreGetUnitStripeSize(CmlApiContext *, CmlAddress u, uint32_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStripeSize(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitStripeSize(&gCmlArvo, u, o); });
 }
 
@@ -265,7 +265,7 @@ struct ProfileRow {
 };
 constexpr ProfileRow kProfiles[3] = {{1, 2, 1}, {0, 2, 2}, {0, 1, 0}};
 
-int setProfile(CmlAddress u, const ProfileRow &r) {
+[[nodiscard]] int setProfile(CmlAddress u, const ProfileRow &r) {
   if (CmlCoreSetUnitProfile21(&gCmlApi, u, r.p21) != 0) return -1;
   if (CmlCoreSetUnitProfile22(&gCmlApi, u, r.p22) != 0) return -1;
   return CmlCoreSetUnitProfile23(&gCmlApi, u, r.p23);
@@ -273,7 +273,7 @@ int setProfile(CmlAddress u, const ProfileRow &r) {
 
 }  // namespace
 
-int CmlSetUnitProfile(CmlAddress u, uint8_t profile) {
+[[nodiscard]] int CmlSetUnitProfile(CmlAddress u, uint8_t profile) {
   switch (profile) {
     case 0: return CmlSetUnitProfileProtect(u);
     case 1: return CmlSetUnitProfileBalance(u);
@@ -288,7 +288,7 @@ int CmlSetUnitProfileProtect(CmlAddress u) { return setProfile(u, kProfiles[0]);
 int CmlSetUnitProfileBalance(CmlAddress u) { return setProfile(u, kProfiles[1]); }
 int CmlSetUnitProfilePerform(CmlAddress u) { return setProfile(u, kProfiles[2]); }
 
-int CmlGetUnitProfile(CmlAddress u, uint8_t *profile) {
+[[nodiscard]] int CmlGetUnitProfile(CmlAddress u, uint8_t *profile) {
   ProfileRow r{};
   if (CmlCoreGetUnitProfile21(&gCmlApi, u, &r.p21) != 0) return -1;
   if (CmlCoreGetUnitProfile22(&gCmlApi, u, &r.p22) != 0) return -1;
@@ -301,37 +301,37 @@ int CmlGetUnitProfile(CmlAddress u, uint8_t *profile) {
 
 // ---- unit queries ----
 
-int CmlCoreGetUnitList(CmlApiContext *, CmlAddress c, CmlAddressList128 *o) {
+[[nodiscard]] int CmlCoreGetUnitList(CmlApiContext *, CmlAddress c, CmlAddressList128 *o) {
   return dispatch(c, kCmlRuleR1, [&] { return CmlBeskGetUnitList(&gCmlBesk1, c, o); }, [&] { return CmlArvoGetUnitList(&gCmlArvo, c, o); });
 }
-int CmlCoreGetSubunitList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
+[[nodiscard]] int CmlCoreGetSubunitList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetSubunitList(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetSubunitList(&gCmlArvo, u, o); });
 }
-int CmlCoreGetSubunitCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
+[[nodiscard]] int CmlCoreGetSubunitCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetSubunitCount(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetSubunitCount(&gCmlArvo, u, o); });
 }
-int CmlCoreGetUnitType(CmlApiContext *, CmlAddress u, uint32_t *o) {
+[[nodiscard]] int CmlCoreGetUnitType(CmlApiContext *, CmlAddress u, uint32_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitType(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitType(&gCmlArvo, u, o); });
 }
-int CmlCoreGetUnitStatus(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitStatus(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStatus(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitStatus(&gCmlArvo, u, o); });
 }
-int CmlCoreGetUnitStatusFlags(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitStatusFlags(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStatusFlags(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitStatusFlags(&gCmlArvo, u, o); });
 }
-int CmlCoreGetUnitCapacity(CmlApiContext *, CmlAddress u, uint64_t *o) {
+[[nodiscard]] int CmlCoreGetUnitCapacity(CmlApiContext *, CmlAddress u, uint64_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitCapacity(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitCapacity(&gCmlArvo, u, o); });
 }
-int CmlCoreGetUnitPercentComplete(CmlApiContext *, CmlAddress u, uint32_t *o) {
+[[nodiscard]] int CmlCoreGetUnitPercentComplete(CmlApiContext *, CmlAddress u, uint32_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitPercentComplete(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitPercentComplete(&gCmlArvo, u, o); });
 }
-int CmlCoreGetParityList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
+[[nodiscard]] int CmlCoreGetParityList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskGetParityList(&gCmlBesk1, u, o); });
 }
-int CmlCoreGetParityCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
+[[nodiscard]] int CmlCoreGetParityCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskGetParityCount(&gCmlBesk1, u, o); });
 }
-int CmlCoreGetUnitLunCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
+[[nodiscard]] int CmlCoreGetUnitLunCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitVolumeCount(&gCmlBesk1, u, o); });
 }
 
@@ -348,37 +348,37 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
 
 // ---- creation, import and removal ----
 
-int CmlCoreCreateUnit(CmlApiContext *, const CmlAddressList128 *d, uint32_t type, uint32_t stripe, uint32_t os,
+[[nodiscard]] int CmlCoreCreateUnit(CmlApiContext *, const CmlAddressList128 *d, uint32_t type, uint32_t stripe, uint32_t os,
                       CmlAddress *u, uint32_t group) {
   return create(d, type, stripe, os, u, group, nullptr, 0, kCmlRuleR1);
 }
 
-int CmlCoreCreateUnitWithVolume(CmlApiContext *, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlCoreCreateUnitWithVolume(CmlApiContext *, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
                                 uint32_t os, CmlAddress *u, uint32_t group, uint32_t low, uint32_t high) {
   const uint64_t volume = uint64_t{high} << 32 | low;
   return create(d, type, stripe, os, u, group, &volume, 1, kCmlRuleR1);
 }
 
-int CmlCoreCreateUnitWithVolumes(CmlApiContext *, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlCoreCreateUnitWithVolumes(CmlApiContext *, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
                                  uint32_t os, CmlAddress *u, uint32_t group, const uint64_t *volumes,
                                  uint32_t count) {
   return create(d, type, stripe, os, u, group, volumes, count, kCmlRuleR3);
 }
 
-int CmlCoreImportUnit(CmlApiContext *, const CmlAddressList128 *d, uint8_t os, CmlAddressList128 *units) {
+[[nodiscard]] int CmlCoreImportUnit(CmlApiContext *, const CmlAddressList128 *d, uint8_t os, CmlAddressList128 *units) {
   if (noDrives(d)) return -1;
   return dispatch(controllerOf(d), kCmlRuleR1, [&] { return CmlBeskImportUnit(&gCmlBesk1, d, os, units); }, [&] { return CmlArvoImportUnit(&gCmlArvo, d, os, units); });
 }
 
-int CmlCoreDeleteUnit(CmlApiContext *, CmlAddress u, uint8_t os) {
+[[nodiscard]] int CmlCoreDeleteUnit(CmlApiContext *, CmlAddress u, uint8_t os) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteUnit); }, [&] { return CmlArvoDeleteUnit(&gCmlArvo, u, os, 0x80); });
 }
 
-int CmlCoreExportUnit(CmlApiContext *, CmlAddress u, uint8_t os) {
+[[nodiscard]] int CmlCoreExportUnit(CmlApiContext *, CmlAddress u, uint8_t os) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteExport); }, [&] { return CmlArvoDeleteUnit(&gCmlArvo, u, os, 0); });
 }
 
-int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os) {
+[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os) {
   const CmlRoute route = CmlCoreRoute(u, kCmlRuleR11);
   if (route != CmlRoute::kBesk && route != CmlRoute::kArvo) return -1;
   CmlAddressList128 drives;
@@ -394,30 +394,30 @@ int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os) {
   return result;
 }
 
-int CmlCreateUnit(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u) {
+[[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u) {
   return CmlCoreCreateUnit(&gCmlApi, d, t, s, os, u, 0);
 }
-int CmlCreateGroupedUnit(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
+[[nodiscard]] int CmlCreateGroupedUnit(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
                          uint32_t g) {
   return CmlCoreCreateUnit(&gCmlApi, d, t, s, os, u, g);
 }
-int CmlCreateUnitWithVolume(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
+[[nodiscard]] int CmlCreateUnitWithVolume(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
                             uint32_t low, uint32_t high) {
   return CmlCoreCreateUnitWithVolume(&gCmlApi, d, t, s, os, u, 0, low, high);
 }
-int CmlCreateGroupedUnitWithVolume(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
+[[nodiscard]] int CmlCreateGroupedUnitWithVolume(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
                                    uint32_t g, uint32_t low, uint32_t high) {
   return CmlCoreCreateUnitWithVolume(&gCmlApi, d, t, s, os, u, g, low, high);
 }
-int CmlCreateUnitWithVolumes(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
+[[nodiscard]] int CmlCreateUnitWithVolumes(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
                              const uint64_t *v, uint32_t n) {
   return CmlCoreCreateUnitWithVolumes(&gCmlApi, d, t, s, os, u, 0, v, n);
 }
-int CmlCreateGroupedUnitWithVolumes(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
+[[nodiscard]] int CmlCreateGroupedUnitWithVolumes(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u,
                                     uint32_t g, const uint64_t *v, uint32_t n) {
   return CmlCoreCreateUnitWithVolumes(&gCmlApi, d, t, s, os, u, g, v, n);
 }
-int CmlImportUnit(const CmlAddressList128 *d, uint32_t os, CmlAddressList128 *units) {
+[[nodiscard]] int CmlImportUnit(const CmlAddressList128 *d, uint32_t os, CmlAddressList128 *units) {
   return CmlCoreImportUnit(&gCmlApi, d, static_cast<uint8_t>(os), units);
 }
 int CmlDeleteUnit(CmlAddress u, uint32_t os) { return CmlCoreDeleteUnit(&gCmlApi, u, static_cast<uint8_t>(os)); }
@@ -426,7 +426,7 @@ int CmlRemoveUnit(CmlAddress u, uint32_t os) { return CmlCoreRemoveUnit(&gCmlApi
 
 // ---- maintenance tasks ----
 
-int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress u, const CmlAddressList128 *drives, uint8_t ignoreEcc) {
+[[nodiscard]] int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress u, const CmlAddressList128 *drives, uint8_t ignoreEcc) {
   int result = -1;
   CmlAddress accepted[128];
   uint32_t acceptedCount = 0;
@@ -485,42 +485,42 @@ int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress u, const CmlAddressList128
   return result;
 }
 
-int CmlCoreVerifyUnit(CmlApiContext *, CmlAddress u, uint8_t stop) {
+[[nodiscard]] int CmlCoreVerifyUnit(CmlApiContext *, CmlAddress u, uint8_t stop) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskVerifyUnit(&gCmlBesk1, u, stop); }, [&] { return CmlArvoVerifyUnit(&gCmlArvo, u, stop); });
 }
 
-int CmlCoreMigrateUnit(CmlApiContext *, CmlAddress u, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlCoreMigrateUnit(CmlApiContext *, CmlAddress u, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
                        uint32_t os, uint32_t group) {
   return dispatch(u, kCmlRuleR2,
                   [&] { return CmlBeskMigrateUnit(&gCmlBesk1, u, d, type, stripe, os != 0, group); });
 }
 
-int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList128 *out) {
+[[nodiscard]] int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList128 *out) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSplitMirror(&gCmlBesk1, u, os, out); });
 }
 
-int CmlCorePauseRebuild(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCorePauseRebuild(CmlApiContext *, CmlAddress u) {
   return dispatch(u, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoPauseRebuild(&gCmlArvo, u); });
 }
-int CmlCoreResumeRebuild(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreResumeRebuild(CmlApiContext *, CmlAddress u) {
   return dispatch(u, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoResumeRebuild(&gCmlArvo, u); });
 }
-int CmlCoreStartMediaScan(CmlApiContext *, CmlAddress c) {
+[[nodiscard]] int CmlCoreStartMediaScan(CmlApiContext *, CmlAddress c) {
   return dispatch(c, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoStartMediaScan(&gCmlArvo, c); });
 }
-int CmlCoreStopMediaScan(CmlApiContext *, CmlAddress c) {
+[[nodiscard]] int CmlCoreStopMediaScan(CmlApiContext *, CmlAddress c) {
   return dispatch(c, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoStopMediaScan(&gCmlArvo, c); });
 }
 
-int CmlRebuildUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t ecc) {
+[[nodiscard]] int CmlRebuildUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t ecc) {
   return CmlCoreRebuildUnit(&gCmlApi, u, d, static_cast<uint8_t>(ecc));
 }
 int CmlStartVerify(CmlAddress u) { return CmlCoreVerifyUnit(&gCmlApi, u, 0); }
 int CmlStopVerify(CmlAddress u) { return CmlCoreVerifyUnit(&gCmlApi, u, 1); }
-int CmlMigrateUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, uint32_t g) {
+[[nodiscard]] int CmlMigrateUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, uint32_t g) {
   return CmlCoreMigrateUnit(&gCmlApi, u, d, t, s, os, g);
 }
-int CmlSplitMirror(CmlAddress u, uint32_t os, CmlAddressList128 *out) {
+[[nodiscard]] int CmlSplitMirror(CmlAddress u, uint32_t os, CmlAddressList128 *out) {
   return CmlCoreSplitMirror(&gCmlApi, u, static_cast<uint8_t>(os), out);
 }
 int CmlPauseRebuild(CmlAddress u) { return CmlCorePauseRebuild(&gCmlApi, u); }
@@ -530,34 +530,34 @@ int CmlStopMediaScan(CmlAddress c) { return CmlCoreStopMediaScan(&gCmlApi, c); }
 
 // ---- cache and queuing ----
 
-int CmlCoreDisableWriteCache(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreDisableWriteCache(CmlApiContext *, CmlAddress u) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDisableWriteCache(&gCmlBesk1, u); }, [&] { return CmlArvoDisableWriteCache(&gCmlArvo, u); });
 }
-int CmlCoreEnableWriteCache(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreEnableWriteCache(CmlApiContext *, CmlAddress u) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskEnableWriteCache(&gCmlBesk1, u); }, [&] { return CmlArvoEnableWriteCache(&gCmlArvo, u); });
 }
-int CmlCoreGetWriteCacheState(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetWriteCacheState(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetWriteCacheState(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetWriteCacheState(&gCmlArvo, u, o); });
 }
-int CmlCoreFlushWriteCache(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreFlushWriteCache(CmlApiContext *, CmlAddress u) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskFlushUnitCache(&gCmlBesk1, u); }, [&] { return CmlArvoFlushWriteCache(&gCmlArvo, u); });
 }
-int CmlCoreDisableReadCache(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreDisableReadCache(CmlApiContext *, CmlAddress u) {
   return above36(u, [&] { return CmlBeskDisableReadCache(&gCmlBesk1, u); });
 }
-int CmlCoreEnableBasicReadCache(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreEnableBasicReadCache(CmlApiContext *, CmlAddress u) {
   return above36(u, [&] { return CmlBeskEnableBasicReadCache(&gCmlBesk1, u); });
 }
-int CmlCoreEnableIntelligentReadCache(CmlApiContext *, CmlAddress u) {
+[[nodiscard]] int CmlCoreEnableIntelligentReadCache(CmlApiContext *, CmlAddress u) {
   return above36(u, [&] { return CmlBeskEnableIntelligentReadCache(&gCmlBesk1, u); });
 }
-int CmlCoreGetReadCacheMode(CmlApiContext *, CmlAddress u, uint8_t *m) {
+[[nodiscard]] int CmlCoreGetReadCacheMode(CmlApiContext *, CmlAddress u, uint8_t *m) {
   return above36(u, [&] { return CmlBeskGetReadCacheMode(&gCmlBesk1, u, m); });
 }
-int CmlCoreSetUnitQueuing(CmlApiContext *, CmlAddress u, uint8_t v) {
+[[nodiscard]] int CmlCoreSetUnitQueuing(CmlApiContext *, CmlAddress u, uint8_t v) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSetUnitQueuing(&gCmlBesk1, u, v); });
 }
-int CmlCoreGetUnitQueuing(CmlApiContext *, CmlAddress u, uint8_t *o) {
+[[nodiscard]] int CmlCoreGetUnitQueuing(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskGetUnitQueuing(&gCmlBesk1, u, o); });
 }
 
@@ -566,7 +566,7 @@ int CmlEnableWriteCache(CmlAddress u) { return CmlCoreEnableWriteCache(&gCmlApi,
 int CmlGetWriteCacheState(CmlAddress u, uint8_t *o) { return CmlCoreGetWriteCacheState(&gCmlApi, u, o); }
 int CmlFlushWriteCache(CmlAddress u) { return CmlCoreFlushWriteCache(&gCmlApi, u); }
 
-int CmlSetReadCacheMode(CmlAddress u, uint32_t mode) {
+[[nodiscard]] int CmlSetReadCacheMode(CmlAddress u, uint32_t mode) {
   switch (mode) {
     case 0: return CmlCoreDisableReadCache(&gCmlApi, u);
     case 1: return CmlCoreEnableBasicReadCache(&gCmlApi, u);

@@ -19,7 +19,7 @@ const char *const kBoards[] = {"Pirrow", "Quandel", "Rostane", "Sulvarin", "Tovi
 
 enum class Sep { kBoard, kExpander, kOther };
 
-int refuse(uint32_t api) {
+[[nodiscard]] int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -39,14 +39,14 @@ bool contains(const uint8_t *area, size_t size, const char *text) {
   return false;
 }
 
-int scsi(CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, void *data, uint32_t length) {
+[[nodiscard]] int scsi(CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, void *data, uint32_t length) {
   uint32_t status = 0;
   uint8_t sense[128] = {};
   return CmlCoreSendEnclosureScsiCommand(&gCmlApi, a, cdb, cdbLength, &status, sense, sizeof sense, data, length,
                                          kCommandValue, a.b[5]);
 }
 
-int inquiry(CmlAddress a, uint8_t *out512, int page = -1) {
+[[nodiscard]] int inquiry(CmlAddress a, uint8_t *out512, int page = -1) {
   CmlFillBytes(out512, 0, 512);
   const uint8_t cdb[6] = {0x12, static_cast<uint8_t>(page >= 0 ? 1 : 0), static_cast<uint8_t>(page >= 0 ? page : 0),
                           0x02, 0x00, 0};
@@ -60,21 +60,21 @@ Sep kindOf(const uint8_t *inq) {
   return Sep::kOther;
 }
 
-int readRegister(CmlAddress a, uint32_t address, uint8_t *out4) {
+[[nodiscard]] int readRegister(CmlAddress a, uint32_t address, uint8_t *out4) {
   uint8_t cdb[10] = {0x3C, 1, 0xC2};
   be(cdb + 3, address, 4);
   be(cdb + 7, 4, 2);
   return scsi(a, cdb, sizeof cdb, out4, 4);
 }
 
-int writeRegister(CmlAddress a, uint32_t address, uint8_t *value4) {
+[[nodiscard]] int writeRegister(CmlAddress a, uint32_t address, uint8_t *value4) {
   uint8_t cdb[10] = {0x3B, 1, 0xC2};
   be(cdb + 3, address, 4);
   be(cdb + 7, 4, 2);
   return scsi(a, cdb, sizeof cdb, value4, 4);
 }
 
-int readImageHeader(CmlAddress a, uint8_t bufferId, uint8_t *out84) {
+[[nodiscard]] int readImageHeader(CmlAddress a, uint8_t bufferId, uint8_t *out84) {
   uint8_t data[1024] = {};
   uint8_t cdb[10] = {0x3C, 2, bufferId};
   be(cdb + 6, sizeof data, 3);
@@ -84,7 +84,7 @@ int readImageHeader(CmlAddress a, uint8_t bufferId, uint8_t *out84) {
 }
 
 // 1 format A, 2 format B, 0 neither.
-int formatOf(const uint8_t *h) {
+[[nodiscard]] int formatOf(const uint8_t *h) {
   bool a = true, b = true;
   for (int i = 0; i < 3; ++i) {
     a = a && le32(h + 4 + 4 * i) == kSignatureA[i];
@@ -102,7 +102,7 @@ void expanderText(const uint8_t *v, char *out32) { std::snprintf(out32, 32, "%d.
 
 // The running version of a board SEP; `shortForm` tells whether only its
 // two low bytes carry it.
-int boardVersion(CmlAddress a, const uint8_t *inq, uint8_t *v4, bool *shortForm) {
+[[nodiscard]] int boardVersion(CmlAddress a, const uint8_t *inq, uint8_t *v4, bool *shortForm) {
   const uint8_t first = packed(inq + 32);
   *shortForm = first <= 2;
   if (!*shortForm) {
@@ -118,7 +118,7 @@ int boardVersion(CmlAddress a, const uint8_t *inq, uint8_t *v4, bool *shortForm)
   return 0;
 }
 
-int expanderVersion(CmlAddress a, uint8_t *v4) {
+[[nodiscard]] int expanderVersion(CmlAddress a, uint8_t *v4) {
   CmlExpanderInfo info;
   if (CmlImageIdentifyExpander(a, &info) != 0) return -1;
   const uint8_t kind = info.bytes[kCmlExpKind];
@@ -174,7 +174,7 @@ bool markerOf(const uint8_t *image, uint32_t size, uint8_t *marker) {
 // image longer than that reaches would land over the image's start.
 constexpr uint32_t kWriteBufferReach = 1u << 24;
 
-int writeBuffer(CmlAddress a, uint8_t mode, uint8_t bufferId, const uint8_t *image, uint32_t size) {
+[[nodiscard]] int writeBuffer(CmlAddress a, uint8_t mode, uint8_t bufferId, const uint8_t *image, uint32_t size) {
   if (size > kWriteBufferReach) return refuse(kCmlApiBadImageSize);
   uint8_t chunk[1024];
   for (uint32_t at = 0; at < size; at += sizeof chunk) {
@@ -202,7 +202,7 @@ bool holdsDownloadStatus(const uint8_t *page, uint32_t received) {
   return page[0] == kDownloadPage && extent > kDownloadStatusByte;
 }
 
-int sesDownload(CmlAddress a, uint8_t bufferId, const uint8_t *image, uint32_t size) {
+[[nodiscard]] int sesDownload(CmlAddress a, uint8_t bufferId, const uint8_t *image, uint32_t size) {
   constexpr uint32_t kChunk = 768;
   bool failed = false;
   for (uint32_t at = 0; at < size && !failed; at += kChunk) {
@@ -241,7 +241,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   return markerOf(image, size, marker);
 }
 
-int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out) {
+[[nodiscard]] int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out) {
   CmlExpanderInfo info;
   CmlFillBytes(&info, 0, sizeof info);
   uint8_t reg[4] = {};
@@ -285,7 +285,7 @@ int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out) {
   return 0;
 }
 
-int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
+[[nodiscard]] int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
   if (!servesSeps(enclosure)) return refuse(kCmlApiNotSupported);
   CmlImageVersionReport report;
   CmlFillBytes(&report, 0, sizeof report);
@@ -309,7 +309,7 @@ int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
   return 0;
 }
 
-int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {
+[[nodiscard]] int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {
   CmlImageCheckResult result;
   CmlFillBytes(&result, 0, sizeof result);
   char *running = reinterpret_cast<char *>(result.bytes + 1), *image = reinterpret_cast<char *>(result.bytes + 33);
@@ -378,7 +378,7 @@ int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {
   return 0;
 }
 
-int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification) {
+[[nodiscard]] int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification) {
   if (!servesSeps(a)) return refuse(kCmlApiEnclosureFwNotSupported);
   uint32_t size = 0;
   uint8_t *image = readFile(path, &size);
@@ -422,18 +422,18 @@ int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification
   return rc;
 }
 
-int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag) {
+[[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag) {
   if (sep > 3) return refuse(kCmlApiBadArgument);
   enclosure.b[5] = static_cast<uint8_t>(sep);
   return CmlImageDownload(enclosure, path, flag);
 }
 
-int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out) {
+[[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out) {
   if (sep > 3) return refuse(kCmlApiBadArgument);
   enclosure.b[5] = static_cast<uint8_t>(sep);
   return CmlImageCheck(enclosure, path, out);
 }
 
-int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
+[[nodiscard]] int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
   return CmlImageGetVersions(enclosure, out);
 }

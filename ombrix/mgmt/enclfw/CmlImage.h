@@ -33,19 +33,19 @@ struct CmlImageVersionReport {
 
 // The signature of an expander image header: 1 format A, 2 format B, 0
 // neither. The header holds 84 bytes.
-int CmlImageHeaderFormat(const uint8_t *header84);
+[[nodiscard]] int CmlImageHeaderFormat(const uint8_t *header84);
 // The type-0xFF00 descriptor of a ".bin" image (its list starts at the
 // offset of byte 3): the marker nibble of its second architecture word.
 bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker);
 
-int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out);
+[[nodiscard]] int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out);
 int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out);
-int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out);
+[[nodiscard]] int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out);
 int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification);
 
 // Public entry points: the SEP index goes into byte 5 of the address.
-int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag);
+[[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag);
 int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out);
-int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out);
+[[nodiscard]] int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 
 #endif

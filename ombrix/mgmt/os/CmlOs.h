@@ -30,29 +30,29 @@ void CmlOsContextInit(CmlOsContext *ctx);
 
 // ---- discovery and device nodes ----
 
-int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address);
+[[nodiscard]] int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address);
 int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out);
-int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd);
+[[nodiscard]] int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd);
 int CmlOsCloseDevice(CmlOsContext *ctx, int fd);
 
 // One driver of the probe table: node base name, /proc/scsi directory.
 void CmlLinuxProbeDriver(CmlOsContext *ctx, const char *baseName, const char *driverName);
-int CmlLinuxLoadGenerations(CmlOsContext *ctx);
+[[nodiscard]] int CmlLinuxLoadGenerations(CmlOsContext *ctx);
 void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *code);
 
 // ---- driver commands ----
 
 // A Besk-family driver command: header, 1024-byte packet and data. 0 when
 // done (the header's status may then be 0x1003 or 0x1004), -1 failed.
-int CmlOsDriverCommand(CmlOsContext *ctx, const int *fd, CmlDriverHeader *header, CmlFirmwarePacket *packet,
+[[nodiscard]] int CmlOsDriverCommand(CmlOsContext *ctx, const int *fd, CmlDriverHeader *header, CmlFirmwarePacket *packet,
                        void *data, uint32_t length);
 // An older-family driver command: one ioctl with the request byte.
-int CmlOsLegacyDriverCommand(CmlOsContext *ctx, const int *fd, CmlArvoPacket *packet, void *data, uint32_t length,
+[[nodiscard]] int CmlOsLegacyDriverCommand(CmlOsContext *ctx, const int *fd, CmlArvoPacket *packet, void *data, uint32_t length,
                              uint8_t request);
 // 1 when the controller's driver was built for VMware.
-int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller);
+[[nodiscard]] int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller);
 // Tells the host's SCSI layer that a unit was removed (0) or added (1).
-int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation);
+[[nodiscard]] int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation);
 int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present);
 
 // ---- time ----
@@ -61,7 +61,7 @@ uint32_t CmlOsUtcToLocalTime(CmlOsContext *ctx, uint32_t seconds);
 uint32_t CmlOsLocalWeekMinutesToUtc(CmlOsContext *ctx, uint32_t minutes);
 uint32_t CmlOsUtcWeekMinutesToLocal(CmlOsContext *ctx, uint32_t minutes);
 
-int CmlOsGetDeviceUnit(CmlOsContext *ctx, const char *device, uint32_t *controller, uint32_t *unit);
+[[nodiscard]] int CmlOsGetDeviceUnit(CmlOsContext *ctx, const char *device, uint32_t *controller, uint32_t *unit);
 int CmlTrimWhitespace(char *text);
 
 #endif

@@ -66,7 +66,7 @@ bool readDevices(std::string *text) {
 
 // A registered name counts when it is the base name followed by a
 // controller id 0..15 and nothing else.
-int controllerIdOf(const std::string &name, const char *baseName) {
+[[nodiscard]] int controllerIdOf(const std::string &name, const char *baseName) {
   const size_t base = std::strlen(baseName);
   if (name.size() <= base || name.size() > base + 2 || name.compare(0, base, baseName) != 0) return -1;
   int id = 0;
@@ -184,7 +184,7 @@ void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *c
   }
 }
 
-int CmlLinuxLoadGenerations(CmlOsContext *ctx) {
+[[nodiscard]] int CmlLinuxLoadGenerations(CmlOsContext *ctx) {
   if (ctx->nodeCount == 0) {
     ctx->generationsValid = 0;
     CmlRecordApiError(kCmlApiNoController);
@@ -216,14 +216,14 @@ void CmlOsContextInit(CmlOsContext *ctx) {
 
 CmlOsContext::CmlOsContext() { CmlOsContextInit(this); }
 
-int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address) {
+[[nodiscard]] int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address) {
   if (!ctx->generationsValid && CmlLinuxLoadGenerations(ctx) != 0) return -1;
   if (!ctx->generationsValid) return -1;
   const unsigned id = address.b[1];
   return id < 16 ? ctx->generations[id] : -1;
 }
 
-int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out) {
+[[nodiscard]] int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out) {
   CmlFillBytes(out, 0xFF, sizeof *out);
   uint32_t n = 0;
   for (uint32_t id = 0; id < 16; ++id)
@@ -232,7 +232,7 @@ int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out) {
   return 0;
 }
 
-int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd) {
+[[nodiscard]] int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd) {
   const unsigned id = address->b[1];
   if (id >= 16) {
     CmlRecordOsError(ENXIO);
@@ -249,7 +249,7 @@ int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd) {
   return 0;
 }
 
-int CmlOsCloseDevice(CmlOsContext *, int fd) {
+[[nodiscard]] int CmlOsCloseDevice(CmlOsContext *, int fd) {
   if (CmlOsGetPort().close(fd) != 0) {
     CmlRecordOsError(errno);
     return -1;

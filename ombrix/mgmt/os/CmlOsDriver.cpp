@@ -32,7 +32,7 @@ void firmwareTexts(const CmlFirmwarePacket &p, char (&text)[99], char (&errorTex
 
 }  // namespace
 
-int CmlOsDriverCommand(CmlOsContext *, const int *fd, CmlDriverHeader *header, CmlFirmwarePacket *packet,
+[[nodiscard]] int CmlOsDriverCommand(CmlOsContext *, const int *fd, CmlDriverHeader *header, CmlFirmwarePacket *packet,
                        void *data, uint32_t length) {
   const size_t total = sizeof(CmlIoctlBuffer) + size_t{length};
   auto *buf = static_cast<uint8_t *>(std::calloc(1, total));
@@ -90,7 +90,7 @@ int CmlOsDriverCommand(CmlOsContext *, const int *fd, CmlDriverHeader *header, C
   return 0;
 }
 
-int CmlOsLegacyDriverCommand(CmlOsContext *, const int *fd, CmlArvoPacket *packet, void *data, uint32_t length,
+[[nodiscard]] int CmlOsLegacyDriverCommand(CmlOsContext *, const int *fd, CmlArvoPacket *packet, void *data, uint32_t length,
                              uint8_t request) {
   const size_t total = sizeof(CmlArvoIoctlBuffer) + size_t{length};
   auto *buf = static_cast<uint8_t *>(std::calloc(1, total));
@@ -119,7 +119,7 @@ int CmlOsLegacyDriverCommand(CmlOsContext *, const int *fd, CmlArvoPacket *packe
   return result;
 }
 
-int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller) {
+[[nodiscard]] int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller) {
   const unsigned id = controller.b[1];
   const char letter = id < 16 ? ctx->nodes[id][kCmlNodeLetterIndex] : '\0';
   uint8_t info[128] = {};
@@ -131,12 +131,12 @@ int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller) {
   return info[11] == 'v' ? 1 : 0;
 }
 
-int CmlOsGetDeviceUnit(CmlOsContext *, const char *, uint32_t *, uint32_t *) {
+[[nodiscard]] int CmlOsGetDeviceUnit(CmlOsContext *, const char *, uint32_t *, uint32_t *) {
   CmlRecordApiError(kCmlApiNotSupported);
   return -1;
 }
 
-int CmlTrimWhitespace(char *text) {
+[[nodiscard]] int CmlTrimWhitespace(char *text) {
   if (!text) return 1;
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
   size_t lead = 0;

@@ -21,7 +21,7 @@ bool writeText(int fd, const char *text) {
   return CmlOsGetPort().write(fd, text, n) == static_cast<ssize_t>(n);
 }
 
-int failWith(int fd, uint32_t apiCode) {
+[[nodiscard]] int failWith(int fd, uint32_t apiCode) {
   CmlOsGetPort().close(fd);
   CmlRecordApiError(apiCode);
   return -1;
@@ -29,7 +29,7 @@ int failWith(int fd, uint32_t apiCode) {
 
 }  // namespace
 
-int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present) {
+[[nodiscard]] int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present) {
   *present = 0;
   const CmlOsPort &os = CmlOsGetPort();
   int fd = os.open("/proc/scsi/scsi", O_RDONLY | O_CLOEXEC, 0);
@@ -70,7 +70,7 @@ int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present) {
   return result;
 }
 
-int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation) {
+[[nodiscard]] int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation) {
   if (CmlOsIsVmwareDriver(ctx, controller) == 1) return 0;
   const int32_t generation = CmlOsGetGeneration(ctx, controller);
   uint8_t luns = 1;

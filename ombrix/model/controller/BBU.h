@@ -20,7 +20,7 @@ class BBU : public Object {
   explicit BBU(Controller* owner);
 
   // enable, disable [quiet], show [attributes], test [q|quiet], help.
-  int processCommand(std::stringstream& rest) override;
+  [[nodiscard]] int processCommand(std::stringstream& rest) override;
 
   // The battery table of the controller's "show"; nothing unless the
   // module is on and fitted.
@@ -47,7 +47,7 @@ class BBU : public Object {
   std::string getTemperatureStatus();
   std::string getVoltageStatus();
   // Degrees Celsius; a failed read is thrown.
-  int getTemperature();
+  [[nodiscard]] int getTemperature();
 
  private:
   void enableCommand(std::stringstream& words);

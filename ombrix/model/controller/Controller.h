@@ -29,7 +29,7 @@ class Controller : public Object {
 
   // Reads the command word and runs its handler with the same stream:
   // CLI error 32 when there is no word, 31 for a word it does not know.
-  int processCommand(std::stringstream& words) override;
+  [[nodiscard]] int processCommand(std::stringstream& words) override;
 
   // ---- identity and children ----
   BBU* getBbu() const { return bbu; }
@@ -56,7 +56,7 @@ class Controller : public Object {
   static void showFailure(const QZ_Exception& failure);
   // base multiplied exponent times in 32-bit arithmetic (1 for an exponent
   // below 1).
-  static int intPower(int base, int exponent);
+  [[nodiscard]] static int intPower(int base, int exponent);
   // 1 "ERROR", 2 "WARNING", 3 "INFO", 4 "DEBUG", else "UNKNOWN".
   static std::string aenSeverityName(uint8_t severity);
   // Names of a drive status byte, a unit status byte and a unit type code;
@@ -73,45 +73,45 @@ class Controller : public Object {
                             const char** unit);
 
   // ---- command handlers (each reads its own words from the stream) ----
-  int showCommand(std::stringstream& words);
+  [[nodiscard]] int showCommand(std::stringstream& words);
   int setCommand(std::stringstream& words);
-  int startCommand(std::stringstream& words);
+  [[nodiscard]] int startCommand(std::stringstream& words);
   int stopCommand(std::stringstream& words);
-  int rescanCommand(std::stringstream& words);
+  [[nodiscard]] int rescanCommand(std::stringstream& words);
   int addCommand(std::stringstream& words);
-  int delCommand(std::stringstream& words);
+  [[nodiscard]] int delCommand(std::stringstream& words);
   // The handlers below are also reached straight from the shell's older
   // syntax; they are virtual so that the shell's tests can watch them.
-  virtual int removeCommand(std::stringstream& words);
+  [[nodiscard]] virtual int removeCommand(std::stringstream& words);
   virtual int deleteUnitCommand(std::stringstream& words);
   // What a unit's "del", "remove" (or "export") and "migrate" commands hand
   // to the controller: the unit's key ("u1") and the flags or words they
   // read. Virtual so that the units' tests can watch them.
-  virtual int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
+  [[nodiscard]] virtual int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
   virtual int removeUnit(const std::string& unitName, int makeOsAware, int unitOnly,
                          int skipConfirmation);
-  virtual int migrateUnit(const std::string& unitName, const std::string& type,
+  [[nodiscard]] virtual int migrateUnit(const std::string& unitName, const std::string& type,
                           std::stringstream& words);
-  virtual int flushCommand(std::stringstream& words);
+  [[nodiscard]] virtual int flushCommand(std::stringstream& words);
   virtual int commitCommand();
   // warning: 1 to print the update warning (the first controller of a run).
-  virtual int updateCommand(std::stringstream& words, int warning);
+  [[nodiscard]] virtual int updateCommand(std::stringstream& words, int warning);
   virtual int mediaScanCommand(std::stringstream& words);
   // The task rates 1..5, the rate read from the stream.
-  virtual int setRebuildRate(std::stringstream& words);
+  [[nodiscard]] virtual int setRebuildRate(std::stringstream& words);
   virtual int setVerifyRate(std::stringstream& words);
-  int mediaScan(const std::string& action);
+  [[nodiscard]] int mediaScan(const std::string& action);
 
   // ---- setters of the set command common to the generations ----
   // The auto-carving (multi-LUN) policy from "autocarve=on|off".
-  int setAutoCarve(const std::string& attribute);
+  [[nodiscard]] int setAutoCarve(const std::string& attribute);
   // Drive policies: "exportjbod=", "spinup=", "stagger=", "autodetect=",
   // "drvcoercionfactor=" / "dcf=".
-  int setExportJbod(const std::string& word);
+  [[nodiscard]] int setExportJbod(const std::string& word);
   int setSpinupsAllowed(const std::string& word);
-  int setStaggerTime(const std::string& word);
+  [[nodiscard]] int setStaggerTime(const std::string& word);
   int setAutoDetect(std::stringstream& words, const std::string& word);
-  int setDriveCoercionFactor(std::stringstream& words, const std::string& word);
+  [[nodiscard]] int setDriveCoercionFactor(std::stringstream& words, const std::string& word);
 
   // ---- readings ----
   // "on", "off" (kept in autoCarveText) or, below generation 4, "Not
@@ -119,7 +119,7 @@ class Controller : public Object {
   // error with the mode "showmessage".
   std::string getAutoCarveText(const std::string& mode);
   // The generation-independent part of "show diag".
-  int showDiagInfo();
+  [[nodiscard]] int showDiagInfo();
 
   // ---- summary reports ----
   // "/cN Total Optimal Units = n" and "/cN Not Optimal Units = n ".
@@ -129,20 +129,20 @@ class Controller : public Object {
   void showDriveStatusOld(CmlAddress controllerAddress);
   void printInfoReport(CmlAddress controllerAddress);
   // The PHY table; returns the PHY count. CLI error 149 without PHYs.
-  int showPhyTable();
+  [[nodiscard]] int showPhyTable();
   // The attribute words of "show all", each followed by a blank.
   void allAttributeNames(std::ostream& out);
   // "show alarms" with an optional "reverse".
-  int showAlarmsCommand(std::stringstream& words);
+  [[nodiscard]] int showAlarmsCommand(std::stringstream& words);
 
   // ---- readings of the reports ----
   // The memory size in KB, read once; a failed read is thrown.
-  int getMemorySizeKb();
+  [[nodiscard]] int getMemorySizeKb();
   // "512MB", "1GB"; a failed read is written to standard error and gives
   // an empty text.
   std::string getAvailableMemoryText();
   // The auto-carving policy byte; CLI error 24 on the older family.
-  int getAutoCarvePolicy(uint8_t* policy);
+  [[nodiscard]] int getAutoCarvePolicy(uint8_t* policy);
   // The "###" lines that open the diagnostic report.
   void printDiagHeader();
 
@@ -157,17 +157,17 @@ class Controller : public Object {
   // A unit of the type code given, made for this one creation with the
   // attributes and released when it ends; CLI error 26 for a type no kind
   // serves. Standard-library exceptions become the tool's.
-  int createUnitObject(int type, std::stringstream& words, const std::string& syntax);
+  [[nodiscard]] int createUnitObject(int type, std::stringstream& words, const std::string& syntax);
   // Adds the unit names of a word such as "u0:3" to unitNames; CLI error
   // 16 for other characters or more than 128 names.
   bool parseUnitList(const std::string& word);
 
   // ---- rescan and the older syntax's info ----
-  int portInfoCommand(const std::string& portWord, std::stringstream& words);
+  [[nodiscard]] int portInfoCommand(const std::string& portWord, std::stringstream& words);
   int printPortInfo(const std::string& portWord);
 
   // ---- drive policies ----
-  int showDriveCoercionFactor(std::stringstream& words);
+  [[nodiscard]] int showDriveCoercionFactor(std::stringstream& words);
   std::string getSpinupPolicyText();
   std::string getStaggerTimeText();
   std::string getExportJbodText();
@@ -191,38 +191,38 @@ class Controller : public Object {
   // on generations without diagnostic triggers.
   bool printEventTriggerSection();
   // "clear diagevtcnt=...".
-  int clearCommand(std::stringstream& words);
+  [[nodiscard]] int clearCommand(std::stringstream& words);
   // "set pmstat=on|off" / "set dpmstat=on|off"; a failed switch prints
   // " ... Failed." and is thrown after it.
-  int setPerformanceMonitoring(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] int setPerformanceMonitoring(std::stringstream& words, const std::string& attribute);
   // "show pmstat [type=...]" / "show dpmstat [type=...]".
-  int showPerformanceStats(std::stringstream& words);
+  [[nodiscard]] int showPerformanceStats(std::stringstream& words);
   // The 28-byte monitor configuration record: -1 on the older family
   // without asking, 0 when read; a failed read is thrown.
-  int getPerformanceMonitorConfig(uint8_t* record28);
+  [[nodiscard]] int getPerformanceMonitorConfig(uint8_t* record28);
   // 0 when both the monitor state and its configuration were read.
-  int printPerformanceMonitorConfig();
+  [[nodiscard]] int printPerformanceMonitorConfig();
   void printExtendedDriveStats();
   void printRunningAverageStats();
   void printInstantaneousStats();
   // "show iostat": the controller's total and each port's I/O count.
-  int showIoStat();
+  [[nodiscard]] int showIoStat();
   static void printExtendedTableHead();
   static void printStatisticsTableHead();
   static void printIoTableHead();
 
   // ---- advanced event capture ----
-  int setCapture(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] int setCapture(std::stringstream& words, const std::string& attribute);
   int enableCapture(std::stringstream& words);
-  int disableCapture();
+  [[nodiscard]] int disableCapture();
   int startCapture();
-  int stopCapture();
+  [[nodiscard]] int stopCapture();
   int setCaptureMask(std::stringstream& words);
-  int setCaptureMode(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] int setCaptureMode(std::stringstream& words, const std::string& attribute);
   int showCaptureSettings();
-  int showCaptureMask(std::stringstream& words);
+  [[nodiscard]] int showCaptureMask(std::stringstream& words);
   // "get capture ...": each word names one save of the capture file.
-  int getCommand(std::stringstream& words);
+  [[nodiscard]] int getCommand(std::stringstream& words);
   int saveCapture();
   // The 32-bit value of the hex text after the first "=" of the word: an
   // optional leading "0x" or "x", then one to eight hexadecimal digits.
@@ -234,37 +234,37 @@ class Controller : public Object {
   // them.
   virtual void showAlarms() = 0;
   virtual void showAlarmsReverse() = 0;
-  virtual int rebuildScheduleCommand(std::stringstream& words) = 0;
+  [[nodiscard]] virtual int rebuildScheduleCommand(std::stringstream& words) = 0;
   virtual int verifyScheduleCommand(std::stringstream& words) = 0;
-  virtual int selftestScheduleCommand(std::stringstream& words) = 0;
+  [[nodiscard]] virtual int selftestScheduleCommand(std::stringstream& words) = 0;
   virtual void showRebuildSchedule() = 0;
   virtual void showVerifySchedule() = 0;
   virtual void showSelftestSchedule() = 0;
   // schedule: the text after "rebuild=", "verify=" or "selftest="; task:
   // "rebuild", "verify" or "selftest"; fromAdd: 1 from "add".
-  virtual int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) = 0;
+  [[nodiscard]] virtual int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) = 0;
   virtual int removeTaskSchedule(int slot, const std::string& task) = 0;
   // attribute: the word that selected the setter, as "rebuild=enable".
-  virtual int setRebuildTask(std::stringstream& words, const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setRebuildTask(std::stringstream& words, const std::string& attribute) = 0;
   virtual int setVerifyTask(std::stringstream& words, const std::string& attribute) = 0;
-  virtual int setSelftestTask(std::stringstream& words, const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setSelftestTask(std::stringstream& words, const std::string& attribute) = 0;
   virtual int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) = 0;
   virtual std::string getIgnoreFuaWriteText() = 0;
-  virtual int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) = 0;
   virtual std::string getForceDriveCacheOnText() = 0;
-  virtual int setCacheOnDegrade(const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setCacheOnDegrade(const std::string& attribute) = 0;
   virtual std::string getCacheOnDegradeText() = 0;
   virtual std::string getAvModeText() = 0;
-  virtual int setAvMode(const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setAvMode(const std::string& attribute) = 0;
   // Lower-cases the text in place.
   virtual void toLowerCase(std::string& text);
   // makeOsAware: 1 to tell the operating system what the rescan finds.
-  virtual int rescan(int makeOsAware);
+  [[nodiscard]] virtual int rescan(int makeOsAware);
   virtual void showSummaryRow();
   virtual void showOverview();
-  virtual int infoCommand(std::stringstream& words);
+  [[nodiscard]] virtual int infoCommand(std::stringstream& words);
   virtual void showUnitTable();
-  virtual int getPortCount();
+  [[nodiscard]] virtual int getPortCount();
   virtual std::string getModel();
   virtual std::string getDriverVersion();
   virtual std::string getFirmwareVersion();
@@ -274,66 +274,66 @@ class Controller : public Object {
   virtual std::string getPcbVersion();
   virtual std::string getPchipVersion();
   virtual std::string getAchipVersion();
-  virtual int getDriveCount();
+  [[nodiscard]] virtual int getDriveCount();
   virtual int getUnitCount();
-  virtual int getNotOptimalUnitCount();
+  [[nodiscard]] virtual int getNotOptimalUnitCount();
   virtual int getRebuildRate();
   virtual std::string getVerifyRateText() = 0;
   // The older syntax's "createunit": r<kind>, then the attributes; the
   // same on every family.
-  virtual int createUnitCommand(std::stringstream& words);
+  [[nodiscard]] virtual int createUnitCommand(std::stringstream& words);
   // kind: the unit kind word; syntax: "new" for "add", "old" for
   // "createunit".
-  virtual int createUnit(std::stringstream& words, const std::string& kind,
+  [[nodiscard]] virtual int createUnit(std::stringstream& words, const std::string& kind,
                          const std::string& syntax) = 0;
-  virtual int showDiag() = 0;
+  [[nodiscard]] virtual int showDiag() = 0;
   virtual int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) = 0;
-  virtual int setDiagSaveMode(std::stringstream& words, const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setDiagSaveMode(std::stringstream& words, const std::string& attribute) = 0;
   virtual int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) = 0;
-  virtual int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) = 0;
+  [[nodiscard]] virtual int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) = 0;
   virtual int showDiagEventTrigger(std::stringstream& words) = 0;
-  virtual int showDiagSaveMode(std::stringstream& words, int flag) = 0;
+  [[nodiscard]] virtual int showDiagSaveMode(std::stringstream& words, int flag) = 0;
   virtual int showDiagTriggerCount(std::stringstream& words, int flag) = 0;
-  virtual int showDiagEventCounter(std::stringstream& words, int flag) = 0;
+  [[nodiscard]] virtual int showDiagEventCounter(std::stringstream& words, int flag) = 0;
   virtual int updateFirmware(const std::string& imageFile, int force, int prompt) = 0;
   virtual void showOverviewPaged(int rowsPerPage);
   virtual std::string getLbaReorderText() = 0;
-  virtual int setLbaReorder(const std::string& attribute) = 0;
+  [[nodiscard]] virtual int setLbaReorder(const std::string& attribute) = 0;
   virtual int setAutoRebuild(const std::string& attribute);
   // mode: "showmessage" prints a failure and gives an empty text,
   // "nomessage" only gives the empty text.
   virtual std::string getAutoRebuildText(const std::string& mode);
   virtual void showControllerBus();
   virtual std::string getCarveSizeText(const std::string& mode);
-  virtual int setCarveSize(const std::string& attribute);
+  [[nodiscard]] virtual int setCarveSize(const std::string& attribute);
   virtual int getMaxConnections();
-  virtual int getUnitLimit();
+  [[nodiscard]] virtual int getUnitLimit();
   virtual int getMaxUnits();
-  virtual int getMaxDrives();
+  [[nodiscard]] virtual int getMaxDrives();
   virtual int getMaxActiveUnits();
-  virtual int getMaxDrivesPerUnit();
+  [[nodiscard]] virtual int getMaxDrivesPerUnit();
   virtual int getControllerPhyCount();
-  virtual int getActiveDriveCount();
+  [[nodiscard]] virtual int getActiveDriveCount();
   virtual std::string getSasEnclosureLinkLimitText();
   virtual std::string getSataEnclosureLinkLimitText();
-  virtual int getActiveUnitCount();
+  [[nodiscard]] virtual int getActiveUnitCount();
   virtual int showModePageControl(std::stringstream& words);
-  virtual int setModePageControl(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] virtual int setModePageControl(std::stringstream& words, const std::string& attribute);
   virtual int showAutoExport(std::stringstream& words);
-  virtual int setAutoExport(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] virtual int setAutoExport(std::stringstream& words, const std::string& attribute);
   virtual int showForceHaltTimer(std::stringstream& words);
-  virtual int setForceHaltTimer(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] virtual int setForceHaltTimer(std::stringstream& words, const std::string& attribute);
   virtual int showForcePeerRead(std::stringstream& words);
-  virtual int setForcePeerRead(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] virtual int setForcePeerRead(std::stringstream& words, const std::string& attribute);
   virtual int showPciReset(std::stringstream& words);
-  virtual int setPciReset(std::stringstream& words, const std::string& attribute);
+  [[nodiscard]] virtual int setPciReset(std::stringstream& words, const std::string& attribute);
   // rateFlag: 0 for the mode, 1 for the rate.
-  virtual int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
+  [[nodiscard]] virtual int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
                                  int rateFlag);
-  virtual int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
+  [[nodiscard]] virtual int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
                                 int rateFlag);
   // task: 0 rebuild, 1 verify; showAll: the "show all" walk asks.
-  virtual int showTaskMode(int task, int rateFlag, int showAll);
+  [[nodiscard]] virtual int showTaskMode(int task, int rateFlag, int showAll);
 
  protected:
   // Builds the controller's units, ports and, by generation, PHYs and
@@ -348,7 +348,7 @@ class Controller : public Object {
 
   // The constructor's walks over the library's lists.
   void loadUnits();
-  int loadPorts();
+  [[nodiscard]] int loadPorts();
   int loadPhys();
   void loadEnclosures();
 

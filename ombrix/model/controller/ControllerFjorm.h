@@ -15,30 +15,30 @@ class ControllerFjorm : public ControllerGastel {
   ControllerFjorm(const std::string& name, int number, CmlAddress address);
   ~ControllerFjorm() override = default;
 
-  int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
   std::string getIgnoreFuaWriteText() override;
-  int setCacheOnDegrade(const std::string& attribute) override;
+  [[nodiscard]] int setCacheOnDegrade(const std::string& attribute) override;
   std::string getCacheOnDegradeText() override;
 
   // Each failed read prints "Failed." and a line end, then throws the
   // library's error.
-  int getMaxConnections() override;
+  [[nodiscard]] int getMaxConnections() override;
   int getUnitLimit() override;
-  int getMaxUnits() override;
+  [[nodiscard]] int getMaxUnits() override;
   int getMaxDrives() override;
-  int getMaxActiveUnits() override;
+  [[nodiscard]] int getMaxActiveUnits() override;
   int getMaxDrivesPerUnit() override;
-  int getControllerPhyCount() override;
+  [[nodiscard]] int getControllerPhyCount() override;
   int getActiveDriveCount() override;
   // 0 "Auto", 1 "1.5 Gbps", 2 "3.0 Gbps", else "N/A".
   std::string getSasEnclosureLinkLimitText() override;
   std::string getSataEnclosureLinkLimitText() override;
   // The units other than CBOD and spares.
-  int getActiveUnitCount() override;
+  [[nodiscard]] int getActiveUnitCount() override;
 
  private:
   // One library reading; a failure prints "Failed." and throws.
-  int count(int (*read)(CmlAddress, uint32_t*));
+  [[nodiscard]] int count(int (*read)(CmlAddress, uint32_t*));
   int countByte(int (*read)(CmlAddress, uint8_t*));
 };
 

@@ -79,7 +79,7 @@ std::string eventTime(uint32_t seconds) {
 }
 
 // The unit type code a kind word of unit creation names, -1 for none.
-int unitTypeOfKind(const std::string& kind) {
+[[nodiscard]] int unitTypeOfKind(const std::string& kind) {
   static const struct {
     const char* word;
     int type;

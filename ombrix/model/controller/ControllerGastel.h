@@ -24,63 +24,63 @@ class ControllerGastel : public Controller {
   void showAlarmsReverse() override;
 
   // ---- background-task schedules, rates and modes ----
-  int rebuildScheduleCommand(std::stringstream& words) override;
+  [[nodiscard]] int rebuildScheduleCommand(std::stringstream& words) override;
   int verifyScheduleCommand(std::stringstream& words) override;
-  int selftestScheduleCommand(std::stringstream& words) override;
+  [[nodiscard]] int selftestScheduleCommand(std::stringstream& words) override;
   void showRebuildSchedule() override;
   void showVerifySchedule() override;
   void showSelftestSchedule() override;
-  int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
+  [[nodiscard]] int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
   int removeTaskSchedule(int slot, const std::string& task) override;
-  int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
   int setVerifyTask(std::stringstream& words, const std::string& attribute) override;
-  int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
   int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
                          int rateFlag) override;
-  int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
+  [[nodiscard]] int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
                         int rateFlag) override;
-  int showTaskMode(int task, int rateFlag, int showAll) override;
+  [[nodiscard]] int showTaskMode(int task, int rateFlag, int showAll) override;
 
   // ---- controller policies ----
-  int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
   std::string getForceDriveCacheOnText() override;
   std::string getAvModeText() override;
-  int setAvMode(const std::string& attribute) override;
+  [[nodiscard]] int setAvMode(const std::string& attribute) override;
   std::string getVerifyRateText() override;
   std::string getLbaReorderText() override;
-  int setLbaReorder(const std::string& attribute) override;
+  [[nodiscard]] int setLbaReorder(const std::string& attribute) override;
   int setAutoRebuild(const std::string& attribute) override;
   std::string getAutoRebuildText(const std::string& mode) override;
   void showControllerBus() override;
   std::string getCarveSizeText(const std::string& mode) override;
-  int setCarveSize(const std::string& attribute) override;
+  [[nodiscard]] int setCarveSize(const std::string& attribute) override;
   int showModePageControl(std::stringstream& words) override;
-  int setModePageControl(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setModePageControl(std::stringstream& words, const std::string& attribute) override;
   int showAutoExport(std::stringstream& words) override;
-  int setAutoExport(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setAutoExport(std::stringstream& words, const std::string& attribute) override;
   int showForceHaltTimer(std::stringstream& words) override;
-  int setForceHaltTimer(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setForceHaltTimer(std::stringstream& words, const std::string& attribute) override;
   int showForcePeerRead(std::stringstream& words) override;
-  int setForcePeerRead(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setForcePeerRead(std::stringstream& words, const std::string& attribute) override;
   int showPciReset(std::stringstream& words) override;
-  int setPciReset(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setPciReset(std::stringstream& words, const std::string& attribute) override;
 
   // ---- unit creation and the diagnostic report ----
-  int createUnit(std::stringstream& words, const std::string& kind,
+  [[nodiscard]] int createUnit(std::stringstream& words, const std::string& kind,
                  const std::string& syntax) override;
-  int showDiag() override;
+  [[nodiscard]] int showDiag() override;
 
   // ---- diagnostic event triggers (ControllerGastelDiag.cpp) and the
   // firmware download (ControllerGastelFirmware.cpp) ----
-  int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
   int setDiagSaveMode(std::stringstream& words, const std::string& attribute) override;
-  int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
+  [[nodiscard]] int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
   int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) override;
-  int showDiagEventTrigger(std::stringstream& words) override;
+  [[nodiscard]] int showDiagEventTrigger(std::stringstream& words) override;
   int showDiagSaveMode(std::stringstream& words, int flag) override;
-  int showDiagTriggerCount(std::stringstream& words, int flag) override;
+  [[nodiscard]] int showDiagTriggerCount(std::stringstream& words, int flag) override;
   int showDiagEventCounter(std::stringstream& words, int flag) override;
-  int updateFirmware(const std::string& imageFile, int force, int prompt) override;
+  [[nodiscard]] int updateFirmware(const std::string& imageFile, int force, int prompt) override;
 
   // ---- helpers ----
   // The severity of an event in 8 columns: "ERROR   ", "WARNING ", "INFO    ",
@@ -89,7 +89,7 @@ class ControllerGastel : public Controller {
   static void printAlarmHeader();
   // 0 "sun" .. 6 "sat" in any case (the word is lower-cased in place);
   // CLI error 61 for any other word.
-  int dayIndex(std::string& day);
+  [[nodiscard]] int dayIndex(std::string& day);
   // Type, width and speed of the host bus from the low 16 bits of the
   // architecture word.
   static void describeBus(uint16_t bus, std::string* type, std::string* width,
@@ -113,11 +113,11 @@ class ControllerGastel : public Controller {
   // Reads the image unless it is already held, has the library examine it
   // and fills the report: 0 when the image is usable on this controller,
   // -1 when it is not; a failed read or examination is thrown.
-  int checkFirmwareImage(const std::string& imageFile, FirmwareImage* image,
+  [[nodiscard]] int checkFirmwareImage(const std::string& imageFile, FirmwareImage* image,
                          CmlImageCompatReport* report);
   // The examination, the version table and the verdict: 0 when the
   // download may go ahead, -1 when it must not.
-  int showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image);
+  [[nodiscard]] int showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image);
 
   // One helper per task action, shared by both command syntaxes.
   void warnLowLatencyRate(int mode, const std::string& task);
@@ -153,18 +153,18 @@ class ControllerGastel : public Controller {
   void listEvents(bool newestFirst);
   // The verify state byte on a basic-verify controller, 0 elsewhere or when
   // it cannot be read.
-  int basicVerifyState();
+  [[nodiscard]] int basicVerifyState();
   // The seven schedule slots; a failed read throws the library's error.
   void readSchedule(CmlSchedule* schedule);
   // A value that starts with a digit is the task's rate: set, and true.
   bool setRateOfValue(std::stringstream& words, const std::string& value, bool verify);
-  int setTaskMode(std::stringstream& words, const std::string& attribute, int rateFlag, bool verify);
+  [[nodiscard]] int setTaskMode(std::stringstream& words, const std::string& attribute, int rateFlag, bool verify);
   void addWindow(bool rebuild, int day, int hour, int hours);
   void switchRebuildSchedule(std::stringstream& words, bool enable);
   void switchVerifySchedule(std::stringstream& words, bool enable);
   void changeSelftestTasks(std::stringstream& words, uint16_t mask, bool enable);
   void olderSelftestSwitch(std::stringstream& words, bool enable);
-  int scheduleCommand(std::stringstream& words, int task);
+  [[nodiscard]] int scheduleCommand(std::stringstream& words, int task);
 };
 
 #endif

@@ -57,7 +57,7 @@ int dayOf(uint16_t start) { return start / kMinutesPerDay % kSlots; }
 int hourOf(uint16_t start) { return start % kMinutesPerDay / 60; }
 
 // The hour on the 12-hour clock: 0 and 12 read 12.
-int twelveHour(int hour) {
+[[nodiscard]] int twelveHour(int hour) {
   if (hour == 0) return 12;
   return hour > 12 ? hour - 12 : hour;
 }
@@ -98,7 +98,7 @@ void ControllerGastel::warnLowLatencyRate(int mode, const std::string& task) {
 namespace {
 
 // The mode word: 0 adaptive, 1 low latency; CLI error 159 for another.
-int taskMode(const std::string& value) {
+[[nodiscard]] int taskMode(const std::string& value) {
   if (value == "adaptive") return 0;
   if (value == "lowlatency") return 1;
   Controller::throwCliError(kInvalidTaskMode);
@@ -584,7 +584,7 @@ namespace {
 
 // The number of a word that is `letter` followed by digits, within
 // [low, high]; CLI error 49 for anything else.
-int letterNumber(std::stringstream& words, char letter, long low, long high) {
+[[nodiscard]] int letterNumber(std::stringstream& words, char letter, long low, long high) {
   std::string word;
   if (!(words >> word) || word.size() < 2 || word[0] != letter ||
       !std::isdigit(static_cast<unsigned char>(word[1])))
@@ -595,7 +595,7 @@ int letterNumber(std::stringstream& words, char letter, long low, long high) {
 }
 
 // The slot number of an older-syntax remove: 1..7, nothing after it.
-int olderSlot(std::stringstream& words) {
+[[nodiscard]] int olderSlot(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) Controller::throwCliError(kInvalidSlot);
   const auto slot = typed::number(word, kSlots);

@@ -43,7 +43,7 @@ const char* scheduleTask(const std::string& word) {
 // The slot number a schedule word gives. A text that is no number, or one
 // past every slot, gives 0, which no schedule holds: the removal refuses
 // it with its own range error and removes nothing.
-int slotNumberOf(const std::string& text) {
+[[nodiscard]] int slotNumberOf(const std::string& text) {
   return static_cast<int>(typed::number(text, INT_MAX).value_or(0));
 }
 

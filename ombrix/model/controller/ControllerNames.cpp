@@ -132,7 +132,7 @@ std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress,
 
 namespace {
 
-int readDriverVersion(CmlAddress controller, char* out128) {
+[[nodiscard]] int readDriverVersion(CmlAddress controller, char* out128) {
   return CmlGetCompatInfo(controller, reinterpret_cast<uint8_t*>(out128));
 }
 

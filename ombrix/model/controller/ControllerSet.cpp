@@ -35,7 +35,7 @@ const char* const kRebuildRateTexts[] = {
 
 // The rate of a rate setter's stream: its next word, 1..5, else CLI error
 // 150 (also for no word, a sign or anything after the digits).
-int32_t rateOf(std::stringstream& words) {
+[[nodiscard]] int32_t rateOf(std::stringstream& words) {
   std::string word;
   words >> word;
   const auto rate = typed::number(word, 5);
@@ -99,7 +99,7 @@ namespace {
 
 // The verify or rebuild task rate from the stream, with the warning a
 // rate of 1 gets when the task runs in its low-latency mode.
-int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& words,
+[[nodiscard]] int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& words,
                 bool verify) {
   const int32_t rate = rateOf(words);
   const char* const task = verify ? "verify" : "rebuild";

@@ -42,7 +42,7 @@ std::string readText(CmlAddress controller, int (*read)(CmlAddress, char*), size
   return std::string(buffer.data(), strnlen(buffer.data(), bytes));
 }
 
-int readDriverText(CmlAddress controller, char* out128) {
+[[nodiscard]] int readDriverText(CmlAddress controller, char* out128) {
   return CmlGetCompatInfo(controller, reinterpret_cast<uint8_t*>(out128));
 }
 

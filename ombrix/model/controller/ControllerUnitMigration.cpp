@@ -18,7 +18,7 @@ constexpr int kInvalidMigrationType = 46;
 
 // The unit kind a migrate command's type word names; CLI error 46 for a
 // word that names none a unit can migrate to.
-int migrationTarget(const std::string& type) {
+[[nodiscard]] int migrationTarget(const std::string& type) {
   const struct {
     const char* word;
     int code;

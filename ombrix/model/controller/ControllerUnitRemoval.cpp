@@ -24,7 +24,7 @@ bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 // The make-OS-aware flag of the word after a unit: "noscan" clears it,
 // whether or not it is the last word; another word is refused.
-int makeOsAwareFlag(std::stringstream& words) {
+[[nodiscard]] int makeOsAwareFlag(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) return 1;
   if (word != "noscan") throw QZ_Exception(16u);

@@ -39,7 +39,7 @@ class Enclosure : public Object {
   ~Enclosure() override;
 
   // "help", "?" and "show"; CLI error 115 without a word, 116 for another.
-  int processCommand(std::stringstream& rest) override;
+  [[nodiscard]] int processCommand(std::stringstream& rest) override;
 
   // Element lookups by the name as written in the path ("slot3", for a
   // slot also "slt3"); a name not in the table raises CLI error 113 (slot),
@@ -72,11 +72,11 @@ class Enclosure : public Object {
 
   // "update fw=<file> [sep=<0..9>] [force]": the expander firmware update
   // (EnclosureFirmware.cpp). Each returns 0, also when the user declines.
-  int updateCommand(std::stringstream& words);
+  [[nodiscard]] int updateCommand(std::stringstream& words);
   int updateFirmware(const std::string& file, int sep, int force);
   // The image examined against the SEP and the version table: 0 when the
   // update may go on, -1 when it must not.
-  int examineFirmwareImage(const std::string& file, int sep);
+  [[nodiscard]] int examineFirmwareImage(const std::string& file, int sep);
 
   // Rows of the shell's enclosure listing, the header with the first.
   virtual void printSummary(bool withHeader);
@@ -92,7 +92,7 @@ class Enclosure : public Object {
   void printHelp();
   void printStatusTable();
   std::string getStatusText() const;
-  int countDrives() const;
+  [[nodiscard]] int countDrives() const;
   void showSlots();
   void showFans();
   void showTempSensors();

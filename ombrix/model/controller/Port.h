@@ -22,7 +22,7 @@ class Port : public Object {
 
   // show [all | attributes], set identify=on|off, remove|export [q|quiet],
   // help.
-  int processCommand(std::stringstream& rest) override;
+  [[nodiscard]] int processCommand(std::stringstream& rest) override;
 
   // The port's row of the port table, with the table header when asked.
   virtual void printTableRow(bool withHeader);
@@ -55,7 +55,7 @@ class Port : public Object {
   // drive lies in no slot.
   std::string getEnclosureSlotText();
   // -1 when the PHY cannot be read.
-  int getPhyNumber();
+  [[nodiscard]] int getPhyNumber();
 
   // ---- drive statistics (PortStats.cpp) ----
   // The port's rows of the controller's statistics tables (withHeader

@@ -69,81 +69,81 @@ class LogicalDisk : public Object {
 
   // Reads the unit's command word and runs it: CLI error 39 when there is
   // no word, 38 for a word it does not know.
-  int processCommand(std::stringstream& words) override;
+  [[nodiscard]] int processCommand(std::stringstream& words) override;
 
   // ---- the unit's operations, in table order ----
-  virtual int flushCache();
+  [[nodiscard]] virtual int flushCache();
   // style: "new" for "add", "old" for "createunit".
-  virtual int createUnit(std::stringstream& words, const std::string& style);
+  [[nodiscard]] virtual int createUnit(std::stringstream& words, const std::string& style);
   virtual int parseOldCreateOptions(std::stringstream& words) = 0;
-  virtual int parseCreateOptions(std::stringstream& words) = 0;
+  [[nodiscard]] virtual int parseCreateOptions(std::stringstream& words) = 0;
   virtual int checkCreateParameters() = 0;
-  virtual int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) = 0;
+  [[nodiscard]] virtual int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) = 0;
   virtual int checkMigration(LogicalDisk* source) = 0;
   // The older "verify" command: "start" (or nothing) or "stop".
-  virtual int runVerifyCommand(std::stringstream& words);
+  [[nodiscard]] virtual int runVerifyCommand(std::stringstream& words);
   // The older "rebuild" command: "pause", "resume" or a drive list.
-  virtual int runRebuildCommand(std::stringstream& words);
+  [[nodiscard]] virtual int runRebuildCommand(std::stringstream& words);
   // The stripe text of the unit itself (stripeTextOf its own address).
   virtual std::string stripeText();
   virtual std::string stripeTextOf(CmlAddress unitAddress);
-  virtual int getStripeCode(bool cached);
+  [[nodiscard]] virtual int getStripeCode(bool cached);
   virtual int setIgnoreEcc(bool on);
   virtual bool getIgnoreEcc(bool cached);
   virtual std::string ignoreEccText();
   // Writes its own progress line unless the quiet word says otherwise.
-  virtual int setWriteCache(bool on, const std::string& quietWord);
+  [[nodiscard]] virtual int setWriteCache(bool on, const std::string& quietWord);
   virtual bool getWriteCache(bool cached);
   virtual void setReadCache(const std::string& policy, bool forNewUnit);
   virtual std::string cacheText();
-  virtual int printTableRow();
+  [[nodiscard]] virtual int printTableRow();
   virtual int showUnit(bool withHeader);
-  virtual int show(std::stringstream& words);
+  [[nodiscard]] virtual int show(std::stringstream& words);
   // Drives per group of a RAID-50 unit; 0 for every other kind.
-  virtual int getGroupSize(bool fromObject);
+  [[nodiscard]] virtual int getGroupSize(bool fromObject);
   virtual int startRebuild(bool ignoreEcc);
-  virtual int resumeRebuild();
+  [[nodiscard]] virtual int resumeRebuild();
   virtual int pauseRebuild();
-  virtual int showDizuduzu();
+  [[nodiscard]] virtual int showDizuduzu();
   virtual int setDizuduzu(const std::string& policy);
   // Only a RAID-6 unit has parity records: CLI error 25 elsewhere.
-  virtual int getParityCount();
+  [[nodiscard]] virtual int getParityCount();
 
   // ---- creation: the parsing routines the kinds share ----
   // Lower-cases every character of the word in place.
   static void toLowerWord(std::string& word);
   // "k" + size in KB (the first character is skipped): the stripe code of
   // 8K to 1024K; CLI error 27 for any other size.
-  int parseStripeWord(const std::string& word);
+  [[nodiscard]] int parseStripeWord(const std::string& word);
   // list: "vol=a:b:c:d", up to four sizes in GB; else "v0=n", one size.
   // Each size 1 to 32768 is kept shifted left by 20 bits.
-  int parseVolumeSizes(const std::string& word, bool list);
+  [[nodiscard]] int parseVolumeSizes(const std::string& word, bool list);
   // CLI error 101 for a name longer than 20 characters.
-  int checkNameLength(const std::string& text);
+  [[nodiscard]] int checkNameLength(const std::string& text);
   int parseReadCacheWord(const std::string& word);
-  int parseNoCacheWord(const std::string& word);
+  [[nodiscard]] int parseNoCacheWord(const std::string& word);
   int parseNoScanWord(const std::string& word);
   // The value of "rapidrecovery=": "all", "rebuild" or "disable".
-  int parseRapidRecoveryWord(const std::string& value);
+  [[nodiscard]] int parseRapidRecoveryWord(const std::string& value);
   // Asks whether the volume sizes are to be given one by one, then asks
   // for them (volumeDialogue).
-  int askVolumeDialogue();
+  [[nodiscard]] int askVolumeDialogue();
   int volumeDialogue();
 
   // ---- command handlers (each reads its own words from the stream) ----
-  int migrate(std::stringstream& words);
+  [[nodiscard]] int migrate(std::stringstream& words);
   int showCommand(std::stringstream& words);
-  int flushCommand(std::stringstream& words);
+  [[nodiscard]] int flushCommand(std::stringstream& words);
   int removeCommand(std::stringstream& words);
-  int deleteCommand(std::stringstream& words);
+  [[nodiscard]] int deleteCommand(std::stringstream& words);
   int resumeCommand(std::stringstream& words);
-  int pauseCommand(std::stringstream& words);
+  [[nodiscard]] int pauseCommand(std::stringstream& words);
   int setCommand(std::stringstream& words);
-  int startCommand(std::stringstream& words);
+  [[nodiscard]] int startCommand(std::stringstream& words);
   int stopCommand(std::stringstream& words);
   // Also reached straight from the shell's older "set" command; virtual so
   // that the shell's tests can watch it.
-  virtual int setAutoVerify(bool on);
+  [[nodiscard]] virtual int setAutoVerify(bool on);
 
   // ---- plain getters ----
   int getKindCode() const { return unitType; }
@@ -157,15 +157,15 @@ class LogicalDisk : public Object {
   // numbers and ascending ranges joined by ':') to `driveList`, sorted.
   // CLI error 144 for a malformed list, a descending range or a number
   // beyond the port numbers; 8 for a drive named twice. Returns 1.
-  int parseDriveList(const std::string& word);
+  [[nodiscard]] int parseDriveList(const std::string& word);
   // cached: `driveList`; else the unit's drives from the library.
   std::list<int> getDriveList(bool cached);
   CmlAddressList128 getDriveAddresses();
   // Before a unit is built from `driveList`: count, presence, usability
   // and interface of each drive. Returns 1 or throws.
-  int checkDrivesUsable();
+  [[nodiscard]] int checkDrivesUsable();
   // Every excluded drive must be a drive of the source unit (CLI error 47).
-  int checkExcludedDrives(LogicalDisk* source);
+  [[nodiscard]] int checkExcludedDrives(LogicalDisk* source);
   // `mergedDrives` without the excluded and the source unit's drives.
   std::list<int> mergedDriveList();
 
@@ -196,41 +196,41 @@ class LogicalDisk : public Object {
   void printTableHeader() const;
   // The report rows of RAID-0, 1, 5 and 6 units (their drives below them)
   // and of RAID-10 and 50 units (groups, then drives), volumes last.
-  int showRaidUnit(bool withHeader);
+  [[nodiscard]] int showRaidUnit(bool withHeader);
   int showNestedUnit(bool withHeader);
   void printVolumeRows() const;
   // The report of the older output style.
-  int showOldStyle();
+  [[nodiscard]] int showOldStyle();
   // The attributes "show all" shows, in order.
   std::list<std::string> allAttributesList() const;
   // One line per attribute word; an unknown word is named as such.
   void showAttribute(const std::string& word);
 
   // ---- settings ----
-  int setCacheCommand(const std::string& value, const std::string& quietWord);
+  [[nodiscard]] int setCacheCommand(const std::string& value, const std::string& quietWord);
   int setWriteDpo(const std::string& value);
-  int setAutoVerifyCommand(const std::string& value);
+  [[nodiscard]] int setAutoVerifyCommand(const std::string& value);
   int setIgnoreEccCommand(const std::string& value);
-  int setNameCommand(const std::string& value);
+  [[nodiscard]] int setNameCommand(const std::string& value);
   int setName(const std::string& value);
-  int setQueuePolicyCommand(const std::string& value);
+  [[nodiscard]] int setQueuePolicyCommand(const std::string& value);
   int setQueuePolicy(const std::string& value);
-  int setDizuduzuCommand(const std::string& value, const std::string& quietWord);
+  [[nodiscard]] int setDizuduzuCommand(const std::string& value, const std::string& quietWord);
   int setIdentify(const std::string& value);
-  int setRapidRecoveryCommand(const std::string& value, const std::string& quietWord);
+  [[nodiscard]] int setRapidRecoveryCommand(const std::string& value, const std::string& quietWord);
   // choice: 2 all, 3 rebuild, 4 disable (other values change nothing).
-  int applyRapidRecovery(int choice, const std::string& quietWord);
+  [[nodiscard]] int applyRapidRecovery(int choice, const std::string& quietWord);
   int setIgnoreBbu(const std::string& value);
   // word: the whole attribute word; it must be the last word.
-  int setStandbyTimer(std::stringstream& words, const std::string& word);
+  [[nodiscard]] int setStandbyTimer(std::stringstream& words, const std::string& word);
   bool getAutoVerify(bool cached);
 
   // ---- background tasks ----
-  int startRebuildCommand(std::stringstream& words);
+  [[nodiscard]] int startRebuildCommand(std::stringstream& words);
   int startVerifyCommand(std::stringstream& words);
-  int stopVerifyCommand(std::stringstream& words);
+  [[nodiscard]] int stopVerifyCommand(std::stringstream& words);
   int startVerify();
-  int stopVerify();
+  [[nodiscard]] int stopVerify();
 
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.

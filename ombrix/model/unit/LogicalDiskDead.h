@@ -19,19 +19,19 @@ class LogicalDiskDead : public LogicalDisk {
   explicit LogicalDiskDead(Controller* owner);
   ~LogicalDiskDead() override;
 
-  int parseOldCreateOptions(std::stringstream& words) override;
+  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  int checkCreateParameters() override;
+  [[nodiscard]] int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  int checkMigration(LogicalDisk* source) override;
+  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
   int runRebuildCommand(std::stringstream& words) override;
   std::string stripeText() override;
-  int getStripeCode(bool cached) override;
+  [[nodiscard]] int getStripeCode(bool cached) override;
   int setIgnoreEcc(bool on) override;
   std::string ignoreEccText() override;
-  int startRebuild(bool ignoreEcc) override;
+  [[nodiscard]] int startRebuild(bool ignoreEcc) override;
   int resumeRebuild() override;
-  int pauseRebuild() override;
+  [[nodiscard]] int pauseRebuild() override;
 };
 
 #endif

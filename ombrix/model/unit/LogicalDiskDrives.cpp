@@ -38,7 +38,7 @@ bool isListCharacter(char c) {
 }
 
 // A number of the list, refused when it passes the port numbers.
-int portNumber(const std::string& digits) {
+[[nodiscard]] int portNumber(const std::string& digits) {
   const auto port = typed::number(digits, kMaxPortNumber);
   if (!port) LogicalDisk::throwCliError(kInvalidDrives);
   return static_cast<int>(*port);

@@ -16,14 +16,14 @@ class LogicalDiskRaid1 : public LogicalDisk {
   explicit LogicalDiskRaid1(Controller* controller);
   ~LogicalDiskRaid1() override;
 
-  int parseOldCreateOptions(std::stringstream& words) override;
+  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  int checkCreateParameters() override;
+  [[nodiscard]] int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  int checkMigration(LogicalDisk* source) override;
+  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
   // A mirror has no stripe.
   std::string stripeText() override;
-  int getStripeCode(bool cached) override;
+  [[nodiscard]] int getStripeCode(bool cached) override;
   int showUnit(bool withHeader) override;
 };
 

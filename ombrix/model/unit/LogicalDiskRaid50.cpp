@@ -11,7 +11,7 @@ constexpr int kLargestGroup = 16;
 
 // The group size chosen for a drive count when the user named none; 0 for
 // a count the table does not hold.
-int groupSizeFor(size_t drives) {
+[[nodiscard]] int groupSizeFor(size_t drives) {
   static const struct {
     size_t drives;
     int group;

@@ -18,15 +18,15 @@ class LogicalDiskRaid50 : public LogicalDisk {
   explicit LogicalDiskRaid50(Controller* controller);
   ~LogicalDiskRaid50() override;
 
-  int parseOldCreateOptions(std::stringstream& words) override;
+  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  int checkCreateParameters() override;
+  [[nodiscard]] int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  int checkMigration(LogicalDisk* source) override;
+  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
   int showUnit(bool withHeader) override;
   // fromObject: the group size of this object; else 3, the size every
   // grouped unit on the controller is taken to have.
-  int getGroupSize(bool fromObject) override;
+  [[nodiscard]] int getGroupSize(bool fromObject) override;
 
   // "g" + one of 3 to 16 exactly (no sign, no leading zero): the group
   // size; anything else: CLI error 30.

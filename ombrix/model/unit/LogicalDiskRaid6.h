@@ -18,14 +18,14 @@ class LogicalDiskRaid6 : public LogicalDisk {
   explicit LogicalDiskRaid6(Controller* controller);
   ~LogicalDiskRaid6() override;
 
-  int parseOldCreateOptions(std::stringstream& words) override;
+  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  int checkCreateParameters() override;
+  [[nodiscard]] int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  int checkMigration(LogicalDisk* source) override;
+  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
   int showUnit(bool withHeader) override;
   // The unit's number of parity drives, read from the library and kept.
-  int getParityCount() override;
+  [[nodiscard]] int getParityCount() override;
 
   int32_t parityCount = 0;
 };

@@ -475,7 +475,7 @@ int LogicalDisk::showOldStyle() {
 namespace {
 
 // The unit's report in the shell's output style.
-int showReport(LogicalDisk& unit) {
+[[nodiscard]] int showReport(LogicalDisk& unit) {
   return theShell->isNewOutputStyle() ? unit.showUnit(true) : unit.showOldStyle();
 }
 

@@ -18,25 +18,25 @@ class LogicalDiskSpare : public LogicalDisk {
   explicit LogicalDiskSpare(Controller* controller);
   ~LogicalDiskSpare() override;
 
-  int flushCache() override;
+  [[nodiscard]] int flushCache() override;
   int parseOldCreateOptions(std::stringstream& words) override;
-  int parseCreateOptions(std::stringstream& words) override;
+  [[nodiscard]] int parseCreateOptions(std::stringstream& words) override;
   int checkCreateParameters() override;
-  int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
+  [[nodiscard]] int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
   int checkMigration(LogicalDisk* source) override;
-  int runVerifyCommand(std::stringstream& words) override;
+  [[nodiscard]] int runVerifyCommand(std::stringstream& words) override;
   int runRebuildCommand(std::stringstream& words) override;
   std::string stripeText() override;
-  int getStripeCode(bool cached) override;
+  [[nodiscard]] int getStripeCode(bool cached) override;
   int setIgnoreEcc(bool on) override;
   std::string ignoreEccText() override;
   bool getWriteCache(bool cached) override;
   std::string cacheText() override;
-  int startRebuild(bool ignoreEcc) override;
+  [[nodiscard]] int startRebuild(bool ignoreEcc) override;
   int resumeRebuild() override;
-  int pauseRebuild() override;
+  [[nodiscard]] int pauseRebuild() override;
   int showDizuduzu() override;
-  int setDizuduzu(const std::string& policy) override;
+  [[nodiscard]] int setDizuduzu(const std::string& policy) override;
 };
 
 #endif

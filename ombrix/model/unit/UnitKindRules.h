@@ -112,7 +112,7 @@ void checkRaidMigration(LogicalDisk& target, LogicalDisk& source);
 // none of its refused policies; on the newer ones 16K, 64K or 256K.
 void checkStripeAndPolicies(const LogicalDisk& unit, bool olderFamilyStripeAccepted);
 
-int generationOf(const LogicalDisk& unit);
+[[nodiscard]] int generationOf(const LogicalDisk& unit);
 // Generation 3, the older family.
 bool isOlderFamily(const LogicalDisk& unit);
 

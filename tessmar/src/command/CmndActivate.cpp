@@ -44,7 +44,7 @@ bool CountVolumes(CONTROLLER_INFO *ctx, U32 *count) {
 
 }  // namespace
 
-U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
+[[nodiscard]] U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   ZOLLIB2_HANDLE adapter = PtrControllerInfo->ZolLibAdapterInfo.Handle;
   U32 count = 0;
   if (!CountVolumes(PtrControllerInfo, &count)) return 0;
@@ -93,7 +93,7 @@ U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   return 0;
 }
 
-U32 CmndActivate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndActivate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
   if (argc != 4) {
     PalPrintToConsole("%s\n", kActivateUsage);
     return 0;
@@ -107,7 +107,7 @@ U32 CmndActivate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32)
   return ActivateRaidVolume(PtrControllerInfo, volumeId);
 }
 
-U32 CmndConstChk(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags) {
+[[nodiscard]] U32 CmndConstChk(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags) {
   if (argc != 4 && argc != 5) {
     PalPrintToConsole("%s\n", kConstChkUsage);
     return 0;

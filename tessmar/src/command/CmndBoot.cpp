@@ -92,7 +92,7 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
 
 // Reads the page in effect, clears the other slot when it names the same
 // device, fills the own slot and writes the page to NVRAM once.
-U32 WriteBootChoice(CONTROLLER_INFO *ctx, const BootCommand &cmd, const BootChoice &choice) {
+[[nodiscard]] U32 WriteBootChoice(CONTROLLER_INFO *ctx, const BootCommand &cmd, const BootChoice &choice) {
   ZOLLIB2_HANDLE *adapter = &ctx->ZolLibAdapterInfo.Handle;
   Mpi2BiosPage2 page{};
   U32 length = sizeof page;
@@ -122,7 +122,7 @@ U32 WriteBootChoice(CONTROLLER_INFO *ctx, const BootCommand &cmd, const BootChoi
   return 1;
 }
 
-U32 BootVolume(CONTROLLER_INFO *ctx, U32 argc, CHAR **argv, const BootCommand &cmd) {
+[[nodiscard]] U32 BootVolume(CONTROLLER_INFO *ctx, U32 argc, CHAR **argv, const BootCommand &cmd) {
   if (argc != 4) {
     PalPrintToConsole("%s: Incorrect number of command line parameters for '%s' command!\n", TESSMAR_PROGRAM_NAME_ERR,
                       cmd.name);
@@ -182,7 +182,7 @@ bool FindEnclosure(CONTROLLER_INFO *ctx, U16 enclosureHandle, Mpi2SasEnclosurePa
   return false;
 }
 
-U32 BootDrive(CONTROLLER_INFO *ctx, U32 argc, CHAR **argv, const BootCommand &cmd) {
+[[nodiscard]] U32 BootDrive(CONTROLLER_INFO *ctx, U32 argc, CHAR **argv, const BootCommand &cmd) {
   if (argc != 4) {
     PalPrintToConsole("%s: Incorrect number of command line parameters for '%s' command!\n", TESSMAR_PROGRAM_NAME_ERR,
                       cmd.name);
@@ -211,15 +211,15 @@ U32 BootDrive(CONTROLLER_INFO *ctx, U32 argc, CHAR **argv, const BootCommand &cm
 
 }  // namespace
 
-U32 CmndBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
   return BootVolume(ptrControllerInfo, argc, argv, kBootIr);
 }
-U32 CmndAltBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndAltBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
   return BootVolume(ptrControllerInfo, argc, argv, kAltBootIr);
 }
-U32 CmndBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
   return BootDrive(ptrControllerInfo, argc, argv, kBootEncl);
 }
-U32 CmndAltBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndAltBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32) {
   return BootDrive(ptrControllerInfo, argc, argv, kAltBootEncl);
 }

@@ -78,14 +78,14 @@ void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
 
 // Whether a refusal reason is printed after the one before it: only a
 // reason that differs from it, and never around reason 26.
-BOOLEAN CreateReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev) {
+[[nodiscard]] BOOLEAN CreateReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev) {
   return entry.StatusValue != prev.StatusValue && entry.StatusValue != ZolLib2RCSIncompatibleDriveFound &&
                  prev.StatusValue != ZolLib2RCSIncompatibleDriveFound
              ? TRUE
              : FALSE;
 }
 
-U32 CmndCreate(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags) {
+[[nodiscard]] U32 CmndCreate(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags) {
   if (argc < 6) {
     PalPrintToConsole("%s: Incorrect number of command line parameters for 'CREATE' command!\n",
                       TESSMAR_PROGRAM_NAME_ERR);

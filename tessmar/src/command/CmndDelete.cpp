@@ -22,7 +22,7 @@ constexpr const CHAR kCountFailure[] = "%s: failure getting RAID Volume count; Z
 
 // Block 0 of RAID0, RAID1E and RAID10 volumes is cleared on deletion; a
 // RAID1 volume keeps it.
-BOOLEAN ClearLbaZeroFor(const ZOLLIB2_RAID_VOLUME_INFO &volume) {
+[[nodiscard]] BOOLEAN ClearLbaZeroFor(const ZOLLIB2_RAID_VOLUME_INFO &volume) {
   const U32 type = volume.RaidConfig.VolumeType;
   return type == ZolLib2RaidVolumeTypeRaid0 || type == ZolLib2RaidVolumeTypeRaid1E ||
                  type == ZolLib2RaidVolumeTypeRaid10
@@ -50,7 +50,7 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
 
 }  // namespace
 
-U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo) {
+[[nodiscard]] U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo) {
   U32 count = 0;
   bool ok = ReadVolumeCount(PtrControllerInfo, &count);
   if (ok) {
@@ -89,7 +89,7 @@ U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo) {
   return 1;
 }
 
-U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
+[[nodiscard]] U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   U32 count = 0;
   if (!ReadVolumeCount(PtrControllerInfo, &count)) {
     PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
@@ -114,7 +114,7 @@ U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   return 1;
 }
 
-U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **, U32 CommandFlags) {
+[[nodiscard]] U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **, U32 CommandFlags) {
   if (Argc != 3 && Argc != 4) {
     PalPrintToConsole("%s\n", kDeleteUsage);
     return 0;
@@ -135,7 +135,7 @@ U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **, U32 Com
   return 1;
 }
 
-U32 CmndSetVolConfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags) {
+[[nodiscard]] U32 CmndSetVolConfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags) {
   if (Argc != 4 && Argc != 5) {
     PalPrintToConsole("%s\n", kDeleteVolumeUsage);
     return 0;

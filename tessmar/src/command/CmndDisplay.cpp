@@ -97,7 +97,7 @@ void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PA
   }
 }
 
-BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page) {
+[[nodiscard]] BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page) {
   U32 length = kBiosPage2Size;
   const QOV_STATUS status = PalMpiConfigGetPage(&PtrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeBios, 2,
                                                 0, ZolLib2ConfigActionCurrent, page, &length);
@@ -109,7 +109,7 @@ BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page) {
   return TRUE;
 }
 
-U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+[[nodiscard]] U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   const ZOLLIB2_DRIVER_ADAPTER_INFO &adapter = PtrControllerInfo->ZolLibAdapterInfo.DriverAdapterInfo;
   DisplayPrint(fPtr, "%sController information\n%s", kRule, kRule);
   DisplayPrint(fPtr, "  Controller type                         : %s\n", GetAdapterTypeStr(adapter.PciDeviceId));
@@ -164,7 +164,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   return 1;
 }
 
-U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+[[nodiscard]] U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
   DisplayPrint(fPtr, "%sIR Volume information\n%s", kRule, kRule);
 
@@ -268,7 +268,7 @@ U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   return result;
 }
 
-U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
+[[nodiscard]] U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
   if (Argc < 3 || Argc > 5) {
     PalPrintToConsole("%s\n", kDisplayUsage);
     return 0;

@@ -55,7 +55,7 @@ const ZOLLIB2_DRIVER_DEVICE_INFO &driverInfoOf(const DEVICE_LIST &e) {
   return static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(e.ptrDeviceInfo)->DriverDeviceInfo;
 }
 
-int compareDeviceEnclosureId(const void *a, const void *b) {
+[[nodiscard]] int compareDeviceEnclosureId(const void *a, const void *b) {
   const ZOLLIB2_DRIVER_DEVICE_INFO &x = driverInfoOf(*static_cast<const DEVICE_LIST *>(a));
   const ZOLLIB2_DRIVER_DEVICE_INFO &y = driverInfoOf(*static_cast<const DEVICE_LIST *>(b));
   if (x.EnclosureNum != y.EnclosureNum) return x.EnclosureNum < y.EnclosureNum ? -1 : 1;
@@ -119,7 +119,7 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
 }
 
 // SAS device page 0 of a device handle; TRUE when read.
-BOOLEAN readSasDevicePage0(CONTROLLER_INFO *ctx, U16 devHandle, U8 *page) {
+[[nodiscard]] BOOLEAN readSasDevicePage0(CONTROLLER_INFO *ctx, U16 devHandle, U8 *page) {
   U32 length = kSasDevicePage0Size;
   const QOV_STATUS status =
       PalMpiConfigGetPage(&ctx->ZolLibAdapterInfo.Handle, kSasDevicePageHandleForm | devHandle, kMpi2PageTypeExtended,
@@ -133,7 +133,7 @@ BOOLEAN readSasDevicePage0(CONTROLLER_INFO *ctx, U16 devHandle, U8 *page) {
   return TRUE;
 }
 
-U32 deviceInfoWord(const U8 *page) {
+[[nodiscard]] U32 deviceInfoWord(const U8 *page) {
   U32 v = 0;
   PalMemCpy(&v, page + offsetof(Mpi2SasDevicePage0, DeviceInfo), sizeof v);
   return v;
@@ -141,7 +141,7 @@ U32 deviceInfoWord(const U8 *page) {
 
 // The OEM FRU line of one block; FALSE when SAS device page 0 could not be
 // read.
-BOOLEAN HandleJovFru(CONTROLLER_INFO *ctx, ZOLLIB2_DRIVER_DEVICE_INFO driverDeviceInfo, ZOLLIB2_HANDLE deviceHandle,
+[[nodiscard]] BOOLEAN HandleJovFru(CONTROLLER_INFO *ctx, ZOLLIB2_DRIVER_DEVICE_INFO driverDeviceInfo, ZOLLIB2_HANDLE deviceHandle,
                      PAL_FILE *fPtr) {
   U8 *page = static_cast<U8 *>(PalZeroAlloc(kSasDevicePage0Size));
   if (page == nullptr) return TRUE;
@@ -231,7 +231,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
 
 }  // namespace
 
-BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *fPtr) {
+[[nodiscard]] BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *fPtr) {
   const ZOLLIB2_DRIVER_DEVICE_INFO &d = driverInfoOf(e);
   const U8 p = d.inquiryData[0] & 0x1F;
   const bool attached = e.deviceInfoType == kAttachedDevice;
@@ -316,7 +316,7 @@ BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *f
   return fru;
 }
 
-BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record) {
+[[nodiscard]] BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record) {
   if (list->used >= list->capacity) {
     PalMemFree(record);
     ++list->leftOut;
@@ -328,7 +328,7 @@ BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record) {
   return TRUE;
 }
 
-U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+[[nodiscard]] U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
   DisplayPrint(fPtr, "%sPhysical device information\n%s", kRule, kRule);
 
@@ -489,7 +489,7 @@ U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   return result;
 }
 
-U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+[[nodiscard]] U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
   DisplayPrint(fPtr, "%sEnclosure information\n%s", kRule, kRule);
   U8 *bios2 = static_cast<U8 *>(PalZeroAlloc(sizeof(Mpi2BiosPage2)));

@@ -54,7 +54,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
 // Whether a refusal reason is printed after the one before it: a repeated
 // reason once (reason 26 again when its kinds differ), and the SAS/SATA or
 // SSD mix not twice in its two spellings.
-BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev) {
+[[nodiscard]] BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev) {
   if (entry.StatusValue == prev.StatusValue)
     return entry.StatusValue == ZolLib2RCSIncompatibleDriveFound && entry.SubStatus != prev.SubStatus ? TRUE : FALSE;
   const auto sameMix = [](const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &mix, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &plain) {
@@ -66,7 +66,7 @@ BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, cons
   return sameMix(entry, prev) || sameMix(prev, entry) ? FALSE : TRUE;
 }
 
-U32 CmndSetstate(CONTROLLER_INFO *ptrControllerInfo, U32 Argc, CHAR **Argv, U32) {
+[[nodiscard]] U32 CmndSetstate(CONTROLLER_INFO *ptrControllerInfo, U32 Argc, CHAR **Argv, U32) {
   const bool remove = Argc > 4 && PalStricmp(Argv[3], "delete");
   if ((remove && Argc != 5) || (!remove && Argc != 4)) {
     PalPrintToConsole("%s\n", kHotSpareUsage);

@@ -69,7 +69,7 @@ void PrintUnreadableController(U32 index, QOV_STATUS status) {
                     static_cast<int>(index), static_cast<int>(status));
 }
 
-U32 CmndList() {
+[[nodiscard]] U32 CmndList() {
   U32 count = 0;
   const QOV_STATUS status = PalMpiGetAdapterCount(&count);
   // With no adapter at all the library answers a failure with a count of

@@ -27,7 +27,7 @@ void printUsageLocate() { PalPrintToConsole("%s\n", kLocateUsage); }
 
 // One SEP request by enclosure and slot; the call's status, and the
 // descriptor's IOC status in *iocStatus.
-QOV_STATUS sendSep(CONTROLLER_INFO *ctx, U8 action, U32 slotStatus, U32 encl, U32 bay, Mpi2SepReply *reply,
+[[nodiscard]] QOV_STATUS sendSep(CONTROLLER_INFO *ctx, U8 action, U32 slotStatus, U32 encl, U32 bay, Mpi2SepReply *reply,
                    U16 *iocStatus) {
   ZOLLIB2_IOCTL_REQUEST descriptor{};
   Mpi2SepRequest request{};
@@ -62,7 +62,7 @@ void printLastError() {
 
 }  // namespace
 
-U32 LocateDrive(CONTROLLER_INFO *PtrControllerInfo, U32 Encl, U32 Bay, U8 Action) {
+[[nodiscard]] U32 LocateDrive(CONTROLLER_INFO *PtrControllerInfo, U32 Encl, U32 Bay, U8 Action) {
   Mpi2SepReply reply{};
   U16 iocStatus = 0;
   if (sendSep(PtrControllerInfo, kMpi2SepActionReadStatus, 0, Encl, Bay, &reply, &iocStatus) != QOV_STATUS_SUCCESS) {
@@ -96,7 +96,7 @@ U32 LocateDrive(CONTROLLER_INFO *PtrControllerInfo, U32 Encl, U32 Bay, U8 Action
   return 1;
 }
 
-U32 CmndLocate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndLocate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
   if (argc < 5 || argc > 7) {
     printUsageLocate();
     return 0;

@@ -56,7 +56,7 @@ U8 *readLogPage(CONTROLLER_INFO *ctx, U32 *length, bool reportHeader) {
 
 // Writes the IR log into the open file: a header, then each entry as twelve
 // 32-bit words.
-U32 UploadIRLog(CONTROLLER_INFO *ptrControllerInfo, PAL_FILE *fPtr) {
+[[nodiscard]] U32 UploadIRLog(CONTROLLER_INFO *ptrControllerInfo, PAL_FILE *fPtr) {
   U32 length = 0;
   U8 *page = readLogPage(ptrControllerInfo, &length, false);
   if (page == nullptr) return 0;
@@ -94,7 +94,7 @@ U32 UploadIRLog(CONTROLLER_INFO *ptrControllerInfo, PAL_FILE *fPtr) {
 }
 
 // Empties the IR log: the page written back with no entries.
-U32 EraseIRLog(CONTROLLER_INFO *ptrControllerInfo) {
+[[nodiscard]] U32 EraseIRLog(CONTROLLER_INFO *ptrControllerInfo) {
   U32 length = 0;
   U8 *page = readLogPage(ptrControllerInfo, &length, true);
   if (page == nullptr) return 0;
@@ -112,7 +112,7 @@ U32 EraseIRLog(CONTROLLER_INFO *ptrControllerInfo) {
   return result;
 }
 
-U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
+[[nodiscard]] U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
   if (Argc < 4 || Argc > 6) {
     PalPrintToConsole("%s: Incorrect number of command line parameters for 'LOGIR' command!\n",
                       TESSMAR_PROGRAM_NAME_ERR);

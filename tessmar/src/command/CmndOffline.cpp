@@ -63,7 +63,7 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
 
 }  // namespace
 
-U32 CmndSetOffline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndSetOffline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
   U32 encl = 0, bay = 0;
   ZOLLIB2_RAID_PHYSDISK_INFO listed{};
   DriveKind kind = DriveKind::Unknown;
@@ -119,7 +119,7 @@ U32 CmndSetOffline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U3
   return 0;
 }
 
-U32 CmndSetOnline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
+[[nodiscard]] U32 CmndSetOnline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32) {
   U32 encl = 0, bay = 0;
   ZOLLIB2_RAID_PHYSDISK_INFO member{};
   DriveKind kind = DriveKind::Unknown;

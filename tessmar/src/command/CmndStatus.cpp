@@ -41,7 +41,7 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
 
 }  // namespace
 
-BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume) {
+[[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume) {
   const ZOLLIB2_RAID_VOLUME_STATUS &s = volume->RaidStatus;
   PalPrintToConsole("IR Volume %d\n", static_cast<int>(i + 1));
   PalPrintToConsole("  Volume ID                               : %d\n", static_cast<int>(volume->RaidConfig.DevHandle));
@@ -82,7 +82,7 @@ BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAI
   return TRUE;
 }
 
-U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
+[[nodiscard]] U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
   ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
   if (Argc > 3) {
     PalPrintToConsole("%s: too many command arguments!\n", TESSMAR_PROGRAM_NAME_ERR);

@@ -6,7 +6,7 @@ namespace {
 constexpr U32 kAnswerSize = 80;
 }  // namespace
 
-BOOLEAN ConfirmOneStage(const CHAR *notice, const CHAR *question) {
+[[nodiscard]] BOOLEAN ConfirmOneStage(const CHAR *notice, const CHAR *question) {
   if (notice != nullptr) PalPrintToConsole("%s", notice);
   PalPrintToConsole("%s", question);
   CHAR answer[kAnswerSize];
@@ -20,7 +20,7 @@ BOOLEAN ConfirmOneStage(const CHAR *notice, const CHAR *question) {
   return TRUE;
 }
 
-BOOLEAN ConfirmTwoStage(const CHAR *notice) {
+[[nodiscard]] BOOLEAN ConfirmTwoStage(const CHAR *notice) {
   if (!ConfirmOneStage(notice,
                        "WARNING: Proceeding with this operation may cause data loss or data\n         corruption. Are "
                        "you sure you want to proceed (YES/NO)? "))

@@ -9,9 +9,9 @@
 
 // The notice (may be null), the question, one answer that must be YES.
 // TRUE when the command may go on; otherwise the abort line was printed.
-BOOLEAN ConfirmOneStage(const CHAR *notice, const CHAR *question);
+[[nodiscard]] BOOLEAN ConfirmOneStage(const CHAR *notice, const CHAR *question);
 // The data-loss question answered YES, then the last-chance question
 // answered NO.
-BOOLEAN ConfirmTwoStage(const CHAR *notice);
+[[nodiscard]] BOOLEAN ConfirmTwoStage(const CHAR *notice);
 
 #endif

@@ -10,7 +10,7 @@ constexpr U32 kIoc6Size = 60;
 static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
 }  // namespace
 
-U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo) {
+[[nodiscard]] U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo) {
   // With no adapter at all the library answers a failure with a count of
   // 0: the count is looked at before the status.
   U32 count = 0;

@@ -68,6 +68,6 @@ static_assert(offsetof(CONTROLLER_INFO, Pi_Support) == 4);
 // 0 otherwise.
 inline constexpr U32 kControllerListingFailed = 2;
 inline constexpr U32 kControllerUnreadable = 3;
-U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo);
+[[nodiscard]] U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo);
 
 #endif

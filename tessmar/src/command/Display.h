@@ -12,9 +12,9 @@
 extern BOOLEAN gJovFRU;
 
 // The sections; 1 for success.
-U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
+[[nodiscard]] U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
-U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
+[[nodiscard]] U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 
 // An entry of DISPLAY's device list: 1 attached device (a
@@ -33,10 +33,10 @@ struct DISPLAY_DEVICE_LIST {
   U32 leftOut;
 };
 // TRUE when the entry was kept.
-BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record);
+[[nodiscard]] BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record);
 
 // One device block; the result of its OEM FRU step (TRUE without one).
-BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *PtrControllerInfo, const DEVICE_LIST &e, PAL_FILE *fPtr);
+[[nodiscard]] BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *PtrControllerInfo, const DEVICE_LIST &e, PAL_FILE *fPtr);
 
 // One piece of section text: formatted into the 256-character line buffer,
 // then written to the console and to fPtr (nothing for a null file).
@@ -48,8 +48,8 @@ void DebugLastIocStatus(U32 level);
 void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr);
 // STATUS's lines of volume index i; FALSE when a running operation reports
 // no blocks on an enabled volume.
-BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume);
+[[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume);
 // BIOS page 2 in effect into `page` (112 bytes); TRUE when it was read.
-BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page);
+[[nodiscard]] BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page);
 
 #endif

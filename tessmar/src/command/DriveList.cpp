@@ -42,7 +42,7 @@ bool isLookupDisk(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
 }
 
 // The Encl:Bay word of a lookup: 1 with both numbers when valid.
-U32 lookupPlace(CONTROLLER_INFO *info, const CHAR *arg, U32 *encl, U32 *bay) {
+[[nodiscard]] U32 lookupPlace(CONTROLLER_INFO *info, const CHAR *arg, U32 *encl, U32 *bay) {
   bool colon = false;
   for (const CHAR *p = arg; *p != '\0'; ++p) colon = colon || *p == ':';
   if (!colon) {
@@ -63,7 +63,7 @@ void copyOut(Record *to, const Record *from, U32 size) {
 
 }  // namespace
 
-U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo) {
+[[nodiscard]] U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   FreeDeviceInfoList();
   U32 count = 0;
   QOV_STATUS status = PalMpiGetDeviceCount(adapterOf(PtrControllerInfo), &count);
@@ -90,7 +90,7 @@ U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   return 1;
 }
 
-U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo) {
+[[nodiscard]] U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   FreeHotSpareInfoList();
   U32 count = 0;
   QOV_STATUS status = PalMpiGetRaidHotSpareCount(adapterOf(PtrControllerInfo), &count);
@@ -117,7 +117,7 @@ U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   return 1;
 }
 
-U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo) {
+[[nodiscard]] U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   FreePhysDiskInfoList();
   U32 volumes = 0;
   QOV_STATUS status = PalMpiGetRaidVolumeCount(adapterOf(PtrControllerInfo), &volumes);
@@ -165,7 +165,7 @@ U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo) {
   return 1;
 }
 
-U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
+[[nodiscard]] U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
                                U32 deviceInfoSize) {
   U32 encl = 0, bay = 0;
   if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return 0;
@@ -180,7 +180,7 @@ U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *a
   return 0;
 }
 
-U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
+[[nodiscard]] U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 physDiskInfoSize) {
   U32 encl = 0, bay = 0;
   if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return 0;
@@ -194,7 +194,7 @@ U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR 
   return 0;
 }
 
-U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
+[[nodiscard]] U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 deviceInfoSize) {
   U32 encl = 0, bay = 0;
   if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return 0;

@@ -31,20 +31,20 @@ inline constexpr U8 TESSMAR_PERIPHERAL_ZONED_DISK = 0x14;
 // (fully, or up to an allocation failure or, for members, up to a failed
 // volume, count or member read), 0 when the library refused the count or a
 // device or hot-spare read.
-U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo);
+[[nodiscard]] U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo);
 U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo);
-U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo);
+[[nodiscard]] U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo);
 
 // 1 and a copy of the record (at most `size` bytes) when a drive sits at
 // the Encl:Bay of `arg`; 0 otherwise. A word without ':' prints the
 // "Only Enclosure:Bay" text; an invalid word the invalid-value text. The
 // device lookup takes only disks (peripheral type 0x00, and in tessmar3
 // also the zoned type 0x14).
-U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
+[[nodiscard]] U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
                                U32 deviceInfoSize);
-U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
+[[nodiscard]] U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 physDiskInfoSize);
-U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
+[[nodiscard]] U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 deviceInfoSize);
 
 void FreeDeviceInfoList();

@@ -7,7 +7,7 @@ namespace {
 bool parsePart(const CHAR *text, U32 *value) { return PalStrtoU32(text, value) && *value <= 0xFFFF; }
 }  // namespace
 
-U32 GetEnclBayNum(CONTROLLER_INFO *, const CHAR *CmdArg, BOOLEAN optionTypeBay, U32 *Encl, U32 *Bay) {
+[[nodiscard]] U32 GetEnclBayNum(CONTROLLER_INFO *, const CHAR *CmdArg, BOOLEAN optionTypeBay, U32 *Encl, U32 *Bay) {
   *Encl = 0;
   *Bay = 0;
   if (optionTypeBay != TRUE) {

@@ -11,6 +11,6 @@ struct CONTROLLER_INFO;
 // 1 when CmdArg is a valid Encl:Bay word; both numbers are written in every
 // case (0 when not parsed). Enclosure and bay above 65535 are refused: they
 // name no drive.
-U32 GetEnclBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *CmdArg, BOOLEAN optionTypeBay, U32 *Encl, U32 *Bay);
+[[nodiscard]] U32 GetEnclBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *CmdArg, BOOLEAN optionTypeBay, U32 *Encl, U32 *Bay);
 
 #endif

@@ -15,7 +15,7 @@ void PrintIocStatus() {
   PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR, ioc.IocStatus, ioc.IocLogInfo);
 }
 
-QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume) {
+[[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume) {
   PalMemSet(volume, 0, sizeof *volume);
   U32 size = sizeof *volume;
   return PalMpiGetRaidVolumeInfo(nullptr, index, &ctx->ZolLibAdapterInfo.Handle, TRUE, volume, &size);

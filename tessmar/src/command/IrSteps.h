@@ -27,6 +27,6 @@ struct VolumeSearchRule {
 VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLIB2_RAID_VOLUME_INFO *volume,
                             VolumeSearchRule rule, bool *readFailed);
 // Reads one volume by index into a cleared record.
-QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume);
+[[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume);
 
 #endif

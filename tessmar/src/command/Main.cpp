@@ -49,7 +49,7 @@ void CheckForDebugLevel() {
   gDebugLevel = level;
 }
 
-BOOLEAN CheckForPromptFlag(U32 argc, CHAR **argv) {
+[[nodiscard]] BOOLEAN CheckForPromptFlag(U32 argc, CHAR **argv) {
   if (argc < 4) return FALSE;
   for (U32 i = 3; i < argc; ++i) {
     if (PalStricmp(argv[i], "noprompt")) return TRUE;
@@ -59,7 +59,7 @@ BOOLEAN CheckForPromptFlag(U32 argc, CHAR **argv) {
 
 BOOLEAN CheckForResetFlag(U32, CHAR **) { return FALSE; }
 
-U32 ExecuteCommand(U32 argc, CHAR **argv) {
+[[nodiscard]] U32 ExecuteCommand(U32 argc, CHAR **argv) {
   PalDebugPrint(4, "%s: Entering Execute Command %d \n", TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(argc));
   if (argc < 2) {
     PalPrintToConsole(TESSMAR_PREFIX "No command specified.\n");
@@ -124,7 +124,7 @@ U32 ExecuteCommand(U32 argc, CHAR **argv) {
   return result;
 }
 
-U32 tessmarMain(U32 argc, CHAR **argv) {
+[[nodiscard]] U32 tessmarMain(U32 argc, CHAR **argv) {
   PalPrintToConsole(TESSMAR_BANNER_TITLE);
   PalPrintToConsole("Version %s (%s) \n", TESSMAR_VER_STRING, TESSMAR_VER_DATE);
   PalPrintToConsole(TESSMAR_BANNER_RIGHTS "\n");

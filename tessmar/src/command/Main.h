@@ -8,14 +8,14 @@
 
 // The whole run: banner, debug level, library start, one command; 0 when
 // the command succeeded, 1 otherwise.
-U32 tessmarMain(U32 argc, CHAR **argv);
+[[nodiscard]] U32 tessmarMain(U32 argc, CHAR **argv);
 // 1 success, 0 failure, 2 when no controller exists at the given index.
-U32 ExecuteCommand(U32 argc, CHAR **argv);
+[[nodiscard]] U32 ExecuteCommand(U32 argc, CHAR **argv);
 // Sets gDebugLevel from the environment.
 void CheckForDebugLevel();
 // TRUE when "noprompt" follows the command word.
-BOOLEAN CheckForPromptFlag(U32 argc, CHAR **argv);
+[[nodiscard]] BOOLEAN CheckForPromptFlag(U32 argc, CHAR **argv);
 // No word of the command line asks for an adapter reset.
-BOOLEAN CheckForResetFlag(U32 argc, CHAR **argv);
+[[nodiscard]] BOOLEAN CheckForResetFlag(U32 argc, CHAR **argv);
 
 #endif

@@ -236,7 +236,7 @@ void PrintUsage() {
 #endif
 }
 
-U32 CmndHelp(U32 argc, CHAR **argv) {
+[[nodiscard]] U32 CmndHelp(U32 argc, CHAR **argv) {
   if (argc == 2) {
     PalPrintToConsole(TESSMAR_PREFIX "Invalid command parameter.\n");
     PalPrintToConsole("%s", kHelpCmdUsageMsg);

@@ -8,6 +8,6 @@
 
 void PrintUsage();
 // HELP: argv[2] is the topic when argc is 3. 1 when a help text was shown.
-U32 CmndHelp(U32 argc, CHAR **argv);
+[[nodiscard]] U32 CmndHelp(U32 argc, CHAR **argv);
 
 #endif

@@ -29,12 +29,12 @@ VOID MemCopy(const VOID* src, VOID* dest, U32 size) {
     if (src != nullptr && dest != nullptr && size != 0) std::memmove(dest, src, size);
 }
 
-BOOLEAN MemCompare(const CHAR* first, const CHAR* second, U32 size) {
+[[nodiscard]] BOOLEAN MemCompare(const CHAR* first, const CHAR* second, U32 size) {
     if (size == 0) return TRUE;
     return first != nullptr && second != nullptr && std::memcmp(first, second, size) == 0;
 }
 
-BOOLEAN StrCompare(const CHAR* first, const CHAR* second) {
+[[nodiscard]] BOOLEAN StrCompare(const CHAR* first, const CHAR* second) {
     return first != nullptr && second != nullptr && std::strcmp(first, second) == 0;
 }
 
@@ -73,7 +73,7 @@ void freeSlot(PAL_FILE_HANDLE& slot) {
 
 // open(2) of a file the user named, as the mode asks; -1 unless it is a
 // regular file.
-int openUserFile(const CHAR* fileName, bool forWriting) {
+[[nodiscard]] int openUserFile(const CHAR* fileName, bool forWriting) {
     int flags = O_CLOEXEC | O_NONBLOCK;
     flags |= forWriting ? (O_WRONLY | O_CREAT | O_NOFOLLOW) : O_RDONLY;
     int fd = ::open(fileName, flags, 0666);
@@ -110,7 +110,7 @@ PTR_PAL_FILE_HANDLE getFileHandle(U32 handle) {
     return nullptr;
 }
 
-U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size) {
+[[nodiscard]] U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size) {
     numberFiles();
     if (fileName == nullptr || mode == nullptr) return INVALID_FILE;
     bool forWriting = mode[0] == 'w';
@@ -174,7 +174,7 @@ VOID FileClose(U32 handle) {
     if (slot != nullptr) freeSlot(*slot);
 }
 
-BOOLEAN FileCommit(U32 handle, int* error) {
+[[nodiscard]] BOOLEAN FileCommit(U32 handle, int* error) {
     int ownError = 0;
     if (error == nullptr) error = &ownError;
     ReplacementFile* output = replacementOf(handle);
@@ -196,7 +196,7 @@ U8 FileRead(U32 handle, U32 length, U8* buffer) {
     return std::fread(buffer, 1, length, stream) == length ? FILE_SUCCESS : FILE_INVALID_LENGTH;
 }
 
-BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer) {
+[[nodiscard]] BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer) {
     if (ReplacementFile* output = replacementOf(handle)) {
         if (length == 0) return TRUE;
         return buffer != nullptr && output->write(buffer, length) ? TRUE : FALSE;
@@ -237,7 +237,7 @@ PalConsole& PalGetConsole() { return *gConsole; }
 
 int GetChar() { return gConsole->getChar(); }
 
-BOOLEAN GetInputString(CHAR* buffer, U32 size) {
+[[nodiscard]] BOOLEAN GetInputString(CHAR* buffer, U32 size) {
     if (buffer == nullptr || size == 0) return FALSE;
     U32 length = 0;
     bool any = false;
@@ -288,12 +288,12 @@ VOID PalRecordAdapter(U32 index, U32 handle) {
     if (index >= gIocStateRows) gIocStateRows = index + 1;
 }
 
-U32 GetIOCState(U32 handle) {
+[[nodiscard]] U32 GetIOCState(U32 handle) {
     U32* state = iocStateOf(handle);
     return state != nullptr ? *state : MPI2_IOC_STATE_FAULT;
 }
 
-BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo) {
+[[nodiscard]] BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo) {
     if (iocStatus != nullptr) *iocStatus = 0;
     if (iocLogInfo != nullptr) *iocLogInfo = 0;
     U32* state = iocStateOf(handle);
@@ -331,12 +331,12 @@ struct StatusSink {
 
 VOID PalSetAdapterRequests(PalAdapterRequests* requests) { gRequests = requests; }
 
-BOOLEAN SendDiagReset(U32 handle, BOOLEAN /*waitForReady: the driver's reset waits*/) {
+[[nodiscard]] BOOLEAN SendDiagReset(U32 handle, BOOLEAN /*waitForReady: the driver's reset waits*/) {
     if (U32* state = iocStateOf(handle)) *state = MPI2_IOC_STATE_READY;
     return gRequests != nullptr && gRequests->DiagReset(handle);
 }
 
-BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
+[[nodiscard]] BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
                              BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo) {
     StatusSink sink(iocStatus, iocLogInfo);
     return gRequests != nullptr &&
@@ -344,7 +344,7 @@ BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 
                                        sink.status, sink.logInfo);
 }
 
-BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
+[[nodiscard]] BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
                            U32* replyLength, U16* iocStatus, U32* iocLogInfo) {
     StatusSink sink(iocStatus, iocLogInfo);
     U32 ownReplyLength = 0;
@@ -355,13 +355,13 @@ BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, 
                                      sink.status, sink.logInfo);
 }
 
-BOOLEAN SendToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) {
+[[nodiscard]] BOOLEAN SendToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) {
     StatusSink sink(iocStatus, iocLogInfo);
     return gRequests != nullptr &&
            gRequests->ToolBoxClean(handle, flags, sink.status, sink.logInfo);
 }
 
-BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 extPageType,
+[[nodiscard]] BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 extPageType,
                          U32 pageAddress, U16* pageLength, U16* iocStatus, U32* iocLogInfo) {
     StatusSink sink(iocStatus, iocLogInfo);
     U16 length = 0;
@@ -374,7 +374,7 @@ BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 ex
     return TRUE;
 }
 
-BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 /*pageVer*/, U8 extPageType,
+[[nodiscard]] BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 /*pageVer*/, U8 extPageType,
                        U16 pageLength, U8 action, VOID* cfgPage, U32 pageAddress, U16* iocStatus,
                        U32* iocLogInfo) {
     StatusSink sink(iocStatus, iocLogInfo);
@@ -384,7 +384,7 @@ BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 /*pageVer*/, U8 e
                                      cfgPage, pageAddress, sink.status, sink.logInfo);
 }
 
-BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
+[[nodiscard]] BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
                         U32* iocLogInfo) {
     StatusSink sink(iocStatus, iocLogInfo);
     if (action != 2 && action != 4) return FALSE;
@@ -393,19 +393,19 @@ BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U
                                       sink.logInfo);
 }
 
-BOOLEAN SendPortEnable(U32, U8, U16* iocStatus, U32* iocLogInfo) {
+[[nodiscard]] BOOLEAN SendPortEnable(U32, U8, U16* iocStatus, U32* iocLogInfo) {
     clearStatus(iocStatus, iocLogInfo);
     if (iocStatus != nullptr) *iocStatus = 1;
     return TRUE;
 }
 
-BOOLEAN SendFirmwareHostBoot(U32, const U8*, U32, U16* iocStatus, U32* iocLogInfo) {
+[[nodiscard]] BOOLEAN SendFirmwareHostBoot(U32, const U8*, U32, U16* iocStatus, U32* iocLogInfo) {
     clearStatus(iocStatus, iocLogInfo);
     if (iocStatus != nullptr) *iocStatus = 1;
     return TRUE;
 }
 
-BOOLEAN RunDiagNVRAMTest(U32, U32, U32, U16* iocStatus) {
+[[nodiscard]] BOOLEAN RunDiagNVRAMTest(U32, U32, U32, U16* iocStatus) {
     if (iocStatus != nullptr) *iocStatus = 1;
     return TRUE;
 }

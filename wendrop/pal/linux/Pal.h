@@ -14,7 +14,7 @@
 // message-passing library and asks its version; logging off. FALSE when
 // the library does not start. The adapter requests go to the library from
 // here on.
-BOOLEAN PalInit();
+[[nodiscard]] BOOLEAN PalInit();
 // The library's report of its allocations still live.
 VOID PalExit();
 // The next adapter of the library's discovery, recorded operational;
@@ -22,7 +22,7 @@ VOID PalExit();
 // lists but could not read is reported too, so that the adapters after it
 // keep their numbers: *readStatus is then the library's status (else 0)
 // and the handle stays 0xFFFFFFFF.
-BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
+[[nodiscard]] BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
                         U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function,
                         U32* readStatus);
 
@@ -31,7 +31,7 @@ VOID* MemAlloc(U32 size);  // zero-filled; null on failure
 VOID MemFree(VOID* mem);
 VOID MemSet(VOID* mem, U8 fillChar, U32 size);
 VOID MemCopy(const VOID* src, VOID* dest, U32 size);
-BOOLEAN MemCompare(const CHAR* first, const CHAR* second, U32 size);
+[[nodiscard]] BOOLEAN MemCompare(const CHAR* first, const CHAR* second, U32 size);
 BOOLEAN StrCompare(const CHAR* first, const CHAR* second);
 
 // ---- files ----
@@ -56,7 +56,7 @@ VOID PalResetFiles();
 // over a regular file) that replaces it at FileCommit. Nothing blocks on a
 // special file. size gets the file's size (0 when written). On failure
 // errno says why.
-U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size);
+[[nodiscard]] U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size);
 // Why FileOpen refused the name, in words: what the name holds when it is
 // no regular file, else the system's reason for error (FileOpen's errno).
 std::string PalOpenFailure(const CHAR* fileName, bool forWriting, int error);
@@ -65,9 +65,9 @@ VOID FileClose(U32 handle);
 // Puts a file opened for writing in place of its name once all of it is
 // written; FALSE, with the error in *error and nothing left, when a write,
 // the close or the rename failed.
-BOOLEAN FileCommit(U32 handle, int* error);
+[[nodiscard]] BOOLEAN FileCommit(U32 handle, int* error);
 U8 FileRead(U32 handle, U32 length, U8* buffer);  // always from the start
-BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer);
+[[nodiscard]] BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer);
 PTR_PAL_FILE_HANDLE getFileHandle(U32 handle);
 
 // ---- console ----
@@ -77,18 +77,18 @@ public:
     virtual ~PalConsole() = default;
     virtual void write(const char* text, std::size_t length) = 0;
     // One character of input, or -1 at the end of input.
-    virtual int getChar() = 0;
+    [[nodiscard]] virtual int getChar() = 0;
 };
 // Installs a console (null: the process's standard streams).
 VOID PalSetConsole(PalConsole* console);
 PalConsole& PalGetConsole();
 
 // -1 (as an int) at the end of input.
-int GetChar();
+[[nodiscard]] int GetChar();
 // Reads a line up to a line feed or carriage return (not stored) into a
 // buffer of size bytes. FALSE at the end of input before any character, or
 // for a line that does not fit (the rest of it is read and dropped).
-BOOLEAN GetInputString(CHAR* buffer, U32 size);
+[[nodiscard]] BOOLEAN GetInputString(CHAR* buffer, U32 size);
 // Clears the terminal with its escape sequence.
 VOID ClearScreen();
 
@@ -104,7 +104,7 @@ VOID PalClearIocStates();
 // Discovery's entry for the index-th adapter: recorded operational. An
 // index past the table leaves the adapter unknown (it reads as fault).
 VOID PalRecordAdapter(U32 index, U32 handle);
-U32 GetIOCState(U32 handle);
+[[nodiscard]] U32 GetIOCState(U32 handle);
 BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo);
 
 // ---- adapter requests ----
@@ -115,55 +115,55 @@ BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo);
 class PalAdapterRequests {
 public:
     virtual ~PalAdapterRequests() = default;
-    virtual BOOLEAN DiagReset(U32 handle) = 0;
+    [[nodiscard]] virtual BOOLEAN DiagReset(U32 handle) = 0;
     virtual BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length,
                                      U32 offset, BOOLEAN lastSegment, U16* iocStatus,
                                      U32* iocLogInfo) = 0;
     // replyLength: the reply's ActualImageSize, also for a request of
     // length 0 without a buffer.
-    virtual BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length,
+    [[nodiscard]] virtual BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length,
                                    U32 offset, U32* replyLength, U16* iocStatus,
                                    U32* iocLogInfo) = 0;
-    virtual BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) = 0;
+    [[nodiscard]] virtual BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) = 0;
     // pageLength: the page's length in bytes (the extended length for
     // extended pages).
-    virtual BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType,
+    [[nodiscard]] virtual BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType,
                                      U32 pageAddress, U16* pageLength, U16* iocStatus,
                                      U32* iocLogInfo) = 0;
     // action: 1 current, 5 default, 6 NVRAM (MPI2 action codes). Copies at
     // most pageLength bytes.
-    virtual BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 extPageType,
+    [[nodiscard]] virtual BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 extPageType,
                                    U16 pageLength, U8 action, VOID* cfgPage, U32 pageAddress,
                                    U16* iocStatus, U32* iocLogInfo) = 0;
     // action: 2 current, 4 NVRAM. Type, number and length come from the
     // page's own header.
-    virtual BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage,
+    [[nodiscard]] virtual BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage,
                                     U16* iocStatus, U32* iocLogInfo) = 0;
 };
 // Installs the requests' implementation (null: none, every request fails).
 VOID PalSetAdapterRequests(PalAdapterRequests* requests);
 
 // Every wrapper sets status and log info to 0 before it asks.
-BOOLEAN SendDiagReset(U32 handle, BOOLEAN waitForReady);
+[[nodiscard]] BOOLEAN SendDiagReset(U32 handle, BOOLEAN waitForReady);
 BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
                              BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
+[[nodiscard]] BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
                            U32* replyLength, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN SendToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo);
+[[nodiscard]] BOOLEAN SendToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo);
 BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 extPageType,
                          U32 pageAddress, U16* pageLength, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 pageVer, U8 extPageType,
+[[nodiscard]] BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 pageVer, U8 extPageType,
                        U16 pageLength, U8 action, VOID* cfgPage, U32 pageAddress, U16* iocStatus,
                        U32* iocLogInfo);
-BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
+[[nodiscard]] BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
                         U32* iocLogInfo);
 
 // Requests this platform does not carry: IOC status 1 ("not supported").
-BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
+[[nodiscard]] BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
 BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
                              U32* iocLogInfo);
-BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
+[[nodiscard]] BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
 BOOLEAN ResetBootDevSel(U32 handle);
 // The adapter stays with its driver on this platform.
-BOOLEAN ReconnectController(U32 handle);
+[[nodiscard]] BOOLEAN ReconnectController(U32 handle);
 BOOLEAN DisconnectController(U32 handle);

@@ -23,7 +23,7 @@ U32 gNextAdapterIndex = 0;
 // The result rule of the requests: a library failure is FALSE; otherwise
 // the IOC status and log info the record holds are handed back, and an IOC
 // status other than 0 is FALSE.
-BOOLEAN handBack(U32 result, const wdlib::RequestStatus& record, U16* iocStatus, U32* iocLogInfo) {
+[[nodiscard]] BOOLEAN handBack(U32 result, const wdlib::RequestStatus& record, U16* iocStatus, U32* iocLogInfo) {
     if (result != 0) return FALSE;
     if (record.logInfoValid) *iocLogInfo = record.logInfo;
     if (record.statusValid) {
@@ -129,7 +129,7 @@ LibraryRequests gLibraryRequests;
 
 }  // namespace
 
-BOOLEAN PalInit() {
+[[nodiscard]] BOOLEAN PalInit() {
     PalResetFiles();
     PalClearIocStates();
     gNextAdapterIndex = 0;
@@ -143,7 +143,7 @@ BOOLEAN PalInit() {
 
 VOID PalExit() { wdlib::CheckLeaks(); }
 
-BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
+[[nodiscard]] BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
                         U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function,
                         U32* readStatus) {
     *handle = 0xFFFFFFFF;

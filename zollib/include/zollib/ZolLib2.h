@@ -920,212 +920,212 @@ static_assert(sizeof(ZOLLIB2_FIRMWARE_LOG_ITEM) == 56);
 extern "C" {
 
 // Library frame.
-QOV_STATUS ZolLib2Init(void);
+[[nodiscard]] QOV_STATUS ZolLib2Init(void);
 QOV_STATUS ZolLib2Exit(void);
-QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *PtrLibFactsReply);
+[[nodiscard]] QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *PtrLibFactsReply);
 void ZolLib2Debug_CheckMemoryLeaks(void);
-int ZolLib2InitializeAen(void);
+[[nodiscard]] int ZolLib2InitializeAen(void);
 // One trace line when `flag` is a level of the library's trace mask.
 void ZolLib2DebugPrint(int flag, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // Adapters.
-QOV_STATUS ZolLib2GetAdapterCount(uint32_t *PtrAdapterCount, uint32_t DiscoveryFlags);
+[[nodiscard]] QOV_STATUS ZolLib2GetAdapterCount(uint32_t *PtrAdapterCount, uint32_t DiscoveryFlags);
 QOV_STATUS ZolLib2GetAdapterInfo(uint32_t AdapterIndex, PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_ADAPTER_INFO *PtrAdapterInfo,
                                  uint32_t *PtrAdapterInfoSize);
 
 // Lists, mapping and reset.
-QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
+[[nodiscard]] QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
 QOV_STATUS ZolLib2GetDeviceInfo(uint32_t DeviceIndex, PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrHandle,
                                 ZOLLIB2_DEVICE_INFO *PtrDeviceInfo, uint32_t *PtrDeviceInfoSize);
 // Empties one adapter's device, volume and hot-spare lists and discovers
 // them again: new handles.
-QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 QOV_STATUS ZolLib2GetRaidVolumeCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidVolumeCount);
-QOV_STATUS ZolLib2GetRaidPhysDiskCount(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t *PtrRaidPhysDiskCount);
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidPhysDiskCount(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t *PtrRaidPhysDiskCount);
 QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidHotSpareCount);
-QOV_STATUS ZolLib2GetDeviceHandle(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t Bus,
+[[nodiscard]] QOV_STATUS ZolLib2GetDeviceHandle(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t Bus,
                                   uint32_t Target);
-QOV_STATUS ZolLib2GetBusTarget(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t *PtrBus,
+[[nodiscard]] QOV_STATUS ZolLib2GetBusTarget(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t *PtrBus,
                                uint32_t *PtrTarget);
 // The driver's hard reset of the adapter: the driver call's own result.
-int ZolLib2SendAndReceiveDiagResetIoctl(PTR_ZOLLIB2_HANDLE PtrHandle);
+[[nodiscard]] int ZolLib2SendAndReceiveDiagResetIoctl(PTR_ZOLLIB2_HANDLE PtrHandle);
 
 // Requests.
-QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
+[[nodiscard]] QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
 QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
-QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
+[[nodiscard]] QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
                               ZOLLIB2_IOC_STATUS *PtrIocStatus);
-QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t PortNumber, void *PtrPortFactsReply,
+[[nodiscard]] QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t PortNumber, void *PtrPortFactsReply,
                                uint32_t *PtrPortFactsLength, ZOLLIB2_IOC_STATUS *PtrIocStatus);
 
 // Configuration pages.
-QOV_STATUS ZolLib2ConfigGetPage(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t PageAddress, uint8_t PageType,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetPage(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t PageAddress, uint8_t PageType,
                                 uint8_t PageNumber, uint8_t ExtPageType, ZOLLIB2_CONFIG_ACTION ConfigAction,
                                 uint8_t *PtrPageBuffer, uint32_t *PtrPageBufferLength);
-QOV_STATUS ZolLib2ConfigSetPage(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t PageAddress, uint8_t PageType,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigSetPage(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t PageAddress, uint8_t PageType,
                                 uint8_t PageNumber, uint8_t ExtPageType, ZOLLIB2_CONFIG_ACTION ConfigAction,
                                 uint8_t *PtrPageBuffer, uint32_t *PtrPageBufferLength);
-QOV_STATUS ZolLib2ConfigSetSasIOUnitPage1(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrSasIOUnitPage1,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigSetSasIOUnitPage1(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrSasIOUnitPage1,
                                           uint32_t *PtrSasIOUnitPage1Size, ZOLLIB2_CONFIG_ACTION ConfigAction);
 
 // Typed page getters: the page buffer, its length (in: size, out: bytes
 // delivered or needed) and the action, plus the page's address arguments.
 #define ZOLLIB2_PAGE_ARGS PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrPage, uint32_t *PtrPageSize, ZOLLIB2_CONFIG_ACTION ConfigAction
-QOV_STATUS ZolLib2ConfigGetManufacturingPage0(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage0(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetManufacturingPage1(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage2(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage2(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetManufacturingPage3(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage4(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage4(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetManufacturingPage5(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage6(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage6(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetManufacturingPage7(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPagePS(ZOLLIB2_PAGE_ARGS, uint8_t ManPageNumber);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPagePS(ZOLLIB2_PAGE_ARGS, uint8_t ManPageNumber);
 QOV_STATUS ZolLib2ConfigGetIoUnitPage0(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIoUnitPage1(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage1(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetIoUnitPage3(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIoUnitPage7(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage7(ZOLLIB2_PAGE_ARGS);
 #if !defined(ZOLLIB2_GEN2)
-QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOLLIB2_PAGE_ARGS);
 #endif
-QOV_STATUS ZolLib2ConfigGetIocPage0(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage0(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetIocPage1(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIocPage6(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage6(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetIocPage7(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIocPage8(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage8(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetBiosPage1(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetBiosPage2(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetBiosPage2(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetBiosPage3(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetBiosPage4(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetBiosPage4(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
                                            PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint16_t *PtrVolDevHandle);
-QOV_STATUS ZolLib2ConfigGetRaidVolumePage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidVolumePage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
                                            PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint16_t *PtrVolDevHandle);
-QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseRaidPhysDiskHandle,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseRaidPhysDiskHandle,
                                              PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, BOOLEAN UseGetNextPhysDiskNum,
                                              uint8_t PhysDiskNum);
-QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseRaidPhysDiskHandle,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseRaidPhysDiskHandle,
                                              PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, BOOLEAN UseGetNextPhysDiskNum,
                                              uint8_t PhysDiskNum);
-QOV_STATUS ZolLib2ConfigGetSasIOUnitPage0(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage0(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetSasIOUnitPage1(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetSasIOUnitPage5(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetSasExpanderPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t DeviceHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasExpanderPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t DeviceHandle);
 QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOLLIB2_PAGE_ARGS, uint8_t PhyNumber, uint16_t DeviceHandle);
-QOV_STATUS ZolLib2ConfigGetSasDevicePage0(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasDevicePage0(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
                                           uint16_t Handle);
-QOV_STATUS ZolLib2ConfigGetSasDevicePage1(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasDevicePage1(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
                                           uint16_t Handle, uint32_t Bus, uint32_t Target);
-QOV_STATUS ZolLib2ConfigGetSasPhyPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasPhyPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
                                        uint8_t PhyNumber);
-QOV_STATUS ZolLib2ConfigGetSasPhyPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasPhyPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
                                        uint8_t PhyNumber);
-QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t EnclosureHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t EnclosureHandle);
 QOV_STATUS ZolLib2ConfigGetLogPage0(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOLLIB2_PAGE_ARGS, uint32_t PageAddress);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOLLIB2_PAGE_ARGS, uint32_t PageAddress);
 #undef ZOLLIB2_PAGE_ARGS
 
 // Firmware transfer, toolbox and diagnostic buffers.
-QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
+[[nodiscard]] QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
                                    uint32_t FirmwareBufferLength, uint32_t ImageOffset, uint8_t ImageType,
                                    BOOLEAN LastSegment, void *PtrFirmwareDownloadReply,
                                    uint32_t *PtrFirmwareDownloadReplyLength, ZOLLIB2_IOC_STATUS *PtrIocStatus);
-QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
+[[nodiscard]] QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
                                  uint32_t FirmwareBufferLength, uint32_t ImageOffset, uint8_t ImageType,
                                  void *PtrFirmwareUploadReply, uint32_t *PtrFirmwareUploadReplyLength,
                                  ZOLLIB2_IOC_STATUS *PtrIocStatus);
-QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE PtrHandle, void *PtrFirmwareBuffer, uint32_t BufferLength);
+[[nodiscard]] QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE PtrHandle, void *PtrFirmwareBuffer, uint32_t BufferLength);
 QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t Flags, void *PtrToolBoxReply,
                                ZOLLIB2_IOC_STATUS *PtrIocStatus);
-QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_ISTWI_REQUEST *PtrIstwiRequest,
+[[nodiscard]] QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_ISTWI_REQUEST *PtrIstwiRequest,
                                        void *PtrIstwiReply);
-QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
+[[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
                                            uint8_t ExtendedType, uint32_t BufferSize, uint32_t DiagnosticFlags,
                                            uint32_t *ProductSpecific);
-QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType, uint16_t *PtrFlags,
+[[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType, uint16_t *PtrFlags,
                                         uint32_t *PtrBufferSize);
-QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
+[[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
 QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
-QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
+[[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
                                        uint32_t *PtrBufferSize, uint32_t *PtrDataBuffer);
 
 // RAID actions.
-QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE PtrHandle, uint8_t Action, uint32_t RaidActionData,
+[[nodiscard]] QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE PtrHandle, uint8_t Action, uint32_t RaidActionData,
                                  void *PtrActionReplyData, void *PtrDataBuffer, uint32_t *PtrDataSize);
-QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint8_t Action);
+[[nodiscard]] QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint8_t Action);
 QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
                                     ZOLLIB2_RAID_FUNCTION_FLAGS RaidFunctionFlags, void *PtrRaidFunctionData,
                                     uint32_t RaidFunctionDataSize);
-QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
+[[nodiscard]] QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
                                    ZOLLIB2_RAID_FUNCTION_FLAGS RaidFunctionFlags);
-QOV_STATUS ZolLib2ActivateRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ActivateRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle);
 
 // RAID information: records copied up to the caller's size.
-QOV_STATUS ZolLib2GetRaidVolumeInfo(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t RaidVolumeIndex,
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidVolumeInfo(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t RaidVolumeIndex,
                                     PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseVolumeIndex,
                                     ZOLLIB2_RAID_VOLUME_INFO *PtrRaidVolumeInfo, uint32_t *PtrRaidVolumeInfoSize);
-QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
                                       ZOLLIB2_RAID_VOLUME_STATUS *PtrRaidVolumeStatus, uint32_t RaidVolumeStatusSize);
-QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t RaidPhysDiskIndex,
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t RaidPhysDiskIndex,
                                       PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, BOOLEAN UsePhysDiskIndex,
                                       ZOLLIB2_RAID_PHYSDISK_INFO *PtrRaidPhysDiskInfo,
                                       uint32_t *PtrRaidPhysDiskInfoSize);
-QOV_STATUS ZolLib2GetRaidHotSpareInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t HotSpareIndex,
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidHotSpareInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t HotSpareIndex,
                                       PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseHotSpareIndex,
                                       ZOLLIB2_RAID_PHYSDISK_INFO *PtrRaidPhysDiskInfo,
                                       uint32_t *PtrRaidPhysDiskInfoSize);
 
 // Volume and hot-spare configuration.
-QOV_STATUS ZolLib2CreateRaidVolume(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
+[[nodiscard]] QOV_STATUS ZolLib2CreateRaidVolume(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
                                    ZOLLIB2_RAID_CREATE_REQUEST *PtrRaidCreateRequest);
-QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_RAID_COMMAND_STATUS *PtrRaidCommandStatus,
+[[nodiscard]] QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_RAID_COMMAND_STATUS *PtrRaidCommandStatus,
                                  BOOLEAN CommitAction);
-QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle);
+[[nodiscard]] QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle);
 QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, BOOLEAN ClearLbaZero);
-QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE PtrAdapterHandle,
+[[nodiscard]] QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE PtrAdapterHandle,
                                          ZOLLIB2_RAID_COMPATIBILITY_REQUEST *PtrRaidCompatRequest,
                                          ZOLLIB2_RAID_COMPATIBILITY_REPLY *PtrRaidCompatReply);
 
 // SAS requests.
-QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_SCSI_PASSTHRU *PtrScsiPassthru);
+[[nodiscard]] QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_SCSI_PASSTHRU *PtrScsiPassthru);
 QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SMP_PASSTHRU *PtrSmpPassthru);
-QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SATA_PASSTHRU *PtrSataPassthru);
+[[nodiscard]] QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SATA_PASSTHRU *PtrSataPassthru);
 QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
                                        uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
 #if !defined(ZOLLIB2_GEN2)
-QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
+[[nodiscard]] QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
                                     uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
 #endif
-QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t TargetID, uint8_t Lun,
+[[nodiscard]] QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t TargetID, uint8_t Lun,
                                      PTR_ZOLLIB2_HANDLE PtrDeviceHandle, uint8_t TaskType, uint8_t MsgFlags,
                                      uint8_t *PtrResponseCode, uint32_t *PtrTerminationCount,
                                      ZOLLIB2_IOC_STATUS *PtrIocStatus);
 // The identify indicator of a device's or member disk's slot on, or back
 // to what it was.
-QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE PtrHandle, BOOLEAN Enable);
+[[nodiscard]] QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE PtrHandle, BOOLEAN Enable);
 
 // Drive power states: a drive's (or every drive's) slumber or partial
 // setting of its adapter.
-QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
+[[nodiscard]] QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
                                    PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_TIMER_EXPONENT InactivityTimeoutExponent,
                                    uint8_t TimeOutValue, BOOLEAN SlumberDisable);
-QOV_STATUS ZolLib2SetDevicePartial(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
+[[nodiscard]] QOV_STATUS ZolLib2SetDevicePartial(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
                                    PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_TIMER_EXPONENT InactivityTimeoutExponent,
                                    uint8_t TimeOutValue, BOOLEAN DisablePartial);
 
 // Events and the firmware log.
-QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
+[[nodiscard]] QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
                                            uint16_t *PtrNumEventEntries);
-QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t ModifiedEvents[4],
+[[nodiscard]] QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t ModifiedEvents[4],
                                             uint32_t RegisteredEvents[4]);
-QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ENTRY *PtrEventList,
                                    uint16_t *PtrNumEventEntries);
-QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ITEM *PtrEventItem);
+[[nodiscard]] QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ITEM *PtrEventItem);
 QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_FIRMWARE_LOG_ITEM *PtrLogItem);
-QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t NewEventMask[4]);
+[[nodiscard]] QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t NewEventMask[4]);
 QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
-QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 
 }  // extern "C"
 

@@ -49,7 +49,7 @@ void storeWord(void *dst, uint32_t word) { std::memcpy(dst, &word, sizeof word);
 
 }  // namespace
 
-extern "C" int compareSBlk(const void *a, const void *b) {
+extern "C" [[nodiscard]] int compareSBlk(const void *a, const void *b) {
   const auto *x = static_cast<const AB_USED_SEGMENT_S *>(a);
   const auto *y = static_cast<const AB_USED_SEGMENT_S *>(b);
   if (x->startBlock < y->startBlock) return -1;
@@ -57,7 +57,7 @@ extern "C" int compareSBlk(const void *a, const void *b) {
   return 0;
 }
 
-extern "C" uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len) {
+extern "C" [[nodiscard]] uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len) {
   if (!cfg || !list) return AB_ERR_NULL_POINTER;
   std::memset(list, 0xFF, len);
   uint32_t max = len / 2 ? len / 2 - 1 : 0, n = 0;
@@ -73,7 +73,7 @@ extern "C" uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len) 
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *list) {
+extern "C" [[nodiscard]] uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *list) {
   if (!cfg || !list || list[0] == 0xFFFF) return 0;
   ABConfig v = viewOf(cfg);
   const QdxLdConfig *ld = findLd(v, target);
@@ -91,7 +91,7 @@ extern "C" uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *
   return 0;
 }
 
-extern "C" uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_t *arrayRef) {
+extern "C" [[nodiscard]] uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_t *arrayRef) {
   ABConfig v = viewOf(cfg);
   if (const QdxLdConfig *ld = findLd(v, target)) {
     for (uint8_t s = 0; s < spanCount(ld); ++s)
@@ -106,7 +106,7 @@ extern "C" uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_
   return AB_ERR_INVALID_PARAM;
 }
 
-extern "C" uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *count) {
+extern "C" [[nodiscard]] uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *count) {
   ABConfig v = viewOf(cfg);
   uint32_t n = 0;
   for (uint32_t i = 0; i < v.ldCount(); ++i)
@@ -117,7 +117,7 @@ extern "C" uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t IsReconPossible(uint32_t ctrlId, uint8_t target, QdxConfig *cfg) {
+extern "C" [[nodiscard]] uint32_t IsReconPossible(uint32_t ctrlId, uint8_t target, QdxConfig *cfg) {
   ABConfig owned;
   if (!cfg) {
     if (ABReadConfig(ctrlId, &owned) != AB_SUCCESS) {
@@ -138,7 +138,7 @@ extern "C" uint32_t IsReconPossible(uint32_t ctrlId, uint8_t target, QdxConfig *
   return result;
 }
 
-extern "C" uint32_t IsReconActiveInCtrl(uint32_t ctrlId, QdxLdList *list) {
+extern "C" [[nodiscard]] uint32_t IsReconActiveInCtrl(uint32_t ctrlId, QdxLdList *list) {
   QdxLdList *owned = nullptr;
   if (!list) {
     owned = new (std::nothrow) QdxLdList;
@@ -165,7 +165,7 @@ extern "C" uint32_t IsReconActiveInCtrl(uint32_t ctrlId, QdxLdList *list) {
   return result;
 }
 
-extern "C" uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t target, uint8_t *out, QdxConfig *cfg,
+extern "C" [[nodiscard]] uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t target, uint8_t *out, QdxConfig *cfg,
                                          uint16_t *list, QdxCtrlInfo *info) {
   if (!out) return AB_ERR_NULL_POINTER;
   ABConfig ownedCfg;
@@ -218,7 +218,7 @@ extern "C" uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t target, uint8_
   return rc;
 }
 
-extern "C" uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   DebugLog("GetLDAllowedOperation: Entry, ctrlId = %d\n", p->ctrlId);
   if (p->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   const uint8_t target = static_cast<uint8_t>(p->ldTargetId & 0xFF);
@@ -250,7 +250,7 @@ extern "C" uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   return GetLDAllowedOperFunc(p->ctrlId, target, static_cast<uint8_t *>(p->pData), nullptr, nullptr, nullptr);
 }
 
-extern "C" uint32_t GetAllLDsAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetAllLDsAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_ALL_LD_ALLOWED_OPS_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(p->pData);
@@ -284,7 +284,7 @@ extern "C" uint32_t GetAllLDsAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
   return rc;
 }
 
-extern "C" uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   DebugLog("GetAllLDsAllowedOperation: Entry\n");
   DebugLog("GetAllLDsAllowedOperation: Entry, ctrlId = %d\n", p->ctrlId);
   if (p->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
@@ -325,7 +325,7 @@ extern "C" uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   return GetAllLDsAllowedOpFunc(p);
 }
 
-extern "C" uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRAY_INFO_S *out) {
+extern "C" [[nodiscard]] uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRAY_INFO_S *out) {
   ABConfig cfg;
   uint32_t rc = ABReadConfig(ctrlId, &cfg);
   DebugLog("GetConfig : rval = %d\n", rc);
@@ -379,7 +379,7 @@ extern "C" uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRA
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found) {
+extern "C" [[nodiscard]] uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found) {
   DebugLog("IsSpaceAvailableInArrays: entry\n");
   *found = 0;
   ABConfig cfg;
@@ -409,7 +409,7 @@ extern "C" uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found) {
   return rc;
 }
 
-extern "C" uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   storeWord(p->pData, 0);
@@ -449,7 +449,7 @@ extern "C" uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   return rc;
 }
 
-extern "C" uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_ARRAY_INFO_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   std::memset(p->pData, 0, sizeof(AB_ARRAY_INFO_S));

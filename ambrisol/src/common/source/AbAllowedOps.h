@@ -15,28 +15,28 @@ struct QdxCtrlInfo;
 
 extern "C" {
 
-uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *p);       // 3/14
+[[nodiscard]] uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *p);       // 3/14
 uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 1/23
-uint32_t GetAllLDsAllowedOpFunc(AB_LIB_CMD_PARAM_S *p);
+[[nodiscard]] uint32_t GetAllLDsAllowedOpFunc(AB_LIB_CMD_PARAM_S *p);
 uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 4/9
-uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *p);                // 4/8
+[[nodiscard]] uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *p);                // 4/8
 
 // Computes the low byte of VZ_LD_ALLOWED_OPS at out; cfg, list and info
 // may be null and are then read inside.
-uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t target, uint8_t *out, QdxConfig *cfg, uint16_t *list,
+[[nodiscard]] uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t target, uint8_t *out, QdxConfig *cfg, uint16_t *list,
                               QdxCtrlInfo *info);
-uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRAY_INFO_S *out);
+[[nodiscard]] uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRAY_INFO_S *out);
 uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found);
-uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len);
+[[nodiscard]] uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len);
 uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *list);
-uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_t *arrayRef);
+[[nodiscard]] uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_t *arrayRef);
 uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *count);
 // 1 when the virtual drive alone uses its array; 0 otherwise or when the
 // configuration cannot tell (a failed read is never a yes).
-uint32_t IsReconPossible(uint32_t ctrlId, uint8_t target, QdxConfig *cfg);
+[[nodiscard]] uint32_t IsReconPossible(uint32_t ctrlId, uint8_t target, QdxConfig *cfg);
 // 1 when a reconstruction runs on the controller, or when that cannot be
 // read (so nothing that needs it is allowed).
-uint32_t IsReconActiveInCtrl(uint32_t ctrlId, QdxLdList *list);
+[[nodiscard]] uint32_t IsReconActiveInCtrl(uint32_t ctrlId, QdxLdList *list);
 int compareSBlk(const void *a, const void *b);
 }
 

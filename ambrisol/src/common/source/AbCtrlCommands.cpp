@@ -36,7 +36,7 @@ void put16(uint8_t *rec, size_t at, uint16_t v) { std::memcpy(rec + at, &v, size
 
 }  // namespace
 
-extern "C" uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *out) {
+extern "C" [[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *out) {
   AB_DCMD_INPUT_S d = ABDcmd(0x01010000, AB_DIR_FROM_CTRL, sizeof(QdxCtrlInfo), out);
   if (uint32_t rc = SendDCMD(ctrlId, &d)) return rc;
   auto *rec = reinterpret_cast<uint8_t *>(out);
@@ -58,12 +58,12 @@ extern "C" uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *out) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetBBUStatusFunc(uint32_t ctrlId, void *out) {
+extern "C" [[nodiscard]] uint32_t GetBBUStatusFunc(uint32_t ctrlId, void *out) {
   AB_DCMD_INPUT_S d = ABDcmd(0x05010000, AB_DIR_FROM_CTRL, 64, out);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(QdxCtrlInfo)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetCtrlInfoFunc(p->ctrlId, static_cast<QdxCtrlInfo *>(p->pData));
@@ -89,7 +89,7 @@ extern "C" uint32_t GetBBUProperties(AB_LIB_CMD_PARAM_S *p) { return ABRunSingle
 extern "C" uint32_t SetBBUProperties(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kBbuSetProps); }
 extern "C" uint32_t BBUSleep(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kBbuSleep); }
 
-extern "C" uint32_t SelfCheckDiagnostic(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SelfCheckDiagnostic(AB_LIB_CMD_PARAM_S *p) {
   void *buf = std::calloc(1, kSelfCheckLength);
   if (!buf) return AB_ERR_NO_MEMORY;
   AB_DCMD_INPUT_S d = ABDcmd(0x01120100, 0, kSelfCheckLength, buf);

@@ -13,31 +13,31 @@ extern "C" {
 
 // Reads the 2384-byte controller information and completes the extended
 // limits a firmware left empty.
-uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *out);
+[[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *out);
 // 64-byte battery status.
-uint32_t GetBBUStatusFunc(uint32_t ctrlId, void *out);
+[[nodiscard]] uint32_t GetBBUStatusFunc(uint32_t ctrlId, void *out);
 
-uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *p);                // 1/0
+[[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *p);                // 1/0
 uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *p);                // 1/1
-uint32_t SetCtrlProp(AB_LIB_CMD_PARAM_S *p);                // 1/2
+[[nodiscard]] uint32_t SetCtrlProp(AB_LIB_CMD_PARAM_S *p);                // 1/2
 uint32_t GetAlarm(AB_LIB_CMD_PARAM_S *p);                   // 1/7
-uint32_t EnableAlarm(AB_LIB_CMD_PARAM_S *p);                // 1/8
+[[nodiscard]] uint32_t EnableAlarm(AB_LIB_CMD_PARAM_S *p);                // 1/8
 uint32_t DisableAlarm(AB_LIB_CMD_PARAM_S *p);               // 1/9
-uint32_t SilenceAlarm(AB_LIB_CMD_PARAM_S *p);               // 1/10
+[[nodiscard]] uint32_t SilenceAlarm(AB_LIB_CMD_PARAM_S *p);               // 1/10
 uint32_t GetPatrolReadStatusInfo(AB_LIB_CMD_PARAM_S *p);    // 1/14
-uint32_t GetPatrolReadProperties(AB_LIB_CMD_PARAM_S *p);    // 1/15
+[[nodiscard]] uint32_t GetPatrolReadProperties(AB_LIB_CMD_PARAM_S *p);    // 1/15
 uint32_t SetPatrolReadProperties(AB_LIB_CMD_PARAM_S *p);    // 1/16
-uint32_t StartPatrolReadOperation(AB_LIB_CMD_PARAM_S *p);   // 1/17
+[[nodiscard]] uint32_t StartPatrolReadOperation(AB_LIB_CMD_PARAM_S *p);   // 1/17
 uint32_t StopPatrolReadOperation(AB_LIB_CMD_PARAM_S *p);    // 1/18
-uint32_t SelfCheckDiagnostic(AB_LIB_CMD_PARAM_S *p);        // 1/22
+[[nodiscard]] uint32_t SelfCheckDiagnostic(AB_LIB_CMD_PARAM_S *p);        // 1/22
 uint32_t ResetController(AB_LIB_CMD_PARAM_S *p);            // 1/26
-uint32_t GetBBUStatus(AB_LIB_CMD_PARAM_S *p);               // 5/0
+[[nodiscard]] uint32_t GetBBUStatus(AB_LIB_CMD_PARAM_S *p);               // 5/0
 uint32_t GetBBUCapacityInfo(AB_LIB_CMD_PARAM_S *p);         // 5/1
-uint32_t GetBBUDesignInfo(AB_LIB_CMD_PARAM_S *p);           // 5/2
+[[nodiscard]] uint32_t GetBBUDesignInfo(AB_LIB_CMD_PARAM_S *p);           // 5/2
 uint32_t BBULearn(AB_LIB_CMD_PARAM_S *p);                   // 5/3
-uint32_t GetBBUProperties(AB_LIB_CMD_PARAM_S *p);           // 5/4
+[[nodiscard]] uint32_t GetBBUProperties(AB_LIB_CMD_PARAM_S *p);           // 5/4
 uint32_t SetBBUProperties(AB_LIB_CMD_PARAM_S *p);           // 5/5
-uint32_t BBUSleep(AB_LIB_CMD_PARAM_S *p);                   // 5/6
+[[nodiscard]] uint32_t BBUSleep(AB_LIB_CMD_PARAM_S *p);                   // 5/6
 }
 
 #endif

@@ -149,7 +149,7 @@ extern "C" void CABDebug_ctor(CABDebug *d) {
 
 extern "C" void CABDebug_dtor(CABDebug *) {}
 
-extern "C" uint32_t CABDebug_Initialize(CABDebug *d) {
+extern "C" [[nodiscard]] uint32_t CABDebug_Initialize(CABDebug *d) {
   CABDebug_ctor(d);
   CABDebug_ReadIniFile(d);
   return AB_SUCCESS;
@@ -161,23 +161,23 @@ extern "C" uint32_t RotateLog(CABDebug *) { return AB_SUCCESS; }
 extern "C" void CABDebug_FormatCurrentTime(CABDebug *) {}
 extern "C" void CABDebug_CleanUp(CABDebug *) {}
 
-extern "C" uint32_t CABDebug_Write(CABDebug *d, const char *text) {
+extern "C" [[nodiscard]] uint32_t CABDebug_Write(CABDebug *d, const char *text) {
   if (d->level != 0) ABOsPort().syslog(text);
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t CABDebug_HexDump(CABDebug *d, const char *, const void *, uint32_t) {
+extern "C" [[nodiscard]] uint32_t CABDebug_HexDump(CABDebug *d, const char *, const void *, uint32_t) {
   (void)d->level;
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t DebugHexDump(const char *label, const void *data, uint32_t length) {
+extern "C" [[nodiscard]] uint32_t DebugHexDump(const char *label, const void *data, uint32_t length) {
   return CABDebug_HexDump(&gABDebug, label, data, length);
 }
 
 extern "C" uint8_t CABDebug_GetLevel(CABDebug *d) { return d->level; }
 
-extern "C" uint32_t CABDebug_SetLevel(CABDebug *d, uint8_t level) {
+extern "C" [[nodiscard]] uint32_t CABDebug_SetLevel(CABDebug *d, uint8_t level) {
   if (level > 2) return AB_ERR_INVALID_PARAM;
   d->level = level;
   return AB_SUCCESS;
@@ -185,7 +185,7 @@ extern "C" uint32_t CABDebug_SetLevel(CABDebug *d, uint8_t level) {
 
 extern "C" uint8_t CABDebug_IsAppend(CABDebug *d) { return d->append; }
 
-extern "C" uint32_t CABDebug_SetAppend(CABDebug *d, uint8_t overwrite) {
+extern "C" [[nodiscard]] uint32_t CABDebug_SetAppend(CABDebug *d, uint8_t overwrite) {
   if (overwrite > 1) return AB_ERR_INVALID_PARAM;
   d->append = overwrite ? 0 : 1;
   return AB_SUCCESS;

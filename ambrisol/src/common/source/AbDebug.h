@@ -40,24 +40,24 @@ extern uint32_t gABFwDownloadSize;
 
 void CABDebug_ctor(CABDebug *d);
 void CABDebug_dtor(CABDebug *d);
-uint32_t CABDebug_Initialize(CABDebug *d);
+[[nodiscard]] uint32_t CABDebug_Initialize(CABDebug *d);
 uint32_t CABDebug_Open(CABDebug *d);
 void CABDebug_Close(CABDebug *d);
-uint32_t CABDebug_Write(CABDebug *d, const char *text);
+[[nodiscard]] uint32_t CABDebug_Write(CABDebug *d, const char *text);
 uint32_t CABDebug_HexDump(CABDebug *d, const char *label, const void *data, uint32_t length);
 void CABDebug_FormatCurrentTime(CABDebug *d);
 uint8_t CABDebug_GetLevel(CABDebug *d);
-uint32_t CABDebug_SetLevel(CABDebug *d, uint8_t level);
+[[nodiscard]] uint32_t CABDebug_SetLevel(CABDebug *d, uint8_t level);
 uint8_t CABDebug_IsAppend(CABDebug *d);
 // The argument means "overwrite": 0 gives append 1, 1 gives append 0.
-uint32_t CABDebug_SetAppend(CABDebug *d, uint8_t overwrite);
+[[nodiscard]] uint32_t CABDebug_SetAppend(CABDebug *d, uint8_t overwrite);
 const char *CABDebug_GetDebugDirPath(CABDebug *d);
-uint32_t CABDebug_SetDebugFileName(CABDebug *d, const char *name);
+[[nodiscard]] uint32_t CABDebug_SetDebugFileName(CABDebug *d, const char *name);
 FILE *CABDebug_GetFp(CABDebug *d);
 void CABDebug_ReadIniFile(CABDebug *d);
 void CABDebug_CleanUp(CABDebug *d);
 pthread_mutex_t *CABDebug_GetMutex(CABDebug *d);
-uint32_t RotateLog(CABDebug *d);
+[[nodiscard]] uint32_t RotateLog(CABDebug *d);
 
 uint8_t CABDebug_GetOobPollInterval(CABDebug *d);
 void CABDebug_SetOobPollInterval(CABDebug *d, uint8_t v);
@@ -78,19 +78,19 @@ uint8_t CABDebug_GetOobI2cErrRetryCount(CABDebug *d);
 void CABDebug_SetOobI2cErrRetryCount(CABDebug *d, uint8_t v);
 uint16_t CABDebug_GetOobCommandRetryCount(CABDebug *d);
 void CABDebug_SetOobCommandRetryCount(CABDebug *d, uint16_t v);
-uint32_t CABDebug_GetMCTPMaxDrvrBufSize(CABDebug *d);
+[[nodiscard]] uint32_t CABDebug_GetMCTPMaxDrvrBufSize(CABDebug *d);
 void CABDebug_SetMCTPMaxDrvrBufSize(CABDebug *d, uint32_t v);
-uint32_t CABDebug_GetMCTPVendorID(CABDebug *d);
+[[nodiscard]] uint32_t CABDebug_GetMCTPVendorID(CABDebug *d);
 void CABDebug_SetMCTPVendorID(CABDebug *d, uint32_t v);
-uint32_t CABDebug_GetMCTPDeviceIDCount(CABDebug *d);
+[[nodiscard]] uint32_t CABDebug_GetMCTPDeviceIDCount(CABDebug *d);
 void CABDebug_SetMCTPDeviceIDCount(CABDebug *d, uint32_t v);
-uint32_t *CABDebug_GetMCTPDeviceIDArray(CABDebug *d);
+[[nodiscard]] uint32_t *CABDebug_GetMCTPDeviceIDArray(CABDebug *d);
 // Copies source entries 0..n inclusive; n must be below 10.
 void CABDebug_SetMCTPDeviceIDArray(CABDebug *d, uint32_t n, const uint32_t *source);
 
 // printf-style trace line to the system log while the level is not 0.
 void DebugLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
-uint32_t DebugHexDump(const char *label, const void *data, uint32_t length);
+[[nodiscard]] uint32_t DebugHexDump(const char *label, const void *data, uint32_t length);
 }
 
 #endif

@@ -30,7 +30,7 @@ AB_CTRL_GROUP ctrlGroups[3];
 
 namespace {
 
-int *familyHandle(uint32_t family) {
+[[nodiscard]] int *familyHandle(uint32_t family) {
   switch (family) {
     case kQdxFamilyHardwareRaid: return &ghVelmDev;
     case kQdxFamilySoftwareRaid: return &ghVelmDevSwr;
@@ -64,7 +64,7 @@ extern "C" void InitCtrlGroups() {
   }
 }
 
-uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native,
+[[nodiscard]] uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native,
                              uint32_t readStatus) {
   CABCtrl rec;
   std::memset(&rec, 0, sizeof rec);
@@ -107,7 +107,7 @@ uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, cons
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
+extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
   if (family > 2) return AB_ERR_INVALID_PARAM;
   AB_CTRL_GROUP &g = ctrlGroups[family];
   DebugLog("VZ -  DiscoverCtrl %s\n", g.deviceNode);
@@ -184,16 +184,16 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family, uint32_t *unread) {
+extern "C" [[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family, uint32_t *unread) {
   return ab_proc_get_adapter_map(table, count, family, unread);
 }
 
-extern "C" uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]) {
+extern "C" [[nodiscard]] uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]) {
   AB_DCMD_INPUT_S d = ABDcmd(kQdxDriverOpParameters, AB_DIR_FROM_CTRL, 8, out);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" int ab_get_kernel_version(int *major, int *minor) {
+extern "C" [[nodiscard]] int ab_get_kernel_version(int *major, int *minor) {
   struct utsname u;
   if (uname(&u) != 0) {
     std::fprintf(stderr, "ab_get_kernel_version: uname failed\n");
@@ -210,7 +210,7 @@ extern "C" int ab_get_kernel_version(int *major, int *minor) {
   return 0;
 }
 
-extern "C" uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_DRIVER_VERSION_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, p->ctrlId);

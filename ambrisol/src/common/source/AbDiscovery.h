@@ -42,12 +42,12 @@ extern int ghVelmDevSwr;    // software RAID
 extern int ghVelmDevYuda9;  // OEM
 
 void InitCtrlGroups();
-uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family);
+[[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family);
 // /proc adapter map of a family (older hosts); entries at most 64, with
 // the status of each entry's read in unread (ab_proc_get_adapter_map).
 [[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family, uint32_t *unread);
 uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]);
-int ab_get_kernel_version(int *major, int *minor);
+[[nodiscard]] int ab_get_kernel_version(int *major, int *minor);
 uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
 }
 
@@ -57,7 +57,7 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
 // driver could not tell of (`readStatus` not 0) keeps its place all the
 // same, so that the controllers after it keep their numbers, and is
 // never asked.
-uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
+[[nodiscard]] uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
                              bool native, uint32_t readStatus = 0);
 
 #endif

@@ -102,7 +102,7 @@ extern "C" void FillEnclElemHealth(uint32_t statusCode, uint16_t counters[8]) {
 namespace {
 
 // One RECEIVE DIAGNOSTIC RESULTS; *received: the bytes the enclosure sent.
-uint32_t receivePage(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length, void *dst,
+[[nodiscard]] uint32_t receivePage(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length, void *dst,
                      uint32_t *received) {
   *received = 0;
   auto *req = static_cast<AB_SCSI_PASSTHRU_S *>(std::calloc(1, sizeof(AB_SCSI_PASSTHRU_S) + length));
@@ -130,13 +130,13 @@ uint32_t receivePage(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, u
 
 }  // namespace
 
-extern "C" uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length,
+extern "C" [[nodiscard]] uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length,
                                       void *dst) {
   uint32_t received = 0;
   return receivePage(ctrlId, enclDeviceId, pageCode, length, dst, &received);
 }
 
-extern "C" uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint16_t length, const void *src) {
+extern "C" [[nodiscard]] uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint16_t length, const void *src) {
   auto *req = static_cast<AB_SCSI_PASSTHRU_S *>(std::calloc(1, sizeof(AB_SCSI_PASSTHRU_S) + length));
   if (!req) {
     DebugLog("SetEnclosurePages : Memory Alloc Failed\n");
@@ -156,7 +156,7 @@ extern "C" uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, ui
   return rc;
 }
 
-extern "C" uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDeviceId, AB_ENCL_CONFIG_S *cfg) {
+extern "C" [[nodiscard]] uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDeviceId, AB_ENCL_CONFIG_S *cfg) {
   std::memset(cfg, 0, sizeof *cfg);
   uint32_t rc = GetEnclosurePages(ctrlId, enclDeviceId, 0x01, kConfigReadLength, cfg->page);
   if (rc) {
@@ -172,7 +172,7 @@ extern "C" uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDeviceId, AB_EN
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *cfg, uint8_t type, uint8_t index) {
+extern "C" [[nodiscard]] uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *cfg, uint8_t type, uint8_t index) {
   if (cfg->page[0] != 1) {
     DebugLog("SESEnclGetElemOffset: Unknown page code PgCode = 0x%X\n", cfg->page[0]);
     return 0;
@@ -274,17 +274,17 @@ void fillStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const u
 
 // A page handed in without its received length counts as far as its
 // length field reaches within the buffer the library reads it into.
-extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
+extern "C" [[nodiscard]] uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
   fillStatus(cfg, rec, page, sespage::extent(page, kPageBuffer));
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
+extern "C" [[nodiscard]] uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
   fillStatusEx(cfg, rec, page, sespage::extent(page, kExPageBuffer));
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDeviceId, uint32_t size, void *recBuf) {
+extern "C" [[nodiscard]] uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDeviceId, uint32_t size, void *recBuf) {
   auto *cfg = static_cast<AB_ENCL_CONFIG_S *>(std::malloc(sizeof(AB_ENCL_CONFIG_S)));
   if (!cfg) return AB_ERR_NO_MEMORY;
   uint32_t rc = FireEnclConfig(ctrlId, enclDeviceId, cfg);
@@ -323,7 +323,7 @@ extern "C" uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDeviceId, ui
   return rc;
 }
 
-extern "C" uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, uint32_t size, void *recBuf) {
+extern "C" [[nodiscard]] uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, uint32_t size, void *recBuf) {
   auto *cfg = static_cast<AB_ENCL_CONFIG_S *>(std::malloc(sizeof(AB_ENCL_CONFIG_S)));
   if (!cfg) return AB_ERR_NO_MEMORY;
   uint32_t rc = FireEnclConfig(ctrlId, enclDeviceId, cfg);
@@ -379,7 +379,7 @@ extern "C" uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, 
   return rc;
 }
 
-extern "C" uint32_t ShutdownEnclFunc(uint32_t ctrlId, uint16_t enclDeviceId) {
+extern "C" [[nodiscard]] uint32_t ShutdownEnclFunc(uint32_t ctrlId, uint16_t enclDeviceId) {
   auto *buf = static_cast<uint8_t *>(std::calloc(1, kPageBuffer));
   if (!buf) {
     DebugLog("ShutdownEncl : Memory Alloc failed\n");
@@ -435,18 +435,18 @@ extern "C" uint32_t ShutdownEnclFunc(uint32_t ctrlId, uint16_t enclDeviceId) {
   return rc;
 }
 
-extern "C" uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *out) {
+extern "C" [[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *out) {
   AB_DCMD_INPUT_S d = ABDcmd(0x09010000, AB_DIR_FROM_CTRL, sizeof(QdxEnclList), out);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(QdxEnclList)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetEnclListFunc(p->ctrlId, static_cast<QdxEnclList *>(p->pData));
 }
 
-extern "C" uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < AB_ENCL_CONFIG_HDR_LEN) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   auto *cfg = static_cast<AB_ENCL_CONFIG_S *>(std::malloc(sizeof(AB_ENCL_CONFIG_S)));
@@ -458,7 +458,7 @@ extern "C" uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *p) {
   return rc;
 }
 
-extern "C" uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < AB_ENCL_STATUS_HDR_SIZE) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   uint32_t rc = GetEnclStatusFunc(p->ctrlId, p->pdDeviceId, p->dataSize, p->pData);
@@ -468,7 +468,7 @@ extern "C" uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *p) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < AB_ENCL_STATUS_HDR_SIZE) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   uint32_t rc = GetEnclStatusExFunc(p->ctrlId, p->pdDeviceId, p->dataSize, p->pData);
@@ -482,7 +482,7 @@ extern "C" uint32_t LocateEncl(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleComman
 
 extern "C" uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *p) { return ShutdownEnclFunc(p->ctrlId, p->pdDeviceId); }
 
-extern "C" uint32_t GetEnclElement(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEnclElement(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < 32) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   const uint8_t type = *AB_CmdParamAt(p, 16);
@@ -528,7 +528,7 @@ extern "C" uint32_t GetEnclElement(AB_LIB_CMD_PARAM_S *p) {
   return rc;
 }
 
-extern "C" uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_ENCL_SET_ELEM_DATA_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   const uint8_t type = *AB_CmdParamAt(p, 16);

@@ -28,7 +28,7 @@ bool oobMode() { return CABSystem_GetOobFlag(&gABSystem) != 0; }
 
 int8_t classOf(uint32_t classLocale) { return static_cast<int8_t>(classLocale >> 24); }
 
-uint32_t mergeClassLocale(uint32_t kept, uint32_t entry) {
+[[nodiscard]] uint32_t mergeClassLocale(uint32_t kept, uint32_t entry) {
   if (kept == 0) return entry;
   int8_t cls = classOf(kept) < classOf(entry) ? classOf(kept) : classOf(entry);
   return (static_cast<uint32_t>(static_cast<uint8_t>(cls)) << 24) | (kept & 0x00FF0000u) |
@@ -47,7 +47,7 @@ void clearInProgress(CAenProcessor *p) {
   ABReleaseMutex(&p->m_mutex);
 }
 
-uint32_t newestSeqOf(uint32_t ctrlId, uint32_t *newest) {
+[[nodiscard]] uint32_t newestSeqOf(uint32_t ctrlId, uint32_t *newest) {
   VZ_EVT_LOG_INFO info{};
   uint32_t rc = GetEventSequenceInfoFunc(ctrlId, &info);
   if (rc == AB_SUCCESS) *newest = info.newestSeqNum;
@@ -55,7 +55,7 @@ uint32_t newestSeqOf(uint32_t ctrlId, uint32_t *newest) {
 }
 
 // The smallest non-negative id no registration holds.
-uint32_t freeRegId(const CAenRegistration *t) {
+[[nodiscard]] uint32_t freeRegId(const CAenRegistration *t) {
   for (uint32_t id = 0;; ++id) {
     bool used = false;
     for (uint32_t i = 0; i < t->count; ++i)
@@ -204,25 +204,25 @@ extern "C" void CAenRegistration_dtor(CAenRegistration *) {}
 extern "C" pthread_mutex_t *CAenRegistration_GetMutex(CAenRegistration *t) { return &t->m_mutex; }
 extern "C" uint32_t CAenRegistration_InitAEN(CAenRegistration *) { return SetupAenHandler(); }
 
-extern "C" uint32_t IsEventMaskValid(uint32_t classLocale) {
+extern "C" [[nodiscard]] uint32_t IsEventMaskValid(uint32_t classLocale) {
   uint32_t locale = classLocale & 0xFFFF;
   return locale == 0xFFFF || locale <= 0x00FF ? 1 : 0;
 }
 
-extern "C" uint32_t IsEventValid(uint32_t eventClassLocale, uint32_t registeredClassLocale) {
+extern "C" [[nodiscard]] uint32_t IsEventValid(uint32_t eventClassLocale, uint32_t registeredClassLocale) {
   return classOf(eventClassLocale) >= classOf(registeredClassLocale) &&
                  (eventClassLocale & registeredClassLocale & 0xFFFF) != 0
              ? 1
              : 0;
 }
 
-extern "C" int32_t GetEvtCount(uint32_t newest, uint32_t start) {
+extern "C" [[nodiscard]] int32_t GetEvtCount(uint32_t newest, uint32_t start) {
   uint32_t r = newest - start + 1;
   if (newest >= 0x80000000u && start < 0x10000000u) r = newest - start;
   return static_cast<int32_t>(r);
 }
 
-extern "C" uint32_t CAenRegistration_Register(CAenRegistration *t, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
+extern "C" [[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
   if (!out) return AB_ERR_INVALID_PARAM;
   std::memset(out, 0, sizeof *out);
   if (!CABSystem_IsInitDone(&gABSystem)) {
@@ -326,7 +326,7 @@ extern "C" uint32_t CAenRegistration_Register(CAenRegistration *t, AB_REG_AEN_IN
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t CAenRegistration_UnRegister(CAenRegistration *t, uint32_t regId) {
+extern "C" [[nodiscard]] uint32_t CAenRegistration_UnRegister(CAenRegistration *t, uint32_t regId) {
   if (uint32_t rc = ABAcquireMutex(&t->m_mutex)) return rc;
   uint32_t index = t->count;
   for (uint32_t i = 0; i < t->count; ++i)
@@ -381,7 +381,7 @@ extern "C" void CAenRegistration_CleanUp(CAenRegistration *t) {
   if (ABDestroyMutex(&t->m_mutex)) DebugLog("CAenRegistration_CleanUp : ABDestroyMutex failed\n");
 }
 
-extern "C" uint32_t CAenRegistration_WaitForNextEventAll(CAenRegistration *t, uint32_t *counts, uint32_t all) {
+extern "C" [[nodiscard]] uint32_t CAenRegistration_WaitForNextEventAll(CAenRegistration *t, uint32_t *counts, uint32_t all) {
   uint32_t result = AB_SUCCESS;
   uint32_t n = CABSystem_GetCount(&gABSystem);
   for (uint32_t pos = 0; pos < n && pos < AB_MAX_CONTROLLERS; ++pos) {
@@ -468,31 +468,31 @@ void ABAenResetToLoadState() {
 
 // ---- EVENT commands ----
 
-extern "C" uint32_t GetEvents(uint32_t ctrlId, uint32_t start, uint32_t classLocale, uint32_t size, void *buf) {
+extern "C" [[nodiscard]] uint32_t GetEvents(uint32_t ctrlId, uint32_t start, uint32_t classLocale, uint32_t size, void *buf) {
   AB_DCMD_INPUT_S d = ABDcmd(0x01040300, AB_DIR_FROM_CTRL, size, buf);
   ABDcmdMbox32(&d, 0, start);
   ABDcmdMbox32(&d, 4, classLocale);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, void *buf) {
+extern "C" [[nodiscard]] uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, void *buf) {
   if (!buf) return AB_ERR_NULL_POINTER;
   AB_DCMD_INPUT_S d = ABDcmd(0x01040100, AB_DIR_FROM_CTRL, sizeof(VZ_EVT_LOG_INFO), buf);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(VZ_EVT_LOG_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
   return GetEventSequenceInfoFunc(p->ctrlId, p->pData);
 }
 
-extern "C" uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *p) {
   uint32_t start;
   std::memcpy(&start, reinterpret_cast<const uint8_t *>(p) + 8, sizeof start);  // record bytes 8..11
   return GetEvents(p->ctrlId, start, AB_CmdParamU32(p), p->dataSize, p->pData);
 }
 
-extern "C" uint32_t ClearEvents(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t ClearEvents(AB_LIB_CMD_PARAM_S *p) {
   AB_DCMD_INPUT_S d = ABDcmd(0x01040200, 0, p->dataSize, p->pData);
   return SendDCMD(p->ctrlId, &d);
 }

@@ -42,29 +42,29 @@ extern CAenRegistration gAenReg;
 void CAenRegistration_ctor(CAenRegistration *t);
 void CAenRegistration_dtor(CAenRegistration *t);
 pthread_mutex_t *CAenRegistration_GetMutex(CAenRegistration *t);
-uint32_t CAenRegistration_InitAEN(CAenRegistration *t);
+[[nodiscard]] uint32_t CAenRegistration_InitAEN(CAenRegistration *t);
 uint32_t CAenRegistration_Register(CAenRegistration *t, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
-uint32_t CAenRegistration_UnRegister(CAenRegistration *t, uint32_t regId);
+[[nodiscard]] uint32_t CAenRegistration_UnRegister(CAenRegistration *t, uint32_t regId);
 void CAenRegistration_CleanUp(CAenRegistration *t);
-uint32_t CAenRegistration_WaitForNextEventAll(CAenRegistration *t, uint32_t *counts, uint32_t all);
+[[nodiscard]] uint32_t CAenRegistration_WaitForNextEventAll(CAenRegistration *t, uint32_t *counts, uint32_t all);
 uint32_t IsEventMaskValid(uint32_t classLocale);
-uint32_t IsEventValid(uint32_t eventClassLocale, uint32_t registeredClassLocale);
+[[nodiscard]] uint32_t IsEventValid(uint32_t eventClassLocale, uint32_t registeredClassLocale);
 
 void CAenProcessor_ctor(CAenProcessor *p);
 void CAenProcessor_dtor(CAenProcessor *p);
 void CAenProcessor_SetRegId(CAenProcessor *p, uint32_t id);
-uint32_t CAenProcessor_GetRegId(CAenProcessor *p);
+[[nodiscard]] uint32_t CAenProcessor_GetRegId(CAenProcessor *p);
 pthread_mutex_t *CAenProcessor_GetMutex(CAenProcessor *p);
 void CAenProcessor_CleanUp(CAenProcessor *p);
 // Body of the delivery thread: passes until nothing new is pending.
 void CAenProcessor_GetEventsCallback(CAenProcessor *p);
 
 void RetrieveNewAens();
-int32_t GetEvtCount(uint32_t newest, uint32_t start);
+[[nodiscard]] int32_t GetEvtCount(uint32_t newest, uint32_t start);
 uint32_t GetEvents(uint32_t ctrlId, uint32_t start, uint32_t classLocale, uint32_t size, void *buf);
-uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, void *buf);
+[[nodiscard]] uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, void *buf);
 uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *p);  // 7/0
-uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *p);       // 7/1
+[[nodiscard]] uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *p);       // 7/1
 uint32_t ClearEvents(AB_LIB_CMD_PARAM_S *p);           // 7/2
 }
 

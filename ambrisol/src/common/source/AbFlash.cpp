@@ -3,13 +3,13 @@
 #include "ambrisol/src/common/source/AbDebug.h"
 #include "ambrisol/src/common/source/AbPacket.h"
 
-extern "C" uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize) {
+extern "C" [[nodiscard]] uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize) {
   AB_DCMD_INPUT_S d = ABDcmd(0x010F0100, 0, 0, nullptr);
   ABDcmdMbox32(&d, 0, imageSize);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t DownloadFlash(uint32_t ctrlId, uint32_t imageSize, const void *image) {
+extern "C" [[nodiscard]] uint32_t DownloadFlash(uint32_t ctrlId, uint32_t imageSize, const void *image) {
   if (imageSize < AB_FLASH_PIECE_SIZE) return AB_ERR_IMAGE_TOO_SMALL;
   uint32_t count = imageSize / AB_FLASH_PIECE_SIZE + (imageSize % AB_FLASH_PIECE_SIZE ? 1 : 0);
   const auto *bytes = static_cast<const uint8_t *>(image);
@@ -27,18 +27,18 @@ extern "C" uint32_t DownloadFlash(uint32_t ctrlId, uint32_t imageSize, const voi
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ActualFlash(uint32_t ctrlId, uint8_t mode) {
+extern "C" [[nodiscard]] uint32_t ActualFlash(uint32_t ctrlId, uint8_t mode) {
   AB_DCMD_INPUT_S d = ABDcmd(0x010F0300, 0, 0, nullptr);
   d.mbox[0] = mode;
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t CloseFlash(uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t CloseFlash(uint32_t ctrlId) {
   AB_DCMD_INPUT_S d = ABDcmd(0x010F0400, 0, 0, nullptr);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p) {
   if (uint32_t rc = CloseFlash(p->ctrlId)) DebugLog("FlashCtrlFirmware: CloseFlash failed! ret val %X\n", rc);
   if (uint32_t rc = OpenFlash(p->ctrlId, p->dataSize)) {
     DebugLog("FlashCtrlFirmware: OpenFlash failed! ret val %X\n", rc);

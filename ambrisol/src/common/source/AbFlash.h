@@ -9,11 +9,11 @@
 
 extern "C" {
 
-uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p);  // 1/3
+[[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p);  // 1/3
 uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize);
-uint32_t DownloadFlash(uint32_t ctrlId, uint32_t imageSize, const void *image);
+[[nodiscard]] uint32_t DownloadFlash(uint32_t ctrlId, uint32_t imageSize, const void *image);
 uint32_t ActualFlash(uint32_t ctrlId, uint8_t mode);
-uint32_t CloseFlash(uint32_t ctrlId);
+[[nodiscard]] uint32_t CloseFlash(uint32_t ctrlId);
 }
 
 inline constexpr uint32_t AB_FLASH_PIECE_SIZE = 32768;

@@ -22,7 +22,7 @@ constexpr uint16_t kUnknownCounter = 5;  // status code 6
 
 }  // namespace
 
-extern "C" uint32_t GetCtrlHealthFunc(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {
+extern "C" [[nodiscard]] uint32_t GetCtrlHealthFunc(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {
   auto *info = new (std::nothrow) QdxCtrlInfo;
   if (!info) return AB_ERR_NO_MEMORY;
   std::memset(info, 0, sizeof *info);
@@ -101,14 +101,14 @@ extern "C" uint32_t GetCtrlHealthFunc(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_CTRL_HEALTH_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   std::memset(p->pData, 0, sizeof(AB_CTRL_HEALTH_S));
   return GetCtrlHealthFunc(p->ctrlId, static_cast<AB_CTRL_HEALTH_S *>(p->pData));
 }
 
-extern "C" uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_SYSTEM_HEALTH_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   auto *out = static_cast<AB_SYSTEM_HEALTH_S *>(p->pData);

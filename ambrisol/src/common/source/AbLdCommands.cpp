@@ -62,7 +62,7 @@ AB_LIB_CMD_PARAM_S commandFor(uint32_t ctrlId, uint8_t group, uint8_t cmd, uint3
 }
 
 // A configuration-changing command and the rescan the host needs after it.
-uint32_t changeWithRescan(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row, uint32_t target, uint32_t mode) {
+[[nodiscard]] uint32_t changeWithRescan(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row, uint32_t target, uint32_t mode) {
   if (!vmw_isEsx40Plus()) {
     ExposeLdsToOs(p->ctrlId, target, mode);
     return ABRunSingleCommand(p, row);
@@ -148,7 +148,7 @@ void standardiseConfig(uint8_t *buf, uint32_t size) {
 
 }  // namespace
 
-uint32_t ABPrepareConfig(uint8_t *buf, uint32_t size) {
+[[nodiscard]] uint32_t ABPrepareConfig(uint8_t *buf, uint32_t size) {
   if (size < sizeof(QdxConfig)) return AB_ERR_BUFFER_TOO_SMALL;
   // A size below the header's own would make the room for the entries wrap.
   if (reinterpret_cast<const QdxConfig *>(buf)->size < sizeof(QdxConfig)) return AB_ERR_INVALID_PARAM;
@@ -167,7 +167,7 @@ uint32_t ABPrepareConfig(uint8_t *buf, uint32_t size) {
   return AB_SUCCESS;
 }
 
-uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg) {
+[[nodiscard]] uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg) {
   cfg->buf = nullptr;
   cfg->size = 0;
   uint32_t size = 0;
@@ -194,26 +194,26 @@ void ABFreeConfig(ABConfig *cfg) {
 
 // ---- workers ----
 
-extern "C" uint32_t GetLDInfoFunc(uint32_t ctrlId, uint8_t target, QdxLdInfo *out) {
+extern "C" [[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, uint8_t target, QdxLdInfo *out) {
   std::memset(out, 0, sizeof *out);
   AB_DCMD_INPUT_S d = ABDcmd(0x03020000, AB_DIR_FROM_CTRL, sizeof(QdxLdInfo), out);
   d.mbox[0] = target;
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetLDProgressFunc(uint32_t ctrlId, uint8_t target, QdxLdProgress *out) {
+extern "C" [[nodiscard]] uint32_t GetLDProgressFunc(uint32_t ctrlId, uint8_t target, QdxLdProgress *out) {
   AB_DCMD_INPUT_S d = ABDcmd(0x03080000, AB_DIR_FROM_CTRL, sizeof(QdxLdProgress), out);
   d.mbox[0] = target;
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *out) {
+extern "C" [[nodiscard]] uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *out) {
   std::memset(out, 0, sizeof *out);
   AB_DCMD_INPUT_S d = ABDcmd(0x03010000, AB_DIR_FROM_CTRL, sizeof(QdxLdList), out);
   return SendDCMD(ctrlId, &d);
 }
 
-extern "C" uint32_t GetConfigSize(uint32_t ctrlId, uint32_t *size) {
+extern "C" [[nodiscard]] uint32_t GetConfigSize(uint32_t ctrlId, uint32_t *size) {
   uint8_t probe[kConfigProbeSize] = {};
   AB_LIB_CMD_PARAM_S r = commandFor(ctrlId, AB_CONFIG_CMD_TYPE, AB_CONFIG_READ, sizeof probe, probe);
   uint32_t rc = ReadConfig(&r);
@@ -224,19 +224,19 @@ extern "C" uint32_t GetConfigSize(uint32_t ctrlId, uint32_t *size) {
   return *size > kMaxConfigSize ? AB_ERR_INVALID_PARAM : AB_SUCCESS;
 }
 
-extern "C" uint32_t GetConfig(uint32_t ctrlId, uint32_t size, void *buf) {
+extern "C" [[nodiscard]] uint32_t GetConfig(uint32_t ctrlId, uint32_t size, void *buf) {
   AB_LIB_CMD_PARAM_S r = commandFor(ctrlId, AB_CONFIG_CMD_TYPE, AB_CONFIG_READ, size, buf);
   return ReadConfig(&r);
 }
 
-extern "C" int32_t GetArrayRefForPD(uint16_t deviceId, QdxArray *arrays, uint16_t count) {
+extern "C" [[nodiscard]] int32_t GetArrayRefForPD(uint16_t deviceId, QdxArray *arrays, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i)
     for (uint8_t m = 0; m < memberCount(&arrays[i]); ++m)
       if (arrays[i].drives[m].deviceId == deviceId) return arrays[i].arrayRef;
   return -1;
 }
 
-extern "C" uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, AB_LD_ID_LIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, AB_LD_ID_LIST_S *out) {
   std::memset(out, 0, sizeof *out);
   ABConfig cfg;
   if (uint32_t rc = ABReadConfig(ctrlId, &cfg)) return rc;
@@ -253,7 +253,7 @@ extern "C" uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, AB_LD_ID_L
   return out->count ? AB_SUCCESS : AB_ERR_INVALID_PARAM;
 }
 
-extern "C" uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t target, AB_PD_ID_LIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t target, AB_PD_ID_LIST_S *out) {
   std::memset(out, 0, sizeof *out);
   ABConfig cfg;
   if (uint32_t rc = ABReadConfig(ctrlId, &cfg)) return rc;
@@ -271,7 +271,7 @@ extern "C" uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t target, AB_PD_ID_LIST
   return out->count ? AB_SUCCESS : AB_ERR_INVALID_PARAM;
 }
 
-extern "C" uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId) {
   uint32_t size = 0;
   if (uint32_t rc = GetConfigSize(ctrlId, &size)) return rc;
   if (size < sizeof(QdxConfig)) size = sizeof(QdxConfig);
@@ -288,7 +288,7 @@ extern "C" uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId) {
   return result;
 }
 
-extern "C" uint32_t IsLdRebuildActiveFunc(uint32_t ctrlId, uint8_t target) {
+extern "C" [[nodiscard]] uint32_t IsLdRebuildActiveFunc(uint32_t ctrlId, uint8_t target) {
   AB_PD_ID_LIST_S list;
   if (GetPDInLDFunc(ctrlId, target, &list) != AB_SUCCESS) return 0;
   for (uint32_t i = 0; i < list.count; ++i) {
@@ -299,7 +299,7 @@ extern "C" uint32_t IsLdRebuildActiveFunc(uint32_t ctrlId, uint8_t target) {
   return 0;
 }
 
-extern "C" uint32_t GetUserDataBlockSizeOfPDinLD(uint32_t ctrlId, uint8_t target) {
+extern "C" [[nodiscard]] uint32_t GetUserDataBlockSizeOfPDinLD(uint32_t ctrlId, uint8_t target) {
   AB_PD_ID_LIST_S list;
   AB_LIB_CMD_PARAM_S r = commandFor(ctrlId, AB_LD_CMD_TYPE, AB_LD_GET_PD_IN_LD, sizeof list, &list);
   r.ldTargetId = target;
@@ -312,7 +312,7 @@ extern "C" uint32_t GetUserDataBlockSizeOfPDinLD(uint32_t ctrlId, uint8_t target
   return info.userDataBlockSize ? info.userDataBlockSize : 512;
 }
 
-extern "C" uint32_t GetLdVpd83(uint32_t ctrlId, uint32_t target, uint8_t out[64]) {
+extern "C" [[nodiscard]] uint32_t GetLdVpd83(uint32_t ctrlId, uint32_t target, uint8_t out[64]) {
   if (target >= 256) return AB_ERR_INVALID_PARAM;
   QdxLdInfo info;
   if (uint32_t rc = GetLDInfoFunc(ctrlId, static_cast<uint8_t>(target), &info)) {
@@ -334,7 +334,7 @@ bool hiddenFromOs(const QdxLdInfo &info) {
 }
 }  // namespace
 
-extern "C" uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map) {
+extern "C" [[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map) {
   std::memset(map, 0, sizeof *map);
   auto *list = new (std::nothrow) QdxLdList;
   if (!list) return AB_ERR_NO_MEMORY;
@@ -361,7 +361,7 @@ extern "C" uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map) {
   return last;
 }
 
-extern "C" uint32_t GetSpecificLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map, uint8_t target) {
+extern "C" [[nodiscard]] uint32_t GetSpecificLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map, uint8_t target) {
   std::memset(map, 0, sizeof *map);
   QdxLdInfo info;
   if (GetLDInfoFunc(ctrlId, target, &info) != AB_SUCCESS) return AB_SUCCESS;
@@ -377,7 +377,7 @@ extern "C" uint32_t GetSpecificLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map, uin
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetLDDistributionFunc(uint32_t ctrlId, void *data, uint32_t size, uint8_t mode, uint8_t target) {
+extern "C" [[nodiscard]] uint32_t GetLDDistributionFunc(uint32_t ctrlId, void *data, uint32_t size, uint8_t mode, uint8_t target) {
   if (!vmw_isEsx40Plus()) return AB_SUCCESS;
   auto *map = new (std::nothrow) AB_VPD83_MAP_S;
   auto *work = new (std::nothrow) AB_OS_DRIVE_DIST_S;
@@ -410,7 +410,7 @@ extern "C" uint32_t GetLDDistributionFunc(uint32_t ctrlId, void *data, uint32_t 
   return rc;
 }
 
-extern "C" uint32_t GetExtLDDistributionFunc(uint32_t ctrlId, void *data) {
+extern "C" [[nodiscard]] uint32_t GetExtLDDistributionFunc(uint32_t ctrlId, void *data) {
   if (!vmw_isEsx40Plus()) return AB_SUCCESS;
   auto *map = new (std::nothrow) AB_VPD83_MAP_S;
   auto *info = new (std::nothrow) QdxCtrlInfo;
@@ -436,7 +436,7 @@ extern "C" uint32_t GetExtLDDistributionFunc(uint32_t ctrlId, void *data) {
 
 // ---- commands ----
 
-extern "C" uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(QdxLdInfo)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetLDInfoFunc(p->ctrlId, targetOf(p), static_cast<QdxLdInfo *>(p->pData));
@@ -447,7 +447,7 @@ extern "C" uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCom
 extern "C" uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kStopLocateLd); }
 extern "C" uint32_t StartCC(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kStartCc); }
 extern "C" uint32_t CancelCC(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kCancelCc); }
-extern "C" uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(QdxLdProgress)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetLDProgressFunc(p->ctrlId, targetOf(p), static_cast<QdxLdProgress *>(p->pData));
@@ -463,18 +463,18 @@ extern "C" uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *p) { return ABRunS
 extern "C" uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kClearForeign); }
 extern "C" uint32_t ResizeArray(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kResizeArray); }
 
-extern "C" uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *p) {
   return changeWithRescan(p, kDeleteLd, targetOf(p), kExposeDelete);
 }
 
 extern "C" uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *p) { return changeWithRescan(p, kClearConfig, 0, kExposeClear); }
 
-extern "C" uint32_t AddConfig(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t AddConfig(AB_LIB_CMD_PARAM_S *p) {
   if (uint32_t rc = ABRunSingleCommand(p, kAddConfig)) return rc;
   return ExposeLdsToOs(p->ctrlId, 0, kExposeAdd);
 }
 
-extern "C" uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *p) {
   if (uint32_t rc = ABRunSingleCommand(p, kImportForeign)) return rc;
   auto *list = new (std::nothrow) QdxLdList;
   if (!list) return AB_ERR_NO_MEMORY;
@@ -492,25 +492,25 @@ extern "C" uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *p) {
   return ExposeLdsToOs(p->ctrlId, 0, kExposeAdd);
 }
 
-extern "C" uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_PD_ID_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetPDInLDFunc(p->ctrlId, targetOf(p), static_cast<AB_PD_ID_LIST_S *>(p->pData));
 }
 
-extern "C" uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_LD_ID_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetLDOfPDFunc(p->ctrlId, p->pdDeviceId, static_cast<AB_LD_ID_LIST_S *>(p->pData));
 }
 
-extern "C" uint32_t GetLDList(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLDList(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(QdxLdList)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetLDListFunc(p->ctrlId, static_cast<QdxLdList *>(p->pData));
 }
 
-extern "C" uint32_t GetDedicatedHotspareInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetDedicatedHotspareInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(QdxSpare)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   ABConfig cfg;
@@ -542,18 +542,18 @@ extern "C" uint32_t GetDedicatedHotspareInfo(AB_LIB_CMD_PARAM_S *p) {
   return rc;
 }
 
-extern "C" uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *p) {
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetLDDistributionFunc(p->ctrlId, p->pData, p->dataSize, *AB_CmdParamAt(p, 16), *AB_CmdParamAt(p, 17));
 }
 
-extern "C" uint32_t GetExtLDDistribution(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetExtLDDistribution(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_EXT_OS_DRIVE_DIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetExtLDDistributionFunc(p->ctrlId, p->pData);
 }
 
-extern "C" uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *p) {
   if (!p->pData) return AB_ERR_NULL_POINTER;
   if (p->dataSize < sizeof(AB_PARTITION_INFO_T)) return AB_ERR_BUFFER_TOO_SMALL;
   const uint8_t devNum = *AB_CmdParamAt(p, 16);

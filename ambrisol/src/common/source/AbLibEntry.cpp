@@ -41,7 +41,7 @@ struct DispatchRow {
 // initialisation and destroyed by the tear-down).
 bool gMutexesCreated = false;
 
-uint32_t InitLibCmd(AB_LIB_CMD_PARAM_S *p) {
+[[nodiscard]] uint32_t InitLibCmd(AB_LIB_CMD_PARAM_S *p) {
   gAppsSupport240VDs = p->flag;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   if (p->dataSize < sizeof(AB_CTRL_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -50,17 +50,17 @@ uint32_t InitLibCmd(AB_LIB_CMD_PARAM_S *p) {
 
 uint32_t UnRegisterAENCmd(AB_LIB_CMD_PARAM_S *p) { return UnRegisterAEN(AB_CmdParamU32(p)); }
 
-uint32_t SetPDOnline(AB_LIB_CMD_PARAM_S *p) {
+[[nodiscard]] uint32_t SetPDOnline(AB_LIB_CMD_PARAM_S *p) {
   *AB_CmdParamAt(p, AB_CMD_PARAM_BYTE16) = 0x18;
   return SetPDState(p);
 }
 
-uint32_t SetPDOffline(AB_LIB_CMD_PARAM_S *p) {
+[[nodiscard]] uint32_t SetPDOffline(AB_LIB_CMD_PARAM_S *p) {
   *AB_CmdParamAt(p, AB_CMD_PARAM_BYTE16) = 0x10;
   return SetPDState(p);
 }
 
-uint32_t GetTopology(AB_LIB_CMD_PARAM_S *p) {
+[[nodiscard]] uint32_t GetTopology(AB_LIB_CMD_PARAM_S *p) {
   CTopologyDiscovery walker;
   CTopologyDiscovery_ctor(&walker);
   CTopologyDiscovery_ctor_with_plcp(&walker, p);
@@ -71,7 +71,7 @@ uint32_t GetTopology(AB_LIB_CMD_PARAM_S *p) {
 
 // SYSTEM/8 sends firmware commands to the controller of its record: like
 // the controller groups it needs a known controller and holds its mutex.
-uint32_t GetPartitionInfoCmd(AB_LIB_CMD_PARAM_S *p) {
+[[nodiscard]] uint32_t GetPartitionInfoCmd(AB_LIB_CMD_PARAM_S *p) {
   return ABWithCtrlLock(p->ctrlId, [&] { return GetPartitionInfo(p); });
 }
 
@@ -222,13 +222,13 @@ void resetToLoadState() {
 
 }  // namespace
 
-extern "C" uint32_t ValidateInput(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t ValidateInput(AB_LIB_CMD_PARAM_S *p) {
   if (p->cmdType == AB_SYSTEM_CMD_TYPE) return AB_SUCCESS;
   if (p->cmdType == AB_RESERVED9_CMD_TYPE && p->cmd != 0) return AB_SUCCESS;
   return CABSystem_GetCtrl(&gABSystem, p->ctrlId) ? AB_SUCCESS : AB_ERR_INVALID_CTRL;
 }
 
-extern "C" int ProcessLibCommand(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] int ProcessLibCommand(AB_LIB_CMD_PARAM_S *p) {
   if (!p) return AB_ERR_NULL_POINTER;
   const bool initialised = CABSystem_IsInitDone(&gABSystem) != 0;
   if (!initialised &&
@@ -287,7 +287,7 @@ extern "C" int ProcessLibCommand(AB_LIB_CMD_PARAM_S *p) {
   return AB_ERR_INVALID_CMD;
 }
 
-extern "C" uint32_t InitLib(void *ctrlList) {
+extern "C" [[nodiscard]] uint32_t InitLib(void *ctrlList) {
   auto *list = static_cast<AB_CTRL_LIST_S *>(ctrlList);
   std::memset(list, 0, sizeof *list);
   if (CABSystem_IsInitDone(&gABSystem)) {
@@ -349,7 +349,7 @@ extern "C" uint32_t InitLib(void *ctrlList) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ReDiscoverControllers(void *ctrlList) {
+extern "C" [[nodiscard]] uint32_t ReDiscoverControllers(void *ctrlList) {
   auto *list = static_cast<AB_CTRL_LIST_S *>(ctrlList);
   DebugLog("ReDiscoverControllers: Entry\n");
   CABSystem_SuspendAmbrisol(&gABSystem, 1);
@@ -364,7 +364,7 @@ extern "C" uint32_t ReDiscoverControllers(void *ctrlList) {
   return swr == AB_SUCCESS ? AB_SUCCESS : hwr;
 }
 
-extern "C" uint32_t CleanLibrary() {
+extern "C" [[nodiscard]] uint32_t CleanLibrary() {
   if (gExitLib) return AB_SUCCESS;
   CAenRegistration_CleanUp(&gAenReg);
   CABSystem_CleanUp(&gABSystem);
@@ -376,7 +376,7 @@ extern "C" uint32_t CleanLibrary() {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ExitLib() {
+extern "C" [[nodiscard]] uint32_t ExitLib() {
   const bool initialised = CABSystem_IsInitDone(&gABSystem) != 0;
   // Event callbacks of the management interface stop before the state they
   // use is torn down.
@@ -391,11 +391,11 @@ extern "C" uint32_t ExitLib() {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t RegisterAEN(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
+extern "C" [[nodiscard]] uint32_t RegisterAEN(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
   return CAenRegistration_Register(&gAenReg, in, out);
 }
 
-extern "C" uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_REG_AEN_OUTPUT_S)) return AB_ERR_BUFFER_TOO_SMALL;
   auto *in = static_cast<AB_REG_AEN_INPUT_S *>(AB_CmdParamPtr(p));
   if (!in || !p->pData) return AB_ERR_NULL_POINTER;
@@ -404,7 +404,7 @@ extern "C" uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *p) {
 
 extern "C" uint32_t UnRegisterAEN(uint32_t regId) { return CAenRegistration_UnRegister(&gAenReg, regId); }
 
-extern "C" uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_LIB_PARAM_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   const auto *in = static_cast<const AB_LIB_PARAM_S *>(p->pData);
@@ -430,7 +430,7 @@ extern "C" uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *p) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetLibVersionFunc(AB_LIB_VER_S *ver) {
+extern "C" [[nodiscard]] uint32_t GetLibVersionFunc(AB_LIB_VER_S *ver) {
   if (!ver) return AB_ERR_NULL_POINTER;
   std::memset(ver, 0, sizeof *ver);
   copyText(ver->first, sizeof ver->first, "01-");
@@ -438,19 +438,19 @@ extern "C" uint32_t GetLibVersionFunc(AB_LIB_VER_S *ver) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetExtLibVersionFunc(AB_EXT_LIB_VER_S *ver) {
+extern "C" [[nodiscard]] uint32_t GetExtLibVersionFunc(AB_EXT_LIB_VER_S *ver) {
   if (!ver) return AB_ERR_NULL_POINTER;
   static const char *const kFields[7] = {"07.", "02", "01.", "01", "00.", "00", "00"};
   for (int i = 0; i < 7; ++i) copyText(ver->field[i], sizeof ver->field[i], kFields[i]);
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
   return GetLibVersionFunc(static_cast<AB_LIB_VER_S *>(p->pData));
 }
 
-extern "C" uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_EXT_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
   return GetExtLibVersionFunc(static_cast<AB_EXT_LIB_VER_S *>(p->pData));
 }

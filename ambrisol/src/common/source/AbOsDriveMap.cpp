@@ -25,7 +25,7 @@ struct IdLun {
 };
 
 template <class Entry>
-uint32_t pdOsDriveMap(const AB_VPD83_MAP_S *map, uint32_t *count, Entry *entries,
+[[nodiscard]] uint32_t pdOsDriveMap(const AB_VPD83_MAP_S *map, uint32_t *count, Entry *entries,
                       void (*copyText)(char *, const char *)) {
   for (int32_t n = 0; n < kOsDeviceCount; ++n) {
     AB_SCSI_ADDRESS_S addr{};
@@ -52,7 +52,7 @@ void copy260(char *dst, const char *text) { ABCopyDeviceText260(dst, text); }
 
 }  // namespace
 
-int ABMatchVpd83(const AB_VPD83_MAP_S *map, const uint8_t *deviceVpd) {
+[[nodiscard]] int ABMatchVpd83(const AB_VPD83_MAP_S *map, const uint8_t *deviceVpd) {
   uint32_t n = map->count > 256 ? 256 : map->count;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t *e = map->entry[i].vpd83;
@@ -80,7 +80,7 @@ void ABCopyDeviceText260(char dst[260], const char *text) {
   std::memcpy(dst, text, len);
 }
 
-extern "C" int get_os_device_name_from_device_number(int32_t n, char *dst) {
+extern "C" [[nodiscard]] int get_os_device_name_from_device_number(int32_t n, char *dst) {
   if (n < 0 || n > 701) return -1;
   if (n < 26) {
     dst[0] = static_cast<char>('a' + n);
@@ -93,7 +93,7 @@ extern "C" int get_os_device_name_from_device_number(int32_t n, char *dst) {
   return 0;
 }
 
-extern "C" int get_os_channel_target_lun(const char *path, AB_SCSI_ADDRESS_S *addr) {
+extern "C" [[nodiscard]] int get_os_channel_target_lun(const char *path, AB_SCSI_ADDRESS_S *addr) {
   const AB_OS_PORT &os = ABOsPort();
   int fd = os.open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -130,7 +130,7 @@ extern "C" int get_os_channel_target_lun(const char *path, AB_SCSI_ADDRESS_S *ad
   return 0;
 }
 
-extern "C" int GetDeviceSCSIAddress(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16]) {
+extern "C" [[nodiscard]] int GetDeviceSCSIAddress(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16]) {
   char name[4];
   if (int rc = get_os_device_name_from_device_number(n, name)) {
     DebugLog("GetDeviceSCSIAddress::get_os_device_name_from_device_number dev_num %d failed!! rval %X\n", n, rc);
@@ -144,7 +144,7 @@ extern "C" int GetDeviceSCSIAddress(int32_t n, AB_SCSI_ADDRESS_S *addr, char pat
   return 0;
 }
 
-extern "C" int FireSCSIInquiryByDevName(const char *path, uint8_t pageCode, uint32_t length, void *dst) {
+extern "C" [[nodiscard]] int FireSCSIInquiryByDevName(const char *path, uint8_t pageCode, uint32_t length, void *dst) {
   std::memset(dst, 0, length);
   const AB_OS_PORT &os = ABOsPort();
   int fd = os.open(path, O_RDONLY | O_CLOEXEC);
@@ -169,7 +169,7 @@ extern "C" int FireSCSIInquiryByDevName(const char *path, uint8_t pageCode, uint
   return 0;
 }
 
-extern "C" uint32_t GetOSVPD83(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16], uint8_t vpd[64]) {
+extern "C" [[nodiscard]] uint32_t GetOSVPD83(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16], uint8_t vpd[64]) {
   std::memset(vpd, 0, 64);
   std::memset(path, 0, 16);
   if (int rc = GetDeviceSCSIAddress(n, addr, path)) return static_cast<uint32_t>(rc);
@@ -185,12 +185,12 @@ extern "C" uint32_t GetOSVPD83(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16]
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out) {
   std::memset(out, 0, sizeof *out);
   return pdOsDriveMap(map, &out->count, out->entry, copy16);
 }
 
-extern "C" uint32_t GetExtPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_EXT_OS_DRIVE_DIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetExtPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_EXT_OS_DRIVE_DIST_S *out) {
   std::memset(out, 0, sizeof *out);
   return pdOsDriveMap(map, &out->count, out->entry, copy260);
 }

@@ -26,7 +26,7 @@ int realIoctl(int fd, unsigned long request, void *arg) { return qov_ioctl(fd, r
 int realFcntl(int fd, int cmd, long arg) { return qov_fcntl(fd, cmd, arg); }
 ssize_t realRead(int fd, void *buf, size_t len) { return ::read(fd, buf, len); }
 ssize_t realPread(int fd, void *buf, size_t len, off_t offset) { return ::pread(fd, buf, len, offset); }
-int realMgmtInvoke(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param) {
+[[nodiscard]] int realMgmtInvoke(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param) {
   return vmk_MgmtUserCallbackInvokeInt(handle, 0, callbackId, 1, param);
 }
 void realSleep(uint32_t ms) { usleep(static_cast<useconds_t>(ms) * 1000u); }
@@ -136,7 +136,7 @@ void ABReleaseLowBlocks() {
   kept.count = 0;
 }
 
-extern "C" uint32_t ABInitMutex(pthread_mutex_t *mutex) {
+extern "C" [[nodiscard]] uint32_t ABInitMutex(pthread_mutex_t *mutex) {
   pthread_mutexattr_t attr;
   if (pthread_mutexattr_init(&attr) != 0) return AB_ERR_MUTEX_INIT;
   uint32_t rc = AB_SUCCESS;
@@ -147,21 +147,21 @@ extern "C" uint32_t ABInitMutex(pthread_mutex_t *mutex) {
   return rc;
 }
 
-extern "C" uint32_t ABAcquireMutex(pthread_mutex_t *mutex) {
+extern "C" [[nodiscard]] uint32_t ABAcquireMutex(pthread_mutex_t *mutex) {
   return pthread_mutex_lock(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_ACQUIRE;
 }
 
-extern "C" uint32_t ABReleaseMutex(pthread_mutex_t *mutex) {
+extern "C" [[nodiscard]] uint32_t ABReleaseMutex(pthread_mutex_t *mutex) {
   return pthread_mutex_unlock(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_RELEASE;
 }
 
-extern "C" uint32_t ABDestroyMutex(pthread_mutex_t *mutex) {
+extern "C" [[nodiscard]] uint32_t ABDestroyMutex(pthread_mutex_t *mutex) {
   return pthread_mutex_destroy(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_DESTROY;
 }
 
 extern "C" void Sleep(uint32_t milliseconds) { ABOsPort().sleepMs(milliseconds); }
 
-extern "C" uint32_t ABOsRead(int fd, void *buffer, uint32_t length) {
+extern "C" [[nodiscard]] uint32_t ABOsRead(int fd, void *buffer, uint32_t length) {
   if (ABOsPort().read(fd, buffer, length) == -1) {
     DebugLog("ABOsRead: read failed with errno %d", errno);
     return AB_ERR_IOCTL_FAILED;
@@ -171,7 +171,7 @@ extern "C" uint32_t ABOsRead(int fd, void *buffer, uint32_t length) {
 
 extern "C" void ABCloseHandle(uint32_t) {}
 
-extern "C" int GetDebugFileName(char *buffer, uint32_t size) {
+extern "C" [[nodiscard]] int GetDebugFileName(char *buffer, uint32_t size) {
   std::memset(buffer, 0, size);
   std::snprintf(buffer, size, "%s/%s", "/etc/qov", "zadivadazeda.ini");
   return 1;
@@ -189,7 +189,7 @@ void *EventThreadProc(void *arg) {
   return nullptr;
 }
 
-uint32_t createDetached(const char *who, void *(*fn)(void *), void *arg) {
+[[nodiscard]] uint32_t createDetached(const char *who, void *(*fn)(void *), void *arg) {
   pthread_attr_t attr;
   int ret = pthread_attr_init(&attr);
   if (ret != 0) {
@@ -216,10 +216,10 @@ uint32_t createDetached(const char *who, void *(*fn)(void *), void *arg) {
 
 }  // namespace
 
-extern "C" uint32_t ABCreateScanThread(void *arg) {
+extern "C" [[nodiscard]] uint32_t ABCreateScanThread(void *arg) {
   return createDetached("ABCreateScanThread", ScanThreadEntry, arg);
 }
 
-extern "C" uint32_t ABCreateEventThread(void *arg) {
+extern "C" [[nodiscard]] uint32_t ABCreateEventThread(void *arg) {
   return createDetached("ABCreateThread", EventThreadProc, arg);
 }

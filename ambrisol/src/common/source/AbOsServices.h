@@ -13,22 +13,22 @@
 
 extern "C" {
 
-uint32_t ABInitMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABInitMutex(pthread_mutex_t *mutex);
 uint32_t ABAcquireMutex(pthread_mutex_t *mutex);
-uint32_t ABReleaseMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABReleaseMutex(pthread_mutex_t *mutex);
 uint32_t ABDestroyMutex(pthread_mutex_t *mutex);
 
 // Suspends the calling thread for the given milliseconds.
 void Sleep(uint32_t milliseconds);
 // One read; 0 or 0x8017 (the number of bytes is not reported).
-uint32_t ABOsRead(int fd, void *buffer, uint32_t length);
+[[nodiscard]] uint32_t ABOsRead(int fd, void *buffer, uint32_t length);
 // Hook of the controller clean-up; no effect.
 void ABCloseHandle(uint32_t handle);
 // Writes the ini-file path ("/etc/qov/zadivadazeda.ini") into buffer; 1.
-int GetDebugFileName(char *buffer, uint32_t size);
+[[nodiscard]] int GetDebugFileName(char *buffer, uint32_t size);
 
 // Detached threads running ScanThreadProc / the event delivery pass.
-uint32_t ABCreateScanThread(void *arg);
+[[nodiscard]] uint32_t ABCreateScanThread(void *arg);
 uint32_t ABCreateEventThread(void *arg);
 }
 

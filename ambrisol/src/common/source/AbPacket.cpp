@@ -41,7 +41,7 @@ constexpr ExtMboxRow kExtMbox[] = {
     {0x03090000, 5},
 };
 
-uint32_t mapPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc, const char *line) {
+[[nodiscard]] uint32_t mapPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc, const char *line) {
   ioc->hostNo = packet->hostNo;
   DebugLog(line, packet->hostNo);
   const uint8_t cmd = packet->frame.command;
@@ -99,15 +99,15 @@ extern "C" void InitializeQDXIoctlHeader(QDX_IOCTL *packet, uint32_t) {
   std::memcpy(packet->signature, "QOVTERRA", sizeof packet->signature);
 }
 
-extern "C" uint32_t mapIOPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc) {
+extern "C" [[nodiscard]] uint32_t mapIOPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc) {
   return mapPacket(packet, ioc, "mapIOPacket: %d\n");
 }
 
-extern "C" uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PACKET *ioc) {
+extern "C" [[nodiscard]] uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PACKET *ioc) {
   return mapPacket(packet, ioc, "mapIOPacket Native: %d\n");
 }
 
-extern "C" uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
+extern "C" [[nodiscard]] uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   if (c && CABCtrl_GetSupportFor256LDs(c)) {
     for (const ExtMboxRow &row : kExtMbox)
@@ -117,7 +117,7 @@ extern "C" uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t SendIoctl(uint32_t ctrlId, QDX_IOCTL *packet, uint32_t) {
+extern "C" [[nodiscard]] uint32_t SendIoctl(uint32_t ctrlId, QDX_IOCTL *packet, uint32_t) {
   DebugLog("SendIoctl: Entry: ctrl %d, cmd %d\n", ctrlId, packet->frame.command);
   AB_IOC_PACKET classic, native;
   std::memset(&classic, 0, sizeof classic);
@@ -150,7 +150,7 @@ extern "C" uint32_t SendIoctl(uint32_t ctrlId, QDX_IOCTL *packet, uint32_t) {
   return status;
 }
 
-extern "C" uint32_t SendDCMD(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
+extern "C" [[nodiscard]] uint32_t SendDCMD(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
   DebugLog("SendDCMD: Entry ctrlId %d, dcmd->opcode 0x%X\n", ctrlId, dcmd->opcode);
   const uint8_t dir = dcmd->direction & 3;
   uint32_t len = dcmd->dataTransferlength;
@@ -201,7 +201,7 @@ extern "C" uint32_t SendDCMD(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
   return status;
 }
 
-extern "C" uint32_t SendDCDB(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *p) {
+extern "C" [[nodiscard]] uint32_t SendDCDB(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *p) {
   if (p->cdbLength > sizeof p->cdb) return AB_ERR_INVALID_PARAM;
   // The driver frame addresses its target with one byte. A wider id would
   // reach the device whose id is its low byte: refused, nothing is sent.
@@ -253,7 +253,7 @@ extern "C" uint32_t SendDCDB(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *p) {
   return status;
 }
 
-extern "C" uint32_t SendSMP(uint32_t ctrlId, AB_SMP_PASSTHRU_S *p) {
+extern "C" [[nodiscard]] uint32_t SendSMP(uint32_t ctrlId, AB_SMP_PASSTHRU_S *p) {
   uint8_t iface = CABSystem_GetInterfaceType(&gABSystem);
   if (iface == 1 || iface == 2) {
     DebugLog("SendSMP: This operation is not supported in OOB Mode.\n");
@@ -297,7 +297,7 @@ extern "C" uint32_t SendSMP(uint32_t ctrlId, AB_SMP_PASSTHRU_S *p) {
   return status;
 }
 
-extern "C" uint32_t SendSTP(uint32_t ctrlId, AB_STP_PASSTHRU_S *p) {
+extern "C" [[nodiscard]] uint32_t SendSTP(uint32_t ctrlId, AB_STP_PASSTHRU_S *p) {
   const size_t total = static_cast<size_t>(p->firstLen) + p->dataLen;
   auto *packet = reinterpret_cast<QDX_IOCTL *>(allocPacket(total, "SendSTP: Memory alloc failed\n"));
   if (!packet) return AB_ERR_NO_MEMORY;
@@ -340,7 +340,7 @@ extern "C" uint32_t SendSTP(uint32_t ctrlId, AB_STP_PASSTHRU_S *p) {
   return status;
 }
 
-extern "C" uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_SCSI_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   auto *s = static_cast<AB_SCSI_PASSTHRU_S *>(p->pData);
@@ -349,7 +349,7 @@ extern "C" uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *p) {
   return SendDCDB(p->ctrlId, s);
 }
 
-extern "C" uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_SMP_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   auto *s = static_cast<AB_SMP_PASSTHRU_S *>(p->pData);
@@ -358,7 +358,7 @@ extern "C" uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *p) {
   return SendSMP(p->ctrlId, s);
 }
 
-extern "C" uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *p) {
   if (!p->pData) return AB_ERR_NULL_POINTER;
   if (p->dataSize < sizeof(AB_STP_PASSTHRU_S)) return AB_ERR_BUFFER_TOO_SMALL;
   auto *s = static_cast<AB_STP_PASSTHRU_S *>(p->pData);
@@ -367,7 +367,7 @@ extern "C" uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *p) {
   return SendSTP(p->ctrlId, s);
 }
 
-extern "C" uint32_t SendDirectCmd(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t SendDirectCmd(AB_LIB_CMD_PARAM_S *p) {
   if (!p->pData) return AB_ERR_NULL_POINTER;
   if (p->dataSize < sizeof(AB_DCMD_INPUT_S)) return AB_ERR_BUFFER_TOO_SMALL;
   return SendDCMD(p->ctrlId, static_cast<AB_DCMD_INPUT_S *>(p->pData));

@@ -40,18 +40,18 @@ constexpr uint32_t kMakeSpareOpcode = 0x04040000;
 constexpr uint32_t kPdAllowedOpsOpcode = 0x020A0000;
 constexpr uint8_t kStatusDeviceNotFound = 12;
 
-uint32_t sendSpare(uint32_t ctrlId, QdxSpare *spare) {
+[[nodiscard]] uint32_t sendSpare(uint32_t ctrlId, QdxSpare *spare) {
   AB_DCMD_INPUT_S d = ABDcmd(kMakeSpareOpcode, AB_DIR_TO_CTRL, sizeof *spare, spare);
   return SendDCMD(ctrlId, &d);
 }
 
-uint32_t distribution(AB_LIB_CMD_PARAM_S *p, uint32_t size, bool extended) {
+[[nodiscard]] uint32_t distribution(AB_LIB_CMD_PARAM_S *p, uint32_t size, bool extended) {
   if (p->dataSize < size) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return extended ? GetExtPDDistributionFunc(p->ctrlId, p->pData) : GetPDDistributionFunc(p->ctrlId, p->pData);
 }
 
-uint32_t distributionFunc(uint32_t ctrlId, void *out, bool extended) {
+[[nodiscard]] uint32_t distributionFunc(uint32_t ctrlId, void *out, bool extended) {
   if (!vmw_isEsx40Plus()) return AB_SUCCESS;
   auto *map = new (std::nothrow) AB_VPD83_MAP_S;
   if (!map) return AB_ERR_NO_MEMORY;
@@ -73,7 +73,7 @@ uint32_t distributionFunc(uint32_t ctrlId, void *out, bool extended) {
 
 // ---- workers ----
 
-extern "C" uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *out) {
+extern "C" [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *out) {
   std::memset(out, 0, sizeof *out);
   AB_DCMD_INPUT_S d = ABDcmd(0x02020000, AB_DIR_FROM_CTRL, sizeof *out, out);
   ABDcmdMbox16(&d, 0, deviceId);
@@ -82,7 +82,7 @@ extern "C" uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO
   return rc;
 }
 
-extern "C" uint32_t GetPDListFunc(uint32_t ctrlId, uint32_t size, QdxPdList *out) {
+extern "C" [[nodiscard]] uint32_t GetPDListFunc(uint32_t ctrlId, uint32_t size, QdxPdList *out) {
   AB_DCMD_INPUT_S d = ABDcmd(0x02010000, AB_DIR_FROM_CTRL, size, out);
   return SendDCMD(ctrlId, &d);
 }
@@ -97,7 +97,7 @@ QdxPdList *allocPdList(const char *failLine) {
 uint32_t listedCount(const QdxPdList *list) { return list->count > kQdxMaxPds ? kQdxMaxPds : list->count; }
 }  // namespace
 
-extern "C" uint32_t GetUnconfigPds(uint32_t ctrlId, AB_PD_ID_LIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetUnconfigPds(uint32_t ctrlId, AB_PD_ID_LIST_S *out) {
   std::memset(out, 0, sizeof *out);
   QdxPdList *list = allocPdList("GetUnconfigPds : Memory alloc failed\n");
   if (!list) return AB_ERR_NO_MEMORY;
@@ -115,7 +115,7 @@ extern "C" uint32_t GetUnconfigPds(uint32_t ctrlId, AB_PD_ID_LIST_S *out) {
   return rc;
 }
 
-extern "C" uint32_t GetPdVpd83(uint32_t ctrlId, uint32_t deviceId, uint8_t out[64]) {
+extern "C" [[nodiscard]] uint32_t GetPdVpd83(uint32_t ctrlId, uint32_t deviceId, uint8_t out[64]) {
   std::memset(out, 0, 64);
   if (deviceId > 255) return AB_ERR_INVALID_PARAM;
   VZ_PD_INFO info;
@@ -154,7 +154,7 @@ extern "C" uint32_t GetPdVpd83(uint32_t ctrlId, uint32_t deviceId, uint8_t out[6
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetAllPdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *out) {
+extern "C" [[nodiscard]] uint32_t GetAllPdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *out) {
   std::memset(out, 0, sizeof *out);
   QdxPdList *list = allocPdList("GetAllPdVpd83: Memory alloc failed\n");
   if (!list) return AB_ERR_NO_MEMORY;
@@ -177,7 +177,7 @@ extern "C" uint32_t GetAllPdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *out) {
 extern "C" uint32_t GetPDDistributionFunc(uint32_t ctrlId, void *out) { return distributionFunc(ctrlId, out, false); }
 extern "C" uint32_t GetExtPDDistributionFunc(uint32_t ctrlId, void *out) { return distributionFunc(ctrlId, out, true); }
 
-extern "C" uint32_t GetPDAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPDAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   uint32_t word = 0;
@@ -288,7 +288,7 @@ extern "C" uint32_t GetPDAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
 
 // ---- commands ----
 
-extern "C" uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(VZ_PD_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   return GetPDInfoFunc(p->ctrlId, p->pdDeviceId, static_cast<VZ_PD_INFO *>(p->pData));
@@ -304,13 +304,13 @@ extern "C" uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCom
 extern "C" uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kStopLocate); }
 extern "C" uint32_t RemoveHotspare(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kRemoveHotspare); }
 extern "C" uint32_t PreparePDForRemoval(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kPrepareRemoval); }
-extern "C" uint32_t UndoPreparePDForRemoval(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t UndoPreparePDForRemoval(AB_LIB_CMD_PARAM_S *p) {
   return ABRunSingleCommand(p, kUndoPrepareRemoval);
 }
 extern "C" uint32_t FormatPD(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kFormat); }
 extern "C" uint32_t AbortFormatPD(AB_LIB_CMD_PARAM_S *p) { return ABRunSingleCommand(p, kAbortFormat); }
 
-extern "C" uint32_t MakeGlobalHotspare(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t MakeGlobalHotspare(AB_LIB_CMD_PARAM_S *p) {
   QdxSpare spare;
   std::memset(&spare, 0, sizeof spare);
   spare.deviceId = p->pdDeviceId;
@@ -318,7 +318,7 @@ extern "C" uint32_t MakeGlobalHotspare(AB_LIB_CMD_PARAM_S *p) {
   return sendSpare(p->ctrlId, &spare);
 }
 
-extern "C" uint32_t MakeDedicatedHotspare(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t MakeDedicatedHotspare(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize <= 32) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   const auto *in = static_cast<const uint8_t *>(p->pData);
@@ -332,7 +332,7 @@ extern "C" uint32_t MakeDedicatedHotspare(AB_LIB_CMD_PARAM_S *p) {
   return sendSpare(p->ctrlId, &spare);
 }
 
-extern "C" uint32_t MakeHotspare(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t MakeHotspare(AB_LIB_CMD_PARAM_S *p) {
   if (!p->pData) return AB_ERR_NULL_POINTER;
   if (p->dataSize < sizeof(QdxSpare)) return AB_ERR_BUFFER_TOO_SMALL;
   auto *spare = static_cast<uint8_t *>(p->pData);
@@ -342,7 +342,7 @@ extern "C" uint32_t MakeHotspare(AB_LIB_CMD_PARAM_S *p) {
   return SendDCMD(p->ctrlId, &d);
 }
 
-extern "C" uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   DebugLog("GetPDAllowedOperation: Entry, ctrlId = %d\n", p->ctrlId);
   if (p->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
@@ -361,15 +361,15 @@ extern "C" uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *p) {
   return GetPDAllowedOpFunc(p);
 }
 
-extern "C" uint32_t GetPDList(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPDList(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
   return GetPDListFunc(p->ctrlId, p->dataSize, static_cast<QdxPdList *>(p->pData));
 }
 
-extern "C" uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *p) {
   return distribution(p, sizeof(AB_OS_DRIVE_DIST_S), false);
 }
 
-extern "C" uint32_t GetExtPDDistribution(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetExtPDDistribution(AB_LIB_CMD_PARAM_S *p) {
   return distribution(p, sizeof(AB_EXT_OS_DRIVE_DIST_S), true);
 }

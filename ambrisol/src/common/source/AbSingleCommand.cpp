@@ -6,7 +6,7 @@
 
 namespace {
 
-uint32_t sourceValue(const AB_LIB_CMD_PARAM_S *p, ABMboxSource s) {
+[[nodiscard]] uint32_t sourceValue(const AB_LIB_CMD_PARAM_S *p, ABMboxSource s) {
   auto u16 = [&](size_t at) {
     uint16_t v;
     std::memcpy(&v, reinterpret_cast<const uint8_t *>(p) + at, sizeof v);
@@ -28,7 +28,7 @@ uint32_t sourceValue(const AB_LIB_CMD_PARAM_S *p, ABMboxSource s) {
 
 }  // namespace
 
-uint32_t ABRunSingleCommand(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row) {
+[[nodiscard]] uint32_t ABRunSingleCommand(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row) {
   uint32_t minSize = row.minSize;
   if (minSize == kMinSizePrProperties) minSize = gAppsSupport240VDs ? 120 : 208;
   if (minSize && p->dataSize < minSize) return AB_ERR_BUFFER_TOO_SMALL;

@@ -47,6 +47,6 @@ struct ABSingleCommandRow {
 
 // Checks the data size, builds the command block and sends it; the status
 // comes back unchanged.
-uint32_t ABRunSingleCommand(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row);
+[[nodiscard]] uint32_t ABRunSingleCommand(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row);
 
 #endif

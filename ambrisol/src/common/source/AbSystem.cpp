@@ -49,7 +49,7 @@ extern "C" uint32_t CABCtrl_GetHandle(CABCtrl *c) { return c->handle; }
 extern "C" void CABCtrl_SetHandle(CABCtrl *c, uint32_t handle) { c->handle = handle; }
 extern "C" uint32_t CABCtrl_GetSupportFor256LDs(CABCtrl *c) { return c->supportFor256LDs; }
 extern "C" void CABCtrl_SetSupportFor256LDs(CABCtrl *c, uint32_t v) { c->supportFor256LDs = v; }
-extern "C" uint32_t CABCtrl_GetSupportExtLDAllowedOperations(CABCtrl *c) {
+extern "C" [[nodiscard]] uint32_t CABCtrl_GetSupportExtLDAllowedOperations(CABCtrl *c) {
   return c->supportExtLDAllowedOperations;
 }
 extern "C" void CABCtrl_SetSupportExtLDAllowedOperations(CABCtrl *c, uint32_t v) {
@@ -257,7 +257,7 @@ extern "C" uint16_t CABSystem_GetLibParamMCTPVendorID(CABSystem *s) { return s->
 extern "C" uint32_t CABSystem_GetLibParamMCTPDeviceIDCount(CABSystem *s) { return s->libParam.mctpDeviceIdCount; }
 extern "C" uint8_t *CABSystem_GetLibParamMCTPDeviceIDArray(CABSystem *s) { return s->libParam.mctpDeviceIdArray; }
 extern "C" uint32_t CABSystem_GetMCTPCTRLCount(CABSystem *s) { return MCTPCTRL_GetCount(&s->mctpCtrl); }
-extern "C" uint32_t CABSystem_SetMCTPCTRLCount(CABSystem *s, uint32_t count) {
+extern "C" [[nodiscard]] uint32_t CABSystem_SetMCTPCTRLCount(CABSystem *s, uint32_t count) {
   return MCTPCTRL_SetCount(&s->mctpCtrl, count);
 }
 extern "C" pthread_mutex_t *CABSystem_GetMCTPCTRLMutex(CABSystem *s) { return MCTPCTRL_GetMutex(&s->mctpCtrl); }
@@ -268,7 +268,7 @@ extern "C" void CABSystem_SetMCTPCTRLElemByPos(CABSystem *s, uint32_t pos, const
   MCTPCTRL_SetMCTPCtrlElemByPos(&s->mctpCtrl, pos, e);
 }
 extern "C" uint32_t MCTPCTRL_GetCount(MCTPCTRL *m) { return m->count; }
-extern "C" uint32_t MCTPCTRL_SetCount(MCTPCTRL *m, uint32_t count) {
+extern "C" [[nodiscard]] uint32_t MCTPCTRL_SetCount(MCTPCTRL *m, uint32_t count) {
   if (count > 64) return AB_ERR_INVALID_PARAM;
   m->count = count;
   return AB_SUCCESS;
@@ -281,7 +281,7 @@ extern "C" void MCTPCTRL_SetMCTPCtrlElemByPos(MCTPCTRL *m, uint32_t pos, const M
 }
 extern "C" uint8_t MCTPCTRLELEM_GetEID(MCTPCTRLELEM *e) { return e->eid; }
 extern "C" uint8_t MCTPCTRLELEM_GetState(MCTPCTRLELEM *e) { return e->state; }
-extern "C" uint32_t MCTPCTRLELEM_SetState(MCTPCTRLELEM *e, uint8_t state) {
+extern "C" [[nodiscard]] uint32_t MCTPCTRLELEM_SetState(MCTPCTRLELEM *e, uint8_t state) {
   if (state > 2) return AB_ERR_INVALID_PARAM;
   e->state = state;
   return AB_SUCCESS;
@@ -289,19 +289,19 @@ extern "C" uint32_t MCTPCTRLELEM_SetState(MCTPCTRLELEM *e, uint8_t state) {
 
 // ---- lookups ----
 
-extern "C" uint32_t GetCtrlBus(uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t GetCtrlBus(uint32_t ctrlId) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   return c ? CABCtrl_GetBus(c) : 0;
 }
-extern "C" uint32_t GetCtrlDev(uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t GetCtrlDev(uint32_t ctrlId) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   return c ? CABCtrl_GetDev(c) : 0;
 }
-extern "C" uint32_t GetCtrlFunc(uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t GetCtrlFunc(uint32_t ctrlId) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   return c ? CABCtrl_GetFunc(c) : 0;
 }
-extern "C" uint32_t GetCtrlHandle(uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t GetCtrlHandle(uint32_t ctrlId) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   return c ? CABCtrl_GetHandle(c) : 0;
 }
@@ -360,14 +360,14 @@ extern "C" void SortCtrlListBasedOnBDF(AB_CTRL_LIST_S *list) {
   list->count = static_cast<uint16_t>(count);
 }
 
-extern "C" uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_CTRL_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   FillCtrlList(static_cast<AB_CTRL_LIST_S *>(p->pData));
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_LIB_PARAM_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   CABSystem_GetLibParam(&gABSystem, static_cast<AB_LIB_PARAM_S *>(p->pData));

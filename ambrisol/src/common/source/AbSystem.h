@@ -73,24 +73,24 @@ extern CABSystem gABSystem;
 void CABCtrl_ctor(CABCtrl *c);
 void CABCtrl_dtor(CABCtrl *c);
 CABCtrl *CABCtrl_Initialize(CABCtrl *c);
-int32_t CABCtrl_GetId(CABCtrl *c);
+[[nodiscard]] int32_t CABCtrl_GetId(CABCtrl *c);
 void CABCtrl_SetId(CABCtrl *c, int32_t id);
-uint32_t CABCtrl_GetBus(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetBus(CABCtrl *c);
 void CABCtrl_SetBus(CABCtrl *c, uint32_t bus);
-uint32_t CABCtrl_GetDev(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetDev(CABCtrl *c);
 void CABCtrl_SetDev(CABCtrl *c, uint32_t dev);
-uint32_t CABCtrl_GetFunc(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetFunc(CABCtrl *c);
 void CABCtrl_SetFunc(CABCtrl *c, uint32_t func);
 void CABCtrl_SetCtrlInfo(CABCtrl *c, const uint32_t *location);
-uint32_t CABCtrl_GetPortNum(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetPortNum(CABCtrl *c);
 void CABCtrl_SetPortNum(CABCtrl *c, uint32_t port);
 uint8_t CABCtrl_GetProtocolType(CABCtrl *c);
 void CABCtrl_SetProtocolType(CABCtrl *c, uint8_t type);
-uint32_t CABCtrl_GetHandle(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetHandle(CABCtrl *c);
 void CABCtrl_SetHandle(CABCtrl *c, uint32_t handle);
-uint32_t CABCtrl_GetSupportFor256LDs(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetSupportFor256LDs(CABCtrl *c);
 void CABCtrl_SetSupportFor256LDs(CABCtrl *c, uint32_t v);
-uint32_t CABCtrl_GetSupportExtLDAllowedOperations(CABCtrl *c);
+[[nodiscard]] uint32_t CABCtrl_GetSupportExtLDAllowedOperations(CABCtrl *c);
 void CABCtrl_SetSupportExtLDAllowedOperations(CABCtrl *c, uint32_t v);
 uint8_t CABCtrl_GetNativeDriverSupportFlag(CABCtrl *c);
 void CABCtrl_SetNativeDriverSupportFlag(CABCtrl *c, uint8_t v);
@@ -113,9 +113,9 @@ CABCtrl *CABSystem_GetCtrlByPosition(CABSystem *s, uint32_t position);
 CABCtrl *CABSystem_GetCtrlByEID(CABSystem *s, uint32_t eid);
 void CABSystem_AddCtrl(CABSystem *s, const CABCtrl *rec);
 void CABSystem_RemoveCtrl(CABSystem *s, uint32_t ctrlId);
-uint32_t CABSystem_IsInitDone(CABSystem *s);
+[[nodiscard]] uint32_t CABSystem_IsInitDone(CABSystem *s);
 void CABSystem_SetInitDone(CABSystem *s, uint32_t v);
-uint32_t CABSystem_GetCount(CABSystem *s);
+[[nodiscard]] uint32_t CABSystem_GetCount(CABSystem *s);
 void CABSystem_SetCount(CABSystem *s, uint32_t v);
 pthread_mutex_t *CABSystem_GetMutex(CABSystem *s);
 CABCtrl *CABSystem_GetAllCtrls(CABSystem *s);
@@ -131,7 +131,7 @@ const char *CABSystem_GetLibPath(CABSystem *s);
 void CABSystem_SetLibPath(CABSystem *s, const char *path);
 void CABSystem_CleanUp(CABSystem *s);
 
-uint32_t CABSystem_GetMCTPRegisteredID(CABSystem *s);
+[[nodiscard]] uint32_t CABSystem_GetMCTPRegisteredID(CABSystem *s);
 void CABSystem_SetMCTPRegisteredID(CABSystem *s, uint32_t v);
 void *CABSystem_GetMCTPPtrReqBuf(CABSystem *s);
 void CABSystem_SetMCTPPtrReqBuf(CABSystem *s, void *p);
@@ -140,33 +140,33 @@ void CABSystem_SetMCTPPtrRspBuf(CABSystem *s, void *p);
 pthread_mutex_t *CABSystem_GetMCTPBufMutex(CABSystem *s);
 uint16_t CABSystem_GetLibParamMCTPMaxDrvrBufSize(CABSystem *s);
 uint16_t CABSystem_GetLibParamMCTPVendorID(CABSystem *s);
-uint32_t CABSystem_GetLibParamMCTPDeviceIDCount(CABSystem *s);
+[[nodiscard]] uint32_t CABSystem_GetLibParamMCTPDeviceIDCount(CABSystem *s);
 uint8_t *CABSystem_GetLibParamMCTPDeviceIDArray(CABSystem *s);
-uint32_t CABSystem_GetMCTPCTRLCount(CABSystem *s);
+[[nodiscard]] uint32_t CABSystem_GetMCTPCTRLCount(CABSystem *s);
 uint32_t CABSystem_SetMCTPCTRLCount(CABSystem *s, uint32_t count);
 pthread_mutex_t *CABSystem_GetMCTPCTRLMutex(CABSystem *s);
 MCTPCTRLELEM *CABSystem_GetMCTPCTRLElemByPos(CABSystem *s, uint32_t pos);
 void CABSystem_SetMCTPCTRLElemByPos(CABSystem *s, uint32_t pos, const MCTPCTRLELEM *e);
-uint32_t MCTPCTRL_GetCount(MCTPCTRL *m);
+[[nodiscard]] uint32_t MCTPCTRL_GetCount(MCTPCTRL *m);
 uint32_t MCTPCTRL_SetCount(MCTPCTRL *m, uint32_t count);
 pthread_mutex_t *MCTPCTRL_GetMutex(MCTPCTRL *m);
 MCTPCTRLELEM *MCTPCTRL_GetMCTPCtrlElemByPos(MCTPCTRL *m, uint32_t pos);
 void MCTPCTRL_SetMCTPCtrlElemByPos(MCTPCTRL *m, uint32_t pos, const MCTPCTRLELEM *e);
 uint8_t MCTPCTRLELEM_GetEID(MCTPCTRLELEM *e);
 uint8_t MCTPCTRLELEM_GetState(MCTPCTRLELEM *e);
-uint32_t MCTPCTRLELEM_SetState(MCTPCTRLELEM *e, uint8_t state);
+[[nodiscard]] uint32_t MCTPCTRLELEM_SetState(MCTPCTRLELEM *e, uint8_t state);
 
 // ---- lookups by controller id (0 when no controller has the id) ----
-uint32_t GetCtrlBus(uint32_t ctrlId);
+[[nodiscard]] uint32_t GetCtrlBus(uint32_t ctrlId);
 uint32_t GetCtrlDev(uint32_t ctrlId);
-uint32_t GetCtrlFunc(uint32_t ctrlId);
+[[nodiscard]] uint32_t GetCtrlFunc(uint32_t ctrlId);
 uint32_t GetCtrlHandle(uint32_t ctrlId);
-uint32_t GetInterfaceType();
+[[nodiscard]] uint32_t GetInterfaceType();
 
 // ---- controller list ----
 void FillCtrlList(AB_CTRL_LIST_S *list);
 void SortCtrlListBasedOnBDF(AB_CTRL_LIST_S *list);
-uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *p);       // SYSTEM/3
+[[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *p);       // SYSTEM/3
 uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *p);  // SYSTEM/6
 }
 

@@ -43,14 +43,14 @@ CTopologyExpEntry *expanderEntry(CTopologyDiscovery *w, uint64_t addr) {
   return nullptr;
 }
 
-uint32_t pdCount(const CTopologyDiscovery *w) {
+[[nodiscard]] uint32_t pdCount(const CTopologyDiscovery *w) {
   if (!w->pdList) return 0;
   return w->pdList->count > kQdxMaxPds ? kQdxMaxPds : w->pdList->count;
 }
 
 // Sends one SMP frame to `addr`; the response lands at the record's
 // response area.
-uint32_t sendSmp(CTopologyDiscovery *w, uint8_t *rec, uint64_t addr, const uint8_t *request, uint32_t requestLen) {
+[[nodiscard]] uint32_t sendSmp(CTopologyDiscovery *w, uint8_t *rec, uint64_t addr, const uint8_t *request, uint32_t requestLen) {
   auto *smp = reinterpret_cast<AB_SMP_PASSTHRU_S *>(rec);
   std::memset(rec, 0, sizeof(AB_SMP_PASSTHRU_S) + kSmpResponseLen + requestLen);
   smp->sasAddress = addr;
@@ -135,7 +135,7 @@ extern "C" void CTopologyDiscovery_GetDeviceTypeResDisc(uint8_t *bits, const uin
   *bits = b;
 }
 
-extern "C" uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *e) {
+extern "C" [[nodiscard]] uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *e) {
   uint8_t b = 0;
   if (e[12] & 0x40) b |= AB_TOPO_SSP_INITIATOR;
   if (e[12] & 0x20) b |= AB_TOPO_STP_INITIATOR;
@@ -193,7 +193,7 @@ extern "C" uint8_t *CTopologyDiscovery_findExpander(CTopologyDiscovery *w, uint8
   return candidate;
 }
 
-extern "C" uint32_t CTopologyDiscovery_IsExpVisited(CTopologyDiscovery *w, uint64_t addr) {
+extern "C" [[nodiscard]] uint32_t CTopologyDiscovery_IsExpVisited(CTopologyDiscovery *w, uint64_t addr) {
   CTopologyExpEntry *e = expanderEntry(w, addr);
   return e && e->visited ? 1 : 0;
 }
@@ -205,7 +205,7 @@ extern "C" void CTopologyDiscovery_SetExpanderVisited(CTopologyDiscovery *w, uin
     DebugLog("SetExpanderVisited: EXPANDER NOT FOUND!!\n");
 }
 
-extern "C" uint32_t CTopologyDiscovery_IsExpPhyVisited(CTopologyDiscovery *w, uint64_t addr, uint32_t phy) {
+extern "C" [[nodiscard]] uint32_t CTopologyDiscovery_IsExpPhyVisited(CTopologyDiscovery *w, uint64_t addr, uint32_t phy) {
   CTopologyExpEntry *e = expanderEntry(w, addr);
   return e && phy < kMaxExpanderPhys && e->phyVisited[phy] ? 1 : 0;
 }
@@ -232,7 +232,7 @@ extern "C" uint8_t *CTopologyDiscovery_findIfVisited(CTopologyDiscovery *w, uint
   return candidate;
 }
 
-extern "C" int32_t CTopologyDiscovery_findDeviceID(CTopologyDiscovery *w, uint64_t addr) {
+extern "C" [[nodiscard]] int32_t CTopologyDiscovery_findDeviceID(CTopologyDiscovery *w, uint64_t addr) {
   for (uint32_t i = 0; i < pdCount(w); ++i) {
     const QdxPdAddress &a = w->pdList->addr[i];
     if (a.sasAddress[0] == addr || a.sasAddress[1] == addr) return a.deviceId;
@@ -261,7 +261,7 @@ extern "C" uint8_t CTopologyDiscovery_GetExpanderNumPhy(CTopologyDiscovery *w, u
   return n;
 }
 
-extern "C" uint32_t CTopologyDiscovery_VisitExpander(CTopologyDiscovery *w, uint8_t **next, uint8_t *e) {
+extern "C" [[nodiscard]] uint32_t CTopologyDiscovery_VisitExpander(CTopologyDiscovery *w, uint8_t **next, uint8_t *e) {
   constexpr uint32_t kRequestLen = 12;
   auto *rec = static_cast<uint8_t *>(std::malloc(sizeof(AB_SMP_PASSTHRU_S) + kSmpResponseLen + kRequestLen));
   if (!rec) {
@@ -318,7 +318,7 @@ extern "C" uint32_t CTopologyDiscovery_VisitExpander(CTopologyDiscovery *w, uint
   return status;
 }
 
-extern "C" uint32_t CTopologyDiscovery_GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t CTopologyDiscovery_GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p) {
   uint8_t phys[kPhyListSize] = {};
   AB_DCMD_INPUT_S d = ABDcmd(0x07010000, AB_DIR_FROM_CTRL, kPhyListSize, phys);
   if (uint32_t rc = SendDCMD(w->ctrlId, &d)) {

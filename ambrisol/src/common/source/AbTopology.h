@@ -37,19 +37,19 @@ extern "C" {
 void CTopologyDiscovery_ctor(CTopologyDiscovery *w);
 void CTopologyDiscovery_ctor_with_plcp(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p);
 void CTopologyDiscovery_dtor(CTopologyDiscovery *w);
-uint32_t CTopologyDiscovery_GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p);
+[[nodiscard]] uint32_t CTopologyDiscovery_GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p);
 uint32_t CTopologyDiscovery_VisitExpander(CTopologyDiscovery *w, uint8_t **nextFree, uint8_t *expander);
 uint8_t CTopologyDiscovery_GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress);
 uint8_t *CTopologyDiscovery_findExpander(CTopologyDiscovery *w, uint8_t *candidate, uint64_t sasAddress);
-uint32_t CTopologyDiscovery_IsExpVisited(CTopologyDiscovery *w, uint64_t sasAddress);
+[[nodiscard]] uint32_t CTopologyDiscovery_IsExpVisited(CTopologyDiscovery *w, uint64_t sasAddress);
 void CTopologyDiscovery_SetExpanderVisited(CTopologyDiscovery *w, uint64_t sasAddress);
-uint32_t CTopologyDiscovery_IsExpPhyVisited(CTopologyDiscovery *w, uint64_t sasAddress, uint32_t phy);
+[[nodiscard]] uint32_t CTopologyDiscovery_IsExpPhyVisited(CTopologyDiscovery *w, uint64_t sasAddress, uint32_t phy);
 void CTopologyDiscovery_SetExpanderPhyVisited(CTopologyDiscovery *w, uint32_t phy, uint64_t sasAddress);
 uint8_t *CTopologyDiscovery_findIfVisited(CTopologyDiscovery *w, uint8_t *candidate, uint64_t sasAddress);
-int32_t CTopologyDiscovery_findDeviceID(CTopologyDiscovery *w, uint64_t sasAddress);
+[[nodiscard]] int32_t CTopologyDiscovery_findDeviceID(CTopologyDiscovery *w, uint64_t sasAddress);
 uint8_t CTopologyDiscovery_getDeviceType(uint8_t code);
 void CTopologyDiscovery_GetDeviceTypeResDisc(uint8_t *bits, const uint8_t *discoverResponse);
-uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *phyEntry);
+[[nodiscard]] uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *phyEntry);
 void swapBytes(const uint8_t *src, uint8_t *dst, uint32_t len);
 }
 

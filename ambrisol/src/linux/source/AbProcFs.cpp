@@ -41,7 +41,7 @@ bool readSmallFile(const std::string &path, std::string *text) {
   return true;
 }
 
-uint32_t driverVersionReply(uint32_t family, QdxDriverVersionReply *reply) {
+[[nodiscard]] uint32_t driverVersionReply(uint32_t family, QdxDriverVersionReply *reply) {
   std::memset(reply, 0, sizeof *reply);
   const AB_CTRL_GROUP &g = ctrlGroups[family > 2 ? 0 : family];
   if (ABOsPort().ioctl(*g.handle, kQdxIocGetDriverVersion, reply) != 0) {
@@ -72,7 +72,7 @@ bool writeProcScsi(const char *line, const char *who, bool *writeOk) {
 
 }  // namespace
 
-int ABScanDir(const char *path, struct dirent ***list, int (*keep)(const struct dirent *)) {
+[[nodiscard]] int ABScanDir(const char *path, struct dirent ***list, int (*keep)(const struct dirent *)) {
   char host[PATH_MAX];
   if (!qov_host_path(path, host, sizeof host)) {
     errno = ENAMETOOLONG;
@@ -83,7 +83,7 @@ int ABScanDir(const char *path, struct dirent ***list, int (*keep)(const struct 
 
 extern "C" int filter(const struct dirent *entry) { return entry->d_name[0] == '.' ? 0 : 1; }
 
-extern "C" uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family,
+extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family,
                                             uint32_t *unread) {
   const AB_CTRL_GROUP &g = ctrlGroups[family > 2 ? 0 : family];
   std::string dir = std::string(g.procDirectory) + "/" + "hba_map";
@@ -133,7 +133,7 @@ extern "C" uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *cou
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
+extern "C" [[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
   std::memset(buf, 0, 20);
   QdxDriverVersionReply reply;
   if (driverVersionReply(family, &reply) == AB_SUCCESS)
@@ -141,14 +141,14 @@ extern "C" uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
+extern "C" [[nodiscard]] uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
   std::memset(buf, 0, 32);
   QdxDriverVersionReply reply;
   if (driverVersionReply(family, &reply) == AB_SUCCESS) copyField(buf, 32, reply.version, 32);
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount) {
+extern "C" [[nodiscard]] uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   if (!c || !c->family) return AB_ERR_INVALID_CTRL;
   std::string dir = std::string(c->family->procDirectory) + "/" + "hba_map";
@@ -183,7 +183,7 @@ extern "C" uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount) {
   return result;
 }
 
-extern "C" uint32_t ab_proc_delete_ld(uint32_t targetId, const AB_OS_DRIVE_DIST_S *dist) {
+extern "C" [[nodiscard]] uint32_t ab_proc_delete_ld(uint32_t targetId, const AB_OS_DRIVE_DIST_S *dist) {
   const AB_OS_DRIVE_ENTRY_S *e = nullptr;
   for (uint32_t i = 0; i < dist->count && i < 300; ++i)
     if (dist->entry[i].id == targetId) {

@@ -47,7 +47,7 @@ void drainPipe(int fd) {
   fcntl(fd, F_SETFL, flags);
 }
 
-uint32_t startMonitor(AB_AEN_THREAD_ARGS *a) {
+[[nodiscard]] uint32_t startMonitor(AB_AEN_THREAD_ARGS *a) {
   a->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (a->wakeFd < 0) return AB_ERR_AEN_NOT_STARTED;
   a->entry[1].fd = a->wakeFd;
@@ -161,7 +161,7 @@ extern "C" pid_t child(AB_AEN_THREAD_ARGS *args) {
   return pid;
 }
 
-extern "C" uint32_t InitiateChildEventProcess(uint32_t index) {
+extern "C" [[nodiscard]] uint32_t InitiateChildEventProcess(uint32_t index) {
   AB_AEN_THREAD_ARGS *a = gpThreadArgs;
   int fds[2];
   if (pipe(fds) != 0) {
@@ -260,7 +260,7 @@ extern "C" void *vm_monitor(void *) {
   return nullptr;
 }
 
-extern "C" uint32_t RegisterMonitorSignal() {
+extern "C" [[nodiscard]] uint32_t RegisterMonitorSignal() {
   DebugLog("RegisterMonitorSignal: Entry\n");
   auto *a = static_cast<AB_AEN_THREAD_ARGS *>(std::calloc(1, sizeof(AB_AEN_THREAD_ARGS)));
   if (!a) {
@@ -350,7 +350,7 @@ extern "C" void CleanupAenHandler() {
   setQuit(0);
 }
 
-extern "C" uint32_t WaitForNextEvent(uint32_t ctrlId, uint32_t sequenceNumber, uint32_t classLocale) {
+extern "C" [[nodiscard]] uint32_t WaitForNextEvent(uint32_t ctrlId, uint32_t sequenceNumber, uint32_t classLocale) {
   DebugLog("WaitForNextEvent: Entry ctrlId %d, seqNum %d\n", ctrlId, sequenceNumber);
   QdxDriverEventRequest req{};
   req.hostNo = static_cast<uint16_t>(GetCtrlHandle(ctrlId));

@@ -27,11 +27,11 @@ extern "C" {
 extern AB_AEN_THREAD_ARGS *gpThreadArgs;
 extern int gQuitAEN;  // stop request of the monitor thread (atomic access)
 
-uint32_t SetupAenHandler();
+[[nodiscard]] uint32_t SetupAenHandler();
 void CleanupAenHandler();
-uint32_t RegisterMonitorSignal();
+[[nodiscard]] uint32_t RegisterMonitorSignal();
 uint32_t WaitForNextEvent(uint32_t ctrlId, uint32_t sequenceNumber, uint32_t classLocale);
-uint32_t InitiateChildEventProcess(uint32_t index);
+[[nodiscard]] uint32_t InitiateChildEventProcess(uint32_t index);
 pid_t child(AB_AEN_THREAD_ARGS *args);
 void *vm_monitor(void *args);
 }

@@ -73,7 +73,7 @@ void ABDestroyMgmtHandles() {
   while (gCallbacksRunning.load() != 0) Sleep(1);
 }
 
-extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t family) {
+extern "C" [[nodiscard]] uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t family) {
   DebugLog("DiscoverCtrlViaNativeDriver entry\n");
   gCallbacksEnabled.store(true);
   // Never more adapters than the controller table still holds.

@@ -14,7 +14,7 @@ extern "C" {
 // Management handles by controller id.
 extern vmk_MgmtUserHandle mgmtNativeDriverHandle[AB_MAX_CONTROLLERS];
 
-uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t family);
+[[nodiscard]] uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t family);
 }
 
 // Fills the signature of instance N; its callbacks are the library's table

@@ -19,7 +19,7 @@ namespace {
 
 // The product version read as a decimal number; -1 when the platform
 // cannot tell.
-int productVersionNumber() {
+[[nodiscard]] int productVersionNumber() {
   VmkuserVersion_SystemVersion v{};
   if (VmkuserVersion_GetSystemVersion(&v) != VMK_OK) return -1;
   DebugLog("vmw_isEsx40Plus:Product  %s", v.productName);
@@ -34,7 +34,7 @@ int productVersionNumber() {
 
 }  // namespace
 
-extern "C" uint32_t OSSpecificInitialize() {
+extern "C" [[nodiscard]] uint32_t OSSpecificInitialize() {
   gParentPid = getpid();
   if (uint32_t rc = ab_set_sysfs_present()) return rc;
   InitCtrlGroups();
@@ -45,7 +45,7 @@ extern "C" void OSSpecificUninitialize() {}
 extern "C" uint32_t SetupDevNode(uint32_t) { return 0; }
 extern "C" uint32_t ab_set_sysfs_present() { return 0; }
 
-extern "C" int vmw_isEsx40Plus() {
+extern "C" [[nodiscard]] int vmw_isEsx40Plus() {
   int n = productVersionNumber();
   if (n >= 4) {
     DebugLog("vmw_isEsx40Plus:Product Version greater than 3.5 %d", n);
@@ -56,7 +56,7 @@ extern "C" int vmw_isEsx40Plus() {
 
 extern "C" int vmw_isEsx50Plus() { return productVersionNumber() > 4 ? 1 : 0; }
 
-extern "C" int isVmKernel() {
+extern "C" [[nodiscard]] int isVmKernel() {
   char path[PATH_MAX];
   if (!qov_host_path("/proc/vmware/version", path, sizeof path)) return 0;
   struct stat st;

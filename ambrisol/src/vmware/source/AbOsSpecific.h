@@ -10,16 +10,16 @@ extern "C" {
 // Pid of the process that initialised the library.
 extern pid_t gParentPid;
 
-uint32_t OSSpecificInitialize();
+[[nodiscard]] uint32_t OSSpecificInitialize();
 void OSSpecificUninitialize();
-uint32_t SetupDevNode(uint32_t family);
+[[nodiscard]] uint32_t SetupDevNode(uint32_t family);
 uint32_t ab_set_sysfs_present();
 
 // Asked of the platform on every call (never cached).
-int vmw_isEsx40Plus();
+[[nodiscard]] int vmw_isEsx40Plus();
 int vmw_isEsx50Plus();
 // 1 when "/proc/vmware/version" exists.
-int isVmKernel();
+[[nodiscard]] int isVmKernel();
 }
 
 #endif

@@ -68,7 +68,7 @@ bool runTool(const char *who, char mode, uint32_t bus, uint32_t dev, uint32_t fu
 
 }  // namespace
 
-extern "C" uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *p) {
+extern "C" [[nodiscard]] uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *p) {
   if (p->dataSize < sizeof(AB_PCI_INFO_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!p->pData) return AB_ERR_NULL_POINTER;
   auto *out = static_cast<AB_PCI_INFO_S *>(p->pData);

@@ -8,7 +8,7 @@
 #include "ambrisol/AbLibCommand.h"
 
 extern "C" {
-uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *p);  // 1/11
+[[nodiscard]] uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *p);  // 1/11
 }
 
 #endif

@@ -20,7 +20,7 @@ constexpr int kRescanTries = 20;
 constexpr uint32_t kRescanWaitMs = 3000;
 constexpr uint32_t kExposeAdd = 1;
 
-uint32_t rescanByAdapter(uint32_t ctrlId) {
+[[nodiscard]] uint32_t rescanByAdapter(uint32_t ctrlId) {
   int inConsole = 0;
   if (VmkuserCompat_InCOS(&inConsole) != VMK_OK) return 0xFFFFFFFFu;
   uint32_t bus = GetCtrlBus(ctrlId), dev = GetCtrlDev(ctrlId), func = GetCtrlFunc(ctrlId);
@@ -49,7 +49,7 @@ uint32_t rescanByAdapter(uint32_t ctrlId) {
   return AB_ERR_INVALID_PARAM;
 }
 
-uint32_t rescanByHost(uint32_t ctrlId) {
+[[nodiscard]] uint32_t rescanByHost(uint32_t ctrlId) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   if (!c || !c->family) return AB_ERR_INVALID_PARAM;
   struct dirent **list = nullptr;
@@ -74,7 +74,7 @@ uint32_t rescanByHost(uint32_t ctrlId) {
 
 }  // namespace
 
-extern "C" int is_int_value(const struct dirent *entry) {
+extern "C" [[nodiscard]] int is_int_value(const struct dirent *entry) {
   const char *name = entry->d_name;
   bool digits = *name != 0;
   for (const char *p = name; *p; ++p)
@@ -83,16 +83,16 @@ extern "C" int is_int_value(const struct dirent *entry) {
   return digits ? 1 : 0;
 }
 
-extern "C" uint32_t ab_vmware_rescan(uint32_t ctrlId) {
+extern "C" [[nodiscard]] uint32_t ab_vmware_rescan(uint32_t ctrlId) {
   return vmw_isEsx40Plus() ? rescanByAdapter(ctrlId) : rescanByHost(ctrlId);
 }
 
-extern "C" uint32_t ExposeLdsToOs(uint32_t ctrlId, uint32_t, uint32_t mode) {
+extern "C" [[nodiscard]] uint32_t ExposeLdsToOs(uint32_t ctrlId, uint32_t, uint32_t mode) {
   if (mode == kExposeAdd && vmw_isEsx40Plus()) return AB_SUCCESS;
   return ab_vmware_rescan(ctrlId);
 }
 
-extern "C" uint32_t ScanThreadProc(AB_SCAN_THREAD_ARGS_T *args) {
+extern "C" [[nodiscard]] uint32_t ScanThreadProc(AB_SCAN_THREAD_ARGS_T *args) {
   DebugLog("ScanThreadProc: AB_SCAN_THREAD_ARGS_T ctlrId: %d, ldCount: %d \n", args->ctrlId, args->ldCount);
   DebugLog("ScanThreadProc: Going to scan \n");
   ab_proc_add_new_ld(args->ctrlId, args->ldCount);

@@ -40,7 +40,7 @@ void freeUids(AdapterDevices *d) {
 }
 
 // 0, or -1 after logging why.
-int adapterDevices(uint32_t bus, uint32_t dev, uint32_t func, uint32_t hostNo, AdapterDevices *out) {
+[[nodiscard]] int adapterDevices(uint32_t bus, uint32_t dev, uint32_t func, uint32_t hostNo, AdapterDevices *out) {
   if (bus == 0 && dev == 0 && func == 0) {
     DebugLog("bus, slot and function are 0 for hostNum: %d\n", hostNo);
     return -1;
@@ -78,7 +78,7 @@ bool firstPath(const char *adapter, const char *uid, int *channel, int *target) 
 }
 
 template <class Dist, class Entry>
-uint32_t vdOsDriveMap(const AB_VPD83_MAP_S *map, Dist *out, bool extended) {
+[[nodiscard]] uint32_t vdOsDriveMap(const AB_VPD83_MAP_S *map, Dist *out, bool extended) {
   std::memset(out, 0, sizeof *out);
   for (uint32_t pos = 0; pos < AB_MAX_CONTROLLERS; ++pos) {
     CABCtrl *c = CABSystem_GetCtrlByPosition(&gABSystem, pos);
@@ -168,7 +168,7 @@ bool deviceNodeFromById(const char *uid, std::string *path) {
   return found;
 }
 
-uint32_t roomFor(uint32_t dataSize) {
+[[nodiscard]] uint32_t roomFor(uint32_t dataSize) {
   return dataSize < sizeof(AB_PARTITION_INFO_T)
              ? 0
              : (dataSize - static_cast<uint32_t>(sizeof(AB_PARTITION_INFO_T))) /
@@ -185,7 +185,7 @@ bool ABIsSafeDeviceName(const char *name) {
   return name[0] && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
-extern "C" int get_vm_os_device_name_from_device_number(uint32_t ctrlId, int32_t devNum, char dst[256]) {
+extern "C" [[nodiscard]] int get_vm_os_device_name_from_device_number(uint32_t ctrlId, int32_t devNum, char dst[256]) {
   if (ctrlId == 0xFFFFFFFFu) {
     DebugLog("Got an invalid ctrlId: %d\n", -1);
     return -1;
@@ -206,15 +206,15 @@ extern "C" int get_vm_os_device_name_from_device_number(uint32_t ctrlId, int32_t
   return found ? 0 : -1;
 }
 
-extern "C" uint32_t GetOSDriveFunc(uint32_t, const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetOSDriveFunc(uint32_t, const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out) {
   return vdOsDriveMap<AB_OS_DRIVE_DIST_S, AB_OS_DRIVE_ENTRY_S>(map, out, false);
 }
 
-extern "C" uint32_t GetExtOSDriveFunc(uint32_t, const AB_VPD83_MAP_S *map, AB_EXT_OS_DRIVE_DIST_S *out) {
+extern "C" [[nodiscard]] uint32_t GetExtOSDriveFunc(uint32_t, const AB_VPD83_MAP_S *map, AB_EXT_OS_DRIVE_DIST_S *out) {
   return vdOsDriveMap<AB_EXT_OS_DRIVE_DIST_S, AB_EXT_OS_DRIVE_ENTRY_S>(map, out, true);
 }
 
-extern "C" uint32_t GetPartitionInfoFunc(uint32_t ctrlId, int32_t devNum, AB_PARTITION_INFO_T *out,
+extern "C" [[nodiscard]] uint32_t GetPartitionInfoFunc(uint32_t ctrlId, int32_t devNum, AB_PARTITION_INFO_T *out,
                                          uint32_t dataSize, uint16_t blockSize) {
   DebugLog("GetPartitionInfoFunc Entry: ctrlId %d, dev_num %d", ctrlId, devNum);
   if (!out) {
@@ -257,7 +257,7 @@ extern "C" uint32_t GetPartitionInfoFunc(uint32_t ctrlId, int32_t devNum, AB_PAR
   return rc;
 }
 
-extern "C" uint32_t ProcessMBRPartition(const uint8_t sector[512], AB_PARTITION_INFO_T *out, uint32_t dataSize) {
+extern "C" [[nodiscard]] uint32_t ProcessMBRPartition(const uint8_t sector[512], AB_PARTITION_INFO_T *out, uint32_t dataSize) {
   if (!sector || !out) return AB_ERR_NULL_POINTER;
   if (dataSize < sizeof *out) return AB_ERR_BUFFER_TOO_SMALL;
   if (sector[510] != 0x55 || sector[511] != 0xAA) {
@@ -289,7 +289,7 @@ extern "C" uint32_t ProcessMBRPartition(const uint8_t sector[512], AB_PARTITION_
   return AB_SUCCESS;
 }
 
-extern "C" uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t dataSize, const char *path,
+extern "C" [[nodiscard]] uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t dataSize, const char *path,
                                         uint16_t blockSize) {
   if (!out) return AB_ERR_NULL_POINTER;
   if (dataSize < sizeof *out) return AB_ERR_BUFFER_TOO_SMALL;

@@ -33,55 +33,55 @@ struct PAL_FILE {
 extern U32 gDebugLevel;
 
 // Library start and end, adapter control.
-BOOLEAN PalInit();
+[[nodiscard]] BOOLEAN PalInit();
 BOOLEAN PalExit();
-QOV_STATUS PalMpiGetAdapterCount(U32 *count);
+[[nodiscard]] QOV_STATUS PalMpiGetAdapterCount(U32 *count);
 QOV_STATUS PalMpiGetAdapterInfo(U32 index, ZOLLIB2_HANDLE *handleOut, ZOLLIB2_ADAPTER_INFO *info, U32 *size);
-QOV_STATUS PalMpiSetIocOperational(void *context);
+[[nodiscard]] QOV_STATUS PalMpiSetIocOperational(void *context);
 QOV_STATUS PalMpiSendAndReceiveDiagResetIoctl(ZOLLIB2_HANDLE *adapter);
-QOV_STATUS PalMpiGetZOLLibFacts(ZOLLIB2_LIBFACTS_REPLY *reply);
+[[nodiscard]] QOV_STATUS PalMpiGetZOLLibFacts(ZOLLIB2_LIBFACTS_REPLY *reply);
 QOV_STATUS PalMpiGetDeviceCount(ZOLLIB2_HANDLE *adapter, U32 *count);
-QOV_STATUS PalMpiGetRaidVolumeCount(ZOLLIB2_HANDLE *adapter, U32 *count);
+[[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeCount(ZOLLIB2_HANDLE *adapter, U32 *count);
 QOV_STATUS PalMpiGetRaidPhysDiskCount(ZOLLIB2_HANDLE *volume, U32 *count);
-QOV_STATUS PalMpiGetRaidHotSpareCount(ZOLLIB2_HANDLE *adapter, U32 *count);
+[[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareCount(ZOLLIB2_HANDLE *adapter, U32 *count);
 QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request);
-QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status);
+[[nodiscard]] QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status);
 QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
-QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
+[[nodiscard]] QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action);
-QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item);
+[[nodiscard]] QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item);
 QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
                                ZOLLIB2_DEVICE_INFO *info, U32 *size);
-QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+[[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
                                    ZOLLIB2_RAID_VOLUME_INFO *info, U32 *size);
-QOV_STATUS PalMpiGetRaidPhysDiskInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *volume, BOOLEAN useIndex,
+[[nodiscard]] QOV_STATUS PalMpiGetRaidPhysDiskInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *volume, BOOLEAN useIndex,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size);
-QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+[[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size);
-QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request);
+[[nodiscard]] QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request);
 QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request);
 // Stub: sends nothing, QOV_STATUS_FAILED.
-QOV_STATUS PalMpiSendSataPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SATA_PASSTHRU *request);
+[[nodiscard]] QOV_STATUS PalMpiSendSataPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SATA_PASSTHRU *request);
 QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size);
 // Stub: sends nothing, QOV_STATUS_FAILED.
-QOV_STATUS PalMpiSetRaidVolumeConfig(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_CONFIG *config, U32 size);
+[[nodiscard]] QOV_STATUS PalMpiSetRaidVolumeConfig(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_CONFIG *config, U32 size);
 // The device-handle list is not passed on: the request carries the members.
-QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **deviceHandleList,
+[[nodiscard]] QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **deviceHandleList,
                                   ZOLLIB2_HANDLE *volumeOut, ZOLLIB2_RAID_CREATE_REQUEST *request);
-QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
+[[nodiscard]] QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
                                         ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply);
-QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit);
+[[nodiscard]] QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit);
 QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero);
-QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device);
+[[nodiscard]] QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device);
 QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
                                       ZOLLIB2_IOC_STATUS *status);
-QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+[[nodiscard]] QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                    ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, U32 size);
-QOV_STATUS PalMpiStopRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+[[nodiscard]] QOV_STATUS PalMpiStopRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                   ZOLLIB2_RAID_FUNCTION_FLAGS flags);
-QOV_STATUS PalMpiConfigGetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
+[[nodiscard]] QOV_STATUS PalMpiConfigGetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length);
-QOV_STATUS PalMpiConfigSetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
+[[nodiscard]] QOV_STATUS PalMpiConfigSetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length);
 void PalQSort(void *base, U32 count, U32 width, int (*compare)(const void *, const void *));
 
@@ -101,13 +101,13 @@ void PalFileClose(PAL_FILE *file);
 // Puts a file opened with mode "w" in place once all of it is written.
 // FALSE, with the error in *error and nothing left behind, when a write,
 // the close or the rename failed.
-BOOLEAN PalFileCommit(PAL_FILE *file, int *error);
+[[nodiscard]] BOOLEAN PalFileCommit(PAL_FILE *file, int *error);
 // The system's text of an error.
 const CHAR *PalErrorText(int error);
 // Cuts an open file to nothing; TRUE on success.
-BOOLEAN PalFileEmpty(PAL_FILE *file);
+[[nodiscard]] BOOLEAN PalFileEmpty(PAL_FILE *file);
 U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer);
-U32 PalFileWrite(PAL_FILE *file, U32 size, const U8 *buffer);
+[[nodiscard]] U32 PalFileWrite(PAL_FILE *file, U32 size, const U8 *buffer);
 
 // Memory.
 void *PalZeroAlloc(U32 size);
@@ -115,27 +115,27 @@ void *PalMemAlloc(U32 size);
 void PalMemFree(void *p);
 void PalMemSet(void *p, U8 value, U32 size);
 void PalMemCpy(void *dest, const void *source, U32 size);
-BOOLEAN PalMemCmp(const void *a, const void *b, U32 size);
+[[nodiscard]] BOOLEAN PalMemCmp(const void *a, const void *b, U32 size);
 
 // Strings and characters; the comparisons are TRUE when equal.
-BOOLEAN PalStrcmp(const CHAR *a, const CHAR *b);
+[[nodiscard]] BOOLEAN PalStrcmp(const CHAR *a, const CHAR *b);
 BOOLEAN PalStricmp(const CHAR *a, const CHAR *b);
-BOOLEAN PalStrncmp(const CHAR *a, const CHAR *b, U32 n);
+[[nodiscard]] BOOLEAN PalStrncmp(const CHAR *a, const CHAR *b, U32 n);
 CHAR *PalStrcpy(CHAR *dest, const CHAR *source);
 CHAR *PalStrncpy(CHAR *dest, const CHAR *source, U32 n);
 CHAR *PalStrcat(CHAR *dest, const CHAR *source);
 CHAR *PalStrncat(CHAR *dest, const CHAR *source, U32 n);
-U32 PalStrlen(const CHAR *s);
+[[nodiscard]] U32 PalStrlen(const CHAR *s);
 BOOLEAN PalIsAlpha(CHAR c);
-BOOLEAN PalIsDigit(CHAR c);
+[[nodiscard]] BOOLEAN PalIsDigit(CHAR c);
 BOOLEAN PalIsAlphaNum(CHAR c);
-BOOLEAN PalIsAscii(CHAR c);
+[[nodiscard]] BOOLEAN PalIsAscii(CHAR c);
 CHAR PalTolower(CHAR c);
 // Unsigned number with base 0 (decimal, 0x hexadecimal, leading-0 octal):
 // TRUE only for a text that begins with a digit, is a number to its end
 // and fits in 32 bits; otherwise FALSE and the value 0. Every number the
 // utility reads goes through it.
-BOOLEAN PalStrtoU32(const CHAR *text, U32 *value);
+[[nodiscard]] BOOLEAN PalStrtoU32(const CHAR *text, U32 *value);
 
 // Input, environment, time.
 CHAR *PalGetInputString(CHAR *input, U32 sizeOfInput);

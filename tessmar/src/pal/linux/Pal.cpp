@@ -27,14 +27,14 @@ void (*gPalSleep)(U32 seconds) = realSleep;
 
 BOOLEAN PalInit() { return ZolLib2Init() == QOV_STATUS_SUCCESS ? TRUE : FALSE; }
 
-BOOLEAN PalExit() {
+[[nodiscard]] BOOLEAN PalExit() {
   FreeGlobalDeviceLists();
   return TRUE;
 }
 
 QOV_STATUS PalMpiGetAdapterCount(U32 *count) { return ZolLib2GetAdapterCount(count, TESSMAR_DISCOVERY_FLAGS); }
 
-QOV_STATUS PalMpiGetAdapterInfo(U32 index, ZOLLIB2_HANDLE *handleOut, ZOLLIB2_ADAPTER_INFO *info, U32 *size) {
+[[nodiscard]] QOV_STATUS PalMpiGetAdapterInfo(U32 index, ZOLLIB2_HANDLE *handleOut, ZOLLIB2_ADAPTER_INFO *info, U32 *size) {
   return ZolLib2GetAdapterInfo(index, handleOut, info, size);
 }
 
@@ -42,88 +42,88 @@ QOV_STATUS PalMpiSetIocOperational(void *) { return QOV_STATUS_SUCCESS; }
 QOV_STATUS PalMpiSendAndReceiveDiagResetIoctl(ZOLLIB2_HANDLE *) { return QOV_STATUS_SUCCESS; }
 QOV_STATUS PalMpiGetZOLLibFacts(ZOLLIB2_LIBFACTS_REPLY *reply) { return ZolLib2Facts(reply); }
 QOV_STATUS PalMpiGetDeviceCount(ZOLLIB2_HANDLE *adapter, U32 *count) { return ZolLib2GetDeviceCount(adapter, count); }
-QOV_STATUS PalMpiGetRaidVolumeCount(ZOLLIB2_HANDLE *adapter, U32 *count) {
+[[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeCount(ZOLLIB2_HANDLE *adapter, U32 *count) {
   return ZolLib2GetRaidVolumeCount(adapter, count);
 }
-QOV_STATUS PalMpiGetRaidPhysDiskCount(ZOLLIB2_HANDLE *volume, U32 *count) {
+[[nodiscard]] QOV_STATUS PalMpiGetRaidPhysDiskCount(ZOLLIB2_HANDLE *volume, U32 *count) {
   return ZolLib2GetRaidPhysDiskCount(volume, count);
 }
-QOV_STATUS PalMpiGetRaidHotSpareCount(ZOLLIB2_HANDLE *adapter, U32 *count) {
+[[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareCount(ZOLLIB2_HANDLE *adapter, U32 *count) {
   return ZolLib2GetRaidHotSpareCount(adapter, count);
 }
 QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request) { return ZolLib2MpiPassThrough(request); }
 QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status) { return ZolLib2GetLastError(status); }
-QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status) {
+[[nodiscard]] QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status) {
   return ZolLib2GetIocFacts(adapter, reply, length, status);
 }
-QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status) {
+[[nodiscard]] QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status) {
   return ZolLib2GetPortFacts(adapter, port, reply, length, status);
 }
-QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action) {
+[[nodiscard]] QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action) {
   return ZolLib2PhysDiskSetOfflineOnline(disk, action);
 }
-QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item) {
+[[nodiscard]] QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item) {
   return ZolLib2GetNextFirmwareLogEntry(adapter, item);
 }
-QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
+[[nodiscard]] QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
                                ZOLLIB2_DEVICE_INFO *info, U32 *size) {
   return ZolLib2GetDeviceInfo(deviceIndex, adapter, handleOut, info, size);
 }
-QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+[[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
                                    ZOLLIB2_RAID_VOLUME_INFO *info, U32 *size) {
   return ZolLib2GetRaidVolumeInfo(volume, index, adapter, useIndex, info, size);
 }
-QOV_STATUS PalMpiGetRaidPhysDiskInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *volume, BOOLEAN useIndex,
+[[nodiscard]] QOV_STATUS PalMpiGetRaidPhysDiskInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *volume, BOOLEAN useIndex,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size) {
   return ZolLib2GetRaidPhysDiskInfo(disk, index, volume, useIndex, info, size);
 }
-QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+[[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size) {
   return ZolLib2GetRaidHotSpareInfo(disk, index, adapter, useIndex, info, size);
 }
-QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request) {
+[[nodiscard]] QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request) {
   return ZolLib2ScsiPassthru(device, request);
 }
-QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request) {
+[[nodiscard]] QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request) {
   return ZolLib2SendSmpPassthrough(adapter, request);
 }
 QOV_STATUS PalMpiSendSataPassthrough(ZOLLIB2_HANDLE *, ZOLLIB2_SATA_PASSTHRU *) { return QOV_STATUS_FAILED; }
-QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size) {
+[[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size) {
   return ZolLib2GetRaidVolumeStatus(volume, status, size);
 }
 QOV_STATUS PalMpiSetRaidVolumeConfig(ZOLLIB2_HANDLE *, ZOLLIB2_RAID_VOLUME_CONFIG *, U32) { return QOV_STATUS_FAILED; }
-QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **, ZOLLIB2_HANDLE *volumeOut,
+[[nodiscard]] QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **, ZOLLIB2_HANDLE *volumeOut,
                                   ZOLLIB2_RAID_CREATE_REQUEST *request) {
   return ZolLib2CreateRaidVolume(adapter, volumeOut, request);
 }
-QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
+[[nodiscard]] QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
                                         ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply) {
   return ZolLib2CheckRaidCompatibility(adapter, request, reply);
 }
-QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit) {
+[[nodiscard]] QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit) {
   return ZolLib2CreateHotSpare(device, status, commit);
 }
-QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero) {
+[[nodiscard]] QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero) {
   return ZolLib2DeleteRaidVolume(volume, clearLbaZero);
 }
 QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device) { return ZolLib2DeleteHotSpare(device); }
-QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
+[[nodiscard]] QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
                                       ZOLLIB2_IOC_STATUS *status) {
   return ZolLib2SendSasIoUnitControl(adapter, device, operation, phy, status);
 }
-QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+[[nodiscard]] QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                    ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, U32 size) {
   return ZolLib2StartRaidFunction(volume, function, flags, data, size);
 }
-QOV_STATUS PalMpiStopRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+[[nodiscard]] QOV_STATUS PalMpiStopRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                   ZOLLIB2_RAID_FUNCTION_FLAGS flags) {
   return ZolLib2StopRaidFunction(volume, function, flags);
 }
-QOV_STATUS PalMpiConfigGetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
+[[nodiscard]] QOV_STATUS PalMpiConfigGetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length) {
   return ZolLib2ConfigGetPage(adapter, pageAddress, pageType, pageNumber, extPageType, action, buffer, length);
 }
-QOV_STATUS PalMpiConfigSetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
+[[nodiscard]] QOV_STATUS PalMpiConfigSetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length) {
   return ZolLib2ConfigSetPage(adapter, pageAddress, pageType, pageNumber, extPageType, action, buffer, length);
 }
@@ -223,7 +223,7 @@ void PalFileClose(PAL_FILE *file) {
   PalMemFree(file);
 }
 
-BOOLEAN PalFileCommit(PAL_FILE *file, int *error) {
+[[nodiscard]] BOOLEAN PalFileCommit(PAL_FILE *file, int *error) {
   int ownError = 0;
   if (error == nullptr) error = &ownError;
   *error = EBADF;
@@ -235,7 +235,7 @@ BOOLEAN PalFileCommit(PAL_FILE *file, int *error) {
 
 const CHAR *PalErrorText(int error) { return std::strerror(error); }
 
-BOOLEAN PalFileEmpty(PAL_FILE *file) {
+[[nodiscard]] BOOLEAN PalFileEmpty(PAL_FILE *file) {
   if (file == nullptr || file->file == nullptr) return FALSE;
   std::fflush(file->file);
   if (ftruncate(fileno(file->file), 0) != 0) return FALSE;
@@ -243,7 +243,7 @@ BOOLEAN PalFileEmpty(PAL_FILE *file) {
   return TRUE;
 }
 
-U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer) {
+[[nodiscard]] U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer) {
   if (file == nullptr || file->file == nullptr) return 0xFFFFFFFFu;
   std::rewind(file->file);
   const size_t n = std::fread(buffer, 1, size, file->file);
@@ -251,7 +251,7 @@ U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer) {
   return static_cast<U32>(n);
 }
 
-U32 PalFileWrite(PAL_FILE *file, U32 size, const U8 *buffer) {
+[[nodiscard]] U32 PalFileWrite(PAL_FILE *file, U32 size, const U8 *buffer) {
   if (file != nullptr && file->output != nullptr) return file->output->write(buffer, size) ? size : 0xFFFFFFFFu;
   if (file == nullptr || file->file == nullptr) return 0xFFFFFFFFu;
   return std::fwrite(buffer, 1, size, file->file) == size ? size : 0xFFFFFFFFu;
@@ -262,12 +262,12 @@ void *PalMemAlloc(U32 size) { return std::malloc(size == 0 ? 1 : size); }
 void PalMemFree(void *p) { std::free(p); }
 void PalMemSet(void *p, U8 value, U32 size) { std::memset(p, value, size); }
 void PalMemCpy(void *dest, const void *source, U32 size) { std::memcpy(dest, source, size); }
-BOOLEAN PalMemCmp(const void *a, const void *b, U32 size) {
+[[nodiscard]] BOOLEAN PalMemCmp(const void *a, const void *b, U32 size) {
   return size == 0 || std::memcmp(a, b, size) == 0 ? TRUE : FALSE;
 }
 
 BOOLEAN PalStrcmp(const CHAR *a, const CHAR *b) { return std::strcmp(a, b) == 0 ? TRUE : FALSE; }
-BOOLEAN PalStricmp(const CHAR *a, const CHAR *b) {
+[[nodiscard]] BOOLEAN PalStricmp(const CHAR *a, const CHAR *b) {
   for (;; ++a, ++b) {
     if (PalTolower(*a) != PalTolower(*b)) return FALSE;
     if (*a == '\0') return TRUE;
@@ -285,7 +285,7 @@ BOOLEAN PalIsAlphaNum(CHAR c) { return PalIsAlpha(c) || PalIsDigit(c) ? TRUE : F
 BOOLEAN PalIsAscii(CHAR c) { return static_cast<unsigned char>(c) < 0x80 ? TRUE : FALSE; }
 CHAR PalTolower(CHAR c) { return c >= 'A' && c <= 'Z' ? static_cast<CHAR>(c - 'A' + 'a') : c; }
 
-BOOLEAN PalStrtoU32(const CHAR *text, U32 *value) {
+[[nodiscard]] BOOLEAN PalStrtoU32(const CHAR *text, U32 *value) {
   // A number the user typed is taken whole or not at all: it begins with
   // a digit (no blank, no sign that would wrap it), fits in 32 bits and
   // has nothing after it.
