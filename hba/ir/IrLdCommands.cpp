@@ -601,7 +601,7 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   if ((rc = GetLDListFunc(rec->ctrlId, list.get())) != AB_SUCCESS) return rc;
   if (list->count) *out |= kConfigHasVolume;
   VZ_PD_IN_LD_LIST unconfigured;
-  GetUnconfigPds(rec->ctrlId, &unconfigured);
+  if ((rc = GetUnconfigPds(rec->ctrlId, &unconfigured)) != AB_SUCCESS) return rc;
   const CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   if (list->count < ctrl->maxVolumes && unconfigured.count > 1) *out |= kConfigMayAddVolume;
