@@ -266,9 +266,10 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
 #endif
   BOOLEAN ir = 0;
   // An adapter whose firmware kind cannot be read is not taken for one
-  // without RAID (its volumes' members would be listed as free devices):
-  // it keeps its place unreadable, and a request naming it fails with the
-  // read's status. (A message version below MPI2's is an answer: no RAID.)
+  // without RAID (its volumes and hot spares would go unlisted, as if it
+  // had none): it keeps its place unreadable, and a request naming it
+  // fails with the read's status. (A message version below MPI2's is an
+  // answer: no RAID.)
   status = firmwareKind(state, &h, &ir);
   if (status) {
     ZOLTRACE(DBG_ERROR, "SAS Host %d: the firmware kind could not be read (0x%x); it keeps its place unreadable",
