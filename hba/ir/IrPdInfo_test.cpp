@@ -109,6 +109,24 @@ TEST_F(IrPdInfo, MemberWhoseVolumeCannotBeReadIsNotShownFree) {
   });
 }
 
+// The rebuild progress of a member is part of its information: when the
+// configuration it is read from cannot be read, the record fails rather
+// than showing no progress.
+TEST_F(IrPdInfo, ProgressThatCannotBeReadFailsTheDriveInformation) {
+  fresh([&] {
+    init();
+    const uint16_t member = deviceIdOf(kIr, 0x5000c500a1b2c321ull);
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+          {"count", 1}});
+    Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+    c.rec.pdDeviceId = member;
+    EXPECT_EQ(c.send(), 0x4004);
+    Cmd again(AB_PD_CMD_TYPE, 0, kIr, 512);
+    again.rec.pdDeviceId = member;
+    EXPECT_EQ(again.send(), 0);
+  });
+}
+
 TEST_F(IrPdInfo, EnclosureAndUnknownDevices) {
   fresh([&] {
     init();
