@@ -34,6 +34,19 @@ void DebugLogL(const AenLib &L, const char *format, ...) {
   va_end(ap);
 }
 
+// Runs one step under a registration's mutex. It is a recursive mutex of a
+// live registration, held once here; a lock that still fails is logged and
+// the step runs all the same, as the library's lookups run without the
+// system mutex: skipping it would lose an event position or leave the
+// delivery thread marked running. A failed release leaves nothing to undo.
+template <class Step>
+void underMutex(const AenLib &L, pthread_mutex_t *mutex, const char *who, Step step) {
+  const uint32_t rc = ABAcquireMutex(mutex);
+  if (rc != AB_SUCCESS) DebugLogL(L, "%s: ABAcquireMutex Failed %d\n", who, rc);
+  step();
+  if (rc == AB_SUCCESS) (void)ABReleaseMutex(mutex);
+}
+
 // Entry k's firmware-log position, set back to 0 when the controller's log
 // was cleared since the entry last looked. The delivery thread's own, under
 // the processor's mutex.
@@ -61,12 +74,13 @@ struct Positions {
 };
 Positions positionsOf(CAenProcessor *p, uint32_t k) {
   const AenLib &L = *p->lib;
-  ABAcquireMutex(&p->m_mutex);
-  const AB_REG_AEN_INFO_S &e = p->m_regAenInput.regAenInfo[k];
-  const uint32_t pos = L.position(e.ctrlId);
-  Positions at{p->m_drvEvtSeqNum[k], e.evtSeqNum, p->m_libEvtSeqNum[k]};
-  if (pos < AB_MAX_CONTROLLERS && p->m_fwLogClears[k] != L.fwLogClears[pos].load()) at.log = 0;
-  ABReleaseMutex(&p->m_mutex);
+  Positions at{};
+  underMutex(L, &p->m_mutex, "RetrieveNewAens", [&] {
+    const AB_REG_AEN_INFO_S &e = p->m_regAenInput.regAenInfo[k];
+    const uint32_t pos = L.position(e.ctrlId);
+    at = {p->m_drvEvtSeqNum[k], e.evtSeqNum, p->m_libEvtSeqNum[k]};
+    if (pos < AB_MAX_CONTROLLERS && p->m_fwLogClears[k] != L.fwLogClears[pos].load()) at.log = 0;
+  });
   return at;
 }
 
@@ -323,7 +337,9 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     return finish(AB_ERR_NO_MEMORY);
   }
   auto drop = [&](uint32_t status) {
-    ABDestroyMutex(&proc->m_mutex);
+    // The processor is freed next: a mutex that cannot be destroyed leaves
+    // nothing to undo.
+    (void)ABDestroyMutex(&proc->m_mutex);
     delete proc;
     out->regCtrlCount = 0;
     return finish(status);
@@ -434,20 +450,21 @@ uint32_t CAenRegistration::UnRegister(uint32_t id) {
     status = AB_ERR_AEN_ID;
   } else {
     CAenProcessor *p = m_proc[r];
-    ABAcquireMutex(&p->m_mutex);
-    bool busy = p->threadRunning != 0;
-    ABReleaseMutex(&p->m_mutex);
+    bool busy = false;
+    underMutex(L, &p->m_mutex, "UnRegister", [&] { busy = p->threadRunning != 0; });
     if (busy) {
       DebugLogL(L, "UnRegister: Event callback is in progress. Aborting unregister command\n");
       status = AB_ERR_AEN_ID;
     } else {
-      ABDestroyMutex(&p->m_mutex);
+      (void)ABDestroyMutex(&p->m_mutex);  // freed next: nothing to undo
       delete p;
       for (uint32_t i = r; i + 1 < m_count; ++i) m_proc[i] = m_proc[i + 1];
       m_proc[--m_count] = nullptr;
       if (m_count == 0) {
         DebugLogL(L, "UnRegister: Before CleanupAenHandler()\n");
-        ABReleaseMutex(&m_mutex);
+        // A failed release leaves nothing to undo; the mutex is taken again
+        // below.
+        (void)ABReleaseMutex(&m_mutex);
         CleanupAenHandler(L);
         DebugLogL(L, "UnRegister: After CleanupAenHandler()\n");
         if ((rc = ABAcquireMutex(&m_mutex)) != AB_SUCCESS) return rc;
@@ -455,7 +472,7 @@ uint32_t CAenRegistration::UnRegister(uint32_t id) {
       }
     }
   }
-  ABReleaseMutex(&m_mutex);
+  (void)ABReleaseMutex(&m_mutex);  // nothing follows that it could decide
   DebugLogL(L, "UnRegister: m_mutex released\n");
   if (status == AB_SUCCESS) DebugLogL(L, "UnRegister exiting with Success\n");
   return status;
@@ -568,7 +585,9 @@ void RetrieveNewAens(const AenLib &L) {
       const uint32_t pos = L.position(ctrlId);
       if (!validPosition(pos) || !L.events().known(ctrlId)) {
         if (validPosition(pos)) DebugLogL(L, "RetrieveNewAens: pCtrl for ctrlId %d is NULL\n", ctrlId);
-        ABReleaseMutex(&t.m_mutex);
+        // The count ends here: a failed release leaves nothing to undo (as
+        // every release of this function).
+        (void)ABReleaseMutex(&t.m_mutex);
         return;
       }
       Sources &s = sources[pos];
@@ -593,7 +612,7 @@ void RetrieveNewAens(const AenLib &L) {
           void *page = std::calloc(1, sizeof(Mpi2LogPage0));
           if (!page) {
             DebugLogL(L, "RetrieveNewAens: pLogPage0 - Memory alloc failed\n");
-            ABReleaseMutex(&t.m_mutex);
+            (void)ABReleaseMutex(&t.m_mutex);
             return;
           }
           uint32_t entries = 0;
@@ -635,14 +654,14 @@ void RetrieveNewAens(const AenLib &L) {
       if (ABCreateThread(p) != AB_SUCCESS) {
         p->threadRunning = 0;
         DebugLogL(L, "AENSignalHandler::CreateThread failed, err %d\n", AB_ERR_THREAD_CREATE);
-        ABReleaseMutex(&p->m_mutex);
+        (void)ABReleaseMutex(&p->m_mutex);
         break;
       }
     }
-    ABReleaseMutex(&p->m_mutex);
+    (void)ABReleaseMutex(&p->m_mutex);
     DebugLogL(L, "RetrieveNewAens: pAenProcessor mutex released\n");
   }
-  ABReleaseMutex(&t.m_mutex);
+  (void)ABReleaseMutex(&t.m_mutex);
   DebugLogL(L, "RetrieveNewAens: ABReleaseMutex released\n");
   DebugLogL(L, "RetrieveNewAens: Exit\n");
 }
@@ -663,9 +682,7 @@ void reportFailure(CAenProcessor *p, AB_EVENT_DETAIL_S *ed, uint32_t status) {
 }
 
 void endThread(CAenProcessor *p) {
-  ABAcquireMutex(&p->m_mutex);
-  p->threadRunning = 0;
-  ABReleaseMutex(&p->m_mutex);
+  underMutex(*p->lib, &p->m_mutex, "GetEventsCallback", [&] { p->threadRunning = 0; });
 }
 
 }  // namespace
@@ -675,9 +692,7 @@ void GetEventsCallback(CAenProcessor *p) {
   DebugLogL(L, "GetEventsCallback: Entry\n");
   std::vector<uint8_t> events(driverBufferSize(L));
   for (;;) {
-    ABAcquireMutex(&p->m_mutex);
-    p->m_newEventFound = 0;
-    ABReleaseMutex(&p->m_mutex);
+    underMutex(L, &p->m_mutex, "GetEventsCallback", [&] { p->m_newEventFound = 0; });
     for (uint32_t k = 0; k < p->m_regAenInput.count; ++k) {
       const AB_REG_AEN_INFO_S entry = p->m_regAenInput.regAenInfo[k];
       const uint32_t pos = L.position(entry.ctrlId);
@@ -720,11 +735,8 @@ void GetEventsCallback(CAenProcessor *p) {
           for (uint32_t i = 0; i < mapped && i < records; ++i) deliver(p, &ed, kOriginDriver, out[i]);
         }
         int newest = dq.GetNewestElementIndex();
-        if (newest >= 0) {
-          ABAcquireMutex(&p->m_mutex);
-          p->m_drvEvtSeqNum[k] = dq.seq(newest) + 1;
-          ABReleaseMutex(&p->m_mutex);
-        }
+        if (newest >= 0)
+          underMutex(L, &p->m_mutex, "GetEventsCallback", [&] { p->m_drvEvtSeqNum[k] = dq.seq(newest) + 1; });
       }
 
       // Firmware log.
@@ -743,9 +755,8 @@ void GetEventsCallback(CAenProcessor *p) {
       } else if (entries) {
         ed.status = 0;
         EventQueue fq(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kMptLogPageHead, entries);
-        ABAcquireMutex(&p->m_mutex);
-        const uint32_t fwStart = fwPosition(p, k);
-        ABReleaseMutex(&p->m_mutex);
+        uint32_t fwStart = 0;
+        underMutex(L, &p->m_mutex, "GetEventsCallback", [&] { fwStart = fwPosition(p, k); });
         uint32_t start = fwStart;
         uint32_t n = fq.GetCount(L.events(), &start, entry.ctrlId);
         if (n > 0) {
@@ -757,11 +768,9 @@ void GetEventsCallback(CAenProcessor *p) {
           for (uint32_t i = 0; i < mapped && i < n; ++i) deliver(p, &ed, kOriginFirmwareLog, out[i]);
         }
         int newest = fq.GetNewestElementIndex();
-        if (newest >= 0) {
-          ABAcquireMutex(&p->m_mutex);
-          p->m_regAenInput.regAenInfo[k].evtSeqNum = nextFwNumber(fq.seq(newest));
-          ABReleaseMutex(&p->m_mutex);
-        }
+        if (newest >= 0)
+          underMutex(L, &p->m_mutex, "GetEventsCallback",
+                     [&] { p->m_regAenInput.regAenInfo[k].evtSeqNum = nextFwNumber(fq.seq(newest)); });
       }
       std::free(page);
 
@@ -775,18 +784,24 @@ void GetEventsCallback(CAenProcessor *p) {
       pthread_mutex_unlock(L.libMutex);
       ed.status = 0;
       for (const VZ_EVT_DETAIL &evt : lib) deliver(p, &ed, kOriginLibrary, evt);
-      ABAcquireMutex(&p->m_mutex);
-      p->m_libEvtSeqNum[k] = next;
-      ABReleaseMutex(&p->m_mutex);
+      underMutex(L, &p->m_mutex, "GetEventsCallback", [&] { p->m_libEvtSeqNum[k] = next; });
     }
-    ABAcquireMutex(&p->m_mutex);
+    const uint32_t locked = ABAcquireMutex(&p->m_mutex);
+    if (locked != AB_SUCCESS) {
+      // Whether new events came cannot be asked safely: the thread ends, and
+      // is not left marked running (the registration could never be
+      // removed); the next signal starts it again.
+      DebugLogL(L, "GetEventsCallback: ABAcquireMutex Failed %d\n", locked);
+      p->threadRunning = 0;
+      return;
+    }
     if (p->m_newEventFound) {
       DebugLogL(L, "GetEventsCallback: m_newEventFound = %d, continuing with next iteration\n", p->m_newEventFound);
-      ABReleaseMutex(&p->m_mutex);
+      (void)ABReleaseMutex(&p->m_mutex);  // a failed release leaves nothing to undo
       continue;
     }
     p->threadRunning = 0;
-    ABReleaseMutex(&p->m_mutex);
+    (void)ABReleaseMutex(&p->m_mutex);
     DebugLogL(L, "GetEventsCallback: exit\n");
     return;
   }

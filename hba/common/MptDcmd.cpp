@@ -225,7 +225,9 @@ constexpr uint32_t kDevicePgadHandle = 0x20000000;
   void *devPage = nullptr;
   rc = ops.readPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0, kDevicePgadHandle | handle,
                     sizeof(Mpi2SasDevicePage0), &devPage, nullptr);
-  if (rc != AB_SUCCESS) return rc;
+  // A PHY with nothing attached names handle 0, which has no device page:
+  // that is an answer (nothing attached), not a failed read.
+  if (rc != AB_SUCCESS) return handle == 0 ? AB_SUCCESS : rc;
   const auto *dp = static_cast<const Mpi2SasDevicePage0 *>(devPage);
   out->attachedDevHandle = handle;
   out->attachedPhyId = attachedPhy;
@@ -255,10 +257,19 @@ constexpr uint32_t kDevicePgadHandle = 0x20000000;
   std::free(probe.pData);
   list->count = numPhys;
   uint8_t code = 0;
+  // A PHY whose pages cannot be read is left unwritten and the others are
+  // still read; the first failure is the answer, so that no caller takes
+  // the PHY for one with nothing attached.
+  uint32_t result = AB_SUCCESS;
   for (uint32_t i = 0; i < numPhys; ++i) {
-    // A PHY whose pages cannot be read counts as attached to nothing.
     AB_PHY_ATTACHMENT_S attached;
-    ReadPhyAttachment(ops, ctrlId, static_cast<uint8_t>(i), &attached);
+    const uint32_t read = ReadPhyAttachment(ops, ctrlId, static_cast<uint8_t>(i), &attached);
+    if (read != AB_SUCCESS) {
+      MptLog(*ops.lib, kMptLogFail, "GetSASPhyConnection: PHY %u could not be read, rval 0x%x\n", i, read);
+      if (result == AB_SUCCESS) result = read;
+      code = 0;
+      continue;
+    }
     const uint32_t info = attached.deviceInfo;
     switch (info & 7) {
       case 0: code = 0; continue;
@@ -272,7 +283,7 @@ constexpr uint32_t kDevicePgadHandle = 0x20000000;
     e.typeAndFlags = static_cast<uint8_t>(code | ((info >> 7) & 1u) << 3 | (info & 0x70u) | ((info >> 8) & 1u) << 7);
     e.targetFlags = static_cast<uint8_t>((e.targetFlags & ~3u) | ((info >> 9) & 3u));
   }
-  return AB_SUCCESS;
+  return result;
 }
 
 }  // namespace hba

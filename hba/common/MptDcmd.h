@@ -95,7 +95,8 @@ struct AB_PHY_ATTACHMENT_S {
   uint32_t deviceInfo;
   uint64_t sasAddress;
 };
-// 0, or the status of the page read that failed (`out` is then zero).
+// 0, or the status of the page read that failed (`out` is then zero); a
+// PHY with nothing attached answers 0 with `out` zero.
 [[nodiscard]] uint32_t ReadPhyAttachment(const ConfigOps &ops, uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
 // The adapter's PHYs and what is attached to each (at most 24 recorded).
 [[nodiscard]] uint32_t GetSASPhyConnection(const ConfigOps &ops, uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);

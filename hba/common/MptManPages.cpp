@@ -90,7 +90,7 @@ bool CompareMarker(const uint8_t *at, const char *marker) { return std::memcmp(a
   return 1;
 }
 
-[[nodiscard]] int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId) {
+int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
   MptLog(L, kMptLogStep, "GenerateSaveFileName : Entry\n");
@@ -242,7 +242,7 @@ bool CovertDec(const ManPageLib &m, const char *text, uint32_t *value) {
   return true;
 }
 
-[[nodiscard]] int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,
+int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,
                                 uint16_t length) {
   const MptLib &L = *m.ops->lib;
   ManPageSave &S = *m.save;
@@ -385,8 +385,10 @@ bool CovertDec(const ManPageLib &m, const char *text, uint32_t *value) {
     MptLog(L, kMptLogStep, "DownloadFirmware : Adapter Successfully Reset.\n\n");
   else
     MptLog(L, kMptLogFail, "DownloadFirmware : Adapter Reset Failed!\n\n");
-  StoreOrRestoreConfigPage(m, ctrlId, 2);
-  // A page that could not be written back fails the downgrade.
+  // Its answer is 0 also when there was nothing to restore (no pages were
+  // saved); a saved page that could not be written back is kept in
+  // restoreStatus, and fails the downgrade.
+  (void)StoreOrRestoreConfigPage(m, ctrlId, 2);
   if (reset == AB_SUCCESS && m.save->restoreStatus != AB_SUCCESS) return m.save->restoreStatus;
   return reset;
 }

@@ -130,7 +130,7 @@ bool runPciInfo(const MptLib &lib, uint32_t bus, uint32_t device, uint32_t funct
   return 0;
 }
 
-[[nodiscard]] int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record) {
+int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record) {
   struct utsname u;
   if (OsPort().uname(&u) != 0) {
     MptLog(lib, kMptLogStep, "GetDriverVersion: uname failed, errno %d\n", errno);

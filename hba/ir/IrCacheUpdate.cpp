@@ -147,7 +147,16 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
     pd->sasAddress[0] = pd->sasAddress[1] = 0;
   }
   uint32_t bus = 0, target = 0;
-  GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d->DevHandle, 0);
+  // A drive is entered only with what it is known to be: a step that fails
+  // leaves it out as a failed INQUIRY does (a record found again is marked
+  // without a handle, which no lookup takes), and the failure is the answer.
+  auto leaveOut = [&](uint32_t status) {
+    if (fresh) std::memset(static_cast<void *>(pd), 0, sizeof(AB_IR_PD_INFO_S));
+    pd->devHandle = 0xFFFF;
+    return status;
+  };
+  uint32_t rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d->DevHandle, 0);
+  if (rc != AB_SUCCESS) return leaveOut(rc);
   DebugLog("Inside AddPd SUCCESS bus=%d target=%d pDevPage0->handle=%d\n", bus, target, d->DevHandle);
   pd->bus = static_cast<uint8_t>(bus);
   pd->volumeTargetId = 0xFFFF;
@@ -189,7 +198,12 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   pd->targetId = static_cast<uint16_t>(target);
 
   AB_PD_VOL_INFO_T vol;
-  IsPdInVol(ctrlId, d->DevHandle, &vol);
+  // A member whose volume cannot be read is not entered as a free drive.
+  rc = IsPdInVol(ctrlId, d->DevHandle, &vol);
+  if (rc != AB_SUCCESS) {
+    DebugLog("AddPd: GetPDVolumeInfo failed!! targetId %d, rval %x\n", pd->targetId, rc);
+    return leaveOut(rc);
+  }
   if (vol.volumeTargetId != 0xFFFF) {
     pd->volumeTargetId = vol.volumeTargetId;
     pd->physDiskNum = vol.physDiskPage0.PhysDiskNum;
@@ -223,7 +237,7 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   }
   uint8_t inquiry[kInquirySize];
   AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, d->DevHandle, pd->physDiskNum};
-  uint32_t rc = FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, pd->physDiskNum != 0xFF);
+  rc = FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, pd->physDiskNum != 0xFF);
   if (rc == AB_SUCCESS) {
     pd->deviceType = inquiry[0] & 0x0F;
     pd->devHandle = d->DevHandle;
@@ -321,13 +335,16 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
           AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
           if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
         }
+        // A drive that cannot be entered is left out of the cache (a command
+        // naming it is refused as an unknown drive) and the walk goes on;
+        // the rebuild's status is its walk's, as the callers take it.
         if (!e || (!managed && sep)) {
-          AddPd(c, ctrl->ctrlId, &d);
+          (void)AddPd(c, ctrl->ctrlId, &d);
         } else if (!sep) {
           twoPath(*e, d);
         } else {
           if (e->sasAddress[0] != d.SASAddress) {
-            AddPd(c, ctrl->ctrlId, &d);
+            (void)AddPd(c, ctrl->ctrlId, &d);
             if (AB_IR_PD_INFO_S *f = GetPdInfoByTargetId(c, d.DevHandle, 1)) {
               e->partnerEnclDeviceId = f->deviceId;
               f->partnerEnclDeviceId = e->deviceId;

@@ -116,7 +116,10 @@ void copyRecord(void *out, uint32_t size, const QdxConfig &head, const std::vect
     entry.deviceId = 0xFFFF;
     if (disk.OfflineReason != kMpi2PhysDiskOfflineMissing) {
       uint32_t bus = 0, target = 0;
-      GetTargetIdByVolDevHandle(ctrlId, &bus, &target, page.DevHandle, 1);
+      // Without the volume's id its members could not be named: not shown
+      // as missing ones.
+      rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, page.DevHandle, 1);
+      if (rc != AB_SUCCESS) return rc;
       const AB_IR_PD_INFO_S *pd =
           ctrl ? GetPdInfoByPhysDiskNumVolume(&ctrl->pdInfo, disk.PhysDiskNum, static_cast<uint16_t>(target)) : nullptr;
       if (pd) {

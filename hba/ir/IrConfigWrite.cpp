@@ -89,17 +89,17 @@ struct CacheCopy {
 };
 
 // The checks of AddLogicalDrive and everything it needs to create the
-// volume, without sending any action.
-[[nodiscard]] uint32_t planLogicalDrive(uint32_t ctrlId, CABIRPDInfo *cache, const QdxLdConfig &ld, const QdxArray &array,
-                          Plan *plan) {
+// volume, without sending any action. The drive-count limits come from the
+// IOC page 6 the command read before any check (a second read whose
+// failure went unseen would let every count pass).
+[[nodiscard]] uint32_t planLogicalDrive(uint32_t ctrlId, CABIRPDInfo *cache, const Mpi2IocPage6 &ioc6, const QdxLdConfig &ld,
+                          const QdxArray &array, Plan *plan) {
   const uint8_t prl = ld.parameters.primaryRaidLevel;
   const uint32_t n = array.numDrives;
   if ((prl == kPrlRaid1E && ld.parameters.raidLevelQualifier != 0) || (prl == kPrlRaid1 && n > 2))
     return AB_ERR_INVALID_PARAM;
   // An array without drives (or with more than its rows) builds nothing.
   if (n == 0 || n > kMaxMembers) return AB_ERR_INVALID_PARAM;
-  Mpi2IocPage6 ioc6{};
-  GetIOCPage6(ctrlId, &ioc6);
   if (prl == kPrlRaid0) {
     plan->volumeType = kMpi2RaidVolTypeRaid0;
     if (n < ioc6.MinDrivesRAID0) {
@@ -271,7 +271,7 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
       DebugLog("AddConfigFunc: Incorrect RAID Level, pLdConfig[i].params.PRL %d\n", prl);
       return kIrErrBadRaidType;
     }
-    rc = planLogicalDrive(ctrlId, cache.c.get(), ld, *array, &plans[i]);
+    rc = planLogicalDrive(ctrlId, cache.c.get(), ioc6, ld, *array, &plans[i]);
     if (rc != AB_SUCCESS) {
       DebugLog("AddConfigFunc: AddLogicalDrive failed for ld %d rval %d\n", i, rc);
       return rc;
@@ -303,7 +303,10 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
       DebugLog("AddLogicalDrive: CreateRAIDVolume failed, rval %x\n", rc);
       DebugLog("AddConfigFunc: AddLogicalDrive failed for ld %d rval %d\n", i, rc);
       undo(ctrlId, created, spares);
-      UpdateCtrlCache(ctrl);
+      // A rebuild that fails leaves drives out of the cache: a later
+      // command naming one is refused, and none acts on another drive in
+      // its place (as for every rebuild after a change here).
+      (void)UpdateCtrlCache(ctrl);
       return rc;
     }
     const uint16_t target = p.members[0].targetId;
@@ -315,13 +318,13 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
     if (rc != AB_SUCCESS) {
       DebugLog("AddConfigFunc: CreateHotSpare failed for ld %d rval %d\n", j, rc);
       undo(ctrlId, created, spares);
-      UpdateCtrlCache(ctrl);
+      (void)UpdateCtrlCache(ctrl);
       return rc;
     }
     spares.push_back(req.spares[j].deviceId);
   }
   Sleep(5000);
-  UpdateCtrlCache(ctrl);
+  (void)UpdateCtrlCache(ctrl);
   return AB_SUCCESS;
 }
 
@@ -390,7 +393,13 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
   uint16_t handle = 0;
   std::memcpy(&handle, ra.reply.ActionData, sizeof handle);
   uint32_t bus = 0, target = 0;
-  GetTargetIdByVolDevHandle(ctrlId, &bus, &target, handle, 1);
+  // Without the new volume's id the caller could not name it (nor undo it
+  // by it): the failure is the answer, not a target id of 0xFFFF.
+  rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, handle, 1);
+  if (rc != AB_SUCCESS) {
+    DebugLog("CreateRAIDVolume: GetTargetIdByVolDevHandle failed, rval %x\n", rc);
+    return rc;
+  }
   members[0].targetId = static_cast<uint16_t>(target);
   return AB_SUCCESS;
 }
@@ -409,7 +418,7 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
   ra.request.ActionDataWord = 1u | uint32_t{pd->targetId} << 16;
   uint32_t rc = RaidActionRequest(&ra);
   if (rc != AB_SUCCESS) return rc;
-  UpdateCtrlCache(ctrl);
+  (void)UpdateCtrlCache(ctrl);  // as after every change: see AddConfigFunc
   return AB_SUCCESS;
 }
 
@@ -456,7 +465,7 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
       }
     }
   }
-  UpdateCtrlCache(ctrl);
+  (void)UpdateCtrlCache(ctrl);  // as after every change: see AddConfigFunc
   return result;
 }
 
@@ -474,8 +483,9 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
         uint32_t rc;
         if (pass == 0 && type == kMpi2RaidConfig0ElementVolume) {
           uint32_t bus = 0, target = 0;
-          GetTargetIdByVolDevHandle(ctrlId, &bus, &target, el.VolDevHandle, 1);
-          rc = DeleteRAIDVolume(ctrlId, static_cast<uint16_t>(target));
+          // An id that cannot be had deletes nothing in its stead.
+          rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, el.VolDevHandle, 1);
+          if (rc == AB_SUCCESS) rc = DeleteRAIDVolume(ctrlId, static_cast<uint16_t>(target));
         } else if (pass == 1 && type == kMpi2RaidConfig0ElementHotSpare) {
           rc = DeleteHotSpare(ctrlId, el.PhysDiskNum);
         } else {
@@ -484,8 +494,9 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
         if (result == AB_SUCCESS) result = rc;
       }
   }
-  // What was deleted before a failure is gone too: the cache follows.
-  UpdateCtrlCache(ctrl);
+  // What was deleted before a failure is gone too: the cache follows (as
+  // after every change: see AddConfigFunc).
+  (void)UpdateCtrlCache(ctrl);
   return result;
 }
 
@@ -493,19 +504,21 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
   if (rec->dataSize < 16) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   uint32_t rc = AddConfigFunc(rec->ctrlId, static_cast<QdxConfig *>(rec->pData), rec->dataSize);
-  ab_vmware_rescan(rec->ctrlId);
+  // The command answers for the change, which stands whatever the host's
+  // rescan gives (a failed one is logged), here and below.
+  (void)ab_vmware_rescan(rec->ctrlId);
   return rc;
 }
 
 [[nodiscard]] uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = ClearConfigFunc(rec->ctrlId);
-  ab_vmware_rescan(rec->ctrlId);
+  (void)ab_vmware_rescan(rec->ctrlId);
   return rc;
 }
 
 [[nodiscard]] uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = DeleteLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId));
-  ab_vmware_rescan(rec->ctrlId);
+  (void)ab_vmware_rescan(rec->ctrlId);
   return rc;
 }
 

@@ -291,6 +291,32 @@ TEST_F(IrConfigWrite, RefusalsComeBeforeAnyAction) {
   });
 }
 
+// A stripe's drive count is held to IOC page 6 as read before the checks:
+// a later read of the page that fails does not let a one-drive stripe
+// through with a minimum of 0.
+TEST_F(IrConfigWrite, StripeOfOneDriveIsRefusedThoughALaterPage6ReadFails) {
+  struct Row {
+    const char *what;
+    bool hooked;
+  } rows[] = {{"every read answered", false}, {"the page's second read refused", true}};
+  for (const Row &x : rows) {
+    fresh([&] {
+      init();
+      journalOn();
+      if (x.hooked)
+        hook({{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", 1}, {"iocStatus", "0x0004"},
+              {"after", 1}, {"count", 1}});
+      Request r;
+      r.prl = 0;
+      r.drives = {4};
+      std::vector<uint8_t> cfg = build(r);
+      EXPECT_EQ(send(AB_CONFIG_CMD_TYPE, 1, &cfg), 0x821E) << x.what;
+      EXPECT_TRUE(actions(journal()).empty()) << x.what;
+      EXPECT_EQ(adapterState()["volumes"].size(), 1u) << x.what;
+    });
+  }
+}
+
 TEST_F(IrConfigWrite, SpareRefusedByTheAdapterUndoesTheNewVolume) {
   nlohmann::json f = defaultFixture();
   f["adapters"][0]["raid"]["maxGlobalHotSpares"] = 1;

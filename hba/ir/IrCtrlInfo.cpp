@@ -235,7 +235,10 @@ bool IsITController(uint32_t ctrlId) {
       prop.ctrlId = ctrlId;
       prop.dataSize = sizeof(VZ_CTLR_PROP);
       prop.pData = &info->properties;
-      GetCtrlProp(&prop);
+      // As with every page of this record, a property that cannot be read
+      // stays zero here; the properties command itself (CTRL/1) answers
+      // with the failure.
+      (void)GetCtrlProp(&prop);
       info->metadataSize = 512;
       man4Flags = man4.as<Mpi2ManufacturingPage4>().Flags;
       DebugLog("ExtFlags: %x\n", man4Flags);

@@ -153,6 +153,27 @@ TEST_F(IrDcmd, PhyConnectionsNameWhatEachPhyReaches) {
   });
 }
 
+// A PHY whose pages cannot be read is not shown as one with nothing
+// attached: the record fails with the read's status. (A PHY with nothing
+// attached has no device page, and that is an answer: see above.)
+TEST_F(IrDcmd, PhyConnectionsFailWhenAPhyCannotBeRead) {
+  struct Row {
+    const char *what;
+    const char *page;
+  } rows[] = {{"a PHY page", "sasPhy.0"}, {"an attached device's page", "sasDevice.0"}};
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      hook({{"adapter", 0}, {"function", "0x04"}, {"page", r.page}, {"action", 1}, {"iocStatus", "0x0004"},
+            {"count", 1}});
+      Dcmd phys(0x07010000, 392);
+      EXPECT_EQ(phys.send(), 0x4004) << r.what;
+      Dcmd again(0x07010000, 392);
+      EXPECT_EQ(again.send(), 0) << r.what;
+    });
+  }
+}
+
 TEST_F(IrDcmd, DiagnosticBufferBlocksAreCheckedThenRefusedByThePlatform) {
   struct Row {
     uint8_t cmd;

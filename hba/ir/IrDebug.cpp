@@ -75,10 +75,11 @@ void iniLog(const char *text) { DebugLog("%s", text); }
 void iniKey(const char *key, const char *value) {
   if (*value == '\0') return;
   uint8_t v = 0;
+  // A value out of range is refused and the default stays.
   if (std::strcmp(key, "DEBUGLEVEL") == 0) {
-    if (hba::IniByte(value, &v)) gABDebugIR.SetLevel(v);
+    if (hba::IniByte(value, &v)) (void)gABDebugIR.SetLevel(v);
   } else if (std::strcmp(key, "OVERWRITE") == 0) {
-    if (hba::IniByte(value, &v)) gABDebugIR.SetAppend(v);
+    if (hba::IniByte(value, &v)) (void)gABDebugIR.SetAppend(v);
   } else if (std::strcmp(key, "LIBPATH") == 0) {
     std::snprintf(gABSystemIR.libPath, sizeof gABSystemIR.libPath, "%s", value);
   } else if (std::strcmp(key, "MAXMANPAGECOUNT") == 0) {
@@ -97,10 +98,12 @@ void CABDebug::ReadIniFile() {
 
 void CABDebug::CleanUp() {
   if (mutexCreated) {
-    ABAcquireMutex(&mutex);
+    // The end of the library: a lock, release or destroy that fails leaves
+    // nothing to undo, and the pointer is cleared either way.
+    const bool locked = ABAcquireMutex(&mutex) == AB_SUCCESS;
     fp = nullptr;
-    ABReleaseMutex(&mutex);
-    ABDestroyMutex(&mutex);
+    if (locked) (void)ABReleaseMutex(&mutex);
+    (void)ABDestroyMutex(&mutex);
     mutexCreated = false;
   } else {
     fp = nullptr;
@@ -117,7 +120,7 @@ void DebugLog(const char *format, ...) {
   gABDebugIR.Write(text);
 }
 
-[[nodiscard]] uint32_t DebugHexDump(const char *name, const void *data, uint32_t length) {
+uint32_t DebugHexDump(const char *name, const void *data, uint32_t length) {
   return gABDebugIR.HexDump(name, data, length);
 }
 

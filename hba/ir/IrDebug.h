@@ -22,9 +22,9 @@ struct CABDebug {
   char debugDir[1024] = {};
   char debugFilePath[1024] = {};
 
-  [[nodiscard]] uint32_t Initialize();
+  uint32_t Initialize();  // always 0
   void ReadIniFile();
-  [[nodiscard]] uint32_t Write(const char *text) const;
+  uint32_t Write(const char *text) const;  // always 0
   uint32_t HexDump(const char *name, const void *data, uint32_t length) const;
   [[nodiscard]] uint32_t SetLevel(uint8_t value);
   // The argument means "overwrite": 0 gives append 1, 1 gives append 0.
@@ -45,7 +45,8 @@ inline constexpr const char *kIrIniFallbackDir = hba::kIniFallbackDir;
 // printf-style message to the system log (information priority) while the
 // level is not 0; cut at 1023 characters.
 void DebugLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
-[[nodiscard]] uint32_t DebugHexDump(const char *name, const void *data, uint32_t length);
+// Always 0.
+uint32_t DebugHexDump(const char *name, const void *data, uint32_t length);
 
 }  // namespace ir
 

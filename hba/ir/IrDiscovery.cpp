@@ -121,8 +121,13 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
       ctrl->personality = kIrPersonalityIt;
     }
     DebugLog("DiscoverCtrl: pCtrl->m_iocFactsReply.ProductID = 0x%8x\n", ctrl->m_iocFactsReply.ProductID);
-    UpdateCtrlCache(ctrl);
-    GetSASPhyConnection(ctrl);
+    // A rebuild that fails leaves drives out of the cache: a command that
+    // names one is refused as an unknown drive, and none acts on another
+    // drive in its place. The attached addresses fill only the controller
+    // record's device-port fields; the PHY report and the topology read the
+    // PHYs again.
+    (void)UpdateCtrlCache(ctrl);
+    (void)GetSASPhyConnection(ctrl);
     GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     // The watchers start from what the drives and enclosures say now.
     std::vector<QdxPdAddress> drives;
@@ -132,9 +137,11 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
       std::memset(list, 0, sizeof *list);
       return AB_ERR_NO_MEMORY;
     }
+    // The watchers' starting points: a drive or enclosure that does not
+    // answer now is taken up by their next scan.
     for (const QdxPdAddress &d : drives) {
-      if (d.scsiDeviceType == 0) initPdFwRevList(ctrl->ctrlId, d.deviceId);
-      if (d.deviceId == d.enclosureDeviceId) initEnclosureStatus(ctrl->ctrlId, d.deviceId, d.enclosureIndex);
+      if (d.scsiDeviceType == 0) (void)initPdFwRevList(ctrl->ctrlId, d.deviceId);
+      if (d.deviceId == d.enclosureDeviceId) (void)initEnclosureStatus(ctrl->ctrlId, d.deviceId, d.enclosureIndex);
     }
   }
   FillCtrlList(list);

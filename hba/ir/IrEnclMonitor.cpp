@@ -46,7 +46,9 @@ hba::KeptEnclStatus **statusSlots(uint32_t ctrlId) {
 const hba::SesLib &sesLib() { return IrSesLib(); }
 
 // The firmware-revision watch runs with every drive list a scan reads.
-void watchRevisions(uint32_t ctrlId, const std::vector<QdxPdAddress> &list) { monitorPdFwRev(ctrlId, list); }
+// A drive whose revision cannot be read is logged by the watch and looked
+// at again with the next scan.
+void watchRevisions(uint32_t ctrlId, const std::vector<QdxPdAddress> &list) { (void)monitorPdFwRev(ctrlId, list); }
 
 const hba::EnclMonitorLib kMonitor = {IrAenLib,     IrEventTextStyle, sesLib,        ctrlCount, ctrlAtPosition,
                                       mutexOf,      statusSlots,      ReadDriveList, watchRevisions};
@@ -96,8 +98,9 @@ bool ctrlAt(uint32_t position, uint32_t *ctrlId) {
   return ctrl ? ABAcquireMutex(&ctrl->mutex) : AB_ERR_INVALID_CTRL;
 }
 
+// A failed release leaves nothing to undo.
 void unlock(uint32_t ctrlId) {
-  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId)) ABReleaseMutex(&ctrl->mutex);
+  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId)) (void)ABReleaseMutex(&ctrl->mutex);
 }
 
 uint32_t count() { return gABSystemIR.m_count; }

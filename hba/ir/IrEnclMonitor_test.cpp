@@ -362,7 +362,7 @@ TEST_F(IrEnclMonitor, ADriveFirmwareRevisionChange) {
     // without an event. (The drive cache is brought up to date as the
     // event mapping would.)
     ASSERT_TRUE(hwsim::control::adapterDrive("pull", 0, 25, &simError)) << simError;
-    ir::UpdateCtrlCache(ctrl);
+    ASSERT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
     ASSERT_TRUE(monitorScans(1));
     settle();
     take();
@@ -370,7 +370,7 @@ TEST_F(IrEnclMonitor, ADriveFirmwareRevisionChange) {
     EXPECT_EQ(withoutIt, 4u) << "five watched, one pulled";
     ASSERT_TRUE(hwsim::control::adapterDrive("insert", 0, 25, &simError)) << simError;
     setRevision(25, "9999");
-    ir::UpdateCtrlCache(ctrl);
+    ASSERT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
     ASSERT_TRUE(monitorScans(1));
     settle();
     for (const Got &g : take()) EXPECT_NE(g.evt.code, 300u);

@@ -411,7 +411,7 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
           } else if (reason == kMpi2EventSasTopoRcTargetAdded) {
             if (firstForSlot(&gTopologySlot[pos], seq)) {
               RefreshCtrlCache(ctrl);
-              GetSASPhyConnection(ctrl);
+              (void)GetSASPhyConnection(ctrl);  // the device-port fields only, as at discovery
             }
             setPd(e, 0, 0xFFFF, enclIdx, 0xFF);
             for (int tries = 0; tries < 3; ++tries) {

@@ -169,7 +169,13 @@ namespace {
   uint32_t rc = verifyBiosFcodeImage(ioc.DeviceID, image, length, wanted, def.family);
   if (rc != AB_SUCCESS) return rc;
   RomPiece mine[3], extra;  // x86, EFI, FCode
-  GetCoreImage(image, length, &mine[0], &mine[1], &mine[2], &extra);
+  rc = GetCoreImage(image, length, &mine[0], &mine[1], &mine[2], &extra);
+  if (rc != AB_SUCCESS) {
+    DebugLog("doBiosFcodeDownload: Memory alloc failed\n");
+    for (RomPiece &p : mine) std::free(p.data);
+    std::free(extra.data);
+    return rc;
+  }
   static constexpr uint8_t types[3] = {kRomCodeX86, kRomCodeEfi, kRomCodeFcode};
   static constexpr const char *labels[3] = {"x86 BIOS", "EFI BIOS", "FCODE"};
   static constexpr const char *missing[3] = {

@@ -233,7 +233,7 @@ TEST_F(IrFlash, AnFcodeFlashKeepsTheOtherOptionRomImages) {
     ASSERT_EQ(flash(2, image), 0);
     std::vector<uint8_t> region = upload(2);
     ir::RomPiece x86, efi, fcode, extra;
-    ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &x86, &efi, &fcode, &extra);
+    ASSERT_EQ(ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &x86, &efi, &fcode, &extra), 0u);
     ASSERT_NE(x86.data, nullptr);
     ASSERT_NE(fcode.data, nullptr);
     std::vector<const ir::RomPiece *> pieces = {&x86};
@@ -579,8 +579,9 @@ TEST_F(IrFlash, OptionRomImagesOfEveryKindGoodAndBad) {
       ASSERT_EQ(flash(kind, *image), 0);
       std::vector<uint8_t> region = upload(2);
       ir::RomPiece pieces[4];
-      ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &pieces[0], &pieces[1], &pieces[2],
-                       &pieces[3]);
+      ASSERT_EQ(ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &pieces[0], &pieces[1],
+                                 &pieces[2], &pieces[3]),
+                0u);
       const ir::RomPiece &mine = pieces[kind == 1 ? 0 : kind == 3 ? 1 : 2];
       ASSERT_NE(mine.data, nullptr);
       // The piece's body is the image's (the header and checksum may be patched).

@@ -20,7 +20,9 @@ constexpr uint32_t kRevisionAt = 32;
 // INQUIRY of a drive, routed as a volume member when it is one.
 [[nodiscard]] uint32_t inquire(uint32_t ctrlId, const AB_IR_PD_INFO_S &pd, bool *member, uint8_t *inquiry) {
   AB_PD_VOL_INFO_T vol{};
-  IsPdInVol(ctrlId, pd.devHandle, &vol);
+  // Without the answer the INQUIRY could go the wrong way.
+  const uint32_t rc = IsPdInVol(ctrlId, pd.devHandle, &vol);
+  if (rc != AB_SUCCESS) return rc;
   *member = vol.configKind != 0;
   const uint8_t number = *member ? vol.physDiskPage0.PhysDiskNum : pd.physDiskNum;
   const AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, number};

@@ -165,8 +165,9 @@ bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8
     if (out) {
       const int64_t length = static_cast<int64_t>(rd16(piece + pcir + 0x10)) * 512;
       if (length == 0 || length > room) break;  // a length the file does not hold
+      // A piece that cannot be copied is not passed over as absent.
       auto *copy = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(length)));
-      if (!copy) return AB_SUCCESS;
+      if (!copy) return AB_ERR_NO_MEMORY;
       std::memcpy(copy, piece, static_cast<size_t>(length));
       std::free(out->data);
       *out = RomPiece{copy, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
@@ -178,7 +179,7 @@ bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8
     const int64_t length = total - running;
     DebugLog("ExtraSize = %d, offset = %d\n", static_cast<int>(length), static_cast<int>(offset));
     auto *copy = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(length)));
-    if (!copy) return AB_SUCCESS;
+    if (!copy) return AB_ERR_NO_MEMORY;
     std::memcpy(copy, piece, static_cast<size_t>(length));
     std::free(extra->data);
     *extra = RomPiece{copy, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
@@ -191,7 +192,7 @@ bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8
   return AB_SUCCESS;
 }
 
-[[nodiscard]] int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last) {
+int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last) {
   int64_t len = length;
   int64_t pcir = pcirOf(piece, len);
   if (pcir >= 0) {
@@ -305,7 +306,7 @@ uint8_t HexDigitValue(char c) {
   return (a & 0xFF) << 24 | ((10 * b + c) & 0xFF) << 16 | ((10 * e + f) & 0xFF) << 8 | ((10 * g + h) & 0xFF);
 }
 
-[[nodiscard]] uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last) {
+uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last) {
   *need = 0;
   *last = false;
   uint64_t i = 0;

@@ -41,12 +41,13 @@ struct RomPiece {
   uint32_t length = 0;
 };
 // Splits an option-ROM file; a piece whose structure is missing or runs
-// past the file ends the walk (the pieces found so far stay).
+// past the file ends the walk (the pieces found so far stay). 0, or 0x8015
+// when a piece could not be copied.
 [[nodiscard]] uint32_t GetCoreImage(const uint8_t *image, int32_t total, RomPiece *x86, RomPiece *efi, RomPiece *fcode,
                       RomPiece *extra);
 // Sets the device id and the last-image bit of a piece and fixes its
-// checksum over its own image length (bounded by `length`).
-[[nodiscard]] int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last);
+// checksum over its own image length (bounded by `length`). Always 1.
+int fixupBiosFcodeImage(uint16_t ctrlDeviceId, uint8_t *piece, int32_t length, bool last);
 // Cuts what lies behind the piece's own image length into `*tail`.
 bool SplitRomImageTail(uint8_t **piece, int32_t *length, uint8_t **tail, int32_t *tailLength);
 void PrintImageVersion(const char *label, const uint8_t *piece, int32_t length);
@@ -61,8 +62,8 @@ void RomRegionVersions(const uint8_t *region, uint32_t length, RomVersions *out)
 // Walks the pieces among `length` received bytes of the region; returns
 // where the walk stopped. `*need` is the size the piece there needs when it
 // runs past the bytes received (else 0); `*last` when a piece marked last
-// ended the walk.
-[[nodiscard]] uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last);
+// ended the walk. (A place, not a status.)
+uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out, uint32_t *need, bool *last);
 
 inline constexpr uint8_t kIrUploadTypeBios = 2;
 // Walks the adapter's option-ROM region piece by piece; the three words

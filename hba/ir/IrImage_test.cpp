@@ -113,7 +113,7 @@ TEST(IrImage, SplitPatchAndTail) {
   extra[0x54] = 0xFF;
   file.insert(file.end(), extra.begin(), extra.end());
   RomPiece x86, efi, fcode, more;
-  GetCoreImage(file.data(), static_cast<int32_t>(file.size()), &x86, &efi, &fcode, &more);
+  ASSERT_EQ(GetCoreImage(file.data(), static_cast<int32_t>(file.size()), &x86, &efi, &fcode, &more), 0u);
   EXPECT_EQ(x86.offset, 0u);
   EXPECT_EQ(x86.length, 1024u);
   EXPECT_EQ(efi.offset, 1024u);
@@ -163,13 +163,13 @@ TEST(IrImage, PiecesThatDoNotFitEndTheWalk) {
   std::vector<uint8_t> file = rom(3, 0x97, 1);
   file.insert(file.end(), liar.begin(), liar.end());
   RomPiece x86, efi, fcode, more;
-  GetCoreImage(file.data(), static_cast<int32_t>(file.size()), &x86, &efi, &fcode, &more);
+  ASSERT_EQ(GetCoreImage(file.data(), static_cast<int32_t>(file.size()), &x86, &efi, &fcode, &more), 0u);
   EXPECT_EQ(efi.length, 512u);
   EXPECT_EQ(x86.data, nullptr);
   EXPECT_EQ(more.data, nullptr);
   std::free(efi.data);
   std::vector<uint8_t> bare(100, 0);
-  GetCoreImage(bare.data(), 100, &x86, &efi, &fcode, &more);
+  ASSERT_EQ(GetCoreImage(bare.data(), 100, &x86, &efi, &fcode, &more), 0u);
   EXPECT_EQ(x86.data, nullptr);
   // A patch never writes past the buffer even when the piece claims more.
   std::vector<uint8_t> big = rom(0, 0x97, 4);

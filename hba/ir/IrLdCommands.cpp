@@ -601,7 +601,7 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   if ((rc = GetLDListFunc(rec->ctrlId, list.get())) != AB_SUCCESS) return rc;
   if (list->count) *out |= kConfigHasVolume;
   VZ_PD_IN_LD_LIST unconfigured;
-  GetUnconfigPds(rec->ctrlId, &unconfigured);
+  if ((rc = GetUnconfigPds(rec->ctrlId, &unconfigured)) != AB_SUCCESS) return rc;
   const CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   if (list->count < ctrl->maxVolumes && unconfigured.count > 1) *out |= kConfigMayAddVolume;
@@ -623,13 +623,17 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   const auto *pl = reinterpret_cast<const QdxPdList *>(drives.data());
   const uint32_t room = static_cast<uint32_t>((drives.size() - offsetof(QdxPdList, addr)) / sizeof(QdxPdAddress));
   const uint32_t count = std::min(pl->count, room);
+  // A drive that cannot be read is not counted, and the first such failure
+  // is the answer: a shorter list read as the whole would understate it.
+  uint32_t first = AB_SUCCESS;
   for (uint32_t i = 0; i < count; ++i) {
     VZ_PD_INFO info;
     rc = GetPDInfoFunc(ctrlId, pl->addr[i].deviceId, &info);
+    if (rc != AB_SUCCESS && first == AB_SUCCESS) first = rc;
     if (rc == AB_SUCCESS && info.scsiDeviceType == 0 && info.firmwareState == 0 && list->count < 256)
       list->deviceId[list->count++] = pl->addr[i].deviceId;
   }
-  return rc;
+  return first;
 }
 
 }  // namespace ir

@@ -298,6 +298,17 @@ TEST_F(IrLdCommands, AllowedOperationsOfVolumesAndConfiguration) {
     ASSERT_EQ(cfg.send(), 0);
     EXPECT_EQ(cfg.as<uint32_t>(), 2u) << "no room for another volume";
   });
+  // A drive whose information cannot be read leaves the count of
+  // unconfigured drives unknown: the answer is the failure, not a mask
+  // built on a shorter list.
+  useFixture(roomToGrow());
+  fresh([&] {
+    init();
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+          {"after", 1}, {"count", 1}});
+    Cmd cfg(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
+    EXPECT_EQ(cfg.send(), 0x4004);
+  });
 }
 
 TEST_F(IrLdCommands, ReconstructionStartsAndIsReported) {

@@ -62,7 +62,8 @@ uint8_t prlOf(uint8_t volumeType) {
   }
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   uint32_t bus = 0, target = 0;
-  GetTargetIdByVolDevHandle(ctrlId, &bus, &target, page.DevHandle, 1);
+  rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, page.DevHandle, 1);
+  if (rc != AB_SUCCESS) return rc;
   const AB_IR_PD_INFO_S *member =
       ctrl ? GetPdInfoByPhysDiskNumVolume(&ctrl->pdInfo, page.PhysDisk[0].PhysDiskNum, static_cast<uint16_t>(target))
            : nullptr;

@@ -196,7 +196,9 @@ void PrintVersions() {
   rec.ctrlId = first ? first->ctrlId : 0;
   rec.dataSize = sizeof driver;
   rec.pData = &driver;
-  GetDriverVersion(&rec);
+  // Lines of the debug log only: a driver that cannot be asked leaves its
+  // names empty there.
+  (void)GetDriverVersion(&rec);
   // Every controller's image components are read before the lines are
   // written; a controller whose information cannot be read has none.
   const uint32_t count = std::min<uint32_t>(gABSystemIR.m_count, AB_MAX_CONTROLLERS);
@@ -271,8 +273,9 @@ void PrintVersions() {
   *status = AB_ERR_INVALID_CMD;
   const IrGroup *g = findGroup(type);
   if (!g) {
-    // BBU and every type above ENCL.
-    ABReleaseMutex(&ctrl->mutex);
+    // BBU and every type above ENCL. A failed release (here and below)
+    // leaves nothing to undo: the command's status is the answer.
+    (void)ABReleaseMutex(&ctrl->mutex);
     *held = nullptr;
     logExit(type, cmd, AB_ERR_INVALID_CMD);
     return AB_ERR_INVALID_CMD;
@@ -286,14 +289,14 @@ void PrintVersions() {
   if (type == AB_ENCL_CMD_TYPE && cmd == AB_ENCL_LOCATE) DebugLog("Locate Encl: Command not supported\n");
   if (op) {
     *status = op(rec);
-    ABReleaseMutex(&ctrl->mutex);
+    (void)ABReleaseMutex(&ctrl->mutex);
     *held = nullptr;
     logExit(type, cmd, *status);
     return *status;
   }
   if (itPd) {
     DebugLog("ProcessLibCommandIR3->AB_PD_CMD_TYPE: default hit (IT path)!! cmd 0x%X\n", cmd);
-    ABReleaseMutex(&ctrl->mutex);
+    (void)ABReleaseMutex(&ctrl->mutex);
     *held = nullptr;
     logExit(type, cmd, AB_ERR_INVALID_CMD);
     return AB_ERR_INVALID_CMD;

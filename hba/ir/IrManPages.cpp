@@ -26,7 +26,7 @@ int GenerateSaveFileName(uint32_t ctrlId) { return hba::GenerateSaveFileName(IrM
   return hba::CompareManPageToSave(IrManPageLib(), ctrlId, page);
 }
 int RestoreManPages(uint32_t ctrlId) { return hba::RestoreManPages(IrManPageLib(), ctrlId); }
-[[nodiscard]] int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length) {
+int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length) {
   return hba::CheckIfPageExistsAndRestore(IrManPageLib(), ctrlId, data, page, length);
 }
 

@@ -173,7 +173,7 @@ const hba::ConfigOps &IrConfigOps() {
     if (!(d.ControllerPhyDeviceInfo & kInitiatorBits) || (d.PhyFlags & kMpi2SasIoUnit0PhyFlagsPhyDisabled)) continue;
     AB_PHY_ATTACHMENT_S attached;
     rc = ReadPhyAttachment(ctrl->ctrlId, static_cast<uint8_t>(i), &attached);
-    if (rc != AB_SUCCESS) continue;
+    if (rc != AB_SUCCESS || attached.attachedDevHandle == 0) continue;
     const uint64_t address = attached.sasAddress;
     bool known = false;
     for (uint32_t k = 0; k < ctrl->sasConnectionCount; ++k) known = known || ctrl->sasConnections[k] == address;

@@ -288,7 +288,9 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     if (v.VolumeType == kMpi2RaidVolTypeRaid0 || size == 0 || members == 0) continue;
     if (size > UINT64_MAX / 2 || 2 * size / members > info.coercedSize) continue;
     uint32_t bus = 0, target = 0;
-    GetTargetIdByVolDevHandle(ctrlId, &bus, &target, v.DevHandle, 1);
+    // A conversion that fails (an unknown controller) finds no member
+    // below: the volume does not pass.
+    (void)GetTargetIdByVolDevHandle(ctrlId, &bus, &target, v.DevHandle, 1);
     const uint8_t firstNum = v.PhysDisk[0].PhysDiskNum;
     AB_IR_PD_INFO_S member{};
     const bool found = UnderReadAccess([&] {

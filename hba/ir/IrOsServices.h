@@ -25,7 +25,7 @@ namespace ir {
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
 [[nodiscard]] uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec);
 // Fills the OS name and version of the record; 1.
-[[nodiscard]] int GetOSVersion(AB_DRIVER_VERSION_S *record);
+int GetOSVersion(AB_DRIVER_VERSION_S *record);
 // 0, or -1 when uname fails or the release has no dot.
 [[nodiscard]] int ab_get_kernel_version(int *major, int *minor);
 

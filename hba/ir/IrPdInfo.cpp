@@ -100,7 +100,13 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   // Configuration kind: 1 member of an active volume or spare, 2 of an
   // inactive (foreign) one, 0 none.
   AB_PD_VOL_INFO_T vol;
-  IsPdInVol(ctrlId, pd.devHandle, &vol);
+  // A disk whose volume cannot be read is not shown as a free one (its
+  // state would read unconfigured and invite a new volume on it).
+  const uint32_t volRc = IsPdInVol(ctrlId, pd.devHandle, &vol);
+  if (volRc != AB_SUCCESS) {
+    DebugLog("GetPDInfoFunc: GetPDVolumeInfo failed, deviceId %d, rval %x\n", deviceId, volRc);
+    return volRc;
+  }
   uint32_t kind = vol.configKind;
   bool spare = false;
   Mpi2RaidPhysDiskPage0 disk{};
@@ -221,7 +227,14 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->sasAddress[0] = pd.sasAddress[0];
   info->sasAddress[1] = pd.sasAddress[1];
 
-  if (raid && state != kPdFailed) GetPDProgressFunc(ctrlId, deviceId, info->progressArea, nullptr);
+  // A progress that cannot be read is not shown as none.
+  if (raid && state != kPdFailed) {
+    const uint32_t progress = GetPDProgressFunc(ctrlId, deviceId, info->progressArea, nullptr);
+    if (progress != AB_SUCCESS) {
+      DebugLog("GetPDInfoFunc: GetPDProgressFunc failed, deviceId %d, rval %x\n", deviceId, progress);
+      return progress;
+    }
+  }
 
   uint32_t allowed = 0;
   // A foreign drive gets only the volume's own bits: its answer ends before

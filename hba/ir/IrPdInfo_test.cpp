@@ -80,6 +80,53 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
   });
 }
 
+// A member whose volume cannot be read is not described as a free drive
+// (state 0 would invite a new volume on it): the drive information fails
+// with the read's status, and describes the member again once it reads.
+TEST_F(IrPdInfo, MemberWhoseVolumeCannotBeReadIsNotShownFree) {
+  fresh([&] {
+    init();
+    struct Row {
+      const char *what;
+      const char *page;
+      int count;
+    } rows[] = {
+        {"the volume page of the walk", "raidVolume.0", 1},
+        {"both members' disk pages", "raidPhysDisk.0", 2},
+    };
+    const uint16_t member = deviceIdOf(kIr, 0x5000c500a1b2c321ull);
+    for (const Row &r : rows) {
+      hook({{"adapter", 0}, {"function", "0x04"}, {"page", r.page}, {"action", 1}, {"iocStatus", "0x0004"},
+            {"count", r.count}});
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = member;
+      EXPECT_EQ(c.send(), 0x4004) << r.what;
+      Cmd again(AB_PD_CMD_TYPE, 0, kIr, 512);
+      again.rec.pdDeviceId = member;
+      ASSERT_EQ(again.send(), 0) << r.what;
+      EXPECT_EQ(again.as<VZ_PD_INFO>().firmwareState, 24) << r.what;
+    }
+  });
+}
+
+// The rebuild progress of a member is part of its information: when the
+// configuration it is read from cannot be read, the record fails rather
+// than showing no progress.
+TEST_F(IrPdInfo, ProgressThatCannotBeReadFailsTheDriveInformation) {
+  fresh([&] {
+    init();
+    const uint16_t member = deviceIdOf(kIr, 0x5000c500a1b2c321ull);
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+          {"count", 1}});
+    Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+    c.rec.pdDeviceId = member;
+    EXPECT_EQ(c.send(), 0x4004);
+    Cmd again(AB_PD_CMD_TYPE, 0, kIr, 512);
+    again.rec.pdDeviceId = member;
+    EXPECT_EQ(again.send(), 0);
+  });
+}
+
 TEST_F(IrPdInfo, EnclosureAndUnknownDevices) {
   fresh([&] {
     init();

@@ -73,7 +73,9 @@ namespace ir {
   ra.request.Action = kMpi2RaidActionDeleteHotSpare;
   ra.request.PhysDiskNum = pd->physDiskNum;
   uint32_t rc = RaidActionRequest(&ra);
-  if (rc == AB_SUCCESS) UpdateCtrlCache(ctrl);
+  // The spare is gone whatever the rebuild gives; a rebuild that fails
+  // leaves drives out of the cache, and a command naming one is refused.
+  if (rc == AB_SUCCESS) (void)UpdateCtrlCache(ctrl);
   return rc;
 }
 

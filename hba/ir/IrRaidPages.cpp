@@ -117,11 +117,19 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
   if (rc != AB_SUCCESS || ioc6.MaxVolumes == 0) {
     DebugLog("GetPDVolumeInfo: GetIOCPage6 failed rval %x\n", rc);
-    return rc;
+    // A controller without integrated RAID has no volume to hold the disk.
+    return rc == kIrErrNoRaidSupport ? AB_SUCCESS : rc;
   }
+  // The walk ends with the page after the last volume, which the adapter
+  // answers as an invalid page; any other failure leaves the answer
+  // unknown, as does a member whose page cannot be read (unless the disk is
+  // found in another).
+  uint32_t unread = AB_SUCCESS;
   uint16_t previous = 0xFFFF;
   for (;;) {
     RaidPage vol(ctrlId, kMpi2PageTypeRaidVolume, 0, kMpi2PgadFormGetNext | previous, sizeof(Mpi2RaidVolPage0));
+    if (vol.rc == kMpi2IocStatusConfigInvalidPage || vol.rc == (kIrMpiStatusBase | kMpi2IocStatusConfigInvalidPage))
+      return unread;
     if (vol.rc != AB_SUCCESS) return vol.rc;
     const auto &v = vol.as<Mpi2RaidVolPage0>();
     previous = v.DevHandle;
@@ -129,7 +137,10 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
     for (uint32_t i = 0; i < members; ++i) {
       RaidPage pd(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, kMpi2PgadForm1 | v.PhysDisk[i].PhysDiskNum,
                   sizeof(Mpi2RaidPhysDiskPage0));
-      if (pd.rc != AB_SUCCESS) continue;
+      if (pd.rc != AB_SUCCESS) {
+        if (unread == AB_SUCCESS) unread = pd.rc;
+        continue;
+      }
       const auto &p = pd.as<Mpi2RaidPhysDiskPage0>();
       if (p.DevHandle != devHandle || p.OfflineReason == kOfflineReasonMissing) continue;
       out->physDiskPage0 = p;
@@ -144,7 +155,7 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
       out->volumeType = v.VolumeType;
       return rc;
     }
-    if (previous == 0xFFFF) return AB_SUCCESS;
+    if (previous == 0xFFFF) return unread;
   }
 }
 

@@ -71,6 +71,9 @@ struct RaidConfigPage {
                             const Mpi2RaidCompatibilityInput &in, Mpi2RaidCompatibilityResult *out);
 
 // Fills `out` when the disk of `devHandle` is a present member of a volume.
+// 0 when the answer is known (volumeTargetId 0xFFFF: in no volume, also on a
+// controller without volumes); otherwise the status of the read that left
+// it unknown.
 [[nodiscard]] uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out);
 // 1 with the spare's physical disk number in `out`, 0 (with the cached
 // drive's handle in `out`), or a status.

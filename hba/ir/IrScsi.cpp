@@ -41,7 +41,7 @@ namespace ir {
   return hba::GetEmulatedBlockSizeUsingReadCap16(IrMptLib(), address, exponent, byNumber);
 }
 
-[[nodiscard]] uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
+uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
   *mediaType = 0;
   uint8_t pages[64];
   if (FireSCSIInquiry(address, sizeof pages, pages, 0x84, byNumber) != AB_SUCCESS) return AB_SUCCESS;

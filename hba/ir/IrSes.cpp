@@ -51,7 +51,8 @@ bool sesInquiry(uint32_t ctrlId, const hba::SesDevice &device, uint8_t out[96]) 
   AB_IR_PD_INFO_S pd;
   if (!CopyPdByDeviceId(ctrlId, device.deviceId, &pd)) return false;
   AB_PD_VOL_INFO_T vol{};
-  IsPdInVol(ctrlId, pd.devHandle, &vol);
+  // Without the answer the INQUIRY could go the wrong way.
+  if (IsPdInVol(ctrlId, pd.devHandle, &vol) != AB_SUCCESS) return false;
   const uint8_t number = vol.configKind ? vol.physDiskPage0.PhysDiskNum : pd.physDiskNum;
   const AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, number};
   return FireSCSIInquiry(address, 96, out, 0, vol.configKind != 0) == AB_SUCCESS;

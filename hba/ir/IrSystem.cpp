@@ -63,12 +63,23 @@ void CABSystem::Construct() {
   std::memset(static_cast<void *>(this), 0, sizeof *this);
 }
 
-void CABSystem::lock() {
-  if (mutexCreated && !mutexesDestroyed) ABAcquireMutex(&mutex);
+bool CABSystem::lock(const char *who, bool *held) {
+  *held = false;
+  if (!mutexCreated || mutexesDestroyed) return true;
+  const uint32_t rc = ABAcquireMutex(&mutex);
+  if (rc != AB_SUCCESS) {
+    DebugLog("%s: ABAcquireMutex Failed %d\n", who, rc);
+    return false;
+  }
+  *held = true;
+  return true;
 }
 
-void CABSystem::unlock() {
-  if (mutexCreated && !mutexesDestroyed) ABReleaseMutex(&mutex);
+// A failed release is logged; nothing that follows depends on it.
+void CABSystem::unlock(bool held, const char *who) {
+  if (!held) return;
+  const uint32_t rc = ABReleaseMutex(&mutex);
+  if (rc != AB_SUCCESS) DebugLog("%s: ABReleaseMutex Failed %d\n", who, rc);
 }
 
 CABCtrl *CABSystem::find(uint32_t id) {
@@ -83,17 +94,19 @@ CABCtrl *CABSystem::find(uint32_t id) {
 
 CABCtrl *CABSystem::GetCtrl(uint32_t id) {
   if (id == kIrFreeSlot) return nullptr;
-  lock();
+  bool held = false;
+  if (!lock("CABSystem::GetCtrl", &held)) return nullptr;
   CABCtrl *c = find(id);
-  unlock();
+  unlock(held, "CABSystem::GetCtrl");
   return c;
 }
 
 CABCtrl *CABSystem::GetCtrlByPosition(uint8_t pos) {
-  lock();
+  bool held = false;
+  if (!lock("CABSystem::GetCtrlByPosition", &held)) return nullptr;
   CABCtrl *c = nullptr;
   if (pos < m_count && pos < AB_MAX_CONTROLLERS && controllers[pos].ctrlId != kIrFreeSlot) c = &controllers[pos];
-  unlock();
+  unlock(held, "CABSystem::GetCtrlByPosition");
   return c;
 }
 
@@ -105,7 +118,8 @@ uint32_t CABSystem::GetCtrlIndex(uint32_t id) const {
 
 uint32_t CABSystem::AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
   uint32_t rc = AB_SUCCESS;
-  lock();
+  bool held = false;
+  (void)lock("CABSystem::AddCtrl", &held);  // logged; the operation runs without it
   if (m_count < AB_MAX_CONTROLLERS) {
     CABCtrl &slot = controllers[m_count];
     // A slot never filled is still zero as the table was built: clearing
@@ -119,27 +133,30 @@ uint32_t CABSystem::AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
     else
       slot.ctrlId = kIrFreeSlot;
   }
-  unlock();
+  unlock(held, "CABSystem::AddCtrl");
   return rc;
 }
 
 void CABSystem::RemoveCtrl(uint32_t id) {
-  lock();
+  bool held = false;
+  (void)lock("CABSystem::RemoveCtrl", &held);  // logged; the operation runs without it
   if (CABCtrl *c = find(id)) {
     c->CleanUp();
     --m_count;
   }
-  unlock();
+  unlock(held, "CABSystem::RemoveCtrl");
 }
 
 void CABSystem::SetLibParam(const AB_LIB_PARAMETERS_S *param) {
-  lock();
+  bool held = false;
+  (void)lock("CABSystem::SetLibParam", &held);  // logged; the operation runs without it
   std::memcpy(&libParam, param, sizeof libParam);
-  unlock();
+  unlock(held, "CABSystem::SetLibParam");
 }
 
 void CABSystem::ReleaseAll() {
-  lock();
+  bool held = false;
+  (void)lock("CABSystem::CleanUp", &held);  // logged; the operation runs without it
   for (uint32_t i = 0; i < filled(); ++i) {
     CABCtrl &c = controllers[i];
     if (c.ctrlId == kIrFreeSlot) continue;
@@ -151,10 +168,12 @@ void CABSystem::ReleaseAll() {
   }
   // Every slot is free now: the count says so too.
   m_count = 0;
-  unlock();
+  unlock(held, "CABSystem::CleanUp");
   if (mutexCreated && !mutexesDestroyed) {
-    ABDestroyMutex(&mutex);
-    if (cacheMutexCreated) ABDestroyMutex(&m_CacheUpdateMutex);
+    // The library ends: a mutex that cannot be destroyed leaves nothing to
+    // undo.
+    (void)ABDestroyMutex(&mutex);
+    if (cacheMutexCreated) (void)ABDestroyMutex(&m_CacheUpdateMutex);
     mutexesDestroyed = true;
   }
 }

@@ -146,8 +146,11 @@ struct CABSystem {
 
  private:
   CABCtrl *find(uint32_t id);
-  void lock();
-  void unlock();
+  // The system mutex while it exists: false when taking it failed (logged
+  // under `who`); the lookups then find nothing, the other operations run
+  // without it.
+  [[nodiscard]] bool lock(const char *who, bool *held);
+  void unlock(bool held, const char *who);
 };
 
 extern CABSystem gABSystemIR;

@@ -350,7 +350,7 @@ TEST_F(IrTransport, DiscoveryListsTheAddressesAttachedToTheControllerPhys) {
     hook({{"adapter", 0}, {"function", "0x04"}, {"iocStatus", "0x0022"}, {"count", 1}});
     EXPECT_EQ(ir::GetSASPhyConnection(c), 0x4022u);
     EXPECT_EQ(c->sasConnectionCount, 0);
-    ir::GetSASPhyConnection(c);
+    EXPECT_EQ(ir::GetSASPhyConnection(c), 0u);
     EXPECT_EQ(c->sasConnectionCount, before);
   });
 }

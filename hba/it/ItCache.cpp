@@ -175,13 +175,15 @@ void finish(CABCtrl *ctrl, bool complete) {
         AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
         if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
       }
+      // A drive that cannot be entered is left out of the cache (a command
+      // naming it is refused as an unknown drive) and the walk goes on.
       if (!e || (!managed && sep)) {
-        AddPd(c, ctrl->ctrlId, &d);
+        (void)AddPd(c, ctrl->ctrlId, &d);
       } else if (!sep) {
         twoPath(*e, d, false);
       } else {
         if (e->sasAddress[0] != d.SASAddress) {
-          AddPd(c, ctrl->ctrlId, &d);
+          (void)AddPd(c, ctrl->ctrlId, &d);
           if (AB_IT_PD_INFO_S *f = byTargetId(c, d.DevHandle)) {
             e->partnerEnclDeviceId = f->deviceId;
             f->partnerEnclDeviceId = e->deviceId;
@@ -383,7 +385,7 @@ void CompleteCacheUpdate() {
   if (rc != AB_SUCCESS) {
     // A walk failure ends the rebuild here; what was found stays.
     finish(ctrl, false);
-    hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
+    (void)hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);  // a failed release leaves nothing to undo
     return AB_SUCCESS;
   }
   CleanRemovedPdInfo(ctrl);
@@ -391,7 +393,7 @@ void CompleteCacheUpdate() {
   // handed back after it, this end would open the records to readers in
   // the middle of that rebuild.
   finish(ctrl, true);
-  hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
+  (void)hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);  // as above
   DebugLog(kItLogStep, "%s: Update completed, access to read is available: Exit rval 0x%x\n", "UpdateCtrlCache", 0);
   return AB_SUCCESS;
 }

@@ -230,7 +230,7 @@ TEST_F(ItCache, ConcurrentRebuildsNeverOpenAHalfBuiltCache) {
       }
     });
     auto rebuild = [&] {
-      for (int i = 0; i < 40; ++i) it::UpdateCtrlCache(c);
+      for (int i = 0; i < 40; ++i) EXPECT_EQ(it::UpdateCtrlCache(c), 0u);
     };
     std::thread a(rebuild), b(rebuild);
     a.join();

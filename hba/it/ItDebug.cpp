@@ -208,7 +208,7 @@ void DebugLog(uint32_t, const char *, ...) {}
 
 void DebugLogV(uint32_t, const char *, va_list) {}
 
-[[nodiscard]] uint32_t DebugHexDump(uint32_t level, const char *name, const void *, uint32_t length) {
+uint32_t DebugHexDump(uint32_t level, const char *name, const void *, uint32_t length) {
   const CABDebug &d = gABDebugIT;
   if (d.level != 2 || (level & d.level2Mask) != 0) return AB_SUCCESS;
   char line[1024];

@@ -61,7 +61,8 @@ void DebugLog(uint32_t level, const char *format, ...) __attribute__((format(pri
 void DebugLogV(uint32_t level, const char *format, va_list ap);
 // At level 2, when `level` shares no bit with the level-2 mask, the line
 // "Name: %s; Length: %d\n" to the system log at debug priority; 0.
-[[nodiscard]] uint32_t DebugHexDump(uint32_t level, const char *name, const void *data, uint32_t length);
+// Always 0.
+uint32_t DebugHexDump(uint32_t level, const char *name, const void *data, uint32_t length);
 
 }  // namespace it
 

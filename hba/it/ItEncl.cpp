@@ -93,8 +93,9 @@ bool ctrlAt(uint32_t position, uint32_t *ctrlId) {
   return ctrl ? hba::ABAcquireMutex(&ctrl->mutex) : AB_ERR_INVALID_CTRL;
 }
 
+// A failed release leaves nothing to undo.
 void unlock(uint32_t ctrlId) {
-  if (CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId)) hba::ABReleaseMutex(&ctrl->mutex);
+  if (CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId)) (void)hba::ABReleaseMutex(&ctrl->mutex);
 }
 
 uint32_t count() { return CABSystem_GetCount(); }

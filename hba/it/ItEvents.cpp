@@ -44,8 +44,10 @@ constexpr uint64_t kFormatted = (1ull << 1) | (1ull << 10) | (1ull << 12) | (1ul
 
 bool knownCtrl(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
 
+// A rebuild fails only when it cannot start; the records then stay as they
+// were, and an event names a drive it does not find there as unknown.
 void refreshCtrl(uint32_t ctrlId) {
-  if (CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId)) UpdateCtrlCache(ctrl);
+  if (CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId)) (void)UpdateCtrlCache(ctrl);
 }
 
 // Firmware-log codes the IT library maps, with their catalogue codes.
@@ -181,7 +183,7 @@ bool driveForEvent(CABCtrl *ctrl, uint16_t handle, AB_IT_PD_INFO_S *out) {
 // A rebuild that also forgets the SAS addresses the controller was seen
 // connected to.
 void refreshAndForget(CABCtrl *ctrl) {
-  UpdateCtrlCache(ctrl);
+  (void)UpdateCtrlCache(ctrl);  // as in refreshCtrl
   ctrl->sasConnectionCount = 0;
   std::memset(ctrl->sasConnections, 0, sizeof ctrl->sasConnections);
 }
@@ -221,7 +223,8 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
     char text[hba::kMptDescOutSize] = {};
     switch (type) {
       case kMpi2EventSasDeviceStatusChange: {
-        if (firstForSlot(&gItTopologySlot[pos], seq)) UpdateCtrlCache(ctrl);
+        // Every rebuild of this walk as in refreshCtrl.
+        if (firstForSlot(&gItTopologySlot[pos], seq)) (void)UpdateCtrlCache(ctrl);
         if (data[2] != kMpi2EventSasDevStatRcSmartData) {
           DebugLog(kItLogEvents, "MapDriverEvents: IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d\n",
                    data[2]);
@@ -279,13 +282,13 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
                 setPd(e, pd.deviceId, static_cast<uint8_t>(pd.enclIndex), pd.slot);
               if (rd16(e->args) != 0xFFFF || tries == 2) break;
               DebugLog(kItLogEvents, "Invalid device id!!! Retry count = %d", tries + 1);
-              UpdateCtrlCache(ctrl);
+              (void)UpdateCtrlCache(ctrl);
             }
             r = row(91);
             pdText(text, r, e);
           } else if (reason == kMpi2EventSasTopoRcTargetNotResponding) {
             if (firstForSlot(&gItTopologySlot[pos], seq)) {
-              UpdateCtrlCache(ctrl);
+              (void)UpdateCtrlCache(ctrl);
               ctrl->topologyChanged = 1;
             }
             e = fresh();
@@ -310,7 +313,7 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
         const uint16_t enclHandle = rd16(data);
         const uint8_t reason = data[2];
         if (enclHandle <= 1) break;
-        if (firstForSlot(&gItTopologySlot[pos], seq)) UpdateCtrlCache(ctrl);
+        if (firstForSlot(&gItTopologySlot[pos], seq)) (void)UpdateCtrlCache(ctrl);
         const hba::AB_EVT_DESCRIPTION *r = nullptr;
         VZ_EVT_DETAIL *e = fresh();
         CABITPDInfo &c = ctrl->pdInfo;

@@ -209,15 +209,16 @@ void PrintVersions() {
   DebugLog(kItLogProgress, "ProcessLibCommandIT: Ctrl Mutex Acquired\n");
   const ItGroup *g = findGroup(type);
   if (!g) {
-    // LD, CONFIG, BBU and every type above ENCL.
-    hba::ABReleaseMutex(&ctrl->mutex);
+    // LD, CONFIG, BBU and every type above ENCL. A failed release (here and
+    // below) leaves nothing to undo: the command's status is the answer.
+    (void)hba::ABReleaseMutex(&ctrl->mutex);
     logExit(kItLogFail, type, cmd, AB_ERR_INVALID_CMD);
     return AB_ERR_INVALID_CMD;
   }
   if (type == AB_ENCL_CMD_TYPE && cmd == AB_ENCL_LOCATE) DebugLog(kItLogFail, "Locate Encl: Command not supported\n");
   if (ItOperation op = findOperation(*g, cmd)) {
     uint32_t status = op(rec);
-    hba::ABReleaseMutex(&ctrl->mutex);
+    (void)hba::ABReleaseMutex(&ctrl->mutex);
     logExit(kItLogProgress, type, cmd, status);
     return status;
   }
@@ -225,7 +226,7 @@ void PrintVersions() {
     DebugLog(kItLogFail, g->defaultLine, type, cmd);
   else
     DebugLog(kItLogFail, g->defaultLine, cmd);
-  hba::ABReleaseMutex(&ctrl->mutex);
+  (void)hba::ABReleaseMutex(&ctrl->mutex);
   return AB_ERR_INVALID_CMD;
 }
 
@@ -349,7 +350,9 @@ struct Finaliser {
     ctrl->protocolType = kItProtocolIt;
     DebugLog(kItLogProgress, "%s: ProductID = 0x%08x", "DiscoverCtrl", ctrl->m_iocFactsReply.ProductID);
     ctrl->is64BitCapable = is64BitProcessorCapable(ctrl->ctrlId);
-    UpdateCtrlCache(ctrl);
+    // A rebuild fails only when it cannot start: the cache then stays empty
+    // and a command naming a drive is refused as an unknown one.
+    (void)UpdateCtrlCache(ctrl);
     ctrl->sasConnectionCount = 0;
     GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     auto *page0 = static_cast<Mpi2IocPage0 *>(std::calloc(1, sizeof(Mpi2IocPage0)));

@@ -466,7 +466,9 @@ TEST_F(ItLib, KnownPageSizesSpareTheHeaderRequest) {
     for (int round = 0; round < 2; ++round) {
       before = journal().size();
       raw = nullptr;
-      it::ReadConfigPage(kIt, kMpi2PageTypeExtended, kMpi2ExtPageTypePcieDevice, 0, kMpi2PgadFormGetNext | 0xFFFF, 56, &raw, nullptr);
+      EXPECT_EQ(it::ReadConfigPage(kIt, kMpi2PageTypeExtended, kMpi2ExtPageTypePcieDevice, 0, kMpi2PgadFormGetNext | 0xFFFF,
+                                   56, &raw, nullptr),
+                0u);
       std::free(raw);
       EXPECT_EQ(journal().size() - before, 2u) << "PCIe device page 0, round " << round;
       before = journal().size();

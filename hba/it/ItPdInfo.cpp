@@ -163,10 +163,10 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     if (rc == kItErrNoSuchDevice) return rc;
   }
   info->notCertified = 0;
-  if (pd.deviceInfo == kNvmeDevice)
-    fillPcieDeviceInfo(ctrlId, info, pd);
-  else
-    fillSasDeviceInfo(ctrlId, info, pd);
+  // The device's pages give its place, speeds and type: a record that
+  // could not be filled is not shown with zeros in their stead.
+  rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd) : fillSasDeviceInfo(ctrlId, info, pd);
+  if (rc != AB_SUCCESS) return rc;
   if (isDisk) {
     uint64_t last = 0;
     if (hba::FireReadCapacity(lib, address, &last, false) == AB_SUCCESS)

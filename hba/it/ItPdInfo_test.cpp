@@ -110,6 +110,31 @@ using ItDriveMap = ItLibTest;
 
 // Every SAS drive and the NVMe device has an OS device named after its
 // address; the enclosure's SES device is no disk of the host.
+// The drive information takes a SAS drive's place and speeds from its own
+// device page and its enclosure's level from the enclosure page: either
+// read failing fails the record instead of leaving those fields zero.
+TEST_F(ItPdLocate, DriveInformationFailsWhenItsOwnPagesCannotBeRead) {
+  struct Row {
+    const char *what;
+    const char *page;
+  } rows[] = {{"the enclosure page", "enclosure.0"}, {"the drive's device page", "sasDevice.0"}};
+  for (const Row &r : rows) {
+    fresh([&] {
+      initIt();
+      it::AB_IT_PD_INFO_S pd{};
+      ASSERT_TRUE(bySas(kSlot0, &pd));
+      hook({{"adapter", 2}, {"function", "0x04"}, {"page", r.page}, {"action", 1}, {"iocStatus", "0x0004"},
+            {"count", 1}});
+      Cmd c(AB_PD_CMD_TYPE, 0, kIt, 512);
+      c.rec.pdDeviceId = pd.deviceId;
+      EXPECT_EQ(ittest::send(c), 0x4004) << r.what;
+      Cmd again(AB_PD_CMD_TYPE, 0, kIt, 512);
+      again.rec.pdDeviceId = pd.deviceId;
+      EXPECT_EQ(ittest::send(again), 0) << r.what;
+    });
+  }
+}
+
 TEST_F(ItDriveMap, EveryDriveWithTheHostsDeviceForIt) {
   fresh([&] {
     initIt();

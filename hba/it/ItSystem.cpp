@@ -23,8 +23,9 @@ void lock() {
     DebugLog(kItLogFail, "%s: ABAcquireMutex Failed. ", "GetCtrl");
 }
 
+// A failed release leaves nothing to undo.
 void unlock() {
-  if (gABSystemIT.mutexCreated) hba::ABReleaseMutex(&gABSystemIT.mutex);
+  if (gABSystemIT.mutexCreated) (void)hba::ABReleaseMutex(&gABSystemIT.mutex);
 }
 
 CABCtrl *find(uint32_t id) {
@@ -155,12 +156,14 @@ void CABSystem_ReleaseAll() {
   // Every slot is free now: the count says so too.
   s.m_count = 0;
   unlock();
+  // The library ends: a mutex that cannot be destroyed leaves nothing to
+  // undo.
   if (s.mutexCreated) {
-    hba::ABDestroyMutex(&s.mutex);
+    (void)hba::ABDestroyMutex(&s.mutex);
     s.mutexCreated = false;
   }
   if (s.cacheMutexCreated) {
-    hba::ABDestroyMutex(&s.m_CacheUpdateMutex);
+    (void)hba::ABDestroyMutex(&s.m_CacheUpdateMutex);
     s.cacheMutexCreated = false;
   }
 }

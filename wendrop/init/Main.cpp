@@ -1,6 +1,7 @@
 // The program's entry: banner, platform start, adapter discovery, one
 // command line, clean-up and the exit status.
 #include "wendrop/init/Entry.h"
+#include "wendrop/intrfc/Output.h"
 #include "wendrop/manager/AdapterSelect.h"
 #include "wendrop/pal/linux/Pal.h"
 #include "wendrop/primitiv/FlashOps.h"
@@ -15,8 +16,10 @@ namespace {
 
 // Builds the adapter list from the platform's enumeration; TRUE when at
 // least one adapter was found. An entry that cannot be allocated leaves
-// that adapter out.
-[[nodiscard]] BOOLEAN GetAdapters() {
+// that adapter out (the others keep their numbers) and clears *complete:
+// the run then cannot end in success.
+[[nodiscard]] BOOLEAN GetAdapters(BOOLEAN* complete) {
+    *complete = TRUE;
     U32 found = 0;
     for (;;) {
         U32 handle = 0;
@@ -27,8 +30,12 @@ namespace {
                              &dev, &func, &readStatus))
             break;
         if (readStatus != 0) handle = 0;
-        CreateAdapter(handle, found, vendor, device, ssvid, ssid, revision, dev, func, bus,
-                      segment, readStatus);
+        if (!CreateAdapter(handle, found, vendor, device, ssvid, ssid, revision, dev, func, bus,
+                           segment, readStatus)) {
+            PrintNow("\tERROR: Unable to allocate memory for adapter %lX!\n",
+                     static_cast<unsigned long>(found));
+            *complete = FALSE;
+        }
         ++found;
     }
     return found != 0 ? TRUE : FALSE;
@@ -39,9 +46,10 @@ namespace {
 U8 WENDROP_MAIN(U16 argc, CHAR** argv) {
     PrintBanner();
     BOOLEAN wasInit = PalInit();
-    BOOLEAN adapFound = GetAdapters();
+    BOOLEAN listed = TRUE;
+    BOOLEAN adapFound = GetAdapters(&listed);
     InitializeHostBootLimitData();
-    BOOLEAN result = UserInterfaceEntry(argc, argv, wasInit, adapFound);
+    BOOLEAN result = UserInterfaceEntry(argc, argv, wasInit, adapFound) && listed;
     PalExit();
     return result ? 0 : 1;
 }

@@ -172,8 +172,8 @@ VOID ResetAdapters() {
     clearStatus(status, logInfo);
     U32 number = 0;
     U32 high = 0;
-    GetIntOneLow(&number);
-    GetIntOneHigh(&high);
+    // Without its number the command names no adapter.
+    if (!GetIntOneLow(&number) || !GetIntOneHigh(&high)) return FALSE;
     // A number past 32 bits names no adapter.
     for (ADAPTER_ENTRY* entry = adapterList; high == 0 && entry != nullptr; entry = entry->next) {
         if (entry->adapterNum != number) continue;

@@ -190,7 +190,7 @@ TEST(EnsureIOCOperational, AnAdapterWithoutFirmwareAsksForAnImage) {
     {
         // "quit": the choice fails.
         WendropFixture fixture("quit\n");
-        CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+        ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         EXPECT_FALSE(fixture.run({"-c", "0"}));
         EXPECT_EQ(fixture.output(), selected(WENDROP_GEN2 ? "Unknown Chip(Device 0x97 Rev 1)" : "BRM3097 A1") +
                                         prompt + "\tFirmware fault occurred. Fault code: 00\n" + kStop +
@@ -199,7 +199,7 @@ TEST(EnsureIOCOperational, AnAdapterWithoutFirmwareAsksForAnImage) {
     {
         // Silent output: refused without a prompt.
         WendropFixture fixture("fw.bin\n");
-        CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+        ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         EXPECT_FALSE(fixture.run({"-s", "-c", "0"}));
         EXPECT_NE(fixture.output().find("\tERROR: Selected Adapter does not have valid firmware!\n"
                                         "\tPlease run utility again and flash firmware.\n"),
@@ -209,7 +209,7 @@ TEST(EnsureIOCOperational, AnAdapterWithoutFirmwareAsksForAnImage) {
     {
         // A file name: a firmware flash of that file is queued in its place.
         WendropFixture fixture(image + "\n");
-        CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+        ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         EXPECT_FALSE(fixture.run({"-c", "0"}));
         EXPECT_NE(fixture.output().find(prompt + "\tExecuting Operation: Flash Firmware Image\n\n"),
                   std::string::npos);
@@ -217,7 +217,7 @@ TEST(EnsureIOCOperational, AnAdapterWithoutFirmwareAsksForAnImage) {
     {
         // A queued BIOS flash deals with the adapter: no prompt.
         WendropFixture fixture;
-        CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+        ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         EXPECT_FALSE(fixture.run({"-c", "0", "-b", image}));
         EXPECT_EQ(fixture.output().find(prompt), std::string::npos);
         EXPECT_NE(fixture.output().find("\t\tValidating BIOS Image...\n\n"), std::string::npos);
@@ -228,7 +228,7 @@ TEST(EnsureIOCOperational, AReadyAdapterIsInitialised) {
     WendropFixture fixture;
     fixture.addAdapter();
     fixture.select(0);
-    SendDiagReset(0x01000000, TRUE);
+    ASSERT_TRUE(SendDiagReset(0x01000000, TRUE));
     EXPECT_EQ(GetIOCState(0x01000000), MPI2_IOC_STATE_READY);
     EXPECT_TRUE(EnsureIOCOperational(FALSE));
     EXPECT_EQ(GetIOCState(0x01000000), MPI2_IOC_STATE_OPERATIONAL);

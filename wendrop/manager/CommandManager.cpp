@@ -129,7 +129,7 @@ void closeFiles(COMMAND_NODE* node) {
 
 }  // namespace
 
-[[nodiscard]] BOOLEAN InitManager() {
+BOOLEAN InitManager() {
     outputFlags = OUTPUT_NORMAL;
     flashAll = FALSE;
     NoAdapter = FALSE;

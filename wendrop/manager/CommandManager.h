@@ -55,7 +55,7 @@ extern COMMAND_NODE* currentCommand;
 
 // Mode NORMAL, all-adapter and no-adapter modes off, basic handler table;
 // the lists start empty.
-[[nodiscard]] BOOLEAN InitManager();
+BOOLEAN InitManager();
 VOID SetNoAdap(BOOLEAN flagVal);
 [[nodiscard]] BOOLEAN IsNoAdapterMode();
 U8 CreateCommand(U32 opcode);

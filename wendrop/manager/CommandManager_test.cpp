@@ -215,7 +215,7 @@ TEST(ExecuteCommand, AFailureOnAFaultedAdapterReportsTheFaultCode) {
     WendropFixture fixture;
     RecordingTables tables;
     // Known to the list but not to the state table: it reads as fault.
-    CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+    ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0));
     fixture.select(0);
     failOpcode = OP_CODE_LIST_CONTROLLER;
     EXPECT_FALSE(fixture.run({"-list"}));
@@ -242,7 +242,7 @@ TEST(ExecuteCommand, AnUnreadableAdapterZeroIsChosenByNoListingOfEveryAdapter) {
         SCOPED_TRACE(c.words[0] + (c.words.size() > 1 ? " " + c.words[1] : ""));
         WendropFixture fixture;
         RecordingTables tables;
-        CreateAdapter(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 52);
+        ASSERT_TRUE(CreateAdapter(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 52));
         fixture.adapterCount = 1;
         fixture.addAdapter();
         EXPECT_EQ(fixture.run(c.words), c.result);
@@ -257,7 +257,7 @@ TEST(ExecuteCommand, AFailureOnAnUnreadableAdapterReportsNoFault) {
     // not be read: it has no state, so no fault is told of it.
     WendropFixture fixture;
     RecordingTables tables;
-    CreateAdapter(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 52);
+    ASSERT_TRUE(CreateAdapter(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 52));
     ScratchDir dir;
     std::string fw = dir.write("fw", std::string("fw"));
     failOpcode = OP_CODE_FW_FLASH_ALL;

@@ -150,15 +150,13 @@ struct VersionTest {
 [[nodiscard]] BOOLEAN TestLinkState(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test Link State\n\n");
     U32 phy = 0, phyHigh = 0, code = 0, codeHigh = 0;
-    GetIntOneLow(&phy);
-    GetIntOneHigh(&phyHigh);
-    GetIntTwoLow(&code);
-    GetIntTwoHigh(&codeHigh);
+    const bool given = GetIntOneLow(&phy) && GetIntOneHigh(&phyHigh) && GetIntTwoLow(&code) &&
+                       GetIntTwoHigh(&codeHigh);
     std::vector<U8> page;
     bool passed = false;
     if (readLinks(pciHandle, status, logInfo, &page)) {
         U8 rate = 0;
-        if (phyHigh != 0 || phy >= phyCount(page) || !phyRate(page, phy, &rate)) {
+        if (!given || phyHigh != 0 || phy >= phyCount(page) || !phyRate(page, phy, &rate)) {
             PrintClass(OUTPUT_SILENT, "\tERROR: PHY specified is not valid!\n\n");
         } else if (codeHigh != 0 || code > 3) {
             PrintClass(OUTPUT_SILENT, "\tERROR: Link Rate code specified is not valid!\n\n");
@@ -196,8 +194,7 @@ struct VersionTest {
 [[nodiscard]] BOOLEAN TestProductId(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test Product ID\n\n");
     U32 wanted = 0, wantedHigh = 0;
-    GetIntOneLow(&wanted);
-    GetIntOneHigh(&wantedHigh);
+    const bool given = GetIntOneLow(&wanted) && GetIntOneHigh(&wantedHigh);
     U8* image = nullptr;
     U32 size = 0;
     U16 found = 0;
@@ -205,7 +202,7 @@ struct VersionTest {
                                          status, logInfo);
     if (uploaded) found = GetProdId(image, size);
     MemFree(image);
-    bool passed = uploaded && wantedHigh == 0 && wanted == found;
+    bool passed = uploaded && given && wantedHigh == 0 && wanted == found;
     if (passed)
         PrintClass(OUTPUT_SILENT, "\tTest Product ID PASSED!\n\n");
     else

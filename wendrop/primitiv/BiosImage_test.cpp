@@ -257,8 +257,12 @@ TEST(CalcBootServiceChecksum, TheLastByteMakesTheSumZero) {
 Bytes assemble(const Bytes& file, const Bytes& flash, bool flashAll = false, BOOLEAN* skipped = nullptr) {
     std::vector<U8> region;
     BOOLEAN skip = FALSE;
-    AssembleBiosRegion(file.data(), static_cast<U32>(file.size()), flash.data(),
-                       static_cast<U32>(flash.size()), flashAll ? TRUE : FALSE, &region, &skip);
+    const BOOLEAN built = AssembleBiosRegion(file.data(), static_cast<U32>(file.size()), flash.data(),
+                                             static_cast<U32>(flash.size()), flashAll ? TRUE : FALSE, &region,
+                                             &skip);
+    // Every region asked for here is built, unless the flash's version is
+    // as new as the file's.
+    EXPECT_EQ(built, skip ? FALSE : TRUE);
     if (skipped != nullptr) *skipped = skip;
     U32 offset = 0;
     while (offset < region.size()) {

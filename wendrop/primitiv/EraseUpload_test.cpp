@@ -100,14 +100,14 @@ TEST(EraseFlash, AnAdapterWithoutFirmwareIsRefused) {
         "\tController is not operational. A firmware Hostboot is required.\nEnter firmware file name or quit to exit: ";
     {
         WendropFixture fixture;
-        CreateAdapter(0x01000042, 0, 0x1000, 0x0097, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+        ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x0097, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         EXPECT_FALSE(fixture.run({"-o", "-s", "-e", "3"}));
         EXPECT_FALSE(has(fixture, prompt));
         EXPECT_TRUE(has(fixture, refusal));
     }
     {
         WendropFixture fixture("quit\n");
-        CreateAdapter(0x01000042, 0, 0x1000, 0x0097, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+        ASSERT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x0097, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         EXPECT_FALSE(fixture.run({"-o", "-e", "3"}));
         EXPECT_TRUE(has(fixture, prompt + refusal));
         EXPECT_TRUE(fixture.adapter.journal.empty());

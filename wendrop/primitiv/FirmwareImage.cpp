@@ -37,7 +37,9 @@ U32 chainLimit(U32 size) { return size / kExtHeaderSize + 1; }
 void adapterIds(U16* device, U8* revision) {
     *device = 0;
     *revision = 0;
-    GetDeviceRevID(device, revision);
+    // Without an adapter the ids stay 0, which no image's device id
+    // matches: the checks that use them refuse the image.
+    (void)GetDeviceRevID(device, revision);
 }
 
 // The directory header and product-id record of the NVDATA image at ext

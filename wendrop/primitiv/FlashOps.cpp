@@ -190,7 +190,12 @@ VOID HostBootLimitInc(U32 pciHandle) {
         if (changed) {
             PrintClass(OUTPUT_SILENT, "\t\tUpdated Mfg Page 2.\n\n");
             PrintClass(OUTPUT_SILENT, "\t\tResetting Adapter...\n");
-            SendDiagReset(pciHandle, FALSE);
+            // The repaired page counts only after a reset: one that fails
+            // ends the flash.
+            if (!SendDiagReset(pciHandle, FALSE)) {
+                PrintClass(OUTPUT_SILENT, "\t\tAdapter Reset Failed!\n\n");
+                return FALSE;
+            }
             PrintClass(OUTPUT_SILENT, "\t\tAdapter Successfully Reset.\n\n");
             state = GetIOCState(pciHandle);
             if (resetOrFault(state)) {
@@ -274,7 +279,11 @@ VOID HostBootLimitInc(U32 pciHandle) {
     if (changed) {
         PrintClass(OUTPUT_SILENT, "\t\tUpdated MfgPage2 !\n");
         PrintClass(OUTPUT_SILENT, "\t\tResetting Adapter...\n");
-        SendDiagReset(pciHandle, FALSE);
+        // As in the firmware flash: the repaired page needs the reset.
+        if (!SendDiagReset(pciHandle, FALSE)) {
+            PrintClass(OUTPUT_SILENT, "\t\tAdapter Reset Failed!\n\n");
+            return FALSE;
+        }
         PrintClass(OUTPUT_SILENT, "\t\tAdapter Reset Completed.\n");
         booted = false;
         if (HostBootLimitGet(pciHandle) >= 3) {

@@ -27,7 +27,7 @@ struct FlashRun {
             fixture.addAdapter();
         } else {
             // Not among the recorded adapters: its state reads as fault.
-            CreateAdapter(0x01000042, 0, 0x1000, 0x0097, 0x1000, 0x3090, 1, 0, 0, 3, 0);
+            EXPECT_TRUE(CreateAdapter(0x01000042, 0, 0x1000, 0x0097, 0x1000, 0x3090, 1, 0, 0, 3, 0));
         }
         Bytes ioUnit0 = wdtest::MakePage(0x00, 0, 20);
         ioUnit0[16] = 0x04;  // persistent NVDATA version 0e.01.02.04

@@ -72,8 +72,9 @@ bool programPhys(const CHAR* sasStr, const std::vector<U8>& ioUnit1, U32 pciHand
     return writeManPage5(pciHandle, &page, status, logInfo) != FALSE;
 }
 
-// The adapter is brought up first; whether it comes up is not looked at.
-void bringUp() { EnsureIOCOperational(FALSE); }
+// The adapter is brought up first; whether it comes up is not looked at:
+// the page reads and writes that follow fail on an adapter that did not.
+void bringUp() { (void)EnsureIOCOperational(FALSE); }
 
 [[nodiscard]] BOOLEAN programBoardField(bool assembly, U16* status, U32* logInfo, U32 pciHandle) {
     PrintClass(OUTPUT_SILENT, assembly ? "\tExecuting Operation: Program Assembly Number\n\n"
@@ -147,7 +148,9 @@ void bringUp() { EnsureIOCOperational(FALSE); }
         PrintClass(OUTPUT_SILENT, "Failed to get Sas Address from command line!\n\n");
         return FALSE;
     }
-    if (GlobalSasAddrFilterChar != nullptr) TruncStringFromChar(GlobalSasAddrFilterChar, &text);
+    // A text without the scan character is said so and kept whole, for the
+    // address checks to judge.
+    if (GlobalSasAddrFilterChar != nullptr) (void)TruncStringFromChar(GlobalSasAddrFilterChar, &text);
     if (!FinishProgSasAddr(text, pciHandle, status, logInfo)) return FALSE;
     if (gNoResetMode) {
         PrintClass(OUTPUT_SILENT, "\tAdapter Not Reset on User Request.\n\n");
@@ -180,7 +183,7 @@ void bringUp() { EnsureIOCOperational(FALSE); }
     PrintClass(OUTPUT_SILENT, "\tEnter the remaining 9 digits for the SAS address: ");
     if (!GetInputString(input, 255)) input[0] = '\0';
     CHAR* rest = input;
-    if (GlobalSasAddrFilterChar != nullptr) TruncStringFromChar(GlobalSasAddrFilterChar, &rest);
+    if (GlobalSasAddrFilterChar != nullptr) (void)TruncStringFromChar(GlobalSasAddrFilterChar, &rest);  // as above
     size_t typed = std::strlen(rest);
     if (typed != 9) {
         PrintClass(OUTPUT_SILENT, "Remaining SAS Address should be 9 hex digits only (found: %d)\n\n",

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "wendrop/init/Entry.h"
 #include "wendrop/intrfc/Help.h"
 #include "wendrop/intrfc/Output.h"
@@ -157,8 +159,8 @@ WendropFixture::~WendropFixture() {
 void WendropFixture::addAdapter(U16 deviceId, U8 revision, U16 ssvid, U16 ssid, U8 bus, U8 device,
                                 U8 function) {
     U32 handle = 0x01000000 + adapterCount;
-    CreateAdapter(handle, adapterCount, 0x1000, deviceId, ssvid, ssid, revision, device, function,
-                  bus, 0);
+    EXPECT_TRUE(CreateAdapter(handle, adapterCount, 0x1000, deviceId, ssvid, ssid, revision, device,
+                              function, bus, 0));
     PalRecordAdapter(adapterCount, handle);
     ++adapterCount;
 }

@@ -170,22 +170,28 @@ TEST_F(ZolConfigTest, GettersAddressTheirPages) {
     len = sizeof page;
     return &len;
   };
-  ZolLib2ConfigGetSasExpanderPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, 0x11);
-  ZolLib2ConfigGetSasExpanderPage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 3, 0x11);
-  ZolLib2ConfigGetSasDevicePage0(&ir, page, n(), ZolLib2ConfigActionCurrent, ZolLib2ConfigSasDPFormHandle, 0x15);
-  ZolLib2ConfigGetSasDevicePage0(&ir, page, n(), ZolLib2ConfigActionCurrent, ZolLib2ConfigSasDPFormGetNextHandle,
-                                 0xFFFF);
-  ZolLib2ConfigGetSasPhyPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 1, 2, 0);
-  ZolLib2ConfigGetSasPhyPage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, 0, 5);
-  ZolLib2ConfigGetSasEnclosurePage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, 1);
+  // Pages the adapter lacks (no expander, no volume after 0x140, no
+  // physical disk 4) answer as invalid pages; the others are read.
+  constexpr QOV_STATUS kRead = QOV_STATUS_SUCCESS, kNone = QOV_STATUS_CONFIG_INVALID_PAGE;
+  EXPECT_EQ(kNone, ZolLib2ConfigGetSasExpanderPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, 0x11));
+  EXPECT_EQ(kNone, ZolLib2ConfigGetSasExpanderPage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 3, 0x11));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetSasDevicePage0(&ir, page, n(), ZolLib2ConfigActionCurrent,
+                                                  ZolLib2ConfigSasDPFormHandle, 0x15));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetSasDevicePage0(&ir, page, n(), ZolLib2ConfigActionCurrent,
+                                                  ZolLib2ConfigSasDPFormGetNextHandle, 0xFFFF));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetSasPhyPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 1, 2, 0));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetSasPhyPage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, 0, 5));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetSasEnclosurePage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, 1));
   uint16_t volDev = 0x140;
-  ZolLib2ConfigGetRaidVolumePage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 1, nullptr, &volDev);
-  ZolLib2ConfigGetRaidVolumePage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, nullptr, &volDev);
-  ZolLib2ConfigGetRaidPhysDiskPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, nullptr, 1, 4);
-  ZolLib2ConfigGetRaidPhysDiskPage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, nullptr, 0, 4);
-  ZolLib2ConfigGetRaidConfigPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0x20000000);
-  ZolLib2ConfigGetManufacturingPagePS(&ir, page, n(), ZolLib2ConfigActionCurrent, 10);
-  ZolLib2ConfigGetLogPage0(&ir, page, n(), ZolLib2ConfigActionCurrent);
+  EXPECT_EQ(kNone, ZolLib2ConfigGetRaidVolumePage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 1, nullptr, &volDev));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetRaidVolumePage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, nullptr, &volDev));
+  EXPECT_EQ(kNone,
+            ZolLib2ConfigGetRaidPhysDiskPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, nullptr, 1, 4));
+  EXPECT_EQ(kNone,
+            ZolLib2ConfigGetRaidPhysDiskPage1(&ir, page, n(), ZolLib2ConfigActionCurrent, 0, nullptr, 0, 4));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetRaidConfigPage0(&ir, page, n(), ZolLib2ConfigActionCurrent, 0x20000000));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetManufacturingPagePS(&ir, page, n(), ZolLib2ConfigActionCurrent, 10));
+  EXPECT_EQ(kRead, ZolLib2ConfigGetLogPage0(&ir, page, n(), ZolLib2ConfigActionCurrent));
   const struct {
     const char *page, *address;
   } expected[] = {{"sasExpander.0", "0x20000011"}, {"sasExpander.1", "0x10030011"}, {"sasDevice.0", "0x20000015"},

@@ -90,7 +90,8 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   }
   ZOLTRACE(DBG_INFO, "Failed to GetDeviceDriverInfo 0x%x.", status);
   ZOLLIB2_HANDLE h = d->Header.HandleNumber;
-  ZolLib2DeviceListRemoveDeviceEntry(state, &h);
+  // The entry was added above: its removal cannot miss.
+  (void)ZolLib2DeviceListRemoveDeviceEntry(state, &h);
   return QOV_STATUS_SUCCESS;
 }
 
@@ -247,7 +248,8 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
       if (pd.DevHandle == d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) {
         ZOLTRACE(DBG_INFO, "Found Phys Disk to Remove");
         ZOLLIB2_HANDLE h = d->Header.HandleNumber;
-        ZolLib2DeviceListRemoveDeviceEntry(state, &h);
+        // d is in the list being walked: its removal cannot miss.
+        (void)ZolLib2DeviceListRemoveDeviceEntry(state, &h);
         break;
       }
       if (num == kNoDiskNumber) break;
@@ -299,7 +301,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   return QOV_STATUS_SUCCESS;
 }
 
-[[nodiscard]] QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device) {
+QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device) {
   (void)state;
   (void)device;
   return QOV_STATUS_SUCCESS;
@@ -311,7 +313,8 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   QOV_STATUS status = GetDeviceCount(state, adapterHandle, &count);
   if (status) return status;
   ADAPTER_ENTRY *a = nullptr;
-  GetAdapterEntry(state, adapterHandle, &a);
+  status = GetAdapterEntry(state, adapterHandle, &a);
+  if (status) return status;
   ZOLLIB2_HANDLE h = 0;
   if (device) {
     h = *device;

@@ -216,6 +216,15 @@ void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, cons
   a->UnreadableStatus = QOV_STATUS_IOCTL_ERROR;
 }
 
+// Whether the adapter runs integrated-RAID firmware. An adapter whose IOC
+// facts give a message version below MPI2's (or were never read) answers
+// every MPI2 request with 96: it has no RAID to list, and that is no
+// failed read.
+[[nodiscard]] QOV_STATUS firmwareKind(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE h, BOOLEAN *ir) {
+  const QOV_STATUS status = IsRaidFirmware(state, h, ir);
+  return status == QOV_STATUS_MPI_VERSION_TOO_OLD ? QOV_STATUS_SUCCESS : status;
+}
+
 bool isMpi25(uint32_t id) { return id >= 0x0090 && id <= 0x0097; }
 bool isMpi26(uint32_t id) { return id >= 0x00C0 && id <= 0x00C9; }
 
@@ -256,7 +265,18 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
   a->MPI25SupportedAdapter = isMpi25(d.deviceId);
 #endif
   BOOLEAN ir = 0;
-  IsRaidFirmware(state, &h, &ir);
+  // An adapter whose firmware kind cannot be read is not taken for one
+  // without RAID (its volumes and hot spares would go unlisted, as if it
+  // had none): it keeps its place unreadable, and a request naming it
+  // fails with the read's status. (A message version below MPI2's is an
+  // answer: no RAID.)
+  status = firmwareKind(state, &h, &ir);
+  if (status) {
+    ZOLTRACE(DBG_ERROR, "SAS Host %d: the firmware kind could not be read (0x%x); it keeps its place unreadable",
+             static_cast<int>(index), status);
+    a->UnreadableStatus = status;
+    return;
+  }
   a->IsIRFirmware = ir;
   info.DriverAdapterInfo.IsIRFirmware = ir;
   ZOLTRACE(DBG_INFO, "FW on this Adapter %d", ir);
@@ -403,10 +423,14 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     if (status == QOV_STATUS_SUCCESS) {
       fillDriverFields(a->AdapterInfo.DriverAdapterInfo, d, true);
       BOOLEAN ir = 0;
-      IsRaidFirmware(state, &h, &ir);
-      a->IsIRFirmware = ir;
-      a->AdapterInfo.DriverAdapterInfo.IsIRFirmware = ir;
-      a->AdapterInfoValid = 1;
+      // An unread firmware kind fails the request; the record stays
+      // invalid and is read again next time.
+      status = firmwareKind(state, &h, &ir);
+      if (status == QOV_STATUS_SUCCESS) {
+        a->IsIRFirmware = ir;
+        a->AdapterInfo.DriverAdapterInfo.IsIRFirmware = ir;
+        a->AdapterInfoValid = 1;
+      }
     } else {
       ZOLTRACE(DBG_ERROR, "SendAndReceiveDriverIoctl error: 0x%08x", status);
     }

@@ -142,8 +142,10 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   auto going = [&] { return status == QOV_STATUS_SUCCESS || status == QOV_STATUS_RAID_CREATE_FAILED; };
   bool refused = false;
+  // Each refusal below answers 1 whether or not the list had room for its
+  // reason.
   if (candidateAdapter != a) {
-    record(state, list, ZolLib2RCSHSNotOnSameAdapter, ah);
+    (void)record(state, list, ZolLib2RCSHSNotOnSameAdapter, ah);
     return QOV_STATUS_FAILED;
   }
 #if defined(ZOLLIB2_GEN2)
@@ -152,7 +154,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   const bool refuseStripe = v->VolumeType == kMpi2RaidVolTypeRaid0;
 #endif
   if (refuseStripe) {
-    record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
+    (void)record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
     return QOV_STATUS_FAILED;
   }
   uint32_t active = 0;
@@ -164,7 +166,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
       ioc6.MaxGlobalHotSpares = 1;
       status = read;
     } else if (ioc6.MaxGlobalHotSpares <= active) {
-      record(state, list, ZolLib2RCSHSMaxGlobalHotSparesLimit, ioc6.MaxGlobalHotSpares);
+      (void)record(state, list, ZolLib2RCSHSMaxGlobalHotSparesLimit, ioc6.MaxGlobalHotSpares);
       status = QOV_STATUS_FAILED;
     }
   }
@@ -212,7 +214,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     // The space in whole MiB, rounded up so that it never understates what
     // a spare needs: a byte count of a member does not fit the sub-status.
     const uint64_t mib = (space >> 20) + ((space & 0xFFFFF) != 0);
-    record(state, list, ZolLib2RCSHSTooSmall, static_cast<uint32_t>(std::min<uint64_t>(mib, UINT32_MAX)));
+    // A refusal, with or without room for its reason in the list.
+    (void)record(state, list, ZolLib2RCSHSTooSmall, static_cast<uint32_t>(std::min<uint64_t>(mib, UINT32_MAX)));
     status = QOV_STATUS_RAID_CREATE_FAILED;
   }
   if (status == QOV_STATUS_SUCCESS) {
@@ -247,7 +250,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   if (!a->PtrRaidVolumeList) return record(state, list, ZolLib2RCSHSNoVolumePresent, 0);
 #if !defined(ZOLLIB2_GEN2)
   if (!hasMirroredVolume(a)) {
-    record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
+    // A refusal, with or without room for its reason in the list.
+    (void)record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
     return QOV_STATUS_FAILED;
   }
 #endif
@@ -365,7 +369,15 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
       status = GetRaidVolumeInfo(state, nullptr, j, &ah, 1, &last, &size);
       if (status) return status;
       ZOLLIB2_HANDLE other = last.Handle;
-      IsHotSpareAppropriate(state, &sh, &other, nullptr, &accepted);
+      // Only a refusal counts against the hot spare (a reason given, or
+      // 768): a check that could not be read ends the review, and the hot
+      // spare is kept rather than released on a failed read.
+      ZOLLIB2_RAID_COMMAND_STATUS reasons{};
+      reasons.Size = sizeof reasons;
+      status = IsHotSpareAppropriate(state, &sh, &other, &reasons, &accepted);
+      const bool refused = status == QOV_STATUS_RAID_CREATE_FAILED ||
+                           (status == QOV_STATUS_FAILED && reasons.NumValidEntries > 0);
+      if (status && !refused) return status;
     }
     if (!accepted) {
       status = DeleteHotSpare(state, &sh);

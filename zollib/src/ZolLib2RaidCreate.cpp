@@ -463,7 +463,7 @@ struct Recorder {
   return QOV_STATUS_SUCCESS;
 }
 
-[[nodiscard]] QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
+QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
                                uint64_t diskSize, uint64_t *bytes) {
   (void)state;
   uint64_t size = static_cast<uint64_t>(request->NumPhysDisks) * diskSize;
@@ -473,7 +473,7 @@ struct Recorder {
   return QOV_STATUS_SUCCESS;
 }
 
-[[nodiscard]] QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced) {
+QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced) {
   (void)state;
   constexpr uint64_t kGigabyte = 1000000000ull;
   if (bytes >= kGigabyte) {

@@ -41,7 +41,7 @@ class ZolRaidCreateTest : public zoltest::ZolTest {
     zoltest::releaseLibrary();
     ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
     uint32_t count = 0;
-    ZolLib2GetAdapterCount(&count, 0x84000202);
+    ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x84000202), QOV_STATUS_SUCCESS);
     ir = 0;
     for (ADAPTER_ENTRY *e = state()->PtrAdapterList; e; e = e->PtrNext)
       if (e->IsIRFirmware && !ir) ir = e->Header.HandleNumber;
@@ -765,7 +765,7 @@ TEST_F(ZolRaidCreateTest, TheIdentifyIndicatorIsSetAndPutBack) {
   zoltest::releaseLibrary();
   ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
   uint32_t n = 0;
-  ZolLib2GetAdapterCount(&n, 0x84000202);
+  ASSERT_EQ(ZolLib2GetAdapterCount(&n, 0x84000202), QOV_STATUS_SUCCESS);
   ir = 0;
   for (ADAPTER_ENTRY *e = state()->PtrAdapterList; e; e = e->PtrNext)
     if (e->IsIRFirmware && !ir) ir = e->Header.HandleNumber;

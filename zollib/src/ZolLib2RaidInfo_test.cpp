@@ -302,7 +302,7 @@ TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
   zoltest::releaseLibrary();
   ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
   uint32_t count = 0;
-  ZolLib2GetAdapterCount(&count, 0x86000202);
+  ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x86000202), QOV_STATUS_SUCCESS);
   ZOLLIB2_HANDLE gen2 = 0;
   for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
     if (a->Address.DeviceId == 0x0087) gen2 = a->Header.HandleNumber;

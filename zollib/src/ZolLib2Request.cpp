@@ -100,7 +100,7 @@
   return ZolSendRequest(state, adapter, call, reply, length, status);
 }
 
-extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
+extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
   if (gPtrLibraryExtension && out) *out = gPtrLibraryExtension->LastError;
   return QOV_STATUS_SUCCESS;
 }

@@ -342,7 +342,11 @@ void ZolCloseManagementInstance(void *handle) {
   QOV_STATUS status = OpenAdapterHandle(state, adapterHandle, &fd);
   if (status) return status;
   ADAPTER_ENTRY *a = nullptr;
-  GetAdapterEntry(state, adapterHandle, &a);
+  status = GetAdapterEntry(state, adapterHandle, &a);
+  if (status) {
+    qov_close(fd);
+    return status;
+  }
   uint8_t *buffer = static_cast<uint8_t *>(ZOL_ALLOC(state, bodyLength + sizeof(zol2_ioctl_header)));
   if (!buffer) {
     qov_close(fd);

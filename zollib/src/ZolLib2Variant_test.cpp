@@ -109,7 +109,7 @@ TEST_F(ZolVariantTest, AStripeAloneIsWeighedAndTakesNoHotSpare) {
   resetTo(s.dump());
   ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
   uint32_t count = 0;
-  ZolLib2GetAdapterCount(&count, 0x84000202);
+  ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x84000202), QOV_STATUS_SUCCESS);
   ZOLLIB2_HANDLE sas = 0;
   for (ADAPTER_ENTRY *a = gPtrLibraryExtension->PtrAdapterList; a; a = a->PtrNext)
     for (DEVICE_ENTRY *d = a->IsIRFirmware ? a->PtrDeviceList : nullptr; d; d = d->PtrNext)

@@ -81,7 +81,9 @@ ZOLLIB2_HANDLE ZolTest::addMgmtAdapter(uint32_t instance) {
 
 ADAPTER_ENTRY *ZolTest::entry(ZOLLIB2_HANDLE h) {
   ADAPTER_ENTRY *a = nullptr;
-  GetAdapterEntry(state(), &h, &a);
+  // The entry is wanted also for an adapter that could not be read (its
+  // status says so): the tests look at what it holds.
+  (void)GetAdapterEntry(state(), &h, &a);
   return a;
 }
 

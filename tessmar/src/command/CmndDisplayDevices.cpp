@@ -337,7 +337,9 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   DISPLAY_DEVICE_LIST list{entries, MAX_SAS_TARGETS, 0, 0};
   bool failed = false;
   bool noted = false;
-  auto append = [&](U8 kind, void *record) { DisplayListAppend(&list, kind, record); };
+  // A record past the list's room is counted as left out, and the display
+  // says how many were.
+  auto append = [&](U8 kind, void *record) { (void)DisplayListAppend(&list, kind, record); };
 
   U32 deviceCount = 0;
   QOV_STATUS status = PalMpiGetDeviceCount(adapter, &deviceCount);

@@ -46,8 +46,9 @@ TEST_F(DriveListTest, EachListFindsItsOwnDrives) {
     EXPECT_EQ(d, c.device) << c.word;
     EXPECT_EQ(m, c.member) << c.word;
     EXPECT_EQ(s, c.spare) << c.word;
-    U32 encl = 0, bay = 0;
-    quietly([&] { GetEnclBayNum(info_, c.word, TRUE, &encl, &bay); });
+    U32 encl = 0, bay = 0, parsed = 0;
+    quietly([&] { parsed = GetEnclBayNum(info_, c.word, TRUE, &encl, &bay); });
+    EXPECT_EQ(parsed, 1u) << c.word;
     if (c.device) {
       EXPECT_EQ(device.DriverDeviceInfo.EnclosureNum, encl) << c.word;
       EXPECT_EQ(device.DriverDeviceInfo.SlotNum, bay) << c.word;

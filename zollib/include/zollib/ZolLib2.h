@@ -951,7 +951,7 @@ QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint
 [[nodiscard]] int ZolLib2SendAndReceiveDiagResetIoctl(PTR_ZOLLIB2_HANDLE PtrHandle);
 
 // Requests.
-[[nodiscard]] QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
 QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
 [[nodiscard]] QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
                               ZOLLIB2_IOC_STATUS *PtrIocStatus);
