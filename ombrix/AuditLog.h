@@ -62,8 +62,11 @@ class AuditLog {
   int setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   int addDrive(CmlAddress port, CmlAddress* drive);
-  int rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
-                       CmlAddressList128* drives);
+  // `dropped` receives the units the rescan dropped and could not take
+  // back; the lines name only what it found.
+  [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware,
+                                     CmlAddressList128* units, CmlAddressList128* drives,
+                                     CmlAddressList128* dropped);
   int disableWriteCache(CmlAddress unit);
   int enableWriteCache(CmlAddress unit);
   int disableUnitQueuing(CmlAddress unit);
