@@ -337,8 +337,9 @@ OMBRIX_UNIT_REMOVAL_WRAPPER(removeUnit, CmlRemoveUnit, UnitRemovalOp::RemoveUnit
 OMBRIX_UNIT_REMOVAL_WRAPPER(deleteUnit, CmlDeleteUnit, UnitRemovalOp::DeleteUnit)
 #undef OMBRIX_UNIT_REMOVAL_WRAPPER
 
-int AuditLog::splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units) {
-  const int result = CmlSplitMirror(unit, makeOsAware, units);
+int AuditLog::splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units,
+                          CmlAddressList128* unread) {
+  const int result = CmlSplitMirror(unit, makeOsAware, units, unread);
   return logged(result, [&] {
     const UnitPlace place = unitOf(unit);
     return one(unitRemovalOp(UnitRemovalOp::SplitMirror, place.controller, place.unit,

@@ -337,8 +337,10 @@ int CmlBeskListNewUnits(CmlBeskContext *c, CmlAddress controller, const CmlAddre
   return failure.result();
 }
 
-int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out) {
+int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out,
+                       CmlAddressList128 *unread) {
   *out = emptyList();
+  *unread = emptyList();
   uint32_t type = 0;
   // A type that cannot be read keeps the read's own error.
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
@@ -349,5 +351,5 @@ int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddre
   // The split is made: from here on a failed reading still lists, and
   // tells the host of, every new unit it can.
   if (CmlBeskGetUnitList(c, unit, &after) != 0) return -1;
-  return CmlBeskListNewUnits(c, unit, &before, &after, osAware, out, nullptr);
+  return CmlBeskListNewUnits(c, unit, &before, &after, osAware, out, unread);
 }

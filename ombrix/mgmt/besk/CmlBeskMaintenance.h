@@ -32,8 +32,12 @@ int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList1
 int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
 int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, int osAware, uint32_t groupSize);
-// Splits a mirror; `out` lists the units it made.
-int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out);
+// Splits a mirror; `out` lists the units it made and `unread` those of
+// them that could not be read. A failed reading after the split gives -1
+// with both lists as far as they go (both empty when the units could not
+// be listed again); the host is still told of every unit listed.
+[[nodiscard]] int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out,
+                                     CmlAddressList128 *unread);
 // The units of `after` whose numbers `before` does not hold, in order,
 // CBOD units left out, into `made`; with `osAware` the host is told of each
 // whose status flags ask for it. A unit whose type or flags cannot be read
