@@ -48,13 +48,18 @@ CmlAddressList128 emptyList() {
 void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>(mask[port / 8] | 1u << (port % 8)); }
 
 // A port-mask command: the size byte follows the compatibility level,
-// read once the device is open (a level that cannot be read counts as 30).
+// read once the device is open; a level that cannot be read sends nothing.
 int maskCommand(CmlBeskContext *c, CmlAddress controller, uint8_t opcode, uint8_t byte134, const uint8_t *mask) {
   controller = asController(controller);
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   uint32_t level = 0;
-  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) level = 30;
+  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) {
+    const CmlErrorRecord kept = gCmlLastError;
+    CmlOsCloseDevice(&gCmlOs, fd);
+    gCmlLastError = kept;
+    return -1;
+  }
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
   p.opcode = opcode;

@@ -135,6 +135,22 @@ TEST_F(CmlBeskPorts, ScanAddAutoDetectAndLists) {
     EXPECT_EQ(commands(), (std::vector<std::string>{"06/" + std::to_string(size) + " u0 01 00 m0202"}));
     EXPECT_EQ(controller(0)["autoDetect"], json::parse("[1,9]"));
   }
+  // A level that cannot be read decides no size: nothing is sent, the
+  // read's error stays.
+  {
+    use(37);
+    addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
+    PortSpy::instance().reset();
+    CmlClearLastError();
+    CmlAddressList128 l = list({1, 9});
+    EXPECT_EQ(CmlBeskSetPortAutoDetect(&ctx_, &l, 1), -1);
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, 0x010Cu);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_FALSE(controller(0).contains("autoDetect"));
+    use(35);
+  }
   CmlAddressList128 bad = list({1});
   bad.entry[0].b[2] = 130;
   CmlClearLastError();

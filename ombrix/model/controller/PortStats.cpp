@@ -70,9 +70,12 @@ std::string printed(const char* format, double value) {
   return text;
 }
 
+// A controller that cannot be asked raises the library's error: its
+// answer is not "not supported".
 bool extendedSupported(CmlAddress controller) {
   uint32_t yes = 0;
-  return CmlSupportsExtendedDriveStats(controller, &yes) == 0 && yes != 0;
+  if (CmlSupportsExtendedDriveStats(controller, &yes) != 0) raiseApiError();
+  return yes != 0;
 }
 
 void printStatisticsHead() {
