@@ -267,8 +267,8 @@ int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAwar
   CmlAddressList128 unitList, ports;
   if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0)
     return -1;
-  // From the first drop on, a failure is kept and the rescan goes on, so
-  // that it takes back every unit it can.
+  // From here on a failure is kept and the rescan goes on, so that it
+  // takes back every unit it dropped that it can.
   CmlFirstFailure failure;
   CmlAddressList128 gone = emptyList(), goneDrives = emptyList();
   for (uint32_t i = 0; i < unitList.count; ++i) {

@@ -30,9 +30,10 @@ int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t p
                                     CmlAddressList128 *units);
 // `units` lists the units found, `leftOver` the new drives none of them
 // holds, `dropped` the units the rescan dropped and did not take back. A
-// failure after the first drop does not stop it: it goes on taking back
-// what it can, fills the three lists as far as they go and returns -1 with
-// the first failure.
+// unit or port list that cannot be read ends it before anything is
+// dropped; a later failure does not stop it: it goes on taking back what it
+// can, fills the three lists as far as they go and returns -1 with the
+// first failure.
 [[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware,
                                           CmlAddressList128 *units, CmlAddressList128 *leftOver,
                                           CmlAddressList128 *dropped);
