@@ -1,5 +1,7 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 
+#include <initializer_list>
+
 #include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
@@ -495,8 +497,13 @@ int CmlCoreMigrateUnit(CmlApiContext *, CmlAddress u, const CmlAddressList128 *d
                   [&] { return CmlBeskMigrateUnit(&gCmlBesk1, u, d, type, stripe, os != 0, group); });
 }
 
-int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList128 *out) {
-  return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSplitMirror(&gCmlBesk1, u, os, out); });
+int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList128 *out,
+                       CmlAddressList128 *unread) {
+  for (CmlAddressList128 *list : {out, unread}) {
+    CmlFillBytes(list, 0xFF, sizeof *list);
+    list->count = 0;
+  }
+  return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSplitMirror(&gCmlBesk1, u, os, out, unread); });
 }
 
 int CmlCorePauseRebuild(CmlApiContext *, CmlAddress u) {
@@ -520,8 +527,8 @@ int CmlStopVerify(CmlAddress u) { return CmlCoreVerifyUnit(&gCmlApi, u, 1); }
 int CmlMigrateUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, uint32_t g) {
   return CmlCoreMigrateUnit(&gCmlApi, u, d, t, s, os, g);
 }
-int CmlSplitMirror(CmlAddress u, uint32_t os, CmlAddressList128 *out) {
-  return CmlCoreSplitMirror(&gCmlApi, u, static_cast<uint8_t>(os), out);
+int CmlSplitMirror(CmlAddress u, uint32_t os, CmlAddressList128 *out, CmlAddressList128 *unread) {
+  return CmlCoreSplitMirror(&gCmlApi, u, static_cast<uint8_t>(os), out, unread);
 }
 int CmlPauseRebuild(CmlAddress u) { return CmlCorePauseRebuild(&gCmlApi, u); }
 int CmlResumeRebuild(CmlAddress u) { return CmlCoreResumeRebuild(&gCmlApi, u); }

@@ -165,7 +165,10 @@ int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress unit, const CmlAddressList
 int CmlCoreVerifyUnit(CmlApiContext *api, CmlAddress unit, uint8_t stop);
 int CmlCoreMigrateUnit(CmlApiContext *api, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, uint32_t osAware, uint32_t groupSize);
-int CmlCoreSplitMirror(CmlApiContext *api, CmlAddress unit, uint8_t osAware, CmlAddressList128 *out);
+// `out` receives the units the split made and `unread` those of them that
+// could not be read; -1 after a made split when a reading failed.
+[[nodiscard]] int CmlCoreSplitMirror(CmlApiContext *api, CmlAddress unit, uint8_t osAware, CmlAddressList128 *out,
+                                     CmlAddressList128 *unread);
 int CmlCorePauseRebuild(CmlApiContext *api, CmlAddress unit);
 int CmlCoreResumeRebuild(CmlApiContext *api, CmlAddress unit);
 int CmlCoreStartMediaScan(CmlApiContext *api, CmlAddress controller);
@@ -176,7 +179,8 @@ int CmlStartVerify(CmlAddress unit);
 int CmlStopVerify(CmlAddress unit);
 int CmlMigrateUnit(CmlAddress unit, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                    uint32_t osAware, uint32_t groupSize);
-int CmlSplitMirror(CmlAddress unit, uint32_t osAware, CmlAddressList128 *out);
+[[nodiscard]] int CmlSplitMirror(CmlAddress unit, uint32_t osAware, CmlAddressList128 *out,
+                                 CmlAddressList128 *unread);
 int CmlPauseRebuild(CmlAddress unit);
 int CmlResumeRebuild(CmlAddress unit);
 int CmlStartMediaScan(CmlAddress controller);
