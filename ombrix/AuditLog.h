@@ -62,8 +62,11 @@ class AuditLog {
   int setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   [[nodiscard]] int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   int addDrive(CmlAddress port, CmlAddress* drive);
-  [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
-                       CmlAddressList128* drives);
+  // `dropped` receives the units the rescan dropped and could not take
+  // back; the lines name only what it found.
+  [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware,
+                                     CmlAddressList128* units, CmlAddressList128* drives,
+                                     CmlAddressList128* dropped);
   [[nodiscard]] int disableWriteCache(CmlAddress unit);
   int enableWriteCache(CmlAddress unit);
   [[nodiscard]] int disableUnitQueuing(CmlAddress unit);
@@ -85,7 +88,10 @@ class AuditLog {
   [[nodiscard]] int exportUnit(CmlAddress unit, uint8_t makeOsAware);
   int removeUnit(CmlAddress unit, uint8_t makeOsAware);
   [[nodiscard]] int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
-  int splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units);
+  // `units` receives the units the split made, `unread` those of them that
+  // could not be read (the split then fails after it was made).
+  [[nodiscard]] int splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units,
+                                CmlAddressList128* unread);
   // name: the library's 21-byte name field.
   [[nodiscard]] int setUnitName(CmlAddress unit, const char* name21);
   int migrateUnit(CmlAddress unit, const CmlAddressList128* drives, uint32_t unitType,

@@ -256,8 +256,8 @@ int AuditLog::addDrive(CmlAddress port, CmlAddress* drive) {
 }
 
 int AuditLog::rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
-                               CmlAddressList128* drives) {
-  const int result = CmlRescanController(controller, makeOsAware, units, drives);
+                               CmlAddressList128* drives, CmlAddressList128* dropped) {
+  const int result = CmlRescanController(controller, makeOsAware, units, drives, dropped);
   return logged(result, [&] {
     // The first line looks only at whether the lists hold anything; the
     // unit types are read only for the lines a success adds.
@@ -337,8 +337,9 @@ OMBRIX_UNIT_REMOVAL_WRAPPER(removeUnit, CmlRemoveUnit, UnitRemovalOp::RemoveUnit
 OMBRIX_UNIT_REMOVAL_WRAPPER(deleteUnit, CmlDeleteUnit, UnitRemovalOp::DeleteUnit)
 #undef OMBRIX_UNIT_REMOVAL_WRAPPER
 
-int AuditLog::splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units) {
-  const int result = CmlSplitMirror(unit, makeOsAware, units);
+int AuditLog::splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units,
+                          CmlAddressList128* unread) {
+  const int result = CmlSplitMirror(unit, makeOsAware, units, unread);
   return logged(result, [&] {
     const UnitPlace place = unitOf(unit);
     return one(unitRemovalOp(UnitRemovalOp::SplitMirror, place.controller, place.unit,

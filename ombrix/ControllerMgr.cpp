@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <iostream>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "ombrix/Help.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr unsigned kSummaryRuleWidth = 72;
 constexpr unsigned kAlarmRuleWidth = 78;
 constexpr int kOlderGeneration = 3;
+// The CLI error of a generation code without a controller class.
+constexpr unsigned kNoGenerationClass = 4;
 
 bool newOutputStyle() { return theShell == nullptr || theShell->isNewOutputStyle(); }
 
@@ -25,6 +29,19 @@ bool atEnd(std::stringstream& in) {
 }
 
 bool isHelpWord(const std::string& word) { return word == "help" || word == "?"; }
+
+// A failure's text as one line: its lines joined, each without the blanks
+// it ends with.
+std::string oneLine(const QZ_Exception& failure) {
+  std::istringstream lines(failure.getMessage());
+  std::string text;
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    if (line.empty()) continue;
+    text += (text.empty() ? "" : " ") + line;
+  }
+  return text;
+}
 
 // "on" or "off" of the older set command; anything else is CLI error 14.
 bool onOff(const std::string& value) {
@@ -58,6 +75,18 @@ void ControllerMgr::addNumberedEnclosure(const std::string& key, EnclosureDunro*
   enclosuresByNumber[key] = enclosure;
 }
 
+void ControllerMgr::addLeftOut(const std::string& name, const QZ_Exception& failure) {
+  leftOut[name] = failure;
+}
+
+std::map<std::string, const QZ_Exception*> ControllerMgr::unreadable() const {
+  std::map<std::string, const QZ_Exception*> unread;
+  for (const auto& [name, failure] : leftOut)
+    if (controllers.count(name) == 0 && failure.getCode() != kNoGenerationClass)
+      unread[name] = &failure;
+  return unread;
+}
+
 Controller* ControllerMgr::getController(const std::string& name) const {
   if (auto failure = leftOut.find(name); failure != leftOut.end() && controllers.count(name) == 0)
     throw failure->second;
@@ -75,21 +104,41 @@ void ControllerMgr::lowerCase(std::string& text) {
 }
 
 void ControllerMgr::showSummary() {
-  if (controllers.empty()) {
+  // A controller that could not be read keeps its place, with the reason in
+  // place of its columns, and the run fails; one without a class for its
+  // generation stays out (it is reported on standard error).
+  const std::map<std::string, const QZ_Exception*> unread = unreadable();
+  if (controllers.empty() && unread.empty()) {
     std::cout << "\nNo controller found.\n"
               << "Make sure appropriate Qov/Nubex device driver(s) are loaded.\n";
     return;
   }
-  if (newOutputStyle()) {
+  if (!unread.empty() && theShell != nullptr) theShell->noteFailure();
+  std::set<std::string> names;
+  for (auto& [name, controller] : controllers) names.insert(name);
+  for (auto& [name, failure] : unread) names.insert(name);
+  const bool newer = newOutputStyle();
+  if (newer)
     std::cout << "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n"
               << std::string(kSummaryRuleWidth, '-') << '\n';
-    for (auto& [name, controller] : controllers) controller->showSummaryRow();
-    return;
+  else
+    std::cout << "List of controllers\n-------------------\n";
+  for (const std::string& name : names) {
+    auto built = controllers.find(name);
+    if (built == controllers.end()) {
+      const std::string reason = oneLine(*unread.at(name));
+      if (newer)
+        std::cout << theShell->padColumn(name, 6) << "Could not be read: " << reason << '\n';
+      else
+        std::cout << "Controller " << name.substr(1) << ": could not be read: " << reason << '\n';
+    } else if (newer) {
+      built->second->showSummaryRow();
+    } else {
+      Controller* controller = built->second;
+      std::cout << "Controller " << controller->getId() << ": " << controller->getModel() << " ("
+                << controller->getPortCount() << ")\n";
+    }
   }
-  std::cout << "List of controllers\n-------------------\n";
-  for (auto& [name, controller] : controllers)
-    std::cout << "Controller " << controller->getId() << ": " << controller->getModel() << " ("
-              << controller->getPortCount() << ")\n";
 }
 
 void ControllerMgr::showEnclosures() {

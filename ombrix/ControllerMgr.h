@@ -72,6 +72,8 @@ class ControllerMgr {
   void addEnclosure(const std::string& key, Enclosure* enclosure);
   // Enclosures of generation 6 and 7 controllers, key "e<running number>".
   void addNumberedEnclosure(const std::string& key, EnclosureDunro* enclosure);
+  // A listed controller whose object could not be built, with the failure.
+  void addLeftOut(const std::string& name, const QZ_Exception& failure);
 
  private:
   // The enclosures behind the listed controllers; its failures end the
@@ -81,6 +83,9 @@ class ControllerMgr {
   std::map<std::string, Controller*> controllers;
   // The controllers listed whose objects could not be built, by name.
   std::map<std::string, QZ_Exception> leftOut;
+  // Of those, the ones that could not be read (the rest have no class for
+  // their generation), by name.
+  std::map<std::string, const QZ_Exception*> unreadable() const;
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
 };

@@ -47,7 +47,7 @@ ControllerMgr::ControllerMgr() {
         // That controller is left out and the others work: the run's status
         // follows the commands that run (one naming it fails with this
         // failure: the controller is there).
-        if (!name.empty()) leftOut[name] = error;
+        if (!name.empty()) addLeftOut(name, error);
         const std::string report = error.getMessage();
         const std::string key(reinterpret_cast<const char*>(address.b), sizeof address.b);
         if (theShell == nullptr || theShell->firstLeftOutReport(key + report))

@@ -1,6 +1,7 @@
 #include "ombrix/ControllerMgr.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,60 @@ TEST_F(ControllerMgrTest, SummaryInBothStyles) {
   EXPECT_EQ(out,
             "List of controllers\n-------------------\n"
             "Controller 0: 9750-8i (8)\nController 1: 9550SX-4LP (4)\n");
+}
+
+// A controller that could not be read keeps its place in both styles, the
+// reason on its row, and the run fails; one left out for a generation
+// without a class gets no row and fails nothing.
+TEST_F(ControllerMgrTest, SummaryKeepsAControllerThatCouldNotBeRead) {
+  struct Case {
+    const char* what;
+    bool c0Built;
+    std::map<std::string, QZ_Exception> leftOut;
+    const char* newer;
+    const char* older;
+    bool failed;
+  } cases[] = {
+      {"no class for its generation", true,
+       {{"c2", QZ_Exception(4u)}},
+       "[row c0]\n[row c1]\n",
+       "Controller 0: 9750-8i (8)\nController 1: 9550SX-4LP (4)\n",
+       false},
+      {"a reading failed", false,
+       {{"c0", QZ_Exception("(0x03:0x010C): Parameter index does not exist \n(0x0B:0x0003): Second line")}},
+       "c0    Could not be read: (0x03:0x010C): Parameter index does not exist (0x0B:0x0003): Second "
+       "line\n[row c1]\n",
+       "Controller 0: could not be read: (0x03:0x010C): Parameter index does not exist (0x0B:0x0003): "
+       "Second line\nController 1: 9550SX-4LP (4)\n",
+       true},
+      {"a reading failed after the built ones", true,
+       {{"c10", QZ_Exception("Unit gone")}, {"c3", QZ_Exception(4u)}},
+       "[row c0]\n[row c1]\nc10   Could not be read: Unit gone\n",
+       "Controller 0: 9750-8i (8)\nController 1: 9550SX-4LP (4)\nController 10: could not be "
+       "read: Unit gone\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    system = fetest::smallSystem();
+    if (!c.c0Built) system.controllers.erase(system.controllers.begin());
+    system.leftOut = c.leftOut;
+    run([](ControllerMgr& mgr) { mgr.showSummary(); });
+    EXPECT_EQ(out, "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n" +
+                       std::string(72, '-') + "\n" + c.newer);
+    EXPECT_EQ(failed, c.failed);
+    ScopedEnv style("OMBRIX_STYLE", "old");
+    run([](ControllerMgr& mgr) { mgr.showSummary(); });
+    EXPECT_EQ(out, std::string("List of controllers\n-------------------\n") + c.older);
+    EXPECT_EQ(failed, c.failed);
+  }
+  // Only a controller that could not be read: its row, not "No controller found."
+  system.controllers.clear();
+  system.leftOut = {{"c0", QZ_Exception("Unit gone")}};
+  run([](ControllerMgr& mgr) { mgr.showSummary(); });
+  EXPECT_EQ(out, "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n" +
+                     std::string(72, '-') + "\nc0    Could not be read: Unit gone\n");
+  EXPECT_TRUE(failed);
 }
 
 TEST_F(ControllerMgrTest, SummaryWithoutControllers) {

@@ -250,6 +250,7 @@ RecordingMgr::RecordingMgr(const SystemLayout& layout) : ControllerMgr(Empty{}) 
     addNumberedEnclosure(name, new RecordingEnclosure(name, number++, elements));
   for (const std::string& key : layout.listedEnclosures)
     addEnclosure(key, new RecordingEnclosure(key, 0, {}));
+  for (const auto& [name, failure] : layout.leftOut) addLeftOut(name, failure);
 }
 
 ControllerMgr* RecordingBackend::newControllerMgr() {

@@ -162,6 +162,8 @@ struct SystemLayout {
   std::map<std::string, std::vector<std::string>> numberedEnclosures;
   // Enclosures of the listing only, key "/cN/eN".
   std::vector<std::string> listedEnclosures;
+  // Listed controllers left out, by name, with the failure that left them out.
+  std::map<std::string, QZ_Exception> leftOut;
 };
 
 class RecordingMgr : public ControllerMgr {

@@ -100,9 +100,13 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
 }
 
 [[nodiscard]] int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+  // One reading for the whole list: a table that cannot be read lists no
+  // unit as absent.
+  uint8_t presence[64] = {};
+  if (CmlBeskReadUnitPresence(c, controller, presence) != 0) return -1;
   CmlAddressList128 l = emptyList();
   for (uint8_t n = 0; n < 64; ++n)
-    if (CmlBeskIsUnitPresent(c, asController(controller), n)) l.entry[l.count++] = topUnit(controller.b[1], n);
+    if (presence[n]) l.entry[l.count++] = topUnit(controller.b[1], n);
   *out = l;
   return 0;
 }
@@ -302,26 +306,50 @@ namespace {
   return CmlBeskCreateUnit(c, drives, type, stripe, osAware, &source, groupSize, 1, nullptr, 0);
 }
 
-[[nodiscard]] int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskListNewUnits(CmlBeskContext *c, CmlAddress controller, const CmlAddressList128 *before,
+                        const CmlAddressList128 *after, int osAware, CmlAddressList128 *made,
+                        CmlAddressList128 *unread) {
+  controller = asController(controller);
+  CmlFirstFailure failure;
+  CmlAddressList128 found = emptyList(), missed = emptyList();
+  for (uint32_t i = 0; i < after->count && i < 128; ++i) {
+    const CmlAddress unit = after->entry[i];
+    bool old = false;
+    for (uint32_t j = 0; j < before->count && j < 128; ++j) old = old || before->entry[j].b[4] == unit.b[4];
+    if (old) continue;
+    // A unit that cannot be read is there all the same: it is listed and
+    // the host is told of it, since only a CBOD is known to stay hidden.
+    uint32_t type = 0;
+    const bool typed = CmlBeskGetUnitType(c, unit, &type) == 0;
+    if (!typed) failure.note();
+    if (typed && type == kCmlUnitCbod) continue;
+    uint8_t flags = 0;
+    const bool flagged = CmlBeskGetUnitStatusFlags(c, unit, &flags) == 0;
+    if (!flagged) failure.note();
+    if (!typed || !flagged) missed.entry[missed.count++] = unit;
+    found.entry[found.count++] = unit;
+    // The unit stays made whether or not the host heard of it; the notice
+    // decides nothing further.
+    if (osAware && (!flagged || (flags & 1))) (void)CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd);
+  }
+  *made = found;
+  if (unread != nullptr) *unread = missed;
+  return failure.result();
+}
+
+[[nodiscard]] int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out,
+                       CmlAddressList128 *unread) {
+  *out = emptyList();
+  *unread = emptyList();
   uint32_t type = 0;
   // A type that cannot be read keeps the read's own error.
   if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
   if (type != 2 && type != 1) return refuse(kApiNotMirror);
   CmlAddressList128 before, after;
-  CmlBeskGetUnitList(c, unit, &before);
+  if (CmlBeskGetUnitList(c, unit, &before) != 0) return -1;
   if (CmlBeskSplitUnit(c, unit) != 0) return -1;
-  CmlBeskGetUnitList(c, unit, &after);
-  CmlAddressList128 made = emptyList();
-  for (uint32_t i = 0; i < after.count; ++i) {
-    bool old = false;
-    for (uint32_t j = 0; j < before.count; ++j) old = old || before.entry[j].b[4] == after.entry[i].b[4];
-    uint32_t t = 0;
-    if (old || CmlBeskGetUnitType(c, after.entry[i], &t) != 0 || t == kCmlUnitCbod) continue;
-    made.entry[made.count++] = after.entry[i];
-    uint8_t flags = 0;
-    if (osAware && CmlBeskGetUnitStatusFlags(c, after.entry[i], &flags) == 0 && (flags & 1))
-      CmlOsRescanUnit(&gCmlOs, asController(unit), after.entry[i], kRescanAdd);
-  }
-  *out = made;
-  return 0;
+  // The split is made: from here on a failed reading still lists, and
+  // tells the host of, every new unit it can.
+  if (CmlBeskGetUnitList(c, unit, &after) != 0) return -1;
+  return CmlBeskListNewUnits(c, unit, &before, &after, osAware, out, unread);
 }

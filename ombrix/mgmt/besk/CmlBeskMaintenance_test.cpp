@@ -270,9 +270,9 @@ TEST_F(CmlBeskMaintain, MirrorASingleDiskSplitAMirror) {
   EXPECT_EQ(u3["children"][1]["port"], 15);
   EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4}));
   // Only mirrors split.
-  CmlAddressList128 made;
+  CmlAddressList128 made, unread;
   CmlClearLastError();
-  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, unit(0, 0), 0, &made), -1);
+  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, unit(0, 0), 0, &made, &unread), -1);
   EXPECT_EQ(CmlGetLastApiError(), 80u);
   // A unit that is not there: the type read's own error, nothing sent.
   uint32_t type = 0;
@@ -283,7 +283,7 @@ TEST_F(CmlBeskMaintain, MirrorASingleDiskSplitAMirror) {
   ASSERT_NE(CmlGetLastApiError(), 80u);
   PortSpy::instance().reset();
   CmlClearLastError();
-  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, unit(0, 40), 0, &made), -1);
+  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, unit(0, 40), 0, &made, &unread), -1);
   CmlErrorRecord split;
   CmlGetLastError(&split);
   EXPECT_EQ(split.flags, missing.flags);
@@ -298,16 +298,17 @@ TEST_F(CmlBeskMaintain, MirrorASingleDiskSplitAMirror) {
   // initialisation is done (a minute for these drives) it splits.
   EXPECT_EQ(unitState(5)["status"], 0xF7);
   CmlClearLastError();
-  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, mirror, 1, &made), -1);
+  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, mirror, 1, &made, &unread), -1);
   CmlErrorRecord busy;
   CmlGetLastError(&busy);
   EXPECT_EQ(busy.firmwareCode, 0x012Au);
   EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
   advance(60);
   EXPECT_EQ(unitState(5).value("status", 0xFF), 0xFF);
-  ASSERT_EQ(CmlBeskSplitMirror(&ctx_, mirror, 1, &made), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlBeskSplitMirror(&ctx_, mirror, 1, &made, &unread), 0) << cmltest::lastErrorText();
   ASSERT_EQ(made.count, 1u);
   EXPECT_EQ(made.entry[0].b[4], 6);
+  EXPECT_EQ(unread.count, 0u);
   EXPECT_EQ(unitState(5)["kind"], 11);
   EXPECT_EQ(unitState(6)["kind"], 11);
   EXPECT_EQ(unitState(6)["port"], 14);

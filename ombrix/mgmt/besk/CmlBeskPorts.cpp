@@ -48,13 +48,18 @@ CmlAddressList128 emptyList() {
 void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>(mask[port / 8] | 1u << (port % 8)); }
 
 // A port-mask command: the size byte follows the compatibility level,
-// read once the device is open (a level that cannot be read counts as 30).
+// read once the device is open; a level that cannot be read sends nothing.
 [[nodiscard]] int maskCommand(CmlBeskContext *c, CmlAddress controller, uint8_t opcode, uint8_t byte134, const uint8_t *mask) {
   controller = asController(controller);
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   uint32_t level = 0;
-  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) level = 30;
+  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) {
+    const CmlErrorRecord kept = gCmlLastError;
+    CmlOsCloseDevice(&gCmlOs, fd);
+    gCmlLastError = kept;
+    return -1;
+  }
   CmlFirmwarePacket p;
   CmlFillBytes(&p, 0, sizeof p);
   p.opcode = opcode;
@@ -190,20 +195,24 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
 }
 
 [[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+  // One reading of the port count: a count that cannot be read lists no
+  // port as missing.
+  uint32_t count = 0;
+  if (CmlBeskGetPortCount(c, asController(controller), &count) != 0) return -1;
   CmlAddressList128 l = emptyList();
-  for (uint32_t p = 0; p < 128; ++p)
-    if (CmlBeskIsPortIndexValid(c, controller, p) && CmlMakePortAddress(controller.b[1], p, &l.entry[l.count]) == 0)
-      ++l.count;
+  for (uint32_t p = 0; p < 128 && p < count; ++p)
+    if (CmlMakePortAddress(controller.b[1], p, &l.entry[l.count]) == 0) ++l.count;
   *out = l;
   return 0;
 }
 
 [[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
+  *units = emptyList();
   if (drives->count == 0) return refuse(kApiNoDrives);
   if (drives->count > 128) return refuse(kApiScanInvalidPort);
   const CmlAddress controller = asController(drives->entry[0]);
   CmlAddressList128 before;
-  CmlBeskGetUnitList(c, controller, &before);
+  if (CmlBeskGetUnitList(c, controller, &before) != 0) return -1;
   uint8_t mask[32] = {};
   for (uint32_t i = 0; i < drives->count; ++i) {
     const CmlAddress &d = drives->entry[i];
@@ -220,71 +229,118 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
     setBit(mask, d.b[2]);
   }
   if (CmlBeskSendImportPorts(c, controller, mask) != 0) return -1;
-  CmlAddressList128 after, found = emptyList();
-  CmlBeskGetUnitList(c, controller, &after);
-  for (uint32_t i = 0; i < after.count; ++i) {
-    uint32_t type = 0;
-    if (contains(before, 4, after.entry[i].b[4]) || CmlBeskGetUnitType(c, after.entry[i], &type) != 0 ||
-        type == kCmlUnitCbod)
-      continue;
-    found.entry[found.count++] = after.entry[i];
-    uint8_t flags = 0;
-    if (osAware && CmlBeskGetUnitStatusFlags(c, after.entry[i], &flags) == 0 && (flags & 1))
-      CmlOsRescanUnit(&gCmlOs, controller, after.entry[i], kRescanAdd);
-  }
-  *units = found;
-  return 0;
+  CmlAddressList128 after;
+  if (CmlBeskGetUnitList(c, controller, &after) != 0) return -1;
+  return CmlBeskListNewUnits(c, controller, &before, &after, osAware, units, nullptr);
 }
 
+namespace {
+
+// The drives of the listed units on a port (a missing member is left
+// out), or -1 with the first unit whose drives cannot be read.
+[[nodiscard]] int drivesOf(CmlBeskContext *c, const CmlAddressList128 &units, CmlAddressList128 *drives) {
+  CmlFirstFailure failure;
+  *drives = emptyList();
+  for (uint32_t i = 0; i < units.count && i < 128; ++i) {
+    CmlAddressList128 members;
+    if (CmlBeskGetUnitDriveList(c, units.entry[i], &members) != 0) {
+      failure.note();
+      continue;
+    }
+    for (uint32_t m = 0; m < members.count && m < 128 && drives->count < 128; ++m)
+      if (members.entry[m].b[2] != 0xFF) drives->entry[drives->count++] = members.entry[m];
+  }
+  return failure.result();
+}
+
+}  // namespace
+
 [[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *leftOver) {
+                            CmlAddressList128 *leftOver, CmlAddressList128 *dropped) {
   controller = asController(controller);
-  CmlBeskScanPresentDrives(c, controller);
-  CmlAddressList128 unitList, ports;
-  CmlBeskGetUnitList(c, controller, &unitList);
-  CmlBeskGetPortList(c, controller, &ports);
   *units = emptyList();
   *leftOver = emptyList();
-  CmlAddressList128 candidates = emptyList();
+  *dropped = emptyList();
+  // The scan only wakes drives that the port pass below adds one by one
+  // where it did not.
+  (void)CmlBeskScanPresentDrives(c, controller);
+  CmlAddressList128 unitList, ports;
+  if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0)
+    return -1;
+  // From here on a failure is kept and the rescan goes on, so that it
+  // takes back every unit it dropped that it can.
+  CmlFirstFailure failure;
+  CmlAddressList128 gone = emptyList(), goneDrives = emptyList();
   for (uint32_t i = 0; i < unitList.count; ++i) {
     uint8_t flags = 0;
     CmlAddressList128 members;
     if (CmlBeskGetUnitStatusFlags(c, unitList.entry[i], &flags) != 0 ||
-        CmlBeskGetUnitDriveList(c, unitList.entry[i], &members) != 0)
+        CmlBeskGetUnitDriveList(c, unitList.entry[i], &members) != 0) {
+      failure.note();
       continue;
+    }
     if (flags == 0 || (flags & 0x83)) continue;
-    if (CmlBeskDeleteUnit(c, unitList.entry[i], 0, kCmlDeleteDrop) != 0) continue;
-    for (uint32_t m = 0; m < members.count; ++m)
-      if (members.entry[m].b[2] != 0xFF) CmlBeskRemoveDrive(c, members.entry[m]);
+    if (CmlBeskDeleteUnit(c, unitList.entry[i], 0, kCmlDeleteDrop) != 0) {
+      failure.note();
+      continue;
+    }
+    gone.entry[gone.count++] = unitList.entry[i];
+    for (uint32_t m = 0; m < members.count && m < 128; ++m) {
+      if (members.entry[m].b[2] == 0xFF) continue;
+      CmlAddress drive = members.entry[m];
+      // The unit number marks whose drive it is.
+      drive.b[4] = unitList.entry[i].b[4];
+      if (goneDrives.count < 128) goneDrives.entry[goneDrives.count++] = drive;
+      // A drive left on its port is taken in as it is by the port pass.
+      (void)CmlBeskRemoveDrive(c, members.entry[m]);
+    }
   }
+  CmlAddressList128 candidates = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     CmlAddress drive = ports.entry[i];
     drive.b[0] = kCmlAddrPort;
     uint8_t status = 0, flags = 0;
-    if (CmlBeskGetPortStatus(c, drive, &status) != 0) continue;
+    if (CmlBeskGetPortStatus(c, drive, &status) != 0) {
+      failure.note();
+      continue;
+    }
     if (!(status & 0x80)) {
       CmlAddress added;
-      if (CmlBeskAddDrive(c, drive, &added) != 0 || CmlBeskGetPortStatus(c, drive, &status) != 0 || !(status & 0x80))
+      if (CmlBeskAddDrive(c, drive, &added) != 0 || CmlBeskGetPortStatus(c, drive, &status) != 0) {
+        failure.note();
         continue;
-      candidates.entry[candidates.count++] = added;
+      }
+      if (status & 0x80) candidates.entry[candidates.count++] = added;
     } else if (status != kPortLeftAlone) {
       CmlAddress owner;
-      if (CmlBeskGetDriveFlags(c, drive, &flags) != 0 || !(flags & 1) ||
-          CmlBeskGetDriveUnitAddress(c, drive, &owner) != 0 || owner.b[4] != 0xFF)
+      if (CmlBeskGetDriveFlags(c, drive, &flags) != 0 ||
+          ((flags & 1) && CmlBeskGetDriveUnitAddress(c, drive, &owner) != 0)) {
+        failure.note();
         continue;
-      candidates.entry[candidates.count++] = drive;
+      }
+      if ((flags & 1) && owner.b[4] == 0xFF) candidates.entry[candidates.count++] = drive;
     }
   }
-  if (candidates.count == 0) return 0;
-  if (CmlBeskImportUnit(c, &candidates, osAware, units) != 0) return -1;
   CmlAddressList128 held = emptyList();
-  for (uint32_t i = 0; i < units->count; ++i) {
-    CmlAddressList128 members;
-    if (CmlBeskGetUnitDriveList(c, units->entry[i], &members) != 0) continue;
-    for (uint32_t m = 0; m < members.count && held.count < 128; ++m)
-      if (members.entry[m].b[2] != 0xFF) held.entry[held.count++] = members.entry[m];
+  if (candidates.count > 0) {
+    const int imported = CmlBeskImportUnit(c, &candidates, osAware, units);
+    if (imported != 0) failure.note();
+    const int read = drivesOf(c, *units, &held);
+    if (read != 0) failure.note();
+    // A drive is left over only when every new unit's drives are known.
+    if (imported == 0 && read == 0)
+      for (uint32_t i = 0; i < candidates.count; ++i)
+        if (!contains(held, 2, candidates.entry[i].b[2])) leftOver->entry[leftOver->count++] = candidates.entry[i];
   }
-  for (uint32_t i = 0; i < candidates.count; ++i)
-    if (!contains(held, 2, candidates.entry[i].b[2])) leftOver->entry[leftOver->count++] = candidates.entry[i];
-  return 0;
+  // A dropped unit is back when every drive it had is in a new unit.
+  for (uint32_t i = 0; i < gone.count; ++i) {
+    bool back = false;
+    for (uint32_t d = 0; d < goneDrives.count; ++d) {
+      if (goneDrives.entry[d].b[4] != gone.entry[i].b[4]) continue;
+      back = contains(held, 2, goneDrives.entry[d].b[2]);
+      if (!back) break;
+    }
+    if (!back) dropped->entry[dropped->count++] = gone.entry[i];
+  }
+  return failure.result();
 }

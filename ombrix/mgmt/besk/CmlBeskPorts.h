@@ -21,11 +21,21 @@ int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive);
 int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives);
 [[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
+// The ports below the port count; -1 when the count cannot be read.
 [[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port);
-[[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
-// `units` lists the units found, `leftOver` the new drives none of them holds.
-[[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *leftOver);
+// `units` lists the units the import made, also when a reading of them
+// failed after it (-1).
+[[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware,
+                                    CmlAddressList128 *units);
+// `units` lists the units found, `leftOver` the new drives none of them
+// holds, `dropped` the units the rescan dropped and did not take back. A
+// unit or port list that cannot be read ends it before anything is
+// dropped; a later failure does not stop it: it goes on taking back what it
+// can, fills the three lists as far as they go and returns -1 with the
+// first failure.
+[[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware,
+                                          CmlAddressList128 *units, CmlAddressList128 *leftOver,
+                                          CmlAddressList128 *dropped);
 
 #endif

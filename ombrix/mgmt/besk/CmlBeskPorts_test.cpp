@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,6 +135,22 @@ TEST_F(CmlBeskPorts, ScanAddAutoDetectAndLists) {
     EXPECT_EQ(commands(), (std::vector<std::string>{"06/" + std::to_string(size) + " u0 01 00 m0202"}));
     EXPECT_EQ(controller(0)["autoDetect"], json::parse("[1,9]"));
   }
+  // A level that cannot be read decides no size: nothing is sent, the
+  // read's error stays.
+  {
+    use(37);
+    addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
+    PortSpy::instance().reset();
+    CmlClearLastError();
+    CmlAddressList128 l = list({1, 9});
+    EXPECT_EQ(CmlBeskSetPortAutoDetect(&ctx_, &l, 1), -1);
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, 0x010Cu);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_FALSE(controller(0).contains("autoDetect"));
+    use(35);
+  }
   CmlAddressList128 bad = list({1});
   bad.entry[0].b[2] = 130;
   CmlClearLastError();
@@ -176,14 +193,14 @@ TEST_F(CmlBeskPorts, ExportImportAndRescan) {
   }
   // A rescan finds the exported drives and imports their unit at the
   // lowest free number; a free drive with no configuration stays out.
-  CmlAddressList128 units, left;
-  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left), 0) << cmltest::lastErrorText();
+  CmlAddressList128 units, left, dropped;
+  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left, &dropped), 0) << cmltest::lastErrorText();
   ASSERT_EQ(units.count, 1u);
   EXPECT_EQ(units.entry[0].b[4], 0);
   EXPECT_EQ(left.count, 0u);
   EXPECT_FALSE(controller(0).contains("exportedUnits"));
   // Nothing new: both lists empty.
-  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left), 0);
+  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left, &dropped), 0);
   EXPECT_EQ(units.count, 0u);
   EXPECT_EQ(left.count, 0u);
   // Export again and import by naming the drives: the host learns of it.
@@ -193,6 +210,57 @@ TEST_F(CmlBeskPorts, ExportImportAndRescan) {
   ASSERT_EQ(CmlBeskImportUnit(&ctx_, &drives, 1, &units), 0) << cmltest::lastErrorText();
   ASSERT_EQ(units.count, 1u);
   EXPECT_EQ(controller(0)["hostView"].size(), 4u);
+}
+
+// The RAID 0 u2 (drives 6 and 7) has status flags that ask for a drop: a
+// rescan drops it and takes it back from its drives. A reading that fails
+// fails the rescan with the firmware's error; before the first drop nothing
+// is dropped, after it the rescan goes on and names the unit it could not
+// take back.
+TEST_F(CmlBeskPorts, RescanFailsOnAFailedReadingAndNamesWhatItDropped) {
+  struct Case {
+    const char *param;  // the reading that fails, none for the plain rescan
+    bool dropped;       // u2 was dropped before the reading failed
+    bool takenBack;
+    std::vector<int> left;  // drives taken in that no new unit holds
+  } cases[] = {
+      {nullptr, true, true, {}},
+      {"0x3/3", false, false, {}},     // the unit list
+      {"0x403/3", false, false, {}},   // the port count behind the port list
+      {"0x302/3", false, false, {}},   // u2's status flags
+      {"0x2/3", true, false, {}},      // the ports' status
+      // The unit of u2's drive on port 6: the drive on 7 alone is taken in.
+      {"0x206/11", true, false, {7}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.param ? c.param : "no failure");
+    use(37);
+    json all = state()["qzControllers"];
+    all[0]["units"][2]["statusFlags"] = 4;
+    useControllers(all);
+    if (c.param) addHook({{"qzParam", c.param}, {"fwError", "0x010C"}});
+    PortSpy::instance().reset();
+    CmlClearLastError();
+    CmlAddressList128 units, left, dropped;
+    const int rc = CmlBeskRescanController(&ctx_, ctrl(0), 0, &units, &left, &dropped);
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(rc, c.param ? -1 : 0) << cmltest::lastErrorText();
+    EXPECT_EQ(error.firmwareCode, c.param ? 0x010Cu : 0u);
+    std::vector<int> found, gone, numbers, spare;
+    for (uint32_t i = 0; i < units.count; ++i) found.push_back(units.entry[i].b[4]);
+    for (uint32_t i = 0; i < dropped.count; ++i) gone.push_back(dropped.entry[i].b[4]);
+    for (uint32_t i = 0; i < left.count; ++i) spare.push_back(left.entry[i].b[2]);
+    const json after = controller(0);
+    for (const json &u : after["units"]) numbers.push_back(u["number"].get<int>());
+    EXPECT_EQ(found, c.takenBack ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(gone, c.dropped && !c.takenBack ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(numbers, c.dropped && !c.takenBack ? (std::vector<int>{0, 1, 3, 4}) : (std::vector<int>{0, 1, 2, 3, 4}));
+    const std::vector<std::string> sent = commands();
+    const bool deleted = std::any_of(sent.begin(), sent.end(), [](const std::string &s) { return s.rfind("15/", 0) == 0; });
+    EXPECT_EQ(deleted, c.dropped);
+    EXPECT_EQ(spare, c.left);
+  }
 }
 
 }  // namespace

@@ -75,13 +75,14 @@ template <class F>
 }
 
 // The firmware keeps rate r as 270 - 50 r; above the compatibility level
-// 36 the task's low-latency mode follows the rate.
+// 36 the task's low-latency mode follows the rate. The level is read
+// first: one that cannot be read leaves both alone.
 [[nodiscard]] int setRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate, uint16_t rateParam, uint16_t modeParam) {
   if (*rate < 1 || *rate > 5) return refuse(kCmlApiBadTaskRate);
   const uint32_t byte = static_cast<uint32_t>(270 - 50 * *rate);
-  if (setCtrl(c, controller, 0x840C, rateParam, byte) != 0) return -1;
   uint32_t level = 0;
-  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) level = 30;
+  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) return -1;
+  if (setCtrl(c, controller, 0x840C, rateParam, byte) != 0) return -1;
   if (level <= 36) return 0;
   uint8_t mode = 0;
   if (getCtrl(c, controller, 0x840C, modeParam, &mode) != 0) return -1;

@@ -32,10 +32,11 @@ int CmlBeskEnableWriteCache(CmlBeskContext *c, CmlAddress unit);
 int CmlBeskEnableBasicReadCache(CmlBeskContext *c, CmlAddress unit);
 [[nodiscard]] int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress unit);
 
-// Rates 1 (fastest) to 5.
+// Rates 1 (fastest) to 5. A compatibility level that cannot be read fails
+// the call before anything is written.
 [[nodiscard]] int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
-int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
-[[nodiscard]] int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
+[[nodiscard]] int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
+int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
 
 [[nodiscard]] int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *out);

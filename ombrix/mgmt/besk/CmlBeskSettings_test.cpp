@@ -225,6 +225,34 @@ TEST_F(CmlBeskSettings, RatesSpinupsAndReaders) {
   EXPECT_EQ(v, 1u);
 }
 
+// The rate decides the task's mode only above level 36: a level that cannot
+// be read writes neither, for either task, and the read's error stays.
+TEST_F(CmlBeskSettings, ATaskRateWithoutItsCompatibilityLevelWritesNothing) {
+  using Setter = int (*)(CmlBeskContext *, CmlAddress, const int32_t *);
+  const struct {
+    const char *task;
+    Setter set;
+  } tasks[] = {{"verify", CmlBeskSetVerifyRate}, {"rebuild", CmlBeskSetRebuildRate}};
+  for (const auto &t : tasks) {
+    SCOPED_TRACE(t.task);
+    useController(8, {{"compatLevel", 37}, {"verifyMode", 1}, {"rebuildMode", 1}, {"verifyRate", 70},
+                      {"rebuildRate", 70}});
+    addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
+    const int32_t one = 1;
+    CmlClearLastError();
+    EXPECT_EQ(t.set(&ctx_, ctrl(0), &one), -1);
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, 0x010Cu);
+    EXPECT_EQ(requests(), std::vector<std::string>{"get 0x402/11 -> 0x10C"});
+    const json p = controller(0)["params"];
+    EXPECT_EQ(p["verifyRate"], 70);
+    EXPECT_EQ(p["rebuildRate"], 70);
+    EXPECT_EQ(p["verifyMode"], 1);
+    EXPECT_EQ(p["rebuildMode"], 1);
+  }
+}
+
 // The next process sees a change: another program reads the state.
 TEST_F(CmlBeskSettings, AChangeIsSeenByAnotherProcess) {
   useController(8);

@@ -104,12 +104,19 @@ int CmlBeskSetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress u, uint16_t m) { 
 int CmlBeskGetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress u, uint16_t *o) { return getUnit(c, u, 31, o); }
 int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress u, uint8_t *o) { return getUnit(c, u, 32, o); }
 
-uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit) {
-  if (unit >= 64) return 0;
-  // One byte for every unit number 0..63.
+[[nodiscard]] int CmlBeskReadUnitPresence(CmlBeskContext *c, CmlAddress controller, uint8_t *presence64) {
+  // The firmware's table may be shorter: the numbers it leaves out are absent.
   uint8_t presence[64] = {};
   if (CmlBeskGetParam(c, asController(controller), presence, sizeof presence, 3, 3, CmlParamSize(3, 3)) != 0)
-    return 0;
+    return -1;
+  CmlCopyBytes(presence64, presence, sizeof presence);
+  return 0;
+}
+
+uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit) {
+  if (unit >= 64) return 0;
+  uint8_t presence[64] = {};
+  if (CmlBeskReadUnitPresence(c, controller, presence) != 0) return 0;
   return presence[unit];
 }
 

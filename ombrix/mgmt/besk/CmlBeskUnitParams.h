@@ -35,6 +35,9 @@ int CmlBeskGetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t *o
 [[nodiscard]] int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 // The unit's presence byte (0: absent); a failed read answers 0.
 uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit);
+// The presence bytes of the unit numbers 0..63 (0: absent), or -1 when the
+// table cannot be read.
+[[nodiscard]] int CmlBeskReadUnitPresence(CmlBeskContext *c, CmlAddress controller, uint8_t *presence64);
 
 [[nodiscard]] int CmlBeskGetDriveFlags(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 int CmlBeskGetDriveQueuingSupported(CmlBeskContext *c, CmlAddress drive, uint8_t *out);

@@ -75,14 +75,18 @@ template <class Besk, class Arvo>
 }
 
 [[nodiscard]] int CmlCoreRescanController(CmlApiContext *, CmlAddress c, uint32_t osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives) {
+                            CmlAddressList128 *drives, CmlAddressList128 *dropped) {
   const int aware = static_cast<int>(osAware != 0);
+  CmlFillBytes(dropped, 0xFF, sizeof *dropped);
+  dropped->count = 0;
   return both(
-      c, kNoNine, [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives); },
+      c, kNoNine, [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives, dropped); },
+      // The older family's rescan drops no unit.
       [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives); });
 }
-[[nodiscard]] int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives) {
-  return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives);
+[[nodiscard]] int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives,
+                        CmlAddressList128 *dropped) {
+  return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives, dropped);
 }
 
 [[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,

@@ -15,9 +15,14 @@
                             uint32_t value, CmlImageCompatReport *out);
 [[nodiscard]] int CmlCoreCheckImage(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
 int CmlCoreDownloadFirmware(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
-[[nodiscard]] int CmlRescanController(CmlAddress controller, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives);
-int CmlCoreRescanController(CmlApiContext *api, CmlAddress controller, uint32_t osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives);
+// `units` and `drives` receive what the rescan found, `dropped` the units
+// it dropped and could not take back; on a failure (-1) the lists hold
+// what the rescan had come to.
+[[nodiscard]] int CmlRescanController(CmlAddress controller, uint32_t osAware, CmlAddressList128 *units,
+                                      CmlAddressList128 *drives, CmlAddressList128 *dropped);
+[[nodiscard]] int CmlCoreRescanController(CmlApiContext *api, CmlAddress controller, uint32_t osAware,
+                                          CmlAddressList128 *units, CmlAddressList128 *drives,
+                                          CmlAddressList128 *dropped);
 [[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *api, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
                            uint8_t lun);
 [[nodiscard]] int CmlCoreCheckUnitDescriptor(CmlApiContext *api, CmlAddress unit);

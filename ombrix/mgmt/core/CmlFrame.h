@@ -44,6 +44,22 @@ void CmlRecordOsError(int osErrno);
 [[nodiscard]] int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
 uint32_t CmlGetLastApiError();
 
+// The first failure of an operation that goes on past a failed step (to
+// finish or give back what it has changed) and still fails in the end:
+// noted when it happens, given back as the operation's result.
+class CmlFirstFailure {
+ public:
+  // Keeps the last-error record, unless a failure is kept already.
+  void note();
+  bool failed() const { return failed_; }
+  // -1 with the kept record put back in place, or 0 when nothing failed.
+  [[nodiscard]] int result() const;
+
+ private:
+  bool failed_ = false;
+  CmlErrorRecord kept_{};
+};
+
 // ---- address codec ----
 
 [[nodiscard]] int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out);

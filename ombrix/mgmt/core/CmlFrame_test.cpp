@@ -182,6 +182,31 @@ TEST(CmlLastError, FirmwareTextIsKeptCutAndTheRecordHoldsTheLatestFailureOnly) {
   EXPECT_GT(r.textLength, 255u);
 }
 
+// An operation that goes on past a failure ends with the first one, even
+// when later steps recorded failures of their own or cleared the record.
+TEST(CmlLastError, FirstFailureGivesBackTheFirstRecord) {
+  CmlFirstFailure none;
+  CmlRecordApiError(20);
+  EXPECT_FALSE(none.failed());
+  EXPECT_EQ(none.result(), 0);
+  EXPECT_EQ(CmlGetLastApiError(), 20u) << "a run without a failure leaves the record alone";
+
+  CmlFirstFailure failure;
+  CmlClearLastError();
+  CmlSetLastError(0x20008, 0, 0, 0, 0x010C, "first", "");
+  failure.note();
+  CmlRecordApiError(46);
+  failure.note();
+  CmlClearLastError();
+  EXPECT_TRUE(failure.failed());
+  EXPECT_EQ(failure.result(), -1);
+  CmlErrorRecord r;
+  CmlGetLastError(&r);
+  EXPECT_EQ(r.firmwareCode, 0x010Cu);
+  EXPECT_EQ(r.apiCode, 0u);
+  EXPECT_STREQ(r.firmwareText, "first");
+}
+
 TEST(CmlFrame, VersionAndFeatureStubs) {
   EXPECT_STREQ(CmlGetApiVersion(), "2.08.00.017");
   EXPECT_GT(std::strlen(CmlGetLegalNotice()), 0u);

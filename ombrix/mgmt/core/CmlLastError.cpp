@@ -178,3 +178,15 @@ void renderLastError(const char *directory, uint32_t language) {
 }
 
 uint32_t CmlGetLastApiError() { return gCmlLastError.apiCode; }
+
+void CmlFirstFailure::note() {
+  if (failed_) return;
+  kept_ = gCmlLastError;
+  failed_ = true;
+}
+
+int CmlFirstFailure::result() const {
+  if (!failed_) return 0;
+  gCmlLastError = kept_;
+  return -1;
+}

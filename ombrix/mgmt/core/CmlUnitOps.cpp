@@ -1,5 +1,7 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 
+#include <initializer_list>
+
 #include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
@@ -495,8 +497,13 @@ int CmlRemoveUnit(CmlAddress u, uint32_t os) { return CmlCoreRemoveUnit(&gCmlApi
                   [&] { return CmlBeskMigrateUnit(&gCmlBesk1, u, d, type, stripe, os != 0, group); });
 }
 
-[[nodiscard]] int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList128 *out) {
-  return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSplitMirror(&gCmlBesk1, u, os, out); });
+[[nodiscard]] int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList128 *out,
+                       CmlAddressList128 *unread) {
+  for (CmlAddressList128 *list : {out, unread}) {
+    CmlFillBytes(list, 0xFF, sizeof *list);
+    list->count = 0;
+  }
+  return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSplitMirror(&gCmlBesk1, u, os, out, unread); });
 }
 
 [[nodiscard]] int CmlCorePauseRebuild(CmlApiContext *, CmlAddress u) {
@@ -520,8 +527,8 @@ int CmlStopVerify(CmlAddress u) { return CmlCoreVerifyUnit(&gCmlApi, u, 1); }
 [[nodiscard]] int CmlMigrateUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, uint32_t g) {
   return CmlCoreMigrateUnit(&gCmlApi, u, d, t, s, os, g);
 }
-[[nodiscard]] int CmlSplitMirror(CmlAddress u, uint32_t os, CmlAddressList128 *out) {
-  return CmlCoreSplitMirror(&gCmlApi, u, static_cast<uint8_t>(os), out);
+[[nodiscard]] int CmlSplitMirror(CmlAddress u, uint32_t os, CmlAddressList128 *out, CmlAddressList128 *unread) {
+  return CmlCoreSplitMirror(&gCmlApi, u, static_cast<uint8_t>(os), out, unread);
 }
 int CmlPauseRebuild(CmlAddress u) { return CmlCorePauseRebuild(&gCmlApi, u); }
 int CmlResumeRebuild(CmlAddress u) { return CmlCoreResumeRebuild(&gCmlApi, u); }

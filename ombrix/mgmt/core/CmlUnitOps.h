@@ -165,8 +165,11 @@ int CmlRemoveUnit(CmlAddress unit, uint32_t osAware);
 int CmlCoreVerifyUnit(CmlApiContext *api, CmlAddress unit, uint8_t stop);
 [[nodiscard]] int CmlCoreMigrateUnit(CmlApiContext *api, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, uint32_t osAware, uint32_t groupSize);
-[[nodiscard]] int CmlCoreSplitMirror(CmlApiContext *api, CmlAddress unit, uint8_t osAware, CmlAddressList128 *out);
-int CmlCorePauseRebuild(CmlApiContext *api, CmlAddress unit);
+// `out` receives the units the split made and `unread` those of them that
+// could not be read; -1 after a made split when a reading failed.
+[[nodiscard]] int CmlCoreSplitMirror(CmlApiContext *api, CmlAddress unit, uint8_t osAware, CmlAddressList128 *out,
+                                     CmlAddressList128 *unread);
+[[nodiscard]] int CmlCorePauseRebuild(CmlApiContext *api, CmlAddress unit);
 [[nodiscard]] int CmlCoreResumeRebuild(CmlApiContext *api, CmlAddress unit);
 int CmlCoreStartMediaScan(CmlApiContext *api, CmlAddress controller);
 [[nodiscard]] int CmlCoreStopMediaScan(CmlApiContext *api, CmlAddress controller);
@@ -176,8 +179,9 @@ int CmlStartVerify(CmlAddress unit);
 [[nodiscard]] int CmlStopVerify(CmlAddress unit);
 int CmlMigrateUnit(CmlAddress unit, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                    uint32_t osAware, uint32_t groupSize);
-[[nodiscard]] int CmlSplitMirror(CmlAddress unit, uint32_t osAware, CmlAddressList128 *out);
-int CmlPauseRebuild(CmlAddress unit);
+[[nodiscard]] int CmlSplitMirror(CmlAddress unit, uint32_t osAware, CmlAddressList128 *out,
+                                 CmlAddressList128 *unread);
+[[nodiscard]] int CmlPauseRebuild(CmlAddress unit);
 [[nodiscard]] int CmlResumeRebuild(CmlAddress unit);
 int CmlStartMediaScan(CmlAddress controller);
 [[nodiscard]] int CmlStopMediaScan(CmlAddress controller);

@@ -296,10 +296,10 @@ TEST_F(CmlUnitOps, VerifySplitAndMigrateRefusals) {
     std::function<int()> call;
     uint32_t api;
   };
-  CmlAddressList128 out;
+  CmlAddressList128 out, unread;
   std::vector<Case> cases = {
       {"stop verify of an OK unit", [] { return CmlStopVerify(unit(0, 2)); }, 72},
-      {"split a RAID 5", [&] { return CmlSplitMirror(unit(0, 2), 0, &out); }, 80},
+      {"split a RAID 5", [&] { return CmlSplitMirror(unit(0, 2), 0, &out, &unread); }, 80},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,9 +317,10 @@ TEST_F(CmlUnitOps, VerifySplitAndMigrateRefusals) {
   ASSERT_EQ(CmlGetUnitStatus(unit(0, 2), &status), 0);
   EXPECT_EQ(status, 0xFF);
   // Split the mirror: unit 1 keeps one half, the other is a new unit.
-  ASSERT_EQ(CmlSplitMirror(unit(0, 1), 0, &out), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlSplitMirror(unit(0, 1), 0, &out, &unread), 0) << cmltest::lastErrorText();
   ASSERT_EQ(out.count, 1u);
   EXPECT_EQ(out.entry[0].b[4], 3);
+  EXPECT_EQ(unread.count, 0u);
   CmlAddressList128 units;
   ASSERT_EQ(CmlGetUnitList(ctrl(0), &units), 0);
   EXPECT_EQ(units.count, 4u);
@@ -342,9 +343,9 @@ TEST_F(CmlUnitOps, SplitTakesAMirrorOfEitherCode) {
     for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
     b["units"] = {unitOf(1, kind, {member(2), member(3)})};
     useControllers(json::array({b}));
-    CmlAddressList128 out;
+    CmlAddressList128 out, unread;
     std::memset(&out, 0, sizeof out);
-    ASSERT_EQ(CmlSplitMirror(unit(0, 1), 0, &out), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(CmlSplitMirror(unit(0, 1), 0, &out, &unread), 0) << cmltest::lastErrorText();
     ASSERT_EQ(out.count, 1u);
     const json s = cmltest::stateSeenByAnotherProcess();
     const json kept = unitState(s, 0, 1);

@@ -52,12 +52,24 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
   if (CmlCompatLevelAbove35ByGeneration(address, &above35) == 0) {
     basicVerifySupported = above35 == 1 ? 1 : 0;
   } else {
+    // The object is built all the same; a change that depends on the
+    // answer fails with this failure.
+    basicVerifyFailure = lastApiError();
     std::cout << "Basic Verify support inquiry error!\n";
   }
 }
 
 Controller::Controller(const std::string& name, int number, CmlAddress address, HandBuilt)
     : name(name), number(number), address(address) {}
+
+void Controller::requireBasicVerifyAnswer() const {
+  if (basicVerifyFailure) throw *basicVerifyFailure;
+}
+
+bool Controller::basicVerifyAnswer() const {
+  requireBasicVerifyAnswer();
+  return basicVerifySupported == 1;
+}
 
 Controller::~Controller() {
   delete bbu;

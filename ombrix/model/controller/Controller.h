@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,8 +38,15 @@ class Controller : public Object {
   int getId() const { return number; }
   int getGeneration() const { return generation; }
   const std::string& getName() const { return name; }
-  // The firmware compatibility level is above 35 (generations 6 to 10).
+  // The firmware compatibility level is above 35 (generations 6 to 10);
+  // false also when the inquiry failed, for what only shows the answer.
   bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
+  // The same answer for a change that depends on it: the inquiry's failure
+  // is raised when it could not be made.
+  bool basicVerifyAnswer() const;
+  bool basicVerifyAnswered() const { return !basicVerifyFailure.has_value(); }
+  // Raises the inquiry's failure when it could not be made.
+  void requireBasicVerifyAnswer() const;
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
   // key raises CLI error 6, 9, 136 or 112. The maps are not changed.
@@ -357,6 +365,8 @@ class Controller : public Object {
   int generation = 0;
   CmlAddress address;
   int basicVerifySupported = 0;
+  // The basic-verify inquiry's failure, when it failed.
+  std::optional<QZ_Exception> basicVerifyFailure;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

@@ -234,24 +234,19 @@ void ControllerGastel::switchRebuildSchedule(std::stringstream& words, bool enab
 int ControllerGastel::setVerifyTask(std::stringstream& words, const std::string& attribute) {
   const std::string value = valueOf(attribute);
   if (setRateOfValue(words, value, true)) return 0;
-  if (basicVerifySupported == 1) {
-    if (value == "advanced" || value == "enable")
-      enableVerifySchedule(words);
-    else if (value == "basic")
+  if (value == "enable") {
+    enableVerifySchedule(words);
+  } else if (value == "disable") {
+    disableVerifySchedule(words);
+  } else if (value == "basic" || value == "advanced") {
+    // Only these two depend on the controller's answer.
+    if (!basicVerifyAnswer()) throwCliError(kBasicAdvancedNotSupported);
+    if (value == "basic")
       setBasicVerify(words);
-    else if (value == "disable")
-      disableVerifySchedule(words);
     else
-      throwCliError(kInvalidSetVerify);
-  } else {
-    if (value == "enable")
       enableVerifySchedule(words);
-    else if (value == "disable")
-      disableVerifySchedule(words);
-    else if (value == "basic" || value == "advanced")
-      throwCliError(kBasicAdvancedNotSupported);
-    else
-      throwCliError(kInvalidSetVerify);
+  } else {
+    throwCliError(kInvalidSetVerify);
   }
   return 0;
 }
@@ -382,7 +377,9 @@ void ControllerGastel::showVerifySchedule() {
   if (CmlGetVerifyState(address, &state) != 0) throwLibraryError();
   CmlSchedule schedule;
   readSchedule(&schedule);
-  const bool basic = basicVerifySupported == 1;
+  // The slots' status reads differently with basic verify: without the
+  // answer there is nothing to show them by.
+  const bool basic = basicVerifyAnswer();
   if (basic && state == kVerifyStateBasic) {
     uint16_t start = 0;
     if (CmlGetVerifyPreferredStart(address, &start) != 0) throwLibraryError();
@@ -537,7 +534,8 @@ void ControllerGastel::removeSelftestSlot(int slot) {
 
 void ControllerGastel::removeVerifySlot(int slot) {
   std::string progress;
-  if (basicVerifySupported == 1) {
+  // With basic verify the last task must stay.
+  if (basicVerifyAnswer()) {
     CmlSchedule schedule;
     readSchedule(&schedule);
     int taken = 0;

@@ -315,6 +315,44 @@ TEST_F(GastelTasks, ScheduleSwitchesInBothSyntaxes) {
             auditTexts());
 }
 
+// The basic-verify inquiry failed when the controller was built (its
+// compatibility level cannot be read): what depends on its answer fails
+// with the inquiry's error and sends nothing; what does not goes on.
+TEST_F(GastelTasks, WhatDependsOnAFailedBasicVerifyInquiryFailsAndSendsNothing) {
+  const std::string failure = "(0x03:0x010C): Parameter index does not exist \n";
+  const struct {
+    const char* what;
+    std::function<Outcome(GastelTasks&)> call;
+    bool fails;
+    const char* out;
+  } rows[] = {
+      {"set verify=basic", [](GastelTasks& t) { return t.run("set verify=basic"); }, true, ""},
+      {"set verify=advanced", [](GastelTasks& t) { return t.run("set verify=advanced"); }, true, ""},
+      {"del verify=2", [](GastelTasks& t) { return t.del(2, "verify"); }, true, ""},
+      {"show verify", [](GastelTasks& t) { return t.listing(&Controller::showVerifySchedule); }, true, ""},
+      {"set verify=enable", [](GastelTasks& t) { return t.run("set verify=enable"); }, false,
+       "Enabling scheduled verifies on controller /c0 ...  Done.\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    build(besk(0, 8, withSchedule({{"verifySchedule", 2}},
+                                  {{"0x8411/4", window(60, 60)}, {"0x8412/4", window(120, 60)}})));
+    hook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
+    adopt(0);
+    ASSERT_FALSE(current()->basicVerifyAnswered());
+    cmltest::SpyPort spy;
+    const Outcome o = row.call(*this);
+    EXPECT_EQ(0u, o.code);
+    EXPECT_EQ(row.fails ? failure : "", o.message);
+    EXPECT_EQ(row.out, o.out);
+    bool sent = false;
+    for (const cmltest::SentIoctl& s : cmltest::PortSpy::instance().ioctls)
+      sent = sent || s.packet.opcode == kCmlOpSetParam;
+    EXPECT_EQ(!row.fails, sent);
+    EXPECT_EQ(json(window(60, 60)), params(0)["0x8411/4"]);
+  }
+}
+
 TEST_F(GastelTasks, BasicVerifyWithItsPreferredStart) {
   build(besk(0, 8, withSchedule({{"verifySchedule", 1}, {"0x840C/11", 0}})));
   const struct {

@@ -18,6 +18,7 @@
 #include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -35,6 +36,18 @@ uint32_t entriesOf(const CmlAddressList128& list) {
   return list.count < kList128Capacity ? list.count : kList128Capacity;
 }
 
+// "/c0/u1, /c0/u4" of a unit list, "none" for an empty one; an entry that
+// cannot be decoded raises the library's error after the ones before it.
+void printUnitPaths(const std::string& controllerName, const CmlAddressList128& units) {
+  if (entriesOf(units) == 0) std::cout << "none";
+  for (uint32_t i = 0; i < entriesOf(units); ++i) {
+    uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
+    if (CmlAddressGetUnit(units.entry[i], &controller, &level3, &unit, &level1, &level2) != 0)
+      Controller::throwLibraryError();
+    std::cout << (i > 0 ? ", " : "") << "/" << controllerName << "/u" << unit;
+  }
+}
+
 }  // namespace
 
 int Controller::rescan(int makeOsAware) {
@@ -42,21 +55,24 @@ int Controller::rescan(int makeOsAware) {
   std::cout.flush();
   CmlAddressList128 foundUnits{};
   CmlAddressList128 foundDrives{};
+  CmlAddressList128 dropped{};
   if (theAuditLog->rescanController(address, static_cast<uint8_t>(makeOsAware), &foundUnits,
-                                    &foundDrives) != 0) {
+                                    &foundDrives, &dropped) != 0) {
     std::cout << "Failed." << '\n';
-    throwLibraryError();
+    // The units the rescan took off the controller and could not put back
+    // are the ones to rescan for.
+    const QZ_Exception failure = lastApiError();
+    if (entriesOf(dropped) > 0) {
+      std::cout << "Dropped and could not take back the following unit(s): [";
+      printUnitPaths(name, dropped);
+      std::cout << "]." << '\n';
+    }
+    throw failure;
   }
   std::cout << "Done." << '\n';
 
   std::cout << "Found the following unit(s): [";
-  if (entriesOf(foundUnits) == 0) std::cout << "none";
-  for (uint32_t i = 0; i < entriesOf(foundUnits); ++i) {
-    uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
-    if (CmlAddressGetUnit(foundUnits.entry[i], &controller, &level3, &unit, &level1, &level2) != 0)
-      throwLibraryError();
-    std::cout << (i > 0 ? ", " : "") << "/" << name << "/u" << unit;
-  }
+  printUnitPaths(name, foundUnits);
   std::cout << "]." << '\n';
 
   std::cout << "Found the following drive(s): [";

@@ -17,6 +17,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -70,9 +71,10 @@ std::string printed(const char* format, double value) {
   return text;
 }
 
+// A controller that cannot be asked raises the library's error: its
+// answer is not "not supported".
 bool extendedSupported(CmlAddress controller) {
-  uint32_t yes = 0;
-  return CmlSupportsExtendedDriveStats(controller, &yes) == 0 && yes != 0;
+  return unitquery::answered(CmlSupportsExtendedDriveStats, controller);
 }
 
 void printStatisticsHead() {

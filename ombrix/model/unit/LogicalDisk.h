@@ -257,6 +257,10 @@ class LogicalDisk : public Object {
   uint8_t writeCache = 0;
   uint32_t readCachePolicy = kReadCacheBasic;
   uint8_t autoVerify = 0;
+  // The auto-verify default of a new unit follows the controller's
+  // basic-verify answer, which could not be had; a word or the migrated
+  // source that sets the policy settles it.
+  bool autoVerifyUnanswered = false;
   uint8_t ignoreEcc = 0;
   uint8_t noQueuing = 0;
   std::string dizuduzu;

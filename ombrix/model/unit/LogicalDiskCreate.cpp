@@ -290,6 +290,8 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   else
     parseCreateOptions(words);
   checkCreateParameters();
+  // Nothing is created with a default the controller could not be asked for.
+  if (autoVerifyUnanswered) controller->requireBasicVerifyAnswer();
 
   const int generation = controller->getGeneration();
   const int controllerNumber = controller->getId();

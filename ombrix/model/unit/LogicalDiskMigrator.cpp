@@ -6,6 +6,7 @@
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
@@ -149,21 +150,42 @@ int LogicalDiskMigrator::splitMirror() {
   std::cout << "Sending migration message to /" << source->getControllerName() << "/"
             << source->name << " ... " << std::flush;
   CmlAddressList128 results = unitquery::emptyList();
-  if (theAuditLog->splitMirror(source->address, static_cast<uint8_t>(destination->rescan != 0),
-                               &results) != 0) {
+  CmlAddressList128 unread = unitquery::emptyList();
+  const int result = theAuditLog->splitMirror(
+      source->address, static_cast<uint8_t>(destination->rescan != 0), &results, &unread);
+  // Units listed: the split is made, and only a reading of them failed.
+  if (result != 0 && unitquery::entriesOf(results) == 0) {
     std::cout << "Failed." << '\n';
     throwLibraryError();
   }
+  const QZ_Exception failure = lastApiError();
   std::cout << "Done." << '\n';
-  std::cout << "Split or migrate " << source->name << " to [" << source->name;
-  for (uint32_t i = 0; i < unitquery::entriesOf(results); ++i) {
+  auto numberOf = [](CmlAddress unit) {
     uint32_t controllerId = 0, level3 = 0, number = 0, level1 = 0, level2 = 0;
-    if (CmlAddressGetUnit(results.entry[i], &controllerId, &level3, &number, &level1, &level2) != 0)
+    if (CmlAddressGetUnit(unit, &controllerId, &level3, &number, &level1, &level2) != 0)
       throwLibraryError();
-    std::cout << ", u" << number;
-  }
+    return number;
+  };
+  std::cout << "Split or migrate " << source->name << " to [" << source->name;
+  for (uint32_t i = 0; i < unitquery::entriesOf(results); ++i)
+    std::cout << ", u" << numberOf(results.entry[i]);
   std::cout << "]." << '\n';
-  setWriteCache(destination->getWriteCache(true), "quiet_no_message");
-  setAutoVerify(destination->getAutoVerify(true));
+  if (unitquery::entriesOf(unread) > 0) {
+    std::cout << "Could not read the new unit(s): [";
+    for (uint32_t i = 0; i < unitquery::entriesOf(unread); ++i)
+      std::cout << (i > 0 ? ", /" : "/") << source->getControllerName() << "/u"
+                << numberOf(unread.entry[i]);
+    std::cout << "]." << '\n';
+  }
+  // The unit split keeps the policies asked for; the run still ends with
+  // the first failure.
+  try {
+    setWriteCache(destination->getWriteCache(true), "quiet_no_message");
+    setAutoVerify(destination->getAutoVerify(true));
+  } catch (const QZ_Exception&) {
+    if (result != 0) throw failure;
+    throw;
+  }
+  if (result != 0) throw failure;
   return 0;
 }

@@ -130,7 +130,9 @@ int LogicalDisk::setWriteCache(bool on, const std::string& quietWord) {
 }
 
 void LogicalDisk::setReadCache(const std::string& policy, bool forNewUnit) {
-  if (!unitquery::supportsReadCache(controller->getAddress())) {
+  // Without read-cache modes a new unit keeps the controller's; a
+  // controller that cannot be asked fails the policy asked for.
+  if (!unitquery::answered(CmlSupportsReadCacheModes, controller->getAddress())) {
     if (forNewUnit) return;
     throwCliError(149);
   }

@@ -98,6 +98,7 @@ void setCreationDefaults(LogicalDisk& unit, unsigned stripeCode, int groupSize, 
   unit.writeCache = 1;
   unit.readCachePolicy = LogicalDisk::kReadCacheIntelligent;
   unit.autoVerify = 0;
+  unit.autoVerifyUnanswered = false;
   unit.ignoreEcc = 0;
   unit.noQueuing = 0;
   for (uint64_t& size : unit.volumeSizes) size = 0;
@@ -108,6 +109,8 @@ void setCreationDefaults(LogicalDisk& unit, unsigned stripeCode, int groupSize, 
     uint8_t state = 0;
     if (CmlGetVerifyState(unit.controller->getAddress(), &state) != 0)
       std::cout << "get verify state API error.\n";
+    else if (!unit.controller->basicVerifyAnswered())
+      unit.autoVerifyUnanswered = true;
     else if (unit.controller->isBasicVerifySupported())
       unit.autoVerify = 1;
   }
@@ -133,8 +136,10 @@ void parseCreateWords(LogicalDisk& unit, std::stringstream& words, const CreateW
       unit.parseReadCacheWord(word);
     } else if (word == "autoverify") {
       unit.autoVerify = 1;
+      unit.autoVerifyUnanswered = false;
     } else if (word == "noautoverify") {
       unit.autoVerify = 0;
+      unit.autoVerifyUnanswered = false;
     } else if (accepted.noQueuing && word == "noqpolicy") {
       unit.noQueuing = 1;
     } else if (accepted.ignoreEcc && word == "ignoreecc") {
@@ -180,6 +185,7 @@ void parseOldCreateWords(LogicalDisk& unit, std::stringstream& words, const OldC
       unit.writeCache = 0;
     } else if (word == "autoverify") {
       unit.autoVerify = 1;
+      unit.autoVerifyUnanswered = false;
     } else if (accepted.ignoreEcc && word == "ignoreecc") {
       unit.ignoreEcc = 1;
     } else {
@@ -197,6 +203,7 @@ void parseMigrateWords(LogicalDisk& target, LogicalDisk& source, std::stringstre
   target.rescan = source.getRescanFlag();
   target.writeCache = source.getWriteCache(false);
   target.autoVerify = source.getAutoVerify(false);
+  target.autoVerifyUnanswered = false;
   if (takeIgnoreEcc) target.ignoreEcc = source.getIgnoreEcc(false);
   target.groupSize = source.getGroupSize(false);
   target.sourceDrives = source.getDriveList(false);

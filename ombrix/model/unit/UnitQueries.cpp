@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 
@@ -43,6 +44,13 @@ bool supportsReadCache(CmlAddress controller) {
 bool supportsRapidRecovery(CmlAddress controller) {
   uint32_t yes = 0;
   return CmlSupportsRapidRecovery(controller, &yes) == 0 && yes == 1;
+}
+
+bool answered(int (*question)(CmlAddress, uint32_t*), CmlAddress controller) {
+  uint32_t yes = 0;
+  if (question(controller, &yes) == 0) return yes == 1;
+  if (CmlGetLastApiError() == kCmlApiNotSupported) return false;
+  LogicalDisk::throwLibraryError();
 }
 
 }  // namespace unitquery

@@ -29,6 +29,10 @@ std::string unitPath(const LogicalDisk& unit);
 // The controller's feature questions; a question that fails counts as no.
 bool supportsReadCache(CmlAddress controller);
 bool supportsRapidRecovery(CmlAddress controller);
+// The answer of one of those questions for a change that depends on it:
+// a question the library refuses as not supported (the older family) is
+// no, any other failure raises the library's error.
+bool answered(int (*question)(CmlAddress, uint32_t*), CmlAddress controller);
 
 }  // namespace unitquery
 
