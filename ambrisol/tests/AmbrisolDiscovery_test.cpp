@@ -1,7 +1,9 @@
 // Discovery through the classic driver nodes and the management interface,
 // host-version branches, and the driver's own answers (driver version,
 // PCI information).
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -201,10 +203,11 @@ TEST_F(DiscoveryTest, PciInformationFromTheDriverOrTheHostTool) {
   }
 }
 
-// The library's port with one fault: the open of one node, or the opening
-// of the management instances from the n-th probe on, fails with an errno,
-// or the driver's adapter information fails with EIO on every node for the
-// adapter indexes from infoFailFrom on.
+// The library's port with one fault: the open of one node or file, or the
+// opening of the management instances from the n-th probe on, fails with
+// an errno, or the driver's adapter information fails with EIO on every
+// node for the adapter indexes from infoFailFrom on, or the reads of the
+// file opened as node fail with readErr.
 struct PortFault {
   std::string node;
   int openErr = 0;
@@ -212,6 +215,8 @@ struct PortFault {
   int mgmtFrom = 0;
   int probes = 0;
   int infoFailFrom = -1;  // none
+  int readErr = 0;
+  int readFd = -1;  // the descriptor of node while readErr fails its reads
 };
 PortFault gFault;
 const AB_OS_PORT *gPortBefore = nullptr;
@@ -222,7 +227,23 @@ int faultyOpen(const char *path, int flags) {
     errno = gFault.openErr;
     return -1;
   }
-  return gPortBefore->open(path, flags);
+  const int fd = gPortBefore->open(path, flags);
+  if (gFault.readErr != 0 && gFault.node == path) gFault.readFd = fd;
+  return fd;
+}
+
+// The descriptor number may come back for another file.
+int faultyClose(int fd) {
+  if (fd == gFault.readFd) gFault.readFd = -1;
+  return gPortBefore->close(fd);
+}
+
+ssize_t faultyRead(int fd, void *buf, size_t len) {
+  if (gFault.readErr != 0 && fd >= 0 && fd == gFault.readFd) {
+    errno = gFault.readErr;
+    return -1;
+  }
+  return gPortBefore->read(fd, buf, len);
 }
 
 int faultyIoctl(int fd, unsigned long request, void *arg) {
@@ -303,22 +324,91 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
   }
 }
 
+TEST_F(DiscoveryTest, AnAdapterMapEntryThatCannotBeReadKeepsItsPlace) {
+  using GetPortFn = const AB_OS_PORT *(*)();
+  using SetPortFn = void (*)(const AB_OS_PORT *);
+  auto get = reinterpret_cast<GetPortFn>(abtest::Library::instance().symbol("ABGetOsPort"));
+  auto set = reinterpret_cast<SetPortFn>(abtest::Library::instance().symbol("ABSetOsPort"));
+  ASSERT_TRUE(get && set);
+  gPortBefore = get();
+  gFaultyPort = *gPortBefore;
+  gFaultyPort.open = faultyOpen;
+  gFaultyPort.read = faultyRead;
+  gFaultyPort.close = faultyClose;
+  // An older host lists its hardware-RAID controllers from the /proc map:
+  // hosts 3 (bus 5) and 4 (bus 2) there, ids 0 and 1, and the management
+  // instance's controller (bus 3) after them.
+  json f = abtest::defaultFixture();
+  json second = f["controllers"][1];
+  second["pci"]["bus"] = 2;
+  second["hostNo"] = 4;
+  second["adapterName"] = "vmhba4";
+  f["controllers"].push_back(second);
+  const std::string host3 = "/proc/scsi/velmraid_sas/hba_map/3/bus_devfn";
+  const std::string host4 = "/proc/scsi/velmraid_sas/hba_map/4/bus_devfn";
+  // Whatever keeps the entry's file from being read, the entry keeps its
+  // id: the controllers after it keep theirs.
+  struct Row {
+    PortFault fault;
+    uint32_t unread, readable;  // ids of the two classic controllers
+    uint32_t readableBus;
+  } rows[] = {
+      {{host3, EACCES}, 0, 1, 2},
+      {{host3, EIO}, 0, 1, 2},
+      {{host3, ENOENT}, 0, 1, 2},
+      {{host3, 0, 0, 0, 0, -1, EIO}, 0, 1, 2},
+      {{host4, EACCES}, 1, 0, 5},
+      {{host4, 0, 0, 0, 0, -1, EISDIR}, 1, 0, 5},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.fault.node + " open " + std::to_string(r.fault.openErr) + " read " +
+                 std::to_string(r.fault.readErr));
+    resetTo(f.dump());
+    setHostVersion("3.5.0");
+    gFault = r.fault;
+    set(&gFaultyPort);
+    const int status = init();
+    set(gPortBefore);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(list_.count, 3);
+    // Listed in its place: the readable one has nothing to be ordered
+    // against.
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(list_.ctrlId[i], i);
+    EXPECT_EQ(busOf(r.readable), r.readableBus);
+    EXPECT_EQ(busOf(2), 3u);  // the management instance's controller
+    // Every command naming it answers the read's status; none is sent.
+    journalOn();
+    for (uint8_t cmd : {AB_CTRL_GET_INFO, AB_CTRL_GET_PCI_INFO, AB_CTRL_GET_ALARM}) {
+      Command c(AB_CTRL_CMD_TYPE, cmd, r.unread, 2384);
+      EXPECT_EQ(c.send(), AB_ERR_OS_DEVICE) << int(cmd);
+    }
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
+}
+
 TEST_F(DiscoveryTest, AnAdapterMapThatCannotBeReadIsNotAnEmptyOne) {
-  using MapFn = uint32_t (*)(AB_ADAPTER_REC *, uint32_t *, uint32_t);
+  using MapFn = uint32_t (*)(AB_ADAPTER_REC *, uint32_t *, uint32_t, uint32_t *);
   auto map = reinterpret_cast<MapFn>(abtest::Library::instance().symbol("ab_proc_get_adapter_map"));
   ASSERT_NE(map, nullptr);
   ASSERT_EQ(init(), 0);  // the family records
   AB_ADAPTER_REC table[AB_MAX_CONTROLLERS] = {};
+  uint32_t unread[AB_MAX_CONTROLLERS];
+  std::fill(std::begin(unread), std::end(unread), 99u);
   uint32_t count = 99;
-  EXPECT_EQ(map(table, &count, 0), 0u);
+  EXPECT_EQ(map(table, &count, 0, unread), 0u);
   EXPECT_EQ(count, 1u);
+  EXPECT_EQ(table[0].hostNo, 3u);
+  EXPECT_EQ(table[0].bus, 5u);
+  EXPECT_EQ(unread[0], 0u);
   count = 99;
-  EXPECT_EQ(map(table, &count, 1), 0u) << "no map of the family: no adapter";
+  EXPECT_EQ(map(table, &count, 1, unread), 0u) << "no map of the family: no adapter";
   EXPECT_EQ(count, 0u);
   // A state that cannot be loaded has no host tree to read.
   replaceStateText("{ not json");
   count = 99;
-  EXPECT_EQ(map(table, &count, 0), 0x8023u);
+  EXPECT_EQ(map(table, &count, 0, unread), 0x8023u);
   EXPECT_EQ(count, 0u);
 }
 

@@ -90,24 +90,32 @@ int VdDataQdx::fetchVdInfo() {
       std::memset(static_cast<void*>(record), 0, sizeof(QdxLdInfo));
     } else {
       delete record;
+      // The record read before is no answer to this read: the queries of
+      // the record ask again rather than answer from it.
+      releaseInfo();
       return status;
     }
   } else {
     if (!isPlanned() || properties_ == nullptr) properties_ = &record->config.properties;
     if (frozen_ == 0) parameters_ = &record->config.parameters;
   }
-  // The record read before may still hold the fields in use; it is kept
-  // until the object goes, else freed now.
-  if (info_ != nullptr) {
-    if (pointsInto(properties_, info_) || pointsInto(parameters_, info_)) {
-      if (olderInfos_ == nullptr) olderInfos_ = new ArrayList<QdxLdInfo*>(4);
-      olderInfos_->add(info_);
-    } else {
-      delete info_;
-    }
-  }
+  releaseInfo();
   info_ = record;
   return 0;
+}
+
+void VdDataQdx::releaseInfo() {
+  if (info_ == nullptr) return;
+  // The fields in use may still point into it: then it lives as long as
+  // the object.
+  if (pointsInto(properties_, info_) || pointsInto(parameters_, info_)) {
+    if (olderInfos_ == nullptr) olderInfos_ = new (std::nothrow) ArrayList<QdxLdInfo*>(4);
+    // Without room to keep it, it is left unfreed: the fields stay valid.
+    if (olderInfos_ != nullptr) olderInfos_->add(info_);
+  } else {
+    delete info_;
+  }
+  info_ = nullptr;
 }
 
 // The record as the controller gave it last, while nothing was sent to the
@@ -131,14 +139,7 @@ int VdDataQdx::readVdInfo(std::uint32_t target, QdxLdInfo* record) {
   return 0;
 }
 
-void VdDataQdx::forgetVdInfo() {
-  if (info_ == nullptr) return;
-  // Properties or parameters in use may still point into it.
-  if (olderInfos_ == nullptr) olderInfos_ = new (std::nothrow) ArrayList<QdxLdInfo*>(4);
-  if (olderInfos_ == nullptr) return;
-  olderInfos_->add(info_);
-  info_ = nullptr;
-}
+void VdDataQdx::forgetVdInfo() { releaseInfo(); }
 
 int VdDataQdx::loadParameters() {
   if (parameters_ != nullptr && frozen_ != 0) return 0;

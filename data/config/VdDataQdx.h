@@ -92,6 +92,9 @@ class VdDataQdx : public VdData {
 #include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 
+  // Reads the information record again (once only for a frozen object).
+  // A failed read leaves no record held, and its status is returned; a
+  // frozen object keeps a zeroed record instead and gets 0.
   [[nodiscard]] int fetchVdInfo();
   // The next fetch makes a new information record: read again, or copied
   // from the one last read while nothing since could have changed it.
@@ -121,6 +124,8 @@ class VdDataQdx : public VdData {
 
  private:
   bool isPlanned() const;
+  // Gives up the information record held (info_ null after it).
+  void releaseInfo();
   [[nodiscard]] int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
   int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
   [[nodiscard]] int memberDrives(ArrayList<PhysicalDevice*>* list);

@@ -184,6 +184,61 @@ TEST_F(VdOperationsTest, AFailedInformationReadIsAskedAgain) {
   EXPECT_STRNE(name, "");
 }
 
+// A read that fails after one that succeeded leaves no record either: the
+// queries of the record ask the controller again and give their failure
+// result while it fails, never the answer of the record read before. The
+// fields taken from that record stay readable.
+TEST_F(VdOperationsTest, AFailedReReadLeavesNoRecordToAnswerFrom) {
+  // The drive as its record gives it: snapshots enabled, a recovery drive,
+  // exclusive to the peer, the peer without access.
+  patch({{"opcode", "0x03020000"}, {"controller", kMgmtSimIndex}, {"offset", 45}, {"hex", "01"}, {"mask", "01"}});
+  patch({{"opcode", "0x03020000"}, {"controller", kMgmtSimIndex}, {"offset", 303}, {"hex", "0d"}, {"mask", "0d"}});
+  using Query = int (*)(VdDataQdx&);
+  struct Row {
+    const char* query;
+    Query ask;
+    int answer;  // read
+    int failed;  // while the read fails
+  } rows[] = {
+      {"isSnapshotEnabled", [](VdDataQdx& v) { return v.isSnapshotEnabled(); }, 1, 0x0C},
+      {"isRecoveryVd", [](VdDataQdx& v) { return v.isRecoveryVd(); }, 1, 0x0C},
+      {"getRecoveryFlag", [](VdDataQdx& v) { return v.getRecoveryFlag(); }, 1, 0x0C},
+      {"isExclusiveToPeer", [](VdDataQdx& v) { return int{v.isExclusiveToPeer()}; }, 1, 0},
+      {"isPeerWithoutAccess", [](VdDataQdx& v) { return int{v.isPeerWithoutAccess()}; }, 1, 0},
+      {"getInfoSize",
+       [](VdDataQdx& v) {
+         std::uint64_t size = 0;
+         const int status = v.getInfoSize(&size);
+         return status != 0 ? status : size != 0 ? 1 : 0;
+       },
+       1, 0x0C},
+  };
+  journalOn();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.query);
+    VdDataQdx held(mgmt(), new VdIdQdx(1, 0));
+    ASSERT_EQ(held.loadPropertiesRecord(), 0);
+    const char* name = nullptr;
+    ASSERT_EQ(held.getName(&name), 0);
+    const std::string original = name;
+    EXPECT_EQ(r.ask(held), r.answer);
+    // A change reaches the controller, so the record is read again.
+    VirtualDisk* other = vd(1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->beginUpdate(), 0);
+    ASSERT_EQ(other->setName(original == "renamed" ? "again" : "renamed"), 0);
+    ASSERT_EQ(other->endUpdate(), 0);
+    hook({{"opcode", "0x03020000"}, {"status", 0x0C}, {"controller", kMgmtSimIndex}, {"count", 2}});
+    const std::size_t before = dcmds(0x03020000).size();
+    EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
+    EXPECT_EQ(std::string(name), original);
+    EXPECT_EQ(r.ask(held), r.failed);
+    EXPECT_EQ(dcmds(0x03020000).size(), before + 2);
+    EXPECT_EQ(r.ask(held), r.answer);
+    EXPECT_EQ(dcmds(0x03020000).size(), before + 3);
+  }
+}
+
 TEST_F(VdOperationsTest, AllowedOperationsOfTheRecord) {
   VirtualDisk* data = vd(1);
   ASSERT_NE(data, nullptr);

@@ -157,7 +157,7 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
       DebugLog("DiscoverCtrl: the driver of %s answered no adapter index\n", g.deviceNode);
       return AB_ERR_OS_DEVICE;
     }
-  } else if (uint32_t rc = GetCtrlMap(table, &count, family)) {
+  } else if (uint32_t rc = GetCtrlMap(table, &count, family, unread)) {
     return rc;
   }
   if (count == 0) {
@@ -185,8 +185,8 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family) {
-  return ab_proc_get_adapter_map(table, count, family);
+extern "C" [[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family, uint32_t *unread) {
+  return ab_proc_get_adapter_map(table, count, family, unread);
 }
 
 extern "C" [[nodiscard]] uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]) {

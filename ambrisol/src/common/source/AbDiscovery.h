@@ -43,8 +43,9 @@ extern int ghVelmDevYuda9;  // OEM
 
 void InitCtrlGroups();
 [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family);
-// /proc adapter map of a family (older hosts); entries at most 64.
-[[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family);
+// /proc adapter map of a family (older hosts); entries at most 64, with
+// the status of each entry's read in unread (ab_proc_get_adapter_map).
+[[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family, uint32_t *unread);
 [[nodiscard]] uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]);
 [[nodiscard]] int ab_get_kernel_version(int *major, int *minor);
 [[nodiscard]] uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19

@@ -24,14 +24,20 @@ void freeList(struct dirent **list, int n) {
   free(list);
 }
 
-// Reads up to 255 bytes of a small /proc file; false when it cannot be opened.
+// Reads up to 255 bytes of a small /proc file; false (errno set) when it
+// cannot be opened or read.
 bool readSmallFile(const std::string &path, std::string *text) {
   int fd = ABOsPort().open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char buf[256] = {};
   ssize_t n = ABOsPort().read(fd, buf, sizeof buf - 1);
+  const int err = errno;
   ABOsPort().close(fd);
-  text->assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  if (n < 0) {
+    errno = err;
+    return false;
+  }
+  text->assign(buf, static_cast<size_t>(n));
   return true;
 }
 
@@ -77,7 +83,8 @@ bool writeProcScsi(const char *line, const char *who, bool *writeOk) {
 
 extern "C" int filter(const struct dirent *entry) { return entry->d_name[0] == '.' ? 0 : 1; }
 
-extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family) {
+extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family,
+                                                          uint32_t *unread) {
   const AB_CTRL_GROUP &g = ctrlGroups[family > 2 ? 0 : family];
   std::string dir = std::string(g.procDirectory) + "/" + "hba_map";
   struct dirent **list = nullptr;
@@ -100,12 +107,19 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table,
     std::snprintf(file, sizeof file, "%s/%s/%d/%s", g.procDirectory, "hba_map", hostNo, "bus_devfn");
     std::string text;
     if (!readSmallFile(file, &text)) {
+      const int err = errno;
       DebugLog("ab_proc_get_adapter_map: Failed to open file %s\n", file);
+      DebugLog("ab_proc_get_adapter_map: host %d could not be read, errno %d; it keeps its place\n", hostNo, err);
+      // The entry is there: leaving it out would give the adapters after
+      // it the numbers of the ones before.
+      table[found] = {static_cast<uint16_t>(hostNo), 0, 0, 0, 0};
+      unread[found++] = AB_ERR_OS_DEVICE;
       continue;
     }
     long v = std::strtol(text.c_str(), nullptr, 10);
-    table[found++] = {static_cast<uint16_t>(hostNo), static_cast<uint8_t>(v & 0xFF),
-                      static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF), 0};
+    table[found] = {static_cast<uint16_t>(hostNo), static_cast<uint8_t>(v & 0xFF),
+                    static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF), 0};
+    unread[found++] = 0;
   }
   if (list) freeList(list, n);
   *count = found;

@@ -12,8 +12,13 @@
 
 extern "C" {
 
-// Fills up to 64 adapters from "<proc directory>/hba_map/<host>/bus_devfn".
-[[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family);
+// Fills up to 64 adapters from "<proc directory>/hba_map/<host>/bus_devfn",
+// one for each entry of the map in its order. An entry whose file cannot be
+// read keeps its place with only its host number: unread[i] is then the
+// status of that read (0x8023), else 0. A map that cannot be listed gives
+// 0x8023 and count 0; one that is not there, 0 and count 0.
+[[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family,
+                                               uint32_t *unread);
 // 0 for names beginning with '.', else 1.
 [[nodiscard]] int filter(const struct dirent *entry);
 // Release date (20-byte field) / version (32-byte field) from the family's
