@@ -133,7 +133,7 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table,
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
+extern "C" uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
   std::memset(buf, 0, 20);
   QdxDriverVersionReply reply;
   if (driverVersionReply(family, &reply) == AB_SUCCESS)
@@ -141,7 +141,7 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t f
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
+extern "C" uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
   std::memset(buf, 0, 32);
   QdxDriverVersionReply reply;
   if (driverVersionReply(family, &reply) == AB_SUCCESS) copyField(buf, 32, reply.version, 32);
