@@ -113,6 +113,15 @@ PhysicalDevice* RmDataQdx::findCachedPd(std::uint16_t deviceId) {
   return nullptr;
 }
 
+PhysicalDevice* RmDataQdx::findCachedPdMadeFor(std::uint16_t deviceId) {
+  for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount(); ++i) {
+    PhysicalDevice* drive = drives_->get(i);
+    const auto* made = dynamic_cast<const PdIdQdx*>(drive->getId());
+    if (made != nullptr && made->getDeviceId() == deviceId) return drive;
+  }
+  return nullptr;
+}
+
 PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
   if (slot == nullptr) return nullptr;
   if (drives_ != nullptr) {
@@ -439,7 +448,13 @@ int RmDataQdx::getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetI
       for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
         if (view.arrayRef(a) != entry->spans[s].arrayRef) continue;
         for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
-          if (PhysicalDevice* drive = findCachedPd(view.driveDeviceId(a, row))) list->add(drive);
+          // A member whose record cannot be read (or stands after such a
+          // drive in the cache) is still a member: left out, it went
+          // unseen, and the sector size came from no drive.
+          const std::uint16_t deviceId = view.driveDeviceId(a, row);
+          PhysicalDevice* drive = findCachedPd(deviceId);
+          if (drive == nullptr) drive = findCachedPdMadeFor(deviceId);
+          if (drive != nullptr) list->add(drive);
         }
       }
     }

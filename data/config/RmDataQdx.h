@@ -127,6 +127,8 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int createVdElementFromRecord(VdIdQdx* id, VirtualDisk** out, QdxLdConfig* entry);
   PhysicalDevice* createPdElement(PdIdQdx* id);
   PhysicalDevice* findCachedPd(std::uint16_t deviceId);
+  // The cached drive made for a device id, found without reading a record.
+  PhysicalDevice* findCachedPdMadeFor(std::uint16_t deviceId);
   QdxData* getCache() const { return cache_; }
 
  private:

@@ -384,10 +384,12 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   PhysicalDevice* legendDrive = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
-    std::uint8_t unavailable = 0;
-    status = drive->isInfoUnavailable(&unavailable);
+    // A member that is not there is passed over; one that cannot be read
+    // ends the report, so no drive is missing from its rows unseen.
+    bool present = false;
+    status = memberPresence(drive, &present);
     if (status != 0) return status;
-    if (unavailable != 0) continue;
+    if (!present) continue;
     json::Object row;
     status = drive->showDriveTableRow(row);
     if (status != 0) return status;
