@@ -75,36 +75,36 @@ class AdapterDataQdx : public AdapterData {
   // otherwise a new read into buffer, the kept record left as it is. The
   // buffer holds sizeof(QdxCtrlInfo) bytes and is zeroed first.
   [[nodiscard]] int copyCurrentCtrlInfo(void* buffer);
-  int fetchCtrlProperties();
+  [[nodiscard]] int fetchCtrlProperties();
   // Marks the kept properties record changed, for the next commit.
   void markPropertiesChanged() {
     propertiesChanged_ = true;
     ++propertyChanges_;
   }
   [[nodiscard]] int fetchBiosData();
-  int fetchMfcDefaults();
+  [[nodiscard]] int fetchMfcDefaults();
   [[nodiscard]] int fetchBbuStatus();
-  int fetchBbuCapacity();
+  [[nodiscard]] int fetchBbuCapacity();
   [[nodiscard]] int fetchBbuDesign();
-  int fetchBbuProperties();
+  [[nodiscard]] int fetchBbuProperties();
   [[nodiscard]] int fetchConnectorModes();
-  int fetchConnectorList();
+  [[nodiscard]] int fetchConnectorList();
   [[nodiscard]] int fetchPhyInfo();
   // The patrol-read properties and the consistency-check schedule, in the
   // compact form when the controller information says so.
   [[nodiscard]] int fetchPrProperties();
-  int fetchCcSchedule();
+  [[nodiscard]] int fetchCcSchedule();
   // Write the held form back at once; 1 when neither form is held.
   [[nodiscard]] int commitPrProperties();
-  int commitCcSchedule();
+  [[nodiscard]] int commitCcSchedule();
   // Reads the allowed-operations word again.
   [[nodiscard]] int readCfgAllowedOps();
   // Reads into the caller's buffer, kept nowhere: patrol-read status (16
   // bytes), schedule status (16), battery status (64), controller time (8).
   [[nodiscard]] int readPrStatus(void* buffer);
-  int readCcStatus(void* buffer);
+  [[nodiscard]] int readCcStatus(void* buffer);
   [[nodiscard]] int readBbuStatus(void* buffer);
-  int readCtrlTime(void* buffer);
+  [[nodiscard]] int readCtrlTime(void* buffer);
 
   // Sets "Policy", "Current" and "Default" of a row of the policies table.
   static void fillPolicyRow(const std::string& policy, const std::string& current,
@@ -126,28 +126,28 @@ class AdapterDataQdx : public AdapterData {
   [[nodiscard]] int infoFlag(std::size_t byte, unsigned bit, T* out);
   int infoValue(std::size_t byte, unsigned bit, int unreadable);
   [[nodiscard]] int infoBits(std::size_t byte, std::uint8_t mask, std::uint8_t* out);
-  int infoByte(std::size_t offset, std::uint8_t* out);
+  [[nodiscard]] int infoByte(std::size_t offset, std::uint8_t* out);
   [[nodiscard]] int infoWord(std::size_t offset, std::uint16_t* out);
-  int infoText(std::size_t offset, std::size_t size, std::string* out);
+  [[nodiscard]] int infoText(std::size_t offset, std::size_t size, std::string* out);
   [[nodiscard]] int propByte(std::size_t offset, std::uint8_t* out);
-  int propWord(std::size_t offset, std::uint16_t* out);
+  [[nodiscard]] int propWord(std::size_t offset, std::uint16_t* out);
   template <class T>
   [[nodiscard]] int propBit(std::size_t offset, unsigned mask, T* out);
-  int setPropByte(std::size_t offset, std::uint8_t value);
+  [[nodiscard]] int setPropByte(std::size_t offset, std::uint8_t value);
   [[nodiscard]] int setPropWord(std::size_t offset, std::uint16_t value);
-  int setPropBits(std::size_t offset, std::uint8_t mask, std::uint32_t value);
+  [[nodiscard]] int setPropBits(std::size_t offset, std::uint8_t mask, std::uint32_t value);
   [[nodiscard]] int imageVersion(const char* name, std::size_t nameLength, std::string* out);
-  int biosByte(std::size_t offset, std::uint8_t* out);
+  [[nodiscard]] int biosByte(std::size_t offset, std::uint8_t* out);
   [[nodiscard]] int setBiosByte(std::size_t offset, std::uint8_t value);
-  int bbuStatusFlag(unsigned bit, std::uint8_t* out);
+  [[nodiscard]] int bbuStatusFlag(unsigned bit, std::uint8_t* out);
   [[nodiscard]] int sendLockKeyText(std::uint32_t opcode, const char* text, std::uint8_t mode);
-  int phyEntry(std::uint32_t index, const std::uint8_t** entry);
+  [[nodiscard]] int phyEntry(std::uint32_t index, const std::uint8_t** entry);
   [[nodiscard]] int writePrField(std::size_t standardOffset, std::size_t compactOffset, std::uint32_t value,
                    std::size_t width);
   [[nodiscard]] int startTime(bool patrolRead, struct tm* out);
-  int aecFilter(std::uint32_t op, std::uint32_t mask, std::uint8_t argument);
+  [[nodiscard]] int aecFilter(std::uint32_t op, std::uint32_t mask, std::uint8_t argument);
   [[nodiscard]] int configPageRequest(std::uint8_t* block, std::uint32_t size);
-  int phyErrorCounters(std::uint32_t phy, void* out, bool pageModel);
+  [[nodiscard]] int phyErrorCounters(std::uint32_t phy, void* out, bool pageModel);
   [[nodiscard]] int twoStepList(std::uint32_t opcode, const std::uint8_t (&mailbox)[12], std::uint32_t firstSize,
                   std::uint32_t entrySize, std::uint32_t headSize, std::uint8_t** out);
   std::uint8_t* ccScheduleBytes() const;

@@ -17,6 +17,7 @@
 #include "cli/services/DocumentTree.h"
 #include "model/request/DriverQdxDPParams.h"
 #include "model/manager/RaidManager.h"
+#include "data/config/RmDataQdx.h"
 #include "cli/services/SizeText.h"
 #include "model/system/SystemVmware.h"
 #include "qdx/QdxBattery.h"
@@ -596,8 +597,17 @@ int AdapterDataQdx::printStatus(json::Object* out) {
   if (int status = fetchCtrlInfo()) return status;
   const std::uint8_t* ci = info();
   static const char* const kStates[] = {"Optimal", "Needs Attention", "Safe-Mode", "Failed"};
-  const int code = manager != nullptr ? manager->getSafeModeCode() : -1;
-  setText(s, "Controller Status", code >= 0 && code < 4 ? kStates[code] : "Unknown");
+  // A status whose reads failed is unknown; the section shows its other rows
+  // and then fails with the read's status.
+  std::uint8_t code = 0;
+  int codeStatus = -1;
+  if (auto* data = manager != nullptr ? dynamic_cast<RmDataQdx*>(manager->getData()) : nullptr) {
+    codeStatus = data->readSafeModeCode(&code);
+  } else if (manager != nullptr) {
+    code = manager->getSafeModeCode();
+    codeStatus = 0;
+  }
+  setText(s, "Controller Status", codeStatus == 0 && code < 4 ? kStates[code] : "Unknown");
   setNumber(s, "Memory Correctable Errors", loadU16(ci + 1492));
   setNumber(s, "Memory Uncorrectable Errors", loadU16(ci + 1494));
   setNumber(s, "ECC Bucket Count", loadU16(ci + 1524));
@@ -620,7 +630,7 @@ int AdapterDataQdx::printStatus(json::Object* out) {
     if (int status = getPersonality(personality)) return status;
     setText(s, "Current Personality", personalityText(personality[0]));
   }
-  return 0;
+  return codeStatus;
 }
 
 int AdapterDataQdx::printBusInfo(json::Object* out) {

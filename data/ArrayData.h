@@ -16,7 +16,7 @@ class ArrayData : public RaidElementData {
 
   // Size of the array in blocks.
   [[nodiscard]] virtual int getSize(std::uint64_t* out) = 0;
-  virtual int getArrayRef(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int getArrayRef(std::uint16_t* out) = 0;
   // How many virtual drives one array may carry, asked of the adapter.
   [[nodiscard]] virtual int getMaxVdPerArray(std::uint8_t* out) = 0;
   // 1 when the configuration holds no record of the array.

@@ -37,9 +37,9 @@ class ArrayDataQdx : public ArrayData {
   // "Span Reference: 0x%.2x\n" with the array reference.
   std::string toString() override;
   [[nodiscard]] int getSize(std::uint64_t* out) override;
-  int getArrayRef(std::uint16_t* out) override;
+  [[nodiscard]] int getArrayRef(std::uint16_t* out) override;
   [[nodiscard]] int getMaxVdPerArray(std::uint8_t* out) override;
-  int isMissing(std::uint8_t* out) override;
+  [[nodiscard]] int isMissing(std::uint8_t* out) override;
   [[nodiscard]] int setSize(std::uint64_t size) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "ambrisol/tests/FakeDriver.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -22,6 +23,11 @@ FakeDriver *FakeDriver::current = nullptr;
 namespace {
 
 constexpr int kFakeNode = 900;
+
+// A fake whose mutexes cannot be made has nothing to offer a test.
+void initMutexOrAbort(pthread_mutex_t *mutex) {
+  if (ABInitMutex(mutex) != AB_SUCCESS) std::abort();
+}
 constexpr int kFakeSdBase = 1000;
 
 uint8_t *hostPointer(uint32_t address) { return reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(address)); }
@@ -154,8 +160,8 @@ FakeDriver::FakeDriver() {
   current = this;
   ABSetOsPort(&kFakePort);
   if (!gSystemMutex) {
-    ABInitMutex(CABSystem_GetMutex(&gABSystem));
-    ABInitMutex(CAenRegistration_GetMutex(&gAenReg));
+    initMutexOrAbort(CABSystem_GetMutex(&gABSystem));
+    initMutexOrAbort(CAenRegistration_GetMutex(&gAenReg));
     gSystemMutex = true;
   }
   InitCtrlGroups();
@@ -188,7 +194,7 @@ void FakeDriver::addController(uint32_t id, bool viaMgmt, uint8_t bus, uint8_t d
   rec.nativeDriverSupport = viaMgmt ? 1 : 0;
   rec.supportFor256LDs = support256 ? 1 : 0;
   rec.mutex = new pthread_mutex_t;
-  ABInitMutex(rec.mutex);
+  initMutexOrAbort(rec.mutex);
   CABSystemAddCtrlChecked(&gABSystem, &rec);
   if (viaMgmt) mgmtNativeDriverHandle[id] = reinterpret_cast<vmk_MgmtUserHandle>(0x1);
 }

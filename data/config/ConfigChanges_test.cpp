@@ -139,7 +139,7 @@ TEST_F(ConfigChangesTest, FreshPlanSizesAndChecksItsArrays) {
   install(plan, {drive(11), drive(15)});
   EXPECT_EQ(plan->isDriveUsable(drive(15)), 1);
   std::uint64_t small = 0;
-  drive(11)->getCoercedSize(&small);
+  ASSERT_EQ(drive(11)->getCoercedSize(&small), 0);
   std::uint64_t maximum = 0;
   ASSERT_EQ(plan->getMaxSize(&maximum), 0);
   EXPECT_EQ(maximum, small & ~std::uint64_t{0x7F});
@@ -172,7 +172,7 @@ TEST_F(ConfigChangesTest, FreshDrivesBecomeOneConfigurationRecord) {
   plan->setStripSize(7);
   plan->setDrivesPerArray(2);
   install(plan, {drive(11), drive(15)});
-  plan->setName("mirror");
+  ASSERT_EQ(plan->setName("mirror"), 0);
   const std::uint64_t request = 20971520;
   plan->setSize(request);
   std::uint64_t resolved = 0;
@@ -231,7 +231,7 @@ TEST_F(ConfigChangesTest, FreeSpacePlanTakesTheGroupsLevelAndSegment) {
   EXPECT_EQ(levels->get(0), 5);
   delete levels;
   plan->setStripSize(7);
-  plan->setFreeSpace(segments->get(0));
+  ASSERT_EQ(plan->setFreeSpace(segments->get(0)), 0);
   std::uint64_t maximum = 0;
   ASSERT_EQ(plan->getMaxSize(&maximum), 0);
   EXPECT_EQ(maximum, 2 * (segments->get(0)->getSize() & ~std::uint64_t{0x7F}));
@@ -271,7 +271,7 @@ TEST_F(ConfigChangesTest, FreeSpaceDriveWithoutTheLargestCount) {
   ASSERT_EQ(plan->getSupportedRaidLevels(&levels, 0), 0);
   delete levels;
   plan->setStripSize(7);
-  plan->setFreeSpace(segments->get(0));
+  ASSERT_EQ(plan->setFreeSpace(segments->get(0)), 0);
   std::uint64_t maximum = 0;
   ASSERT_EQ(plan->getMaxSize(&maximum), 0);
   plan->setSize(10485760);

@@ -103,12 +103,12 @@ TEST(DriveMixRulesTest, MatrixFromTheThreeControllerFlags) {
   };
   for (const Case& c : cases) {
     DriveMixRules rules;
-    rules.fill(c.hddSsd, c.ssdSasSata, c.hddSasSata);
+    ASSERT_EQ(rules.fill(c.hddSsd, c.ssdSasSata, c.hddSasSata), 0);
     for (std::uint8_t a = 0; a < 4; ++a)
       for (std::uint8_t b = 0; b < 4; ++b) EXPECT_EQ(rules.isAllowed(a, b), c.expected[a][b]) << int(a) << int(b);
     EXPECT_EQ(rules.isAllowed(4, 0), 0);
     EXPECT_EQ(rules.isAllowed(0, 7), 0);
-    rules.fill(1, 1, 1);
+    EXPECT_EQ(rules.fill(1, 1, 1), 0);  // filled once: the rules stay
     EXPECT_EQ(rules.isHddSsdMixAllowed(), c.hddSsd);
   }
   EXPECT_EQ(DriveMixRules::driveKind(0, 2), 0);
@@ -159,7 +159,7 @@ TEST(QdxDataRegistryTest, NeverWritesPastItsSlots) {
   EXPECT_EQ(QdxData::release(controllers[3]), 0);
   EXPECT_EQ(QdxData::release(controllers[3]), -1);
   EXPECT_NE(QdxData::getInstance(controllers.back()), nullptr);
-  for (auto* controller : controllers) QdxData::release(controller);
+  for (auto* controller : controllers) EXPECT_EQ(QdxData::release(controller), controller == controllers[3] ? -1 : 0);
   for (std::size_t i = 0; i < controllers.size(); ++i) {
     delete controllers[i];
     delete ids[i];
@@ -354,7 +354,7 @@ TEST_F(ConfigDataTest, SpaceMapGuardsItsDivisions) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);
   Array* array = nullptr;
-  rm->getPdByDeviceId(12)->getArray(&array);
+  ASSERT_EQ(rm->getPdByDeviceId(12)->getArray(&array), 0);
   ASSERT_NE(array, nullptr);
   ArrayList<ArraySpaceInfo*>* map = nullptr;
   EXPECT_EQ(array->getSpaceMap(&map), -1);

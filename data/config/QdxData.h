@@ -45,7 +45,7 @@ class QdxData {
   void clearCache();
 
   [[nodiscard]] int readPdList(QdxPdList** out);
-  int readPdListQuery(QdxPdList** out);
+  [[nodiscard]] int readPdListQuery(QdxPdList** out);
   [[nodiscard]] int readLdList(QdxLdList** out);
   // The cached configuration, read again when refresh is set. A failed read
   // returns its status and caches nothing.
@@ -102,7 +102,7 @@ class QdxData {
  private:
   explicit QdxData(Controller* controller);
   [[nodiscard]] int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
-  int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
+  [[nodiscard]] int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
   [[nodiscard]] int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                         QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
   [[nodiscard]] int readConfigHeader(QdxConfig* header);

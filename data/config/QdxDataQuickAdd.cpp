@@ -30,7 +30,8 @@ constexpr std::uint16_t kStateOnline = 0x18;
 constexpr std::size_t kMaxArrays = 8;
 constexpr std::size_t kMaxRows = 32;
 
-void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
+// A pause cut short by a signal only makes the next try come sooner.
+void systemPause(std::uint32_t seconds) { (void)SystemVmware::getInstance()->sleep(seconds); }
 QdxData::PauseFunction gPause = systemPause;
 
 // Blocks each drive of a span gives for a size; 0 for a level without a rule.
@@ -279,11 +280,10 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
   const bool explicitSize = request->size != 0 && request->size < request->maximumSize;
   const std::uint64_t perArray = explicitSize ? request->size / k : 0;
   std::uint8_t strip = 0, level = 0, current = 0, defaults = 0, secured = 0;
-  plan->getStripSize(&strip);
-  plan->getRaidLevel(&level);
-  plan->getCurrentCachePolicy(&current);
-  plan->getDefaultCachePolicy(&defaults);
-  plan->isSecured(&secured);
+  if ((status = plan->getStripSize(&strip)) != 0 || (status = plan->getRaidLevel(&level)) != 0 ||
+      (status = plan->getCurrentCachePolicy(&current)) != 0 || (status = plan->getDefaultCachePolicy(&defaults)) != 0 ||
+      (status = plan->isSecured(&secured)) != 0)
+    return status;
   std::uint64_t mask = 0;
   getStripMask(strip, &mask);
   const ConfigRecordView view = configView();

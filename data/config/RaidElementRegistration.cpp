@@ -39,13 +39,15 @@ void registerRaidElementCreators() {
   RaidElementFactory* factory = RaidElementFactory::getInstance();
   if (factory == nullptr) return;
   auto* kind = static_cast<RaidElementCreator*>(nullptr);
-  factory->registerCreator(kElementAdapter, makeFunctor(kind, &Adapter::create));
-  factory->registerCreator(kElementPhysicalDrive, makeFunctor(kind, &PhysicalDevice::create));
-  factory->registerCreator(kElementVirtualDrive, makeFunctor(kind, &VirtualDisk::create));
-  factory->registerCreator(kElementArray, makeFunctor(kind, &ArrayHmg::create));
-  factory->registerCreator(kElementDiskGroup, makeFunctor(kind, &DiskGroup::create));
-  factory->registerCreator(kElementSpare, makeFunctor(kind, &Spare::create));
-  factory->registerCreator(kElementSpan, makeFunctor(kind, &Span::create));
+  // A kind left without a creator makes no elements: every request for one
+  // then answers null, which its caller checks.
+  (void)factory->registerCreator(kElementAdapter, makeFunctor(kind, &Adapter::create));
+  (void)factory->registerCreator(kElementPhysicalDrive, makeFunctor(kind, &PhysicalDevice::create));
+  (void)factory->registerCreator(kElementVirtualDrive, makeFunctor(kind, &VirtualDisk::create));
+  (void)factory->registerCreator(kElementArray, makeFunctor(kind, &ArrayHmg::create));
+  (void)factory->registerCreator(kElementDiskGroup, makeFunctor(kind, &DiskGroup::create));
+  (void)factory->registerCreator(kElementSpare, makeFunctor(kind, &Spare::create));
+  (void)factory->registerCreator(kElementSpan, makeFunctor(kind, &Span::create));
   RmDataFactory* rmFactory = RmDataFactory::getInstance();
   if (rmFactory == nullptr) return;
   rmFactory->addCreator(makeFunctor(static_cast<RmDataFactory::Creator*>(nullptr), &RmDataQdx::create));

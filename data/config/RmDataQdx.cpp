@@ -58,7 +58,9 @@ RmData* RmDataQdx::create(Controller* controller) {
 RmDataQdx::RmDataQdx(Controller* controller) : RmData(controller), cache_(QdxData::getInstance(controller)) {}
 
 RmDataQdx::~RmDataQdx() {
-  QdxData::release(controller_);
+  // Only a cache another object already released is not found: nothing is
+  // left to free then.
+  (void)QdxData::release(controller_);
   deleteDrives(drives_);
   delete[] reinterpret_cast<std::uint8_t*>(enclosures_);
 }
@@ -107,6 +109,15 @@ PhysicalDevice* RmDataQdx::findCachedPd(std::uint16_t deviceId) {
     askedIds_.emplace_back(drive, id);
     firstAsked_.emplace(id, i);
     if (id == deviceId) return drive;
+  }
+  return nullptr;
+}
+
+PhysicalDevice* RmDataQdx::findCachedPdMadeFor(std::uint16_t deviceId) {
+  for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount(); ++i) {
+    PhysicalDevice* drive = drives_->get(i);
+    const auto* made = dynamic_cast<const PdIdQdx*>(drive->getId());
+    if (made != nullptr && made->getDeviceId() == deviceId) return drive;
   }
   return nullptr;
 }
@@ -437,7 +448,13 @@ int RmDataQdx::getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetI
       for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
         if (view.arrayRef(a) != entry->spans[s].arrayRef) continue;
         for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
-          if (PhysicalDevice* drive = findCachedPd(view.driveDeviceId(a, row))) list->add(drive);
+          // A member whose record cannot be read (or stands after such a
+          // drive in the cache) is still a member: left out, it went
+          // unseen, and the sector size came from no drive.
+          const std::uint16_t deviceId = view.driveDeviceId(a, row);
+          PhysicalDevice* drive = findCachedPd(deviceId);
+          if (drive == nullptr) drive = findCachedPdMadeFor(deviceId);
+          if (drive != nullptr) list->add(drive);
         }
       }
     }
@@ -479,58 +496,75 @@ int RmDataQdx::buildVdList(ArrayList<VirtualDisk*>** out) {
 }
 
 int RmDataQdx::getSafeModeCode() {
+  std::uint8_t code = 0;
+  const int status = readSafeModeCode(&code);
+  return status != 0 ? status : code;
+}
+
+int RmDataQdx::readSafeModeCode(std::uint8_t* code) {
+  *code = 0;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  buildVdList(&vds);
-  auto freeVds = [&vds]() {
-    if (vds == nullptr) return;
+  const int vdListStatus = buildVdList(&vds);
+  QdxEnclList enclosures = {};
+  const int enclosureStatus = getEnclosureList(&enclosures);
+  const int status = judgeSafeMode(vdListStatus, vds, enclosureStatus, enclosures, code);
+  if (vds != nullptr) {
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) delete vds->get(i);
     delete vds;
-    vds = nullptr;
-  };
-  QdxEnclList enclosures = {};
-  getEnclosureList(&enclosures);
+  }
+  if (status != 0) *code = 0;
+  return status;
+}
+
+// A list, a drive state or a virtual-drive state that cannot be read leaves
+// the code unknown at the step that asks for it: it is never taken as fine.
+int RmDataQdx::judgeSafeMode(int vdListStatus, ArrayList<VirtualDisk*>* vds, int enclosureStatus,
+                             const QdxEnclList& enclosures, std::uint8_t* code) {
   std::uint8_t info[kCtrlInfoSize] = {};
-  int status = cache_->readCtrlInfo(info);
-  int code = 0;
+  if (int status = cache_->readCtrlInfo(info)) return status;
   std::uint16_t memoryErrors = 0;
   std::memcpy(&memoryErrors, info + 1494, 2);
-  if (status != 0) {
-    code = status;
-  } else if ((info[2027] & 0x02) != 0 && (info[1529] & 0x60) == 0x20) {
-    code = 1;
-  } else if ((info[2027] & 0x02) != 0 && (info[1529] & 0x60) == 0x40) {
-    code = 3;
-  } else if ((info[1529] & 0x04) != 0) {
-    code = 2;
-  } else if (memoryErrors != 0) {
-    code = 1;
-  } else {
-    RaidManager* manager = RaidManager::getInstance(controller_);
-    Adapter* adapter = nullptr;
-    std::uint32_t battery = 0;
-    if (manager == nullptr || manager->getAdapter(&adapter) != 0) {
-      code = -1;
-    } else if ((status = adapter->getBatteryState(&battery)) != 0) {
-      code = status;
-    } else if (battery >= 2) {
-      code = 1;
-    } else {
-      const std::uint32_t count = enclosures.count < 32 ? enclosures.count : 32;
-      for (std::uint32_t i = 0; i < count && code == 0; ++i) {
-        if (enclosures.encl[i].fault != 0) code = 1;
-      }
-      for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount() && code == 0; ++i) {
-        std::uint16_t state = 0;
-        if (drives_->get(i)->getFirmwareState(&state) == 0 && (state == 1 || state == 16 || state == 17)) code = 1;
-      }
-      for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount() && code == 0; ++i) {
-        std::uint8_t state = 0;
-        if (vds->get(i)->getState(&state) == 0 && state != 3) code = 1;
-      }
+  const bool failedState = (info[2027] & 0x02) != 0;
+  if (failedState && (info[1529] & 0x60) == 0x20) *code = 1;
+  else if (failedState && (info[1529] & 0x60) == 0x40) *code = 3;
+  else if ((info[1529] & 0x04) != 0) *code = 2;
+  else if (memoryErrors != 0) *code = 1;
+  if (*code != 0) return 0;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return -1;
+  std::uint32_t battery = 0;
+  if (int status = adapter->getBatteryState(&battery)) return status;
+  if (battery >= 2) {
+    *code = 1;
+    return 0;
+  }
+  if (enclosureStatus != 0) return enclosureStatus;
+  const std::uint32_t count = enclosures.count < 32 ? enclosures.count : 32;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (enclosures.encl[i].fault != 0) {
+      *code = 1;
+      return 0;
     }
   }
-  freeVds();
-  return code;
+  for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount(); ++i) {
+    std::uint16_t state = 0;
+    if (int status = drives_->get(i)->getFirmwareState(&state)) return status;
+    if (state == 1 || state == 16 || state == 17) {
+      *code = 1;
+      return 0;
+    }
+  }
+  if (vdListStatus != 0) return vdListStatus;
+  for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount(); ++i) {
+    std::uint8_t state = 0;
+    if (int status = vds->get(i)->getState(&state)) return status;
+    if (state != 3) {
+      *code = 1;
+      return 0;
+    }
+  }
+  return 0;
 }
 
 int RmDataQdx::allVdsOptimal(std::uint8_t* out) {

@@ -35,70 +35,74 @@ class RmDataQdx : public RmData {
   PhysicalDevice* findPdBySlot(EnclSlotId* slot) override;
   PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) override;
   [[nodiscard]] int getPdCount(std::uint16_t* out) override;
-  int countPdsWithTwoFlags(std::uint16_t* out) override;
+  [[nodiscard]] int countPdsWithTwoFlags(std::uint16_t* out) override;
   [[nodiscard]] int countPdsWithThreeFlags(std::uint16_t* out) override;
-  int findVd(VdIdQdx* id, VirtualDisk** out) override;
+  [[nodiscard]] int findVd(VdIdQdx* id, VirtualDisk** out) override;
   [[nodiscard]] int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
-  int getVdCount(std::uint8_t* out) override;
+  [[nodiscard]] int getVdCount(std::uint8_t* out) override;
   [[nodiscard]] int refresh() override;
-  int createAdapterElement(Adapter** out) override;
+  [[nodiscard]] int createAdapterElement(Adapter** out) override;
   [[nodiscard]] int getPdList(ArrayList<PhysicalDevice*>** out) override;
-  int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
   [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
-  int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
+  [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   [[nodiscard]] int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
-  int getConfig(RmCfg** out) override;
+  [[nodiscard]] int getConfig(RmCfg** out) override;
   [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
-  int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
+  [[nodiscard]] int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
-  int clearForeignConfig(std::uint8_t index) override;
+  [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int isSupportedA(std::uint8_t* out) override;
   int isSupportedB(std::uint8_t unused, std::uint8_t* out) override;
   [[nodiscard]] int getJbodPdList(ArrayList<PhysicalDevice*>** out) override;
   std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
   [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;
-  int convertConfig(QdxConfig* record, RmCfg** out) override;
+  [[nodiscard]] int convertConfig(QdxConfig* record, RmCfg** out) override;
   [[nodiscard]] int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
-  int readPdInfo(std::uint16_t deviceId, void* out512) override;
+  [[nodiscard]] int readPdInfo(std::uint16_t deviceId, void* out512) override;
   [[nodiscard]] int getEnclosureList(void* out4616) override;
-  int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
+  [[nodiscard]] int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
+  // The code, or the status of the read that kept it from being known.
   [[nodiscard]] int getSafeModeCode() override;
-  int allVdsOptimal(std::uint8_t* out) override;
+  // The same code and status apart: a firmware status shares its numbers
+  // with the codes.
+  [[nodiscard]] int readSafeModeCode(std::uint8_t* code);
+  [[nodiscard]] int allVdsOptimal(std::uint8_t* out) override;
   [[nodiscard]] int scanDriveList() override;
-  int anyEnclosureFaulty(std::uint8_t* out) override;
+  [[nodiscard]] int anyEnclosureFaulty(std::uint8_t* out) override;
   [[nodiscard]] int countNonOptimalVds(std::uint16_t* out) override;
-  int getConfigRecord(QdxConfig** out) override;
+  [[nodiscard]] int getConfigRecord(QdxConfig** out) override;
   [[nodiscard]] int getEnclosureSummary(void** out) override;
 
   [[nodiscard]] int clearConfig(std::uint8_t force) override;
-  int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) override;
+  [[nodiscard]] int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) override;
   [[nodiscard]] int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
                 std::uint32_t* collected) override;
   [[nodiscard]] int addVdOnFreshDrives(UnConfiguredVd* plan) override;
-  int addVdOnFreeSpace(UnConfiguredVd* plan) override;
+  [[nodiscard]] int addVdOnFreeSpace(UnConfiguredVd* plan) override;
   [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request) override;
-  int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+  [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                     QdxAddVdRequest* request) override;
   [[nodiscard]] int hasOsVds() override;
-  int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) override;
+  [[nodiscard]] int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) override;
   [[nodiscard]] int getSsdCacheMode(std::uint8_t* out) override;
-  int countSsdCacheVds(std::uint8_t* out) override;
+  [[nodiscard]] int countSsdCacheVds(std::uint8_t* out) override;
   [[nodiscard]] int getSsdCacheAssociation(std::uint8_t** out, std::uint8_t targetId) override;
-  int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) override;
+  [[nodiscard]] int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) override;
   [[nodiscard]] int addConfigRaw(QdxConfig* record) override;
-  int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) override;
+  [[nodiscard]] int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) override;
   [[nodiscard]] int getLdListQuery(std::uint8_t** out) override;
-  int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) override;
+  [[nodiscard]] int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) override;
   [[nodiscard]] int vdOperation8(std::uint8_t selector, std::uint8_t** out) override;
-  int vdOperation9(std::uint8_t selector, void* buffer144) override;
+  [[nodiscard]] int vdOperation9(std::uint8_t selector, void* buffer144) override;
   [[nodiscard]] int vdOperationA(std::uint8_t** out) override;
-  int vdCommand1(void* record, std::uint8_t value) override;
+  [[nodiscard]] int vdCommand1(void* record, std::uint8_t value) override;
   [[nodiscard]] int vdCommand2(std::uint8_t** out, std::uint8_t count) override;
-  int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) override;
+  [[nodiscard]] int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) override;
   [[nodiscard]] int vdCommand4(void* record) override;
-  int scanForeignPds(ArrayList<PhysicalDevice*>* list) override;
+  [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list) override;
   [[nodiscard]] int saveConfigToFile(const char* path) override;
-  int restoreConfigFromFile(const char* path) override;
+  [[nodiscard]] int restoreConfigFromFile(const char* path) override;
 
   // A planned virtual-drive element (target id 255, sequence unresolved).
   [[nodiscard]] int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,
@@ -109,7 +113,7 @@ class RmDataQdx : public RmData {
   int computeCachePolicy(UnConfiguredVd* plan, std::uint8_t* out);
   // The record belongs to the caller also when the build fails part way.
   [[nodiscard]] int buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out);
-  int buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out);
+  [[nodiscard]] int buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out);
   // The OS-view hook of the controller; -2 when it fails.
   [[nodiscard]] int notifyOsView(std::uint16_t targetId, std::uint8_t change);
 
@@ -123,6 +127,8 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int createVdElementFromRecord(VdIdQdx* id, VirtualDisk** out, QdxLdConfig* entry);
   PhysicalDevice* createPdElement(PdIdQdx* id);
   PhysicalDevice* findCachedPd(std::uint16_t deviceId);
+  // The cached drive made for a device id, found without reading a record.
+  PhysicalDevice* findCachedPdMadeFor(std::uint16_t deviceId);
   QdxData* getCache() const { return cache_; }
 
  private:
@@ -135,6 +141,9 @@ class RmDataQdx : public RmData {
   // foreign snapshot the snapshot's own copy of it.
   PhysicalDevice* snapshotDrive(std::uint16_t deviceId, RmCfg* config, std::uint8_t foreign);
   [[nodiscard]] int buildVdList(ArrayList<VirtualDisk*>** out);
+  // The steps of readSafeModeCode after the lists were asked for.
+  [[nodiscard]] int judgeSafeMode(int vdListStatus, ArrayList<VirtualDisk*>* vds, int enclosureStatus,
+                                  const QdxEnclList& enclosures, std::uint8_t* code);
 
   QdxData* cache_;
   ArrayList<PhysicalDevice*>* drives_ = nullptr;

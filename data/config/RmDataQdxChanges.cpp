@@ -106,7 +106,8 @@ int RmDataQdx::getLdListQuery(std::uint8_t** out) {
 
 int RmDataQdx::clearConfig(std::uint8_t force) {
   std::uint8_t* associations = nullptr;
-  getSsdCacheAssociation(&associations, 0);
+  // Without a list the host is told of the clear, as with an empty one.
+  (void)getSsdCacheAssociation(&associations, 0);
   int hook = 0;
   if (associations == nullptr || u32At(associations + 4) == 0 || force != 0) hook = notifyOsView(0, kOsViewCleared);
   delete[] associations;
@@ -253,7 +254,7 @@ int RmDataQdx::hasOsVds() {
     if (getVdCount(&count) == 0 && count == 0) return 0;
     return -1;
   }
-  manager->sortVdList(vds);
+  if (int status = manager->sortVdList(vds)) return status;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     const int answer = vds->get(i)->hasOsPartitions();
     if (answer != 0) return answer;

@@ -264,7 +264,7 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
   }
   std::uint8_t target = 0;
   if (findFreeTargetId(&target) != 0) return -1;
-  plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF));
+  if (plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF)) != 0) return -1;
   std::uint8_t cachePolicy = 0, unevenSpans = 0;
   status = computeCachePolicy(plan, &cachePolicy);
   if (status != 0) return status;
@@ -389,7 +389,7 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
   status = adapter->getMaxLdCount(&maximum);
   if (status != 0) return status;
   if (findFreeTargetId(&target) != 0) return target == maximum ? 26 : -1;
-  plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF));
+  if (plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF)) != 0) return -1;
   std::uint8_t cachePolicy = 0, unevenSpans = 0;
   status = computeCachePolicy(plan, &cachePolicy);
   if (status != 0) return status;
@@ -409,8 +409,7 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
   vd->properties.currentPowerSaving = power;
   vd->parameters.piType = pi;
   ArraySpaceInfo* segment = nullptr;
-  plan->getFreeSpace(&segment);
-  if (segment == nullptr) return -1;
+  if (plan->getFreeSpace(&segment) != 0 || segment == nullptr) return -1;
   std::uint64_t requested = 0, mask = 0;
   plan->getSize(&requested);
   plan->getStripMask(&mask);

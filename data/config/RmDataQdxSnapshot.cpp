@@ -91,7 +91,7 @@ PhysicalDevice* RmDataQdx::snapshotDrive(std::uint16_t deviceId, RmCfg* config, 
   if (own == nullptr) return nullptr;
   config->keepDrive(own);
   // Without the cached drive's records the copy reads them when asked.
-  static_cast<PdDataQdx*>(own->getData())->copyRecordsOf(*source);
+  (void)static_cast<PdDataQdx*>(own->getData())->copyRecordsOf(*source);
   return own;
 }
 
@@ -104,11 +104,13 @@ int RmDataQdx::attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref
     PhysicalDevice* drive = snapshotDrive(view.driveDeviceId(a, row), config, foreign);
     if (drive == nullptr) return -1;
     if (foreign != 0) {
-      drive->setConfiguredState(view.driveState(a, row));
-      if (view.driveSequence(a, row) == 0) drive->markConfigSequenceZero();
+      if (int status = drive->setConfiguredState(view.driveState(a, row))) return status;
+      if (view.driveSequence(a, row) == 0) {
+        if (int status = drive->markConfigSequenceZero()) return status;
+      }
     }
-    array->addPhysicalDevice(drive);
-    drive->setArray(array);
+    if (int status = array->addPhysicalDevice(drive)) return status;
+    if (int status = drive->setArray(array)) return status;
   }
   return 0;
 }
@@ -153,7 +155,8 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
         array = createArrayElement(view, index, ref, config);
         if (array == nullptr) return fail(-1);
         arrays->add(array);
-        attachArrayDrives(view, ref, array, config, foreign);
+        // An array short of a drive would misstate its size and members.
+        if (int status = attachArrayDrives(view, ref, array, config, foreign)) return fail(status);
         if (group == nullptr) {
           auto* groupData = new DgData(controller_, new DiskGroupId(groupCounter++));
           group = static_cast<DiskGroup*>(RaidElementFactory::getInstance()->create(kElementDiskGroup, groupData,
@@ -164,10 +167,10 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
           }
           groups->add(group);
         }
-        group->addArray(array);
-        array->setDiskGroup(group);
+        if (int status = group->addArray(array)) return fail(status);
+        if (int status = array->setDiskGroup(group)) return fail(status);
       }
-      array->addVirtualDisk(vd);
+      if (int status = array->addVirtualDisk(vd)) return fail(status);
       auto* spanData = new SpanDataQdx(controller_);
       spanData->setSpanRecord(&entry->spans[s]);
       auto* span = static_cast<Span*>(RaidElementFactory::getInstance()->create(kElementSpan, spanData, controller_));
@@ -175,7 +178,10 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
         delete spanData;
         return fail(-1);
       }
-      span->setArray(array);
+      if (int status = span->setArray(array)) {
+        delete span;
+        return fail(status);
+      }
       if (vd->addSpan(span) != 0) {
         delete span;
         return fail(-1);
@@ -195,15 +201,15 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
     allSpares->add(spare);
     PhysicalDevice* drive = snapshotDrive(entry->deviceId, config, foreign);
     if (drive == nullptr) return fail(-1);
-    drive->setSpare(spare);
-    spare->setPhysicalDevice(drive);
+    if (int status = drive->setSpare(spare)) return fail(status);
+    if (int status = spare->setPhysicalDevice(drive)) return fail(status);
     const std::uint8_t arrayCount = view.spareArrayCount(i);
     if ((entry->spareType & kQdxSpareDedicated) != 0 && arrayCount > 0) {
       for (std::uint8_t k = 0; k < arrayCount; ++k) {
         Array* array = findArray(arrays, entry->arrayRef[k]);
         if (array == nullptr) return fail(-1);
-        array->addDedicatedSpare(spare);
-        spare->addArray(array);
+        if (int status = array->addDedicatedSpare(spare)) return fail(status);
+        if (int status = spare->addArray(array)) return fail(status);
       }
     } else {
       // A spare marked dedicated that names no array guards none: it is
@@ -217,7 +223,9 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
     const int status = vds->get(i)->hasForeignDrive(&foreignDrive);
     if (status != 0) return fail(status);
     if (foreignDrive != 0) {
-      if (auto* data = dynamic_cast<VdDataQdx*>(vds->get(i)->getData())) data->freezeInfo();
+      if (auto* data = dynamic_cast<VdDataQdx*>(vds->get(i)->getData())) {
+        if (int frozen = data->freezeInfo()) return fail(frozen);
+      }
     }
   }
   *out = config;

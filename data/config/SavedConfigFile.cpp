@@ -97,15 +97,16 @@ int SavedConfigFile::read(const char* path) {
   FileIO* io = FileIO::getInstance();
   FileHandle* file = io->open(path, "rb");
   if (file == nullptr) return -1;
+  // Closing a file that was only read loses nothing, whatever it answers.
   long length = -1;
   if (io->seek(file, 0, SEEK_END) == 0) length = io->tell(file);
   if (length < 0 || static_cast<unsigned long>(length) > kMaxFileSize || io->seek(file, 0, SEEK_SET) != 0) {
-    io->close(file);
+    (void)io->close(file);
     return -1;
   }
   std::vector<std::uint8_t> image(static_cast<std::size_t>(length));
   const bool complete = image.empty() || io->read(image.data(), image.size(), 1, file) == 1;
-  io->close(file);
+  (void)io->close(file);
   if (!complete) return -1;
   return parse(image.data(), image.size());
 }

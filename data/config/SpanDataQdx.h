@@ -16,7 +16,7 @@ class SpanDataQdx : public SpanData {
   void setSpanRecord(const QdxSpan* record) { record_ = record; }
   std::string toString() override { return std::string(); }
   [[nodiscard]] int getStartBlock(std::uint64_t* out) override;
-  int getNumBlocks(std::uint64_t* out) override;
+  [[nodiscard]] int getNumBlocks(std::uint64_t* out) override;
 
  private:
   const QdxSpan* record_ = nullptr;
@@ -29,7 +29,7 @@ class SpareDataQdx : public SpareData {
   const QdxSpare* getSpareRecord() const { return record_; }
   std::string toString() override { return std::string(); }
   [[nodiscard]] int hasEnclosureAffinity(std::uint8_t* out) override;
-  int isRevertible(std::uint8_t* out) override;
+  [[nodiscard]] int isRevertible(std::uint8_t* out) override;
 
  private:
   const QdxSpare* record_ = nullptr;

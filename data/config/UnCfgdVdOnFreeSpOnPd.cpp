@@ -195,7 +195,7 @@ int UnCfgdVdOnFreeSpOnPd::computeSizeFor(std::uint64_t request, std::uint64_t* o
   VirtualDisk* vd = firstVd(group_, nullptr, &status);
   if (vd == nullptr) return -1;
   std::uint16_t sectorSize = 0;
-  vd->getSectorSize(&sectorSize);
+  if ((status = vd->getSectorSize(&sectorSize)) != 0) return status;
   if (sectorSize < 512) sectorSize = 512;
   const std::uint64_t minimum = kMinimumBlocks / (sectorSize / 512);
   if (request < minimum) request = minimum;
@@ -207,9 +207,12 @@ int UnCfgdVdOnFreeSpOnPd::computeSizeFor(std::uint64_t request, std::uint64_t* o
   std::uint64_t totalDrives = 0;
   const bool mirror = raidLevel_ == kRaid1 || raidLevel_ == kRaid10;
   if (uneven == 1 && mirror) {
+    // A drive count left out would size every span wrongly.
     for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
       ArrayList<PhysicalDevice*>* drives = nullptr;
-      if (arrays->get(i) != nullptr && arrays->get(i)->getPhysicalDevices(&drives) == 0) totalDrives += drives->getCount();
+      if (arrays->get(i) == nullptr) return -1;
+      if ((status = arrays->get(i)->getPhysicalDevices(&drives)) != 0) return status;
+      if (drives != nullptr) totalDrives += drives->getCount();
     }
   }
   std::uint64_t total = 0;

@@ -20,21 +20,21 @@ class UnCfgdVdOnFreeSpOnPd : public UnConfiguredVd {
 
   // Sets the plan's level to the one level the group allows.
   [[nodiscard]] int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) override;
-  int getResolvedSize(std::uint64_t* out) override;
+  [[nodiscard]] int getResolvedSize(std::uint64_t* out) override;
   [[nodiscard]] int validate(std::uint8_t* out) override;
 
   // The usable free segments of the group's first array (new list and
   // segments owned by the caller).
   [[nodiscard]] int getFreeSpaceList(ArrayList<ArraySpaceInfo*>** out);
-  int setFreeSpace(ArraySpaceInfo* segment);
+  [[nodiscard]] int setFreeSpace(ArraySpaceInfo* segment);
   [[nodiscard]] int getFreeSpace(ArraySpaceInfo** out) const;
   int getDiskGroup(DiskGroup** out) const;
-  [[nodiscard]] int getSlicedCache(std::uint8_t* out) const;
+  int getSlicedCache(std::uint8_t* out) const;
   int setSlicedCache(std::uint8_t value);
   int setPartialCache(std::uint8_t value) { return setSlicedCache(value); }
   int isSecurityMatchRequired() const { return 1; }
   [[nodiscard]] int getMaxSize(std::uint64_t* out);
-  int computeSizeFor(std::uint64_t request, std::uint64_t* out);
+  [[nodiscard]] int computeSizeFor(std::uint64_t request, std::uint64_t* out);
   [[nodiscard]] int readGroupSecurity(std::uint8_t* out);
 
  private:

@@ -53,29 +53,31 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
   ArrayList<PhysicalDevice*>* unconfigured = nullptr;
-  const int status = manager->getUnconfiguredPds(&unconfigured);
+  int status = manager->getUnconfiguredPds(&unconfigured);
   if (status != 0) return status;
   // A second gathering replaces the list of the first.
   delete candidates_;
   candidates_ = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
   if (candidates_ == nullptr) return -1;
-  bool failed = false;
-  for (std::uint16_t i = 0; i < unconfigured->getCount() && !failed; ++i) {
+  // A drive whose operations or fitness cannot be read is neither taken nor
+  // passed over: the gathering ends with the read's status.
+  for (std::uint16_t i = 0; i < unconfigured->getCount() && status == 0; ++i) {
     PhysicalDevice* drive = unconfigured->get(i);
     if (drive == nullptr) {
-      failed = true;
+      status = -1;
       break;
     }
     std::uint32_t progress[8] = {};
-    drive->getOperationProgress(progress);
+    if ((status = drive->getOperationProgress(progress)) != 0) break;
     if ((progress[0] & 0x1F) != 0 || (progress[4] & 0x1F) != 0) continue;
     std::uint8_t usable = 0;
-    if (drive->canBeHotSpare(&usable) == 0 && usable == 1) candidates_->add(drive);
+    if ((status = drive->canBeHotSpare(&usable)) != 0) break;
+    if (usable == 1) candidates_->add(drive);
   }
-  if (failed || candidates_->getCount() == 0) {
+  if (status != 0 || candidates_->getCount() == 0) {
     delete candidates_;
     candidates_ = nullptr;
-    return -1;
+    return status != 0 ? status : -1;
   }
   if (out != nullptr) *out = candidates_;
   return 0;
@@ -94,7 +96,8 @@ std::uint8_t UnCfgdVdOnFreshPd::isDriveUsable(PhysicalDevice* drive) {
   std::uint32_t sasSsd = 0, otherSsd = 0, sasHdd = 0, otherHdd = 0, compatible = 0;
   for (std::uint16_t i = 0; i < candidates_->getCount(); ++i) {
     std::uint8_t ci = 0, cm = 0;
-    if (!driveTypes(candidates_->get(i), &ci, &cm)) continue;
+    // Without every candidate's type the mix cannot be counted: not usable.
+    if (!driveTypes(candidates_->get(i), &ci, &cm)) return 0;
     if (cm != 0) (ci == kInterfaceSas ? sasSsd : otherSsd)++;
     else (ci == kInterfaceSas ? sasHdd : otherHdd)++;
     if (rules.isAllowed(kind, DriveMixRules::driveKind(cm, ci)) == 1) ++compatible;
@@ -231,7 +234,7 @@ int UnCfgdVdOnFreshPd::computeSizeFor(std::uint64_t request, std::uint64_t* out)
       arrays_->get(0)->getCount() == 0 || arrays_->get(0)->get(0) == nullptr)
     return -1;
   std::uint16_t sectorSize = 0;
-  arrays_->get(0)->get(0)->getLogicalSectorSize(&sectorSize);
+  if (int status = arrays_->get(0)->get(0)->getLogicalSectorSize(&sectorSize)) return status;
   if (sectorSize < 512) sectorSize = 512;
   const std::uint64_t minimum = kMinimumBlocks / (sectorSize / 512);
   if (request < minimum) request = minimum;

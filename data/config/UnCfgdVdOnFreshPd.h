@@ -21,21 +21,21 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   ~UnCfgdVdOnFreshPd() override;
 
   [[nodiscard]] int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) override;
-  int getResolvedSize(std::uint64_t* out) override;
+  [[nodiscard]] int getResolvedSize(std::uint64_t* out) override;
   [[nodiscard]] int validate(std::uint8_t* out) override;
 
   // The planned arrays; the caller installs, fills and frees the lists.
   DriveLists** getArrays() { return &arrays_; }
   // Rounded down to an even count for RAID 1 and RAID 10.
-  [[nodiscard]] int setDrivesPerArray(std::uint8_t count);
+  int setDrivesPerArray(std::uint8_t count);
   std::uint8_t getDrivesPerArray() const { return drivesPerArray_; }
   [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
   std::uint8_t isDriveUsable(PhysicalDevice* drive);
   std::uint8_t fitsLastArray(PhysicalDevice* drive);
   [[nodiscard]] int getMaxSize(std::uint64_t* out);
-  int checkArrays(std::uint8_t* valid);
+  [[nodiscard]] int checkArrays(std::uint8_t* valid);
   [[nodiscard]] int getSmallestDriveSize(ArrayList<PhysicalDevice*>* array, std::uint64_t* out);
-  int getSmallestDriveSizeOfAll(std::uint64_t* out);
+  [[nodiscard]] int getSmallestDriveSizeOfAll(std::uint64_t* out);
   [[nodiscard]] int computeSizeFor(std::uint64_t request, std::uint64_t* out);
 
  private:

@@ -31,46 +31,46 @@ class UnConfiguredVd {
 
   // A new list of the level codes possible (caller frees it).
   [[nodiscard]] virtual int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) = 0;
-  virtual int getResolvedSize(std::uint64_t* out) = 0;
+  [[nodiscard]] virtual int getResolvedSize(std::uint64_t* out) = 0;
   [[nodiscard]] virtual int validate(std::uint8_t* out) = 0;
 
   Controller* getController() const { return controller_; }
-  [[nodiscard]] int getRaidLevel(std::uint8_t* out) const;
+  int getRaidLevel(std::uint8_t* out) const;
   int setRaidLevel(std::uint8_t level);
-  [[nodiscard]] int getStripSize(std::uint8_t* out) const;
+  int getStripSize(std::uint8_t* out) const;
   int setStripSize(std::uint8_t exponent);
-  [[nodiscard]] int getStripMask(std::uint64_t* out) const;
+  int getStripMask(std::uint64_t* out) const;
   int getSize(std::uint64_t* out) const;
-  [[nodiscard]] int setSize(std::uint64_t blocks);
+  int setSize(std::uint64_t blocks);
   int getIoPolicy(std::uint8_t* out) const;
-  [[nodiscard]] int setIoPolicy(std::uint8_t value);
+  int setIoPolicy(std::uint8_t value);
   int getReadPolicy(std::uint8_t* out) const;
-  [[nodiscard]] int setReadPolicy(std::uint8_t value);
+  int setReadPolicy(std::uint8_t value);
   int getWritePolicy(std::uint8_t* out) const;
-  [[nodiscard]] int setWritePolicy(std::uint8_t value);
+  int setWritePolicy(std::uint8_t value);
   int getBadBbuWriteCache(std::uint8_t* out) const;
-  [[nodiscard]] int setBadBbuWriteCache(std::uint8_t value);
+  int setBadBbuWriteCache(std::uint8_t value);
   int getDiskCachePolicy(std::uint8_t* out) const;
-  [[nodiscard]] int setDiskCachePolicy(std::uint8_t value);
+  int setDiskCachePolicy(std::uint8_t value);
   int getEmulationType(std::uint8_t* out) const;
-  [[nodiscard]] int setEmulationType(std::uint8_t value);
+  int setEmulationType(std::uint8_t value);
   int getCacheBypass(std::uint8_t* size, std::uint8_t* mode) const;
-  [[nodiscard]] int setCacheBypass(std::uint8_t size, std::uint8_t mode);
+  int setCacheBypass(std::uint8_t size, std::uint8_t mode);
   int getSecured(std::uint8_t* out) const;
-  [[nodiscard]] int setSecured(std::uint8_t value);
+  int setSecured(std::uint8_t value);
   int getPowerSavePolicy(std::uint8_t* out) const;
-  [[nodiscard]] int setPowerSavePolicy(std::uint8_t value);
+  int setPowerSavePolicy(std::uint8_t value);
   int getProtectionInfo(std::uint8_t* out) const;
-  [[nodiscard]] int setProtectionInfo(std::uint8_t value);
+  int setProtectionInfo(std::uint8_t value);
   int getCacheVd(std::uint8_t* out) const;
-  [[nodiscard]] int setCacheVd(std::uint8_t value);
+  int setCacheVd(std::uint8_t value);
   int getCacheKind(std::uint8_t* out) const;
   // Marks a RAID 1E SSD-cache drive (kind 2) whatever the argument.
-  [[nodiscard]] int setProtectedCache(std::uint8_t ignored);
+  int setProtectedCache(std::uint8_t ignored);
   int getExclusiveAccess(std::uint8_t* out) const;
-  [[nodiscard]] int setExclusiveAccess(std::uint8_t value);
+  int setExclusiveAccess(std::uint8_t value);
   int getSliced(std::uint8_t* out) const;
-  [[nodiscard]] int setSliced(std::uint8_t value);
+  int setSliced(std::uint8_t value);
   int getName(const char** out) const;
   // -1 for a name longer than 15 characters; the kept name stays then.
   [[nodiscard]] int setName(const char* name);

@@ -11,6 +11,7 @@
 #include "model/manager/RaidManager.h"
 #include "model/element/Span.h"
 #include "qdx/QdxLdRecords.h"
+#include "qdx/QdxStatus.h"
 
 namespace {
 
@@ -239,7 +240,9 @@ int VdDataQdx::isForceEmulation(std::uint8_t* out) {
 }
 
 int VdDataQdx::getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) {
-  if (properties_ == nullptr) loadPropertiesRecord();
+  if (properties_ == nullptr) {
+    if (int status = loadPropertiesRecord()) return status;
+  }
   if (properties_ == nullptr) return -1;
   *sizeCode = (properties_->cacheBypass >> 2) & 7;
   *modeCode = (properties_->cacheBypass >> 5) & 7;
@@ -375,29 +378,42 @@ int VdDataQdx::countVdPds(std::uint16_t* out) {
   return 0;
 }
 
+int VdDataQdx::memberPresence(PhysicalDevice* drive, bool* present) {
+  std::uint8_t unavailable = 1;
+  if (int status = drive->isInfoUnavailable(&unavailable)) return status;
+  *present = unavailable == 0;
+  if (*present) return 0;
+  std::uint16_t id = 0;
+  const int status = drive->getDeviceId(&id);
+  return status == kQdxStatDeviceNotFound ? 0 : (status != 0 ? status : -1);
+}
+
+// The size is that of the first member there; a member list, or a member
+// there, that cannot be read leaves it unknown: 0 would read as 512 bytes.
 int VdDataQdx::getSectorSize(std::uint16_t* out) {
-  ArrayList<PhysicalDevice*> list(32);
-  memberDrives(&list);
   *out = 0;
+  ArrayList<PhysicalDevice*> list(32);
+  if (int status = memberDrives(&list)) return status;
   for (std::uint16_t i = 0; i < list.getCount(); ++i) {
-    std::uint8_t unavailable = 1;
-    list.get(i)->isInfoUnavailable(&unavailable);
-    if (unavailable != 0) continue;
-    return list.get(i)->getLogicalSectorSize(out);
+    bool present = false;
+    if (int status = memberPresence(list.get(i), &present)) return status;
+    if (present) return list.get(i)->getLogicalSectorSize(out);
   }
   return 0;
 }
 
 int VdDataQdx::getPhysicalSectorExponent(std::uint16_t* out) {
   ArrayList<PhysicalDevice*> list(32);
-  const int status = memberDrives(&list);
+  int status = memberDrives(&list);
   if (status != 0) return status;
   *out = 0;
   for (std::uint16_t i = 0; i < list.getCount(); ++i) {
-    std::uint8_t unavailable = 1;
-    list.get(i)->isInfoUnavailable(&unavailable);
+    bool present = false;
+    if ((status = memberPresence(list.get(i), &present)) != 0) return status;
+    if (!present) continue;
     std::uint8_t exponent = 0;
-    if (unavailable == 0 && list.get(i)->getPhysicalSectorExponent(&exponent) == 0 && exponent != 0) {
+    if ((status = list.get(i)->getPhysicalSectorExponent(&exponent)) != 0) return status;
+    if (exponent != 0) {
       *out = exponent;
       break;
     }
@@ -541,7 +557,7 @@ int VdDataQdx::getCreationDateTime(std::string* date, std::string* time) {
   }
   if (seconds == 0) return -1;
   VdDateTime parts;
-  secondsToDateTime(seconds, &parts);
+  if (int converted = secondsToDateTime(seconds, &parts)) return converted;
   char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d-%02d", parts.day, parts.month, parts.year);
   *date = text;

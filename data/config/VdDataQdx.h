@@ -33,57 +33,57 @@ class VdDataQdx : public VdData {
   std::string toString() override { return printLegacyVdInfo(); }
 
   [[nodiscard]] int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason) override;
-  int getName(const char** out) override;
+  [[nodiscard]] int getName(const char** out) override;
   [[nodiscard]] int getDefaultCachePolicy(std::uint8_t* out) override;
-  int getAccessPolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getAccessPolicy(std::uint8_t* out) override;
   [[nodiscard]] int getDiskCachePolicy(std::uint8_t* out) override;
-  int getCurrentCachePolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getCurrentCachePolicy(std::uint8_t* out) override;
   [[nodiscard]] int getRawRaidLevel(std::uint8_t* out) override;
-  int getRaidLevel(std::uint8_t* out) override;
+  [[nodiscard]] int getRaidLevel(std::uint8_t* out) override;
   [[nodiscard]] int getRaidLevelQualifier(std::uint8_t* out) override;
-  int getSecondaryRaidLevel(std::uint8_t* out) override;
+  [[nodiscard]] int getSecondaryRaidLevel(std::uint8_t* out) override;
   [[nodiscard]] int getStripSizeCode(std::uint8_t* out) override;
-  int getDrivesPerSpan(std::uint8_t* out) override;
+  [[nodiscard]] int getDrivesPerSpan(std::uint8_t* out) override;
   [[nodiscard]] int getSpanDepth(std::uint8_t* out) override;
-  int getState(std::uint8_t* out) override;
+  [[nodiscard]] int getState(std::uint8_t* out) override;
   [[nodiscard]] int isConsistent(std::uint8_t* out) override;
-  int getBgiDisabled(std::uint8_t* out) override;
+  [[nodiscard]] int getBgiDisabled(std::uint8_t* out) override;
   [[nodiscard]] int getProgress(void* out36) override;
-  int getSize(std::uint64_t* out) override;
+  [[nodiscard]] int getSize(std::uint64_t* out) override;
   [[nodiscard]] int getCapacityBreakdown(std::uint64_t* data, std::uint64_t* redundancy) override;
-  int getSpans(ArrayList<Span*>** out) override;
+  [[nodiscard]] int getSpans(ArrayList<Span*>** out) override;
   [[nodiscard]] int getFirstSpanStartBlock(std::uint64_t* out) override;
-  int getSpanNumBlocks(std::uint64_t* out, std::uint8_t index) override;
+  [[nodiscard]] int getSpanNumBlocks(std::uint64_t* out, std::uint8_t index) override;
   [[nodiscard]] int isSecured(std::uint8_t* out) override;
-  int getBadBlockCount(std::uint8_t* out) override;
+  [[nodiscard]] int getBadBlockCount(std::uint8_t* out) override;
   [[nodiscard]] int loadProperties() override;
-  int addSpan(Span* span) override;
+  [[nodiscard]] int addSpan(Span* span) override;
   [[nodiscard]] int freezeInfo() override;
-  int isRecoveryVd() override;
+  [[nodiscard]] int isRecoveryVd() override;
   [[nodiscard]] int getHostAccessBit0(std::uint8_t* out) override;
-  int isExclusiveAccess(std::uint8_t* out) override;
+  [[nodiscard]] int isExclusiveAccess(std::uint8_t* out) override;
   [[nodiscard]] int getHostAccessBit1(std::uint8_t* out) override;
-  int getRecoveryFlag() override;
+  [[nodiscard]] int getRecoveryFlag() override;
   [[nodiscard]] int isSnapshotEnabled() override;
   std::uint8_t isSsdCacheVd() override;
   [[nodiscard]] int getInfoSize(std::uint64_t* out) override;
-  int getDefaultPowerSavingPolicy(std::uint8_t* out) override;
+  [[nodiscard]] int getDefaultPowerSavingPolicy(std::uint8_t* out) override;
   [[nodiscard]] int getCurrentPowerSavingPolicy(std::uint8_t* out) override;
-  int isPiEnabled(std::uint8_t* out) override;
+  [[nodiscard]] int isPiEnabled(std::uint8_t* out) override;
   [[nodiscard]] int getCurrentAccessPolicy(std::uint8_t* out) override;
-  int getAccessBlockFlag(std::uint8_t* out) override;
+  [[nodiscard]] int getAccessBlockFlag(std::uint8_t* out) override;
   [[nodiscard]] int getConfigFlags(std::uint8_t* out) override;
-  int isInitInProgress(std::uint8_t* out) override;
+  [[nodiscard]] int isInitInProgress(std::uint8_t* out) override;
   [[nodiscard]] int isConsistencyCheckInProgress(std::uint8_t* out) override;
-  int isBgiInProgress(std::uint8_t* out) override;
+  [[nodiscard]] int isBgiInProgress(std::uint8_t* out) override;
   [[nodiscard]] int isEraseInProgress(std::uint8_t* out) override;
-  int isReconstructionInProgress(std::uint8_t* out) override;
+  [[nodiscard]] int isReconstructionInProgress(std::uint8_t* out) override;
   [[nodiscard]] int getSectorSize(std::uint16_t* out) override;
-  int getPhysicalSectorExponent(std::uint16_t* out) override;
+  [[nodiscard]] int getPhysicalSectorExponent(std::uint16_t* out) override;
   [[nodiscard]] int secondsToDateTime(std::uint32_t seconds, VdDateTime* out) override;
-  int getCreationDateTime(std::string* date, std::string* time) override;
+  [[nodiscard]] int getCreationDateTime(std::string* date, std::string* time) override;
   [[nodiscard]] int isEmulationDisabled(std::uint8_t* out) override;
-  int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) override;
+  [[nodiscard]] int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) override;
   [[nodiscard]] int isForceEmulation(std::uint8_t* out) override;
   std::uint8_t isExclusiveToPeer() override;
   std::uint8_t isPeerWithoutAccess() override;
@@ -106,10 +106,10 @@ class VdDataQdx : public VdData {
   [[nodiscard]] int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, bool* unnumbered);
   // "RW", "R" or "-": the SSD-cache association mode of a target id.
   [[nodiscard]] int getSscModeText(std::uint8_t targetId, char* out3);
-  int isScheduledCcOn(std::uint8_t* out);
+  [[nodiscard]] int isScheduledCcOn(std::uint8_t* out);
   // Reads the allowed-operations word when the controller offers it.
   [[nodiscard]] int queryAllowedOperations(std::uint8_t* supported);
-  int loadParameters();
+  [[nodiscard]] int loadParameters();
   [[nodiscard]] int loadPropertiesRecord();
   // Members of the virtual drive (through the RAID manager).
   [[nodiscard]] int countVdPds(std::uint16_t* out);
@@ -127,17 +127,21 @@ class VdDataQdx : public VdData {
   // Gives up the information record held (info_ null after it).
   void releaseInfo();
   [[nodiscard]] int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
-  int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
+  [[nodiscard]] int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
   [[nodiscard]] int memberDrives(ArrayList<PhysicalDevice*>* list);
+  // Whether a member drive is there: 0 and false for one the controller
+  // reports does not exist (a missing member), the read's status for one
+  // that is there but cannot be read.
+  [[nodiscard]] static int memberPresence(PhysicalDevice* drive, bool* present);
   // The virtual drive's reference word: target id, 0, sequence value.
   std::uint32_t referenceWord() const;
   std::uint8_t targetByte() const;
   [[nodiscard]] int referenceCommand(std::uint32_t opcode, std::uint8_t byte4);
-  int markedSetter(std::uint8_t QdxVdProperties::*field, std::uint8_t value);
+  [[nodiscard]] int markedSetter(std::uint8_t QdxVdProperties::*field, std::uint8_t value);
   [[nodiscard]] int hostAccessBit(int bit, std::uint8_t value);
-  int allowedBit(std::uint8_t* out, int bit, bool inverted);
+  [[nodiscard]] int allowedBit(std::uint8_t* out, int bit, bool inverted);
   [[nodiscard]] int readVdInfo(std::uint32_t target, QdxLdInfo* record);
-  int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
+  [[nodiscard]] int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
                    std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
                    std::uint32_t* heldLength = nullptr);
   [[nodiscard]] int buildTableRow(json::Object& row, bool alternative);

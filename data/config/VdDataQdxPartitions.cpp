@@ -36,7 +36,7 @@ T valueAt(const std::uint8_t* at) {
 
 int VdDataQdx::readBlocks(void* buffer, std::uint32_t first, int count) {
   std::uint16_t sectorSize = 0;
-  getSectorSize(&sectorSize);
+  if (int status = getSectorSize(&sectorSize)) return status;
   if (sectorSize == 0) sectorSize = 512;
   if (info_ == nullptr || buffer == nullptr || count < 0) return -1;
   const std::uint64_t blocks = info_->sizeInBlocks;

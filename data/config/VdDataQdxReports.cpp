@@ -174,16 +174,20 @@ std::string VdDataQdx::printLegacyVdInfo() {
   const QdxVdParameters params = *parameters_;
   const QdxLdInfo info = *info_;
   const std::string name(props.name, strnlen(props.name, sizeof props.name));
+  // A sector size, level or capacity that cannot be read would show a wrong
+  // size or level: the report is then empty, as for its other failed reads.
   std::uint16_t sectorSize = 0;
-  getSectorSize(&sectorSize);
+  std::uint8_t level = 0;
+  if (getSectorSize(&sectorSize) != 0 || getRaidLevel(&level) != 0) {
+    delete[] associations;
+    return std::string();
+  }
   std::string text;
   char line[256];
   auto append = [&text, &line](const char* format, auto... args) {
     std::snprintf(line, sizeof line, format, args...);
     text += line;
   };
-  std::uint8_t level = 0;
-  getRaidLevel(&level);
 
   if (params.ssdCacheType == 1 || params.ssdCacheType == 2) {
     text += adapter->isDffSupported() == 1 ? "Jasko Cache Drive Type: JaskoVelmaraz \n"
@@ -218,7 +222,10 @@ std::string VdDataQdx::printLegacyVdInfo() {
   std::uint64_t size = 0;
   std::uint64_t parity = 0;
   if (recovery) size = info.sizeInBlocks;
-  else getCapacityBreakdown(&size, &parity);
+  else if (getCapacityBreakdown(&size, &parity) != 0) {
+    delete[] associations;
+    return std::string();
+  }
   std::uint16_t exponent = 0;
   if (getPhysicalSectorExponent(&exponent) != 0) {
     delete[] associations;
@@ -377,10 +384,12 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   PhysicalDevice* legendDrive = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
-    std::uint8_t unavailable = 0;
-    status = drive->isInfoUnavailable(&unavailable);
+    // A member that is not there is passed over; one that cannot be read
+    // ends the report, so no drive is missing from its rows unseen.
+    bool present = false;
+    status = memberPresence(drive, &present);
     if (status != 0) return status;
-    if (unavailable != 0) continue;
+    if (!present) continue;
     json::Object row;
     status = drive->showDriveTableRow(row);
     if (status != 0) return status;
@@ -402,11 +411,11 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     rows["Strip Size"] = text(stripText(value));
   }
   if (info_ != nullptr) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
+  // A row whose read fails is left out rather than shown with a guess.
   std::uint8_t emulated = 0;
   if (adapter->isEmulatedDrivesSupported(&emulated) == 0 && emulated != 0) {
     std::uint16_t exponent = 0;
-    getPhysicalSectorExponent(&exponent);
-    rows["VD has Emulated PD"] = text(exponent != 0 ? "Yes" : "No");
+    if (getPhysicalSectorExponent(&exponent) == 0) rows["VD has Emulated PD"] = text(exponent != 0 ? "Yes" : "No");
   }
   std::uint8_t uneven = 0, level = 0, depth = 0, perSpan = 0;
   if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
@@ -415,18 +424,19 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   if (status == 0) status = getRaidLevel(&level);
   if (status != 0) return status;
   std::uint16_t memberCount = 0;
-  countVdPds(&memberCount);
-  const bool notApplicable = uneven == 1 && level == 1 && memberCount > 2;
-  if (notApplicable) {
-    rows["Span Depth"] = text("N/A");
-    rows["Number of Drives Per Span"] = text("N/A");
-  } else {
-    rows["Span Depth"] = number(depth);
-    rows["Number of Drives Per Span"] = number(perSpan);
+  const bool countMatters = uneven == 1 && level == 1;
+  if (!countMatters || countVdPds(&memberCount) == 0) {
+    if (countMatters && memberCount > 2) {
+      rows["Span Depth"] = text("N/A");
+      rows["Number of Drives Per Span"] = text("N/A");
+    } else {
+      rows["Span Depth"] = number(depth);
+      rows["Number of Drives Per Span"] = number(perSpan);
+    }
   }
   std::uint8_t defaultPolicy = 0;
-  getDefaultCachePolicy(&defaultPolicy);
-  rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
+  if (getDefaultCachePolicy(&defaultPolicy) == 0)
+    rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
   status = getDiskCachePolicy(&value);
   if (status != 0) return status;
   rows["Disk Cache Policy"] = text(value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : "Disabled");
@@ -437,8 +447,9 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   status = adapter->isPiSupported(&pi);
   if (status != 0) return status;
   std::uint8_t piType = 0;
-  withParameters(&piType, &QdxVdParameters::piType);
-  rows["Data Protection"] = text(pi == 0 ? "None" : piType != 0 ? "Enabled" : "Disabled");
+  if (pi == 0) rows["Data Protection"] = text("None");
+  else if (withParameters(&piType, &QdxVdParameters::piType) == 0)
+    rows["Data Protection"] = text(piType != 0 ? "Enabled" : "Disabled");
   QdxVdProgress progress{};
   status = getProgress(&progress);
   if (status != 0) return status;
@@ -464,8 +475,8 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   }
   rows["Active Operations"] = text(operations);
   std::uint8_t access = 0;
-  getAccessPolicy(&access);
-  rows["Exposed to OS"] = text(cacheVd || isRecoveryVd() == 1 || access == 15 || access == 14 ? "No" : "Yes");
+  if (cacheVd || isRecoveryVd() == 1) rows["Exposed to OS"] = text("No");
+  else if (getAccessPolicy(&access) == 0) rows["Exposed to OS"] = text(access == 15 || access == 14 ? "No" : "Yes");
   std::uint8_t* associated = nullptr;
   const int associatedStatus = getAssociatedVds(&associated);
   std::uint32_t associatedCount = 0;
@@ -483,10 +494,9 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   rows["Creation Date"] = text(date);
   rows["Creation Time"] = text(time);
   std::uint8_t nodes = 0;
-  adapter->getMaxControllerNodes(&nodes);
   std::uint8_t hostAccess = 0;
-  withProperties(&hostAccess, &QdxVdProperties::hostAccess);
-  if (nodes > 1) {
+  const bool hostAccessRead = withProperties(&hostAccess, &QdxVdProperties::hostAccess) == 0;
+  if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1 && hostAccessRead) {
     const std::uint8_t peer = info_ != nullptr ? info_->peerFlags : 0;
     rows["Host Access Policy"] =
         text(hostAccess & 0x04 ? (peer & 0x04 ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
@@ -503,26 +513,24 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   const bool mfcHeld = adapter->getMfcDefaultsBit66_2Clear(&bit66Clear) == 0;
   if (mfcHeld) {
     std::uint8_t force512e = 0, forced = 0, disabled = 0;
-    adapter->isForceTo512eSupported(&force512e);
-    isForceEmulation(&forced);
-    isEmulationDisabled(&disabled);
-    if (force512e != 0 && forced != 0) {
+    const bool read = adapter->isForceTo512eSupported(&force512e) == 0 && isForceEmulation(&forced) == 0 &&
+                      isEmulationDisabled(&disabled) == 0 && hostAccessRead;
+    if (read && force512e != 0 && forced != 0) {
       if (emulated != 0 && (hostAccess & 0x20) != 0) rows["Emulation type"] = text("512E-force");
-    } else {
+    } else if (read) {
       rows["Emulation type"] = text(emulated == 1 && bit66Clear == 0 && disabled == 1 ? "None" : "default");
     }
   }
-  std::uint8_t bypassSupported = 0;
-  adapter->isVdCacheBypassSupported(&bypassSupported);
-  std::uint8_t cacheType = 0;
-  getSsdCacheType(&cacheType);
+  std::uint8_t bypassSupported = 0, cacheType = 0;
+  const bool bypassKnown =
+      adapter->isVdCacheBypassSupported(&bypassSupported) == 0 && getSsdCacheType(&cacheType) == 0;
   std::uint16_t sscSize = 0;
   status = adapter->getCurrentSscSize(&sscSize);
   if (status != 0) {
     delete[] associated;
     return status;
   }
-  bool bypassRows = mfcHeld && bypassSupported != 0 && cacheType == 0;
+  bool bypassRows = mfcHeld && bypassKnown && bypassSupported != 0 && cacheType == 0;
   if (bypassRows && sscSize != 0 && associatedStatus == 0) {
     for (std::uint32_t i = 0; i < associatedCount; ++i) {
       if (associated[11 + i] == target) bypassRows = false;
@@ -551,8 +559,8 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     }
   }
   std::uint8_t notReady = 0;
-  withParameters(&notReady, &QdxVdParameters::notReadyForOs);
-  rows["Is LD Ready for OS Requests"] = text(notReady != 0 ? "No" : "Yes");
+  if (withParameters(&notReady, &QdxVdParameters::notReadyForOs) == 0)
+    rows["Is LD Ready for OS Requests"] = text(notReady != 0 ? "No" : "Yes");
   if (info_ != nullptr) {
     std::string naa;
     char hex[4];

@@ -118,7 +118,8 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   if (alternative && adapter->getOem(&oem) != 0) oem = 0;
 
   std::uint8_t cacheType = 0;
-  getSsdCacheType(&cacheType);
+  status = getSsdCacheType(&cacheType);
+  if (status != 0) return status & 0xFF;
   std::string type;
   if (isSsdCacheVd() != 0) {
     if (cacheType == 2) type = "R1-EC";
@@ -127,7 +128,8 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
     type = std::string("Rec") + digits;
   } else {
     std::uint8_t flags = 0;
-    withParameters(&flags, &QdxVdParameters::typeFlags);
+    status = withParameters(&flags, &QdxVdParameters::typeFlags);
+    if (status != 0) return status & 0xFF;
     type = std::string((flags & 1) != 0 && allDrivesAreFlashDevices() == 1 ? "Jasko" : "RAID") + digits;
   }
   row["TYPE"] = text(type);
@@ -137,7 +139,8 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   if (status != 0) return status & 0xFF;
   row["State"] = text(stateWord(state));
   std::uint8_t access = 0;
-  getCurrentAccessPolicy(&access);
+  status = getCurrentAccessPolicy(&access);
+  if (status != 0) return status & 0xFF;
   row["Access"] = text(accessWord(access));
   std::uint8_t consistent = 0;
   status = isConsistent(&consistent);
@@ -195,12 +198,16 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
     }
     blocks = info_->sizeInBlocks;
   } else {
-    getSize(&blocks);
+    // A partial sum or a sector size that could not be read would show a
+    // wrong size: the row ends there.
+    status = getSize(&blocks);
+    if (status != 0) return status & 0xFF;
   }
   std::uint64_t kb = blocks / 2;
   if (!alternative) {
     std::uint16_t sectorSize = 0;
-    getSectorSize(&sectorSize);
+    status = getSectorSize(&sectorSize);
+    if (status != 0) return status & 0xFF;
     if (sectorSize != 0 && sectorSize != 512) kb = blocks * (sectorSize / 1024);
   }
   row["Size"] = text(kbText(kb));
@@ -233,7 +240,7 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return -1;
   const char* name = nullptr;
-  getName(&name);
+  if ((status = getName(&name)) != 0) return status;
   const std::string nameText(name != nullptr ? name : "", name != nullptr ? strnlen(name, 16) : 0);
   std::uint8_t cacheType = parameters_->ssdCacheType;
   if (cacheType == 1 || cacheType == 2) {
@@ -265,6 +272,7 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
                                                    : "Optimal");
   std::uint8_t level = 0;
   status = getRaidLevel(&level);
+  if (status != 0) return status;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%d,%d,%d ", level, parameters_->secondaryRaidLevel,
                 parameters_->raidLevelQualifier);
@@ -274,7 +282,8 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
     blocks = info_->sizeInBlocks;
   } else {
     std::uint64_t redundancy = 0;
-    getCapacityBreakdown(&blocks, &redundancy);
+    status = getCapacityBreakdown(&blocks, &redundancy);
+    if (status != 0) return status;
   }
   object["Size"] = text(kbText(blocks / 2));
   const std::uint8_t code = parameters_->stripSizeCode;

@@ -161,16 +161,16 @@ TEST_F(DriveDataTest, DedicatedHotSpareReachesArrayVirtualDriveAndReports) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);
   Array* dataArray = nullptr;
-  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_EQ(rm->getPdByDeviceId(12)->getArray(&dataArray), 0);
   ASSERT_NE(dataArray, nullptr);
   ArrayList<Array*> arrays;
   arrays.add(dataArray);
   ASSERT_EQ(rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 1), 0);
 
   ASSERT_EQ(rm->refresh(), 0);
-  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_EQ(rm->getPdByDeviceId(12)->getArray(&dataArray), 0);
   ArrayList<Spare*>* dedicated = nullptr;
-  dataArray->getDedicatedSpares(&dedicated);
+  ASSERT_EQ(dataArray->getDedicatedSpares(&dedicated), 0);
   ASSERT_NE(dedicated, nullptr);
   ASSERT_EQ(dedicated->getCount(), 1);
   Spare* spare = dedicated->get(0);
@@ -180,9 +180,9 @@ TEST_F(DriveDataTest, DedicatedHotSpareReachesArrayVirtualDriveAndReports) {
   EXPECT_EQ(static_cast<const json::TrivialType_T<std::string>&>(
                 static_cast<const json::Object&>(info)["Dedicated Array(s)"]).value(), "1");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  dataArray->getVirtualDisks(&vds);
+  ASSERT_EQ(dataArray->getVirtualDisks(&vds), 0);
   ArrayList<Spare*>* vdSpares = nullptr;
-  vds->get(0)->getSpares(&vdSpares);
+  ASSERT_EQ(vds->get(0)->getSpares(&vdSpares), 0);
   ASSERT_NE(vdSpares, nullptr);
   EXPECT_EQ(vdSpares->getCount(), 1);
   // Not a global spare.
@@ -192,8 +192,8 @@ TEST_F(DriveDataTest, DedicatedHotSpareReachesArrayVirtualDriveAndReports) {
 
   ASSERT_EQ(rm->getPdByDeviceId(15)->removeHotSpare(), 0);
   ASSERT_EQ(rm->refresh(), 0);
-  rm->getPdByDeviceId(12)->getArray(&dataArray);
-  dataArray->getDedicatedSpares(&dedicated);
+  ASSERT_EQ(rm->getPdByDeviceId(12)->getArray(&dataArray), 0);
+  ASSERT_EQ(dataArray->getDedicatedSpares(&dedicated), 0);
   EXPECT_EQ(dedicated, nullptr);
 }
 
@@ -201,7 +201,7 @@ TEST_F(DriveDataTest, ASpareForAnArrayWhoseReferenceCannotBeReadIsNotSent) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);
   Array* dataArray = nullptr;
-  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_EQ(rm->getPdByDeviceId(12)->getArray(&dataArray), 0);
   ASSERT_NE(dataArray, nullptr);
   // An array the configuration holds no record of: its reference is unknown,
   // and no other array's (reference 0, say) may stand in for it.
@@ -225,7 +225,7 @@ TEST_F(DriveDataTest, ADedicatedSpareForMoreArraysThanItsRecordHoldsIsNotSent) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);
   Array* dataArray = nullptr;
-  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_EQ(rm->getPdByDeviceId(12)->getArray(&dataArray), 0);
   ASSERT_NE(dataArray, nullptr);
   ArrayList<Array*> arrays;
   for (int i = 0; i < 17; ++i) arrays.add(dataArray);
@@ -234,7 +234,7 @@ TEST_F(DriveDataTest, ADedicatedSpareForMoreArraysThanItsRecordHoldsIsNotSent) {
   EXPECT_TRUE(dcmds(0x04040000).empty());
 
   arrays.remove(16);
-  rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 0);
+  ASSERT_EQ(rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 0), 0);
   const auto sent = dcmds(0x04040000);
   ASSERT_EQ(sent.size(), 1u);
   // The count at byte 7, then sixteen references (bytes 8-39), the last

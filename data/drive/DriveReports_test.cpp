@@ -432,9 +432,9 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfADrive) {
             "Other Error Count: 0\nPredictive Failure Count: 0\nLast Predictive Failure Event Seq Number: 0\n"
             "PD Type: SAS\n\n");
   std::uint64_t sizes[3] = {};
-  pd->getRawSize(&sizes[0]);
-  pd->getNonCoercedSize(&sizes[1]);
-  pd->getCoercedSize(&sizes[2]);
+  ASSERT_EQ(pd->getRawSize(&sizes[0]), 0);
+  ASSERT_EQ(pd->getNonCoercedSize(&sizes[1]), 0);
+  ASSERT_EQ(pd->getCoercedSize(&sizes[2]), 0);
   const std::string state = pd->getFirmwareStateText();
   EXPECT_EQ(state.substr(0, state.find("Device Firmware Level")),
             "Raw Size: " + drivetext::sizeWithSectors(sizes[0], 512) + "\nNon Coerced Size: " +
@@ -456,10 +456,10 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfADrive) {
 
   // A state override replaces the state and hides the foreign state.
   PdDataQdx* foreign = data(18);
-  foreign->setStateOverride(0x18);
+  ASSERT_EQ(foreign->setStateOverride(0x18), 0);
   EXPECT_NE(foreign->getFirmwareStateText().find("Firmware state: Online, Spun Up\n"), std::string::npos);
   EXPECT_NE(foreign->getSecurityAndSpeedText().find("Foreign State: None \n"), std::string::npos);
-  foreign->setStateOverride(0xFFFF);
+  ASSERT_EQ(foreign->setStateOverride(0xFFFF), 0);
   EXPECT_NE(foreign->getSecurityAndSpeedText().find(
                 "Foreign State: Foreign \nForeign Secure: Drive is not secured by a foreign lock key\n"),
             std::string::npos);

@@ -49,7 +49,7 @@ class ExtEnclList {
   // Rebuilds the list from the controller; 0, or -1 (previous list kept)
   // when the controller's adapter or multipath bit cannot be had.
   [[nodiscard]] int refresh(Controller* controller, bool keepAllPaths);
-  int refreshSecond(Controller* controller);
+  [[nodiscard]] int refreshSecond(Controller* controller);
 
   std::uint8_t getCount() const { return count_; }
   std::uint8_t getSecondCount() const { return secondCount_; }
@@ -59,10 +59,10 @@ class ExtEnclList {
   // The index must be below the count of the list concerned; an index
   // outside answers -1 and leaves out untouched.
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) const;
-  int getEnclosureType(std::uint8_t index, std::uint16_t* out) const;
+  [[nodiscard]] int getEnclosureType(std::uint8_t index, std::uint16_t* out) const;
   std::uint8_t isEnclosureFaulty(std::uint8_t index) const;
   [[nodiscard]] int getEntry(std::uint8_t index, QdxExtEnclEntry** out) const;
-  int getSecondEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) const;
+  [[nodiscard]] int getSecondEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) const;
   [[nodiscard]] int getSecondEntry(std::uint8_t index, QdxExtEnclEntry** out) const;
 
  private:

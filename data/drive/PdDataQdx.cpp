@@ -472,7 +472,7 @@ int PdDataQdx::getEnclosureConnectorName(std::string* out, std::uint8_t force) {
 int PdDataQdx::getEnclosureConnectorByte(std::uint8_t* out) {
   if (isEnclosureConnectorValid() != 1) return -1;
   std::uint8_t index = 0xFF;
-  enclosureAttribute(EnclosureAttribute::kConnectorIndex, 0, &index, nullptr);
+  if (enclosureAttribute(EnclosureAttribute::kConnectorIndex, 0, &index, nullptr) != 0) return -1;
   Adapter* adapter = nullptr;
   if (getAdapter(&adapter) != 0) return -1;
   return adapter->getConnectorEntryByte8(index, out) == 0 ? 0 : -1;
@@ -564,14 +564,21 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
     for (j = 0; j < arrays->getCount() && !found; ++j) {
       Array* array = arrays->get(j);
       if (array == nullptr) return 255;
+      // The drive count and level decide whether span and arm are exact: a
+      // read that fails ends the search as the other reads here do. An
+      // array holding no virtual drive has no list (-1).
       ArrayList<VirtualDisk*>* vds = nullptr;
       if (array->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0) {
         VirtualDisk* vd = vds->get(0);
         if (vd == nullptr) return 255;
-        vd->getRaidLevel(&raidLevel);
+        status = vd->getRaidLevel(&raidLevel);
+        if (status != 0) return static_cast<std::uint8_t>(status);
         const auto* id = dynamic_cast<const VdId*>(vd->getId());
         ArrayList<PhysicalDevice*> members(32);
-        if (id != nullptr) manager->getPdsOfVd(&members, static_cast<std::uint8_t>(id->getTargetId()));
+        if (id != nullptr) {
+          status = manager->getPdsOfVd(&members, static_cast<std::uint8_t>(id->getTargetId()));
+          if (status != 0) return static_cast<std::uint8_t>(status);
+        }
         if (members.getCount() > 0) vdDriveCount = members.getCount();
       }
       if (uneven != 0 && vdDriveCount > 2 && raidLevel == 1) exactFlag = 0;
@@ -580,6 +587,8 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
       if (status != 0) return static_cast<std::uint8_t>(status);
       if (drives == nullptr) return 255;
       for (k = 0; k < drives->getCount(); ++k) {
+        // A member that cannot be read (the row of a missing drive) is not
+        // this drive, whose record is held; the rows keep their places.
         std::uint16_t id = 0;
         if (drives->get(k)->getDeviceId(&id) == 0 && id == info_->deviceId) {
           found = true;

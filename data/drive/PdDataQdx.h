@@ -71,10 +71,10 @@ class PdDataQdx : public PdData {
   std::string toString() override { return printLegacyPdInfo(); }
   std::string printLegacyPdInfo() override;
   [[nodiscard]] int showDriveTableRow(json::Object& row) override;
-  int printPdDetails(json::Object& response) override;
+  [[nodiscard]] int printPdDetails(json::Object& response) override;
   std::string getDriveTableLegend() override;
   [[nodiscard]] int showHealthInfo(json::Object& response) override;
-  int collectEventLogs(json::Object& response, const std::string& prefix) override;
+  [[nodiscard]] int collectEventLogs(json::Object& response, const std::string& prefix) override;
   [[nodiscard]] int runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
                         json::Object& response) override;
   [[nodiscard]] int readSmartDataBlock(void* buffer, std::uint32_t length) override;
@@ -85,73 +85,73 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int hasPartitions() override;
 
   [[nodiscard]] int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,    std::uint32_t* reason) override;
-  int getModelDigit(std::uint8_t* out) override;
+  [[nodiscard]] int getModelDigit(std::uint8_t* out) override;
   [[nodiscard]] int setFirmwareState(std::uint16_t state) override;
-  int getEnclosureIndex(std::uint8_t* out) override;
+  [[nodiscard]] int getEnclosureIndex(std::uint8_t* out) override;
   [[nodiscard]] int getEnclosureDeviceId(std::uint16_t* out) override;
-  int getSlotNumber(std::uint8_t* out) override;
+  [[nodiscard]] int getSlotNumber(std::uint8_t* out) override;
   [[nodiscard]] int getSequenceNumber(std::uint16_t* out) override;
-  int getDeviceId(std::uint16_t* out) override;
+  [[nodiscard]] int getDeviceId(std::uint16_t* out) override;
   [[nodiscard]] int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) override;
-  int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) override;
+  [[nodiscard]] int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) override;
   [[nodiscard]] int getEnclosureConnectorName(std::string* out, std::uint8_t force) override;
   std::uint8_t isEnclosureConnectorValid() override;
   std::uint8_t isEnclosureByteUnset() override;
   std::uint8_t isWidePortCapable() override;
   [[nodiscard]] int getMediaErrorCount(std::uint32_t* out) override;
-  int getOtherErrorCount(std::uint32_t* out) override;
+  [[nodiscard]] int getOtherErrorCount(std::uint32_t* out) override;
   [[nodiscard]] int getPredictiveFailureCount(std::uint32_t* out) override;
-  int getLastPredictiveFailureSeq(std::uint32_t* out) override;
+  [[nodiscard]] int getLastPredictiveFailureSeq(std::uint32_t* out) override;
   [[nodiscard]] int getRawSize(std::uint64_t* out) override;
-  int getNonCoercedSize(std::uint64_t* out) override;
+  [[nodiscard]] int getNonCoercedSize(std::uint64_t* out) override;
   [[nodiscard]] int getCoercedSize(std::uint64_t* out) override;
-  int getFirmwareState(std::uint16_t* out) override;
+  [[nodiscard]] int getFirmwareState(std::uint16_t* out) override;
   [[nodiscard]] int getSasAddresses(const std::uint64_t** out) override;
-  int getInquiryData(const std::uint8_t** out) override;
+  [[nodiscard]] int getInquiryData(const std::uint8_t** out) override;
   [[nodiscard]] int getSecurityKeyId(std::string* out) override;
-  int startRebuild() override;
+  [[nodiscard]] int startRebuild() override;
   [[nodiscard]] int stopRebuild() override;
-  int startClear() override;
+  [[nodiscard]] int startClear() override;
   [[nodiscard]] int stopClear() override;
-  int startLocate(std::uint16_t argument) override;
+  [[nodiscard]] int startLocate(std::uint16_t argument) override;
   [[nodiscard]] int stopLocate() override;
-  int spinUpForConfiguration() override;
+  [[nodiscard]] int spinUpForConfiguration() override;
   [[nodiscard]] int reservedOperation() override;
-  int markMissing() override;
+  [[nodiscard]] int markMissing() override;
   [[nodiscard]] int spinDown() override;
-  int spinUp() override;
+  [[nodiscard]] int spinUp() override;
   [[nodiscard]] int getOperationProgress(void* out32) override;
-  int getDpmStatHeader(std::uint8_t type, void* out56) override;
+  [[nodiscard]] int getDpmStatHeader(std::uint8_t type, void* out56) override;
   [[nodiscard]] int getDpmStatData(std::uint8_t type, void* out) override;
-  int getScsiDeviceType(std::uint8_t* out) override;
+  [[nodiscard]] int getScsiDeviceType(std::uint8_t* out) override;
   [[nodiscard]] int getAtaIdentifyData(void* out512) override;
   int isInfoUnavailable(std::uint8_t* out) override;
   [[nodiscard]] int getInterfaceType(std::uint8_t* out) override;
-  int getMediaType(std::uint8_t* out) override;
+  [[nodiscard]] int getMediaType(std::uint8_t* out) override;
   [[nodiscard]] int getLogicalSectorSize(std::uint16_t* out) override;
-  int getPhysicalSectorExponent(std::uint8_t* out) override;
+  [[nodiscard]] int getPhysicalSectorExponent(std::uint8_t* out) override;
   [[nodiscard]] int getDeviceSpeed(std::uint8_t* out) override;
-  int getPartnerDrive(PhysicalDevice** out) override;
+  [[nodiscard]] int getPartnerDrive(PhysicalDevice** out) override;
   [[nodiscard]] int getLinkSpeed(std::uint8_t* out) override;
-  int getNotCertified(std::uint8_t* out) override;
+  [[nodiscard]] int getNotCertified(std::uint8_t* out) override;
   [[nodiscard]] int getNotSupported(std::uint8_t* out) override;
-  int removeHotSpare() override;
+  [[nodiscard]] int removeHotSpare() override;
   [[nodiscard]] int makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, std::uint8_t enclosureAffinity) override;
-  int canBeHotSpare(std::uint8_t* out) override;
+  [[nodiscard]] int canBeHotSpare(std::uint8_t* out) override;
   [[nodiscard]] int isForeign(std::uint8_t* out) override;
-  int isMakeOnlineAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isMakeOnlineAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isMakeOfflineAllowed(std::uint8_t* out) override;
-  int isAllowedOpBit2Set(std::uint8_t* out) override;
+  [[nodiscard]] int isAllowedOpBit2Set(std::uint8_t* out) override;
   [[nodiscard]] int isAllowedOpBit3Set(std::uint8_t* out) override;
-  int isMakeGoodAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isMakeGoodAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isMakeSpareAllowed(std::uint8_t* out) override;
-  int isRemoveSpareAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isRemoveSpareAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isReplaceMissingAllowed(std::uint8_t* out) override;
-  int isMarkMissingAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isMarkMissingAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isStartRebuildAllowed(std::uint8_t* out) override;
-  int isStopRebuildAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isStopRebuildAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isLocateAllowed(std::uint8_t* out) override;
-  int isClearAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isClearAllowed(std::uint8_t* out) override;
   [[nodiscard]] int setStateOverride(std::uint16_t state) override;
   int getStateOverride(std::uint16_t* out) override;
   std::uint8_t hasOutdatedData() override;
@@ -161,48 +161,48 @@ class PdDataQdx : public PdData {
   std::uint8_t isEmergencySpare() override;
   std::uint8_t isForeignImportable() override;
   [[nodiscard]] int getLinkedEnclosureDeviceId(std::uint16_t* out) override;
-  int startCopyback(PhysicalDevice* target) override;
+  [[nodiscard]] int startCopyback(PhysicalDevice* target) override;
   [[nodiscard]] int stopCopyback() override;
-  int getDeviceRef(std::uint32_t* out) override;
+  [[nodiscard]] int getDeviceRef(std::uint32_t* out) override;
   [[nodiscard]] int isStartCopybackAllowed(std::uint8_t* out) override;
-  int isStopCopybackAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isStopCopybackAllowed(std::uint8_t* out) override;
   [[nodiscard]] int needsForcedErase(std::uint8_t* out) override;
-  int isMakeJbodAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isMakeJbodAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isSecureJbodAllowed(std::uint8_t* out) override;
-  int secureJbod() override;
+  [[nodiscard]] int secureJbod() override;
   [[nodiscard]] int forcedSecureErase() override;
-  int isMicrocodeUpdateBlocked(std::uint8_t* out) override;
+  [[nodiscard]] int isMicrocodeUpdateBlocked(std::uint8_t* out) override;
   [[nodiscard]] int getPowerState(std::uint8_t* out) override;
-  int isFdeCapable(std::uint8_t* out) override;
+  [[nodiscard]] int isFdeCapable(std::uint8_t* out) override;
   [[nodiscard]] int isSecured(std::uint8_t* out) override;
-  int isSecureEraseCapable(std::uint8_t* out) override;
+  [[nodiscard]] int isSecureEraseCapable(std::uint8_t* out) override;
   [[nodiscard]] int isLocked(std::uint8_t* out) override;
-  int secureErase() override;
+  [[nodiscard]] int secureErase() override;
   [[nodiscard]] int isBehindSataBridge(std::uint8_t* out) override;
-  int getEnclosureConnectorByte(std::uint8_t* out) override;
+  [[nodiscard]] int getEnclosureConnectorByte(std::uint8_t* out) override;
   [[nodiscard]] int needsKeyManagerAttention(std::uint8_t* out) override;
-  int isPiCapable(std::uint16_t* out) override;
+  [[nodiscard]] int isPiCapable(std::uint16_t* out) override;
   [[nodiscard]] int getSecondaryInfoFlag(std::uint8_t* out) override;
-  int getPiType(std::uint16_t* out) override;
+  [[nodiscard]] int getPiType(std::uint16_t* out) override;
   [[nodiscard]] int getDpmHistogram(void* out152) override;
-  int getTemperature(std::uint8_t* out) override;
+  [[nodiscard]] int getTemperature(std::uint8_t* out) override;
   [[nodiscard]] int getWidePortCapable(std::uint8_t* out) override;
   std::uint8_t isEraseAllowed() override;
   [[nodiscard]] int isEraseAllowed(std::uint8_t* out) override;
-  int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) override;
+  [[nodiscard]] int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) override;
   std::uint8_t isStopEraseAllowed() override;
   [[nodiscard]] int isStopEraseAllowed(std::uint8_t* out) override;
-  int stopErase() override;
+  [[nodiscard]] int stopErase() override;
   [[nodiscard]] int isRebuildSuspendAllowed(std::uint8_t* out) override;
-  int isRebuildResumeAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isRebuildResumeAllowed(std::uint8_t* out) override;
   [[nodiscard]] int suspendRebuild() override;
-  int resumeRebuild() override;
+  [[nodiscard]] int resumeRebuild() override;
   [[nodiscard]] int isCopybackSuspendAllowed(std::uint8_t* out) override;
-  int isCopybackResumeAllowed(std::uint8_t* out) override;
+  [[nodiscard]] int isCopybackResumeAllowed(std::uint8_t* out) override;
   [[nodiscard]] int suspendCopyback() override;
-  int resumeCopyback() override;
+  [[nodiscard]] int resumeCopyback() override;
   [[nodiscard]] int getOemFruText(std::uint8_t* found, std::uint8_t* out12) override;
-  int isRecordOpBit27Set() override;
+  [[nodiscard]] int isRecordOpBit27Set() override;
   std::uint8_t getTransportReady() override;
   [[nodiscard]] int isAttentionState(std::uint8_t* out) override;
   std::uint8_t isGlobalSpare() override;
@@ -210,22 +210,22 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int replaceMissing(std::uint16_t arrayRef, std::uint16_t row) override;
   std::uint8_t isInVirtualDrive() override;
   [[nodiscard]] int getInterfaceTypeCode(std::uint8_t* out) override;
-  int isRecordOpBit5Set(std::uint8_t* out) override;
+  [[nodiscard]] int isRecordOpBit5Set(std::uint8_t* out) override;
   [[nodiscard]] int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) override;
-  int copyPdInfo(void* out512) override;
+  [[nodiscard]] int copyPdInfo(void* out512) override;
   [[nodiscard]] int readPhyErrorCounters(std::uint8_t** out) override;
-  int readExpanderPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out) override;
+  [[nodiscard]] int readExpanderPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out) override;
   [[nodiscard]] int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) override;
-  int resetPhyErrorCounters() override;
+  [[nodiscard]] int resetPhyErrorCounters() override;
   [[nodiscard]] int getCachingModeFlag(std::uint8_t* out) override;
 
   // Reads the drive-information record unless it is held; -1 without an id.
   [[nodiscard]] int fetchPdInfo();
-  int fetchPdSecondaryInfo();
+  [[nodiscard]] int fetchPdSecondaryInfo();
   // Asks the firmware which operations it allows now; granted tells whether
   // the controller offers the query at all.
   [[nodiscard]] int queryAllowedOps(std::uint8_t* granted);
-  int getAdapter(Adapter** out);
+  [[nodiscard]] int getAdapter(Adapter** out);
   std::uint8_t hasSsdHealthInfo();
   std::uint32_t getAllowedOpsWord() const { return allowedOps_; }
 
@@ -236,7 +236,7 @@ class PdDataQdx : public PdData {
   // the length byte of the last designation descriptor visited.
   std::uint8_t getWwnText(char* out, std::size_t size);
   [[nodiscard]] int readBridgeLogPage(std::uint8_t* buffer158, std::uint16_t deviceId);
-  int readTemperatureLogPage(std::uint8_t* buffer32);
+  [[nodiscard]] int readTemperatureLogPage(std::uint8_t* buffer32);
   // Where the drive sits in the configuration; 0 found, 255 not found.
   std::uint8_t findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
                                  std::uint8_t* exact);
@@ -274,34 +274,34 @@ class PdDataQdx : public PdData {
   // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 or
   // the fetch status.
   [[nodiscard]] int sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, std::uint32_t length);
-  int readSmartData(void* buffer, std::uint32_t length);
+  [[nodiscard]] int readSmartData(void* buffer, std::uint32_t length);
   [[nodiscard]] int readSmartThresholds(void* buffer, std::uint32_t length);
-  int readInformationalExceptionsPage(SasAttributeEntry* list, std::uint32_t* count);
+  [[nodiscard]] int readInformationalExceptionsPage(SasAttributeEntry* list, std::uint32_t* count);
   [[nodiscard]] int readStartStopCyclePage(SasAttributeEntry* list, std::uint32_t* count);
-  int readGeneralStatisticsPage(SasAttributeEntry* list, std::uint32_t* count);
+  [[nodiscard]] int readGeneralStatisticsPage(SasAttributeEntry* list, std::uint32_t* count);
   [[nodiscard]] int readVendorErrorPage(SasAttributeEntry* list, std::uint32_t* count);
-  int readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t* count);
+  [[nodiscard]] int readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t* count);
   void printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section);
   void printSataDriveHealth(const SmartSummary& summary, json::Object& section);
 
   // --- SSD diagnostics ---
   [[nodiscard]] int readSctStatus();
-  int sendSctCommand(std::uint8_t* block512);
+  [[nodiscard]] int sendSctCommand(std::uint8_t* block512);
   [[nodiscard]] int readSctData(void* buffer, std::uint32_t length);
-  int SSDUnlock(std::uint16_t deviceId, std::uint8_t mode, const std::uint8_t* key16);
+  [[nodiscard]] int SSDUnlock(std::uint16_t deviceId, std::uint8_t mode, const std::uint8_t* key16);
   [[nodiscard]] int SSDGetDiagInfo(void* out, std::uint32_t length);
-  int DiagIdentify(void* out512);
+  [[nodiscard]] int DiagIdentify(void* out512);
   [[nodiscard]] int translatePageAddress(std::uint16_t deviceId, std::uint32_t low, std::uint32_t high, PhysicalPageAddress* out);
-  int getBlockInfo(std::uint16_t deviceId, PhysicalPageAddress* address, std::uint16_t* state);
+  [[nodiscard]] int getBlockInfo(std::uint16_t deviceId, PhysicalPageAddress* address, std::uint16_t* state);
   [[nodiscard]] int readRawPhysical(std::uint16_t deviceId, const PhysicalPageAddress* address, void* out, std::uint16_t pageSize);
 
   // --- Event logs ---
   [[nodiscard]] int collectSasErrorBuffers(const std::string& prefix);
-  int readErrorLogBuffer(std::uint8_t* buffer524288, std::uint8_t bufferId);
+  [[nodiscard]] int readErrorLogBuffer(std::uint8_t* buffer524288, std::uint8_t bufferId);
   [[nodiscard]] int collectSataEventLogs(const std::string& prefix, json::Object& response);
   // The log's pages in a new buffer (delete[]; null when there are none).
   [[nodiscard]] int readDriveLog(std::uint8_t logAddress, std::uint8_t** buffer, std::uint32_t* pageCount);
-  int readLogPages(std::uint8_t logAddress, std::uint32_t pageCount, void* buffer, std::uint32_t length,
+  [[nodiscard]] int readLogPages(std::uint8_t logAddress, std::uint32_t pageCount, void* buffer, std::uint32_t length,
                    std::uint16_t firstPage);
   [[nodiscard]] static int writeSsdEventLogText(const std::string& file, const std::uint8_t* log, std::uint32_t pageCount);
 
@@ -311,31 +311,31 @@ class PdDataQdx : public PdData {
 #if QOV_OLDER_BUILD
   // quendixkl (quendixkl/PdDataQdxOlderBuild.cpp).
   [[nodiscard]] int isNotConfigurable(std::uint8_t* out) override;
-  int getVendorId(std::string* out) override;
+  [[nodiscard]] int getVendorId(std::string* out) override;
   [[nodiscard]] int getPortText(std::string* out) override;
-  int makeJbod() override;
+  [[nodiscard]] int makeJbod() override;
 #endif
 
  private:
   enum class EnclosureAttribute { kPosition, kConnectorIndex, kConnectorName };
   [[nodiscard]] int enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut, std::string* nameOut);
-  int allowedOp(std::uint8_t* out, int bit);
+  [[nodiscard]] int allowedOp(std::uint8_t* out, int bit);
   [[nodiscard]] int recordAllowedOp(std::uint8_t* out, int bit);
-  int simpleCommand(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t mailbox1);
+  [[nodiscard]] int simpleCommand(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t mailbox1);
   [[nodiscard]] int deviceRefCommand(std::uint32_t opcode, std::uint32_t mailbox1 = 0);
-  int scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void* data, std::uint32_t length,
+  [[nodiscard]] int scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void* data, std::uint32_t length,
                   std::uint8_t direction, void* sense, std::uint8_t senseLength, std::uint16_t deviceId);
   [[nodiscard]] int stpCommand(const std::uint8_t* fis20, void* data, std::uint32_t length, std::uint8_t direction,
                  std::uint8_t protocol);
   // The drive's state word: the override when one is set.
   std::uint16_t stateWord() const;
   [[nodiscard]] int standardInquiry(std::uint8_t* answer256);
-  int logSense(std::uint8_t pageControlCode, std::uint16_t length, std::uint8_t* buffer);
+  [[nodiscard]] int logSense(std::uint8_t pageControlCode, std::uint16_t length, std::uint8_t* buffer);
   // The Response Data member name of one of the drive's sections.
   std::string sectionTitle(const char* prefix, const char* suffix);
   std::string connectorNameRule(Adapter* adapter);
-  [[nodiscard]] int buildStateSection(Adapter* adapter, json::Object& section);
-  int buildAttributesSection(Adapter* adapter, json::Object& section);
+  int buildStateSection(Adapter* adapter, json::Object& section);
+  [[nodiscard]] int buildAttributesSection(Adapter* adapter, json::Object& section);
   void buildPoliciesSection(Adapter* adapter, json::Object& section);
   [[nodiscard]] int inquiryDataText(std::string* text, bool* present);
 

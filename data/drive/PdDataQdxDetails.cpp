@@ -147,7 +147,8 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
   bool fromLogPage = false;
   if (caps.flag(&Adapter::isTemperatureSupported) != 1 || info.temperature == 0xFF) {
     std::uint8_t page[32] = {};
-    readTemperatureLogPage(page);
+    // A page that cannot be read stays zeroed, which shows as "N/A".
+    (void)readTemperatureLogPage(page);
     temperature = page[9];
     fromLogPage = true;
   }
@@ -209,7 +210,8 @@ std::string PdDataQdx::connectorNameRule(Adapter* adapter) {
   for (int p = 0; p < 2; ++p) {
     if (addresses[p] == 0) continue;
     made[p] = true;
-    getConnectorNameText(ports[p], &names[p], enclosureFlag);
+    // Its one failure is the adapter lookup, which this report has passed.
+    (void)getConnectorNameText(ports[p], &names[p], enclosureFlag);
   }
   if (made[0] && made[1]) {
     const long first = firstNumber(names[0]);
@@ -437,7 +439,8 @@ int PdDataQdx::printPdDetails(json::Object& response) {
   }
 
   Adapter* adapter = nullptr;
-  getAdapter(&adapter);
+  status = getAdapter(&adapter);
+  if (status != 0) return status;
   json::Object state;
   json::Object attributes;
   json::Object policies;
@@ -449,7 +452,8 @@ int PdDataQdx::printPdDetails(json::Object& response) {
   if (status != 0) return status;
 
   json::Object row;
-  showDriveTableRow(row);
+  // A row cut short by a failed read keeps the columns read before it.
+  (void)showDriveTableRow(row);
   json::Array table;
   table.insert(row);
   response[sectionTitle("Drive ", "")] = table;

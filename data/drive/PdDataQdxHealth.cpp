@@ -199,7 +199,8 @@ int PdDataQdx::readStartStopCyclePage(SasAttributeEntry* list, std::uint32_t* co
   if (!AmbrisolQdxDp::isAvailable()) return -1;
   const std::uint8_t testUnitReady[6] = {};
   std::uint8_t sense[32] = {};
-  scsiCommand(testUnitReady, sizeof testUnitReady, nullptr, 0, 0, sense, sizeof sense, info_->deviceId);
+  // Only wakes the drive for the page: its answer is not needed.
+  (void)scsiCommand(testUnitReady, sizeof testUnitReady, nullptr, 0, 0, sense, sizeof sense, info_->deviceId);
   std::uint8_t page[40] = {};
   status = logSense(0x4E, sizeof page, page);
   if (status != 0) return status;

@@ -93,7 +93,9 @@ std::string PdDataQdx::getFirmwareStateText() {
   if (fetchPdInfo() != 0 || info_->scsiDeviceType == 1) return std::string();
   const VZ_PD_INFO& info = *info_;
   Adapter* adapter = nullptr;
-  getAdapter(&adapter);
+  // The lookup reads nothing; without an adapter the lines that depend on
+  // it take their defaults.
+  (void)getAdapter(&adapter);
   std::string text;
   const std::uint16_t blockSize = info.userDataBlockSize;
   text += "Raw Size: " + drivetext::sizeWithSectors(info.rawSize, blockSize) + "\n";
@@ -153,7 +155,7 @@ std::string PdDataQdx::getFirmwareStateText() {
   char identity[68];
   std::uint8_t length = 0;
   std::uint8_t interfaceCode = 0;
-  getInterfaceType(&interfaceCode);
+  if (getInterfaceType(&interfaceCode) != 0) return std::string();
   if (interfaceCode == 3 && getAtaIdentifyText(identity, &length) == 0) {
     text += printable(reinterpret_cast<const std::uint8_t*>(identity), 68);
     const char* model = identity + 20;
@@ -176,7 +178,9 @@ std::string PdDataQdx::getSecurityAndSpeedText() {
   if (fetchPdInfo() != 0 || info_->scsiDeviceType == 1) return std::string();
   const VZ_PD_INFO& info = *info_;
   Adapter* adapter = nullptr;
-  getAdapter(&adapter);
+  // The lookup reads nothing; without an adapter the lines that depend on
+  // it take their defaults.
+  (void)getAdapter(&adapter);
   const bool dff = adapter != nullptr && adapter->isDffSupported() == 1;
   std::string text;
   text += format("FDE Capable: %s\n", (info.securityFlags & 0x01) ? "Capable" : "Not Capable");

@@ -30,7 +30,8 @@ constexpr std::uint8_t kBusyB = 0x56;
 constexpr std::size_t kCtrlInfoSize = 2384;
 static_assert(Spare::kMaxDedicatedArrays == sizeof(QdxSpare::arrayRef) / sizeof(QdxSpare::arrayRef[0]));
 
-void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
+// A pause cut short by a signal only makes the next try come sooner.
+void systemPause(std::uint32_t seconds) { (void)SystemVmware::getInstance()->sleep(seconds); }
 
 PdDataQdx::PauseFunction gPause = systemPause;
 
@@ -398,7 +399,7 @@ int PdDataQdx::readSmartDataBlock(void* buffer, std::uint32_t length) {
                                 static_cast<std::uint8_t>(length / 512), 0, 0, 0, 0, 0, 0, 0};
   const int result = stpCommand(fis, buffer, length, kDirRead, 0x11);
   if (result == 0) return 0;
-  readSctStatus();
+  (void)readSctStatus();
   return result;
 }
 

@@ -58,8 +58,8 @@ std::uint16_t PdDataQdx::stateWord() const {
 
 int PdDataQdx::showDriveTableRow(json::Object& row) {
   Adapter* adapter = nullptr;
-  getAdapter(&adapter);
-  int status = fetchPdInfo();
+  int status = getAdapter(&adapter);
+  if (status == 0) status = fetchPdInfo();
   if (status != 0) return status;
   const VZ_PD_INFO& info = *info_;
   if (info.scsiDeviceType == 1) return 0;

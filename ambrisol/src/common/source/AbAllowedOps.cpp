@@ -106,7 +106,7 @@ extern "C" [[nodiscard]] uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t t
   return AB_ERR_INVALID_PARAM;
 }
 
-extern "C" [[nodiscard]] uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *count) {
+extern "C" uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *count) {
   ABConfig v = viewOf(cfg);
   uint32_t n = 0;
   for (uint32_t i = 0; i < v.ldCount(); ++i)
@@ -177,8 +177,7 @@ extern "C" [[nodiscard]] uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t 
     cfg = ownedCfg.header();
   }
   if (!list) {
-    std::memset(ownedList, 0, sizeof ownedList);
-    GetPDRbldList(cfg, ownedList, sizeof ownedList);
+    if ((rc = GetPDRbldList(cfg, ownedList, sizeof ownedList)) != AB_SUCCESS) return rc;
     list = ownedList;
   }
   if (!info) {

@@ -16,9 +16,9 @@ struct QdxCtrlInfo;
 extern "C" {
 
 [[nodiscard]] uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *p);       // 3/14
-uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 1/23
+[[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 1/23
 [[nodiscard]] uint32_t GetAllLDsAllowedOpFunc(AB_LIB_CMD_PARAM_S *p);
-uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 4/9
+[[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 4/9
 [[nodiscard]] uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *p);                // 4/8
 
 // Computes the low byte of VZ_LD_ALLOWED_OPS at out; cfg, list and info
@@ -26,7 +26,7 @@ uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *p);   // 4/9
 [[nodiscard]] uint32_t GetLDAllowedOperFunc(uint32_t ctrlId, uint8_t target, uint8_t *out, QdxConfig *cfg, uint16_t *list,
                               QdxCtrlInfo *info);
 [[nodiscard]] uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRAY_INFO_S *out);
-uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found);
+[[nodiscard]] uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found);
 [[nodiscard]] uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len);
 uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *list);
 [[nodiscard]] uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_t *arrayRef);

@@ -18,25 +18,25 @@ extern "C" {
 [[nodiscard]] uint32_t GetBBUStatusFunc(uint32_t ctrlId, void *out);
 
 [[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *p);                // 1/0
-uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *p);                // 1/1
+[[nodiscard]] uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *p);                // 1/1
 [[nodiscard]] uint32_t SetCtrlProp(AB_LIB_CMD_PARAM_S *p);                // 1/2
-uint32_t GetAlarm(AB_LIB_CMD_PARAM_S *p);                   // 1/7
+[[nodiscard]] uint32_t GetAlarm(AB_LIB_CMD_PARAM_S *p);                   // 1/7
 [[nodiscard]] uint32_t EnableAlarm(AB_LIB_CMD_PARAM_S *p);                // 1/8
-uint32_t DisableAlarm(AB_LIB_CMD_PARAM_S *p);               // 1/9
+[[nodiscard]] uint32_t DisableAlarm(AB_LIB_CMD_PARAM_S *p);               // 1/9
 [[nodiscard]] uint32_t SilenceAlarm(AB_LIB_CMD_PARAM_S *p);               // 1/10
-uint32_t GetPatrolReadStatusInfo(AB_LIB_CMD_PARAM_S *p);    // 1/14
+[[nodiscard]] uint32_t GetPatrolReadStatusInfo(AB_LIB_CMD_PARAM_S *p);    // 1/14
 [[nodiscard]] uint32_t GetPatrolReadProperties(AB_LIB_CMD_PARAM_S *p);    // 1/15
-uint32_t SetPatrolReadProperties(AB_LIB_CMD_PARAM_S *p);    // 1/16
+[[nodiscard]] uint32_t SetPatrolReadProperties(AB_LIB_CMD_PARAM_S *p);    // 1/16
 [[nodiscard]] uint32_t StartPatrolReadOperation(AB_LIB_CMD_PARAM_S *p);   // 1/17
-uint32_t StopPatrolReadOperation(AB_LIB_CMD_PARAM_S *p);    // 1/18
+[[nodiscard]] uint32_t StopPatrolReadOperation(AB_LIB_CMD_PARAM_S *p);    // 1/18
 [[nodiscard]] uint32_t SelfCheckDiagnostic(AB_LIB_CMD_PARAM_S *p);        // 1/22
-uint32_t ResetController(AB_LIB_CMD_PARAM_S *p);            // 1/26
+[[nodiscard]] uint32_t ResetController(AB_LIB_CMD_PARAM_S *p);            // 1/26
 [[nodiscard]] uint32_t GetBBUStatus(AB_LIB_CMD_PARAM_S *p);               // 5/0
-uint32_t GetBBUCapacityInfo(AB_LIB_CMD_PARAM_S *p);         // 5/1
+[[nodiscard]] uint32_t GetBBUCapacityInfo(AB_LIB_CMD_PARAM_S *p);         // 5/1
 [[nodiscard]] uint32_t GetBBUDesignInfo(AB_LIB_CMD_PARAM_S *p);           // 5/2
-uint32_t BBULearn(AB_LIB_CMD_PARAM_S *p);                   // 5/3
+[[nodiscard]] uint32_t BBULearn(AB_LIB_CMD_PARAM_S *p);                   // 5/3
 [[nodiscard]] uint32_t GetBBUProperties(AB_LIB_CMD_PARAM_S *p);           // 5/4
-uint32_t SetBBUProperties(AB_LIB_CMD_PARAM_S *p);           // 5/5
+[[nodiscard]] uint32_t SetBBUProperties(AB_LIB_CMD_PARAM_S *p);           // 5/5
 [[nodiscard]] uint32_t BBUSleep(AB_LIB_CMD_PARAM_S *p);                   // 5/6
 }
 

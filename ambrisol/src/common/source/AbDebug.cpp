@@ -72,10 +72,11 @@ void readDeviceIds(CABDebug *d, const char *value) {
 void applyKey(CABDebug *d, const char *key, const char *value) {
   auto is = [&](const char *name) { return std::strcmp(key, name) == 0; };
   uint8_t byte = 0;
+  // A value out of range leaves the setting as it was: the file only tunes.
   if (is("DEBUGLEVEL")) {
-    if (decimalValue(value, &byte)) CABDebug_SetLevel(d, byte);
+    if (decimalValue(value, &byte)) (void)CABDebug_SetLevel(d, byte);
   } else if (is("OVERWRITE")) {
-    if (decimalValue(value, &byte)) CABDebug_SetAppend(d, byte);
+    if (decimalValue(value, &byte)) (void)CABDebug_SetAppend(d, byte);
   } else if (is("DEBUGDIR")) {
     // accepted, not used
   } else if (is("LIBPATH")) {
@@ -149,7 +150,7 @@ extern "C" void CABDebug_ctor(CABDebug *d) {
 
 extern "C" void CABDebug_dtor(CABDebug *) {}
 
-extern "C" [[nodiscard]] uint32_t CABDebug_Initialize(CABDebug *d) {
+extern "C" uint32_t CABDebug_Initialize(CABDebug *d) {
   CABDebug_ctor(d);
   CABDebug_ReadIniFile(d);
   return AB_SUCCESS;
@@ -161,17 +162,17 @@ extern "C" uint32_t RotateLog(CABDebug *) { return AB_SUCCESS; }
 extern "C" void CABDebug_FormatCurrentTime(CABDebug *) {}
 extern "C" void CABDebug_CleanUp(CABDebug *) {}
 
-extern "C" [[nodiscard]] uint32_t CABDebug_Write(CABDebug *d, const char *text) {
+extern "C" uint32_t CABDebug_Write(CABDebug *d, const char *text) {
   if (d->level != 0) ABOsPort().syslog(text);
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t CABDebug_HexDump(CABDebug *d, const char *, const void *, uint32_t) {
+extern "C" uint32_t CABDebug_HexDump(CABDebug *d, const char *, const void *, uint32_t) {
   (void)d->level;
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t DebugHexDump(const char *label, const void *data, uint32_t length) {
+extern "C" uint32_t DebugHexDump(const char *label, const void *data, uint32_t length) {
   return CABDebug_HexDump(&gABDebug, label, data, length);
 }
 

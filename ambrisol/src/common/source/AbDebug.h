@@ -40,10 +40,10 @@ extern uint32_t gABFwDownloadSize;
 
 void CABDebug_ctor(CABDebug *d);
 void CABDebug_dtor(CABDebug *d);
-[[nodiscard]] uint32_t CABDebug_Initialize(CABDebug *d);
+uint32_t CABDebug_Initialize(CABDebug *d);
 uint32_t CABDebug_Open(CABDebug *d);
 void CABDebug_Close(CABDebug *d);
-[[nodiscard]] uint32_t CABDebug_Write(CABDebug *d, const char *text);
+uint32_t CABDebug_Write(CABDebug *d, const char *text);
 uint32_t CABDebug_HexDump(CABDebug *d, const char *label, const void *data, uint32_t length);
 void CABDebug_FormatCurrentTime(CABDebug *d);
 uint8_t CABDebug_GetLevel(CABDebug *d);
@@ -52,12 +52,12 @@ uint8_t CABDebug_IsAppend(CABDebug *d);
 // The argument means "overwrite": 0 gives append 1, 1 gives append 0.
 [[nodiscard]] uint32_t CABDebug_SetAppend(CABDebug *d, uint8_t overwrite);
 const char *CABDebug_GetDebugDirPath(CABDebug *d);
-[[nodiscard]] uint32_t CABDebug_SetDebugFileName(CABDebug *d, const char *name);
+uint32_t CABDebug_SetDebugFileName(CABDebug *d, const char *name);
 FILE *CABDebug_GetFp(CABDebug *d);
 void CABDebug_ReadIniFile(CABDebug *d);
 void CABDebug_CleanUp(CABDebug *d);
 pthread_mutex_t *CABDebug_GetMutex(CABDebug *d);
-[[nodiscard]] uint32_t RotateLog(CABDebug *d);
+uint32_t RotateLog(CABDebug *d);
 
 uint8_t CABDebug_GetOobPollInterval(CABDebug *d);
 void CABDebug_SetOobPollInterval(CABDebug *d, uint8_t v);
@@ -90,7 +90,7 @@ void CABDebug_SetMCTPDeviceIDArray(CABDebug *d, uint32_t n, const uint32_t *sour
 
 // printf-style trace line to the system log while the level is not 0.
 void DebugLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
-[[nodiscard]] uint32_t DebugHexDump(const char *label, const void *data, uint32_t length);
+uint32_t DebugHexDump(const char *label, const void *data, uint32_t length);
 }
 
 #endif

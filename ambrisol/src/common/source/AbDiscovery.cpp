@@ -85,7 +85,8 @@ extern "C" void InitCtrlGroups() {
     return rc;
   }
   if (!CABSystemAddCtrlChecked(&gABSystem, &rec)) {
-    ABDestroyMutex(rec.mutex);
+    // The record was not added: its mutex goes whatever the answer.
+    (void)ABDestroyMutex(rec.mutex);
     delete rec.mutex;
     return AB_SUCCESS;
   }

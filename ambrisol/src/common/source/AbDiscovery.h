@@ -46,9 +46,9 @@ void InitCtrlGroups();
 // /proc adapter map of a family (older hosts); entries at most 64, with
 // the status of each entry's read in unread (ab_proc_get_adapter_map).
 [[nodiscard]] uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family, uint32_t *unread);
-uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]);
+[[nodiscard]] uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]);
 [[nodiscard]] int ab_get_kernel_version(int *major, int *minor);
-uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
+[[nodiscard]] uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
 }
 
 // Adds one discovered controller with id `id` (mutex, list entry, 256

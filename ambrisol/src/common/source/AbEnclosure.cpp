@@ -274,12 +274,12 @@ void fillStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const u
 
 // A page handed in without its received length counts as far as its
 // length field reaches within the buffer the library reads it into.
-extern "C" [[nodiscard]] uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
+extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
   fillStatus(cfg, rec, page, sespage::extent(page, kPageBuffer));
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
+extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
   fillStatusEx(cfg, rec, page, sespage::extent(page, kExPageBuffer));
   return AB_SUCCESS;
 }

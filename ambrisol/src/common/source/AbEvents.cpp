@@ -18,6 +18,10 @@ extern "C" {
 CAenRegistration gAenReg;
 }
 
+// A mutex is released here only by the thread holding it, and the library's
+// mutexes are recursive: such a release cannot fail, so its status is
+// dropped.
+
 namespace {
 
 constexpr uint32_t kEventRecordSize = 256;
@@ -41,10 +45,23 @@ void freeProcessor(CAenProcessor *p) {
   delete p;
 }
 
+// Clears the flag also when the mutex cannot be taken: a delivery thread
+// that ended with it set would keep its registration from being removed.
 void clearInProgress(CAenProcessor *p) {
-  ABAcquireMutex(&p->m_mutex);
+  const bool held = ABAcquireMutex(&p->m_mutex) == AB_SUCCESS;
   p->inProgress = 0;
-  ABReleaseMutex(&p->m_mutex);
+  if (held) (void)ABReleaseMutex(&p->m_mutex);
+}
+
+// Takes the processor's mutex for the delivery thread; false (the thread
+// ends, its flag cleared) when it cannot be had.
+[[nodiscard]] bool lockForDelivery(CAenProcessor *p) {
+  if (uint32_t rc = ABAcquireMutex(&p->m_mutex)) {
+    DebugLog("GetEventsCallback: ABAcquireMutex Failed %d\n", rc);
+    clearInProgress(p);
+    return false;
+  }
+  return true;
 }
 
 [[nodiscard]] uint32_t newestSeqOf(uint32_t ctrlId, uint32_t *newest) {
@@ -107,7 +124,7 @@ void deliverController(CAenProcessor *p, AB_REG_AEN_INFO_S &e, bool *morePending
     }
     break;
   }
-  ABReleaseMutex(CABCtrl_GetMutex(c));
+  (void)ABReleaseMutex(CABCtrl_GetMutex(c));
   AB_EVENT_DETAIL_S detail;
   if (rc == kQdxStatNotFound) {
     DebugLog("GetEventsCallback: GetEvents retuned QDX_STAT_NOT_FOUND (0x23). Start Seq Num %d\n", start);
@@ -165,13 +182,14 @@ extern "C" void CAenProcessor_dtor(CAenProcessor *) {}
 extern "C" void CAenProcessor_SetRegId(CAenProcessor *p, uint32_t id) { p->regId = id; }
 extern "C" uint32_t CAenProcessor_GetRegId(CAenProcessor *p) { return p->regId; }
 extern "C" pthread_mutex_t *CAenProcessor_GetMutex(CAenProcessor *p) { return &p->m_mutex; }
-extern "C" void CAenProcessor_CleanUp(CAenProcessor *p) { ABDestroyMutex(&p->m_mutex); }
+// The processor is freed next whatever the mutex answers.
+extern "C" void CAenProcessor_CleanUp(CAenProcessor *p) { (void)ABDestroyMutex(&p->m_mutex); }
 
 extern "C" void CAenProcessor_GetEventsCallback(CAenProcessor *p) {
   for (;;) {
-    ABAcquireMutex(&p->m_mutex);
+    if (!lockForDelivery(p)) return;
     p->m_newEventFound = 0;
-    ABReleaseMutex(&p->m_mutex);
+    (void)ABReleaseMutex(&p->m_mutex);
     bool more = false, abort = false;
     uint32_t n = p->m_regAenInput.count > AB_MAX_CONTROLLERS ? AB_MAX_CONTROLLERS : p->m_regAenInput.count;
     for (uint32_t i = 0; i < n && !abort; ++i) deliverController(p, p->m_regAenInput.regAenInfo[i], &more, &abort);
@@ -179,15 +197,15 @@ extern "C" void CAenProcessor_GetEventsCallback(CAenProcessor *p) {
       clearInProgress(p);
       return;
     }
-    ABAcquireMutex(&p->m_mutex);
+    if (!lockForDelivery(p)) return;
     if (more) p->m_newEventFound = 1;
     if (p->m_newEventFound == 0) {
       p->inProgress = 0;
-      ABReleaseMutex(&p->m_mutex);
+      (void)ABReleaseMutex(&p->m_mutex);
       DebugLog("GetEventsCallback: m_newEventFound is zero\n");
       return;
     }
-    ABReleaseMutex(&p->m_mutex);
+    (void)ABReleaseMutex(&p->m_mutex);
   }
 }
 
@@ -233,7 +251,7 @@ extern "C" [[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t,
   if (in->count > AB_MAX_CONTROLLERS) return AB_ERR_INVALID_PARAM;
   if (uint32_t rc = ABAcquireMutex(&t->m_mutex)) return rc;
   auto fail = [&](uint32_t rc) {
-    ABReleaseMutex(&t->m_mutex);
+    (void)ABReleaseMutex(&t->m_mutex);
     return rc;
   };
   if (t->count >= AB_MAX_AEN_REGISTRATIONS) {
@@ -261,14 +279,14 @@ extern "C" [[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t,
       return fail(rc);
     }
     if (!IsEventMaskValid(e.classLocale)) {
-      ABReleaseMutex(CABCtrl_GetMutex(c));
+      (void)ABReleaseMutex(CABCtrl_GetMutex(c));
       continue;
     }
     uint32_t newest = 0;
     if (uint32_t rc = newestSeqOf(e.ctrlId, &newest)) {
       DebugLog("CAenRegistration: GetEventSequenceInfo failed nReturn %X\n", rc);
       freeProcessor(p);
-      ABReleaseMutex(CABCtrl_GetMutex(c));
+      (void)ABReleaseMutex(CABCtrl_GetMutex(c));
       return fail(rc);
     }
     int32_t k = GetEvtCount(newest, e.evtSeqNum);
@@ -276,7 +294,7 @@ extern "C" [[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t,
       DebugLog("Register: max events to retrieve exceeded!! count %d, AB_MAX_EVENTS_TO_RETRIEVE %d", k,
                AB_MAX_EVENTS_TO_RETRIEVE);
       freeProcessor(p);
-      ABReleaseMutex(CABCtrl_GetMutex(c));
+      (void)ABReleaseMutex(CABCtrl_GetMutex(c));
       return fail(AB_ERR_EVENT_BACKLOG);
     }
     AB_PROC_SEQ_INFO &psi = t->m_psi[e.ctrlId];
@@ -287,7 +305,7 @@ extern "C" [[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t,
     out->ctrlId[out->regCtrlCount] = e.ctrlId;
     p->m_regAenInput.regAenInfo[out->regCtrlCount] = e;
     ++out->regCtrlCount;
-    ABReleaseMutex(CABCtrl_GetMutex(c));
+    (void)ABReleaseMutex(CABCtrl_GetMutex(c));
   }
   if (out->regCtrlCount == 0) {
     freeProcessor(p);
@@ -317,12 +335,12 @@ extern "C" [[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t,
       if (!c || ABAcquireMutex(CABCtrl_GetMutex(c)) != AB_SUCCESS) continue;
       if (uint32_t rc = WaitForNextEvent(e.ctrlId, t->m_psi[e.ctrlId].procSeqNum + 1, e.classLocale))
         DebugLog("Register: WaitForNextEvent failed! rval %X\n", rc);
-      ABReleaseMutex(CABCtrl_GetMutex(c));
+      (void)ABReleaseMutex(CABCtrl_GetMutex(c));
     }
   }
   t->proc[t->count++] = p;
   t->nextRegId = freeRegId(t);
-  ABReleaseMutex(&t->m_mutex);
+  (void)ABReleaseMutex(&t->m_mutex);
   return AB_SUCCESS;
 }
 
@@ -336,28 +354,33 @@ extern "C" [[nodiscard]] uint32_t CAenRegistration_UnRegister(CAenRegistration *
     }
   if (index == t->count) {
     DebugLog("UnRegister: Could not find the registration id 0x%x\n", regId);
-    ABReleaseMutex(&t->m_mutex);
+    (void)ABReleaseMutex(&t->m_mutex);
     return AB_ERR_AEN_ID;
   }
   CAenProcessor *p = t->proc[index];
-  ABAcquireMutex(&p->m_mutex);
+  // Whether its delivery runs cannot be told without its mutex: nothing is
+  // removed then.
+  if (uint32_t rc = ABAcquireMutex(&p->m_mutex)) {
+    (void)ABReleaseMutex(&t->m_mutex);
+    return rc;
+  }
   const bool busy = p->inProgress != 0;
-  ABReleaseMutex(&p->m_mutex);
+  (void)ABReleaseMutex(&p->m_mutex);
   if (busy) {
     DebugLog("UnRegister: Event callback is in progress. Aborting unregister command\n");
-    ABReleaseMutex(&t->m_mutex);
+    (void)ABReleaseMutex(&t->m_mutex);
     return AB_ERR_AEN_ID;
   }
   freeProcessor(p);
   for (uint32_t i = index; i + 1 < t->count; ++i) t->proc[i] = t->proc[i + 1];
   t->proc[--t->count] = nullptr;
   if (t->count == 0 && !oobMode()) {
-    ABReleaseMutex(&t->m_mutex);
+    (void)ABReleaseMutex(&t->m_mutex);
     CleanupAenHandler();
     if (uint32_t rc = ABAcquireMutex(&t->m_mutex)) return rc;
     t->started = 0;
   }
-  ABReleaseMutex(&t->m_mutex);
+  (void)ABReleaseMutex(&t->m_mutex);
   return AB_SUCCESS;
 }
 
@@ -416,7 +439,7 @@ extern "C" void RetrieveNewAens() {
       }
       uint32_t newest = 0;
       uint32_t rc = newestSeqOf(id, &newest);
-      ABReleaseMutex(CABCtrl_GetMutex(c));
+      (void)ABReleaseMutex(CABCtrl_GetMutex(c));
       if (rc) {
         DebugLog("RetrieveNewAens: GetEventSequenceInfo failed nResult %X\n", rc);
         continue;
@@ -446,10 +469,10 @@ extern "C" void RetrieveNewAens() {
           stop = true;
         }
       }
-      ABReleaseMutex(&p->m_mutex);
+      (void)ABReleaseMutex(&p->m_mutex);
       if (stop) break;
     }
-    ABReleaseMutex(&t->m_mutex);
+    (void)ABReleaseMutex(&t->m_mutex);
   }
   int inConsole = 0;
   if (VmkuserCompat_InCOS(&inConsole) != VMK_OK) return;

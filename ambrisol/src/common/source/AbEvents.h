@@ -43,7 +43,7 @@ void CAenRegistration_ctor(CAenRegistration *t);
 void CAenRegistration_dtor(CAenRegistration *t);
 pthread_mutex_t *CAenRegistration_GetMutex(CAenRegistration *t);
 [[nodiscard]] uint32_t CAenRegistration_InitAEN(CAenRegistration *t);
-uint32_t CAenRegistration_Register(CAenRegistration *t, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
+[[nodiscard]] uint32_t CAenRegistration_Register(CAenRegistration *t, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
 [[nodiscard]] uint32_t CAenRegistration_UnRegister(CAenRegistration *t, uint32_t regId);
 void CAenRegistration_CleanUp(CAenRegistration *t);
 [[nodiscard]] uint32_t CAenRegistration_WaitForNextEventAll(CAenRegistration *t, uint32_t *counts, uint32_t all);
@@ -61,11 +61,11 @@ void CAenProcessor_GetEventsCallback(CAenProcessor *p);
 
 void RetrieveNewAens();
 [[nodiscard]] int32_t GetEvtCount(uint32_t newest, uint32_t start);
-uint32_t GetEvents(uint32_t ctrlId, uint32_t start, uint32_t classLocale, uint32_t size, void *buf);
+[[nodiscard]] uint32_t GetEvents(uint32_t ctrlId, uint32_t start, uint32_t classLocale, uint32_t size, void *buf);
 [[nodiscard]] uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, void *buf);
-uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *p);  // 7/0
+[[nodiscard]] uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *p);  // 7/0
 [[nodiscard]] uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *p);       // 7/1
-uint32_t ClearEvents(AB_LIB_CMD_PARAM_S *p);           // 7/2
+[[nodiscard]] uint32_t ClearEvents(AB_LIB_CMD_PARAM_S *p);           // 7/2
 }
 
 // Returns the registration table to its load state (library tear-down).

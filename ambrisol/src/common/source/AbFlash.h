@@ -10,9 +10,9 @@
 extern "C" {
 
 [[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *p);  // 1/3
-uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize);
+[[nodiscard]] uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize);
 [[nodiscard]] uint32_t DownloadFlash(uint32_t ctrlId, uint32_t imageSize, const void *image);
-uint32_t ActualFlash(uint32_t ctrlId, uint8_t mode);
+[[nodiscard]] uint32_t ActualFlash(uint32_t ctrlId, uint8_t mode);
 [[nodiscard]] uint32_t CloseFlash(uint32_t ctrlId);
 }
 

@@ -151,7 +151,8 @@ extern "C" void PrintVersions() {
     r.ctrlId = id;
     r.dataSize = sizeof drv;
     r.pData = &drv;
-    GetDriverVersion(&r);
+    // The report goes to the debug log only; a failed read logs empty fields.
+    (void)GetDriverVersion(&r);
     char osName[17] = {}, osVer[13] = {}, drvName[21] = {}, drvVer[33] = {};
     std::memcpy(osName, drv.osName, sizeof drv.osName);
     std::memcpy(osVer, drv.osVersion, sizeof drv.osVersion);

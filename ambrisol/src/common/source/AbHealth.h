@@ -11,7 +11,7 @@
 extern "C" {
 
 [[nodiscard]] uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *p);    // 1/20
-uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *p);  // 0/5
+[[nodiscard]] uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *p);  // 0/5
 // Fills one health record the caller has zeroed.
 [[nodiscard]] uint32_t GetCtrlHealthFunc(uint32_t ctrlId, AB_CTRL_HEALTH_S *out);
 void PrintVersions();

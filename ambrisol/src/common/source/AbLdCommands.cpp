@@ -64,7 +64,9 @@ AB_LIB_CMD_PARAM_S commandFor(uint32_t ctrlId, uint8_t group, uint8_t cmd, uint3
 // A configuration-changing command and the rescan the host needs after it.
 [[nodiscard]] uint32_t changeWithRescan(AB_LIB_CMD_PARAM_S *p, const ABSingleCommandRow &row, uint32_t target, uint32_t mode) {
   if (!vmw_isEsx40Plus()) {
-    ExposeLdsToOs(p->ctrlId, target, mode);
+    // Older hosts rescan before the change, which it tells them nothing of:
+    // the command does not depend on it.
+    (void)ExposeLdsToOs(p->ctrlId, target, mode);
     return ABRunSingleCommand(p, row);
   }
   uint32_t rc = ABRunSingleCommand(p, row);

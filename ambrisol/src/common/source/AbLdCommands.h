@@ -14,51 +14,51 @@
 extern "C" {
 
 [[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, uint8_t target, QdxLdInfo *out);
-uint32_t GetLDProgressFunc(uint32_t ctrlId, uint8_t target, QdxLdProgress *out);
+[[nodiscard]] uint32_t GetLDProgressFunc(uint32_t ctrlId, uint8_t target, QdxLdProgress *out);
 [[nodiscard]] uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *out);
-uint32_t GetConfigSize(uint32_t ctrlId, uint32_t *size);
+[[nodiscard]] uint32_t GetConfigSize(uint32_t ctrlId, uint32_t *size);
 [[nodiscard]] uint32_t GetConfig(uint32_t ctrlId, uint32_t size, void *buf);
-uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t target, AB_PD_ID_LIST_S *out);
+[[nodiscard]] uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t target, AB_PD_ID_LIST_S *out);
 [[nodiscard]] uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, AB_LD_ID_LIST_S *out);
 // Reference of the first array listing the drive; -1 when none does.
 [[nodiscard]] int32_t GetArrayRefForPD(uint16_t deviceId, QdxArray *arrays, uint16_t count);
-uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId);
+[[nodiscard]] uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId);
 [[nodiscard]] uint32_t GetUserDataBlockSizeOfPDinLD(uint32_t ctrlId, uint8_t target);
 uint32_t IsLdRebuildActiveFunc(uint32_t ctrlId, uint8_t target);
 [[nodiscard]] uint32_t GetLdVpd83(uint32_t ctrlId, uint32_t target, uint8_t out[64]);
-uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map);
+[[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map);
 [[nodiscard]] uint32_t GetSpecificLdVpd83(uint32_t ctrlId, AB_VPD83_MAP_S *map, uint8_t target);
-uint32_t GetLDDistributionFunc(uint32_t ctrlId, void *data, uint32_t size, uint8_t mode, uint8_t target);
+[[nodiscard]] uint32_t GetLDDistributionFunc(uint32_t ctrlId, void *data, uint32_t size, uint8_t mode, uint8_t target);
 [[nodiscard]] uint32_t GetExtLDDistributionFunc(uint32_t ctrlId, void *data);
 
 [[nodiscard]] uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *p);              // 3/0
-uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *p);        // 3/1
+[[nodiscard]] uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *p);        // 3/1
 [[nodiscard]] uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *p);        // 3/2
-uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *p);               // 3/3
+[[nodiscard]] uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *p);               // 3/3
 [[nodiscard]] uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *p);          // 3/4
-uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *p);           // 3/5
+[[nodiscard]] uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *p);           // 3/5
 [[nodiscard]] uint32_t StartCC(AB_LIB_CMD_PARAM_S *p);                // 3/6
-uint32_t CancelCC(AB_LIB_CMD_PARAM_S *p);               // 3/7
+[[nodiscard]] uint32_t CancelCC(AB_LIB_CMD_PARAM_S *p);               // 3/7
 [[nodiscard]] uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *p);          // 3/8
-uint32_t StartInit(AB_LIB_CMD_PARAM_S *p);              // 3/9
+[[nodiscard]] uint32_t StartInit(AB_LIB_CMD_PARAM_S *p);              // 3/9
 [[nodiscard]] uint32_t CancelInit(AB_LIB_CMD_PARAM_S *p);             // 3/10
-uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *p);              // 3/11
+[[nodiscard]] uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *p);              // 3/11
 [[nodiscard]] uint32_t StartRecon(AB_LIB_CMD_PARAM_S *p);             // 3/12
-uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *p);           // 3/13
+[[nodiscard]] uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *p);           // 3/13
 [[nodiscard]] uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *p);             // 4/0
-uint32_t AddConfig(AB_LIB_CMD_PARAM_S *p);              // 4/1
+[[nodiscard]] uint32_t AddConfig(AB_LIB_CMD_PARAM_S *p);              // 4/1
 [[nodiscard]] uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *p);            // 4/2
-uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *p);      // 4/3
+[[nodiscard]] uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *p);      // 4/3
 [[nodiscard]] uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *p);      // 4/4
-uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *p);  // 4/5
+[[nodiscard]] uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *p);  // 4/5
 [[nodiscard]] uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *p);    // 4/6
-uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *p);     // 4/7
+[[nodiscard]] uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *p);     // 4/7
 [[nodiscard]] uint32_t ResizeArray(AB_LIB_CMD_PARAM_S *p);            // 4/10
-uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *p);      // 1/12
+[[nodiscard]] uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *p);      // 1/12
 [[nodiscard]] uint32_t GetLDList(AB_LIB_CMD_PARAM_S *p);              // 1/13
-uint32_t GetExtLDDistribution(AB_LIB_CMD_PARAM_S *p);   // 1/24
+[[nodiscard]] uint32_t GetExtLDDistribution(AB_LIB_CMD_PARAM_S *p);   // 1/24
 [[nodiscard]] uint32_t GetDedicatedHotspareInfo(AB_LIB_CMD_PARAM_S *p);  // 2/12
-uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *p);              // 2/16
+[[nodiscard]] uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *p);              // 2/16
 [[nodiscard]] uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *p);       // 0/8
 }
 

@@ -268,13 +268,15 @@ extern "C" [[nodiscard]] int ProcessLibCommand(AB_LIB_CMD_PARAM_S *p) {
     return static_cast<int>(rc);
   }
   DebugLog("ProcessLibCommand: ctrl %d mutex acquired\n", p->ctrlId);
+  // This thread holds the mutex: releasing it cannot fail, and the answer is
+  // the refusal or the routine's status.
   if (p->cmdType > AB_ENCL_CMD_TYPE) {
-    ABReleaseMutex(CABCtrl_GetMutex(c));
+    (void)ABReleaseMutex(CABCtrl_GetMutex(c));
     return AB_ERR_INVALID_CMD;
   }
   if (Routine r = findRoutine(kRoutines, p->cmdType, p->cmd)) {
     uint32_t rc = r(p);
-    ABReleaseMutex(CABCtrl_GetMutex(c));
+    (void)ABReleaseMutex(CABCtrl_GetMutex(c));
     DebugLog("ProcessLibCommand Exit: cmdType = 0x%X, cmd = 0x%X, retVal = 0x%X", p->cmdType, p->cmd, rc);
     return static_cast<int>(rc);
   }
@@ -303,7 +305,8 @@ extern "C" [[nodiscard]] uint32_t InitLib(void *ctrlList) {
     }
     if (uint32_t rc = ABInitMutex(CABSystem_GetMutex(&gABSystem))) {
       DebugLog("InitLib: InitMutex Failed Return Value %d!! \n", rc);
-      ABDestroyMutex(CAenRegistration_GetMutex(&gAenReg));
+      // The first failure is the answer; the next InitLib makes both again.
+      (void)ABDestroyMutex(CAenRegistration_GetMutex(&gAenReg));
       return rc;
     }
     gMutexesCreated = true;
@@ -364,7 +367,7 @@ extern "C" [[nodiscard]] uint32_t ReDiscoverControllers(void *ctrlList) {
   return swr == AB_SUCCESS ? AB_SUCCESS : hwr;
 }
 
-extern "C" [[nodiscard]] uint32_t CleanLibrary() {
+extern "C" uint32_t CleanLibrary() {
   if (gExitLib) return AB_SUCCESS;
   CAenRegistration_CleanUp(&gAenReg);
   CABSystem_CleanUp(&gABSystem);
@@ -376,7 +379,7 @@ extern "C" [[nodiscard]] uint32_t CleanLibrary() {
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t ExitLib() {
+extern "C" uint32_t ExitLib() {
   const bool initialised = CABSystem_IsInitDone(&gABSystem) != 0;
   // Event callbacks of the management interface stop before the state they
   // use is torn down.
@@ -411,15 +414,16 @@ extern "C" [[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *p) {
   const uint8_t oldLevel = CABDebug_GetLevel(&gABDebug);
   const uint8_t oldAppend = CABDebug_IsAppend(&gABDebug);
   if (uint32_t rc = CABDebug_SetLevel(&gABDebug, in->debugLevel)) return rc;
+  // Putting back the settings held before cannot fail: they were in range.
   if (uint32_t rc = CABDebug_SetAppend(&gABDebug, in->flags & 0x01)) {
-    CABDebug_SetLevel(&gABDebug, oldLevel);
+    (void)CABDebug_SetLevel(&gABDebug, oldLevel);
     return rc;
   }
   char name[sizeof in->debugDirPath + 1] = {};
   std::memcpy(name, in->debugDirPath, sizeof in->debugDirPath);
   if (uint32_t rc = CABDebug_SetDebugFileName(&gABDebug, name)) {
-    CABDebug_SetLevel(&gABDebug, oldLevel);
-    CABDebug_SetAppend(&gABDebug, oldAppend ? 0 : 1);
+    (void)CABDebug_SetLevel(&gABDebug, oldLevel);
+    (void)CABDebug_SetAppend(&gABDebug, oldAppend ? 0 : 1);
     return rc;
   }
   CABDebug_SetOobPollInterval(&gABDebug, in->oobPollInterval);

@@ -17,17 +17,17 @@ extern uint8_t gExitLib;
 extern void *dllInstance;
 
 [[nodiscard]] uint32_t ValidateInput(AB_LIB_CMD_PARAM_S *p);
-uint32_t InitLib(void *ctrlList);
+[[nodiscard]] uint32_t InitLib(void *ctrlList);
 [[nodiscard]] uint32_t ReDiscoverControllers(void *ctrlList);
 uint32_t CleanLibrary();
-[[nodiscard]] uint32_t ExitLib();
-uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *p);
+uint32_t ExitLib();
+[[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *p);
 [[nodiscard]] uint32_t RegisterAEN(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
-uint32_t UnRegisterAEN(uint32_t regId);
+[[nodiscard]] uint32_t UnRegisterAEN(uint32_t regId);
 [[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *p);
-uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *p);
+[[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *p);
 [[nodiscard]] uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *p);
-uint32_t GetLibVersionFunc(AB_LIB_VER_S *ver);
+[[nodiscard]] uint32_t GetLibVersionFunc(AB_LIB_VER_S *ver);
 [[nodiscard]] uint32_t GetExtLibVersionFunc(AB_EXT_LIB_VER_S *ver);
 void _Ambrisol_init();
 void _Ambrisol_fini();
@@ -41,7 +41,8 @@ template <class Fn>
   if (!c) return AB_ERR_INVALID_CTRL;
   if (uint32_t rc = ABAcquireMutex(CABCtrl_GetMutex(c))) return rc;
   uint32_t rc = fn();
-  ABReleaseMutex(CABCtrl_GetMutex(c));
+  // Held by this thread: the release cannot fail.
+  (void)ABReleaseMutex(CABCtrl_GetMutex(c));
   return rc;
 }
 

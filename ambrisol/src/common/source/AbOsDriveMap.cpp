@@ -172,13 +172,10 @@ extern "C" [[nodiscard]] int FireSCSIInquiryByDevName(const char *path, uint8_t 
 extern "C" [[nodiscard]] uint32_t GetOSVPD83(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16], uint8_t vpd[64]) {
   std::memset(vpd, 0, 64);
   std::memset(path, 0, 16);
+  // The address lookup leaves the device's node path in path.
   if (int rc = GetDeviceSCSIAddress(n, addr, path)) return static_cast<uint32_t>(rc);
-  char name[4];
-  get_os_device_name_from_device_number(n, name);
-  char devPath[16];
-  std::snprintf(devPath, sizeof devPath, "/dev/sd%s", name);
   uint8_t page[96];
-  if (FireSCSIInquiryByDevName(devPath, 0x83, sizeof page, page) != 0) return 0xFFFFFFFFu;
+  if (FireSCSIInquiryByDevName(path, 0x83, sizeof page, page) != 0) return 0xFFFFFFFFu;
   if (page[1] != 0x83 || (page[5] & 0x0F) != 3) return AB_ERR_IOCTL_FAILED;
   size_t len = static_cast<size_t>(page[3]) + 4;
   std::memcpy(vpd, page, len < 64 ? len : 64);

@@ -12,11 +12,11 @@ extern "C" {
 // sd name of OS device number n (0 "a" ... 25 "z", 26 "aa" ... 701 "zz");
 // dst holds at least 3 bytes; -1 outside 0..701.
 [[nodiscard]] int get_os_device_name_from_device_number(int32_t n, char *dst);
-int get_os_channel_target_lun(const char *path, AB_SCSI_ADDRESS_S *addr);
+[[nodiscard]] int get_os_channel_target_lun(const char *path, AB_SCSI_ADDRESS_S *addr);
 [[nodiscard]] int GetDeviceSCSIAddress(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16]);
-int FireSCSIInquiryByDevName(const char *path, uint8_t pageCode, uint32_t length, void *dst);
+[[nodiscard]] int FireSCSIInquiryByDevName(const char *path, uint8_t pageCode, uint32_t length, void *dst);
 [[nodiscard]] uint32_t GetOSVPD83(int32_t n, AB_SCSI_ADDRESS_S *addr, char path[16], uint8_t vpd[64]);
-uint32_t GetPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out);
+[[nodiscard]] uint32_t GetPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out);
 [[nodiscard]] uint32_t GetExtPdOSDriveFunc(const AB_VPD83_MAP_S *map, AB_EXT_OS_DRIVE_DIST_S *out);
 }
 

@@ -171,7 +171,7 @@ extern "C" [[nodiscard]] uint32_t ABOsRead(int fd, void *buffer, uint32_t length
 
 extern "C" void ABCloseHandle(uint32_t) {}
 
-extern "C" [[nodiscard]] int GetDebugFileName(char *buffer, uint32_t size) {
+extern "C" int GetDebugFileName(char *buffer, uint32_t size) {
   std::memset(buffer, 0, size);
   std::snprintf(buffer, size, "%s/%s", "/etc/qov", "zadivadazeda.ini");
   return 1;

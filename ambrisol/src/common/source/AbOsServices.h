@@ -14,9 +14,9 @@
 extern "C" {
 
 [[nodiscard]] uint32_t ABInitMutex(pthread_mutex_t *mutex);
-uint32_t ABAcquireMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABAcquireMutex(pthread_mutex_t *mutex);
 [[nodiscard]] uint32_t ABReleaseMutex(pthread_mutex_t *mutex);
-uint32_t ABDestroyMutex(pthread_mutex_t *mutex);
+[[nodiscard]] uint32_t ABDestroyMutex(pthread_mutex_t *mutex);
 
 // Suspends the calling thread for the given milliseconds.
 void Sleep(uint32_t milliseconds);
@@ -25,11 +25,11 @@ void Sleep(uint32_t milliseconds);
 // Hook of the controller clean-up; no effect.
 void ABCloseHandle(uint32_t handle);
 // Writes the ini-file path ("/etc/qov/zadivadazeda.ini") into buffer; 1.
-[[nodiscard]] int GetDebugFileName(char *buffer, uint32_t size);
+int GetDebugFileName(char *buffer, uint32_t size);
 
 // Detached threads running ScanThreadProc / the event delivery pass.
 [[nodiscard]] uint32_t ABCreateScanThread(void *arg);
-uint32_t ABCreateEventThread(void *arg);
+[[nodiscard]] uint32_t ABCreateEventThread(void *arg);
 }
 
 // The library's contact with the outside world.

@@ -107,7 +107,7 @@ extern "C" [[nodiscard]] uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PA
   return mapPacket(packet, ioc, "mapIOPacket Native: %d\n");
 }
 
-extern "C" [[nodiscard]] uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
+extern "C" uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   if (c && CABCtrl_GetSupportFor256LDs(c)) {
     for (const ExtMboxRow &row : kExtMbox)

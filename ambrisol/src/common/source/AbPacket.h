@@ -40,19 +40,19 @@ extern "C" {
 extern uint8_t gAppsSupport240VDs;
 
 [[nodiscard]] uint32_t SendDCMD(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd);
-uint32_t SendDCDB(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *p);
+[[nodiscard]] uint32_t SendDCDB(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *p);
 [[nodiscard]] uint32_t SendSMP(uint32_t ctrlId, AB_SMP_PASSTHRU_S *p);
-uint32_t SendSTP(uint32_t ctrlId, AB_STP_PASSTHRU_S *p);
+[[nodiscard]] uint32_t SendSTP(uint32_t ctrlId, AB_STP_PASSTHRU_S *p);
 [[nodiscard]] uint32_t SendIoctl(uint32_t ctrlId, QDX_IOCTL *packet, uint32_t size);
-uint32_t mapIOPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc);
+[[nodiscard]] uint32_t mapIOPacket(QDX_IOCTL *packet, AB_IOC_PACKET *ioc);
 [[nodiscard]] uint32_t mapIOPacketNative(QDX_IOCTL *packet, AB_IOC_PACKET *ioc);
 void InitializeQDXIoctlHeader(QDX_IOCTL *packet, uint32_t length);
-[[nodiscard]] uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd);
+uint32_t Fill_mbox_for_ext_support(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd);
 
 [[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *p);  // PASSTHRU/0
-uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *p);   // PASSTHRU/1
+[[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *p);   // PASSTHRU/1
 [[nodiscard]] uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *p);   // PASSTHRU/2
-uint32_t SendDirectCmd(AB_LIB_CMD_PARAM_S *p);     // PASSTHRU/3
+[[nodiscard]] uint32_t SendDirectCmd(AB_LIB_CMD_PARAM_S *p);     // PASSTHRU/3
 }
 
 // A zeroed firmware command block.

@@ -86,7 +86,9 @@ TEST_F(PacketTest, ExtendedVirtualDriveSupportSetsTheOpcodesMailboxByte) {
       for (const Row &r : rows) {
         gAppsSupport240VDs = flag;
         AB_DCMD_INPUT_S d = ABDcmd(r.opcode, 0, 0, nullptr);
-        SendDCMD(ctrl, &d);
+        // The fake serves none of these opcodes: only the packet it was
+        // handed is looked at.
+        (void)SendDCMD(ctrl, &d);
         // Only controller 1 reports 256-virtual-drive support.
         bool set = flag && ctrl == 1 && r.byte >= 0;
         uint8_t expect[12] = {};

@@ -107,6 +107,8 @@ extern "C" void CABSystem_ctor(CABSystem *s) {
 
 extern "C" void CABSystem_dtor(CABSystem *) {}
 
+// The lookups release the system mutex they took: a recursive mutex held by
+// the caller's thread is always released, so the status is dropped.
 extern "C" CABCtrl *CABSystem_GetCtrl(CABSystem *s, uint32_t ctrlId) {
   if (uint32_t rc = ABAcquireMutex(&s->mutex)) {
     DebugLog("CABSystem::GetCtrl: ABAcquireMutex Failed %d\n", rc);
@@ -123,7 +125,7 @@ extern "C" CABCtrl *CABSystem_GetCtrl(CABSystem *s, uint32_t ctrlId) {
     }
     ++differing;
   }
-  ABReleaseMutex(&s->mutex);
+  (void)ABReleaseMutex(&s->mutex);
   return found;
 }
 
@@ -134,7 +136,7 @@ extern "C" CABCtrl *CABSystem_GetCtrlByPosition(CABSystem *s, uint32_t position)
     return nullptr;
   }
   uint32_t count = s->m_count;
-  ABReleaseMutex(&s->mutex);
+  (void)ABReleaseMutex(&s->mutex);
   return position < count && position < AB_MAX_CONTROLLERS ? &s->ctrl[position] : nullptr;
 }
 
@@ -146,7 +148,7 @@ extern "C" CABCtrl *CABSystem_GetCtrlByEID(CABSystem *s, uint32_t eid) {
   CABCtrl *found = nullptr;
   for (uint32_t pos = 0; pos < s->m_count && pos < AB_MAX_CONTROLLERS; ++pos)
     if (s->ctrl[pos].id != -1 && s->ctrl[pos].eid == (eid & 0xFF)) found = &s->ctrl[pos];
-  ABReleaseMutex(&s->mutex);
+  (void)ABReleaseMutex(&s->mutex);
   return found;
 }
 

@@ -143,12 +143,12 @@ uint16_t CABSystem_GetLibParamMCTPVendorID(CABSystem *s);
 [[nodiscard]] uint32_t CABSystem_GetLibParamMCTPDeviceIDCount(CABSystem *s);
 uint8_t *CABSystem_GetLibParamMCTPDeviceIDArray(CABSystem *s);
 [[nodiscard]] uint32_t CABSystem_GetMCTPCTRLCount(CABSystem *s);
-uint32_t CABSystem_SetMCTPCTRLCount(CABSystem *s, uint32_t count);
+[[nodiscard]] uint32_t CABSystem_SetMCTPCTRLCount(CABSystem *s, uint32_t count);
 pthread_mutex_t *CABSystem_GetMCTPCTRLMutex(CABSystem *s);
 MCTPCTRLELEM *CABSystem_GetMCTPCTRLElemByPos(CABSystem *s, uint32_t pos);
 void CABSystem_SetMCTPCTRLElemByPos(CABSystem *s, uint32_t pos, const MCTPCTRLELEM *e);
 [[nodiscard]] uint32_t MCTPCTRL_GetCount(MCTPCTRL *m);
-uint32_t MCTPCTRL_SetCount(MCTPCTRL *m, uint32_t count);
+[[nodiscard]] uint32_t MCTPCTRL_SetCount(MCTPCTRL *m, uint32_t count);
 pthread_mutex_t *MCTPCTRL_GetMutex(MCTPCTRL *m);
 MCTPCTRLELEM *MCTPCTRL_GetMCTPCtrlElemByPos(MCTPCTRL *m, uint32_t pos);
 void MCTPCTRL_SetMCTPCtrlElemByPos(MCTPCTRL *m, uint32_t pos, const MCTPCTRLELEM *e);
@@ -161,13 +161,13 @@ uint8_t MCTPCTRLELEM_GetState(MCTPCTRLELEM *e);
 uint32_t GetCtrlDev(uint32_t ctrlId);
 [[nodiscard]] uint32_t GetCtrlFunc(uint32_t ctrlId);
 uint32_t GetCtrlHandle(uint32_t ctrlId);
-[[nodiscard]] uint32_t GetInterfaceType();
+uint32_t GetInterfaceType();
 
 // ---- controller list ----
 void FillCtrlList(AB_CTRL_LIST_S *list);
 void SortCtrlListBasedOnBDF(AB_CTRL_LIST_S *list);
 [[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *p);       // SYSTEM/3
-uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *p);  // SYSTEM/6
+[[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *p);  // SYSTEM/6
 }
 
 // CABSystem_AddCtrl that tells whether the record was added (false: the

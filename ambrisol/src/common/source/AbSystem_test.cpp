@@ -112,7 +112,7 @@ TEST(OutOfBandFieldsTest, CountsAndStatesAreBounded) {
   MCTPCTRLELEM e{7, 0};
   EXPECT_EQ(MCTPCTRLELEM_SetState(&e, 3), 0x8019u);
   EXPECT_EQ(MCTPCTRLELEM_SetState(&e, 2), 0u);
-  CABSystem_SetMCTPCTRLCount(&gABSystem, 0);
+  EXPECT_EQ(CABSystem_SetMCTPCTRLCount(&gABSystem, 0), 0u);
 }
 
 }  // namespace

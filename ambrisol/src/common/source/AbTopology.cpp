@@ -135,7 +135,7 @@ extern "C" void CTopologyDiscovery_GetDeviceTypeResDisc(uint8_t *bits, const uin
   *bits = b;
 }
 
-extern "C" [[nodiscard]] uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *e) {
+extern "C" uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *e) {
   uint8_t b = 0;
   if (e[12] & 0x40) b |= AB_TOPO_SSP_INITIATOR;
   if (e[12] & 0x20) b |= AB_TOPO_STP_INITIATOR;

@@ -38,7 +38,7 @@ void CTopologyDiscovery_ctor(CTopologyDiscovery *w);
 void CTopologyDiscovery_ctor_with_plcp(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p);
 void CTopologyDiscovery_dtor(CTopologyDiscovery *w);
 [[nodiscard]] uint32_t CTopologyDiscovery_GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *p);
-uint32_t CTopologyDiscovery_VisitExpander(CTopologyDiscovery *w, uint8_t **nextFree, uint8_t *expander);
+[[nodiscard]] uint32_t CTopologyDiscovery_VisitExpander(CTopologyDiscovery *w, uint8_t **nextFree, uint8_t *expander);
 uint8_t CTopologyDiscovery_GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress);
 uint8_t *CTopologyDiscovery_findExpander(CTopologyDiscovery *w, uint8_t *candidate, uint64_t sasAddress);
 [[nodiscard]] uint32_t CTopologyDiscovery_IsExpVisited(CTopologyDiscovery *w, uint64_t sasAddress);
@@ -49,7 +49,7 @@ uint8_t *CTopologyDiscovery_findIfVisited(CTopologyDiscovery *w, uint8_t *candid
 [[nodiscard]] int32_t CTopologyDiscovery_findDeviceID(CTopologyDiscovery *w, uint64_t sasAddress);
 uint8_t CTopologyDiscovery_getDeviceType(uint8_t code);
 void CTopologyDiscovery_GetDeviceTypeResDisc(uint8_t *bits, const uint8_t *discoverResponse);
-[[nodiscard]] uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *phyEntry);
+uint32_t CTopologyDiscovery_GetDeviceTypePhyConn(uint8_t *bits, const uint8_t *phyEntry);
 void swapBytes(const uint8_t *src, uint8_t *dst, uint32_t len);
 }
 

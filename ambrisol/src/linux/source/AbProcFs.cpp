@@ -84,7 +84,7 @@ bool writeProcScsi(const char *line, const char *who, bool *writeOk) {
 extern "C" int filter(const struct dirent *entry) { return entry->d_name[0] == '.' ? 0 : 1; }
 
 extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family,
-                                            uint32_t *unread) {
+                                                          uint32_t *unread) {
   const AB_CTRL_GROUP &g = ctrlGroups[family > 2 ? 0 : family];
   std::string dir = std::string(g.procDirectory) + "/" + "hba_map";
   struct dirent **list = nullptr;
@@ -133,7 +133,7 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table,
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
+extern "C" uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
   std::memset(buf, 0, 20);
   QdxDriverVersionReply reply;
   if (driverVersionReply(family, &reply) == AB_SUCCESS)
@@ -141,7 +141,7 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t f
   return AB_SUCCESS;
 }
 
-extern "C" [[nodiscard]] uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
+extern "C" uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
   std::memset(buf, 0, 32);
   QdxDriverVersionReply reply;
   if (driverVersionReply(family, &reply) == AB_SUCCESS) copyField(buf, 32, reply.version, 32);

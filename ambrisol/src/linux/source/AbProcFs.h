@@ -23,10 +23,10 @@ extern "C" {
 [[nodiscard]] int filter(const struct dirent *entry);
 // Release date (20-byte field) / version (32-byte field) from the family's
 // driver; the field stays empty when the driver does not answer. Always 0.
-[[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t family);
+uint32_t ab_proc_get_release_date(char *buf, uint32_t family);
 uint32_t ab_proc_get_driver_version(char *buf, uint32_t family);
 [[nodiscard]] uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount);
-uint32_t ab_proc_delete_ld(uint32_t targetId, const AB_OS_DRIVE_DIST_S *dist);
+[[nodiscard]] uint32_t ab_proc_delete_ld(uint32_t targetId, const AB_OS_DRIVE_DIST_S *dist);
 }
 
 // scandir of a path under the platform root; -1 on failure.

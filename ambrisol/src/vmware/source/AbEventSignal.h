@@ -30,7 +30,7 @@ extern int gQuitAEN;  // stop request of the monitor thread (atomic access)
 [[nodiscard]] uint32_t SetupAenHandler();
 void CleanupAenHandler();
 [[nodiscard]] uint32_t RegisterMonitorSignal();
-uint32_t WaitForNextEvent(uint32_t ctrlId, uint32_t sequenceNumber, uint32_t classLocale);
+[[nodiscard]] uint32_t WaitForNextEvent(uint32_t ctrlId, uint32_t sequenceNumber, uint32_t classLocale);
 [[nodiscard]] uint32_t InitiateChildEventProcess(uint32_t index);
 pid_t child(AB_AEN_THREAD_ARGS *args);
 void *vm_monitor(void *args);

@@ -12,7 +12,7 @@ extern pid_t gParentPid;
 
 [[nodiscard]] uint32_t OSSpecificInitialize();
 void OSSpecificUninitialize();
-[[nodiscard]] uint32_t SetupDevNode(uint32_t family);
+uint32_t SetupDevNode(uint32_t family);
 uint32_t ab_set_sysfs_present();
 
 // Asked of the platform on every call (never cached).

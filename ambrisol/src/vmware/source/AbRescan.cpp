@@ -92,10 +92,12 @@ extern "C" [[nodiscard]] uint32_t ExposeLdsToOs(uint32_t ctrlId, uint32_t, uint3
   return ab_vmware_rescan(ctrlId);
 }
 
-extern "C" [[nodiscard]] uint32_t ScanThreadProc(AB_SCAN_THREAD_ARGS_T *args) {
+extern "C" uint32_t ScanThreadProc(AB_SCAN_THREAD_ARGS_T *args) {
   DebugLog("ScanThreadProc: AB_SCAN_THREAD_ARGS_T ctlrId: %d, ldCount: %d \n", args->ctrlId, args->ldCount);
   DebugLog("ScanThreadProc: Going to scan \n");
-  ab_proc_add_new_ld(args->ctrlId, args->ldCount);
+  // A detached thread: nobody waits for the answer, and the scan logs its own
+  // failures.
+  (void)ab_proc_add_new_ld(args->ctrlId, args->ldCount);
   DebugLog("ScanThreadProc: Done scan \n");
   return 0;
 }

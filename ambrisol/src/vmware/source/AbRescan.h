@@ -12,7 +12,7 @@ extern "C" {
 
 // mode 1 add, 2 clear, 3 delete; the target id is not used.
 [[nodiscard]] uint32_t ExposeLdsToOs(uint32_t ctrlId, uint32_t targetId, uint32_t mode);
-uint32_t ab_vmware_rescan(uint32_t ctrlId);
+[[nodiscard]] uint32_t ab_vmware_rescan(uint32_t ctrlId);
 // 1 for host-number directory names (digits only), else 0.
 [[nodiscard]] int is_int_value(const struct dirent *entry);
 uint32_t ScanThreadProc(AB_SCAN_THREAD_ARGS_T *args);

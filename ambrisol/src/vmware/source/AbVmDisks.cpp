@@ -332,7 +332,8 @@ extern "C" [[nodiscard]] uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_
         seen += perBlock;
         continue;
       }
-      status = AB_SUCCESS;
+      // A block read later does not make one that failed good: the list
+      // lacks that block's partitions, so the failure stays the answer.
       for (uint32_t k = 0; k < perBlock && seen < numEntries; ++k, ++seen) {
         const uint8_t *e = block + k * entrySize;
         if (e[0] == 0) continue;

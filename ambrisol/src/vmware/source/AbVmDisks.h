@@ -12,12 +12,12 @@ extern "C" {
 
 // Identifier text of the devNum-th device of the controller's adapter.
 [[nodiscard]] int get_vm_os_device_name_from_device_number(uint32_t ctrlId, int32_t devNum, char dst[256]);
-uint32_t GetOSDriveFunc(uint32_t ctrlId, const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out);
+[[nodiscard]] uint32_t GetOSDriveFunc(uint32_t ctrlId, const AB_VPD83_MAP_S *map, AB_OS_DRIVE_DIST_S *out);
 [[nodiscard]] uint32_t GetExtOSDriveFunc(uint32_t ctrlId, const AB_VPD83_MAP_S *map, AB_EXT_OS_DRIVE_DIST_S *out);
-uint32_t GetPartitionInfoFunc(uint32_t ctrlId, int32_t devNum, AB_PARTITION_INFO_T *out, uint32_t dataSize,
+[[nodiscard]] uint32_t GetPartitionInfoFunc(uint32_t ctrlId, int32_t devNum, AB_PARTITION_INFO_T *out, uint32_t dataSize,
                               uint16_t blockSize);
 [[nodiscard]] uint32_t ProcessMBRPartition(const uint8_t sector[512], AB_PARTITION_INFO_T *out, uint32_t dataSize);
-uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t dataSize, const char *path,
+[[nodiscard]] uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t dataSize, const char *path,
                              uint16_t blockSize);
 }
 

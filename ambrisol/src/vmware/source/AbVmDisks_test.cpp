@@ -109,6 +109,31 @@ TEST_F(ImageTest, GptEntriesCountedWhateverTheirNumber) {
   }
 }
 
+// A block of entries that cannot be read fails the listing even when the
+// blocks after it are read: the partitions it holds are missing.
+TEST_F(ImageTest, AnUnreadEntryBlockFailsTheListing) {
+  struct Row {
+    int failingBlock;  // -1: none
+    uint32_t status, count;
+  } rows[] = {{-1, 0, 3}, {2, 0x8023, 2}, {3, 0x8023, 2}, {33, 0x8023, 2}};
+  static off_t failingOffset;
+  const AB_OS_PORT *fake = ABGetOsPort();
+  AB_OS_PORT port = *fake;
+  port.pread = [](int fd, void *buf, size_t len, off_t off) -> ssize_t {
+    return off == failingOffset ? -1 : ::pread(fd, buf, len, off);
+  };
+  ABSetOsPort(&port);
+  auto *info = reinterpret_cast<AB_PARTITION_INFO_T *>(out_.data());
+  image(gpt(512, 128, 128, {0, 5, 127}));
+  for (const Row &row : rows) {
+    SCOPED_TRACE("block " + std::to_string(row.failingBlock));
+    failingOffset = row.failingBlock < 0 ? -1 : off_t{512} * row.failingBlock;
+    EXPECT_EQ(ProcessGPTPartition(fd_, info, static_cast<uint32_t>(out_.size()), "p", 512), row.status);
+    EXPECT_EQ(count(), row.count);
+  }
+  ABSetOsPort(fake);
+}
+
 TEST_F(ImageTest, EntrySizesOutsideTheBlockAreRefused) {
   auto *info = reinterpret_cast<AB_PARTITION_INFO_T *>(out_.data());
   for (uint32_t size : {0u, 16u, 1024u}) {
