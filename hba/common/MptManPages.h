@@ -40,7 +40,7 @@ void ResetSaveState(const ManPageLib &m);
 int SaveManPages(const ManPageLib &m, uint32_t ctrlId);
 // Always 1: without manufacturing page 5 the placeholder name is used.
 int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId);
-uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page);
+[[nodiscard]] uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page);
 [[nodiscard]] int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uint32_t length);
 int RestoreManPages(const ManPageLib &m, uint32_t ctrlId);
 // Always 1: a page that is not restored is kept in the save state's

@@ -25,7 +25,7 @@ struct CABDebug {
   uint32_t Initialize();  // always 0
   void ReadIniFile();
   uint32_t Write(const char *text) const;  // always 0
-  uint32_t HexDump(const char *name, const void *data, uint32_t length) const;
+  [[nodiscard]] uint32_t HexDump(const char *name, const void *data, uint32_t length) const;
   [[nodiscard]] uint32_t SetLevel(uint8_t value);
   // The argument means "overwrite": 0 gives append 1, 1 gives append 0.
   [[nodiscard]] uint32_t SetAppend(uint8_t overwrite);

@@ -30,7 +30,7 @@ void ResetSaveState();
 [[nodiscard]] int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode);
 int SaveManPages(uint32_t ctrlId);
 int GenerateSaveFileName(uint32_t ctrlId);
-uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page);
+[[nodiscard]] uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page);
 [[nodiscard]] int RestoreManPages(uint32_t ctrlId);
 int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length);
 using hba::CompareMarker;

@@ -952,7 +952,7 @@ QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint
 
 // Requests.
 QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
-QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
+[[nodiscard]] QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
 [[nodiscard]] QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
                               ZOLLIB2_IOC_STATUS *PtrIocStatus);
 [[nodiscard]] QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t PortNumber, void *PtrPortFactsReply,
