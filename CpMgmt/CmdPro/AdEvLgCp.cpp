@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/element/Adapter.h"
+#include "cli/services/FileIO.h"
 #include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
@@ -62,7 +63,10 @@ std::string AdpEventLogCp::eventText(const VZ_EVT_DETAIL& event) { return SwEvtC
 
 
 bool AdpEventLogCp::openFile(const AdpEventLogPo& record, ReplacementFile* file) {
-  return record.getAppendToFile() != 0 ? file->openAppending(record.getFileName()) : file->open(record.getFileName());
+  const std::string& name = record.getFileName();
+  const bool opened = record.getAppendToFile() != 0 ? file->openAppending(name) : file->open(name);
+  if (!opened) printMessage(0x30009, fileOpenFailureDetail(name, file->error()).c_str());
+  return opened;
 }
 
 int AdpEventLogCp::writeEvent(ReplacementFile& file, const VZ_EVT_DETAIL& event) {
@@ -136,6 +140,9 @@ int AdpEventLogCp::showInfo(CpController* controller) {
 }
 
 int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& record) {
+  ReplacementFile file;
+  const bool toFile = !record.getFileName().empty();
+  if (toFile && !openFile(record, &file)) return -1;
   Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
@@ -161,13 +168,7 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
     debugText(legacycp::format("Failed to get event count - error code %d", status));
     return -1;
   }
-  ReplacementFile file;
-  const bool toFile = !record.getFileName().empty();
   if (toFile) {
-    if (!openFile(record, &file)) {
-      debugText("Failed to open the event file " + record.getFileName());
-      return -1;
-    }
     if (legacycp::fileText(file, "\n") != 0 ||
         filePrintMessage(file, 0x34002, index_, static_cast<unsigned long>(count)) != 0) {
       printMessage(0x36078, index_);
@@ -212,18 +213,15 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
 }
 
 int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& record) {
+  ReplacementFile file;
+  const bool toFile = !record.getFileName().empty();
+  if (toFile && !openFile(record, &file)) return -1;
   Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
   if (int status = adapter->getEventLogInfo(&held)) return status;
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
-  const bool toFile = !record.getFileName().empty();
-  ReplacementFile file;
-  if (toFile && !openFile(record, &file)) {
-    debugText("Failed to open the event file " + record.getFileName());
-    return -1;
-  }
   const std::uint32_t filterWord = qdxClassLocale(-2, 0xFFFF);
   std::vector<std::uint8_t> buffer(kEventSize + kListHead, 0);
   std::uint32_t s = info.newestSeqNum;
@@ -261,6 +259,8 @@ int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& rec
 }
 
 int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEventLogPo& record) {
+  ReplacementFile file;
+  if (!openFile(record, &file)) return -1;
   RaidManager* manager = nullptr;
   Adapter* adapter = legacycp::adapterOf(controller, index_, false, &manager);
   if (adapter == nullptr) return -1;
@@ -311,11 +311,6 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
 
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (legacy::sortedVdList(manager, &vds) != 0) return -1;
-  ReplacementFile file;
-  if (!openFile(record, &file)) {
-    printMessage(0x30009, record.getFileName().c_str());
-    return -1;
-  }
   int result = 0;
   bool written = false;
   // A write that fails leaves the old file as it was (the new one is not

@@ -30,8 +30,10 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
  private:
   // Starts the named file beside the old one: new for the first adapter,
   // the old text and this adapter's events after it; never through a
-  // symbolic link. It replaces the old file only when committed.
-  bool openFile(const AdpEventLogPo& record, ReplacementFile* file);
+  // symbolic link. It replaces the old file only when committed. Each form
+  // opens it before it reads anything, so that a file it cannot write
+  // fails the run at once; false then, the file and the reason printed.
+  [[nodiscard]] bool openFile(const AdpEventLogPo& record, ReplacementFile* file);
   [[nodiscard]] int clear(CpController* controller);
   int showInfo(CpController* controller);
   [[nodiscard]] int readRange(CpController* controller, const AdpEventLogPo& record);

@@ -227,7 +227,6 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdOperationParsedObject");
     return -1;
   }
-  if (record->getAction() == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
@@ -272,6 +271,8 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
       result.note(status);
       continue;
     }
+    // A drive that is there shows nothing with -ProgDsply.
+    if (record->getAction() == kProgressDisplay) continue;
     result.note(handleDrive(record, adapter, vd, number));
   }
   return result.get();

@@ -67,7 +67,6 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdRecnPoPtr");
     return -1;
   }
-  if (record->getAction() == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
@@ -93,6 +92,8 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
   }
   VirtualDisk* vd = nullptr;
   if (vdFromManager(manager, number, &vd) != 0) return -1;
+  // A drive that is there shows nothing with -ProgDsply.
+  if (record->getAction() == kProgressDisplay) return 0;
   if (record->getAction() == kShowProgress) {
     progress_ = {};
     status = vd->getProgress(&progress_);

@@ -110,7 +110,6 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const std::uint16_t action = record->getAction();
-  if (action == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
@@ -146,6 +145,10 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
     std::uint16_t deviceId = 0xFFFF;
     if (drive->getDeviceId(&deviceId) != 0) deviceId = 0xFFFF;
     switch (action) {
+      case kProgressDisplay:
+        // Nothing is shown for a drive that is there; one that is not has
+        // failed the run above.
+        break;
       case kShowProgress: {
         QdxPdProgress progress = {};
         status = drive->getOperationProgress(&progress);
@@ -214,7 +217,6 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x36057);
     return -1;
   }
-  if (action == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
@@ -237,6 +239,8 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), sourceEntry->getSlot());
     return -1;
   }
+  // Nothing is shown for a drive that is there.
+  if (action == kProgressDisplay) return 0;
   std::uint16_t deviceId = 0xFFFF;
   if (source->getDeviceId(&deviceId) != 0) deviceId = 0xFFFF;
   switch (action) {
@@ -312,7 +316,6 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   enum : std::uint8_t { kClearStart = 0, kClearStop = 1, kClearShow = 2, kClearDisplay = 3 };
-  if (record->action == kClearDisplay) return 0;
   EnclSlotList* drives = record->getDriveList();
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     const EnclSlotId* entry = drives->get(static_cast<std::uint16_t>(i));
@@ -326,6 +329,9 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
     switch (record->action) {
+      case kClearDisplay:
+        // Nothing is shown for a drive that is there.
+        break;
       case kClearShow: {
         QdxPdProgress progress = {};
         status = drive->getOperationProgress(&progress);

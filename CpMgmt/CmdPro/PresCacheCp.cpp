@@ -9,6 +9,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::uint32_t kMsgNoPreservedCache = 0x32007;
 constexpr std::uint32_t kMapTargets = 64;
+constexpr std::uint32_t kMsgVdListFailed = 0x30025;  // "Failed to get Virtual Drive list\n"
 
 // The 64-drive preserved-cache map: bit t of word t / 32.
 struct CacheMap {
@@ -55,6 +57,20 @@ std::uint32_t targetLimit(Adapter* adapter) {
   return 0;
 }
 
+// The snapshot's virtual drives, through its configuration, whose read
+// gives the controller's status when it failed. A list that cannot be read
+// is reported and is the command's result: it is no answer that no drive
+// is there, which would let a discard pass over the checks of an offline
+// drive.
+[[nodiscard]] int readVdList(RaidManager* manager, ArrayList<VirtualDisk*>** vds) {
+  RmCfg* config = nullptr;
+  int status = manager->getConfig(&config);
+  *vds = status == 0 && config != nullptr ? config->getVirtualDisks() : nullptr;
+  if (status == 0 && *vds == nullptr) status = -1;
+  if (status != 0) printMessage(kMsgVdListFailed);
+  return status;
+}
+
 }  // namespace
 
 int PreservedCacheListCp::process(CpController* controller, ParsedObject* command) {
@@ -70,7 +86,7 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
   }
   printMessage(kMsgAdapterHeading, index);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  if (const int status = readVdList(manager, &vds); status != 0) return status;
   std::uint8_t writeBack = 0;
   adapter->isSscWriteBackSupported(&writeBack);
   const std::uint32_t limit = targetLimit(adapter);
@@ -139,7 +155,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
   }
   printMessage(kMsgAdapterHeading, index);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  manager->getVirtualDisks(&vds);
+  if (const int status = readVdList(manager, &vds); status != 0) return status;
   const auto* vfMap = dynamic_cast<LdVfMapParsedObject*>(record);
   const auto* info = dynamic_cast<LdInfoParsedObject*>(record);
   const bool force = (vfMap != nullptr && vfMap->getForce() != 0) || (info != nullptr && info->getForce() != 0);

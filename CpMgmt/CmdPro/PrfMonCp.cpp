@@ -183,6 +183,8 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   }
 
   std::vector<PhysicalDevice*> drives;
+  // A listed drive that is not there fails the run; the others are shown.
+  int result = 0;
   EnclSlotList* listed = record->getDriveList();
   if (listed != nullptr && listed->getCount() > 0) {
     for (std::uint32_t i = 0; i < listed->getCount(); ++i) {
@@ -192,6 +194,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
       if (int status = legacy::findDrive(*this, controller, manager, &enclosure, item->getSlot(), &drive)) return status;
       if (drive == nullptr) {
         printMessage(0x33005, index, formatEnclosureId(enclosure), item->getSlot());
+        result = -1;
         continue;
       }
       drives.push_back(drive);
@@ -242,7 +245,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
   }
-  return 0;
+  return result;
 }
 
 std::string PerfMonCp::resultsText(const std::uint8_t* record, std::size_t size) {

@@ -97,7 +97,6 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const std::uint16_t action = record->getAction();
-  if (action == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
   Controller* target = controller != nullptr ? controller->getController() : nullptr;
   RaidManager* manager = RaidManager::getInstance(target);
@@ -171,7 +170,8 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         printMessage(0x33613, place, slot, progressPercent(progress.clearProgress),
                      elapsedMinutes(progress.clearProgress, progress.clearSeconds, pointInTime));
         printTimeLeft(pointInTime, progress.clearProgress, progress.clearSeconds);
-      } else {
+      } else if (action != kProgressDisplay) {
+        // A drive that is there shows nothing with -ProgDsply.
         return -1;
       }
     }
@@ -203,6 +203,8 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       continue;
     }
+    // A drive that is there shows nothing with -ProgDsply.
+    if (action == kProgressDisplay) continue;
     if (action == kStart) {
       std::uint8_t state = 0;
       if (vd->getState(&state) != 0 || state == 0) {

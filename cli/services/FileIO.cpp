@@ -97,6 +97,10 @@ const char* fileOpenFailureText(int error) {
     return error == ELOOP ? "a symbolic link" : std::strerror(error);
 }
 
+std::string fileOpenFailureDetail(const std::string& path, int error) {
+    return path + ": " + fileOpenFailureText(error);
+}
+
 void reportSkippedLog(const char* path, int error) {
     std::fprintf(stderr, "%s: log file %s skipped: %s\n", program_invocation_short_name,
                  path != nullptr ? path : "", fileOpenFailureText(error));

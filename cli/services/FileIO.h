@@ -4,6 +4,7 @@
 #define QOV_CLI_SERVICES_FILEIO_H
 
 #include <cstddef>
+#include <string>
 
 // An open file as callers see it; made by FileIO::open, destroyed by
 // FileIO::close.
@@ -54,6 +55,9 @@ public:
 // refusal of open), "a symbolic link" for ELOOP, else the system's text of
 // the error.
 const char* fileOpenFailureText(int error);
+// The file and why it could not be opened, "PATH: why", as the messages
+// of either syntax name a file they cannot open.
+std::string fileOpenFailureDetail(const std::string& path, int error);
 
 // One line on standard error: a log of the tool's own that cannot be
 // opened is skipped, and the command runs on without it.

@@ -91,7 +91,7 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   // when whole: a failed read or write leaves the old file as it was.
   ReplacementFile file;
   if (!path.empty()) {
-    if (!file.open(path)) return report(-1, "Failed to open file " + path + ": " + fileOpenFailureText(file.error()) + ".");
+    if (!file.open(path)) return report(-1, "Failed to open file " + fileOpenFailureDetail(path, file.error()) + ".");
     if (!file.write(header, kHeaderSize)) {
       report(-1, kWriteFailed);
       return -1;

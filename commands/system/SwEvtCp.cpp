@@ -264,7 +264,7 @@ ReplacementFile* SwEvtCp::openAppend(const std::string& path, ReplacementFile* f
   if (path.empty()) return nullptr;
   if (!file->openAppending(path)) {
     *failed = true;
-    fileFailure_ = "Failed to open file " + path + ": " + fileOpenFailureText(file->error()) + ".";
+    fileFailure_ = "Failed to open file " + fileOpenFailureDetail(path, file->error()) + ".";
     return nullptr;
   }
   return file;

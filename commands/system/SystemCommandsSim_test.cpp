@@ -351,6 +351,36 @@ TEST_F(SystemCommands, AnImageTheDiskCannotHoldIsRefusedAtTheOpenAndLeavesNothin
   }
 }
 
+// A flash command the driver does not carry out gives the library's own
+// status, which the firmware's texts do not cover: the report names the
+// step and why rather than saying "None".
+TEST_F(SystemCommands, AFlashRequestTheDriverFailsIsNamedInTheReport) {
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
+  struct Row {
+    const char* opcode;
+    int count;
+    std::string description;
+    std::vector<std::uint32_t> pauses;
+  };
+  const Row rows[] = {
+      {"0x010F0100", 3, "Controller FLASH Open Failed: the driver request failed (status 0x8017)", {30, 30, 30}},
+      {"0x010F0300", 1, "Controller FLASH Failed: the driver request failed (status 0x8017)", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.opcode);
+    resetTo("");
+    system_.pauses.clear();
+    hook({{"opcode", r.opcode}, {"errno", "EIO"}, {"count", r.count}, {"controller", 0}});
+    int status = 0;
+    ordered_json doc = runOne(
+        command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
+    EXPECT_EQ(status, 0x8017);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Description"], r.description);
+    EXPECT_EQ(system_.pauses, r.pauses);
+  }
+}
+
 TEST_F(SystemCommands, AFailedPieceOrFlashClosesTheFlashSession) {
   const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
   hook({{"opcode", "0x010F0200"}, {"status", 16}, {"count", 1}, {"controller", 0}});
