@@ -9,6 +9,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/DocumentTree.h"
+#include "data/drive/PdIdQdx.h"
 #include "commands/vd/AddVDCp.h"
 #include "model/element/Adapter.h"
 #include "model/element/EnclSlotId.h"
@@ -29,18 +30,20 @@ struct Candidate {
   PhysicalDevice* drive = nullptr;
   std::string path;      // "e:s", or ":s" without enclosure
   bool named = false;    // named on the command line
+  int unread = 0;        // the status of a read of the drive that failed
 };
 
 std::string pathOf(std::uint16_t enclosure, int slot) {
   return (enclosure == kNoEnclosure ? std::string() : std::to_string(enclosure)) + ":" + std::to_string(slot);
 }
 
-bool positionOf(PhysicalDevice* drive, std::uint16_t* enclosure, std::uint8_t* slot) {
+// 0, or the status of the drive's information read.
+[[nodiscard]] int positionOf(PhysicalDevice* drive, std::uint16_t* enclosure, std::uint8_t* slot) {
   std::uint8_t info[512] = {};
-  if (drive->copyInfo(info) != 0) return false;
+  if (const int status = drive->copyInfo(info)) return status;
   *enclosure = static_cast<std::uint16_t>(info[256] | (info[257] << 8));
   *slot = info[259];
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -67,10 +70,18 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     ArrayList<PhysicalDevice*>* drives = nullptr;
     if (manager->getUnconfiguredPds(&drives) == 0 && drives != nullptr) {
       for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+        // A drive that cannot be read gets a failed row, under the address
+        // the drive list gives it: it is not left out unsaid.
         std::uint16_t enclosure = kNoEnclosure;
         std::uint8_t slot = 0;
-        if (!positionOf(drives->get(i), &enclosure, &slot)) continue;
-        candidates.push_back({drives->get(i), pathOf(enclosure, slot), false});
+        const int status = positionOf(drives->get(i), &enclosure, &slot);
+        if (status != 0) {
+          const auto* id = dynamic_cast<const PdIdQdx*>(drives->get(i)->getId());
+          candidates.push_back({drives->get(i), id != nullptr ? pathOf(id->getEnclosureDeviceId(), id->getSlot()) : "-",
+                                false, status});
+          continue;
+        }
+        candidates.push_back({drives->get(i), pathOf(enclosure, slot), false, 0});
       }
     }
   } else {
@@ -87,7 +98,7 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
       EnclSlotId position(enclosure, static_cast<std::uint8_t>(slot));
       PhysicalDevice* drive = manager->getPdByEnclSlot(&position);
       if (drive == nullptr) continue;
-      candidates.push_back({drive, pathOf(enclosure, slot), true});
+      candidates.push_back({drive, pathOf(enclosure, slot), true, 0});
     }
   }
   if (candidates.empty()) {
@@ -98,9 +109,21 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
   int lastStatus = 0;
   for (const Candidate& c : candidates) {
     std::uint8_t eligible = 0;
-    c.drive->canBeHotSpare(&eligible);
+    const int read = c.unread != 0 ? c.unread : c.drive->canBeHotSpare(&eligible);
     json::Object row;
     row["Drive"] = text(c.path);
+    // A drive whose eligibility cannot be read is not made a JBOD drive,
+    // and its row says why.
+    if (read != 0) {
+      std::string description = getErrorText(read);
+      if (description.empty()) description = "Failed to get PD information";
+      row["ErrCd"] = number(read);
+      row["Status"] = text("Failed");
+      row["Description"] = text(description);
+      detailedStatus->insert(row);
+      failed = true;
+      continue;
+    }
     if (eligible == 0) {
       if (!c.named) continue;
       row["ErrCd"] = number(-1);
@@ -123,7 +146,8 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     row["Description"] = text(description);
     detailedStatus->insert(row);
   }
-  manager->refresh();
+  // The rows say what was done; the next command reads the drives anew.
+  (void)manager->refresh();
   const int result = failed ? (lastStatus != 0 ? lastStatus : -1) : lastStatus;
   return setResult(result, "");
 }

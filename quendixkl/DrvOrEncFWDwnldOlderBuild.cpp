@@ -95,13 +95,19 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
   // the caller's report then gives the failure's reason.
   if (results.empty()) return explicitQuery ? report(-1, "Drive FW Update is not in progress") : -1;
 
+  // A drive that cannot be read has no row; the query then fails.
+  int unread = 0;
   json::Array rows;
   for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
     std::uint16_t deviceId = 0;
-    if (drive->getDeviceId(&deviceId) != 0) continue;
     json::Object tableRow;
-    drive->showDriveTableRow(tableRow);
+    int read = drive->getDeviceId(&deviceId);
+    if (read == 0) read = drive->showDriveTableRow(tableRow);
+    if (read != 0) {
+      if (unread == 0) unread = read;
+      continue;
+    }
     const Result* found = nullptr;
     for (const Result& r : results)
       if (r.deviceId == deviceId) found = &r;
@@ -118,6 +124,7 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
     rows.insert(row);
   }
   (*responseObject)["Drive Firmware Download status"] = rows;
+  if (unread != 0) return explicitQuery ? report(unread, "Failed to get PD information") : unread;
   return status;
 }
 
@@ -129,11 +136,12 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   if (drives == nullptr || drives->getCount() == 0) return report(-1, "No valid Drives found");
 
   // Every drive of one interface; a mix is refused before anything is sent.
+  // A drive whose interface cannot be read is of no known one.
   std::uint8_t interfaceType = 0;
-  drives->get(0)->getInterfaceType(&interfaceType);
+  if (const int read = drives->get(0)->getInterfaceType(&interfaceType)) return report(read, "Failed to get PD information");
   for (std::uint16_t i = 1; i < drives->getCount(); ++i) {
     std::uint8_t other = 0;
-    drives->get(i)->getInterfaceType(&other);
+    if (const int read = drives->get(i)->getInterfaceType(&other)) return report(read, "Failed to get PD information");
     if (other != interfaceType) return report(-1, "Mix of SAS and SATA drives in FW download is not allowed");
   }
   std::string lastPath;
@@ -142,13 +150,19 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    // An answer that cannot be read is no answer that the update may go on.
     std::uint8_t blocked = 0;
+    int read = 0;
     for (int attempt = 0; attempt < kBlockedAttempts; ++attempt) {
       blocked = 0;
-      drive->isMicrocodeUpdateBlocked(&blocked);
-      if (blocked != 1) break;
+      read = drive->isMicrocodeUpdateBlocked(&blocked);
+      if (read != 0 || blocked != 1) break;
       drivecmd::consoleText("MicroCode Update Operation not allowed. Retrying...\n");
       drivefw::pause(drivefw::kWaitSeconds);
+    }
+    if (read != 0) {
+      failDrive(path, "Failed to get PD information.", read);
+      continue;
     }
     if (blocked == 1) {
       failDrive(path, "Operation not allowed.", 255);
@@ -196,7 +210,9 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   std::string errorText;
   int status = prepareParallelDownload(controller, record, force_, &errorText);
   if (status != 0) {
-    showDriveFwUpdateStatus(controller, drives, false);
+    // The rows say how far each drive got; the failure reported next is
+    // the result.
+    (void)showDriveFwUpdateStatus(controller, drives, false);
     return report(status, errorText.empty() ? std::string("Prepare for download failed.") : errorText);
   }
   status = checkControllerReady(controller);
@@ -210,7 +226,9 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
     status = downloadMicrocode(controller, lastId, image, interfaceType, &error);
   }
   if (status != 0) {
-    showDriveFwUpdateStatus(controller, drives, false);
+    // The rows say how far each drive got; the failure reported next is
+    // the result.
+    (void)showDriveFwUpdateStatus(controller, drives, false);
     const std::string message =
         status == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(status));
     return report(status, message);
@@ -271,7 +289,8 @@ void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::str
     status = downloadModeE(controller, deviceId, image, interfaceType, &message);
     if (status != 0) {
       fail(message, "Mode E download failed.", status);
-      setDriveFwOfflineMode(controller, false);
+      // Best effort after a failure the drive's row already gives.
+      (void)setDriveFwOfflineMode(controller, false);
       return;
     }
     activate = activateNow_;
@@ -281,14 +300,16 @@ void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::str
     status = activateModeF(controller, deviceId, interfaceType, &message);
     if (status != 0) {
       fail(message, "Mode F activate failed.", status);
-      setDriveFwOfflineMode(controller, false);
+      // Best effort after a failure the drive's row already gives.
+      (void)setDriveFwOfflineMode(controller, false);
       return;
     }
     drivefw::pause(delaySeconds_);
     status = standardInquiry(controller, deviceId);
     if (status != 0) {
       fail("", "Failed in standard Inquiry.", status);
-      setDriveFwOfflineMode(controller, false);
+      // Best effort after a failure the drive's row already gives.
+      (void)setDriveFwOfflineMode(controller, false);
       return;
     }
   }

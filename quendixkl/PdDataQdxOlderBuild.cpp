@@ -35,7 +35,7 @@ int PdDataQdx::getPortText(std::string* out) {
   if (int status = fetchPdInfo()) return status;
   if (out == nullptr) return -1;
   Adapter* adapter = nullptr;
-  getAdapter(&adapter);
+  if (int status = getAdapter(&adapter)) return status;
   *out = connectorNameRule(adapter);
   return 0;
 }

@@ -161,7 +161,8 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     report(-1, kMapFailed);
     return -1;
   }
-  manager->sortVdList(vds);
+  // Sorting a list that is there does not fail.
+  (void)manager->sortVdList(vds);
   auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
   if (snapshot == nullptr) {
     report(-1, kNoManager);
@@ -225,8 +226,12 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     report(-1, "Failed to communicate with the controller.");
     return -1;
   }
+  // The functions a drive's map entry has room for.
   std::uint8_t functions = 0;
-  adapter->getMaxFunctionCount(&functions);
+  if (adapter->getMaxFunctionCount(&functions) != 0) {
+    report(-1, "Failed to communicate with the controller.");
+    return -1;
+  }
   std::uint8_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     report(-1, "Failed to get the VD/EPD count on the adapter.");
@@ -241,7 +246,8 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     report(-1, kMapFailed);
     return -1;
   }
-  manager->sortVdList(vds);
+  // Sorting a list that is there does not fail.
+  (void)manager->sortVdList(vds);
   auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
   if (snapshot == nullptr) {
     report(-1, kNoManager);

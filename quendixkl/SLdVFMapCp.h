@@ -24,7 +24,7 @@ class SLdVFMapCp : public RVCliRootCp {
   // The command's status: 0 when every drive was shown or set; otherwise
   // the first failure (-1 for a failure of this tool), with its row.
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int showVfMap(CpController* controller, KeyValueLookup& options);
+  [[nodiscard]] int showVfMap(CpController* controller, KeyValueLookup& options);
   [[nodiscard]] int setVfMap(CpController* controller, KeyValueLookup& options);
 
   // "VDID", "Status" ("Success" or "Failed"), "Operation"; a failure also

@@ -62,7 +62,8 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
     report(-1, std::string("Show ") + label + " Operation failed");
     return -1;
   }
-  manager->sortVdList(vds);
+  // Sorting a list that is there does not fail.
+  (void)manager->sortVdList(vds);
 
   json::Array list;
   VirtualDisk* legendDrive = nullptr;
@@ -133,7 +134,8 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (int status = manager->getVirtualDisks(&vds)) return status;
   if (vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  // Sorting a list that is there does not fail.
+  (void)manager->sortVdList(vds);
   json::Array list;
   VirtualDisk* first = nullptr;
   int status = 0;

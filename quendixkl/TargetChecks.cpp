@@ -73,7 +73,8 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
     report(-1, operationFailed(operation, targetLabel_));
     return -1;
   }
-  manager->sortVdList(vds);
+  // Sorting a list that is there does not fail.
+  (void)manager->sortVdList(vds);
   int emulated = 0;
   int others = 0;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {

@@ -32,12 +32,12 @@ std::string VdDataQdx::getEpdTableLegend(bool epdWording) {
 
 int VdDataQdx::fillEpdEntry(json::Object& entry) {
   ArrayList<PhysicalDevice*> drives(32);
-  memberDrives(&drives);
+  if (int status = memberDrives(&drives)) return status;
   if (info_ == nullptr) {
     if (int status = fetchVdInfo()) return status;
   }
   std::uint16_t sectorSize = 0;
-  getSectorSize(&sectorSize);
+  if (int status = getSectorSize(&sectorSize)) return status;
   const std::uint64_t blocks = info_->sizeInBlocks;
   const std::uint64_t kb = sectorSize != 0 && sectorSize != 512 ? blocks * (sectorSize / 1024) : blocks / 2;
   char size[kKbSizeTextSize] = {};
@@ -48,7 +48,7 @@ int VdDataQdx::fillEpdEntry(json::Object& entry) {
   if (drives.getCount() == 0) return -1;
   PhysicalDevice* drive = drives.get(0);
   std::uint8_t unavailable = 1;
-  drive->isInfoUnavailable(&unavailable);
+  if (int status = drive->isInfoUnavailable(&unavailable)) return status;
   if (unavailable != 0) return -1;
   json::Object row;
   if (int status = drive->showDriveTableRow(row)) return status;
@@ -57,10 +57,10 @@ int VdDataQdx::fillEpdEntry(json::Object& entry) {
   entry["SeSz"] = row["SeSz"];
   entry["Model"] = row["Model"];
   std::string vendor;
-  drive->getVendorId(&vendor);
+  if (int status = drive->getVendorId(&vendor)) return status;
   entry["Vendor"] = Text(vendor);
   std::string port;
-  drive->getPortText(&port);
+  if (int status = drive->getPortText(&port)) return status;
   entry["Port"] = Text(port);
   return 0;
 }

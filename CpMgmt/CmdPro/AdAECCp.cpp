@@ -10,6 +10,7 @@
 #include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "cli/services/ReplacementFile.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -163,8 +164,10 @@ int CliVersionCp::printCtrlVersion() {
 }
 
 int CliVersionCp::printCliVersion() {
-  ctPrintText(format("\n      Brevlox SAS RAID Management Tool  Ver %s\n\n", kOlderBuild ? "1.20.05 Mar 14, 2016" : "1.16.01 Feb 12, 2015").c_str());
-  ctPrintText("    (c) Copyright 2015, QOV. All Rights Reserved.\n");
+  // A failed write sets the output's failure flag, which the run's exit
+  // reports.
+  (void)ctPrintText(format("\n      Brevlox SAS RAID Management Tool  Ver %s\n\n", kOlderBuild ? "1.20.05 Mar 14, 2016" : "1.16.01 Feb 12, 2015").c_str());
+  (void)ctPrintText("    (c) Copyright 2015, QOV. All Rights Reserved.\n");
   return 0;
 }
 
@@ -193,26 +196,42 @@ int CliVersionCp::printPdVersions(CpController* controller, int index) {
     printMessage(0x30021, index);
     return -1;
   }
+  // A list that cannot be read is no empty one; a drive that cannot be
+  // read is named and fails the listing, the others are shown.
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (manager->getAllPds(&drives) != 0) drives = nullptr;
+  if (const int status = manager->getAllPds(&drives); status != 0) {
+    printMessage(0x36017, index, "get PD list");
+    return status;
+  }
   text("Location");
   text("\tModel\t\t\t");
   text("Fw Version");
   text("\n");
+  int result = 0;
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
+    if (drive == nullptr) continue;
     std::uint8_t unavailable = 1;
-    if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
     std::uint8_t location = 0;
-    drive->getEnclosureConnectorText(&location);
     const std::uint8_t* inquiry = nullptr;
-    if (drive->getInquiryDataPtr(&inquiry) != 0 || inquiry == nullptr) continue;
+    int status = drive->isInfoUnavailable(&unavailable);
+    if (status == 0 && unavailable != 0) continue;
+    // A drive without an enclosure connector answers -1 here: its code
+    // stays 0, as the listing shows it.
+    if (status == 0) (void)drive->getEnclosureConnectorText(&location);
+    if (status == 0) status = drive->getInquiryDataPtr(&inquiry);
+    if (status != 0) {
+      legacy::printDriveUnread(index, drive);
+      if (result == 0) result = status;
+      continue;
+    }
+    if (inquiry == nullptr) continue;
     printMessage(0x3, location);
     text("\t\t");
     text(Bytes(inquiry, 96).text(16, 80));
     text("\n");
   }
-  return 0;
+  return result;
 }
 
 int CliVersionCp::process(CpController* controller, ParsedObject* command) {

@@ -18,15 +18,17 @@ class AdpPhySetLinkSpeedCp : public LegacyProcessor<AdpPhySetLinkSpeedCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {118};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int sendPhyCommand(std::uint32_t opcode, void* data, std::uint8_t phy, std::uint8_t speed, CpController* controller);
+  [[nodiscard]] int sendPhyCommand(std::uint32_t opcode, void* data, std::uint8_t phy, std::uint8_t speed, CpController* controller);
 };
 
 class CliVersionCp : public LegacyProcessor<CliVersionCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {123};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
+  // The controller's, the tool's and the driver's versions: always 0 (the
+  // driver's is left out when it cannot be read).
   int printCtrlVersion();
-  [[nodiscard]] int printCliVersion();
+  int printCliVersion();
   int printDriverVersion();
   [[nodiscard]] int printPdVersions(CpController* controller, int index);
 

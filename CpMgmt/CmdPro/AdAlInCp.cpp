@@ -172,7 +172,8 @@ int AdpAlIInLogCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x36017, index_, "AdpAll information");
     return status;
   }
-  legacycp::sendDcmd(controller, kOpCtrlTime, 0, ctrlTime, 0);
+  // Read as the firmware tool read it; no line of the report shows it.
+  (void)legacycp::sendDcmd(controller, kOpCtrlTime, 0, ctrlTime, 0);
   std::memset(batteryDesign, 0, sizeof batteryDesign);
   if (legacycp::sendDcmd(controller, kOpBbuDesign, 0, batteryDesign, 0) != 0) {
     std::memset(batteryDesign, 0, sizeof batteryDesign);
@@ -182,10 +183,12 @@ int AdpAlIInLogCp::process(CpController* controller, ParsedObject* command) {
 
 int AdpAlIInLogCp::writeReport(CpController* controller, ParsedObject*, std::uint8_t index) {
   const Bytes c(ctrlInfo, sizeof ctrlInfo);
+  // A failed write sets the output's failure flag, which the run's exit
+  // reports.
   if (c.u16(0) == kOemBannerVendorId) {
-    ctPrintText((std::string("\n     Vindt(R) RAID Command Line Utilities Version ") + "     " + std::string(73, '=')).c_str());
+    (void)ctPrintText((std::string("\n     Vindt(R) RAID Command Line Utilities Version ") + "     " + std::string(73, '=')).c_str());
   } else {
-    ctPrintText(("\n      SAS RAID Management Tool Command Line Utilities \n     " + std::string(51, '=')).c_str());
+    (void)ctPrintText(("\n      SAS RAID Management Tool Command Line Utilities \n     " + std::string(51, '=')).c_str());
   }
   nl();
   nl();
@@ -218,8 +221,9 @@ int AdpAlIInLogCp::writeReport(CpController* controller, ParsedObject*, std::uin
   text("                              Online History");
   text("\n" + std::string(28, ' ') + std::string(15, '='));
   for (int i = 0; i < 4; ++i) nl();
-  // The terminal log never fails the report.
-  AdpTTYLogCp::displayTermLog(controller, index);
+  // The terminal log never fails the report: a failed read says so in
+  // its place.
+  (void)AdpTTYLogCp::displayTermLog(controller, index);
   nl();
   nl();
   printDateTime();

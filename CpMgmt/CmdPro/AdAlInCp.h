@@ -18,7 +18,7 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
 
   AdpAlIInLogCp();
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int writeReport(CpController* controller, ParsedObject* command, std::uint8_t index);
+  [[nodiscard]] int writeReport(CpController* controller, ParsedObject* command, std::uint8_t index);
 
   // Host lines, each left out when its source cannot be read. Host facts
   // are read directly: no shell and no temporary file is involved.
@@ -29,12 +29,14 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   void printProcessor();
 
   [[nodiscard]] int printDevices(CpController* controller);
-  int printDefectCounts(CpController* controller, std::uint16_t deviceId);
+  [[nodiscard]] int printDefectCounts(CpController* controller, std::uint16_t deviceId);
   [[nodiscard]] int printVirtualDrives(CpController* controller);
+  // Always 0.
   int printRedundantSpace(const std::uint8_t* vdInfo, std::uint16_t blockSize);
   [[nodiscard]] int printArrayDrives(std::uint8_t targetId);
-  int printEventHistory(CpController* controller);
-  [[nodiscard]] static int formatEventTime(std::uint32_t stamp, std::string* out);
+  [[nodiscard]] int printEventHistory(CpController* controller);
+  // The event time stamp as text; always 0.
+  static int formatEventTime(std::uint32_t stamp, std::string* out);
 
   // Texts built from host files, as the lines print them (tests).
   static std::string memoryFromMeminfo(const std::string& meminfo);

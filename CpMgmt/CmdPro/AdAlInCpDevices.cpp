@@ -144,7 +144,9 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
       pad25(info.u8(167) <= 4 ? kSpeeds[info.u8(167)] : "Unknown");
       const unsigned interfaceType = info.u8(189) >> 4;
       text(std::string("DDF State:           ") + (interfaceType <= 4 ? kInterfaces[interfaceType] : "Unknown"));
-      printDefectCounts(controller, id);
+      // A count that cannot be read shows "---" in its place: many drives
+      // do not answer the request, which makes no failure of the log.
+      (void)printDefectCounts(controller, id);
       text("\nRaw size:          ");
       pad25(format("%lld MB", megabytes(info.u64(232), blockSize)));
       text("Non-coerced size:    " + format("%lld MB", megabytes(info.u64(240), blockSize)));
@@ -237,7 +239,10 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
         nl();
         for (std::uint32_t d = 0; d < count; ++d) {
           std::uint16_t deviceId = 0;
-          drives->get(static_cast<std::uint16_t>(d))->getDeviceId(&deviceId);
+          if (int status = drives->get(static_cast<std::uint16_t>(d))->getDeviceId(&deviceId)) {
+            printMessage(0x35017, "PD");
+            return status;
+          }
           if (d % 16 != 0) text("\n");
           text("Device IDs:     ");
           num(deviceId);

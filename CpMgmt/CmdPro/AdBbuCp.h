@@ -38,13 +38,13 @@ class AdpBbuCp : public LegacyProcessor<AdpBbuCp> {
   [[nodiscard]] int showStatus(CpController* controller);
   void printDesignMode(CpController* controller);
   [[nodiscard]] int showChargeTime(CpController* controller);
-  int showCapacity(CpController* controller);
+  [[nodiscard]] int showCapacity(CpController* controller);
   [[nodiscard]] int showDesign(CpController* controller);
-  int showProperties(CpController* controller);
+  [[nodiscard]] int showProperties(CpController* controller);
   [[nodiscard]] int showModes(CpController* controller);
-  int showGasGauge(CpController* controller, const AdpBbuPo& record);
+  [[nodiscard]] int showGasGauge(CpController* controller, const AdpBbuPo& record);
   [[nodiscard]] int runCommand(CpController* controller, std::uint32_t opcode, const char* label);
-  int setPropertiesFromFile(CpController* controller, const AdpBbuPo& record);
+  [[nodiscard]] int setPropertiesFromFile(CpController* controller, const AdpBbuPo& record);
   [[nodiscard]] int scheduleLearn(CpController* controller, const AdpBbuPo& record);
   static std::string scheduleText(const std::uint8_t* properties32, bool transparent);
 

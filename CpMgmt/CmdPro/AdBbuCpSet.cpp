@@ -76,7 +76,8 @@ int AdpBbuCp::setPropertiesFromFile(CpController* controller, const AdpBbuPo& re
   auto refuse = [&](const char* message, const char* detail) {
     if (message != nullptr) failure(message);
     if (detail != nullptr) text(detail);
-    io->close(file);
+    // Closing a file that was only read decides nothing.
+    (void)io->close(file);
     return -1;
   };
   if (transparent && type == 6) {
@@ -113,7 +114,9 @@ int AdpBbuCp::setPropertiesFromFile(CpController* controller, const AdpBbuPo& re
     }
     changed = true;
   }
-  io->close(file);
+  // A file whose reading broke off sets none of what was read of it.
+  if (io->error(file) != 0) return refuse("Set BBU Properties Failed.", nullptr);
+  (void)io->close(file);
   if (!changed) {
     failure("No Property match found in File. Set BBU Properties Failed.");
     return -1;

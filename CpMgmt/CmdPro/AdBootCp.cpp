@@ -59,8 +59,12 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     } else if (drive != nullptr) {
       std::uint16_t enclosure = 0;
       std::uint8_t slot = 0;
-      drive->getEnclosureDeviceId(&enclosure);
-      drive->getSlotNumber(&slot);
+      int status = drive->getEnclosureDeviceId(&enclosure);
+      if (status == 0) status = drive->getSlotNumber(&slot);
+      if (status != 0) {
+        printMessage(0x31506, index);
+        return status;
+      }
       printMessage(0x33609, index, enclosure, slot);
     } else {
       printMessage(0x31505, index);

@@ -30,7 +30,8 @@ enum Action : std::uint8_t {
   kCcIncon = 7,
 };
 
-void debugText(const std::string& text) { debugLogger().log(__FILE__, __LINE__, 3, 3, text.c_str()); }
+// A debug-log line: one that cannot be written decides nothing.
+void debugText(const std::string& text) { (void)debugLogger().log(__FILE__, __LINE__, 3, 3, text.c_str()); }
 
 // The events a list answer holds, never more than its buffer has room for.
 std::uint32_t eventsIn(const std::vector<std::uint8_t>& buffer) {

@@ -34,12 +34,12 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
   // opens it before it reads anything, so that a file it cannot write
   // fails the run at once; false then, the file and the reason printed.
   [[nodiscard]] bool openFile(const AdpEventLogPo& record, ReplacementFile* file);
-  int clear(CpController* controller);
+  [[nodiscard]] int clear(CpController* controller);
   [[nodiscard]] int showInfo(CpController* controller);
   [[nodiscard]] int readRange(CpController* controller, const AdpEventLogPo& record);
-  int readLatest(CpController* controller, const AdpEventLogPo& record);
+  [[nodiscard]] int readLatest(CpController* controller, const AdpEventLogPo& record);
   [[nodiscard]] int readCcInconsistencies(CpController* controller, const AdpEventLogPo& record);
-  int writeEvent(ReplacementFile& file, const VZ_EVT_DETAIL& event);
+  [[nodiscard]] int writeEvent(ReplacementFile& file, const VZ_EVT_DETAIL& event);
   // The end of a run that wrote to a file: committed when the run
   // succeeded (a failed commit fails it), else discarded.
   [[nodiscard]] int finish(ReplacementFile& file, bool toFile, int result);

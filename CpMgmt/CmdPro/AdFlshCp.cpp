@@ -23,7 +23,10 @@ constexpr std::uint32_t kOpFlashClose = 0x010F0400;
 constexpr std::uint32_t kPiece = 32768;
 constexpr std::size_t kHeaderBytes = sizeof(_FLASH_HDR);
 
-void closeFlash(CpController* controller) { legacycp::sendDcmd(controller, kOpFlashClose, 0, nullptr, 0); }
+// Ends a flash session, ours or one left over, as a cleanup: a session
+// that cannot be closed decides nothing here (a failure already is the
+// result, and the open that follows says whether flashing can begin).
+void closeFlash(CpController* controller) { (void)legacycp::sendDcmd(controller, kOpFlashClose, 0, nullptr, 0); }
 
 }  // namespace
 
@@ -46,7 +49,8 @@ long AdpFwFlashCp::getFileSize(const char* path) {
   }
   long size = -1;
   if (io->seek(file, 0, -1) == 0) size = io->tell(file);
-  io->close(file);
+  // Closing a file that was only read decides nothing (so below).
+  (void)io->close(file);
   return size;
 }
 
@@ -88,7 +92,7 @@ int AdpFwFlashCp::process(CpController* controller, ParsedObject* command) {
   int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info.data(), 0);
   if (status != 0) {
     printMessage(0x31803);
-    io->close(file);
+    (void)io->close(file);
     return status;
   }
   const legacycp::Bytes ctrl(info.data(), info.size());
@@ -102,18 +106,18 @@ int AdpFwFlashCp::process(CpController* controller, ParsedObject* command) {
     if (!refused && !noSignature && componentHeaders_->get(0)->signature != ctrl.u32(176)) refused = true;
     if (refused) {
       printMessage(0x31802);
-      io->close(file);
+      (void)io->close(file);
       return 17;
     }
     if (!noVersion) {
       const int newer = checkVersion(controller, info.data(), adapter);
       if (newer < 0) {
-        io->close(file);
+        (void)io->close(file);
         return -1;
       }
       if (newer == 0) {
         printMessage(0x31808);
-        io->close(file);
+        (void)io->close(file);
         return -1;
       }
     }
@@ -198,12 +202,19 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   int status = legacycp::sendDcmd(controller, kOpFlashOpen, static_cast<std::uint32_t>(size), nullptr, 0);
   if (status != 0) {
     printMessage(status == 14 ? 0x31809 : status == 15 ? 0x3180a : 0x3180b);
-    io->close(file);
+    (void)io->close(file);
     return status;
   }
 
+  // The image is sent from its first byte: one that cannot be found again
+  // sends none of it.
   std::vector<std::uint8_t> piece(kPiece, 0);
-  io->seek(file, 0, -2);
+  if (io->seek(file, 0, -2) != 0) {
+    printMessage(0x31801);
+    (void)io->close(file);
+    closeFlash(controller);
+    return -1;
+  }
   std::uint64_t sent = 0;
   unsigned shown = 0;
   for (std::uint32_t n = 0;; ++n) {
@@ -232,7 +243,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
     }
     break;
   }
-  io->close(file);
+  (void)io->close(file);
   if (status != 0) {
     closeFlash(controller);
     return status;

@@ -30,11 +30,11 @@ class AdpTTYLogCp : public LegacyProcessor<AdpTTYLogCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {17};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  static int readTermLogChunk(CpController* controller, std::uint32_t length, std::uint32_t offset, void* buffer);
+  [[nodiscard]] static int readTermLogChunk(CpController* controller, std::uint32_t length, std::uint32_t offset, void* buffer);
   // Prints the log chunk by chunk; 0, or the status of a failed read
   // (after its message).
   [[nodiscard]] static int displayTermLog(CpController* controller, int index);
-  int runTermLogAction(CpController* controller, std::uint8_t mode, int index);
+  [[nodiscard]] int runTermLogAction(CpController* controller, std::uint8_t mode, int index);
 };
 
 class AdpGetPciInfoCp : public LegacyProcessor<AdpGetPciInfoCp> {

@@ -36,7 +36,9 @@ constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
     printMessage(0x30021, index);
     return -1;
   }
-  snapshot->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)snapshot->refresh();
   if (snapshot->getAdapter(adapter) != 0 || *adapter == nullptr) {
     printMessage(0x30023, index);
     return -1;
@@ -162,17 +164,26 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
     printMessage(0x31b23, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
   }
   const int state = adapter->getPrState();
+  // Whether the patrol read is suspended is read off the online drives: a
+  // state shown without all of them fails the display.
   bool suspended = false;
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (state > 2 && state != 255 && manager->getAllPds(&drives) == 0 && drives != nullptr) {
-    for (std::uint32_t i = 0; i < drives->getCount() && !suspended; ++i) {
-      PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
-      std::uint16_t firmwareState = 0;
-      std::uint8_t progress[32] = {};
-      if (drive == nullptr || drive->getFirmwareState(&firmwareState) != 0 || firmwareState != kOnline) continue;
-      if (drive->getOperationProgress(progress) != 0) continue;
-      suspended = (progress[0] & 0x02) && (progress[16] & 0x02);
+  if (state > 2 && state != 255) {
+    if (const int read = manager->getAllPds(&drives); read != 0 && result == 0) result = read;
+  }
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount() && !suspended; ++i) {
+    PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t firmwareState = 0;
+    std::uint8_t progress[32] = {};
+    if (drive == nullptr) continue;
+    int read = drive->getFirmwareState(&firmwareState);
+    if (read == 0 && firmwareState != kOnline) continue;
+    if (read == 0) read = drive->getOperationProgress(progress);
+    if (read != 0) {
+      if (result == 0) result = read;
+      continue;
     }
+    suspended = (progress[0] & 0x02) && (progress[16] & 0x02);
   }
   if (suspended) {
     printMessage(0x31b0b, "Suspend");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -97,16 +98,24 @@ int AdpPropertyCp::isWriteBackPossible(CpController* controller) {
       return kWriteBackNotPossible;
     }
   }
+  // A drive that might be reconstructing, for all that can be read, leaves
+  // nothing to say.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
-    for (std::uint32_t i = 0; i < vds->getCount(); ++i) {
-      VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(i));
-      std::uint8_t progress[36] = {};
-      if (vd == nullptr || vd->getProgress(progress) != 0) continue;
-      if (progress[0] & 0x08) {
-        printMessage(0x3240c);
-        return kWriteBackNotPossible;
-      }
+  if (legacy::vdList(manager, &vds) != 0) {
+    printMessage(0x18, index_, "Get VD list Failed.");
+    return kWriteBackUnknown;
+  }
+  for (std::uint32_t i = 0; i < vds->getCount(); ++i) {
+    VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(i));
+    std::uint8_t progress[36] = {};
+    if (vd == nullptr) continue;
+    if (vd->getProgress(progress) != 0) {
+      printMessage(0x18, index_, "Get VD progress Failed.");
+      return kWriteBackUnknown;
+    }
+    if (progress[0] & 0x08) {
+      printMessage(0x3240c);
+      return kWriteBackNotPossible;
     }
   }
   return 0;
@@ -370,11 +379,16 @@ int AdpPropertyCp::get(CpController* controller, Adapter* a, const AdpPropertyPo
         *done = true;
         return -1;
       }
+      // A mode that cannot be read has no line; the first failure is the
+      // result.
       int s = 0;
       for (std::uint8_t mode = 0; mode < 2; ++mode) {
         std::uint8_t flushLines = 255, second = 255;
-        s = a->getPerfTunerValues(mode, &flushLines, &second);
-        if (s != 0) continue;
+        const int read = a->getPerfTunerValues(mode, &flushLines, &second);
+        if (read != 0) {
+          if (s == 0) s = read;
+          continue;
+        }
         if (oem_ == 2) {
           text(format("Perf Tuned Mode : %d, %s = %d, %s = %d\n", mode, " Max Flush lines", flushLines,
                       " Max PD I/O Latency(ms)", second * 25));

@@ -30,7 +30,7 @@ class AdpPropertyCp : public LegacyProcessor<AdpPropertyCp> {
   // Each returns the running status; *done is set by rows that end the
   // command at once (their result in the return value).
   [[nodiscard]] int get(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status, bool* done);
-  int set(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status,
+  [[nodiscard]] int set(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status,
           std::string* success, bool* done);
 
   std::uint8_t index_ = 0;

@@ -152,7 +152,15 @@ int AdpSetVerifyCp::compareWithFile(const std::string& path, int length) {
       differs = true;
     }
   }
-  io->close(file);
+  // A file whose reading broke off was not compared to its end: it shows
+  // no "None".
+  const bool unread = io->error(file) != 0;
+  // Closing a file that was only read decides nothing.
+  (void)io->close(file);
+  if (unread) {
+    legacycp::text("\nFailed to read file " + path + "\n");
+    return -1;
+  }
   if (differs) return -1;
   legacycp::text("None\n");
   return 0;

@@ -74,7 +74,9 @@ int AppVersionCp::process(CpController* controller, ParsedObject* command) {
     if (target->execute(&query) == 0) oemId_ = oemInfo[0];
   }
 
-  ctPrintText(bannerText().c_str());
+  // A failed write sets the output's failure flag, which the run's exit
+  // reports.
+  (void)ctPrintText(bannerText().c_str());
   if (!isHelpWord(record->getCommandId())) return 0;
   printHelp(record->getHelpKeyword());
   return 0;

@@ -219,7 +219,15 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
     if (status != 0) return status;
     if (arrays->getCount() == 1) {
       ArrayList<VirtualDisk*>* vds = nullptr;
-      arrays->get(0)->getVirtualDisks(&vds);
+      if (arrays->get(0) == nullptr) {
+        printMessage(kMsgFailedToGet, "Array");
+        return -1;
+      }
+      status = arrays->get(0)->getVirtualDisks(&vds);
+      if (status != 0) {
+        printMessage(kMsgFailedToGet, "VD");
+        return status;
+      }
       if (hasSsdCacheVd(vds)) printMessage(kMsgGroupLine, "TERVALUNE ", static_cast<int>(cacheGroups++));
     }
     for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {

@@ -34,7 +34,7 @@ class CfgSaveRestoreCp : public LegacyProcessor<CfgSaveRestoreCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {48, 49};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int save(CpController* controller, ParsedObject* command);
+  [[nodiscard]] int save(CpController* controller, ParsedObject* command);
   [[nodiscard]] int restore(CpController* controller, ParsedObject* command);
 };
 

@@ -15,7 +15,7 @@ class EncInfoCp : public LegacyProcessor<EncInfoCp> {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   [[nodiscard]] int sendDcmd(std::uint32_t opcode, std::uint32_t mailbox, void* data, std::uint32_t size, CpController* controller);
-  int receiveDiagnosticResults(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length,
+  [[nodiscard]] int receiveDiagnosticResults(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length,
                                std::uint8_t* out, CpController* controller);
   // The 1024-byte context: 16-byte head, then page 1.
   [[nodiscard]] int readSesConfigPage(std::uint16_t deviceId, std::uint8_t* context, CpController* controller);
@@ -26,10 +26,12 @@ class EncInfoCp : public LegacyProcessor<EncInfoCp> {
   static constexpr std::size_t kStatusRecordSize = 28 + 8 * 6 * 255;
   static constexpr std::size_t kStatusExRecordSize = 132 + 8 * 25 * 255;
   [[nodiscard]] int GetEnclStatusFunc(std::uint16_t deviceId, std::vector<std::uint8_t>* record, CpController* controller);
-  int GetEnclStatusExFunc(std::uint16_t deviceId, std::vector<std::uint8_t>* record, CpController* controller);
-  [[nodiscard]] static int FillEnclStatus(const std::uint8_t* context, std::vector<std::uint8_t>* record,
+  [[nodiscard]] int GetEnclStatusExFunc(std::uint16_t deviceId, std::vector<std::uint8_t>* record, CpController* controller);
+  // Fill the status records from a status page; always 0 (an element the
+  // page does not hold is left as it was).
+  static int FillEnclStatus(const std::uint8_t* context, std::vector<std::uint8_t>* record,
                             const std::uint8_t* page, std::size_t pageSize);
-  [[nodiscard]] static int FillEnclStatusEx(const std::uint8_t* context, std::vector<std::uint8_t>* record,
+  static int FillEnclStatusEx(const std::uint8_t* context, std::vector<std::uint8_t>* record,
                               const std::uint8_t* page, std::size_t pageSize);
   static void printEnclStatus(const std::vector<std::uint8_t>& record);
   static void printEnclStatusEx(const std::vector<std::uint8_t>& record);

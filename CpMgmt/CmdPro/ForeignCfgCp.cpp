@@ -88,7 +88,10 @@ int ForeignCfgCp::checkImport(RmCfg* snapshot, CpController* controller, std::ui
       return -1;
     }
     std::uint8_t maximum = 0;
-    adapter->getMaxLdCount(&maximum);
+    if (const int status = adapter->getMaxLdCount(&maximum); status != 0) {
+      printMessage(kMsgFailedToGet, "maximum VD count");
+      return status;
+    }
     if (maximum < vds->getCount()) printMessage(kMsgTooManyVds);
   }
   for (std::uint16_t g = 0; g < groups->getCount(); ++g) {
@@ -160,7 +163,10 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
       return -1;
     }
     std::uint8_t maximum = 0;
-    adapter->getMaxLdCount(&maximum);
+    if (const int status = adapter->getMaxLdCount(&maximum); status != 0) {
+      printMessage(kMsgFailedToGet, "maximum VD count");
+      return status;
+    }
     if (maximum < vds->getCount()) {
       printMessage(kMsgTooManyVds);
       tooMany = true;
@@ -270,7 +276,9 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
     printText("\nFailed to get RM instance\n");
     return -1;
   }
-  manager->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)manager->refresh();
   Adapter* adapter = nullptr;
   int status = manager->getAdapter(&adapter);
   if (status != 0) {
@@ -281,8 +289,14 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgOperationFailed, index, "Foreign Config");
     return -1;
   }
+  // The OEM value and the security state decide which key may be given
+  // and what a secured configuration needs.
   std::uint32_t oem = 0;
-  adapter->getOem(&oem);
+  status = adapter->getOem(&oem);
+  if (status != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return status;
+  }
   const bool passphraseOnly = oem == kPassphraseOnlyOem;
   if ((record->keyKind == kKeyPassphrase && !passphraseOnly) || (record->keyKind == kKeySecurityKey && passphraseOnly)) {
     printText("Invalid input\n");
@@ -291,10 +305,12 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
   std::uint8_t security = 0;
   std::uint8_t keyAssigned = 0;
   std::uint8_t keyFailedAtBoot = 0;
-  adapter->isSecuritySupported(&security);
-  if (security != 0) {
-    adapter->isLockKeyAssigned(&keyAssigned);
-    adapter->isLockKeyFailedAtBoot(&keyFailedAtBoot);
+  status = adapter->isSecuritySupported(&security);
+  if (status == 0 && security != 0) status = adapter->isLockKeyAssigned(&keyAssigned);
+  if (status == 0 && security != 0) status = adapter->isLockKeyFailedAtBoot(&keyFailedAtBoot);
+  if (status != 0) {
+    printMessage(kMsgOperationFailed, index, "Foreign Config");
+    return status;
   }
   std::uint8_t enhanced = 0;
   status = adapter->isEnhancedForeignImportSupported(&enhanced);
@@ -314,7 +330,8 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
       printMessage(0x35067, index);
       return status;
     }
-    manager->refresh();
+    // Read again when asked: the count below reports what it cannot read.
+    (void)manager->refresh();
   }
   const int counted = manager->getForeignConfigCount(nullptr);
   if (counted < 0) {
@@ -382,17 +399,22 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
             printMessage(0x3503E, index);
             result.note(showForeignConfig(snapshot, controller, true));
           }
+          // Drives that cannot be read are left out of the list, which
+          // then fails the preview.
           ArrayList<PhysicalDevice*> conflicts(8);
-          if (manager->scanForeignPds(&conflicts) == 0) {
-            for (std::uint16_t d = 0; d < conflicts.getCount(); ++d) {
-              std::uint16_t enclosure = 0;
-              std::uint8_t slot = 0;
-              if (conflicts.get(d)->getEnclosureDeviceId(&enclosure) != 0 ||
-                  conflicts.get(d)->getSlotNumber(&slot) != 0)
-                continue;
-              printMessage(0x33007, formatEnclosureId(enclosure), static_cast<int>(slot));
-              printMessage(0x35064);
+          if (const int read = manager->scanForeignPds(&conflicts); read != 0) result.note(read);
+          for (std::uint16_t d = 0; d < conflicts.getCount(); ++d) {
+            std::uint16_t enclosure = 0;
+            std::uint8_t slot = 0;
+            int read = conflicts.get(d)->getEnclosureDeviceId(&enclosure);
+            if (read == 0) read = conflicts.get(d)->getSlotNumber(&slot);
+            if (read != 0) {
+              printDriveUnread(index, conflicts.get(d));
+              result.note(read);
+              continue;
             }
+            printMessage(0x33007, formatEnclosureId(enclosure), static_cast<int>(slot));
+            printMessage(0x35064);
           }
           return result.get();
         }
@@ -429,7 +451,12 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
           return result.get();
         }
         std::uint8_t piSupported = 0;
-        adapter->isPiSupported(&piSupported);
+        status = adapter->isPiSupported(&piSupported);
+        if (status != 0) {
+          printMessage(kMsgOperationFailed, index, "Foreign Config");
+          result.note(status);
+          return result.get();
+        }
         if (piFlag == 1 && piSupported == 0) {
           printText("Controller is unable to import PI enable foreign configuration \n");
           result.note(-1);

@@ -15,6 +15,6 @@ class ForeignCfgCp : public LegacyProcessor<ForeignCfgCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {55};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int checkImport(RmCfg* snapshot, CpController* controller, std::uint8_t* piFlag);
+  [[nodiscard]] int checkImport(RmCfg* snapshot, CpController* controller, std::uint8_t* piFlag);
   [[nodiscard]] int showForeignConfig(RmCfg* snapshot, CpController* controller, bool importChecks);
 };

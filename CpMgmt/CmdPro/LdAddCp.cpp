@@ -191,10 +191,16 @@ int LdAddCp::resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out) {
     printText("\nFailed to read MFC default data from adapter\n");
     return -1;
   }
+  // The level the drive gets follows from both answers: one that cannot be
+  // read makes none.
   std::uint8_t perDrive = 0;
   std::uint8_t maximumKeepsCache = 0;
-  adapter->isPowerSavingsSupported(&perDrive);
-  adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+  int status = adapter->isPowerSavingsSupported(&perDrive);
+  if (status == 0) status = adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+  if (status != 0) {
+    printText("\nFailed to read controller information from adapter\n");
+    return status;
+  }
   std::uint8_t level = typedLevel;
   if (perDrive == 0 && (level <= 6 || level == 254)) {
     printText("Adapter does not support Power savings on logical drives.\n");
@@ -231,7 +237,8 @@ int LdAddCp::applySsdWriteCacheRule(UnConfiguredVd* plan, bool exemptNine) {
     return status;
   }
   const bool exempt = oemId == 7 || (exemptNine && oemId == 9);
-  if (!exempt && blocked != 0 && anyDriveSsd != 0) plan->setDiskCachePolicy(0);
+  // The plan's setters only keep the value given.
+  if (!exempt && blocked != 0 && anyDriveSsd != 0) (void)plan->setDiskCachePolicy(0);
   return 0;
 }
 
@@ -266,14 +273,20 @@ int LdAddCp::buildDriveLists(CpController* controller, ParsedObject* command) {
         printMessage(0x35071, formatEnclosureId(enclosure), entry->getSlot());
         return 12;
       }
+      // A drive whose media or state cannot be read is no drive that
+      // passed the DFF and shielded-state checks.
       std::uint8_t media = 0;
-      drive->getMediaType(&media);
+      std::uint16_t state = 0;
+      int status = drive->getMediaType(&media);
+      if (status == 0) status = drive->getFirmwareState(&state);
+      if (status != 0) {
+        printDriveUnread(controllerIndexOf(controller), enclosure, entry->getSlot());
+        return status;
+      }
       if (media == kMediaDff) {
         printText("Cannot create configuration with DFF \n");
         return -1;
       }
-      std::uint16_t state = 0;
-      drive->getFirmwareState(&state);
       if (isShielded(state)) {
         printText("Cannot create configuration with disks in Shielded state. \n");
         return -1;
@@ -313,17 +326,26 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
     printText("Vd association is not supported \n");
     return -1;
   }
+  // Lists and records that cannot be read are no answer that there is no
+  // SSD cache.
   ArrayList<VirtualDisk*>* vds = nullptr;
+  if (const int status = sortedVdList(manager, &vds); status != 0) {
+    printMessage(kMsgVdListFailed);
+    return status;
+  }
   VirtualDisk* cache = nullptr;
-  if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
-    manager->sortVdList(vds);
-    for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
-      if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
-    }
+  for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
+    if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
   }
   std::uint8_t info[kCtrlInfoSize] = {};
   std::uint16_t capacity = 0;
-  if (cache != nullptr && adapter->readCtrlInfo(info) == 0) std::memcpy(&capacity, info + kSscCapacity, 2);
+  if (cache != nullptr) {
+    if (const int status = adapter->readCtrlInfo(info); status != 0) {
+      printMessage(kMsgOperationFailed, controllerIndexOf(controller), "Controller information");
+      return status;
+    }
+    std::memcpy(&capacity, info + kSscCapacity, 2);
+  }
   if (cache == nullptr || capacity == 0) {
     printText("Failed to associate the VD as there is no Tervalune\n");
     return -1;
@@ -360,13 +382,23 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
       return 12;
     }
     // A spare that is one of the new drive group's own drives would be made
-    // after the virtual drive and fail, leaving the drive behind.
+    // after the virtual drive and fail, leaving the drive behind; so would
+    // one whose id cannot be read to tell.
+    if (driveLists == nullptr) continue;
     std::uint16_t spareId = 0;
-    if (driveLists == nullptr || drive->getDeviceId(&spareId) != 0) continue;
+    if (const int status = drive->getDeviceId(&spareId); status != 0) {
+      printDriveUnread(index, enclosure, entry->getSlot());
+      printMessage(kMsgConfigureFailed, index);
+      return status;
+    }
     for (std::uint16_t l = 0; l < driveLists->getCount(); ++l) {
       for (std::uint16_t d = 0; d < driveLists->get(l)->getCount(); ++d) {
         std::uint16_t id = 0;
-        if (driveLists->get(l)->get(d)->getDeviceId(&id) != 0 || id != spareId) continue;
+        if (const int status = driveLists->get(l)->get(d)->getDeviceId(&id); status != 0) {
+          printMessage(kMsgConfigureFailed, index);
+          return status;
+        }
+        if (id != spareId) continue;
         printText("Adapter " + std::to_string(index) + ": Device at Enclosure - " + formatEnclosureId(enclosure) +
                   ", Slot - " + std::to_string(entry->getSlot()) + " is a drive of the new VD, not a hot spare.\n");
         printMessage(kMsgConfigureFailed, index);
@@ -380,16 +412,22 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
 int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListObject*>* spares, VdIdQdx* vd) {
   if (spares == nullptr || spares->getCount() == 0) return 0;
   if (raidManager == nullptr) return -1;
-  raidManager->refresh();
   const int index = controllerIndexOf(controller);
+  if (const int status = raidManager->refresh(); status != 0) {
+    printMessage(kMsgRefreshFailed, index);
+    return status;
+  }
   ArrayList<Array*> arrays(4);
+  // The block size every spare must have; one that cannot be read would
+  // refuse each of them for a mismatch.
   std::uint16_t reference = 0;
   if (vd != nullptr) {
-    const int status = vdArrays(raidManager, vd->getTargetId(), &arrays);
+    int status = vdArrays(raidManager, vd->getTargetId(), &arrays);
     if (status != 0) return status;
     ArrayList<PhysicalDevice*> members(32);
-    raidManager->getPdsOfVd(&members, static_cast<std::uint8_t>(vd->getTargetId()));
-    if (members.getCount() > 0) members.get(0)->getLogicalSectorSize(&reference);
+    status = raidManager->getPdsOfVd(&members, static_cast<std::uint8_t>(vd->getTargetId()));
+    if (status == 0 && members.getCount() > 0) status = members.get(0)->getLogicalSectorSize(&reference);
+    if (status != 0) return status;
   }
   for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
     const PdIdListObject* entry = spares->get(i);
@@ -404,19 +442,25 @@ int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListO
       printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
       return 12;
     }
+    // A spare whose state or block size cannot be read passes neither check.
     std::uint16_t state = 0;
-    drive->getFirmwareState(&state);
+    std::uint16_t sectorSize = 0;
+    int status = drive->getFirmwareState(&state);
+    if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
+    if (status != 0) {
+      printDriveUnread(index, enclosure, entry->getSlot());
+      printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
+      return status;
+    }
     if (isShielded(state)) {
       printText("Cannot set a disk in Shielded state as hotspare.\n");
       return -1;
     }
-    std::uint16_t sectorSize = 0;
-    drive->getLogicalSectorSize(&sectorSize);
     if (sectorSize != reference) {
       printText("Block size mismatch: Cannot set a disk with different block size as hotspare.\n");
       return -1;
     }
-    const int status = drive->makeHotSpare(&arrays, 1, 0);
+    status = drive->makeHotSpare(&arrays, 1, 0);
     printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(),
                  status != 0 ? "Failed" : "Success");
     if (status != 0) return status;
@@ -441,7 +485,11 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     return status;
   }
   std::uint8_t nodes = 0;
-  adapter->getMaxControllerNodes(&nodes);
+  status = adapter->getMaxControllerNodes(&nodes);
+  if (status != 0) {
+    delete levels;
+    return status;
+  }
   if (record->exclusiveAccess != 0 && nodes < 2) {
     delete levels;
     printText("Adapter Doesn't support Cluster\n");
@@ -473,19 +521,25 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     freshDrivesPlan = nullptr;
     return result;
   };
-  plan->getCandidateDrives(nullptr);
+  // The drives the plan may use. Its failure decides nothing here: a plan
+  // without candidates (none there, or none read) takes no drive, and the
+  // usability check below refuses every drive.
+  (void)plan->getCandidateDrives(nullptr);
   status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
   const bool planKnows = inList(levels, code);
   delete levels;
   if (!planKnows) return drop(30);
-  plan->setRaidLevel(code);
+  // The plan's setters only keep the values given (the level also the
+  // write policy some OEMs force); they do not fail.
+  (void)plan->setRaidLevel(code);
   std::uint8_t minimum = 0;
   std::uint8_t maximum = 0;
-  adapter->getMinPdsForRaidLevel(&minimum, code);
-  adapter->getMaxPdsForRaidLevel(&maximum, code);
+  status = adapter->getMinPdsForRaidLevel(&minimum, code);
+  if (status == 0) status = adapter->getMaxPdsForRaidLevel(&maximum, code);
+  if (status != 0) return drop(status);
   if (perArray < minimum || perArray > maximum) return drop(3);
-  plan->setDrivesPerArray(static_cast<std::uint8_t>(perArray));
+  (void)plan->setDrivesPerArray(static_cast<std::uint8_t>(perArray));
   const std::uint8_t security = securityForPlan(record->encryptionType);
 
   planArrays = new (std::nothrow) DriveLists(driveLists->getCount());
@@ -496,14 +550,18 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(source->getCount());
     if (array == nullptr) return drop(-1);
     planArrays->add(array);
+    // A drive whose block size or security cannot be read passes neither
+    // the block-size check nor the secured-drive warning.
     std::uint16_t reference = 0;
-    if (source->getCount() > 0) source->get(0)->getLogicalSectorSize(&reference);
+    if (source->getCount() > 0) status = source->get(0)->getLogicalSectorSize(&reference);
+    if (status != 0) return drop(status);
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
       std::uint8_t secured = 0;
-      drive->isSecured(&secured);
       std::uint16_t sectorSize = 0;
-      drive->getLogicalSectorSize(&sectorSize);
+      status = drive->isSecured(&secured);
+      if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
+      if (status != 0) return drop(status);
       if (sectorSize != reference) {
         printText("Cannot create configuration with disks of different block size.");
         return drop(-1);
@@ -532,36 +590,40 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   std::uint8_t exponent = 255;
   status = getStripSizeExponent(record, &exponent);
   if (status != 0) return drop(status);
-  if (exponent != 255) plan->setStripSize(exponent);
-  if (record->writePolicy != 255) plan->setWritePolicy(record->writePolicy);
-  if (record->readPolicy != 255) plan->setReadPolicy(record->readPolicy);
-  if (record->ioPolicy != 255) plan->setIoPolicy(record->ioPolicy);
-  if (record->cachedBadBbu != 255) plan->setBadBbuWriteCache(record->cachedBadBbu);
-  plan->setExclusiveAccess(record->exclusiveAccess);
+  // The plan's setters only keep the values given.
+  if (exponent != 255) (void)plan->setStripSize(exponent);
+  if (record->writePolicy != 255) (void)plan->setWritePolicy(record->writePolicy);
+  if (record->readPolicy != 255) (void)plan->setReadPolicy(record->readPolicy);
+  if (record->ioPolicy != 255) (void)plan->setIoPolicy(record->ioPolicy);
+  if (record->cachedBadBbu != 255) (void)plan->setBadBbuWriteCache(record->cachedBadBbu);
+  (void)plan->setExclusiveAccess(record->exclusiveAccess);
   status = applySsdWriteCacheRule(plan, true);
   if (status != 0) return drop(status);
-  if (security != 255) plan->setSecured(security);
+  if (security != 255) (void)plan->setSecured(security);
 
+  // A largest size that cannot be read would be taken as the size.
   std::uint64_t largest = 0;
-  plan->getMaxSize(&largest);
+  status = plan->getMaxSize(&largest);
+  if (status != 0) return drop(status);
   std::uint64_t size = largest;
   ArrayList<unsigned long long*>* sizes = record->getSizes();
   if (sizes != nullptr && sizes->getCount() > 0 && sizes->get(0) != nullptr) {
     size = *sizes->get(0);
     ArrayList<PhysicalDevice*>* last = planArrays->get(static_cast<std::uint16_t>(planArrays->getCount() - 1));
     std::uint16_t sectorSize = 0;
-    if (last->getCount() > 0) last->get(0)->getLogicalSectorSize(&sectorSize);
+    if (last->getCount() > 0) status = last->get(0)->getLogicalSectorSize(&sectorSize);
+    if (status != 0) return drop(status);
     if (size != 0 && sectorSize / 512 > 1) size /= sectorSize / 512;
     if (size > largest) return drop(13);
   }
-  plan->setSize(size);
+  (void)plan->setSize(size);
   std::uint64_t resolved = 0;
-  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
   std::uint8_t power = 0;
   status = resolvePowerSaving(record->getPowerSavePolicy(), &power);
   if (status != 0) return drop(status);
-  plan->setPowerSavePolicy(power);
-  plan->setProtectionInfo(pi ? 8 : 0);
+  (void)plan->setPowerSavePolicy(power);
+  (void)plan->setProtectionInfo(pi ? 8 : 0);
 
   status = raidManager->addVdOnFreshPds(plan);
   *plan->getArrays() = nullptr;
@@ -588,13 +650,14 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
     return -1;
   const int index = record->getControllerIndex();
   std::uint8_t nodes = 0;
-  adapter->getMaxControllerNodes(&nodes);
+  int status = adapter->getMaxControllerNodes(&nodes);
+  if (status != 0) return status;
   if (record->exclusiveAccess != 0 && nodes <= 1) {
     printText("Adapter Doesn't support Cluster\n");
     return -1;
   }
   ArrayList<Array*>* arrays = nullptr;
-  int status = group != nullptr ? group->getArrays(&arrays) : -1;
+  status = group != nullptr ? group->getArrays(&arrays) : -1;
   if (status != 0) return status;
   if (arrays == nullptr) return 3;
   if (arrays->getCount() == 0 || arrays->get(0) == nullptr) return -1;
@@ -625,10 +688,13 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
   ArraySpaceInfo* match = matchingFreeSpace(usable, chosen);
   if (match == nullptr) return release(3);
   if (plan->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, code)) return release(30);
-  plan->setFreeSpace(match);
+  // The plan's setters only keep the values given (the segment is one of
+  // the plan's own).
+  (void)plan->setFreeSpace(match);
   if (plan->isSecurityMatchRequired() != 1) return release(3);
   std::uint8_t groupSecured = 0;
-  plan->getSecured(&groupSecured);
+  status = plan->getSecured(&groupSecured);
+  if (status != 0) return release(status);
   if (securityForPlan(record->encryptionType) != groupSecured) {
     printMessage(0x35088);
     return release(-1);
@@ -636,34 +702,39 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
   std::uint8_t power = 0;
   status = resolvePowerSaving(record->getPowerSavePolicy(), &power);
   if (status != 0) return release(status);
-  plan->setPowerSavePolicy(power);
-  plan->setRaidLevel(code);
-  plan->setProtectionInfo(record->getEnablePi() != 0 ? 8 : 0);
+  (void)plan->setPowerSavePolicy(power);
+  (void)plan->setRaidLevel(code);
+  (void)plan->setProtectionInfo(record->getEnablePi() != 0 ? 8 : 0);
+  // The typed size counts 512-byte blocks: a block size that cannot be
+  // read would make a drive of another size than asked.
   std::uint16_t sectorSize = 0;
   ArrayList<PhysicalDevice*>* firstDrives = nullptr;
-  if (first->getPhysicalDevices(&firstDrives) == 0 && firstDrives != nullptr && firstDrives->getCount() > 0)
-    firstDrives->get(0)->getLogicalSectorSize(&sectorSize);
+  status = first->getPhysicalDevices(&firstDrives);
+  if (status == 0 && firstDrives != nullptr && firstDrives->getCount() > 0)
+    status = firstDrives->get(0)->getLogicalSectorSize(&sectorSize);
+  if (status != 0) return release(status);
   std::uint8_t exponent = 255;
   status = getStripSizeExponent(record, &exponent);
   if (status != 0) return release(status);
-  if (exponent != 255) plan->setStripSize(exponent);
+  if (exponent != 255) (void)plan->setStripSize(exponent);
   std::uint64_t size = 0;
   ArrayList<unsigned long long*>* sizes = record->getSizes();
   if (sizes != nullptr && sizeIndex < sizes->getCount() && sizes->get(static_cast<std::uint16_t>(sizeIndex)) != nullptr)
     size = *sizes->get(static_cast<std::uint16_t>(sizeIndex));
   if (sectorSize / 512 > 1) size /= sectorSize / 512;
   std::uint64_t largest = 0;
-  plan->getMaxSize(&largest);
+  status = plan->getMaxSize(&largest);
+  if (status != 0) return release(status);
   if (size == 0) size = largest;
   if (size > largest) return release(13);
-  plan->setSize(size);
+  (void)plan->setSize(size);
   std::uint64_t resolved = 0;
-  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
-  if (record->writePolicy != 255) plan->setWritePolicy(record->writePolicy);
-  if (record->readPolicy != 255) plan->setReadPolicy(record->readPolicy);
-  if (record->ioPolicy != 255) plan->setIoPolicy(record->ioPolicy);
-  if (record->cachedBadBbu != 255) plan->setBadBbuWriteCache(record->cachedBadBbu);
-  plan->setExclusiveAccess(record->exclusiveAccess);
+  if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
+  if (record->writePolicy != 255) (void)plan->setWritePolicy(record->writePolicy);
+  if (record->readPolicy != 255) (void)plan->setReadPolicy(record->readPolicy);
+  if (record->ioPolicy != 255) (void)plan->setIoPolicy(record->ioPolicy);
+  if (record->cachedBadBbu != 255) (void)plan->setBadBbuWriteCache(record->cachedBadBbu);
+  (void)plan->setExclusiveAccess(record->exclusiveAccess);
   Adapter* again = nullptr;
   if (raidManager->getAdapter(&again) != 0 || again == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -700,21 +771,29 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoRaidManager, index);
     return -1;
   }
-  raidManager->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)raidManager->refresh();
   Adapter* adapter = nullptr;
   if (raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
+  // The OEM value decides which security options and drive-cache rules
+  // apply.
   oemId = 0;
-  adapter->getOem(&oemId);
+  int status = adapter->getOem(&oemId);
+  if (status != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return status;
+  }
   const std::uint8_t security = record->encryptionType;
   if ((security == 3 && oemId != 2) || ((security == 1 || security == 2) && oemId == 2)) {
     printText("Invalid input\n");
     return -1;
   }
   std::uint8_t piSupported = 0;
-  int status = adapter->isPiSupported(&piSupported);
+  status = adapter->isPiSupported(&piSupported);
   if (status != 0) return status;
   if (record->getEnablePi() != 0 && piSupported == 0) {
     printText("Adapter Doesn't support PI\n");
@@ -730,7 +809,11 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   const std::uint32_t sizeCount = sizes != nullptr ? sizes->getCount() : 0;
   if (sizeCount > 0 && spanCount > 1) {
     std::uint8_t slicing = 0;
-    adapter->isSpannedArraySlicingSupported(&slicing);
+    status = adapter->isSpannedArraySlicingSupported(&slicing);
+    if (status != 0) {
+      printMessage(kMsgNoAdapter, index);
+      return status;
+    }
     if (slicing == 0) {
       printMessage(0x35076, index);
       return 3;
@@ -806,7 +889,8 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   }
   for (; i < (sizeCount > 0 ? sizeCount : 1); ++i) {
     if (i > 0) {
-      raidManager->refresh();
+      // Read again when asked, as at the start.
+      (void)raidManager->refresh();
       if (after != 255 && created != nullptr) after = static_cast<std::uint8_t>(created->getTargetId());
       status = buildDriveLists(controller, command);
       if (status != 0) {

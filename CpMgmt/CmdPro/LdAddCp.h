@@ -35,17 +35,17 @@ class LdAddCp : public LegacyProcessor<LdAddCp, ConfigurationCp> {
   // (made, the SSD-cache association failed) or a status. *out: the new
   // drive's id (owned by the processor) or null.
   [[nodiscard]] int addOnFreshDrives(CpController* controller, ParsedObject* command, VdIdQdx** out);
-  int addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, VdIdQdx** out,
+  [[nodiscard]] int addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, VdIdQdx** out,
                      std::uint32_t sizeIndex, std::uint8_t afterTargetId);
   [[nodiscard]] int addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListObject*>* spares, VdIdQdx* vd);
-  int spinUpDrives(CpController* controller, ParsedObject* command, DriveLists* lists);
+  [[nodiscard]] int spinUpDrives(CpController* controller, ParsedObject* command, DriveLists* lists);
   [[nodiscard]] int associateWithSsdCache(CpController* controller, std::uint8_t targetId, ParsedObject* command,
                             RaidManager* manager);
 
   [[nodiscard]] static int getWritePolicy(const CfgAddParsedObject* record, std::uint8_t* out);
-  static int getReadPolicy(const CfgAddParsedObject* record, std::uint8_t* out);
+  [[nodiscard]] static int getReadPolicy(const CfgAddParsedObject* record, std::uint8_t* out);
   [[nodiscard]] static int getIoPolicy(const CfgAddParsedObject* record, std::uint8_t* out);
-  static int getBadBbuWriteCache(const CfgAddParsedObject* record, std::uint8_t* out);
+  [[nodiscard]] static int getBadBbuWriteCache(const CfgAddParsedObject* record, std::uint8_t* out);
   // The strip size as a base-2 exponent of 512-byte blocks; 255 when none
   // was given; 3 for a size that is not a power of two.
   [[nodiscard]] static int getStripSizeExponent(const CfgAddParsedObject* record, std::uint8_t* out);

@@ -10,6 +10,7 @@
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "model/element/Span.h"
@@ -67,16 +68,23 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoRaidManager, index);
     return -1;
   }
-  raidManager->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)raidManager->refresh();
   Adapter* adapter = nullptr;
   if (raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
+  // The OEM value decides the drive-cache rule of solid-state drives.
   oemId = 0;
-  adapter->getOem(&oemId);
+  int status = adapter->getOem(&oemId);
+  if (status != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return status;
+  }
   ArrayList<PhysicalDevice*>* usable = nullptr;
-  int status = raidManager->getUsableUnconfiguredPds(&usable, record->getSataOnly());
+  status = raidManager->getUsableUnconfiguredPds(&usable, record->getSataOnly());
   // The list is the caller's (not its drives).
   std::unique_ptr<ArrayList<PhysicalDevice*>> usableOwner(usable);
   if (usable == nullptr || usable->getCount() == 0) {
@@ -111,8 +119,14 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
         driveLists->add(list);
         for (std::uint16_t d = 0; d < perSpan; ++d) {
           PhysicalDevice* drive = usable->get(--next);
+          // The media decide the drive-cache rule of the new drive.
           std::uint8_t media = 0;
-          drive->getMediaType(&media);
+          status = drive->getMediaType(&media);
+          if (status != 0) {
+            printDriveUnread(index, drive);
+            printMessage(kMsgConfigureFailed, index);
+            return status;
+          }
           if (media == kMediaSsd) anyDriveSsd = 1;
           else allDrivesSsd = 0;
           list->add(drive);
@@ -133,7 +147,8 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
       status = addOnFreshDrives(controller, command, &created);
       if (status == 0) {
         if (record->getHotSpareCount() > 0) {
-          raidManager->refresh();
+          // Read again when asked: the list below reports what it cannot read.
+          (void)raidManager->refresh();
           ArrayList<PhysicalDevice*>* left = nullptr;
           const int listStatus = raidManager->getUsableUnconfiguredPds(&left, record->getSataOnly());
           std::unique_ptr<ArrayList<PhysicalDevice*>> leftOwner(left);
@@ -162,10 +177,12 @@ int CfgEachDiskCp::spinUpDrive(PhysicalDevice* drive) {
   int status = drive->getPowerState(&power);
   if (status != 0) return status;
   if (power == 0) return 0;
+  // The address labels the lines only; it comes from the record the power
+  // state was just read from.
   std::uint16_t enclosure = 0xFFFF;
   std::uint8_t slot = 0;
-  drive->getEnclosureDeviceId(&enclosure);
-  drive->getSlotNumber(&slot);
+  (void)drive->getEnclosureDeviceId(&enclosure);
+  (void)drive->getSlotNumber(&slot);
   printMessage(0x36075, formatEnclosureId(enclosure), slot);
   status = drive->spinUpForConfiguration();
   printMessage(status == 0 ? 0x36077 : 0x36076, formatEnclosureId(enclosure), slot);
@@ -192,8 +209,13 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
     return result;
   };
   if (arrays == nullptr || array == nullptr) return drop(-1);
-  plan->setRaidLevel(0);
-  plan->getCandidateDrives(nullptr);
+  // The plan's setters only keep the values given.
+  (void)plan->setRaidLevel(0);
+  // The drives the plan may use. Its failure decides nothing here: a plan
+  // without candidates (none there, or none read) takes no drive, and the
+  // usability check below refuses every drive.
+  (void)plan->getCandidateDrives(nullptr);
+  int status = 0;
   if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
@@ -202,48 +224,53 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   }
   std::uint8_t spinUpFirst = 0;
   if (adapter->getSetPowerStateForCfg(&spinUpFirst) == 0 && spinUpFirst != 0) {
-    const int status = spinUpDrive(drive);
+    status = spinUpDrive(drive);
     if (status != 0) return drop(status);
   }
   std::uint8_t exponent = 255;
-  int status = getStripSizeExponent(record, &exponent);
+  status = getStripSizeExponent(record, &exponent);
   if (status != 0) return drop(status);
-  if (exponent != 255) plan->setStripSize(exponent);
+  if (exponent != 255) (void)plan->setStripSize(exponent);
   array->add(drive);
   arrays->add(array);
   *plan->getArrays() = arrays;
-  plan->setDrivesPerArray(1);
-  if (record->writePolicy != 255) plan->setWritePolicy(record->writePolicy);
-  if (record->readPolicy != 255) plan->setReadPolicy(record->readPolicy);
-  if (record->ioPolicy != 255) plan->setIoPolicy(record->ioPolicy);
-  if (record->cachedBadBbu != 255) plan->setBadBbuWriteCache(record->cachedBadBbu);
-  if (record->encryptionType != 255) plan->setSecured(record->encryptionType == 3 ? 1 : record->encryptionType);
+  (void)plan->setDrivesPerArray(1);
+  if (record->writePolicy != 255) (void)plan->setWritePolicy(record->writePolicy);
+  if (record->readPolicy != 255) (void)plan->setReadPolicy(record->readPolicy);
+  if (record->ioPolicy != 255) (void)plan->setIoPolicy(record->ioPolicy);
+  if (record->cachedBadBbu != 255) (void)plan->setBadBbuWriteCache(record->cachedBadBbu);
+  if (record->encryptionType != 255) (void)plan->setSecured(record->encryptionType == 3 ? 1 : record->encryptionType);
+  // The media decide the drive-cache rule, the coerced size the size.
   std::uint8_t media = 0;
-  drive->getMediaType(&media);
+  std::uint64_t size = 0;
+  status = drive->getMediaType(&media);
+  if (status == 0) status = drive->getCoercedSize(&size);
+  if (status != 0) return drop(status);
   anyDriveSsd = media == kMediaSsd ? 1 : 0;
   status = applySsdWriteCacheRule(plan, false);
   if (status != 0) return drop(status);
   std::uint8_t nodes = 0;
-  adapter->getMaxControllerNodes(&nodes);
+  status = adapter->getMaxControllerNodes(&nodes);
+  if (status != 0) return drop(status);
   if (record->exclusiveAccess != 0 && nodes < 2) {
     printText("Adapter Doesn't support Cluster\n");
     return drop(-1);
   }
-  plan->setExclusiveAccess(record->exclusiveAccess);
-  plan->setProtectionInfo(record->getEnablePi() != 0 ? 8 : 0);
-  std::uint64_t size = 0;
-  drive->getCoercedSize(&size);
-  plan->setSize(size);
+  (void)plan->setExclusiveAccess(record->exclusiveAccess);
+  (void)plan->setProtectionInfo(record->getEnablePi() != 0 ? 8 : 0);
+  (void)plan->setSize(size);
   std::uint64_t resolved = 0;
-  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
   status = manager->addVdOnFreshPds(plan);
   VdIdQdx* id = plan->getVdId();
   const int targetId = id != nullptr ? id->getTargetId() : -1;
   drop(0);
   if (targetId >= 0 && status == 0) printMessage(kMsgCreated, index, targetId);
-  // The association's outcome is printed; the drive is configured either way.
-  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0)
-    associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager);
+  // The association's outcome is printed; the drive is configured either
+  // way, and -3 says the association failed.
+  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0 &&
+      associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager) != 0 && status == 0)
+    return -3;
   return status;
 }
 
@@ -266,15 +293,21 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
+  // The OEM value decides which security options and drive-cache rules
+  // apply.
   oemId = 0;
-  adapter->getOem(&oemId);
+  int status = adapter->getOem(&oemId);
+  if (status != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return status;
+  }
   const std::uint8_t security = record->encryptionType;
   if ((security == 3 && oemId != 2) || ((security == 1 || security == 2) && oemId == 2)) {
     printText("Invalid input\n");
     return -1;
   }
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  int status = raidManager->getUnconfiguredPds(&drives);
+  status = raidManager->getUnconfiguredPds(&drives);
   if (status != 0) {
     printMessage(kMsgOperationFailed, index, "to get unconfig pd list");
     return status;
@@ -309,7 +342,8 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   // Each drive is tried once: one that failed is not tried again after the
-  // list is read anew.
+  // list is read anew. Drives are known by the id the drive list gives
+  // them, which needs no read.
   ArrayList<unsigned short> tried(16);
   auto wasTried = [&](std::uint16_t deviceId) {
     for (std::uint16_t k = 0; k < tried.getCount(); ++k) {
@@ -322,15 +356,24 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
   std::uint16_t i = 0;
   while (drives != nullptr && i < drives->getCount()) {
     PhysicalDevice* drive = drives->get(i);
-    std::uint16_t deviceId = 0xFFFF;
-    drive->getDeviceId(&deviceId);
+    const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
+    const std::uint16_t deviceId = id != nullptr ? id->getDeviceId() : 0xFFFF;
     if (wasTried(deviceId)) {
       ++i;
       continue;
     }
     tried.add(deviceId);
+    // A drive that cannot be read is left as it is, and the run says so:
+    // it did not do all it was asked.
     std::uint8_t usable = 0;
-    if (drive->canBeHotSpare(&usable) != 0 || usable != 1) {
+    status = drive->canBeHotSpare(&usable);
+    if (status != 0) {
+      printDriveUnread(index, drive);
+      result.note(status);
+      ++i;
+      continue;
+    }
+    if (usable != 1) {
       ++i;
       continue;
     }
@@ -342,12 +385,19 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
     }
+    // From the record the usability was just read from.
     std::uint16_t enclosure = 0xFFFF;
     std::uint8_t slot = 0;
     std::uint8_t media = 0;
-    drive->getEnclosureDeviceId(&enclosure);
-    drive->getSlotNumber(&slot);
-    drive->getMediaType(&media);
+    status = drive->getEnclosureDeviceId(&enclosure);
+    if (status == 0) status = drive->getSlotNumber(&slot);
+    if (status == 0) status = drive->getMediaType(&media);
+    if (status != 0) {
+      printDriveUnread(index, drive);
+      result.note(status);
+      ++i;
+      continue;
+    }
     const std::uint8_t level = record->getPowerSavePolicy();
     if (media == kMediaSsd && (level == 2 || level == 6)) {
       printDriveLine("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
@@ -356,7 +406,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     status = createRaid0OnDrive(controller, command, raidManager, drive);
-    if (status != 0 && status != -2) {
+    if (status != 0 && status != -2 && status != -3) {
       printDriveLine("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
       result.note(status);
       ++i;
@@ -366,11 +416,22 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
       printDriveLine("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
       printMessage(kMsgOsUpdateFailed);
     }
+    // Configured, though the host's view or the SSD-cache association
+    // failed: the run did not do all it was asked.
+    if (status != 0) result.note(status == -3 ? -1 : status);
     ++configured;
     printDriveLine("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
-    raidManager->refresh();
+    // Read again when asked: the list below reports what it cannot read.
+    (void)raidManager->refresh();
     drives = nullptr;
-    if (raidManager->getUnconfiguredPds(&drives) != 0 || drives == nullptr) break;
+    // The drives left are those of a list read anew: one that cannot be read
+    // leaves them unconfigured, which the run reports.
+    status = raidManager->getUnconfiguredPds(&drives);
+    if (status != 0 || drives == nullptr) {
+      printMessage(kMsgOperationFailed, index, "to get unconfig pd list");
+      result.note(status != 0 ? status : 12);
+      break;
+    }
     if (drives->getCount() > 0) {
       possible = 0;
       const int check = raidManager->canCreateVd(&possible, &piWarning);
@@ -381,6 +442,10 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
         printText(text);
         // Drives are left unconfigured: the run did not do all it was asked.
         result.note(check != 0 ? check : 11);
+      }
+      if (!answered) {
+        printMessage(kMsgOperationFailed, index, "configuration");
+        result.note(check);
       }
       if (!answered || possible == 0) break;
     }

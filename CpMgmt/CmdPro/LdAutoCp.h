@@ -12,7 +12,7 @@ class LdAutoCp : public LegacyProcessor<LdAutoCp, LdAddCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {78};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int addHotSpares(CpController* controller, ArrayList<PhysicalDevice*>* drives, VdIdQdx* vd,
+  [[nodiscard]] int addHotSpares(CpController* controller, ArrayList<PhysicalDevice*>* drives, VdIdQdx* vd,
                    ParsedObject* command);
 };
 
@@ -20,7 +20,9 @@ class CfgEachDiskCp : public LegacyProcessor<CfgEachDiskCp, LdAddCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {44};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int createRaid0OnDrive(CpController* controller, ParsedObject* command, RaidManager* manager,
+  // A RAID-0 drive on one drive: 0, -2 (made, not added to the host's
+  // view), -3 (made, the SSD-cache association failed) or a status.
+  [[nodiscard]] int createRaid0OnDrive(CpController* controller, ParsedObject* command, RaidManager* manager,
                          PhysicalDevice* drive);
   [[nodiscard]] int spinUpDrive(PhysicalDevice* drive);
 };

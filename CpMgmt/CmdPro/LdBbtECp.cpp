@@ -154,8 +154,12 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
+  // An answer that cannot be read is no answer that the table is off.
   std::uint8_t enabled = 0;
-  adapter->isLdBbmEnabled(&enabled);
+  if (const int status = adapter->isLdBbmEnabled(&enabled); status != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return status;
+  }
   std::uint8_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     printMessage(kMsgVdCountFailed, index);

@@ -14,7 +14,7 @@ class LdBbtEntriesCp : public LegacyProcessor<LdBbtEntriesCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {124};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int showLogEntry(CpController* controller, std::uint32_t mailbox, int controllerIndex);
+  [[nodiscard]] int showLogEntry(CpController* controller, std::uint32_t mailbox, int controllerIndex);
   [[nodiscard]] int showLogList(CpController* controller, ArrayList<VirtualDisk*>* sorted, int controllerIndex);
 };
 

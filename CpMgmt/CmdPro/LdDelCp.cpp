@@ -28,8 +28,9 @@ constexpr std::uint8_t kMediaDff = 2;
 }  // namespace
 
 std::uint8_t LdDelCp::scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std::uint8_t* sharedArray) {
+  // The size is read as the firmware tool read it; nothing uses it.
   std::uint64_t size = 0;
-  vd->getSize(&size);
+  (void)vd->getSize(&size);
   ArrayList<Span*>* spans = nullptr;
   int status = vd->getSpans(&spans);
   if ((status & 0xFF) != 0) {
@@ -79,7 +80,9 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t commandId = record->getCommandId();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
-  manager->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t vdCount = 0;
@@ -87,9 +90,12 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgVdCountFailed, index);
     return -1;
   }
+  // A list that cannot be read is no answer that a drive is not there.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  manager->getVirtualDisks(&vds);
-  if (vds != nullptr) manager->sortVdList(vds);
+  if (const int status = sortedVdList(manager, &vds); status != 0) {
+    printMessage(kMsgVdListFailed);
+    return status;
+  }
   const bool everyDrive = record->allLds != 0 || commandId == kClearCache;
   const std::uint16_t count = everyDrive ? vdCount : record->ldList.getCount();
   // The first failure of the loop is the result; every named drive is
@@ -105,7 +111,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       repeat = record->ldList.get(k) == record->ldList.get(i);
     if (repeat) continue;
     if (everyDrive) {
-      vd = vds != nullptr && i < vds->getCount() ? vds->get(i) : nullptr;
+      vd = i < vds->getCount() ? vds->get(i) : nullptr;
       if (vd == nullptr) {
         printMessage(kMsgOperationFailed, index, "to get LD information");
         result.note(-1);
@@ -158,8 +164,14 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     const std::uint8_t cacheVd = target->isSsdCacheVd();
+    // SSD-cache support decides the checks that keep an SSD-cache drive,
+    // or one it caches, from going without -Force.
     std::uint8_t sscSupported = 0;
-    adapter->isSscSupported(&sscSupported);
+    if (const int read = adapter->isSscSupported(&sscSupported); read != 0) {
+      printMessage(kMsgNoAdapter, index);
+      result.note(read);
+      return result.get();
+    }
     if (commandId == kDeleteCache) {
       if (sscSupported == 0) {
         printText("Tervalune is not supported \n");

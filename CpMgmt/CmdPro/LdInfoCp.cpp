@@ -19,6 +19,8 @@ using namespace legacy;
 
 namespace {
 
+constexpr int kStatusNoFreeSpace = 26;
+
 const char* cachePrefix(VirtualDisk* vd) { return vd != nullptr && vd->isSsdCacheVd() != 0 ? "Tervalune " : ""; }
 
 }  // namespace
@@ -106,13 +108,12 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
     return status;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  status = manager->getVirtualDisks(&vds);
+  status = sortedVdList(manager, &vds);
   if (status != 0) {
     printMessage(kMsgFailedToGet, "Disk Group list");
     return status;
   }
-  if (vds != nullptr) manager->sortVdList(vds);
-  const std::uint16_t count = vds != nullptr ? vds->getCount() : 0;
+  const std::uint16_t count = vds->getCount();
   printMessage(kMsgAdapterHeading, index);
   printMessage(0x32002, static_cast<int>(count));
   for (std::uint16_t i = 0; i < count; ++i) {
@@ -206,6 +207,9 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
   }
   const std::uint16_t groupCount = groups.getCount();
   printMessage(0x35011, static_cast<int>(groupCount));
+  // An array whose free space cannot be read is shown as such and fails
+  // the report; the others are shown.
+  FirstFailure result;
   for (std::uint16_t i = 0; i < groupCount; ++i) {
     ArrayList<Array*>* arrays = nullptr;
     if (groups.get(i)->getArrays(&arrays) != 0 || arrays == nullptr) {
@@ -220,18 +224,31 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
-      if (array->getFreeSegments(&segments) != 0) {
+      // 26 says there is no free segment, -1 that the array is missing;
+      // any other status is a read that failed.
+      status = array->getFreeSegments(&segments);
+      if (status != 0) {
         printMessage(0x35014, static_cast<int>(j), 0);
+        if (status != kStatusNoFreeSpace && status != -1) result.note(status);
         continue;
       }
       const std::uint16_t segmentCount = segments != nullptr ? segments->getCount() : 0;
       printMessage(0x35014, static_cast<int>(j), static_cast<int>(segmentCount));
       // The sector size of the array's first virtual drive; an array
       // without one counts in 512-byte sectors.
+      // A sector size that cannot be read would count the sizes in the
+      // wrong unit.
       std::uint16_t sectorSize = 0;
       ArrayList<VirtualDisk*>* vds = nullptr;
-      if (array->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0)
-        vds->get(0)->getSectorSize(&sectorSize);
+      status = array->getVirtualDisks(&vds);
+      if (status == 0 && vds != nullptr && vds->getCount() > 0) status = vds->get(0)->getSectorSize(&sectorSize);
+      if (status != 0) {
+        printMessage(kMsgFailedToGet, "VD");
+        result.note(status);
+        for (std::uint16_t k = 0; k < segmentCount; ++k) delete segments->get(k);
+        delete segments;
+        continue;
+      }
       std::uint64_t total = 0;
       char text[kKbSizeTextSize] = {};
       for (std::uint16_t k = 0; k < segmentCount; ++k) {
@@ -255,5 +272,5 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
       delete segments;
     }
   }
-  return 0;
+  return result.get();
 }

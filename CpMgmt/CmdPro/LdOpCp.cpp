@@ -70,7 +70,10 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
           return asked != 0 ? asked : -1;
         }
         std::uint8_t consistent = 0;
-        vd->isConsistent(&consistent);
+        if (const int read = vd->isConsistent(&consistent); read != 0) {
+          printMessage(0x36042, index, vdNumber);
+          return read;
+        }
         if (consistent == 0 && record->force == 0) {
           printMessage(0x36041);
           return -1;

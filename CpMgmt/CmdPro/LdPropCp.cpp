@@ -148,10 +148,18 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     printMessage(0x3240B);
     return -1;
   }
-  if (vds != nullptr) manager->sortVdList(vds);
+  // A drive whose progress cannot be read might be reconstructing: write
+  // back is not let through on it. (The order of the list decides nothing
+  // here; sorting a list that is there does not fail.)
+  if (vds != nullptr) (void)manager->sortVdList(vds);
   for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount(); ++i) {
     QdxLdProgress progress = {};
-    if (vds->get(i)->getProgress(&progress) == 0 && (progress.activeOperations & 0x08) != 0) {
+    status = vds->get(i)->getProgress(&progress);
+    if (status != 0) {
+      printMessage(kMsgAdapterText, index, "Get VD progress Failed.");
+      return status;
+    }
+    if ((progress.activeOperations & 0x08) != 0) {
       printMessage(0x3240C);
       return -1;
     }
@@ -221,7 +229,8 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
     }
     case kPowerSaving: {
       std::uint8_t supported = 0;
-      adapter->isPowerSavingsSupported(&supported);
+      int status = adapter->isPowerSavingsSupported(&supported);
+      if (status != 0) return status;
       if (supported == 0) {
         printText("Adapter does not support Power savings on logical drives.\n");
         return -1;
@@ -229,12 +238,13 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
       printMessage(kMsgNewline);
       printMessage(kMsgConsistency, static_cast<int>(number), targetId, " ");
       std::uint8_t maximumKeepsCache = 0;
-      adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+      status = adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+      if (status != 0) return status;
       printMessage(kMsgNewline);
       printMessage(kMsgNewline);
       std::uint8_t defaultPolicy = 0;
       std::uint8_t currentPolicy = 0;
-      int status = vd->getDefaultPowerSavingPolicy(&defaultPolicy);
+      status = vd->getDefaultPowerSavingPolicy(&defaultPolicy);
       if (status == 0) status = vd->getCurrentPowerSavePolicy(&currentPolicy);
       if (status != 0) return status;
       printText("Default power saving policy : ");
@@ -320,9 +330,16 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
         *stop = true;
         return status;
       }
+      // A drive whose media cannot be read might be a solid-state one.
       for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
         std::uint8_t media = 0;
-        if (drives.get(i)->getMediaType(&media) == 0 && media == kMediaSsd) {
+        status = drives.get(i)->getMediaType(&media);
+        if (status != 0) {
+          printNumberLine("Fail To Get Pd List in LD. AdpID =", index);
+          *stop = true;
+          return status;
+        }
+        if (media == kMediaSsd) {
           printNumberLine("Not Allowed To Change Disk Cache Policy. AdpID =", index);
           *stop = true;
           return -1;
@@ -335,9 +352,15 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
     *stop = true;
     return -1;
   }
+  // The other bits of the policy are kept as they are: a policy that
+  // cannot be read changes none of them.
   std::uint8_t cache = 0;
-  vd->getDefaultCachePolicy(&cache);
-  int status = 0;
+  int status = vd->getDefaultCachePolicy(&cache);
+  if (status != 0) {
+    printMessage(kMsgSetFailed, index);
+    *stop = true;
+    return status;
+  }
   std::string action;
   auto setCache = [&](std::uint8_t value) { return vd->setDefaultCachePolicy(value); };
   switch (property) {
@@ -501,22 +524,30 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
 
   if (record->getCommandId() == 30 && property == kRemoveBlocked) {
     // Only drives blocked through an offline SSD-cache drive qualify; the
-    // first of them is unblocked (all of them at once for "-Lall").
+    // first of them is unblocked (all of them at once for "-Lall"). A drive
+    // that is not there, or cannot be read, fails the command: it may be
+    // the one that is blocked.
+    FirstFailure missing;
     for (std::uint8_t i = 0; i < selection.count(); ++i) {
       const std::uint8_t number = selection.numberAt(i, vds);
       VirtualDisk* vd = findVdByNumber(vds, number);
       if (vd == nullptr) {
         printMessage(kMsgVdMissing, index, number);
+        missing.note(-1);
         continue;
       }
       std::uint8_t offline = 0;
       std::uint8_t configured = 0;
       std::uint8_t current = 0;
-      vd->isAssociatedCacheVdOffline(&offline);
-      vd->getAccessPolicy(&configured);
-      vd->getCurrentAccessPolicy(&current);
+      int status = vd->isAssociatedCacheVdOffline(&offline);
+      if (status == 0) status = vd->getAccessPolicy(&configured);
+      if (status == 0) status = vd->getCurrentAccessPolicy(&current);
+      if (status != 0) {
+        printMessage(kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
+        return status;
+      }
       if (!(configured != 3 && current == 3 && offline == 1)) continue;
-      const int status = vd->removeBlockedAccess(selection.all() ? 1 : 0);
+      status = vd->removeBlockedAccess(selection.all() ? 1 : 0);
       if (status != 0) {
         printMessage(kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
       } else if (selection.all()) {
@@ -527,7 +558,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
       return status;
     }
     printText("Access Policy is not Blocked on Vd object or SSCD is not Offline \n");
-    return 0;
+    return missing.get();
   }
 
   // Every named drive is handled; the first failure is the result.
@@ -545,7 +576,11 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     }
     if (property == kExclusiveAccess || property == kSharedAccess) {
       std::uint8_t nodes = 0;
-      adapter->getMaxControllerNodes(&nodes);
+      if (const int status = adapter->getMaxControllerNodes(&nodes); status != 0) {
+        printMessage(kMsgNoAdapter, index);
+        result.note(status);
+        return result.get();
+      }
       if (nodes < 2) {
         printMessage(kMsgNewline);
         printText("This feature is not supported on this Adapter");

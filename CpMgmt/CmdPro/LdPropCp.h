@@ -16,6 +16,6 @@ class LdPropertyCp : public LegacyProcessor<LdPropertyCp> {
 
  private:
   [[nodiscard]] int show(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number);
-  int change(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number,
+  [[nodiscard]] int change(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number,
              bool* stop);
 };

@@ -56,10 +56,16 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   }
   // Byte 1509 of the controller information and byte 55 of the
   // manufacturing defaults, from the records the adapter keeps.
+  // The level a drive gets follows from both answers: one that cannot be
+  // read sets none.
   std::uint8_t perDrive = 0;
   std::uint8_t maximumKeepsCache = 0;
-  adapter->isPowerSavingsSupported(&perDrive);
-  adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+  int read = adapter->isPowerSavingsSupported(&perDrive);
+  if (read == 0) read = adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+  if (read != 0) {
+    printText("\nFailed to read controller information from adapter\n");
+    return read;
+  }
   if (perDrive == 0) {
     printText("Adapter does not support Power savings on logical drives.\n");
     return -1;
@@ -198,8 +204,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
   }
   const VdSelection selection(record, vdCount);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);

@@ -128,20 +128,30 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
       if (change == kAdd) {
+        // A block size or security that cannot be read passes neither the
+        // size check nor the secured-drive warning.
         ArrayList<PhysicalDevice*> members(32);
-        manager->getPdsOfVd(&members, static_cast<std::uint8_t>(vdTargetIdOf(vd)));
         std::uint16_t memberSize = 0;
         std::uint16_t newSize = 0;
-        if (members.getCount() > 0) members.get(0)->getLogicalSectorSize(&memberSize);
-        drive->getLogicalSectorSize(&newSize);
+        std::uint8_t vdSecured = 0;
+        std::uint8_t driveSecured = 0;
+        status = manager->getPdsOfVd(&members, static_cast<std::uint8_t>(vdTargetIdOf(vd)));
+        if (status == 0 && members.getCount() > 0) status = members.get(0)->getLogicalSectorSize(&memberSize);
+        if (status == 0) status = vd->isSecured(&vdSecured);
+        if (status != 0) {
+          printMessage(kMsgOperationFailed, index, "LD reconstruction");
+          return status;
+        }
+        status = drive->getLogicalSectorSize(&newSize);
+        if (status == 0) status = drive->isSecured(&driveSecured);
+        if (status != 0) {
+          printDriveUnread(index, enclosure, entry->getSlot());
+          return status;
+        }
         if (memberSize != newSize) {
           printText("Reconstruction operation failed due to sector size mismatch.");
           return -1;
         }
-        std::uint8_t vdSecured = 0;
-        std::uint8_t driveSecured = 0;
-        vd->isSecured(&vdSecured);
-        drive->isSecured(&driveSecured);
         if (vdSecured != 1 && driveSecured == 1 && record->force == 0) {
           printMessage(0x35089);
           return -1;
@@ -251,7 +261,11 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
         continue;
       }
       freeSegments(segments);
-      if (status != 0) continue;
+      // Free space that cannot be read is no answer that there is none.
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
       std::uint8_t level = 0;
       status = vd->getRaidLevel(&level);
       if (status != 0) {
@@ -307,9 +321,12 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       continue;
     }
     const int targetId = vdTargetIdOf(vd);
+    // A drive whose answer cannot be read shows "Not Possible" and fails
+    // the report.
     std::uint8_t allowed = 0;
-    if (vd->isExpansionAllowed(&allowed) != 0 || allowed != 1) {
+    if (const int read = vd->isExpansionAllowed(&allowed); read != 0 || allowed != 1) {
       printMessage(0x37002, static_cast<int>(number), targetId);
+      if (read != 0) result.note(read);
       continue;
     }
     ArrayList<Span*>* spans = nullptr;
@@ -398,9 +415,13 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       std::uint8_t level = 0;
       std::uint8_t perSpan = 0;
       std::uint64_t vdSize = 0;
-      vd->getRaidLevel(&level);
-      vd->getDrivesPerSpan(&perSpan);
-      vd->getSize(&vdSize);
+      int status = vd->getRaidLevel(&level);
+      if (status == 0) status = vd->getDrivesPerSpan(&perSpan);
+      if (status == 0) status = vd->getSize(&vdSize);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
       std::uint64_t whole = 0;
       switch (level) {
         case 0:

@@ -14,7 +14,7 @@ class LdReconstructCp : public LegacyProcessor<LdReconstructCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {28};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int spinUpDrives(CpController* controller, ParsedObject* command,
+  [[nodiscard]] int spinUpDrives(CpController* controller, ParsedObject* command,
                    ArrayList<ArrayList<PhysicalDevice*>*>* lists);
 
  private:

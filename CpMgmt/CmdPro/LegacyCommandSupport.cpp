@@ -3,6 +3,7 @@
 #include "qdx/QdxLdRecords.h"
 
 #include <cstdio>
+#include <string>
 
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -15,8 +16,10 @@
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
 #include "model/element/Span.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
@@ -52,6 +55,23 @@ void printDriveRecord(PhysicalDevice* drive) {
   EnclSlotId key(*enclosure, slot);
   *out = manager->getPdByEnclSlot(&key);
   return 0;
+}
+
+void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot) {
+  printMessage(kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
+}
+
+void printDriveUnread(int index, PhysicalDevice* drive) {
+  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
+  if (id == nullptr) {
+    printMessage(kMsgOperationFailed, index, "to get PD information");
+  } else if (id->getEnclosureIndex() == PdIdQdx::kNoEnclosureIndex && id->getSlot() == 255) {
+    // A drive known by its device id alone.
+    printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
+              std::to_string(id->getDeviceId()) + "\n");
+  } else {
+    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot());
+  }
 }
 
 VdIdQdx* vdIdOf(VirtualDisk* vd) {
@@ -103,13 +123,19 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   return manager;
 }
 
-[[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+[[nodiscard]] int vdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
   *out = nullptr;
-  const int status = manager->getVirtualDisks(out);
+  // Through the configuration, whose read keeps the controller's status.
+  RmCfg* config = nullptr;
+  const int status = manager->getConfig(&config);
   if (status != 0) return status;
-  if (*out == nullptr) return -1;
-  manager->sortVdList(*out);
-  return 0;
+  *out = config != nullptr ? config->getVirtualDisks() : nullptr;
+  return *out != nullptr ? 0 : -1;
+}
+
+[[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+  const int status = vdList(manager, out);
+  return status != 0 ? status : manager->sortVdList(*out);
 }
 
 bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {

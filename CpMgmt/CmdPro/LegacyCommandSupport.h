@@ -33,9 +33,11 @@ inline constexpr std::uint32_t kMsgNoRaidManager = 0x30021;
 inline constexpr std::uint32_t kMsgRefreshFailed = 0x30022;
 inline constexpr std::uint32_t kMsgNoAdapter = 0x30023;
 inline constexpr std::uint32_t kMsgNoDiskGroups = 0x30024;
+inline constexpr std::uint32_t kMsgVdListFailed = 0x30025;  // "Failed to get Virtual Drive list\n"
 inline constexpr std::uint32_t kMsgOperationFailed = 0x36017;  // "... Failed to Perform %s Operation."
 inline constexpr std::uint32_t kMsgFailedToGet = 0x35017;      // "Failed to get %s\n"
 inline constexpr std::uint32_t kMsgDriveNotFound = 0x33005;
+inline constexpr std::uint32_t kMsgDriveUnread = 0x33006;
 inline constexpr std::uint32_t kMsgVdCountFailed = 0x32001;
 inline constexpr std::uint32_t kMsgNoVd = 0x32004;
 inline constexpr std::uint32_t kMsgVdMissing = 0x32005;
@@ -62,6 +64,14 @@ void printDriveRecord(PhysicalDevice* drive);
 // (its message printed). *enclosure holds the resolved id afterwards.
 [[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out);
+
+// Message 0x33006 for a drive the user named whose records cannot be
+// read. Such a drive is never taken as one that passes the checks made on
+// it: the read's status is the command's result.
+void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot);
+// The same for a drive of a list, named by the address the controller's
+// drive list gives it (which needs no read of the drive).
+void printDriveUnread(int index, PhysicalDevice* drive);
 
 // The Qdx id of a virtual drive (null when it has none) and its parts.
 VdIdQdx* vdIdOf(VirtualDisk* vd);
@@ -92,8 +102,11 @@ class VdSelection {
 // manager" message for that controller index printed, when there is none.
 RaidManager* raidManagerOf(CpController* controller, int index);
 
-// The controller's virtual drives sorted by number: 0 with *out the list;
-// otherwise the manager's status, or -1 when it gave no list.
+// The controller's virtual drives as its configuration gives them: 0 with
+// *out the list; otherwise the configuration read's status (-1 when it gave
+// no list). A list that cannot be read is never an empty one.
+[[nodiscard]] int vdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
+// The same list sorted by number.
 [[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 
 // Whether a number the user listed names no present drive (never so for an

@@ -37,7 +37,9 @@ Adapter* adapterOf(CpController* controller, int index, bool refresh, RaidManage
     printMessage(0x30021, index);
     return nullptr;
   }
-  if (refresh) found->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  if (refresh) (void)found->refresh();
   Adapter* adapter = nullptr;
   if (found->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(0x30023, index);

@@ -63,7 +63,7 @@ class ConfigurationCp : public CommandProcessor {
   int isFinished() override { return 1; }
 
   [[nodiscard]] int getSecurityOption(const CfgAddParsedObject* record, std::uint8_t* out) const;
-  int getPowerSavingLevel(const CfgAddParsedObject* record, std::uint8_t* out) const;
+  [[nodiscard]] int getPowerSavingLevel(const CfgAddParsedObject* record, std::uint8_t* out) const;
   [[nodiscard]] int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) const;
 
  protected:

@@ -41,7 +41,9 @@ const char* const kInvalidInput = "Invalid input\n";
     printMessage(kMsgNoRaidManager, index);
     return -1;
   }
-  (*manager)->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)(*manager)->refresh();
   if ((*manager)->getAdapter(adapter) != 0 || *adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
     return -1;
@@ -49,10 +51,14 @@ const char* const kInvalidInput = "Invalid input\n";
   return 0;
 }
 
-bool isPassphraseOnly(Adapter* adapter) {
-  std::uint32_t oem = 0;
-  // An unreadable OEM value counts as an ordinary controller.
-  return adapter->getOem(&oem) == 0 && oem == kPassphraseOnlyOem;
+// The OEM value, which decides the key forms the controller takes: 0, or
+// the read's status after the message. One that cannot be read lets no
+// form through.
+[[nodiscard]] int readOem(Adapter* adapter, int index, std::uint32_t* oem) {
+  *oem = 0;
+  const int status = adapter->getOem(oem);
+  if (status != 0) printMessage(kMsgNoAdapter, index);
+  return status;
 }
 
 bool securitySupported(Adapter* adapter, int index) {
@@ -132,7 +138,10 @@ int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyP
     return -1;
   }
   std::uint8_t agents = 0;
-  adapter_->getKeyMgmtAgentFlags(&agents);
+  if (const int read = adapter_->getKeyMgmtAgentFlags(&agents); read != 0) {
+    printMessage(kMsgFailed, index_);
+    return read;
+  }
   if ((agents & 0x11) == 0) {
     printMessage(0x3611F);
     return -1;
@@ -141,8 +150,14 @@ int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyP
   if (record->getCommandId() == kCreate) {
     status = adapter_->setKeyManagementMode(16);
   } else {
+    // The mode decides how the old key is given up once the mode changes:
+    // one that cannot be read changes nothing.
     std::uint8_t mode = 0;
-    adapter_->getLockKeyMode(&mode);
+    status = adapter_->getLockKeyMode(&mode);
+    if (status != 0) {
+      printMessage(kMsgFailed, index_);
+      return status;
+    }
     status = adapter_->setKeyManagementMode(20);
     if (status != 0) {
       printMessage(kMsgFailed, index_);
@@ -158,8 +173,13 @@ int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyP
     printMessage(kMsgFailed, index_);
     return status;
   }
+  // Done either way; an answer that cannot be read is not taken for "no
+  // reboot needed".
   std::uint8_t reboot = 0;
-  adapter_->isRebootRequiredForSecurity(&reboot);
+  if (const int read = adapter_->isRebootRequiredForSecurity(&reboot); read != 0) {
+    printMessage(kMsgOperationFailed, index_, "to get reboot requirement");
+    return read;
+  }
   if (reboot != 0) {
     printMessage(0x3611E);
   } else {
@@ -180,7 +200,7 @@ int LockKeyCp::process(CpController* controller, ParsedObject* command) {
   if (openKeyCommand(controller, index_, &manager, &adapter_) != 0) return -1;
   const std::uint16_t commandId = record->getCommandId();
   std::uint32_t oem = 0;
-  adapter_->getOem(&oem);
+  if (const int read = readOem(adapter_, index_, &oem); read != 0) return read;
   const bool passphraseOnly = oem == kPassphraseOnlyOem;
   const std::string& passphrase = record->getPassphrase();
   const std::string& key = record->getSecurityKey();
@@ -210,8 +230,13 @@ int LockKeyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   if (!securitySupported(adapter_, index_)) return -1;
+  // Whether a key is there decides which of create, change and verify
+  // may go on.
   std::uint8_t assigned = 0;
-  adapter_->isLockKeyAssigned(&assigned);
+  if (const int read = adapter_->isLockKeyAssigned(&assigned); read != 0) {
+    printMessage(kMsgFailed, index_);
+    return read;
+  }
   if (commandId == kCreate && assigned != 0) {
     printMessage(0x36102);
     return -1;
@@ -248,14 +273,19 @@ int DestroyLockKeyCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = nullptr;
   Adapter* adapter = nullptr;
   if (openKeyCommand(controller, index, &manager, &adapter) != 0) return -1;
-  const bool passphraseOnly = isPassphraseOnly(adapter);
+  std::uint32_t oem = 0;
+  if (const int read = readOem(adapter, index, &oem); read != 0) return read;
+  const bool passphraseOnly = oem == kPassphraseOnlyOem;
   if ((record->deleteKey != 0) != passphraseOnly) {
     printText(kInvalidInput);
     return -1;
   }
   if (!securitySupported(adapter, index)) return -1;
   std::uint8_t assigned = 0;
-  adapter->isLockKeyAssigned(&assigned);
+  if (const int read = adapter->isLockKeyAssigned(&assigned); read != 0) {
+    printMessage(0x3610E, index);
+    return read;
+  }
   if (assigned == 0) {
     printMessage(0x3610C);
     return -1;

@@ -23,9 +23,9 @@ class LockKeyCp : public LegacyProcessor<LockKeyCp> {
   // uppercase letter and a special character; the refusal names the label.
   static bool checkKeyComplexity(const std::string& text, const char* label);
   [[nodiscard]] int checkKeyInputs(LockKeyParsedObject* record, std::uint32_t oemId);
-  int createKey();
+  [[nodiscard]] int createKey();
   [[nodiscard]] int changeKey(LockKeyParsedObject* record);
-  int verifyKey();
+  [[nodiscard]] int verifyKey();
   [[nodiscard]] int applyExternalKeyManagement(CpController* controller, LockKeyParsedObject* record);
 
  private:

@@ -106,7 +106,9 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     printMessage(kMsgNoRaidManager, index);
     return -1;
   }
-  manager->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -183,9 +185,15 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         result.note(status);
         return result.get();
       }
+      // The kind of drive decides whether its OEM ids go first.
       std::uint8_t media = 0;
-      drive->getInterfaceType(&interfaceType);
-      drive->getMediaType(&media);
+      status = drive->getInterfaceType(&interfaceType);
+      if (status == 0) status = drive->getMediaType(&media);
+      if (status != 0) {
+        printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+        result.note(status);
+        return result.get();
+      }
       if (adapter->isDriveHealthSupported() == 1 && media == kMediaDff && interfaceType == kInterfaceSata) {
         std::string error;
         status = controller->applyImageFileOemIdsToSsd(file, deviceId, &previousMain, &previousSub, &idsChanged, &error);

@@ -21,5 +21,5 @@ class PdRawFwDwnLdCp : public LegacyProcessor<PdRawFwDwnLdCp> {
   // The WRITE BUFFER buffer id of a bridge image by its extension; -1 after
   // the refusal's message.
   [[nodiscard]] static int getBridgeBufferId(const std::string& file, std::uint8_t* out);
-  static int getFileSize(const std::string& file, std::uint64_t* out);
+  [[nodiscard]] static int getFileSize(const std::string& file, std::uint64_t* out);
 };

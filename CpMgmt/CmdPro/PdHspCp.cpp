@@ -112,7 +112,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t info[512] = {};
     status = drive != nullptr ? drive->copyInfo(info) : -1;
     if (status != 0) {
-      printMessage(0x33006, index, formatEnclosureId(enclosure), slot);
+      printDriveUnread(index, enclosure, slot);
       return status;
     }
     if (!set) {
@@ -137,8 +137,14 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     if (record->dedicated != 0) type |= kQdxSpareDedicated;
     if (record->enclosureAffinity != 0) type |= kQdxSpareEnclAffinity;
     spare.spareType = type;
+    // Block sizes that cannot be read pass no size check: the spare is
+    // not made.
     std::uint16_t spareSectorSize = 0;
-    drive->getLogicalSectorSize(&spareSectorSize);
+    status = drive->getLogicalSectorSize(&spareSectorSize);
+    if (status != 0) {
+      printDriveUnread(index, enclosure, slot);
+      return status;
+    }
     if (record->dedicated != 0) {
       spare.arrayCount = static_cast<std::uint8_t>(arrayCount);
       for (std::uint16_t a = 0; a < arrayCount; ++a) {
@@ -154,8 +160,12 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
           if (member == 0xFFFF) continue;
           PhysicalDevice* memberDrive = manager->getPdByDeviceId(member);
           std::uint16_t memberSize = 0;
-          if (memberDrive != nullptr && memberDrive->getLogicalSectorSize(&memberSize) == 0 &&
-              memberSize != spareSectorSize) {
+          if (memberDrive != nullptr) status = memberDrive->getLogicalSectorSize(&memberSize);
+          if (status != 0) {
+            printMessage(kMsgOperationFailed, index, kOperation);
+            return status;
+          }
+          if (memberDrive != nullptr && memberSize != spareSectorSize) {
             printText("Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
             return -1;
           }

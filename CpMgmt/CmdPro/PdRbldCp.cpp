@@ -284,10 +284,19 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
         printMessage(kMsgDriveNotFound, index, formatEnclosureId(targetEnclosure), targetEntry->getSlot());
         return -1;
       }
+      // Block sizes that cannot be read pass no size check.
       std::uint16_t sourceSize = 0;
       std::uint16_t targetSize = 0;
-      source->getLogicalSectorSize(&sourceSize);
-      target->getLogicalSectorSize(&targetSize);
+      status = source->getLogicalSectorSize(&sourceSize);
+      if (status != 0) {
+        printDriveUnread(index, enclosure, sourceEntry->getSlot());
+        return status;
+      }
+      status = target->getLogicalSectorSize(&targetSize);
+      if (status != 0) {
+        printDriveUnread(index, targetEnclosure, targetEntry->getSlot());
+        return status;
+      }
       if (sourceSize != targetSize) {
         printText("Cannot perform CopyBack operation on drives with different Sector size");
         return -1;

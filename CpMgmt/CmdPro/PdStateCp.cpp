@@ -234,8 +234,12 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
     printMessage(kMsgOperationFailed, index, "read configuration");
     return -1;
   }
+  // Block sizes that cannot be read pass no size check.
   std::uint16_t newSectorSize = 0;
-  drive->getLogicalSectorSize(&newSectorSize);
+  if (const int status = drive->getLogicalSectorSize(&newSectorSize); status != 0) {
+    printDriveUnread(index, enclosure, slot);
+    return status;
+  }
   const std::uint8_t array = record->getArray();
   const std::uint8_t row = record->getRow();
   if (array >= view.arrayCount() || row >= view.arrayDriveCount(array)) {
@@ -256,7 +260,11 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
       if (member == 0xFFFF) continue;
       PhysicalDevice* present = manager->getPdByDeviceId(member);
       std::uint16_t size = 0;
-      if (present != nullptr && present->getLogicalSectorSize(&size) == 0) {
+      if (present != nullptr) {
+        if (const int status = present->getLogicalSectorSize(&size); status != 0) {
+          printMessage(kMsgOperationFailed, index, "get PD info");
+          return status;
+        }
         arraySectorSize = size;
         found = true;
       }

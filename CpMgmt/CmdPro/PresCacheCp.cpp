@@ -9,7 +9,6 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
-#include "model/manager/RmCfg.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 
@@ -19,7 +18,6 @@ namespace {
 
 constexpr std::uint32_t kMsgNoPreservedCache = 0x32007;
 constexpr std::uint32_t kMapTargets = 64;
-constexpr std::uint32_t kMsgVdListFailed = 0x30025;  // "Failed to get Virtual Drive list\n"
 
 // The 64-drive preserved-cache map: bit t of word t / 32.
 struct CacheMap {
@@ -38,10 +36,38 @@ struct CacheMap {
   return status;
 }
 
-std::uint32_t targetLimit(Adapter* adapter) {
+// The target ids the commands cover: those below the controller's
+// virtual-drive maximum (at most the map's 64). A maximum that cannot be
+// read is the command's result: it would cover no drive at all.
+[[nodiscard]] int readTargetLimit(Adapter* adapter, int index, std::uint32_t* limit) {
   std::uint8_t maximum = 0;
-  adapter->getMaxLdCount(&maximum);
-  return maximum < kMapTargets ? maximum : kMapTargets;
+  const int status = adapter->getMaxLdCount(&maximum);
+  if (status != 0) {
+    printMessage(kMsgOperationFailed, index, "to get maximum VD count");
+    return status;
+  }
+  *limit = maximum < kMapTargets ? maximum : kMapTargets;
+  return 0;
+}
+
+// A drive of the list whose own records cannot be read: its line says so.
+void printUnreadDrive(std::uint32_t target) { printMessage(0x3200B, static_cast<int>(target), "Failed to get LD information"); }
+
+// What the discard decides a drive on: its state, its access policy and
+// whether its SSD-cache drive is offline; the first read that fails is the
+// result, the drive's line printed.
+struct DriveState {
+  std::uint8_t state = 0xFF;
+  std::uint8_t access = 0;
+  std::uint8_t cacheOffline = 0;
+};
+
+[[nodiscard]] int readDriveState(VirtualDisk* vd, std::uint32_t target, DriveState* out) {
+  int status = vd->getState(&out->state);
+  if (status == 0) status = vd->getCurrentAccessPolicy(&out->access);
+  if (status == 0) status = vd->isAssociatedCacheVdOffline(&out->cacheOffline);
+  if (status != 0) printUnreadDrive(target);
+  return status;
 }
 
 [[nodiscard]] int openCommand(CpController* controller, int index, RaidManager** manager, Adapter** adapter) {
@@ -63,10 +89,7 @@ std::uint32_t targetLimit(Adapter* adapter) {
 // is there, which would let a discard pass over the checks of an offline
 // drive.
 [[nodiscard]] int readVdList(RaidManager* manager, ArrayList<VirtualDisk*>** vds) {
-  RmCfg* config = nullptr;
-  int status = manager->getConfig(&config);
-  *vds = status == 0 && config != nullptr ? config->getVirtualDisks() : nullptr;
-  if (status == 0 && *vds == nullptr) status = -1;
+  const int status = vdList(manager, vds);
   if (status != 0) printMessage(kMsgVdListFailed);
   return status;
 }
@@ -88,8 +111,15 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int status = readVdList(manager, &vds); status != 0) return status;
   std::uint8_t writeBack = 0;
-  adapter->isSscWriteBackSupported(&writeBack);
-  const std::uint32_t limit = targetLimit(adapter);
+  if (const int status = adapter->isSscWriteBackSupported(&writeBack); status != 0) {
+    printMessage(kMsgOperationFailed, index, "to get SSD caching properties");
+    return status;
+  }
+  std::uint32_t limit = 0;
+  if (const int status = readTargetLimit(adapter, index, &limit); status != 0) return status;
+  // A drive whose records cannot be read is listed as such and fails the
+  // list; the others are shown.
+  FirstFailure result;
   for (std::uint32_t t = 0; t < limit; ++t) {
     if (!map.has(t)) continue;
     int position = -1;
@@ -110,9 +140,14 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
       std::snprintf(text, sizeof text, "%.16s, ", name);
     }
     std::uint64_t blocks = 0;
-    vd->getSize(&blocks);
     std::uint8_t state = 0xFF;
-    vd->getState(&state);
+    int status = vd->getSize(&blocks);
+    if (status == 0) status = vd->getState(&state);
+    if (status != 0) {
+      printUnreadDrive(t);
+      result.note(status);
+      continue;
+    }
     const char* part = "Size:%lldMB, Offline ";
     if (writeBack != 0) {
       part = state == 1   ? "Size:%lldMB, Partially Degraded "
@@ -124,7 +159,7 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
     std::snprintf(text + used, sizeof text - used, part, static_cast<long long>(blocks >> 11));
     printMessage(0x32006, position, static_cast<int>(t), text);
   }
-  return 0;
+  return result.get();
 }
 
 int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* command) {
@@ -148,7 +183,8 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
   const bool all = record->getLdCount() > 0 && record->getLd(0) == kAllLds;
   ArrayList<std::uint32_t> targets(8);
   if (all) {
-    const std::uint32_t limit = targetLimit(adapter);
+    std::uint32_t limit = 0;
+    if (const int status = readTargetLimit(adapter, index, &limit); status != 0) return status;
     for (std::uint32_t t = 0; t < limit; ++t) targets.add(t);
   } else {
     for (std::uint8_t i = 0; i < record->getLdCount(); ++i) targets.add(record->getLd(i));
@@ -167,12 +203,12 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     const std::uint32_t t = targets.get(i);
     VirtualDisk* vd = findVdByTargetId(vds, static_cast<std::uint16_t>(t));
     if (!map.has(t) || vd == nullptr) continue;
-    std::uint8_t state = 0xFF;
-    std::uint8_t access = 0;
-    std::uint8_t cacheOffline = 0;
-    vd->getState(&state);
-    vd->getCurrentAccessPolicy(&access);
-    vd->isAssociatedCacheVdOffline(&cacheOffline);
+    // A drive that cannot be read might be offline: nothing is discarded.
+    DriveState drive;
+    if (const int status = readDriveState(vd, t, &drive); status != 0) return status;
+    const std::uint8_t state = drive.state;
+    const std::uint8_t access = drive.access;
+    const std::uint8_t cacheOffline = drive.cacheOffline;
     if (access == 3 && cacheOffline != 0) {
       lastRemoval = vd->removeBlockedAccess(all ? 1 : 0);
       if (lastRemoval != 0) {
@@ -209,15 +245,15 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
       continue;
     }
     VirtualDisk* vd = findVdByTargetId(vds, static_cast<std::uint16_t>(t));
-    std::uint8_t state = 0xFF;
+    DriveState drive;
     if (vd != nullptr) {
-      std::uint8_t access = 0;
-      std::uint8_t cacheOffline = 0;
-      vd->getState(&state);
-      vd->getCurrentAccessPolicy(&access);
-      vd->isAssociatedCacheVdOffline(&cacheOffline);
-      if (access == 3 || cacheOffline != 0) continue;
+      if (const int status = readDriveState(vd, t, &drive); status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      if (drive.access == 3 || drive.cacheOffline != 0) continue;
     }
+    const std::uint8_t state = drive.state;
     int status = adapter->discardPreservedCache(static_cast<std::uint8_t>(t));
     if (status != 0) {
       printMessage(0x3200A, static_cast<int>(t));

@@ -5,6 +5,7 @@
 
 #include "model/element/Adapter.h"
 #include "model/element/EnclSlotId.h"
+#include "cli/services/FileIO.h"
 #include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
@@ -210,12 +211,26 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
                      [](PhysicalDevice* a, PhysicalDevice* b) { return compareDrives(a, b) < 0; });
   }
 
+  // A drive that cannot be read is named and left out, and fails the
+  // display; the others are shown.
+  auto unread = [&](PhysicalDevice* drive, int status) {
+    legacy::printDriveUnread(index, drive);
+    if (result == 0) result = status;
+  };
   for (PhysicalDevice* drive : drives) {
     std::uint16_t enclosure = 0, deviceId = 0;
     std::uint8_t slot = 0;
-    if (drive->getEnclosureDeviceId(&enclosure) != 0) continue;
+    if (int status = drive->getEnclosureDeviceId(&enclosure)) {
+      unread(drive, status);
+      continue;
+    }
     if (type != kRa) {
-      if (drive->getSlotNumber(&slot) != 0 || drive->getDeviceId(&deviceId) != 0) continue;
+      int status = drive->getSlotNumber(&slot);
+      if (status == 0) status = drive->getDeviceId(&deviceId);
+      if (status != 0) {
+        unread(drive, status);
+        continue;
+      }
       text(enclosure == 0xFFFF ? format("Enclosure Device ID: %s\n", "N/A") : format("Enclosure Device ID: %d\n", enclosure));
       text(format("Slot Number: %d\n", slot));
       text(format("Device Id: %d\n", deviceId));
@@ -226,11 +241,15 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
       case kHist: status = showHistogram(drive); break;
       case kExt: status = showExtended(drive); break;
       case kRa:
-        drive->getSlotNumber(&slot);
+        if (int read = drive->getSlotNumber(&slot)) {
+          unread(drive, read);
+          continue;
+        }
         text(enclosure == 0xFFFF ? format("%12s", "N/A") : format("%-12d", enclosure));
         text(format("%-9d", slot));
-        if (drive->getDeviceId(&deviceId) != 0) {
+        if (int read = drive->getDeviceId(&deviceId)) {
           text("\n");
+          unread(drive, read);
           continue;
         }
         text(format("%-11d", deviceId));
@@ -363,9 +382,13 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
     case 2: {
       // The results are added behind the old ones in a copy beside the
       // file, which takes its place only when they were read and written.
+      // A file that cannot be opened is named with the reason, as the event
+      // log's files are; the debug log gets its line too (one that cannot
+      // be written decides nothing).
       ReplacementFile file;
       if (!file.openAppending(record->getFileName())) {
-        debugLogger().log(__FILE__, __LINE__, 3, 3, ("Failed to open the results file " + record->getFileName()).c_str());
+        printMessage(0x30009, fileOpenFailureDetail(record->getFileName(), file.error()).c_str());
+        (void)debugLogger().log(__FILE__, __LINE__, 3, 3, ("Failed to open the results file " + record->getFileName()).c_str());
         return -1;
       }
       RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
@@ -378,18 +401,21 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
         printMessage(0x36017, index, "VD count");
         return -1;
       }
-      // SSD-cache virtual drives have entries of their own.
+      // SSD-cache virtual drives have entries of their own: a count that
+      // cannot be read would leave out theirs.
       std::uint32_t tervalune = 0;
       std::vector<std::uint8_t> list(4104, 0);
-      if (legacycp::sendDcmd(controller, 0x03010000, 0, list.data(), 0) == 0) {
-        const Bytes l(list.data(), list.size());
-        const std::uint32_t count = std::min<std::uint32_t>(l.u32(0), 256);
-        for (std::uint32_t i = 0; i < count; ++i) {
-          std::uint8_t vd[384] = {};
-          if (legacycp::sendDcmd(controller, 0x03020000, l.u8(8 + 16 * i), vd, 0) == 0 && (vd[47] == 1 || vd[47] == 2)) {
-            ++tervalune;
-          }
-        }
+      status = legacycp::sendDcmd(controller, 0x03010000, 0, list.data(), 0);
+      const Bytes l(list.data(), list.size());
+      const std::uint32_t count = status == 0 ? std::min<std::uint32_t>(l.u32(0), 256) : 0;
+      for (std::uint32_t i = 0; status == 0 && i < count; ++i) {
+        std::uint8_t vd[384] = {};
+        status = legacycp::sendDcmd(controller, 0x03020000, l.u8(8 + 16 * i), vd, 0);
+        if (status == 0 && (vd[47] == 1 || vd[47] == 2)) ++tervalune;
+      }
+      if (status != 0) {
+        printMessage(0x36017, index, "VD count");
+        return status;
       }
       const std::uint32_t plain = vdCount > tervalune ? vdCount - tervalune : 0;
       std::vector<std::uint8_t> results(48 + 224 * static_cast<std::size_t>(plain) + 116 * static_cast<std::size_t>(tervalune), 0);

@@ -18,9 +18,9 @@ class DpmStatCp : public LegacyProcessor<DpmStatCp> {
   static constexpr unsigned short kCommandTokens[] = {119};
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int showLct(PhysicalDevice* drive, std::uint32_t divisor);
+  [[nodiscard]] int showLct(PhysicalDevice* drive, std::uint32_t divisor);
   [[nodiscard]] int showHistogram(PhysicalDevice* drive);
-  int showRunningAverage(PhysicalDevice* drive, std::uint32_t divisor);
+  [[nodiscard]] int showRunningAverage(PhysicalDevice* drive, std::uint32_t divisor);
   [[nodiscard]] int showExtended(PhysicalDevice* drive);
   static void formatTimestamp(std::uint32_t stamp, std::string* out);
   // Enclosure device id, then slot; 0 when either drive cannot be read.

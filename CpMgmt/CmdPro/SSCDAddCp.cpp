@@ -91,8 +91,12 @@ int SSCDAddCp::buildCacheDriveList(CpController* controller, ParsedObject* comma
       printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), entry->getSlot());
       return -1;
     }
+    // A drive whose media cannot be read is no drive that passed the check.
     std::uint8_t media = 0;
-    drive->getMediaType(&media);
+    if (const int status = drive->getMediaType(&media); status != 0) {
+      printDriveUnread(index, enclosure, entry->getSlot());
+      return status;
+    }
     if (media != (dffSupported != 0 ? kMediaDff : kMediaSsd)) {
       printMessage(0x33307, index, formatEnclosureId(enclosure), entry->getSlot());
       return -1;
@@ -119,7 +123,10 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
     return result;
   };
   if (arrays == nullptr) return drop(-1);
-  plan->getCandidateDrives(nullptr);
+  // The drives the plan may use. Its failure decides nothing here: a plan
+  // without candidates (none there, or none read) takes no drive, and the
+  // usability check below refuses every drive.
+  (void)plan->getCandidateDrives(nullptr);
   ArrayList<unsigned char>* levels = nullptr;
   int status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
@@ -130,8 +137,9 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
     printText("Unsupported RAID level \n");
     return drop(-1);
   }
-  plan->setRaidLevel(1);
-  plan->setDrivesPerArray(static_cast<std::uint8_t>(driveLists->get(0)->getCount()));
+  // The plan's setters only keep the values given.
+  (void)plan->setRaidLevel(1);
+  (void)plan->setDrivesPerArray(static_cast<std::uint8_t>(driveLists->get(0)->getCount()));
   *plan->getArrays() = arrays;
   for (std::uint16_t l = 0; l < driveLists->getCount(); ++l) {
     auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
@@ -149,12 +157,13 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
     }
   }
   std::uint64_t largest = 0;
-  plan->getMaxSize(&largest);
+  status = plan->getMaxSize(&largest);
+  if (status != 0) return drop(status);
   const std::uint64_t size = record->getBootVolumeSize();
   if (size > largest) return drop(13);
-  plan->setSize(size);
+  (void)plan->setSize(size);
   std::uint64_t resolved = 0;
-  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
   status = manager->addVdOnFreshPds(plan);
   VdIdQdx* id = plan->getVdId();
   if (id == nullptr) return drop(status != 0 ? status : 3);
@@ -171,21 +180,22 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   if (record == nullptr || driveLists == nullptr || driveLists->getCount() == 0) return -1;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   const int index = record->getControllerIndex();
+  // The levels and the size the cache may have follow from these.
   std::uint8_t writeBack = 0;
   std::uint8_t raid5 = 0;
   std::uint16_t maxSize = 0;
   std::uint16_t usedSize = 0;
-  adapter->isSscWriteBackSupported(&writeBack);
-  adapter->isSscRaid5Supported(&raid5);
-  adapter->getMaxSscSize(&maxSize);
-  adapter->getCurrentSscSize(&usedSize);
+  int status = adapter->isSscWriteBackSupported(&writeBack);
+  if (status == 0) status = adapter->isSscRaid5Supported(&raid5);
+  if (status == 0) status = adapter->getMaxSscSize(&maxSize);
+  if (status == 0) status = adapter->getCurrentSscSize(&usedSize);
+  if (status != 0) return status;
   const std::uint64_t maxBlocks = std::uint64_t{maxSize} << 21;
   ArrayList<PhysicalDevice*>* drives = driveLists->get(0);
   delete cacheFreshPlan;
   cacheFreshPlan = UnCfgdVdOnFreshPd::create(controller->getController());
   if (cacheFreshPlan == nullptr) return -1;
   UnCfgdVdOnFreshPd* plan = cacheFreshPlan;
-  plan->getCandidateDrives(nullptr);
   DriveLists* arrays = nullptr;
   auto drop = [&](int result) {
     *plan->getArrays() = nullptr;
@@ -197,6 +207,10 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
     cacheFreshPlan = nullptr;
     return result;
   };
+  // The drives the plan may use. Its failure decides nothing here: a plan
+  // without candidates (none there, or none read) takes no drive, and the
+  // usability check below refuses every drive.
+  (void)plan->getCandidateDrives(nullptr);
   std::uint8_t level = record->getRaidLevel();
   std::uint8_t cacheType = 1;
   const bool bootOrSlices = record->bootVolume != 0 || record->sliced != 0;
@@ -214,9 +228,10 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
       return drop(-1);
     }
   }
-  plan->setRaidLevel(level);
-  if (record->getWritePolicy() != 255) plan->setWritePolicy(record->getWritePolicy());
-  plan->setDrivesPerArray(static_cast<std::uint8_t>(drives->getCount()));
+  // The plan's setters only keep the values given.
+  (void)plan->setRaidLevel(level);
+  if (record->getWritePolicy() != 255) (void)plan->setWritePolicy(record->getWritePolicy());
+  (void)plan->setDrivesPerArray(static_cast<std::uint8_t>(drives->getCount()));
   if (drives->getCount() > kMaxCacheDrives) {
     printText("Can't Configure more than Max Row Size =");
     printMessage(kMsgNumber, static_cast<int>(kMaxCacheDrives));
@@ -250,7 +265,8 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   const char* name = record->getName();
   if (name != nullptr && name[0] != '\0' && plan->setName(name) != 0) return drop(-1);
   std::uint64_t largest = 0;
-  plan->getMaxSize(&largest);
+  status = plan->getMaxSize(&largest);
+  if (status != 0) return drop(status);
   std::uint64_t size = largest;
   std::uint64_t resolved = 0;
   if (record->bootVolume != 0) {
@@ -260,15 +276,15 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
       printMessage(kMsgOperationFailed, index, "configuration");
       return drop(13);
     }
-    plan->setSize(largest - boot);
-    int status = plan->getResolvedSize(&resolved);
+    (void)plan->setSize(largest - boot);
+    status = plan->getResolvedSize(&resolved);
     if (status != 0) return drop(status);
     size = resolved / kSliceAlign * kSliceAlign;
   } else {
     if (adapter->isSscSizeLimited() == 1) {
       if (usedSize != 0) {
         std::uint64_t configured = 0;
-        const int status = adapter->getConfiguredSscSize(&configured);
+        status = adapter->getConfiguredSscSize(&configured);
         if (status != 0) return drop(status);
         if (configured != 0) {
           const std::uint64_t remainder = maxBlocks > configured ? maxBlocks - configured : 0;
@@ -278,14 +294,14 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
         size = largest < maxBlocks ? largest : maxBlocks;
       }
     }
-    plan->setSize(size);
-    const int status = plan->getResolvedSize(&resolved);
+    (void)plan->setSize(size);
+    status = plan->getResolvedSize(&resolved);
     if (status != 0) return drop(status);
     size = resolved;
   }
-  plan->setSize(size);
-  plan->setCacheVd(cacheType);
-  int status = manager->addVdOnFreshPds(plan);
+  (void)plan->setSize(size);
+  (void)plan->setCacheVd(cacheType);
+  status = manager->addVdOnFreshPds(plan);
   VdIdQdx* id = plan->getVdId();
   if (id == nullptr) return drop(status != 0 ? status : 3);
   delete createdId;
@@ -307,8 +323,10 @@ int SSCDAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, D
   Adapter* adapter = nullptr;
   Array* first = arrays->getCount() > 0 ? arrays->get(0) : nullptr;
   if (first == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  // The levels a cache may have follow from this.
   std::uint8_t writeBack = 0;
-  adapter->isSscWriteBackSupported(&writeBack);
+  status = adapter->isSscWriteBackSupported(&writeBack);
+  if (status != 0) return status;
   const std::uint8_t level = record->getRaidLevel();
   if (writeBack != 0 ? (level != 0 && level != 1) : level != 0) {
     printText(writeBack != 0 ? " Unsupported RAID level \n" : "Unsupported RAID level \n");
@@ -337,11 +355,14 @@ int SSCDAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, D
   ArraySpaceInfo* match = matchingFreeSpace(usable, chosen);
   if (match == nullptr) return release(3);
   if (plan->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, level)) return release(30);
-  plan->setFreeSpace(match);
-  plan->setRaidLevel(level);
-  plan->setProtectionInfo(record->getProtectionInfo() != 0 ? 8 : 0);
+  // The plan's setters only keep the values given (the segment is one of
+  // the plan's own).
+  (void)plan->setFreeSpace(match);
+  (void)plan->setRaidLevel(level);
+  (void)plan->setProtectionInfo(record->getProtectionInfo() != 0 ? 8 : 0);
   std::uint64_t largest = 0;
-  plan->getMaxSize(&largest);
+  status = plan->getMaxSize(&largest);
+  if (status != 0) return release(status);
   std::uint64_t size = largest;
   if (record->sliced != 0) {
     size = record->getSize();
@@ -349,13 +370,13 @@ int SSCDAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, D
   } else if (record->bootVolume == 0) {
     return release(-1);
   }
-  plan->setSize(size);
+  (void)plan->setSize(size);
   std::uint64_t resolved = 0;
   status = plan->getResolvedSize(&resolved);
   if (status != 0) return release(status);
-  plan->setSize(resolved / kSliceAlign * kSliceAlign);
-  if (record->getWritePolicy() != 255) plan->setWritePolicy(record->getWritePolicy());
-  plan->setCacheVd(1);
+  (void)plan->setSize(resolved / kSliceAlign * kSliceAlign);
+  if (record->getWritePolicy() != 255) (void)plan->setWritePolicy(record->getWritePolicy());
+  (void)plan->setCacheVd(1);
   status = manager->addVdOnFreeSpace(plan);
   VdIdQdx* id = status == 0 ? plan->getVdId() : nullptr;
   if (id != nullptr) {
@@ -382,19 +403,27 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   }
   const int index = record->getControllerIndex();
   const bool remove = record->assignMode == kRemove;
+  // A record or list that cannot be read is no answer that there is no
+  // SSD cache, nor that a drive is not there.
   std::uint8_t info[kCtrlInfoSize] = {};
   std::uint16_t capacity = 0;
-  if (adapter->readCtrlInfo(info) == 0) std::memcpy(&capacity, info + kSscCapacity, 2);
+  if (const int status = adapter->readCtrlInfo(info); status != 0) {
+    printMessage(kMsgOperationFailed, index, "Controller information");
+    return status;
+  }
+  std::memcpy(&capacity, info + kSscCapacity, 2);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  manager->getVirtualDisks(&vds);
-  if (vds != nullptr) manager->sortVdList(vds);
+  if (const int status = sortedVdList(manager, &vds); status != 0) {
+    printMessage(kMsgVdListFailed);
+    return status;
+  }
   std::uint16_t cacheTarget = 0;
   bool haveCache = false;
   if (createdCacheVd != nullptr) {
     cacheTarget = createdCacheVd->getTargetId();
     haveCache = true;
   } else {
-    for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount() && !haveCache; ++i) {
+    for (std::uint16_t i = 0; i < vds->getCount() && !haveCache; ++i) {
       if (vds->get(i)->isSsdCacheVd() != 0) {
         cacheTarget = vdTargetIdOf(vds->get(i));
         haveCache = true;
@@ -437,7 +466,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
     removeAll = true;
     ids = ArrayList<unsigned char>(4);
   } else {
-    const std::uint16_t count = all ? (vds != nullptr ? vds->getCount() : 0) : targets->getCount();
+    const std::uint16_t count = all ? vds->getCount() : targets->getCount();
     for (std::uint16_t i = 0; i < count; ++i) {
       const unsigned long long wanted = all ? vdNumberOf(vds->get(i)) : targets->get(i);
       if (wanted > 255 || manager->isVdPresent(static_cast<std::uint8_t>(wanted), 0) != 1) {
@@ -451,10 +480,14 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
         if (!all) skipped.note(-1);
         continue;
       }
+      // A drive whose permission cannot be read is left as it is, and the
+      // run says so even for "-Lall".
       std::uint32_t allowed = 0;
-      if (vd == nullptr || vd->getAllowedOperations(&allowed) != 0 || (allowed & 0x4000) == 0) {
+      const int read = vd != nullptr ? vd->getAllowedOperations(&allowed) : 0;
+      if (vd == nullptr || read != 0 || (allowed & 0x4000) == 0) {
         printVdLine(" Can't associate to Tervalune Pool\n", number);
-        if (!all) skipped.note(-1);
+        if (read != 0) skipped.note(read);
+        else if (!all) skipped.note(-1);
         continue;
       }
       if (!remove) {
@@ -501,21 +534,29 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
   raidManager = dynamic_cast<SnapShotRaidManager*>(manager);
-  manager->refresh();
+  // What a refresh could not read is read again when asked; the adapter
+  // is checked next.
+  (void)manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
-  adapter->getOem(&oemId);
-  dffSupported = adapter->isDffSupported() == 1 ? 1 : 0;
+  // The OEM value decides the drive-cache rule; the sizes whether a cache
+  // may be made at all.
   std::uint16_t maxSize = 0;
   std::uint16_t usedSize = 0;
-  adapter->getMaxSscSize(&maxSize);
-  adapter->getCurrentSscSize(&usedSize);
+  int status = adapter->getOem(&oemId);
+  if (status == 0) status = adapter->getMaxSscSize(&maxSize);
+  if (status == 0) status = adapter->getCurrentSscSize(&usedSize);
+  if (status != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return status;
+  }
+  dffSupported = adapter->isDffSupported() == 1 ? 1 : 0;
   if (maxSize == 0 || usedSize > maxSize) {
     printText("SSC is not supported \n");
     return -1;
   }
   std::uint8_t piSupported = 0;
-  int status = adapter->isPiSupported(&piSupported);
+  status = adapter->isPiSupported(&piSupported);
   if (status != 0) return status;
   if (record->getProtectionInfo() != 0 && piSupported == 0) {
     printText("Adapter Doesn't support PI\n");
@@ -527,7 +568,8 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     ArrayList<unsigned long long*>* sizes = record->getSizeList();
     const std::uint16_t passes = sizes != nullptr && sizes->getCount() > 0 ? sizes->getCount() : 1;
     for (std::uint16_t i = 0; i < passes; ++i) {
-      manager->refresh();
+      // Read again when asked, as at the start.
+      (void)manager->refresh();
       status = buildCacheDriveList(controller, command, manager);
       if (status != 0) {
         printMessage(kMsgConfigureFailed, index);
@@ -547,9 +589,11 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
         return 3;
       }
       if (status == 26) return 26;
+      // A controller that cannot say whether a volume can be made gets
+      // none, nor the cache drive over the whole drives instead.
       if (status != 0 && status != 11) {
         printMessage(kMsgConfigureFailed, index);
-        break;
+        return status;
       }
       if (status == 11 || possible == 0) {
         printMessage(kMsgNotPossible, index);
@@ -561,15 +605,24 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
         printMessage(kMsgConfigureFailed, index);
         return status;
       }
-      if (status == -2) printMessage(kMsgOsUpdateFailed);
+      // Made, though not added to the host's view: the run says so.
+      if (status == -2) {
+        printMessage(kMsgOsUpdateFailed);
+        result.note(-2);
+      }
       if (status == -3) result.note(-1);
       if (record->bootVolume != 0) break;
     }
   }
   if (commandId == kCommandAdd) {
-    manager->refresh();
+    // Read again when asked, as at the start.
+    (void)manager->refresh();
     if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
-    adapter->getCurrentSscSize(&usedSize);
+    status = adapter->getCurrentSscSize(&usedSize);
+    if (status != 0) {
+      printMessage(kMsgNoAdapter, index);
+      return status;
+    }
     if (usedSize >= maxSize) {
       printText("Maximum SSC is already configured to ");
       printMessage(kMsgNumber, static_cast<int>(maxSize));
@@ -577,7 +630,11 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
     std::uint8_t writeBack = 0;
-    adapter->isSscWriteBackSupported(&writeBack);
+    status = adapter->isSscWriteBackSupported(&writeBack);
+    if (status != 0) {
+      printMessage(kMsgNoAdapter, index);
+      return status;
+    }
     if (record->getWritePolicy() == 0 && writeBack == 0) {
       printText("SSC is not supported WriteBack Mode \n");
       return -1;

@@ -13,9 +13,9 @@ class SSCDAddCp : public LegacyProcessor<SSCDAddCp, LdAddCp> {
   static constexpr unsigned short kCommandTokens[] = {107, 129};
   ~SSCDAddCp() override;
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int buildCacheDriveList(CpController* controller, ParsedObject* command, RaidManager* manager);
+  [[nodiscard]] int buildCacheDriveList(CpController* controller, ParsedObject* command, RaidManager* manager);
   [[nodiscard]] int addBootVolume(CpController* controller, ParsedObject* command, RaidManager* manager, VdIdQdx** out);
-  int addOnFreshDrives(CpController* controller, ParsedObject* command, RaidManager* manager);
+  [[nodiscard]] int addOnFreshDrives(CpController* controller, ParsedObject* command, RaidManager* manager);
   [[nodiscard]] int addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, std::uint8_t afterTargetId,
                      RaidManager* manager);
   [[nodiscard]] int changeAssociation(CpController* controller, ParsedObject* command, RaidManager* manager);

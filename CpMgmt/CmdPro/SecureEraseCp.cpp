@@ -141,9 +141,13 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         }
         printMessage(0x3360F, index, place, slot);
       } else if (action == kStop) {
+        // A progress that cannot be read stops nothing, and says why.
         QdxPdProgress progress = {};
-        // A failed read leaves no erase bit: nothing is stopped then.
-        drive->getOperationProgress(&progress);
+        status = drive->getOperationProgress(&progress);
+        if (status != 0) {
+          printMessage(0x3360E, index, place, slot);
+          return status;
+        }
         if ((progress.active & 0x10) == 0) {
           printMessage(0x33612, place, slot);
           return -1;
@@ -226,8 +230,13 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       }
       printMessage(0x3700D, index, number);
     } else if (action == kStop) {
+      // A progress that cannot be read stops nothing, and says why.
       progress_ = {};
-      vd->getProgress(&progress_);
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessage(0x3700F, index, number);
+        result.note(read);
+        return result.get();
+      }
       if ((progress_.activeOperations & kLdErase) == 0) {
         printMessage(0x37011, number);
         result.note(-1);
@@ -305,8 +314,15 @@ int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       return result.get();
     }
+    // Which erase a drive takes, and whether it may be erased at all, is
+    // read: a drive that cannot be read is erased by neither.
     std::uint8_t forced = 0;
-    drive->needsForcedErase(&forced);
+    status = drive->needsForcedErase(&forced);
+    if (status != 0) {
+      printMessage(0x36112, index, formatEnclosureId(enclosure), slot);
+      result.note(status);
+      return result.get();
+    }
     if (forced != 0) {
       if (record->force == 0) {
         printMessage(0x3610D);
@@ -318,9 +334,14 @@ int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
       std::uint8_t capable = 0;
       std::uint8_t supported = 0;
       std::uint8_t locked = 0;
-      drive->isSecureEraseCapable(&capable);
-      adapter->isSecuritySupported(&supported);
-      drive->isLocked(&locked);
+      status = drive->isSecureEraseCapable(&capable);
+      if (status == 0) status = adapter->isSecuritySupported(&supported);
+      if (status == 0) status = drive->isLocked(&locked);
+      if (status != 0) {
+        printMessage(0x36112, index, formatEnclosureId(enclosure), slot);
+        result.note(status);
+        return result.get();
+      }
       if (capable != 1 || supported != 1 || locked != 1) {
         printMessage(0x36110, index, formatEnclosureId(enclosure), slot);
         result.note(-1);

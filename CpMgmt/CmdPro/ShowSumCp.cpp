@@ -69,7 +69,7 @@ std::string ShowSummaryCp::batteryStatusText(std::uint32_t word) {
 void ShowSummaryCp::put(const std::string& text) {
   if (toFile_) {
     // A failed write is kept by the file and fails the commit.
-    legacycp::fileText(file_, text);
+    (void)legacycp::fileText(file_, text);
     return;
   }
   legacycp::text(text);
@@ -206,8 +206,12 @@ int ShowSummaryCp::summarize(CpController* controller) {
     printMessage(0x30023, index_);
     return -1;
   }
+  // Enclosures that cannot be read are no healthy ones.
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
-  if (enclosures != nullptr) enclosures->refresh(ctrl, false);
+  if (enclosures != nullptr && (status = enclosures->refresh(ctrl, false)) != 0) {
+    printMessage(0x18, index_, "Failed to get Enclosure information\n");
+    return status;
+  }
   const bool enclosuresHealthy = enclosures != nullptr && enclosures->isAllOk() == 1;
 
   std::vector<std::uint8_t> vdList(4104, 0);
@@ -255,14 +259,21 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("\n        Enclosure\n");
     for (std::uint8_t e = 0; e < enclosures->getCount(); ++e) {
       std::uint16_t id = 0;
-      if (enclosures->getEnclosureDeviceId(e, &id) != 0 || manager->getPdByDeviceId(id) == nullptr) continue;
+      if ((status = enclosures->getEnclosureDeviceId(e, &id)) != 0) {
+        printMessage(0x18, index_, "Failed to get Enclosure information\n");
+        return status;
+      }
+      if (manager->getPdByDeviceId(id) == nullptr) continue;
       std::fill(inquiry.begin(), inquiry.end(), 0);
       if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0)) != 0) {
         printMessage(0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
         return status;
       }
       std::uint16_t type = 0;
-      enclosures->getEnclosureType(e, &type);
+      if ((status = enclosures->getEnclosureType(e, &type)) != 0) {
+        printMessage(0x18, index_, "Failed to get Enclosure information\n");
+        return status;
+      }
       put("                 Product Id        : " + Bytes(inquiry.data() + 4, 96).printableAll(16, 16) + "\n");
       put(format("                 Type              : %s\n", enclosureTypeName(type)));
       put(format("                 Status            : %s\n\n", enclosures->isEnclosureFaulty(e) ? "Faulty" : "OK"));
@@ -282,9 +293,11 @@ int ShowSummaryCp::summarize(CpController* controller) {
     if (drive->hasValidEnclosureConnector() == 1) {
       std::string name;
       std::uint8_t location = 0, position = 0;
-      drive->getEnclosureConnectorName(&name, 0);
-      drive->getEnclosureConnectorText(&location);
-      drive->getEnclosurePosition(&position, 0);
+      // These answer -1 also where the controller does not enumerate its
+      // enclosures; the parts then stay empty, as the summary shows them.
+      (void)drive->getEnclosureConnectorName(&name, 0);
+      (void)drive->getEnclosureConnectorText(&location);
+      (void)drive->getEnclosurePosition(&position, 0);
       put(name);
       put(format("<%s>", locationName(location)));
       put("<Encl Pos ");

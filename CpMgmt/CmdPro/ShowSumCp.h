@@ -16,7 +16,7 @@ class ShowSummaryCp : public LegacyProcessor<ShowSummaryCp> {
   static constexpr unsigned short kCommandTokens[] = {7};
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int printSummary(CpController* controller, const ShowSummaryPo& record);
+  [[nodiscard]] int printSummary(CpController* controller, const ShowSummaryPo& record);
 
   // The host lines: empty when the source cannot be read.
   void readOsVersion();
