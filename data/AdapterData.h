@@ -27,7 +27,7 @@ class AdapterData : public RaidElementData {
   AdapterData(Controller* controller, RaidElementId* id);
   ~AdapterData() override;
 
-#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) virtual result dataName params = 0;
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) [[nodiscard]] virtual result dataName params = 0;
 #include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 };

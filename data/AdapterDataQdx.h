@@ -60,7 +60,7 @@ class AdapterDataQdx : public AdapterData {
   // An empty text: the controller data has no text summary.
   std::string toString() override;
 
-#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) result dataName params override;
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) [[nodiscard]] result dataName params override;
 #include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 

@@ -88,7 +88,7 @@ class VdDataQdx : public VdData {
   std::uint8_t isExclusiveToPeer() override;
   std::uint8_t isPeerWithoutAccess() override;
 
-#define QOV_VD_OP(name, result, params, args) result name params override;
+#define QOV_VD_OP(name, result, params, args) [[nodiscard]] result name params override;
 #include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 

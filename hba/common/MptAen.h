@@ -77,7 +77,7 @@ struct CAenRegistration {
 
   // InitLib's: the table's mutex (nothing when it exists).
   [[nodiscard]] uint32_t CreateMutex();
-  uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
+  [[nodiscard]] uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
   [[nodiscard]] uint32_t UnRegister(uint32_t id);
   void CleanUp();
 };
@@ -133,7 +133,7 @@ void ClearLibraryEvents(const AenLib &L, uint32_t position);
 
 // The caller's registration (already checked) and removal.
 [[nodiscard]] uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
-uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec);
 // InitLib's own registration (no callback), then the enclosure monitor.
 [[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list);
 void RetrieveNewAens(const AenLib &L);

@@ -76,7 +76,7 @@ struct ConfigOps {
 };
 
 [[nodiscard]] uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SAS_CONNECTORS *out);
+[[nodiscard]] uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SAS_CONNECTORS *out);
 // Before a drive firmware download: SAS IO unit page 1 gets 60 for a zero
 // ReportDeviceMissingDelay and 25 for a zero IODeviceMissingDelay (written
 // current); nothing is written when both are set.

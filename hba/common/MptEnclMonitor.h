@@ -80,7 +80,7 @@ struct EnclMonitorLib {
 void ScanEnclosures(const EnclMonitorLib &M);
 // Discovery's baseline of one enclosure, and one enclosure's scan.
 [[nodiscard]] uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
-uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+[[nodiscard]] uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 
 }  // namespace hba
 

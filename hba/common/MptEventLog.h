@@ -41,7 +41,7 @@ class EventQueue {
   uint32_t seq(int index) const { return m_seqQueue[static_cast<size_t>(index)]; }
   const uint8_t *record(int index) const { return &m_evtDataQueue[static_cast<size_t>(index) * m_size]; }
   [[nodiscard]] int GetNewestElementIndex() const;
-  int GetOldestElementIndex() const;
+  [[nodiscard]] int GetOldestElementIndex() const;
   [[nodiscard]] int GetElementIndex(uint32_t seqNum) const;
   // Entries after `*start - 1` up to the newest. A start that fell out of
   // the queue (entries were lost) rebuilds the controller's cache and moves
@@ -73,7 +73,7 @@ struct EventLogLib {
 // The driver's event requests: the size of its event queue and the event
 // types enabled, their enabling, and the queue's entries (200 bytes each).
 [[nodiscard]] uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
-uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]);
+[[nodiscard]] uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]);
 [[nodiscard]] uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length);
 
 // Local seconds since 2000-01-01 of a time in seconds since 1970.

@@ -37,12 +37,12 @@ struct ManPageLib {
 void ResetSaveState(const ManPageLib &m);
 // Mode 1 save, mode 2 restore; 1 success, 0 failure.
 [[nodiscard]] int StoreOrRestoreConfigPage(const ManPageLib &m, uint32_t ctrlId, uint8_t mode);
-int SaveManPages(const ManPageLib &m, uint32_t ctrlId);
+[[nodiscard]] int SaveManPages(const ManPageLib &m, uint32_t ctrlId);
 // Always 1: without manufacturing page 5 the placeholder name is used.
 int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId);
 [[nodiscard]] uint32_t CompareManPageToSave(const ManPageLib &m, uint32_t ctrlId, uint8_t page);
 [[nodiscard]] int ComparePageData(const ManPageLib &m, const uint8_t *a, const uint8_t *b, uint32_t length);
-int RestoreManPages(const ManPageLib &m, uint32_t ctrlId);
+[[nodiscard]] int RestoreManPages(const ManPageLib &m, uint32_t ctrlId);
 // Always 1: a page that is not restored is kept in the save state's
 // restoreStatus.
 int CheckIfPageExistsAndRestore(const ManPageLib &m, uint32_t ctrlId, const uint8_t *data, uint16_t page,

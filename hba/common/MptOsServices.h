@@ -15,11 +15,11 @@ namespace hba {
 
 // CTRL/11: VZ_PCI_INFORMATION (112 bytes).
 [[nodiscard]] uint32_t GetPCIInfo(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uint32_t length);
+[[nodiscard]] uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uint32_t length);
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
 [[nodiscard]] uint32_t GetDriverVersion(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
 // Always 1: a name or version that cannot be had stays empty.
-int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record);
+[[nodiscard]] int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record);
 [[nodiscard]] int ab_get_kernel_version(const MptLib &lib, int *major, int *minor);
 
 }  // namespace hba

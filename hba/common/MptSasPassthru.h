@@ -14,7 +14,7 @@ inline constexpr uint32_t kMptSmpDataOverrun = 0x4091;
 
 // `room` bytes follow each block's header in the caller's buffer.
 [[nodiscard]] uint32_t FireSMPCmd(const MptLib &lib, uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room);
-uint32_t FireSATACmd(const MptLib &lib, uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room);
+[[nodiscard]] uint32_t FireSATACmd(const MptLib &lib, uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room);
 
 }  // namespace hba
 

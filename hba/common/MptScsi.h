@@ -40,7 +40,7 @@ inline constexpr uint32_t kMptScsiTimeout = 10;
 [[nodiscard]] uint32_t GetBlockSizeUsingReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint16_t *blockSize,
                                        bool byNumber);
 [[nodiscard]] uint32_t FireReadCapacity(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber);
-uint32_t GetEmulatedBlockSizeUsingReadCap16(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint8_t *exponent,
+[[nodiscard]] uint32_t GetEmulatedBlockSizeUsingReadCap16(const MptLib &lib, const AB_SCSI_ADDRESS_S &address, uint8_t *exponent,
                                             bool byNumber);
 
 }  // namespace hba

@@ -57,10 +57,10 @@ inline constexpr uint8_t kSesDevice = 0x01, kSesPowerSupply = 0x02, kSesCooling 
 [[nodiscard]] uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length,
                            void *out, uint32_t *received);
 [[nodiscard]] uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page);
-uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config,
+[[nodiscard]] uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config,
                        uint32_t *received);
 [[nodiscard]] uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index);
-uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
+[[nodiscard]] uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
                           uint32_t index);
 [[nodiscard]] uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
 // How many elements of each type (index type - 1) an extended status read
@@ -74,7 +74,7 @@ struct EnclStatusHeld {
                              EnclStatusHeld *held = nullptr);
 // The temperature thresholds of sensor 0 (ENCL/2).
 [[nodiscard]] uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
-uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);
+[[nodiscard]] uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);
 [[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list);
 // ENCL/5 into the caller's buffer (a buffer shorter than the record's
 // head gets as much of the size and counts as it holds); the data size

@@ -112,7 +112,7 @@ inline constexpr uint32_t kMptLogEvents = 0x8000;
 inline constexpr uint32_t kMptLogProgress = 0x40000;
 
 [[nodiscard]] int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);
-int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);
+[[nodiscard]] int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);
 void FreeMpiIoctl(AB_MPI_IOCTL_S *mpi);
 // A zeroed descriptor with a request frame, a reply and optional sense
 // buffer; false when one could not be allocated.
@@ -130,11 +130,11 @@ unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId);
 [[nodiscard]] int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId);
 
 [[nodiscard]] uint32_t vmwareNativeDriverDiscovery(const MptLib &lib);
-uint32_t OsSpecificInit(const MptLib &lib);
+[[nodiscard]] uint32_t OsSpecificInit(const MptLib &lib);
 [[nodiscard]] uint32_t init_ioctl_handler(const MptLib &lib);
-uint32_t OSSpecificDiscoverCtrl(const MptLib &lib);
+[[nodiscard]] uint32_t OSSpecificDiscoverCtrl(const MptLib &lib);
 [[nodiscard]] uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostNo);
-uint32_t OSSpecificInitialize(const MptLib &lib);
+[[nodiscard]] uint32_t OSSpecificInitialize(const MptLib &lib);
 
 // The driver's adapter information (80 bytes, zeroed first), logged as the
 // adapter information page.

@@ -54,7 +54,7 @@ inline void ClearLibraryEvents(uint32_t position) { hba::ClearLibraryEvents(IrAe
 
 // SYSTEM/1 and SYSTEM/2.
 [[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
-uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
 // InitLib's own registration (no callback).
 [[nodiscard]] inline uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
   return hba::InternalRegisterForAEN(IrAenLib(), list);

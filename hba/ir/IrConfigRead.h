@@ -23,27 +23,27 @@ namespace ir {
 // Reads the configuration into `out` of `size` bytes (only the header when
 // the whole record does not fit).
 [[nodiscard]] uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out);
-uint32_t GetConfigDataSize(uint32_t ctrlId, uint32_t *size);
+[[nodiscard]] uint32_t GetConfigDataSize(uint32_t ctrlId, uint32_t *size);
 [[nodiscard]] uint32_t ReadConfig(AB_LIB_CMD_PARAM_S *rec);
 
 // Volumes of the active configuration (0 at once on an adapter without
 // integrated RAID), and of every foreign configuration.
 [[nodiscard]] uint32_t GetNumberOfNativeVolumes(uint32_t ctrlId, uint32_t *count);
-uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count);
+[[nodiscard]] uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count);
 
 // Foreign volumes: the scan keeps the handles of at most eight inactive
 // volumes in the controller object and writes each into the first two
 // bytes of a 24-byte entry of the scan record; the other commands address
 // them by their index (record byte 8).
 [[nodiscard]] uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out);
-uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex);
+[[nodiscard]] uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex);
 
 [[nodiscard]] uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *rec);          // CONFIG/3
-uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *rec);          // CONFIG/4
+[[nodiscard]] uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *rec);          // CONFIG/4
 [[nodiscard]] uint32_t ReadConfigAfterImport(AB_LIB_CMD_PARAM_S *rec);      // CONFIG/5
-uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *rec);        // CONFIG/6
+[[nodiscard]] uint32_t ImportForeignConfig(AB_LIB_CMD_PARAM_S *rec);        // CONFIG/6
 [[nodiscard]] uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec);         // CONFIG/7
-uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec);               // CONFIG/8
+[[nodiscard]] uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec);               // CONFIG/8
 
 }  // namespace ir
 

@@ -41,19 +41,19 @@ static_assert(offsetof(AB_RAID_MEMBER_S, phyNum) == 11);
 // `config` is the caller's whole record of `size` bytes; the target id of
 // each created volume is written into byte 0 of its logical drive.
 [[nodiscard]] uint32_t AddConfigFunc(uint32_t ctrlId, QdxConfig *config, uint32_t size);
-uint32_t CreateRAIDVolume(AB_RAID_MEMBER_S *members, uint8_t volumeType, uint32_t stripeBlocks, uint8_t count,
+[[nodiscard]] uint32_t CreateRAIDVolume(AB_RAID_MEMBER_S *members, uint8_t volumeType, uint32_t stripeBlocks, uint8_t count,
                           uint64_t size, uint32_t settings, uint32_t actionDataWord, uint8_t initState, uint8_t noBgi,
                           uint8_t resyncRate, uint16_t dataScrubDuration, const char name[16]);
 [[nodiscard]] uint32_t CreateHotSpare(uint32_t ctrlId, uint16_t deviceId);
-uint32_t DeleteRAIDVolume(uint32_t ctrlId, uint16_t targetId);
+[[nodiscard]] uint32_t DeleteRAIDVolume(uint32_t ctrlId, uint16_t targetId);
 [[nodiscard]] uint32_t DeleteHotSpare(uint32_t ctrlId, uint8_t physDiskNum);
-uint32_t DeleteLDFunc(uint32_t ctrlId, uint8_t targetId);
+[[nodiscard]] uint32_t DeleteLDFunc(uint32_t ctrlId, uint8_t targetId);
 [[nodiscard]] uint32_t ClearConfigFunc(uint32_t ctrlId);
 
 [[nodiscard]] uint32_t AddConfig(AB_LIB_CMD_PARAM_S *rec);           // CONFIG/1
-uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *rec);         // CONFIG/2
+[[nodiscard]] uint32_t ClearConfig(AB_LIB_CMD_PARAM_S *rec);         // CONFIG/2
 [[nodiscard]] uint32_t DeleteLD(AB_LIB_CMD_PARAM_S *rec);            // LD/3
-uint32_t MakeGlobalHotspare(AB_LIB_CMD_PARAM_S *rec);  // PD/10
+[[nodiscard]] uint32_t MakeGlobalHotspare(AB_LIB_CMD_PARAM_S *rec);  // PD/10
 
 }  // namespace ir
 

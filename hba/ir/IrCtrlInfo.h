@@ -15,7 +15,7 @@ namespace ir {
 inline constexpr uint32_t kIrCtrlInfoSize = 2376;
 
 [[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info);
+[[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info);
 [[nodiscard]] uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec);
 
 // Two characters naming the chip revision, no terminator.

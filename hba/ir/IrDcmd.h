@@ -24,19 +24,19 @@ inline constexpr uint32_t kDcmdSasConfigPage = 0x07040000;
 inline constexpr uint32_t kMfcDefaultsSize = 76;
 
 [[nodiscard]] uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetSASConfigPageFunc(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetSASConfigPageFunc(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetSASConfigPageCurrentFunc(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec);
 // Opcode 0x07010000: the PHYs of the adapter and what is attached to them.
 [[nodiscard]] uint32_t GetPHYConnections(AB_LIB_CMD_PARAM_S *rec);
 // CTRL/27-31: the adapter's diagnostic buffer (query, register, read,
 // unregister, release); the block is checked, then the driver is asked.
 [[nodiscard]] uint32_t SendReceiveDiagBufferQueryFunc(AB_LIB_CMD_PARAM_S *rec);
-uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t DiagBufferReadFunc(AB_LIB_CMD_PARAM_S *rec);
-uint32_t DiagBufferUnregisterFunc(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t DiagBufferUnregisterFunc(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t DiagBufferReleaseFunc(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetControllerConnectorInfo(uint32_t ctrlId, VZ_SAS_CONNECTORS *out);
+[[nodiscard]] uint32_t GetControllerConnectorInfo(uint32_t ctrlId, VZ_SAS_CONNECTORS *out);
 [[nodiscard]] uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir

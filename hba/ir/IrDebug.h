@@ -29,7 +29,7 @@ struct CABDebug {
   [[nodiscard]] uint32_t SetLevel(uint8_t value);
   // The argument means "overwrite": 0 gives append 1, 1 gives append 0.
   [[nodiscard]] uint32_t SetAppend(uint8_t overwrite);
-  uint32_t SetDebugFileName(const char *directory);
+  [[nodiscard]] uint32_t SetDebugFileName(const char *directory);
   void CleanUp();
 };
 

@@ -25,12 +25,12 @@ void ScanEnclosures();
 
 // Discovery's baseline of one enclosure, and one enclosure's scan.
 [[nodiscard]] uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
-uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+[[nodiscard]] uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 
 [[nodiscard]] uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
 // CTRL/20 and SYSTEM/5.
 [[nodiscard]] uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir
 

@@ -65,7 +65,7 @@ void RefreshCtrlCache(CABCtrl *ctrl);
 
 // Driver requests.
 [[nodiscard]] uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
-uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]);
+[[nodiscard]] uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]);
 [[nodiscard]] uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
 // Log page 0 into *page (a malloc'd buffer the read may enlarge);
 // *length is the page's size.
@@ -75,9 +75,9 @@ using hba::LogPageEntryCount;
 void MapDriverEvents(AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
 void MapFirmwareLog(AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
 [[nodiscard]] uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
-uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
+[[nodiscard]] uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
 [[nodiscard]] uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
-uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
+[[nodiscard]] uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
 
 void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *evt);
 // The drive-cache record (copied into *out) of the member rebuilding in the
@@ -88,7 +88,7 @@ using hba::EventTimeFromUnix;
 
 // The event commands.
 [[nodiscard]] uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetEventDetailsFunc(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEventDetailsFunc(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t ClearLogPage0(AB_LIB_CMD_PARAM_S *rec);
 // The firmware log's newest sequence number (EVENT/0's first word).
 [[nodiscard]] uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info);

@@ -17,9 +17,9 @@ inline constexpr uint32_t kIrErrToolboxFlags = 0x8146;
 inline constexpr uint32_t kIrErrImageAbsent = 0x8128;
 
 [[nodiscard]] uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page);
-uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual);
+[[nodiscard]] uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual);
 [[nodiscard]] uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
-uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags);
+[[nodiscard]] uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags);
 // The extended image of `wanted` type in a firmware image of `length`
 // bytes (NVDATA: the one of this controller); *header null when none.
 [[nodiscard]] uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
@@ -39,9 +39,9 @@ struct RomFlashDef {
 // pieces the flash holds (or the caller's file has), patched for this
 // controller, and the region downloaded.
 [[nodiscard]] uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc);
-uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec);
-uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir

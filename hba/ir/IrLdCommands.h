@@ -30,18 +30,18 @@ static_assert(sizeof(VZ_PD_IN_LD_LIST) == 516);
 static_assert(sizeof(VZ_LD_OF_PD_LIST) == 260);
 
 [[nodiscard]] uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list);
-uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out);
+[[nodiscard]] uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out);
 [[nodiscard]] uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out);
-uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId);
+[[nodiscard]] uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId);
 // Whether the drive is out of sync in the volume (its state 6), fixing the
 // disk numbers the cache keeps for the volume's members on the way.
 [[nodiscard]] uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag);
-uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out);
+[[nodiscard]] uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out);
 // Rebuild progress of a drive into the first 32 bytes of `record` (bit 0
 // of the u32 at 0, progress at 4, elapsed seconds at 6); `pending` (optional)
 // is set when the drive waits for a rebuild that has not started.
 [[nodiscard]] uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending);
-uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId);
+[[nodiscard]] uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId);
 
 // Allowed-operation bits of a logical drive and of the configuration.
 inline constexpr uint32_t kLdAllowCc = 0x04;
@@ -64,23 +64,23 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId);
 [[nodiscard]] uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list);
 
 [[nodiscard]] uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec);          // CTRL/13
-uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CTRL/23
+[[nodiscard]] uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CTRL/23
 [[nodiscard]] uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/2
-uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec);         // LD/12
+[[nodiscard]] uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec);         // LD/12
 [[nodiscard]] uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec);       // LD/13
-uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // LD/14
+[[nodiscard]] uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // LD/14
 [[nodiscard]] uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CONFIG/9
-uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec);          // LD/0
+[[nodiscard]] uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec);          // LD/0
 [[nodiscard]] uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/1
-uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec);      // LD/4
+[[nodiscard]] uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec);      // LD/4
 [[nodiscard]] uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec);       // LD/5
-uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec);            // LD/6
+[[nodiscard]] uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec);            // LD/6
 [[nodiscard]] uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec);           // LD/7
-uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec);      // LD/8
+[[nodiscard]] uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec);      // LD/8
 [[nodiscard]] uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec);          // LD/11
-uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec);          // PD/16
+[[nodiscard]] uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec);          // PD/16
 [[nodiscard]] uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec);       // PD/1, PD/5
-uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec);   // PD/2
+[[nodiscard]] uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec);   // PD/2
 [[nodiscard]] uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec);      // PD/7
 
 }  // namespace ir

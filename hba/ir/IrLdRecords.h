@@ -24,7 +24,7 @@ inline constexpr uint32_t kIrErrBadRaidType = 0x821E;
 [[nodiscard]] uint32_t GetVolumePage0Whole(uint32_t ctrlId, uint16_t volDevHandle, std::vector<uint8_t> *page);
 // Member entries of a whole page, bounded by its length.
 [[nodiscard]] uint32_t MembersOf(const std::vector<uint8_t> &page);
-uint32_t GetActiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
+[[nodiscard]] uint32_t GetActiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
 [[nodiscard]] uint32_t GetInactiveVolumePage0(uint32_t ctrlId, uint16_t volDevHandle, Mpi2RaidVolPage0 *page);
 
 uint64_t GetVolumeSize(const Mpi2RaidVolPage0 &page);
@@ -33,7 +33,7 @@ uint64_t GetVolumeSize(const Mpi2RaidVolPage0 &page);
 uint8_t MapVolumeState(uint8_t volumeState);
 
 [[nodiscard]] uint32_t FillLdProperties(uint32_t ctrlId, QdxVdProperties *out, const Mpi2RaidVolPage0 &page, char *vpdText);
-uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex);
+[[nodiscard]] uint32_t GetLDInfoFunc(uint32_t ctrlId, QdxLdInfo *out, const Mpi2RaidVolPage0 &page, uint16_t nLogDrvIndex);
 [[nodiscard]] uint32_t FillLdProgressInfo(uint32_t ctrlId, uint8_t targetId, QdxLdProgress *out);
 uint8_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId);
 

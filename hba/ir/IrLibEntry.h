@@ -15,11 +15,11 @@ extern "C" [[nodiscard]] int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S *record);
 namespace ir {
 
 [[nodiscard]] uint32_t InitLib(void *data);
-uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec);
-uint32_t ExitLib();
+[[nodiscard]] uint32_t ExitLib();
 // Runs once per process: controller table, debug object.
 void CleanLibrary();
 

@@ -28,11 +28,11 @@ const hba::ManPageLib &IrManPageLib();
 void ResetSaveState();
 // Mode 1 save, mode 2 restore; 1 success, 0 failure.
 [[nodiscard]] int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode);
-int SaveManPages(uint32_t ctrlId);
+[[nodiscard]] int SaveManPages(uint32_t ctrlId);
 int GenerateSaveFileName(uint32_t ctrlId);
 [[nodiscard]] uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page);
 [[nodiscard]] int RestoreManPages(uint32_t ctrlId);
-int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length);
+[[nodiscard]] int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length);
 using hba::CompareMarker;
 
 }  // namespace ir

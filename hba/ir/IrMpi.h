@@ -27,7 +27,7 @@ inline constexpr uint32_t kIrMpiStatusBase = hba::kMptStatusBase;
 [[nodiscard]] uint32_t CheckReply(const void *reply);
 
 [[nodiscard]] uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
-uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
+[[nodiscard]] uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 [[nodiscard]] uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 
 // One current page into a fresh heap buffer of at least `size` bytes (the
@@ -101,7 +101,7 @@ using hba::AB_PHY_ATTACHMENT_S;
 // hba::kMptVersionTextRoom bytes (a byte over 99 keeps its three digits)
 // and is written only on success.
 [[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
-uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
+[[nodiscard]] uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 
 }  // namespace ir
 

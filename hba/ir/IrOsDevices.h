@@ -52,9 +52,9 @@ inline constexpr uint32_t kIrErrOsMap = 0x801C;  // fewer OS devices than volume
 [[nodiscard]] uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map);
 
 [[nodiscard]] uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/12
-uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/21
+[[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/21
 [[nodiscard]] uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec);  // SYSTEM/8: device number in byte 16
-uint32_t GetPartitionInfo11(AB_LIB_CMD_PARAM_S *rec); // SYSTEM/11: device number in bytes 16-19
+[[nodiscard]] uint32_t GetPartitionInfo11(AB_LIB_CMD_PARAM_S *rec); // SYSTEM/11: device number in bytes 16-19
 
 }  // namespace ir
 

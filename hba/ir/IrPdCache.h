@@ -57,7 +57,7 @@ AB_IR_PD_INFO_S *GetRemovedPdByPartnerTargetId(CABIRPDInfo *c, uint16_t targetId
 AB_IR_PD_INFO_S *GetFirstPd(CABIRPDInfo *c, uint8_t noWait);
 AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_t noWait);
 [[nodiscard]] uint32_t GetValidPdCount(CABIRPDInfo *c);
-uint32_t GetDiskCount(CABIRPDInfo *c);
+[[nodiscard]] uint32_t GetDiskCount(CABIRPDInfo *c);
 // Empties the first m_count records (the rebuild's start).
 void ResetPdInfo(CABIRPDInfo *c);
 // A private copy: emptied, then the present records of `src` copied, as
@@ -71,7 +71,7 @@ uint8_t IsEnclIndexInCtrl(CABCtrl *ctrl, uint8_t enclIndex);
 // Walks of a configuration record (standard 288-byte arrays).
 uint16_t GetArrayRefForPD(uint16_t deviceId, const QdxArray *arrays, uint32_t arrayCount);
 [[nodiscard]] uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_t *arrayRef);
-uint32_t GetNumLdInArray(const QdxConfig *config, uint16_t arrayRef, uint8_t *count);
+[[nodiscard]] uint32_t GetNumLdInArray(const QdxConfig *config, uint16_t arrayRef, uint8_t *count);
 uint8_t IsReconAllowed(const Mpi2RaidVolPage0 *page);
 
 void SwapBytes(const void *src, void *dst, uint32_t length);

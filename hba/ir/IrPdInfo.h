@@ -12,7 +12,7 @@
 namespace ir {
 
 [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
-uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
 // PD/20: the allowed-operation word of the drive.
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);
 // The drive state of a RAID physical disk page 0 (state and offline reason).

@@ -11,7 +11,7 @@ namespace ir {
 // 32 + 24 bytes per listed drive; the smaller of that and `size` lands in
 // `buffer`.
 [[nodiscard]] uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size);
-uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir
 

@@ -17,12 +17,12 @@ inline constexpr uint32_t kSlotNoError = 0x1, kSlotDevFaulty = 0x2, kSlotDevRebu
 [[nodiscard]] uint32_t FireSEPRequest(uint32_t ctrlId, Mpi2SepRequest *request);
 // The slot status a RAID disk page implies, 0 when it cannot be read.
 [[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum);
-uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
 [[nodiscard]] uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId);
 
 // PD/8, PD/9 and PD/13.
 [[nodiscard]] uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec);
-uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t RemoveHotspare(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir

@@ -13,10 +13,10 @@ inline constexpr uint32_t kIrSmpDataOverrun = 0x4091;  // as hba::kMptSmpDataOve
 
 // `room` bytes follow each block's header in the caller's buffer.
 [[nodiscard]] uint32_t FireSMPCmd(uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room);
-uint32_t FireSATACmd(uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room);
+[[nodiscard]] uint32_t FireSATACmd(uint32_t ctrlId, AB_STP_PASSTHRU_S *stp, uint32_t room);
 
 [[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec);
-uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir
 

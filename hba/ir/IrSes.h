@@ -48,7 +48,7 @@ const hba::SesLib &IrSesLib();
 // The status records of ENCL/1 and ENCL/5 into `record` of `size` bytes.
 // A record that does not fit gets its size and counts only (status 0).
 [[nodiscard]] uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
-uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
+[[nodiscard]] uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
 
 // Switches the enclosure's power supplies off.
 [[nodiscard]] uint32_t ShutdownEncl(uint32_t ctrlId, uint16_t deviceId);
@@ -65,11 +65,11 @@ bool CopyPdByDeviceId(uint32_t ctrlId, uint16_t deviceId, AB_IR_PD_INFO_S *out);
 
 // Command handlers: ENCL/0, 1, 2, 4, 5 and CTRL/5.
 [[nodiscard]] uint32_t GetEnclConfiguration(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec);
-uint32_t ShutdownEnclosure(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ShutdownEnclosure(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir
 

@@ -159,9 +159,9 @@ extern uint32_t gExitLib;
 
 // By controller id; 0 for an unknown id.
 [[nodiscard]] uint32_t GetCtrlBus(uint32_t id);
-uint32_t GetCtrlDevice(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlDevice(uint32_t id);
 [[nodiscard]] uint32_t GetCtrlFunction(uint32_t id);
-uint32_t GetCtrlHandle(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlHandle(uint32_t id);
 
 // The controller list of InitLib and GetCtrlList (260 bytes).
 void FillCtrlList(AB_CTRL_LIST_S *list);

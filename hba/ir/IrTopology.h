@@ -44,7 +44,7 @@ class CTopologyDiscovery {
   // Adds an end device at the fill position or a path to a known one;
   // the node's offset.
   [[nodiscard]] uint32_t addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols);
-  uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
+  [[nodiscard]] uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
 
   uint32_t m_ctrlId;
   hba::TopologyRecord m_rec;

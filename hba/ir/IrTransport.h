@@ -29,14 +29,14 @@ extern pid_t gParentPid;
 const hba::MptLib &IrMptLib();
 
 [[nodiscard]] int SendMpiIoctl(AB_MPI_IOCTL_S *mpi);
-int SendMsgzolIoctl(AB_MPI_IOCTL_S *mpi);
+[[nodiscard]] int SendMsgzolIoctl(AB_MPI_IOCTL_S *mpi);
 // Releases every buffer of the descriptor.
 using hba::FreeMpiIoctl;
 
 // A header-prefixed driver request (callback id on the native path, the
 // control-node request code otherwise); `out` is set to 0.
 [[nodiscard]] uint32_t DriverPassThru(uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length, uint32_t *out);
-uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
+[[nodiscard]] uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
                               uint32_t length, uint32_t *out);
 [[nodiscard]] int ResetControllerFunc(uint32_t ctrlId);
 // The driver's diagnostic-buffer request (sub-command 1 register, 2
@@ -45,11 +45,11 @@ uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long req
 [[nodiscard]] uint32_t DiagBufferRequest(uint32_t ctrlId, uint8_t subCommand, uint32_t uniqueId);
 
 [[nodiscard]] uint32_t vmwareNativeDriverDiscovery();
-uint32_t OsSpecificInit();
+[[nodiscard]] uint32_t OsSpecificInit();
 [[nodiscard]] uint32_t init_ioctl_handler();
-uint32_t OSSpecificDiscoverCtrl();
+[[nodiscard]] uint32_t OSSpecificDiscoverCtrl();
 [[nodiscard]] uint32_t ab_proc_get_host_no(uint32_t ctrlId, uint32_t *hostNo);
-uint32_t OSSpecificInitialize();
+[[nodiscard]] uint32_t OSSpecificInitialize();
 
 // The user-side row 24 of the callback table: the driver's event
 // notification.

@@ -25,7 +25,7 @@ void CompleteCacheUpdate();
 // Adds (or refreshes, by SAS address) the device of one SAS device page;
 // adds the NVMe device of one PCIe device page as a new record.
 [[nodiscard]] uint32_t AddPd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
-uint32_t AddPciePd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi26PcieDevicePage0 *page);
+[[nodiscard]] uint32_t AddPciePd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi26PcieDevicePage0 *page);
 
 // SCSI peripheral device type of INQUIRY byte 0 (a host-managed zoned
 // disk, 0x14, counts as a disk).

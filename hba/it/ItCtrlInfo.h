@@ -14,13 +14,13 @@ namespace it {
 inline constexpr uint32_t kItCtrlInfoSize = 2384;
 
 [[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info);
+[[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info);
 // Two characters naming the chip revision, no terminator.
 [[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
 // CTRL/4: the drive list from the IT cache; nothing is written when the
 // cache holds no device.
 [[nodiscard]] uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetPDListIT(uint32_t ctrlId, void *buffer, uint32_t size);
+[[nodiscard]] uint32_t GetPDListIT(uint32_t ctrlId, void *buffer, uint32_t size);
 
 // The adapter's option-ROM versions (x86, EFI, FCode).
 [[nodiscard]] uint32_t GetBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode);

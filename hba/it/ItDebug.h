@@ -52,7 +52,7 @@ inline constexpr uint32_t kItLogProgress = 0x40000;
 void CABDebug_Initialize();
 void CABDebug_ReadIniFile();
 [[nodiscard]] uint32_t CABDebug_SetLevel(uint8_t value);
-uint32_t CABDebug_SetAppend(uint8_t overwrite);
+[[nodiscard]] uint32_t CABDebug_SetAppend(uint8_t overwrite);
 [[nodiscard]] uint32_t CABDebug_SetDebugFileName(const char *directory);
 void CABDebug_CleanUp();
 

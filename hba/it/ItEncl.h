@@ -24,16 +24,16 @@ const hba::SesLib &ItSesLib();
 
 // ENCL/0, 1, 2, 4, 5.
 [[nodiscard]] uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec);
-uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec);
 // CTRL/5.
 [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list);
+[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list);
 // CTRL/20 and SYSTEM/5.
 [[nodiscard]] uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
+[[nodiscard]] uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
 [[nodiscard]] uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec);
 
 // The enclosure watch: the monitor thread (started by the library's own
@@ -41,9 +41,9 @@ uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
 // enclosure's scan, and the firmware revisions kept at discovery (nothing
 // reads them afterwards: the IT library has no revision watch).
 [[nodiscard]] uint32_t setupEnclosureFaultMonitor();
-uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+[[nodiscard]] uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
 [[nodiscard]] uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
-uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
+[[nodiscard]] uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
 // The drive list as entries (CTRL/4's answer).
 [[nodiscard]] uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
 

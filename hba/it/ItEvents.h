@@ -44,7 +44,7 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
 
 // Reads and mappings under the controller's mutex.
 [[nodiscard]] uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
-uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
+[[nodiscard]] uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
 
 // ---- registrations ----
 
@@ -62,7 +62,7 @@ extern hba::WatchGate gWatchGateIT;
 
 // SYSTEM/1 and SYSTEM/2.
 [[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
-uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
 // InitLib: the registration table's mutex; an empty registration table
 // and event slots.
 [[nodiscard]] uint32_t CreateRegistrationMutex();
@@ -74,7 +74,7 @@ void CleanUpEvents();
 
 // EVENT/0, EVENT/1, EVENT/2.
 [[nodiscard]] uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t ClearEventLog(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace it

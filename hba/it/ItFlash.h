@@ -32,7 +32,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
 // header signatures, checksum, no integrated-RAID firmware, the supported
 // devices and the controller's NVDATA image.
 [[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId);
-uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
 // An image into the flash in 16 KiB chunks.
 [[nodiscard]] uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
 // CTRL/3: kinds 0-3 reach FlashCtrlFirmware, any other is refused.

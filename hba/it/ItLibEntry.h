@@ -14,11 +14,11 @@ extern "C" [[nodiscard]] int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S *record);
 namespace it {
 
 [[nodiscard]] uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec);
-uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t ExitLib();
 void CleanLibrary();
 // Finds the adapters, sets each one up and fills the list.

@@ -35,13 +35,13 @@ void setConfigPageSize();
 [[nodiscard]] uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
 // IOC page 0 (28 bytes).
 [[nodiscard]] uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page);
-uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual);
+[[nodiscard]] uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual);
 
 // "%.2d.%.2d.%.2d.%.2d" texts (hba::kMptVersionTextRoom bytes of room, a
 // byte over 99 keeps its three digits); an unknown controller gives 0 and
 // leaves the text untouched.
 [[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
-uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
+[[nodiscard]] uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 uint8_t is64BitProcessorCapable(uint32_t ctrlId);
 
 [[nodiscard]] uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
@@ -49,9 +49,9 @@ uint8_t is64BitProcessorCapable(uint32_t ctrlId);
 // after `handle`, 1 by handle; page 1 form 1 PHY 0 of the handle, 2 the
 // given PHY of the handle. The page is dumped at the page level.
 [[nodiscard]] uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi2SasExpanderPage0 *out);
-uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out);
+[[nodiscard]] uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out);
 [[nodiscard]] uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
-uint32_t EnableDriverEvents(uint32_t ctrlId, const uint8_t mask[16]);
+[[nodiscard]] uint32_t EnableDriverEvents(uint32_t ctrlId, const uint8_t mask[16]);
 [[nodiscard]] uint32_t QueryDriverEvents(uint32_t ctrlId, uint8_t out[20]);
 
 }  // namespace it

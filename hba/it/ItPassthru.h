@@ -12,9 +12,9 @@
 namespace it {
 
 [[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec);
-uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t SendSMPPassthru(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SendSTPPassthru(AB_LIB_CMD_PARAM_S *rec);
-uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SendPCIEPassthru(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace it

@@ -16,16 +16,16 @@ namespace it {
 inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
-uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
 // PD/8 and PD/9: sets or clears the identify request of the drive's
 // enclosure slot.
 [[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
-uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec);
 // The host's OS devices of the drives (physical disk number 0xFF, no
 // volume) and CTRL/21 with it (10804 bytes).
 [[nodiscard]] uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map);
-uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);
+[[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);
 // PD/20: the allowed-operation word of the drive's information.
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);
 // CTRL/1: the constant properties of an adapter without RAID.
@@ -33,7 +33,7 @@ uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);
 // SYSTEM/8: partitions are not read by this library: a zeroed buffer and
 // 0x800E.
 [[nodiscard]] uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec);
-uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
+[[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
 [[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
 
 }  // namespace it

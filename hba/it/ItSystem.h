@@ -142,7 +142,7 @@ CABCtrl *CABSystem_GetCtrlByPosition(uint8_t pos);
 void CABSystem_RemoveCtrl(uint32_t id);
 void CABSystem_SetLibParam(const AB_LIB_PARAM_S *param);
 [[nodiscard]] uint32_t CABSystem_GetCount();
-uint32_t CABSystem_IsInitDone();
+[[nodiscard]] uint32_t CABSystem_IsInitDone();
 void CABSystem_SetInitDone(uint32_t done);
 // Frees every used slot and destroys the two mutexes.
 void CABSystem_ReleaseAll();
@@ -153,9 +153,9 @@ void CtrlCleanUp(CABCtrl *ctrl);
 
 // By controller id; 0 for an unknown id.
 [[nodiscard]] uint32_t GetCtrlBus(uint32_t id);
-uint32_t GetCtrlDevice(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlDevice(uint32_t id);
 [[nodiscard]] uint32_t GetCtrlFunction(uint32_t id);
-uint32_t GetCtrlHandle(uint32_t id);
+[[nodiscard]] uint32_t GetCtrlHandle(uint32_t id);
 
 // The controller list (260 bytes, zeroed first).
 void FillCtrlList(AB_CTRL_LIST_S *list);

@@ -27,7 +27,7 @@ struct CTopologyDiscovery {
 // Takes the controller id and reads the drive list of the walk.
 void TopologyConstructor(CTopologyDiscovery *walker, const AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetTopologyInfo(CTopologyDiscovery *walker, AB_LIB_CMD_PARAM_S *rec);
-uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *walker, uint32_t *fill, uint32_t node);
+[[nodiscard]] uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *walker, uint32_t *fill, uint32_t node);
 uint8_t GetExpanderNumPhy(CTopologyDiscovery *walker, uint64_t sasAddress);
 
 // The record type of a SAS device-type code; protocol bits of a SAS

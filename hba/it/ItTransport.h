@@ -27,11 +27,11 @@ const hba::MptLib &ItMptLib();
 // A driver request by its callback id (16, 17, 19, 20, 21); the control
 // node gets the matching request code.
 [[nodiscard]] uint32_t DriverPassThru(uint32_t ctrlId, uint32_t callbackId, void *buffer, uint32_t length);
-int ResetControllerFunc(uint32_t ctrlId);
+[[nodiscard]] int ResetControllerFunc(uint32_t ctrlId);
 [[nodiscard]] uint32_t vmwareNativeDriverDiscovery();
-uint32_t OsSpecificInit();
+[[nodiscard]] uint32_t OsSpecificInit();
 [[nodiscard]] uint32_t OSSpecificDiscoverCtrl();
-uint32_t OSSpecificInitialize();
+[[nodiscard]] uint32_t OSSpecificInitialize();
 
 // The user-side row 24 of the IT callback table.
 void RetrieveNewAensIT(vmk_uint64 cookie, vmk_uint64 instanceId, ...);

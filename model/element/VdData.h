@@ -88,7 +88,7 @@ class VdData : public RaidElementData {
   virtual std::uint8_t isExclusiveToPeer() = 0;
   virtual std::uint8_t isPeerWithoutAccess() = 0;
 
-#define QOV_VD_OP(name, result, params, args) virtual result name params = 0;
+#define QOV_VD_OP(name, result, params, args) [[nodiscard]] virtual result name params = 0;
 #include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 };

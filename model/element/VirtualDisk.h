@@ -96,7 +96,7 @@ class VirtualDisk : public RaidElement {
   // Writes back what the property setters changed since beginUpdate.
   [[nodiscard]] int endUpdate();
 
-#define QOV_VD_OP(name, result, params, args) result name params;
+#define QOV_VD_OP(name, result, params, args) [[nodiscard]] result name params;
 #include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 

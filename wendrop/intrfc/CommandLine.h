@@ -19,23 +19,23 @@ extern CHAR** argList;
 extern U32 currentArg;
 
 [[nodiscard]] BOOLEAN GetNextArgs();
-BOOLEAN ParseComArgs(U32 argInfo);
+[[nodiscard]] BOOLEAN ParseComArgs(U32 argInfo);
 [[nodiscard]] BOOLEAN ParseArg(U32 argInfo, U32 paramNum);
 // The whole parse and, when it succeeds, the run.
 [[nodiscard]] BOOLEAN CommandLineEntry(U32 argc, CHAR** argv);
 
 // Argument stores of the current command.
 [[nodiscard]] BOOLEAN SetFileOne(const CHAR* fname, const CHAR* mode);
-BOOLEAN SetFileTwo(const CHAR* fname, const CHAR* mode);
+[[nodiscard]] BOOLEAN SetFileTwo(const CHAR* fname, const CHAR* mode);
 [[nodiscard]] BOOLEAN SetFileThree(const CHAR* fname, const CHAR* mode);
-BOOLEAN SetIntOne(const CHAR* intVal, U8 base);
+[[nodiscard]] BOOLEAN SetIntOne(const CHAR* intVal, U8 base);
 [[nodiscard]] BOOLEAN SetIntTwo(const CHAR* intVal, U8 base);
-BOOLEAN SetIntThree(const CHAR* intVal, U8 base);
+[[nodiscard]] BOOLEAN SetIntThree(const CHAR* intVal, U8 base);
 // FALSE for a word longer than the 49 characters the slot holds.
 [[nodiscard]] BOOLEAN SetString(const CHAR* strVal);
 
 // Command file: its words into parseList (from row 1 on).
 extern std::vector<std::string> parseList;
 [[nodiscard]] BOOLEAN ParseCommArg(const CHAR* fname);
-BOOLEAN GetNextCommString();
+[[nodiscard]] BOOLEAN GetNextCommString();
 VOID ClearWhiteSpace();

@@ -22,6 +22,6 @@ const CHAR* GetHelpString(U32 opCode);
 [[nodiscard]] BOOLEAN DisplayHelp(U32 pciHandle, U16* status, U32* logInfo);
 // Counts the lines a row takes; FALSE when the reader quits at the prompt.
 [[nodiscard]] BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint);
-BOOLEAN ContinuePrompt();
+[[nodiscard]] BOOLEAN ContinuePrompt();
 // Starts the paging line count afresh (once per run).
 VOID ResetHelpPaging();

@@ -37,12 +37,12 @@ VOID ResetAdapters();
 
 // Handlers.
 [[nodiscard]] BOOLEAN ChooseAdapterByNum(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ChooseAdapterByPci(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ChooseAdapterByPci(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN CheckAdapterBySsid(U32 pciHandle, U16* status, U32* logInfo);
 
 [[nodiscard]] BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage);
-BOOLEAN ConnectDisconnectController(U32 handle);
+[[nodiscard]] BOOLEAN ConnectDisconnectController(U32 handle);
 // The chip name and revision of the selected adapter.
 const CHAR* GetChipName();
 [[nodiscard]] BOOLEAN GetDeviceRevID(U16* devID, U8* revID);
-BOOLEAN GetSubSysID(U16* ssvID, U16* ssID);
+[[nodiscard]] BOOLEAN GetSubSysID(U16* ssvID, U16* ssID);

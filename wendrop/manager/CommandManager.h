@@ -62,7 +62,7 @@ U8 CreateCommand(U32 opcode);
 [[nodiscard]] BOOLEAN IsDuplicate(const COMMAND_NODE* commList, U32 currOpCode);
 VOID PurgeCommandList();
 [[nodiscard]] BOOLEAN GetNextCommand();
-BOOLEAN ExecuteCommand();
+[[nodiscard]] BOOLEAN ExecuteCommand();
 // Whether a command of this class is still queued.
 [[nodiscard]] BOOLEAN IsClassQueued(U32 opClass);
 // Makes the current command the queued firmware flash (the class's list
@@ -79,7 +79,7 @@ VOID CleanMemory();
 
 // Accessors on the current command.
 [[nodiscard]] BOOLEAN GetFileOne(U32* file);
-BOOLEAN GetFileTwo(U32* file);
+[[nodiscard]] BOOLEAN GetFileTwo(U32* file);
 [[nodiscard]] BOOLEAN GetFileThree(U32* file);
 // The size recorded for the slot holding the handle; FALSE when no slot
 // holds it (a size is never an error code).
@@ -90,9 +90,9 @@ const U8* GetFileData(U32 fileHandle);
 // The name the slot's file was given (empty when no slot holds the handle).
 const CHAR* GetFileName(U32 fileHandle);
 [[nodiscard]] BOOLEAN GetString(CHAR** strVal);
-BOOLEAN GetIntOneLow(U32* val);
+[[nodiscard]] BOOLEAN GetIntOneLow(U32* val);
 [[nodiscard]] BOOLEAN GetIntOneHigh(U32* val);
-BOOLEAN GetIntTwoLow(U32* val);
+[[nodiscard]] BOOLEAN GetIntTwoLow(U32* val);
 [[nodiscard]] BOOLEAN GetIntTwoHigh(U32* val);
-BOOLEAN GetIntThreeLow(U32* val);
+[[nodiscard]] BOOLEAN GetIntThreeLow(U32* val);
 [[nodiscard]] BOOLEAN GetIntThreeHigh(U32* val);

@@ -8,7 +8,7 @@ const CHAR* GetPhyLinkStateString(U8 linkRate);
 
 // Handlers.
 [[nodiscard]] BOOLEAN TestFirmware(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN TestBios(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN TestBios(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN TestLinkState(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN TestLinkStateAll(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN TestLinkStateAll(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN TestProductId(U32 pciHandle, U16* status, U32* logInfo);

@@ -21,12 +21,12 @@
 [[nodiscard]] BOOLEAN writeManPage0(U32 pciHandle, const wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
                       U32* logInfo);
 [[nodiscard]] BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
-BOOLEAN writeManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN writeManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 // The first PHY's WWID of manufacturing page 5.
 [[nodiscard]] BOOLEAN ReadSasAddress(U32 pciHandle, U32* high, U32* low);
 // Current SAS IO unit pages 0 and 1.
 [[nodiscard]] BOOLEAN readSasIoUnit0(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
-BOOLEAN readSasIoUnit1(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN readSasIoUnit1(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 // The copy of a page record that lies at offset, when it lies inside.
 template <typename T>
 bool PageRecord(const std::vector<U8>& page, std::size_t offset, T* out) {

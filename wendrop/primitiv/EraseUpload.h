@@ -9,10 +9,10 @@
 
 // Handlers.
 [[nodiscard]] BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN UploadFWToFile(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadFWToFile(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN UploadBIOSToFile(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN UploadFWBackupToFile(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadFWBackupToFile(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN UploadMPBToFile(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN UploadFlashToFile(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN UploadFlashToFile(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN TestNVRAM(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN TestNVRAM(U32 pciHandle, U16* status, U32* logInfo);

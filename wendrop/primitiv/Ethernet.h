@@ -17,7 +17,7 @@ extern CHAR ethString[ETH_STRING_SIZE];
 // The next token into ethString; FALSE at the end of the data and for a
 // token that does not fit (VpdTokenRefused).
 [[nodiscard]] BOOLEAN GetETHString();
-BOOLEAN CopyETHString();
+[[nodiscard]] BOOLEAN CopyETHString();
 // Six hexadecimal bytes separated by ':'; the first written lands in byte 5.
 [[nodiscard]] BOOLEAN ParseMacAddress(U8* ptrMacAddr);
 // Four decimal groups separated by '.' into the first word, or with ipV6
@@ -40,4 +40,4 @@ VOID PrintEthernetPage0(const wdimage::MPI2_CONFIG_PAGE_ETHERNET_0* page);
 
 // "-eth x" and "-showeth".
 [[nodiscard]] BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo);

@@ -21,7 +21,7 @@ inline constexpr U16 KX_SUB_SYSTEM_VENDOR_ID = 0x1590;
 // Sum of the image's little-endian 32-bit words (a short last word padded
 // with zeros); 0 for a valid image.
 [[nodiscard]] U32 FirmwareChecksum(const U8* fileData, U32 fileSize);
-BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize);
+[[nodiscard]] BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize);
 // Every extended image of the chain lies inside the image, the chain ends
 // and the supported-devices table fits its image.
 [[nodiscard]] BOOLEAN FirmwareLayoutValid(const U8* fwImage, U32 imageSize);
@@ -34,7 +34,7 @@ BOOLEAN FirmwareSignatureValid(const U8* fwImage, U32 imageSize);
 [[nodiscard]] BOOLEAN GetValidFirmwareExtendedImage(const U8* fwImage, U32 imageSize, const U8** fwExtImage,
                                       U32* fwExtImageSize);
 [[nodiscard]] BOOLEAN DeviceIdMatch(U16 FwDeviceID, U16 HwDeviceId);
-BOOLEAN DoesImageMatchController(const U8* fwImage, U32 imageSize);
+[[nodiscard]] BOOLEAN DoesImageMatchController(const U8* fwImage, U32 imageSize);
 // fwImageFlash: the adapter's current firmware image, or null.
 [[nodiscard]] BOOLEAN CheckNVDATACompatibility(const U8* fwImageFile, U32 fileSize, const U8* fwImageFlash,
                                  U32 flashSize);

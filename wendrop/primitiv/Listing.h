@@ -6,11 +6,11 @@
 #include "wendrop/util/WdTypes.h"
 
 [[nodiscard]] BOOLEAN ListAdapter(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ListAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ListAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN FlashFwAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN FlashFwAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN FlashBiosAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ResetAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ResetAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
 #if WENDROP_GEN2
 // The board's serial number from the VPD of manufacturing page 1, or "N/A";
 // serialNum holds at least 32 bytes.

@@ -9,11 +9,11 @@
 // Replaces the string, in place, by the text after the first occurrence of
 // the character; FALSE (string unchanged) when it does not occur.
 [[nodiscard]] BOOLEAN TruncStringFromChar(const CHAR* charToFind, CHAR** stringToSearch);
-BOOLEAN ComparePageData(const U8* pOne, const U8* pTwo, U32 PageLen);
+[[nodiscard]] BOOLEAN ComparePageData(const U8* pOne, const U8* pTwo, U32 PageLen);
 
 // Handlers.
 [[nodiscard]] BOOLEAN ProgramSasAddr(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ProgramSasAddrHi(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ProgramSasAddrHi(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN ProgramAssembly(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ProgramTracer(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ProgramTracer(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN SetSbr(U32 pciHandle, U16* status, U32* logInfo);

@@ -19,8 +19,8 @@ extern CHAR* GlobalSasAddrFilterChar;
 VOID ResetOptionFlags();
 
 [[nodiscard]] BOOLEAN SetForceMode(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN NoResetMethod(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN NoResetMethod(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN SetDeviceName(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN SasAddressProgramMethod(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN SasAddressProgramMethod(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN ScanForSasAddrChar(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ListWendropVer(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ListWendropVer(U32 pciHandle, U16* status, U32* logInfo);

@@ -24,14 +24,14 @@ VOID VpdStart(const U8* data, U32 dataSize);
 // The next token into vpdString; FALSE at the end of the data, or for a
 // token that is too long or whose quote is not closed (VpdTokenRefused).
 [[nodiscard]] BOOLEAN GetVPDString();
-BOOLEAN VpdTokenRefused();
+[[nodiscard]] BOOLEAN VpdTokenRefused();
 // Appends the token's characters to the image; FALSE when they do not fit.
 [[nodiscard]] BOOLEAN CopyVPDString();
-BOOLEAN VpdAppendByte(U8 value);
+[[nodiscard]] BOOLEAN VpdAppendByte(U8 value);
 U8 calcVPDChecksum(const U8* PtrData, U32 Length);
 
 [[nodiscard]] BOOLEAN GetIDStringInfo();
-BOOLEAN GetVPDTagInfo();
+[[nodiscard]] BOOLEAN GetVPDTagInfo();
 [[nodiscard]] BOOLEAN LoadVPDKeywordInfo();
 // Builds the image into a new buffer (MemFree it).
 [[nodiscard]] BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize);
@@ -44,4 +44,4 @@ BOOLEAN GetVPDTagInfo();
 [[nodiscard]] BOOLEAN readManPage1(U32 pciHandle, VOID* mfgPage1, U16* status, U32* logInfo);
 // "-vpd x" and "-showvpd".
 [[nodiscard]] BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo);
-BOOLEAN ShowVpd(U32 pciHandle, U16* status, U32* logInfo);
+[[nodiscard]] BOOLEAN ShowVpd(U32 pciHandle, U16* status, U32* logInfo);

@@ -21,36 +21,36 @@ struct CmndProcTable {
 };
 
 [[nodiscard]] U32 CmndList();
-U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
-U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndLocate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 // Both SEP requests for one slot; 1 when both succeeded.
 [[nodiscard]] U32 LocateDrive(CONTROLLER_INFO *PtrControllerInfo, U32 Encl, U32 Bay, U8 Action);
 
 // The commands that change the configuration.
 [[nodiscard]] U32 CmndCreate(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
-U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndSetVolConfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
-U32 CmndSetstate(CONTROLLER_INFO *ptrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndSetstate(CONTROLLER_INFO *ptrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndSetOffline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
-U32 CmndSetOnline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndSetOnline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndActivate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
-U32 CmndConstChk(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndConstChk(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
-U32 CmndBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndAltBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
-U32 CmndAltBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
+[[nodiscard]] U32 CmndAltBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 // The volume deletions behind DELETE and DELETEVOLUME: 1 when done.
 [[nodiscard]] U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo);
-U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
+[[nodiscard]] U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
 // ACTIVATE's request for the volume whose ID is VolumeID: 1 when accepted.
 [[nodiscard]] U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
 // CREATE's drive-count limits from IOC page 6, or the defaults.
 void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo);
 // Which reasons of a refusal are printed, each against the one before it.
 [[nodiscard]] BOOLEAN CreateReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);
-BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);
+[[nodiscard]] BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);
 
 // Text of a failed adapter count.
 void PrintZolLibStatusError(QOV_STATUS status);

@@ -13,9 +13,9 @@ extern BOOLEAN gJovFRU;
 
 // The sections; 1 for success.
 [[nodiscard]] U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
-U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
+[[nodiscard]] U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 [[nodiscard]] U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
-U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
+[[nodiscard]] U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 
 // An entry of DISPLAY's device list: 1 attached device (a
 // ZOLLIB2_DEVICE_INFO), 2 member disk or 3 hot spare (a

@@ -32,7 +32,7 @@ inline constexpr U8 TESSMAR_PERIPHERAL_ZONED_DISK = 0x14;
 // volume, count or member read), 0 when the library refused the count or a
 // device or hot-spare read.
 [[nodiscard]] U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo);
-U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo);
+[[nodiscard]] U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo);
 [[nodiscard]] U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo);
 
 // 1 and a copy of the record (at most `size` bytes) when a drive sits at

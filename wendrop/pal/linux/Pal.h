@@ -32,7 +32,7 @@ VOID MemFree(VOID* mem);
 VOID MemSet(VOID* mem, U8 fillChar, U32 size);
 VOID MemCopy(const VOID* src, VOID* dest, U32 size);
 [[nodiscard]] BOOLEAN MemCompare(const CHAR* first, const CHAR* second, U32 size);
-BOOLEAN StrCompare(const CHAR* first, const CHAR* second);
+[[nodiscard]] BOOLEAN StrCompare(const CHAR* first, const CHAR* second);
 
 // ---- files ----
 inline constexpr U32 MAX_OPEN_FILES = 64;
@@ -105,7 +105,7 @@ VOID PalClearIocStates();
 // index past the table leaves the adapter unknown (it reads as fault).
 VOID PalRecordAdapter(U32 index, U32 handle);
 [[nodiscard]] U32 GetIOCState(U32 handle);
-BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo);
+[[nodiscard]] BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo);
 
 // ---- adapter requests ----
 // What the flash code asks of the message-passing library. Each request
@@ -116,7 +116,7 @@ class PalAdapterRequests {
 public:
     virtual ~PalAdapterRequests() = default;
     [[nodiscard]] virtual BOOLEAN DiagReset(U32 handle) = 0;
-    virtual BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length,
+    [[nodiscard]] virtual BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length,
                                      U32 offset, BOOLEAN lastSegment, U16* iocStatus,
                                      U32* iocLogInfo) = 0;
     // replyLength: the reply's ActualImageSize, also for a request of
@@ -145,12 +145,12 @@ VOID PalSetAdapterRequests(PalAdapterRequests* requests);
 
 // Every wrapper sets status and log info to 0 before it asks.
 [[nodiscard]] BOOLEAN SendDiagReset(U32 handle, BOOLEAN waitForReady);
-BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
+[[nodiscard]] BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
                              BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo);
 [[nodiscard]] BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
                            U32* replyLength, U16* iocStatus, U32* iocLogInfo);
 [[nodiscard]] BOOLEAN SendToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 extPageType,
+[[nodiscard]] BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 extPageType,
                          U32 pageAddress, U16* pageLength, U16* iocStatus, U32* iocLogInfo);
 [[nodiscard]] BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 pageVer, U8 extPageType,
                        U16 pageLength, U8 action, VOID* cfgPage, U32 pageAddress, U16* iocStatus,
@@ -160,10 +160,10 @@ BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 ex
 
 // Requests this platform does not carry: IOC status 1 ("not supported").
 [[nodiscard]] BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
+[[nodiscard]] BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
                              U32* iocLogInfo);
 [[nodiscard]] BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
-BOOLEAN ResetBootDevSel(U32 handle);
+[[nodiscard]] BOOLEAN ResetBootDevSel(U32 handle);
 // The adapter stays with its driver on this platform.
 [[nodiscard]] BOOLEAN ReconnectController(U32 handle);
-BOOLEAN DisconnectController(U32 handle);
+[[nodiscard]] BOOLEAN DisconnectController(U32 handle);

@@ -921,7 +921,7 @@ extern "C" {
 
 // Library frame.
 [[nodiscard]] QOV_STATUS ZolLib2Init(void);
-QOV_STATUS ZolLib2Exit(void);
+[[nodiscard]] QOV_STATUS ZolLib2Exit(void);
 [[nodiscard]] QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *PtrLibFactsReply);
 void ZolLib2Debug_CheckMemoryLeaks(void);
 [[nodiscard]] int ZolLib2InitializeAen(void);
@@ -930,19 +930,19 @@ void ZolLib2DebugPrint(int flag, const char *format, ...) __attribute__((format(
 
 // Adapters.
 [[nodiscard]] QOV_STATUS ZolLib2GetAdapterCount(uint32_t *PtrAdapterCount, uint32_t DiscoveryFlags);
-QOV_STATUS ZolLib2GetAdapterInfo(uint32_t AdapterIndex, PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_ADAPTER_INFO *PtrAdapterInfo,
+[[nodiscard]] QOV_STATUS ZolLib2GetAdapterInfo(uint32_t AdapterIndex, PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_ADAPTER_INFO *PtrAdapterInfo,
                                  uint32_t *PtrAdapterInfoSize);
 
 // Lists, mapping and reset.
 [[nodiscard]] QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
-QOV_STATUS ZolLib2GetDeviceInfo(uint32_t DeviceIndex, PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrHandle,
+[[nodiscard]] QOV_STATUS ZolLib2GetDeviceInfo(uint32_t DeviceIndex, PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrHandle,
                                 ZOLLIB2_DEVICE_INFO *PtrDeviceInfo, uint32_t *PtrDeviceInfoSize);
 // Empties one adapter's device, volume and hot-spare lists and discovers
 // them again: new handles.
 [[nodiscard]] QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
-QOV_STATUS ZolLib2GetRaidVolumeCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidVolumeCount);
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidVolumeCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidVolumeCount);
 [[nodiscard]] QOV_STATUS ZolLib2GetRaidPhysDiskCount(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t *PtrRaidPhysDiskCount);
-QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidHotSpareCount);
+[[nodiscard]] QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidHotSpareCount);
 [[nodiscard]] QOV_STATUS ZolLib2GetDeviceHandle(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t Bus,
                                   uint32_t Target);
 [[nodiscard]] QOV_STATUS ZolLib2GetBusTarget(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t *PtrBus,
@@ -972,31 +972,31 @@ QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
 // delivered or needed) and the action, plus the page's address arguments.
 #define ZOLLIB2_PAGE_ARGS PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrPage, uint32_t *PtrPageSize, ZOLLIB2_CONFIG_ACTION ConfigAction
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage0(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage1(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage1(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage2(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage3(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage3(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage4(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage5(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage5(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage6(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetManufacturingPage7(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPage7(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetManufacturingPagePS(ZOLLIB2_PAGE_ARGS, uint8_t ManPageNumber);
-QOV_STATUS ZolLib2ConfigGetIoUnitPage0(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage0(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage1(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIoUnitPage3(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage3(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage7(ZOLLIB2_PAGE_ARGS);
 #if !defined(ZOLLIB2_GEN2)
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOLLIB2_PAGE_ARGS);
 #endif
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage0(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIocPage1(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage1(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage6(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetIocPage7(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage7(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetIocPage8(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetBiosPage1(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetBiosPage1(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetBiosPage2(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetBiosPage3(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetBiosPage3(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetBiosPage4(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
                                            PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint16_t *PtrVolDevHandle);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidVolumePage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
                                            PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint16_t *PtrVolDevHandle);
@@ -1007,11 +1007,11 @@ QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleF
                                              PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, BOOLEAN UseGetNextPhysDiskNum,
                                              uint8_t PhysDiskNum);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage0(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetSasIOUnitPage1(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage1(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOLLIB2_PAGE_ARGS);
-QOV_STATUS ZolLib2ConfigGetSasIOUnitPage5(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasIOUnitPage5(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasExpanderPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t DeviceHandle);
-QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOLLIB2_PAGE_ARGS, uint8_t PhyNumber, uint16_t DeviceHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOLLIB2_PAGE_ARGS, uint8_t PhyNumber, uint16_t DeviceHandle);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasDevicePage0(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
                                           uint16_t Handle);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasDevicePage1(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
@@ -1021,7 +1021,7 @@ QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOLLIB2_PAGE_ARGS, uint8_t PhyNumber
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasPhyPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
                                        uint8_t PhyNumber);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t EnclosureHandle);
-QOV_STATUS ZolLib2ConfigGetLogPage0(ZOLLIB2_PAGE_ARGS);
+[[nodiscard]] QOV_STATUS ZolLib2ConfigGetLogPage0(ZOLLIB2_PAGE_ARGS);
 [[nodiscard]] QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOLLIB2_PAGE_ARGS, uint32_t PageAddress);
 #undef ZOLLIB2_PAGE_ARGS
 
@@ -1035,7 +1035,7 @@ QOV_STATUS ZolLib2ConfigGetLogPage0(ZOLLIB2_PAGE_ARGS);
                                  void *PtrFirmwareUploadReply, uint32_t *PtrFirmwareUploadReplyLength,
                                  ZOLLIB2_IOC_STATUS *PtrIocStatus);
 [[nodiscard]] QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE PtrHandle, void *PtrFirmwareBuffer, uint32_t BufferLength);
-QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t Flags, void *PtrToolBoxReply,
+[[nodiscard]] QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t Flags, void *PtrToolBoxReply,
                                ZOLLIB2_IOC_STATUS *PtrIocStatus);
 [[nodiscard]] QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_ISTWI_REQUEST *PtrIstwiRequest,
                                        void *PtrIstwiReply);
@@ -1045,7 +1045,7 @@ QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t Fla
 [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType, uint16_t *PtrFlags,
                                         uint32_t *PtrBufferSize);
 [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
-QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
+[[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
 [[nodiscard]] QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
                                        uint32_t *PtrBufferSize, uint32_t *PtrDataBuffer);
 
@@ -1053,7 +1053,7 @@ QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, u
 [[nodiscard]] QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE PtrHandle, uint8_t Action, uint32_t RaidActionData,
                                  void *PtrActionReplyData, void *PtrDataBuffer, uint32_t *PtrDataSize);
 [[nodiscard]] QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint8_t Action);
-QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
+[[nodiscard]] QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
                                     ZOLLIB2_RAID_FUNCTION_FLAGS RaidFunctionFlags, void *PtrRaidFunctionData,
                                     uint32_t RaidFunctionDataSize);
 [[nodiscard]] QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
@@ -1081,16 +1081,16 @@ QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_
 [[nodiscard]] QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_RAID_COMMAND_STATUS *PtrRaidCommandStatus,
                                  BOOLEAN CommitAction);
 [[nodiscard]] QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle);
-QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, BOOLEAN ClearLbaZero);
+[[nodiscard]] QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, BOOLEAN ClearLbaZero);
 [[nodiscard]] QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE PtrAdapterHandle,
                                          ZOLLIB2_RAID_COMPATIBILITY_REQUEST *PtrRaidCompatRequest,
                                          ZOLLIB2_RAID_COMPATIBILITY_REPLY *PtrRaidCompatReply);
 
 // SAS requests.
 [[nodiscard]] QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_SCSI_PASSTHRU *PtrScsiPassthru);
-QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SMP_PASSTHRU *PtrSmpPassthru);
+[[nodiscard]] QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SMP_PASSTHRU *PtrSmpPassthru);
 [[nodiscard]] QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SATA_PASSTHRU *PtrSataPassthru);
-QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
+[[nodiscard]] QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
                                        uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
 #if !defined(ZOLLIB2_GEN2)
 [[nodiscard]] QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
@@ -1119,12 +1119,12 @@ QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_
 [[nodiscard]] QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t ModifiedEvents[4],
                                             uint32_t RegisteredEvents[4]);
 [[nodiscard]] QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
-QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ENTRY *PtrEventList,
+[[nodiscard]] QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ENTRY *PtrEventList,
                                    uint16_t *PtrNumEventEntries);
 [[nodiscard]] QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ITEM *PtrEventItem);
-QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_FIRMWARE_LOG_ITEM *PtrLogItem);
+[[nodiscard]] QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_FIRMWARE_LOG_ITEM *PtrLogItem);
 [[nodiscard]] QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t NewEventMask[4]);
-QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+[[nodiscard]] QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 [[nodiscard]] QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 
 }  // extern "C"

@@ -34,23 +34,23 @@ extern U32 gDebugLevel;
 
 // Library start and end, adapter control.
 [[nodiscard]] BOOLEAN PalInit();
-BOOLEAN PalExit();
+[[nodiscard]] BOOLEAN PalExit();
 [[nodiscard]] QOV_STATUS PalMpiGetAdapterCount(U32 *count);
-QOV_STATUS PalMpiGetAdapterInfo(U32 index, ZOLLIB2_HANDLE *handleOut, ZOLLIB2_ADAPTER_INFO *info, U32 *size);
+[[nodiscard]] QOV_STATUS PalMpiGetAdapterInfo(U32 index, ZOLLIB2_HANDLE *handleOut, ZOLLIB2_ADAPTER_INFO *info, U32 *size);
 [[nodiscard]] QOV_STATUS PalMpiSetIocOperational(void *context);
-QOV_STATUS PalMpiSendAndReceiveDiagResetIoctl(ZOLLIB2_HANDLE *adapter);
+[[nodiscard]] QOV_STATUS PalMpiSendAndReceiveDiagResetIoctl(ZOLLIB2_HANDLE *adapter);
 [[nodiscard]] QOV_STATUS PalMpiGetZOLLibFacts(ZOLLIB2_LIBFACTS_REPLY *reply);
-QOV_STATUS PalMpiGetDeviceCount(ZOLLIB2_HANDLE *adapter, U32 *count);
+[[nodiscard]] QOV_STATUS PalMpiGetDeviceCount(ZOLLIB2_HANDLE *adapter, U32 *count);
 [[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeCount(ZOLLIB2_HANDLE *adapter, U32 *count);
-QOV_STATUS PalMpiGetRaidPhysDiskCount(ZOLLIB2_HANDLE *volume, U32 *count);
+[[nodiscard]] QOV_STATUS PalMpiGetRaidPhysDiskCount(ZOLLIB2_HANDLE *volume, U32 *count);
 [[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareCount(ZOLLIB2_HANDLE *adapter, U32 *count);
-QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request);
+[[nodiscard]] QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request);
 QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
-QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action);
+[[nodiscard]] QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action);
 [[nodiscard]] QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item);
-QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
+[[nodiscard]] QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
                                ZOLLIB2_DEVICE_INFO *info, U32 *size);
 [[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
                                    ZOLLIB2_RAID_VOLUME_INFO *info, U32 *size);
@@ -59,10 +59,10 @@ QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2
 [[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
                                      ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size);
 [[nodiscard]] QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request);
-QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request);
+[[nodiscard]] QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request);
 // Stub: sends nothing, QOV_STATUS_FAILED.
 [[nodiscard]] QOV_STATUS PalMpiSendSataPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SATA_PASSTHRU *request);
-QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size);
+[[nodiscard]] QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size);
 // Stub: sends nothing, QOV_STATUS_FAILED.
 [[nodiscard]] QOV_STATUS PalMpiSetRaidVolumeConfig(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_CONFIG *config, U32 size);
 // The device-handle list is not passed on: the request carries the members.
@@ -71,9 +71,9 @@ QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME
 [[nodiscard]] QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
                                         ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply);
 [[nodiscard]] QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit);
-QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero);
+[[nodiscard]] QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero);
 [[nodiscard]] QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device);
-QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
+[[nodiscard]] QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
                                       ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
                                    ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, U32 size);
@@ -106,7 +106,7 @@ void PalFileClose(PAL_FILE *file);
 const CHAR *PalErrorText(int error);
 // Cuts an open file to nothing; TRUE on success.
 [[nodiscard]] BOOLEAN PalFileEmpty(PAL_FILE *file);
-U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer);
+[[nodiscard]] U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer);
 [[nodiscard]] U32 PalFileWrite(PAL_FILE *file, U32 size, const U8 *buffer);
 
 // Memory.
@@ -119,16 +119,16 @@ void PalMemCpy(void *dest, const void *source, U32 size);
 
 // Strings and characters; the comparisons are TRUE when equal.
 [[nodiscard]] BOOLEAN PalStrcmp(const CHAR *a, const CHAR *b);
-BOOLEAN PalStricmp(const CHAR *a, const CHAR *b);
+[[nodiscard]] BOOLEAN PalStricmp(const CHAR *a, const CHAR *b);
 [[nodiscard]] BOOLEAN PalStrncmp(const CHAR *a, const CHAR *b, U32 n);
 CHAR *PalStrcpy(CHAR *dest, const CHAR *source);
 CHAR *PalStrncpy(CHAR *dest, const CHAR *source, U32 n);
 CHAR *PalStrcat(CHAR *dest, const CHAR *source);
 CHAR *PalStrncat(CHAR *dest, const CHAR *source, U32 n);
 [[nodiscard]] U32 PalStrlen(const CHAR *s);
-BOOLEAN PalIsAlpha(CHAR c);
+[[nodiscard]] BOOLEAN PalIsAlpha(CHAR c);
 [[nodiscard]] BOOLEAN PalIsDigit(CHAR c);
-BOOLEAN PalIsAlphaNum(CHAR c);
+[[nodiscard]] BOOLEAN PalIsAlphaNum(CHAR c);
 [[nodiscard]] BOOLEAN PalIsAscii(CHAR c);
 CHAR PalTolower(CHAR c);
 // Unsigned number with base 0 (decimal, 0x hexadecimal, leading-0 octal):
