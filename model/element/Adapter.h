@@ -24,7 +24,7 @@ class Adapter : public RaidElement {
 
   std::string toString() override;
 
-#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) result adapterName params;
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) [[nodiscard]] result adapterName params;
 #include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 
