@@ -220,8 +220,14 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       if (readFailure == 0) readFailure = read;
       continue;
     }
+    // An addressed drive whose spans cannot be read is not passed over as
+    // one with nothing to expand.
     ArrayList<Span*>* spans = nullptr;
-    if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) continue;
+    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr) {
+      refuse("expansion operation failed");
+      if (readFailure == 0) readFailure = read != 0 ? read : -1;
+      continue;
+    }
 
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Array* array = nullptr;
@@ -344,10 +350,13 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       information.insert(row);
       continue;
     }
+    // Unread, the sizes would be shown in 512-byte blocks and the drive as
+    // one without free space after it.
     std::uint16_t sectorSize = 0;
-    if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
+    if (const int read = vd->getSectorSize(&sectorSize)) return setResult(read, "");
     ArrayList<Span*>* spans = nullptr;
-    if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) continue;
+    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr)
+      return setResult(read != 0 ? read : -1, "");
 
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Span* span = spans->get(s);

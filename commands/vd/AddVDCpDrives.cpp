@@ -216,7 +216,10 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
     const int enclosureValue = keyValueToInt(enclosureItem);
     if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
     auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    if (resolveEnclosureId(controller, &enclosure) != 0) continue;
+    // A spare whose "?" cannot be resolved (the resolution says why) would
+    // be refused only after the new drive is made: it is refused now.
+    const int resolved = resolveEnclosureId(controller, &enclosure);
+    if (resolved != 0) return setResult(resolved, "");
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* spare = currentRaidManager->getPdByEnclSlot(&slot);
     if (spare == nullptr) continue;
@@ -348,7 +351,9 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
       const int enclosureValue = intValue(options, kKeyEnclosure, i, -1);
       if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
       auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-      if (resolveEnclosureId(controller, &enclosure) != 0) continue;
+      // A named drive is not left out silently: nothing is made.
+      const int resolved = resolveEnclosureId(controller, &enclosure);
+      if (resolved != 0) return setResult(resolved, "");
       references.add(__pdId(static_cast<std::uint8_t>(slotValue), enclosure));
     }
   }
