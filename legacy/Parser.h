@@ -57,7 +57,7 @@ class Parser {
   void setTemplate(std::initializer_list<std::pair<std::uint16_t, const char*>> words);
 
   [[nodiscard]] int handleCommandToken(TokenList* tokens, std::uint8_t position);
-  int handleAdapterList(TokenList* tokens, std::uint8_t position);
+  [[nodiscard]] int handleAdapterList(TokenList* tokens, std::uint8_t position);
   [[nodiscard]] int handleAllAdapters(TokenList* tokens, std::uint8_t position);
   int handleUnexpectedToken(TokenList* tokens, std::uint8_t position);
 
@@ -106,7 +106,7 @@ class LdObjectsParser : public Parser {
 
  protected:
   [[nodiscard]] int handleLdList(TokenList* tokens, std::uint8_t position);
-  int handleAllLds(TokenList* tokens, std::uint8_t position);
+  [[nodiscard]] int handleAllLds(TokenList* tokens, std::uint8_t position);
 
   // Logical drives as named: 0-254 in the order given, 255 for "-LALL".
   ArrayList<std::uint8_t> lds_{4};

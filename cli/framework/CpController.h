@@ -47,7 +47,7 @@ class CpController {
   // The drive's configuration-drive-unique record (3584 bytes); writing
   // takes its part from byte 512 on (3072 bytes). 0 or 1.
   [[nodiscard]] int readSsdCdu(std::uint16_t deviceId, std::uint8_t* record3584);
-  int writeSsdCdu(std::uint16_t deviceId, const std::uint8_t* data3072);
+  [[nodiscard]] int writeSsdCdu(std::uint16_t deviceId, const std::uint8_t* data3072);
   // Writes the customer ids back and checks them: 0, 1, or -1 when the ids
   // read back differ.
   [[nodiscard]] int restoreSsdOemIds(std::uint16_t deviceId, std::uint32_t mainId, std::uint32_t subId);

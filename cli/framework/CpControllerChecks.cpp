@@ -98,7 +98,9 @@ int CpController::checkRaidController() {
   incompatible = 0;
   firmwareValue = 0;
   applicationValue = 0;
-  adapter->checkFirmwareBackwardCompatibility(&incompatible, &firmwareValue, &applicationValue);
+  // The record the forward check has just read: a failed read was answered
+  // there.
+  (void)adapter->checkFirmwareBackwardCompatibility(&incompatible, &firmwareValue, &applicationValue);
   if (incompatible != 0) {
     printMessage(kMsgUpdateFirmware, index, firmwareValue, applicationValue);
     return -1;

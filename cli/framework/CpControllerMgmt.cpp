@@ -589,7 +589,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
     // lost comes to the console, and the line end with it (a copy file that
     // cannot take its text says so once it is flushed).
     CtPrint* printer = CtPrint::getInstance();
-    printer->print("", true);
+    (void)printer->print("", true);  // a failed write sets the failure flag, read next
     const bool fileTakesText = (printer->getMode() & CtPrint::kModeConsole) == 0 && !getOutputWriteFailed() &&
                                (!gObjectSyntaxMode || isOutputToFile());
     if (getOutputMode() != kOutputModeJson && !fileTakesText) std::putchar('\n');

@@ -61,7 +61,7 @@ class CpControllerMgmt {
   bool listingFailed() const;
 
   // One "Command Status" document with an "ErrCd" member; answers 0.
-  [[nodiscard]] int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
+  int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
 
  private:
   CpControllerMgmt();

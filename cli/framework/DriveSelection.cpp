@@ -163,7 +163,15 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
 
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
-  if (enclosures != nullptr) enclosures->refresh(ctrl, false);
+  // An enclosure list that cannot be read would call every named enclosure
+  // missing: the selection fails with the read's status instead.
+  if (enclosures != nullptr) {
+    const int listed = enclosures->refresh(ctrl, false);
+    if (listed != 0) {
+      report(listed, "Failed to get Enclosure Info");
+      return -1;
+    }
+  }
 
   auto* named = new (std::nothrow) ArrayList<unsigned short>(4);
   if (named == nullptr) {
@@ -177,20 +185,20 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
     const std::uint32_t listed = enclosures != nullptr ? enclosures->getCount() : 0;
     for (std::uint32_t e = 0; e < listed; ++e) {
       std::uint16_t id = 0;
-      enclosures->getEnclosureDeviceId(static_cast<std::uint8_t>(e), &id);
-      named->add(id);
+      if (enclosures->getEnclosureDeviceId(static_cast<std::uint8_t>(e), &id) == 0) named->add(id);
     }
   }
 
   for (std::uint32_t k = 0; k < named->getCount(); ++k) {
     std::uint16_t enclosure = named->get(static_cast<std::uint16_t>(k));
-    resolveEnclosureId(controller, &enclosure);
+    // Object paths name enclosures by number: there is no "?" to resolve,
+    // and the enclosure stays as named.
+    (void)resolveEnclosureId(controller, &enclosure);
     bool listed = false;
     const std::uint32_t listedCount = enclosures != nullptr ? enclosures->getCount() : 0;
     for (std::uint32_t e = 0; e < listedCount && !listed; ++e) {
       std::uint16_t id = 0;
-      enclosures->getEnclosureDeviceId(static_cast<std::uint8_t>(e), &id);
-      listed = id == enclosure;
+      listed = enclosures->getEnclosureDeviceId(static_cast<std::uint8_t>(e), &id) == 0 && id == enclosure;
     }
     if (!listed) {
       const std::string message = path("Enclosure %d not found", enclosure);

@@ -40,8 +40,8 @@ constexpr int kNone = 65535;
 json::TrivialType_T<std::string> position(PhysicalDevice* pd) {
   std::uint16_t enclosure = 0;
   std::uint8_t slot = 0;
-  pd->getEnclosureDeviceId(&enclosure);
-  pd->getSlotNumber(&slot);
+  EXPECT_EQ(pd->getEnclosureDeviceId(&enclosure), 0);
+  EXPECT_EQ(pd->getSlotNumber(&slot), 0);
   return json::TrivialType_T<std::string>(std::to_string(enclosure) + ":" + std::to_string(slot));
 }
 

@@ -164,8 +164,9 @@ void RVCliRootCp::setStatus(int status, const std::string& description) {
 }
 
 int RVCliRootCp::report(int status, const std::string& description) {
-  // The console printer's copy file gets what it collected so far.
-  CtPrint::getInstance()->print("", true);
+  // The console printer's copy file gets what it collected so far; a
+  // failed write sets the output's failure flag, read below.
+  (void)CtPrint::getInstance()->print("", true);
   if (reportPrinted != 0) return status;
 
   json::Object statusObject;
@@ -222,7 +223,7 @@ void RVCliRootCp::printReport(const json::Object& status, const json::Object& re
 
 void RVCliRootCp::printDocument(const json::Object& document) {
   writeDocument(document);
-  closeOutputFile();
+  (void)closeOutputFile();  // a failed close sets the failure flag report() reads
 }
 
 int RVCliRootCp::reportFailure(std::uint8_t status, std::uint8_t controllerIndex,

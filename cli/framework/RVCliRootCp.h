@@ -52,7 +52,7 @@ class RVCliRootCp : public CommandProcessor {
 
   // A status document of its own ("Status Code", "Status", "Description",
   // "On Controller %d, Operation failed!" when text is null); -1.
-  [[nodiscard]] virtual int reportFailure(std::uint8_t status, std::uint8_t controllerIndex, const char* text);
+  virtual int reportFailure(std::uint8_t status, std::uint8_t controllerIndex, const char* text);
 
   // --- The per-command context ---
   void setControllerContext(CpController* controller);
@@ -69,7 +69,7 @@ class RVCliRootCp : public CommandProcessor {
   void printReport(const json::Object& status, const json::Object& response);
   // Prints one document, then closes the report file when one is open.
   void printDocument(const json::Object& document);
-  [[nodiscard]] int printFailureDocument(std::uint8_t status, const char* text);
+  int printFailureDocument(std::uint8_t status, const char* text);
 
   // --- Rows of "Detailed Status" ---
   void addDriveStatusRow(const std::string& path, const std::string& message, int code);

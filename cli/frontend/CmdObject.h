@@ -43,7 +43,7 @@ class CmdObject : public ParsedObject {
   [[nodiscard]] int getObjectType() const;
   std::uint16_t getCpid() const;
   [[nodiscard]] int getOutputMode() const;
-  int getPageLength() const;
+  [[nodiscard]] int getPageLength() const;
 
   // The option bag, still owned by the command object.
   OptionBag* getKeyValues();

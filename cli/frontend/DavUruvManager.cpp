@@ -89,8 +89,9 @@ void toLegacyLayerCodes(TokenList& tokens) {
 // no command report has said so (the root processor does for its own
 // reports), one status block says it on standard output and the run fails.
 void reportLostOutput() {
-  CtPrint::getInstance()->print("", true);
-  closeOutputFile();
+  // Both set the output's failure flag on a failed write, read next.
+  (void)CtPrint::getInstance()->print("", true);
+  (void)closeOutputFile();
   if (!getOutputWriteFailed()) return;
   setOutputWriteFailed(false);
   setOutputToFile(false);

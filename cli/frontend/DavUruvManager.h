@@ -30,10 +30,10 @@ class DavUruvManager {
   // when all controllers are addressed; "Description" "None" when empty)
   // through the active writer. A failure block is a failed command of the
   // run. Answers 0.
-  [[nodiscard]] int printStatus(int failure, const std::string& description, int controller);
+  int printStatus(int failure, const std::string& description, int controller);
 
   // Re-spaces the object paths of the joined line into `out`; answers 0.
-  [[nodiscard]] int normaliseCommandLine(const char* line, std::string& out);
+  int normaliseCommandLine(const char* line, std::string& out);
 
   // Applies the global options found in the token list and marks them and
   // their operands consumed. Answers 0, or -1 when an option was followed by

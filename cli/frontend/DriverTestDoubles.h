@@ -37,7 +37,7 @@ GrammarDoubles& grammarDoubles();
 // ("J", "PAGE" ["=" n], "LOGFILE" ["=" name]). A word it does not know
 // (TOKEN_UNKNOWN) rejects the line.
 [[nodiscard]] int objectRule(const ScannedWords& words, CmdObject* cmd);
-int legacyRule(const ScannedWords& words, CmdObject* cmd);
+[[nodiscard]] int legacyRule(const ScannedWords& words, CmdObject* cmd);
 
 // One parsed object as the manager double received it.
 struct ReceivedObject {

@@ -33,7 +33,7 @@ void resetRunState() {
   setOutputFileName("");
   setOutputPageLines(0);
   setOutputLineCount(0);
-  closeOutputFile();
+  (void)closeOutputFile();  // the failure flag is cleared next
   setOutputWriteFailed(false);
 
   CtPrint* printer = CtPrint::getInstance();
@@ -54,7 +54,7 @@ void DriverTest::flushCopyFile() {
   CtPrint* printer = CtPrint::getInstance();
   const std::uint8_t mode = printer->getMode();
   printer->setMode(CtPrint::kModeCopyFile);
-  printer->print("", true);
+  (void)printer->print("", true);  // a failed write sets the failure flag
   printer->setMode(mode);
 }
 

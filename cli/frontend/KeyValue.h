@@ -43,7 +43,7 @@ KeyValue* makeKeyValue(std::uint16_t key, const std::string& value);
 
 // Conversions of one item's text; the item must exist.
 [[nodiscard]] int keyValueToInt(const KeyValue* item);
-int grammarKeyValueToInt(const KeyValue* item);
+[[nodiscard]] int grammarKeyValueToInt(const KeyValue* item);
 // The number when it fits a byte, else 255: a larger number is never cut
 // to its low 8 bits.
 std::uint8_t keyValueToByte(const KeyValue* item);
@@ -59,7 +59,7 @@ class KeyValueLookup {
 
   // Number of items whose key is `key`; a key outside 0..0xFFFF matches none.
   [[nodiscard]] int countKey(int key) const;
-  int getKeyCount(int key) const;
+  [[nodiscard]] int getKeyCount(int key) const;
 
   // The n-th item (from 0, in bag order) among those with key `key`, or null.
   KeyValue* findKey(int key, int n) const;

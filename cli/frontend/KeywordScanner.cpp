@@ -426,7 +426,7 @@ KeywordScanner::~KeywordScanner() {
   // Every copy of the line's words goes: a word may be a key or pass phrase.
   if (lexer_ != nullptr) {
     qovscanwipe(lexer_);
-    qovscanlex_destroy(lexer_);
+    (void)qovscanlex_destroy(lexer_);  // flex answers 0; a destructor has no one to tell
   }
   if (session_) {
     deleteTokenList(session_->tokens);

@@ -9,4 +9,4 @@
 // Writes the re-spaced `line` into `out` and returns 0. A line holding the
 // older syntax's file option " -f " is left unchanged, so that file names
 // are not broken up.
-[[nodiscard]] int respaceObjectPaths(const char* line, bool helpMode, std::string& out);
+int respaceObjectPaths(const char* line, bool helpMode, std::string& out);

@@ -28,9 +28,10 @@ OsCtPrint::~OsCtPrint() {
     if (buffered_ > 0 && handle_ == nullptr)
         noteLostText();
     if (handle_ != nullptr) {
+        // Past the run: a failed write has no report left to fail.
         if (buffered_ > 0)
-            writeToCopyFile(buffer_, buffered_);
-        fileIO_->close(handle_);
+            (void)writeToCopyFile(buffer_, buffered_);
+        (void)fileIO_->close(handle_);
         handle_ = nullptr;
     }
 }

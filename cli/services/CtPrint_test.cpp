@@ -43,7 +43,7 @@ TEST_F(CtPrintTest, PagerPromptsAfterEachPage) {
         printer.setLineCount(c.lineCountBefore);
         StdinFeed keys("\n\n\n");
         StdoutCapture out;
-        printer.print(c.text.c_str(), false);
+        EXPECT_EQ(printer.print(c.text.c_str(), false), 0) << c.text;  // no copy file: 0
         EXPECT_EQ(out.finish(), c.console) << c.text;
         EXPECT_EQ(printer.getLineCount(), c.lineCountAfter) << c.text;
     }
@@ -55,7 +55,7 @@ TEST_F(CtPrintTest, FailedWriteDropsTheRestOfAPagedText) {
     printer.setPageLines(10);
     setOutputWriteFailed(true);
     StdoutCapture out;
-    printer.print("one\ntwo\n", false);
+    EXPECT_EQ(printer.print("one\ntwo\n", false), 0);
     EXPECT_EQ(out.finish(), "");
 }
 
@@ -76,22 +76,22 @@ TEST_F(CtPrintTest, BufferHolds2047BytesThenSpills) {
     printer.setMode(CtPrint::kModeCopyFile);
     std::string a(2000, 'a');
     std::string b(47, 'b');
-    printer.print(a.c_str(), false);
+    EXPECT_EQ(printer.print(a.c_str(), false), 2000);
     EXPECT_EQ(printer.print(b.c_str(), false), 2047);
     EXPECT_EQ(readFile("VelmSAS.log"), "");
     EXPECT_EQ(printer.print("c", false), 1);
     EXPECT_EQ(readFile("VelmSAS.log"), a + b);
-    printer.print("", true);
+    EXPECT_EQ(printer.print("", true), 0);
     EXPECT_EQ(readFile("VelmSAS.log"), a + b + "c");
 }
 
 TEST_F(CtPrintTest, FinalTextIsWrittenOnce) {
     OsCtPrint printer;
     printer.setMode(CtPrint::kModeCopyFile);
-    printer.print("body\n", false);
-    printer.print("\nExit Code: 0x00\n", true);
-    printer.print("later\n", false);
-    printer.print("", true);
+    EXPECT_EQ(printer.print("body\n", false), 5);
+    EXPECT_EQ(printer.print("\nExit Code: 0x00\n", true), 0);
+    EXPECT_EQ(printer.print("later\n", false), 6);
+    EXPECT_EQ(printer.print("", true), 0);
     EXPECT_EQ(readFile("VelmSAS.log"), "body\n\nExit Code: 0x00\nlater\n");
 }
 
@@ -100,7 +100,7 @@ TEST_F(CtPrintTest, CollectedTextIsWrittenAtExit) {
         OsCtPrint printer;
         printer.setMode(CtPrint::kModeCopyFile);
         printer.setCopyFileName("copy.log");
-        printer.print("never flushed\n", false);
+        EXPECT_EQ(printer.print("never flushed\n", false), 14);
     }
     EXPECT_EQ(readFile("copy.log"), "never flushed\n");
 }
@@ -109,9 +109,9 @@ TEST_F(CtPrintTest, TextsLongerThanTheBufferReachTheFileWhole) {
     OsCtPrint printer;
     printer.setMode(CtPrint::kModeCopyFile);
     std::string big(5000, 'z');
-    printer.print("head ", false);
-    printer.print(big.c_str(), false);
-    printer.print("tail", true);
+    EXPECT_EQ(printer.print("head ", false), 5);
+    EXPECT_EQ(printer.print(big.c_str(), false), 0);  // too long to collect: written at once
+    EXPECT_EQ(printer.print("tail", true), 0);
     EXPECT_EQ(readFile("VelmSAS.log"), "head " + big + "tail");
 }
 
@@ -121,7 +121,8 @@ TEST_F(CtPrintTest, CopyFileIsNotOpenedThroughASymlink) {
     {
         OsCtPrint printer;
         printer.setMode(CtPrint::kModeCopyFile);
-        printer.print("text\n", true);
+        // The text is not collected; the failure is the flag's to tell.
+        EXPECT_EQ(printer.print("text\n", true), 0);
         // The console is off: the text reached nowhere, a failed write.
         EXPECT_TRUE(getOutputWriteFailed());
     }
@@ -137,10 +138,11 @@ TEST_F(CtPrintTest, ACopyFileThatCannotBeOpenedFailsOnlyWithTheConsoleOff) {
         bool final;
         bool failed;
         const char* console;
+        int collected;  // what print answers: the bytes it holds back
     } cases[] = {
-        {CtPrint::kModeCopyFile, true, true, ""},
-        {CtPrint::kModeCopyFile, false, true, ""},  // lost when the printer ends
-        {CtPrint::kModeCopyFile | CtPrint::kModeConsole, true, false, "text\n"},
+        {CtPrint::kModeCopyFile, true, true, "", 0},
+        {CtPrint::kModeCopyFile, false, true, "", 5},  // lost when the printer ends
+        {CtPrint::kModeCopyFile | CtPrint::kModeConsole, true, false, "text\n", 0},
     };
     for (const auto& c : cases) {
         setOutputWriteFailed(false);
@@ -149,7 +151,7 @@ TEST_F(CtPrintTest, ACopyFileThatCannotBeOpenedFailsOnlyWithTheConsoleOff) {
             OsCtPrint printer;
             printer.setMode(c.mode);
             printer.setCopyFileName("missing/dir/copy.log");
-            printer.print("text\n", c.final);
+            EXPECT_EQ(printer.print("text\n", c.final), c.collected) << int(c.mode) << c.final;
         }
         EXPECT_EQ(out.finish(), c.console);
         EXPECT_EQ(getOutputWriteFailed(), c.failed) << int(c.mode) << c.final;
@@ -166,7 +168,7 @@ TEST_F(CtPrintTest, ConsoleTextGoesToStandardErrorInJsonMode) {
     setOutputMode(kOutputModeJson);
     StderrCapture err;
     StdoutCapture out;
-    printer.print("Adapter #0: Please Update Application.\n", false);
+    EXPECT_EQ(printer.print("Adapter #0: Please Update Application.\n", false), 0);
     const std::string printed = out.finish();
     const std::string diverted = err.finish();
     setOutputMode(kOutputModeText);
@@ -180,7 +182,8 @@ TEST_F(CtPrintTest, FullDeviceSetsTheWriteFailure) {
     OsCtPrint printer;
     printer.setMode(CtPrint::kModeCopyFile);
     printer.setCopyFileName("/dev/full");
-    printer.print("text\n", true);
+    // The write is buffered; the close is where the full device fails.
+    EXPECT_EQ(printer.print("text\n", true), 0);
     EXPECT_TRUE(getOutputWriteFailed());
 }
 

@@ -40,7 +40,7 @@ public:
     __attribute__((format(scanf, 3, 4))) virtual int scanf(FileHandle* handle,
                                                            const char* format, ...) = 0;
     [[nodiscard]] virtual int eof(FileHandle* handle) = 0;
-    virtual int remove(const char* path) = 0;
+    [[nodiscard]] virtual int remove(const char* path) = 0;
     [[nodiscard]] virtual int rename(const char* oldPath, const char* newPath) = 0;
     // As open, but never through a symbolic link at the last path component,
     // for reading too: for the fixed-name files the tool keeps in the
@@ -80,7 +80,7 @@ public:
     __attribute__((format(scanf, 3, 4))) int scanf(FileHandle* handle, const char* format,
                                                    ...) override;
     [[nodiscard]] int eof(FileHandle* handle) override;
-    int remove(const char* path) override;
+    [[nodiscard]] int remove(const char* path) override;
     [[nodiscard]] int rename(const char* oldPath, const char* newPath) override;
     FileHandle* openNoFollow(const char* path, const char* mode) override;
     [[nodiscard]] int flush(FileHandle* handle) override;

@@ -49,7 +49,7 @@ TEST_F(FileIOTest, WritePrintfGetsAndScanf) {
     ASSERT_NE(io->gets(line, sizeof(line), f), nullptr);  // the line end after the numbers
     EXPECT_STREQ(line, "\n");
     EXPECT_EQ(io->gets(line, sizeof(line), f), nullptr);
-    io->close(f);
+    EXPECT_EQ(io->close(f), 0);
 }
 
 TEST_F(FileIOTest, UnknownHandlesDoNothing) {
@@ -107,7 +107,7 @@ TEST_F(FileIOTest, OpenNoFollowRefusesSymlinksOnly) {
     }
     FileHandle* created = io->openNoFollow("created", "a");
     ASSERT_NE(created, nullptr);
-    io->close(created);
+    EXPECT_EQ(io->close(created), 0);
     EXPECT_TRUE(exists("created"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(FileIOTest, OnlyRegularFilesOpenAndNothingBlocks) {
     char text[4] = {};
     EXPECT_EQ(io->read(text, 1, 3, read), 3u);
     EXPECT_STREQ(text, "abc");
-    io->close(read);
+    EXPECT_EQ(io->close(read), 0);
 }
 
 }  // namespace

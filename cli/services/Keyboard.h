@@ -6,7 +6,7 @@ class Keyboard {
 public:
     static Keyboard* getInstance();
     // Prompts and answers the character read (EOF at the end of input).
-    [[nodiscard]] virtual int waitForKey() = 0;
+    virtual int waitForKey() = 0;
     virtual ~Keyboard() = default;
 };
 
@@ -14,7 +14,7 @@ class LinuxKeyboard : public Keyboard {
 public:
     // Writes the line "Press Enter to continue" to the console (standard
     // error in JSON mode) and reads one character from standard input.
-    [[nodiscard]] int waitForKey() override;
+    int waitForKey() override;
 };
 
 #endif

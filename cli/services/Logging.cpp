@@ -39,7 +39,7 @@ long logFileSize(const std::string& fileName) {
     if (handle == nullptr)
         return -1;
     long size = io->seek(handle, 0, -1) == 0 ? io->tell(handle) : -1;
-    io->close(handle);
+    (void)io->close(handle);  // opened for reading only
     return size;
 }
 
@@ -90,12 +90,14 @@ void FileLogger::rotateIfDue() {
         return;
     FileIO* io = FileIO::getInstance();
     std::string backup = fileName_ + ".1";
+    // A log that cannot be removed either is simply appended to; the log
+    // decides no command's result.
     if (io->remove(backup.c_str()) != 0 && errno != ENOENT) {
-        io->remove(fileName_.c_str());
+        (void)io->remove(fileName_.c_str());
         return;
     }
     if (io->rename(fileName_.c_str(), backup.c_str()) != 0)
-        io->remove(fileName_.c_str());
+        (void)io->remove(fileName_.c_str());
 }
 
 int FileLogger::log(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
@@ -141,7 +143,7 @@ void appLogText(const char* file, std::int32_t line, std::uint8_t module, std::u
                 const char* text) {
     if (appLogMode == kLogModeOff || level < appLogger().getThreshold())
         return;
-    appLogger().log(file, line, module, level, text);
+    (void)appLogger().log(file, line, module, level, text);  // a lost log line fails no command
 }
 
 void appLogMessage(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
@@ -160,7 +162,9 @@ void appLogMessage(const char* file, std::int32_t line, std::uint8_t module, std
 void appLogAndPrint(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
                     const char* text) {
     appLogText(file, line, module, level, text);
-    ctPrintText(text);
+    // A failed copy-file write sets the output's failure flag, which the
+    // report reads.
+    (void)ctPrintText(text);
 }
 
 void debugLogMessage(const char* file, std::int32_t line, std::uint8_t module, std::uint8_t level,
@@ -175,7 +179,7 @@ void debugLogMessage(const char* file, std::int32_t line, std::uint8_t module, s
     va_start(args, id);
     std::vsnprintf(buffer, sizeof(buffer), text, args);
     va_end(args);
-    debugLogger().log(file, line, module, level, buffer);
+    (void)debugLogger().log(file, line, module, level, buffer);  // a lost log line fails no command
 }
 
 void setAppLogMode(std::uint8_t mode) { setLogMode(&appLogMode, appLogger(), mode); }

@@ -65,7 +65,7 @@ TEST_F(LoggingTest, ModuleAndLevelNames) {
     for (const Case& c : cases) {
         FileLogger logger("./names.log", kLogModuleCommandTool);
         logger.setNewFile(1);
-        logger.log("f.cpp", 1, c.module, c.level, "t");
+        EXPECT_EQ(logger.log("f.cpp", 1, c.module, c.level, "t"), 0);
         EXPECT_EQ(readFile("names.log"), std::string("03/05/2026 09:07:03  ") + c.names + " f.cpp 1 : t\n");
     }
 }
@@ -82,7 +82,7 @@ TEST_F(LoggingTest, RotatesAboveTheLimit) {
         writeFile("rot.log", old);
         writeFile("rot.log.1", "older backup");
         FileLogger logger("rot.log", kLogModuleCommandTool);
-        logger.log("r.cpp", 5, 3, kLogError, "next");
+        EXPECT_EQ(logger.log("r.cpp", 5, 3, kLogError, "next"), 0) << c.size;
         if (c.rotated) {
             EXPECT_EQ(readFile("rot.log"), entry) << c.size;
             EXPECT_EQ(readFile("rot.log.1"), old) << c.size;
@@ -98,7 +98,7 @@ TEST_F(LoggingTest, BackupThatCannotBeRemovedStartsAFreshLog) {
     std::filesystem::create_directory("busy.log.1");
     writeFile("busy.log.1/inside", "x");
     FileLogger logger("busy.log", kLogModuleCommandTool);
-    logger.log("b.cpp", 1, 3, kLogInfo, "fresh");
+    EXPECT_EQ(logger.log("b.cpp", 1, 3, kLogInfo, "fresh"), 0);
     EXPECT_EQ(readFile("busy.log"), "03/05/2026 09:07:03  (Command Tool)(Info) b.cpp 1 : fresh\n");
 }
 

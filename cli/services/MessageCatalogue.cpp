@@ -50,7 +50,9 @@ void printMessage(std::uint32_t id, ...) {
     va_start(args, id);
     std::vsnprintf(buffer, sizeof(buffer), text, args);
     va_end(args);
-    CtPrint::getInstance()->print(buffer, id == kMsgExitCode);
+    // A failed copy-file write sets the output's failure flag, which the
+    // run reads.
+    (void)CtPrint::getInstance()->print(buffer, id == kMsgExitCode);
 }
 
 [[nodiscard]] int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...) {

@@ -54,7 +54,7 @@ public:
 
     // Sets "Status Code", "Status", "Description" and, when objectInformation
     // has members, "Object Information" in target. Answers 0.
-    [[nodiscard]] int buildStatus(std::int32_t code, const std::string& description,
+    int buildStatus(std::int32_t code, const std::string& description,
                     const json::Object& objectInformation, json::Object& target);
 };
 

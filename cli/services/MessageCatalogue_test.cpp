@@ -58,11 +58,11 @@ class PrintMessageTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        CtPrint::getInstance()->print("", true);
+        (void)CtPrint::getInstance()->print("", true);  // only empties what an earlier test left
         CtPrint::getInstance()->setMode(CtPrint::kModeConsole | CtPrint::kModeCopyFile);
     }
     void TearDown() override {
-        CtPrint::getInstance()->print("", true);
+        (void)CtPrint::getInstance()->print("", true);  // only empties what this test left
         CtPrint::getInstance()->setMode(CtPrint::kModeConsole | CtPrint::kModeCopyFile);
         TempDirTest::TearDown();
     }

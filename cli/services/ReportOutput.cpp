@@ -99,7 +99,7 @@ void endOutputRun() {
         p.wrapperOpen = false;
     }
     flushOutputBuffer();
-    closeOutputFile();
+    (void)closeOutputFile();  // a failed close sets the failure flag the run reads
     std::fflush(stdout);
 }
 

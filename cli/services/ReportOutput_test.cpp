@@ -30,7 +30,7 @@ protected:
         setOutputLineCount(0);
         setOutputToFile(false);
         setOutputFileName("");
-        closeOutputFile();
+        (void)closeOutputFile();  // a test's failed close is cleared with the flag next
         collectedJsonText().clear();
         setOutputWriteFailed(false);
     }
@@ -228,7 +228,7 @@ TEST_F(ReportOutputTest, LogFileOptionAppendsTextReports) {
     setOutputToFile(true);
     StdoutCapture out;
     writeDocument(document(0));
-    closeOutputFile();
+    EXPECT_EQ(closeOutputFile(), 0);
     writeDocument(document(1));
     endOutputRun();
     EXPECT_EQ(out.finish(), "");

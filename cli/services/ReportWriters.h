@@ -27,7 +27,7 @@ public:
     // format).
     __attribute__((format(printf, 2, 3))) int format(const char* fmt, ...);
     // The text unchanged; answers its length (0 for null).
-    [[nodiscard]] int writeText(const char* text);
+    int writeText(const char* text);
     int writeText(const std::string& text);
     void writeChar(char c);
     // c, count times; nothing for a count of 0 or less.

@@ -32,7 +32,7 @@ protected:
         setOutputPageLines(0);
         setOutputLineCount(0);
         setOutputToFile(false);
-        closeOutputFile();
+        (void)closeOutputFile();  // a test's failed close is cleared with the flag next
         collectedJsonText().clear();
         setOutputWriteFailed(false);
         initOutput();

@@ -6,7 +6,7 @@
 
 #include "cli/services/TypedNumber.h"
 
-[[nodiscard]] int uintToDecimal(std::uint32_t value, char* buffer) {
+int uintToDecimal(std::uint32_t value, char* buffer) {
     char digits[10];
     int count = 0;
     do {
@@ -19,7 +19,7 @@
     return 0;
 }
 
-[[nodiscard]] int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fraction) {
+int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fraction) {
     // The whole part is read as every typed number is; the scanners pass
     // sizes whose whole part is at most 2^31 - 2.
     const char* point = std::strchr(text, '.');
@@ -38,7 +38,7 @@
     return 0;
 }
 
-[[nodiscard]] int sizeToBlocks(std::uint16_t unit, std::int64_t whole, std::uint32_t fraction, bool hasFraction,
+int sizeToBlocks(std::uint16_t unit, std::int64_t whole, std::uint32_t fraction, bool hasFraction,
                  std::uint64_t* blocks) {
     std::uint64_t blocksPerUnit;
     switch (unit) {
@@ -61,7 +61,7 @@
     return 0;
 }
 
-[[nodiscard]] int formatKbSize(std::uint64_t sizeInKb, char* buffer) {
+int formatKbSize(std::uint64_t sizeInKb, char* buffer) {
     static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
     char* out = buffer;
     auto putNumber = [&out](std::uint64_t value) {

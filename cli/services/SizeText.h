@@ -16,18 +16,18 @@ inline constexpr std::size_t kKbSizeTextSize = 12;
 
 // Decimal digits of value, zero-terminated; buffer holds at least 11 bytes.
 // Answers 0.
-[[nodiscard]] int uintToDecimal(std::uint32_t value, char* buffer);
+int uintToDecimal(std::uint32_t value, char* buffer);
 
 // Splits "N" or "N.F" into the whole part N (the digits before the point
 // read whole; 0 when they are no number) and the fraction in thousandths:
 // the first three digits after the point, shorter fractions scaled up ("5"
 // 500, "05" 50, "125" 125), further digits dropped ("1234" 123). Answers 0.
-[[nodiscard]] int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fraction);
+int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fraction);
 
 // whole units plus fraction thousandths (counted only with hasFraction) in
 // 512-byte blocks; MB, GB or TB. Another unit leaves blocks unchanged.
 // Answers 0.
-[[nodiscard]] int sizeToBlocks(std::uint16_t unit, std::int64_t whole, std::uint32_t fraction, bool hasFraction,
+int sizeToBlocks(std::uint16_t unit, std::int64_t whole, std::uint32_t fraction, bool hasFraction,
                  std::uint64_t* blocks);
 
 // A size in blocks of blockSize bytes (0 stands for 512) as whole KB,

@@ -193,7 +193,7 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
         FileIO* io = FileIO::getInstance();
         FileHandle* handle = io->open(file->getValueCStr(), "rb");
         if (handle == nullptr) return report(-1, "File doesn't exists or not a regular file " + file->getValue());
-        io->close(handle);
+        (void)io->close(handle);  // opened for reading only
       }
       property = &kSbr;
       status = updateSbr(type, id, &success);

@@ -18,8 +18,8 @@ class ITStCtPrCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value);
-  int setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
+  [[nodiscard]] int setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
                     bool perPort);
   [[nodiscard]] int setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path);
-  int updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success);
+  [[nodiscard]] int updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success);
 };

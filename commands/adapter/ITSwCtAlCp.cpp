@@ -211,14 +211,21 @@ int ITSwCtAlCp::addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId
 int ITSwCtAlCp::fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller,
                                     json::Object& out) {
   hasDrives_ = false;
+  // A list that cannot be read is no controller without drives; the
+  // drives after one that cannot be read are still shown, and the first
+  // failure is the answer.
   std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
-  itcmd::getItPdList(type, libCtrlId, list.data());
+  const int listed = itcmd::getItPdList(type, libCtrlId, list.data());
+  if (listed != 0) return listed;
   const std::uint32_t count = itcmd::pdListCount(list.data());
   if (count != 0) hasDrives_ = true;
   Controller* model = controller != nullptr ? controller->getController() : nullptr;
-  for (std::uint32_t i = 0; i < count; ++i)
-    itcmd::printItPdDetails(model, out, itcmd::pdListDeviceId(list.data(), i), "");
-  return 0;
+  int first = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const int shown = itcmd::printItPdDetails(model, out, itcmd::pdListDeviceId(list.data(), i), "");
+    if (first == 0) first = shown;
+  }
+  return first;
 }
 
 int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
@@ -282,7 +289,7 @@ int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
     if (status != 0) failed(status, "Failed to get Enclosure Info");
   }
   json::Object drives;
-  fillItPdInfoSection(type, id, controller, drives);
+  if (const int status = fillItPdInfoSection(type, id, controller, drives)) failed(status, "Failed to get drive information");
   if (hasDrives_) (*responseObject)["Physical Device Information"] = drives;
   // Every section has printed what it holds; the first failure is the
   // command's status.

@@ -20,11 +20,11 @@ class ITSwCtAlCp : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   [[nodiscard]] int fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-  int fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  [[nodiscard]] int fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
   [[nodiscard]] int fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-  int fillItPendingImagesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  [[nodiscard]] int fillItPendingImagesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
   [[nodiscard]] int fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-  int addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId);
+  [[nodiscard]] int addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId);
   [[nodiscard]] int fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller, json::Object& out);
 
  private:

@@ -186,8 +186,9 @@ int ITSwCtPrCp::runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyVal
 }
 
 int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target) {
+  // Every value below but the PCI and driver ones comes from this record.
   std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
-  itcmd::getItCtrlInfo(type, libCtrlId, info.data());
+  if (const int read = itcmd::getItCtrlInfo(type, libCtrlId, info.data())) return read;
   std::uint8_t pci[itcmd::kPciInfoSize] = {};
   const int pciStatus = itcmd::getItPciInfo(type, libCtrlId, pci);
   if (pciStatus != 0) {

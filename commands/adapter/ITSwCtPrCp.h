@@ -37,7 +37,7 @@ class ITSwCtPrCp : public RVCliRootCp {
  private:
   [[nodiscard]] int runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyValueLookup& options);
   // Keeps the first failure of the firmware-image read; answers status.
-  [[nodiscard]] int noteProductIdFailure(int status, const char* text);
+  int noteProductIdFailure(int status, const char* text);
 
   int productIdStatus_ = 0;
   std::string productIdFailure_;

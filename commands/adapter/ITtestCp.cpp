@@ -52,8 +52,10 @@ int ITtestCp::process(CpController* controller, ParsedObject* parsed) {
   itcmd::AdapterRef adapter;
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter))
     return report(-1, "Failed to get RAID Manager Instance");
+  // The versions compared come from this record.
   std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
-  itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data());
+  if (const int read = itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data()))
+    return report(read, "Failed to get AbCtrlInfo");
   if (RaidManager::getInstance(controller->getController()) == nullptr)
     return report(-1, "Failed to get RAID Manager Instance");
   KeyValueLookup options(command->getKeyValues());

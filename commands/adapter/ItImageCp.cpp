@@ -128,7 +128,7 @@ int ITCtFlshCp::process(CpController* controller, ParsedObject* parsed) {
     if (n < sizeof chunk) break;
   }
   const bool readError = io->error(handle) != 0;
-  io->close(handle);
+  (void)io->close(handle);  // opened for reading only
   if (image.empty() || readError || tooBig) return report(-1, "File read failed.");
 
   const Kind* kind = &kFlashKinds[3];

@@ -110,7 +110,7 @@ std::uint16_t imageProductId(const std::vector<std::uint8_t>& image);
 
 // PCI information and driver version (112 bytes each) into out.
 [[nodiscard]] int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
-int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+[[nodiscard]] int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // "\nError executing command <name>.\n", "Return Code: 0x%.4x \n" on the
 // console.
 void printCommandError(const char* name, int status);

@@ -101,8 +101,9 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
 
   std::uint8_t identify[512] = {};
   {
+    // Only SATA drives answer it; any other leaves the serial number empty.
     PdDataQdx drive(controller, new PdIdQdx(0xFF, slot, deviceId, 0xFF));
-    drive.sendAtaIdentify(identify, sizeof identify);
+    (void)drive.sendAtaIdentify(identify, sizeof identify);
   }
 
   const std::uint16_t blockSize = u16At(r, 404);

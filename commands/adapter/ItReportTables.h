@@ -15,11 +15,11 @@ class Object;
 namespace itcmd {
 
 [[nodiscard]] int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+[[nodiscard]] int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 [[nodiscard]] int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+[[nodiscard]] int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 [[nodiscard]] int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
-int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+[[nodiscard]] int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 void addItPolicyRow(const std::string& label, const std::string& current, const std::string& defaultText,
                     json::Object& row);
 // "512Bytes" for code 0, else the KB text of 2^(code-1) KB.

@@ -237,7 +237,7 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
       break;
     }
   }
-  io->close(handle);
+  (void)io->close(handle);  // opened for reading only
   return result;
 }
 

@@ -122,7 +122,7 @@ int BbmtCp::process(CpController* controller, ParsedObject* command) {
   if (vdCount == 0) return report(0, "No VDs have been configured");
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Could not get list of VD's.");
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   if (cmd->getCommandId() == kVerbShow) {
     return firstIsAll(options, kKeyVd) ? showAll(controller, vds) : showListed(controller, vds, options);
   }

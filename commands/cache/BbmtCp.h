@@ -28,7 +28,7 @@ class BbmtCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int showAll(CpController* controller, ArrayList<VirtualDisk*>* vds);
-  int showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options);
+  [[nodiscard]] int showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options);
   [[nodiscard]] int clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options);
   // The report at the end of a command, with the exit status it calls for.
   [[nodiscard]] int finish(bool failed, const std::string& description, int lastStatus);

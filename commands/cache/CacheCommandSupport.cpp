@@ -3,7 +3,7 @@
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/services/SizeText.h"
 
-[[nodiscard]] int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
+int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
   if (list == nullptr) return 0;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
   delete list;

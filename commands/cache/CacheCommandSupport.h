@@ -15,7 +15,7 @@ class ArraySpaceInfo;
 
 // Deletes every segment of the list and then the list; a null list is
 // allowed. Answers 0.
-[[nodiscard]] int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list);
+int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list);
 
 namespace cachecmd {
 

@@ -94,9 +94,9 @@ inline constexpr int kCacheStatsNotCollecting = 96;
 
 // The controller commands; each answers the controller's status.
 [[nodiscard]] int readCacheStatsParams(Controller* controller, CacheStatsParams* out);
-int enableCacheStats(Controller* controller, std::uint16_t interval);
+[[nodiscard]] int enableCacheStats(Controller* controller, std::uint16_t interval);
 [[nodiscard]] int disableCacheStats(Controller* controller);
-int readCacheStats(Controller* controller, CacheStatsRecord* out);
+[[nodiscard]] int readCacheStats(Controller* controller, CacheStatsRecord* out);
 [[nodiscard]] int readVdCacheStats(Controller* controller, VdCacheStatsList* out);
 
 // Collection is on only with both flag bits.

@@ -147,11 +147,11 @@ int ExpandVdCp::expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t fi
   std::uint64_t smallest = 0, perDrive = 0;
   if (array->getSmallestDriveSize(&smallest) != 0 || array->getSize(&perDrive) != 0 || smallest <= perDrive)
     return 0;
+  // The space is measured by the drive's level, span width and size: one
+  // that cannot be read measures nothing.
   std::uint8_t level = 0, perSpan = 0;
   std::uint64_t size = 0;
-  vd->getRaidLevel(&level);
-  vd->getDrivesPerSpan(&perSpan);
-  vd->getSize(&size);
+  if (vd->getRaidLevel(&level) != 0 || vd->getDrivesPerSpan(&perSpan) != 0 || vd->getSize(&size) != 0) return -1;
   return arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext) ? 1 : -1;
 }
 
@@ -197,23 +197,37 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     if (vd == nullptr) continue;
     json::Object row = freshResultRow();
     json::Object table;
-    vd->printVdTable(table);
+    const int tableRead = vd->printVdTable(table);
     const std::uint8_t target = vdcmd::targetIdOf(vd);
     row["VD"] = number(target);
     statusRow["VD"] = number(target);
     row["Size"] = memberElement(table, "Size");
     row["ReqSize"] = text(kbText(requested / 2));
     if (!addressed(*this, vd, options)) continue;
+    if (tableRead != 0) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
     if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
       refuse("Expansion not possible");
       continue;
     }
+    // The request is turned into the drives' blocks: a sector size that
+    // cannot be read would size it in 512-byte ones.
     std::uint16_t sectorSize = 0;
-    if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
+    if (const int read = vd->getSectorSize(&sectorSize)) {
+      const std::string errorText = getErrorText(read);
+      refuse(errorText.empty() ? "expansion operation failed" : errorText);
+      if (readFailure == 0) readFailure = read;
+      continue;
+    }
+    // An addressed drive whose spans cannot be read is not passed over as
+    // one with nothing to expand.
     ArrayList<Span*>* spans = nullptr;
-    if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) continue;
+    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr) {
+      refuse("expansion operation failed");
+      if (readFailure == 0) readFailure = read != 0 ? read : -1;
+      continue;
+    }
 
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Array* array = nullptr;
@@ -291,12 +305,15 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
         break;
       }
       const std::uint64_t added = hundredths(free, share);
+      // Read after the change: a size that cannot be read is not shown, and
+      // fails the command.
       std::uint64_t size = 0;
-      vd->getSize(&size);
+      const int sizeRead = vd->getSize(&size);
+      if (sizeRead != 0 && readFailure == 0) readFailure = sizeRead;
       row["FreSpc"] = text(blocksText(free, sectorSize));
       row["%FreSpc"] = number(share);
       row["AbsUsrSz"] = text(blocksText(added, sectorSize));
-      row["NewSize"] = text(blocksText(addSat(size, added), sectorSize));
+      row["NewSize"] = text(sizeRead == 0 ? blocksText(addSat(size, added), sectorSize) : std::string("-"));
       results.insert(row);
     }
   }
@@ -321,10 +338,11 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     if (vd == nullptr) continue;
     json::Object row = freshInformationRow();
     json::Object table;
-    vd->printVdTable(table);
+    const int tableRead = vd->printVdTable(table);
     row["Size"] = memberElement(table, "Size");
     row["VD"] = number(vdcmd::targetIdOf(vd));
     if (!addressed(*this, vd, options)) continue;
+    if (tableRead != 0) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
     if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
@@ -332,10 +350,13 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       information.insert(row);
       continue;
     }
+    // Unread, the sizes would be shown in 512-byte blocks and the drive as
+    // one without free space after it.
     std::uint16_t sectorSize = 0;
-    if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
+    if (const int read = vd->getSectorSize(&sectorSize)) return setResult(read, "");
     ArrayList<Span*>* spans = nullptr;
-    if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) continue;
+    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr)
+      return setResult(read != 0 ? read : -1, "");
 
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Span* span = spans->get(s);
@@ -343,8 +364,8 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) continue;
       bool after = false;
       std::uint64_t start = 0, length = 0;
-      span->getStartBlock(&start);
-      span->getNumBlocks(&length);
+      if (const int read = span->getStartBlock(&start)) return setResult(read, "");
+      if (const int read = span->getNumBlocks(&length)) return setResult(read, "");
 
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
       const int segmentStatus = array->getFreeSegments(&segments);

@@ -19,7 +19,7 @@ class ExpandVdCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int expand(KeyValueLookup& options);
+  [[nodiscard]] int expand(KeyValueLookup& options);
   [[nodiscard]] int showExpansion(KeyValueLookup& options);
   int setResult(int status, const std::string& text);
 

@@ -82,7 +82,7 @@ int JaskoCStatsCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = currentRaidManager;
   if (cmd == nullptr || manager == nullptr) return -1;
   KeyValueLookup options(cmd->getKeyValues());
-  manager->refresh();
+  if (const int refreshed = manager->refresh()) return setResult(refreshed, "");
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   if (has(options, kVerbShow)) {
@@ -227,7 +227,7 @@ int JaskoCStatsCp::showVdStats(CpController* controller, CmdObject* command) {
   if (vdCount == 0) return report(0, "No VDs have been configured");
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Show Vd stat failed");
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   auto list = std::make_unique<VdCacheStatsList>();
   const int status = readVdCacheStats(controllerOf(controller), list.get());
   if (status != 0) return setResult(status, "");

@@ -25,11 +25,11 @@ class JaskoCStatsCp : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   [[nodiscard]] int showCacheStats(CpController* controller, CmdObject* command);
-  int showDetailStats(CpController* controller, CmdObject* command);
+  [[nodiscard]] int showDetailStats(CpController* controller, CmdObject* command);
   [[nodiscard]] int showCacheWindowStats(CpController* controller, CmdObject* command);
-  int showVdStats(CpController* controller, CmdObject* command);
+  [[nodiscard]] int showVdStats(CpController* controller, CmdObject* command);
   [[nodiscard]] int showStatsParams(CpController* controller, CmdObject* command);
-  int enableStats(CpController* controller, CmdObject* command);
+  [[nodiscard]] int enableStats(CpController* controller, CmdObject* command);
   [[nodiscard]] int disableStats(CpController* controller, CmdObject* command);
   int setResult(int status, const std::string& text);
   static void fillVdStatusRow(int vd, int status, const std::string& text, json::Object& row);

@@ -134,8 +134,9 @@ int PreservedCacheCp::show(RaidManager* /*manager*/, Adapter* adapter, ArrayList
       std::uint16_t sectorSize = 0;
       std::uint64_t size = 0;
       std::uint8_t state = 0;
-      if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
-      vd->getSize(&size);
+      int read = vd->getSectorSize(&sectorSize);
+      if (read == 0) read = vd->getSize(&size);
+      if (read != 0) return report(read, "Show Vd failed");
       row["Size"] = text(blocksText(size, sectorSize));
       row["State"] = text(writeBack != 0 && vd->getState(&state) == 0 ? stateText(state) : "Offline");
     }
@@ -155,7 +156,7 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Show Vd failed");
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
   const std::uint8_t controller = getControllerIndex();
   bool failed = false, cleared = false, deleted = false;

@@ -41,7 +41,7 @@ class PreservedCacheCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int show(RaidManager* manager, Adapter* adapter, ArrayList<VirtualDisk*>* vds);
-  int discard(RaidManager* manager, Adapter* adapter, KeyValueLookup& options);
+  [[nodiscard]] int discard(RaidManager* manager, Adapter* adapter, KeyValueLookup& options);
 
   std::uint8_t wideMap_[32] = {};
   std::uint32_t narrowMap_[2] = {};

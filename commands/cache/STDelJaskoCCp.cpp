@@ -54,8 +54,12 @@ int STDelJaskoCCp::scanVdMedia(VirtualDisk* vd, std::uint8_t* media) {
     ArrayList<PhysicalDevice*>* drives = nullptr;
     if ((array->getPhysicalDevices(&drives) & 0xFF) != 0 || drives == nullptr)
       return setResult(-1, " Fail to get PD List");
-    for (std::uint16_t d = 0; d < drives->getCount() && *media != kMediaFlashAccelerator; ++d)
-      if (drives->get(d) != nullptr) drives->get(d)->getMediaType(media);
+    // A drive whose media cannot be read could be the flash one whose
+    // partitions are checked: the check fails instead.
+    for (std::uint16_t d = 0; d < drives->getCount() && *media != kMediaFlashAccelerator; ++d) {
+      if (drives->get(d) == nullptr) continue;
+      if (const int read = drives->get(d)->getMediaType(media)) return setResult(read, " Fail to get PD List");
+    }
   }
   return 0;
 }
@@ -92,7 +96,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
   auto* cmd = dynamic_cast<CmdObject*>(command);
   RaidManager* manager = currentRaidManager;
   if (cmd == nullptr || manager == nullptr) return -1;
-  manager->refresh();
+  if (const int refreshed = manager->refresh()) return setResult(refreshed, "");
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   if (adapter->isDffSupported() != 1) return setResult(-1, "Command not supported for this Controller");
@@ -101,7 +105,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
   if (count == 0) return setResult(-1, "Controller has no VD");
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, " Fail to get VD information");
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   const int checked = checkOsPartitions(count, cmd, vds);
   if (checked != 0) return checked;
 

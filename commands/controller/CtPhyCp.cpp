@@ -215,8 +215,9 @@ int CtPhyCp::showPhyInfo(CpController* controller, KeyValueLookup& options) {
   successRows_.clear();
   if (!showAll_) return 0;
 
+  // It picks which counters are read; unread, no phy's counters are.
   std::uint8_t pageModel = 0;
-  adapter_->isConfigPageModelSupported(&pageModel);
+  if (const int read = adapter_->isConfigPageModelSupported(&pageModel)) return read;
   for (std::uint32_t phy : phys) {
     std::uint8_t disabled = 0;
     status = adapter_->isPhyDisabled(phy, &disabled);

@@ -23,10 +23,10 @@ class CtPhyCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int showPhyInfo(CpController* controller, KeyValueLookup& options);
-  int setLinkSpeed(CpController* controller, KeyValueLookup& options);
+  [[nodiscard]] int setLinkSpeed(CpController* controller, KeyValueLookup& options);
   // The PHYs the command names, or a refusal (reported) as the status.
   [[nodiscard]] int choosePhys(KeyValueLookup& options, std::vector<std::uint32_t>* phys);
-  int prepareAdapter(Controller* controller);
+  [[nodiscard]] int prepareAdapter(Controller* controller);
   void addFailedRow(std::uint32_t phy, const std::string& message, int status, const std::string* speed);
 
   std::uint8_t phyInfo_[392] = {};

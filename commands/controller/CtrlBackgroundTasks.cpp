@@ -155,8 +155,10 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
   if (ctrlcmd::upper(item->getText()) == "NONE") {
     if (run.checking) return;
     ArrayList<unsigned short> none(4);
+    // The schedule is written back with its delay: unread, it would be lost.
     std::uint32_t delay = kContinuous;
-    run.adapter->getCcSchedExecDelay(&delay);
+    status = run.adapter->getCcSchedExecDelay(&delay);
+    if (status != 0) return run.addResult("CC ExcludeVD(None)", status, "", "get CC SchedExecDelay failed");
     status = run.adapter->setCcSchedMode(mode, &none, nullptr, delay);
     run.addResult("CC ExcludeVD(None)", status, "Success", "set CC SchedMode failed");
     return;
@@ -183,7 +185,8 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
     if (run.checking) continue;
     excluded.add(static_cast<VdId*>(found->getId())->getTargetId());
     std::uint32_t delay = kContinuous;
-    run.adapter->getCcSchedExecDelay(&delay);
+    status = run.adapter->getCcSchedExecDelay(&delay);
+    if (status != 0) return run.addResult(name, status, "", "get CC SchedExecDelay failed");
     status = run.adapter->setCcSchedMode(mode, &excluded, nullptr, delay);
     run.addResult(name, status, "Success", "set CC SchedMode failed");
     if (status != 0) return;
@@ -220,7 +223,11 @@ void setCc(CtrlCommand& run) {
         }
         status = run.adapter->setCcSchedMode(static_cast<std::uint8_t>(word), nullptr, nullptr, kContinuous);
         run.addResult("CC Mode", status, ctrlcmd::upper(item->getText()), "setCcSchedMode failed");
-        if (status == 0) run.adapter->getCcSchedMode(&mode);
+        // The options after it are checked against the mode read back.
+        if (status == 0) {
+          status = run.adapter->getCcSchedMode(&mode);
+          if (status != 0) return run.refuse("CC Mode", "getCcSchedMode failed");
+        }
         break;
       }
       case TOKEN_STARTTIME: {

@@ -32,9 +32,13 @@ void showBootDrive(CtrlCommand& run) {
   VirtualDisk* vd = nullptr;
   PhysicalDevice* pd = nullptr;
   const int status = run.adapter->getBootVd(&vd);
-  run.adapter->getBootDrive(&pd);
   run.status = status;
   if (status != 0) return run.addRow("BootDrive", status, "getBootVd failed");
+  // A boot drive that cannot be read is not shown as none.
+  if (const int read = run.adapter->getBootDrive(&pd); read != 0) {
+    run.status = read;
+    return run.addRow("BootDrive", read, "getBootDrive failed");
+  }
   if (vd != nullptr) {
     auto* id = dynamic_cast<VdId*>(vd->getId());
     if (id == nullptr) return run.refuse("BootDrive", "VD getId failed");
@@ -137,7 +141,10 @@ void setSafeMode(CtrlCommand& run) {
 
 void showPersonality(CtrlCommand& run) {
   std::uint8_t support = 0;
-  run.adapter->getPersonalitySupport(&support);
+  if (const int read = run.adapter->getPersonalitySupport(&support); read != 0) {
+    run.status = read;
+    return run.addRow("Current Personality", read, "getPersonalitySupport failed");
+  }
   if (support == 0) return run.unsupported("Current Personality", "Controller does not support personality");
   std::uint8_t record[24] = {};
   const int status = run.adapter->getPersonality(record);
@@ -170,7 +177,8 @@ void setPersonality(CtrlCommand& run) {
   if (word < 0) return;
   const auto target = static_cast<std::uint8_t>(1u << word);
   std::uint8_t support = 0;
-  run.adapter->getPersonalitySupport(&support);
+  if (const int read = run.adapter->getPersonalitySupport(&support); read != 0)
+    return run.addResult("Set Personality", read, "", "getPersonalitySupport failed");
   if (support != 1) return run.unsupported("Set Personality", "Controller does not support setting personality");
   std::uint8_t record[24] = {};
   int status = run.adapter->getPersonality(record);

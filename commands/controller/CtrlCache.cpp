@@ -240,7 +240,12 @@ void raise(int& state, int to) { state = std::max(state, to); }
   for (std::uint32_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* pd = drives.get(static_cast<std::uint16_t>(i));
     std::uint8_t media = 0;
-    pd->getMediaType(&media);
+    last = pd->getMediaType(&media);
+    if (last != 0) {
+      raise(state, 3);
+      reason = last == 12 ? 15 : 16;
+      continue;
+    }
     std::uint32_t driveState = 0;
     last = pd->showHealthInfo(driveHealth);
     if (last == 61) {

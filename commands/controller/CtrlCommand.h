@@ -112,7 +112,7 @@ struct CtrlCommand {
   // The position of the current option's value among `choices` (compared
   // in capitals, whole words); -1 after refusing any other word.
   [[nodiscard]] int choice(const std::string& name, std::initializer_list<const char*> choices);
-  int choiceOf(const std::string& value, const std::string& name,
+  [[nodiscard]] int choiceOf(const std::string& value, const std::string& name,
                std::initializer_list<const char*> choices);
 
   // The result `process` returns: the last status, or, when a row failed

@@ -46,8 +46,9 @@ void setConfigAutoBalance(CtrlCommand& run) {
 
 void showPi(CtrlCommand& run) {
   std::uint8_t supported = 0;
-  run.adapter->isPiSupported(&supported);
-  if (supported == 1) {
+  if (const int read = run.adapter->isPiSupported(&supported); read != 0) {
+    run.addResult("PI Support", read, "", "isPiSupported failed");
+  } else if (supported == 1) {
     std::uint8_t enabled = 0;
     const int status = run.adapter->getPreventEnablePI(&enabled);
     run.addResult("PI Support", status, enabled != 0 ? "ON" : "OFF", "getPreventEnablePI failed");
@@ -61,7 +62,8 @@ void showPi(CtrlCommand& run) {
 
 void setPiState(CtrlCommand& run) {
   std::uint8_t supported = 0;
-  run.adapter->isPiSupported(&supported);
+  if (const int read = run.adapter->isPiSupported(&supported); read != 0)
+    return run.addResult("Enable PI", read, "", "isPiSupported failed");
   if (supported != 1) return run.unsupported("Enable PI", "Controller does not support data protection");
   const int on = run.choice("Enable PI", {"OFF", "ON"});
   if (on < 0 || run.checking) return;
@@ -92,7 +94,8 @@ void setUseFdeOnlyEncrypt(CtrlCommand& run) {
 
 void showKeyId(CtrlCommand& run) {
   std::uint8_t supported = 0;
-  run.adapter->isSecuritySupported(&supported);
+  if (const int read = run.adapter->isSecuritySupported(&supported); read != 0)
+    return run.addResult("KeyID", read, "", "isSecuritySupported failed");
   if (supported != 1) return run.refuse("KeyID", "Security is disabled.");
   std::string keyId;
   const int status = run.adapter->getKeyId(&keyId, 0);

@@ -89,7 +89,7 @@ json::Object linkConfigEntry(int group, const std::uint8_t* entry, const Lanes& 
   return o;
 }
 
-[[nodiscard]] int reportNow(CtrlCommand& run, int status, const char* text) {
+int reportNow(CtrlCommand& run, int status, const char* text) {
   run.processor->report(status, text);
   run.reported = true;
   return status;

@@ -151,13 +151,13 @@ void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
     status = run.adapter->setSSDPatrolReadState(1);
     const int written = run.adapter->endCtlrPropUpdate();
     if (status == 0) status = written;
-    run.adapter->beginCtlrPropUpdate();
+    if (status == 0) status = run.adapter->beginCtlrPropUpdate();
     if (status == 0) status = run.adapter->setPrSsdMode(word == 1 ? 1 : 0);
   } else {
     const int written = run.adapter->endCtlrPropUpdate();
-    run.adapter->beginCtlrPropUpdate();
+    const int begun = run.adapter->beginCtlrPropUpdate();
     const int modeStatus = run.adapter->setPrSsdMode(0);
-    status = run.adapter->setSSDPatrolReadState(0);
+    status = begun != 0 ? begun : run.adapter->setSSDPatrolReadState(0);
     // Patrol read on SSDs already off: there is no SSD mode to clear.
     (void)modeStatus;
     // The write of what was staged before fails the row as well.

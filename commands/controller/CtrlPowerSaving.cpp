@@ -113,7 +113,7 @@ struct PowerSavingOptions {
 }
 
 // Reports the refusal at once, as the command's document.
-[[nodiscard]] int reportNow(CtrlCommand& run, const char* text) {
+int reportNow(CtrlCommand& run, const char* text) {
   run.processor->report(-1, text);
   run.reported = true;
   if (!run.failed) run.firstFailure = -1;

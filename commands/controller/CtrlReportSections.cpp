@@ -109,7 +109,8 @@ void SectionOutcome::finish() {
     if (!row.isEmpty()) rows.insert(std::move(row));
   }
   std::uint16_t count = 0;
-  manager->getUnconfiguredPdCount(&count);
+  const int counted = manager->getUnconfiguredPdCount(&count);
+  if (status == 0) status = counted;
   if (!rows.isEmpty()) {
     response["Physical Drives"] = number(count);
     response["PD LIST"] = std::move(rows);

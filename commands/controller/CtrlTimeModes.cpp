@@ -166,7 +166,8 @@ void setOcr(CtrlCommand& run) {
 
 void showMaintenance(CtrlCommand& run) {
   std::uint8_t supported = 0;
-  run.adapter->isMaintenanceModeSupported(&supported);
+  if (const int read = run.adapter->isMaintenanceModeSupported(&supported); read != 0)
+    return run.addResult("Maintenance mode Support", read, "", "isMaintenanceModeSupported failed");
   if (supported != 1) return run.unsupported("Maintenance mode Support", "Controller does not support Maintenance mode.");
   std::uint8_t mode = 0;
   const int status = run.adapter->getMaintenanceMode(&mode);
@@ -175,7 +176,8 @@ void showMaintenance(CtrlCommand& run) {
 
 void setMaintenance(CtrlCommand& run) {
   std::uint8_t supported = 0;
-  run.adapter->isMaintenanceModeSupported(&supported);
+  if (const int read = run.adapter->isMaintenanceModeSupported(&supported); read != 0)
+    return run.addResult("Maintenance Mode", read, "", "isMaintenanceModeSupported failed");
   if (supported != 1) return run.unsupported("Maintenance Mode", "Controller don't support Maintenance mode");
   const int word = run.choice("Maintenance Mode", {"NORMAL", "NODEVICES"});
   if (word < 0 || run.checking) return;

@@ -55,8 +55,8 @@ int PatrolReadCp::process(CpController* controller, ParsedObject* parsed) {
   Adapter* adapter = nullptr;
   int status = -1;
   if (manager != nullptr) {
-    manager->refresh();
-    status = manager->getAdapter(&adapter);
+    status = manager->refresh();
+    if (status == 0) status = manager->getAdapter(&adapter);
   }
   if (status != 0 || adapter == nullptr) {
     if (status == 0) status = -1;

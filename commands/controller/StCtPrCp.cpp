@@ -38,14 +38,15 @@ void runOptions(CtrlCommand& run, std::vector<bool>* staged = nullptr) {
     CtrlBranch branch = findBranch(run.key);
     std::uint32_t before = 0, after = 0;
     const auto rows = static_cast<std::size_t>(run.properties.size());
-    if (staged != nullptr) run.adapter->getCtlrPropChangeCount(&before);
+    // A count kept by this process: it fails only for a null output.
+    if (staged != nullptr) (void)run.adapter->getCtlrPropChangeCount(&before);
     if (branch != nullptr) {
       branch(run);
     } else if (!isCtrlSetValueKey(run.key)) {
       run.refuse("-", "Invalid Option");
     }
     if (staged == nullptr) continue;
-    run.adapter->getCtlrPropChangeCount(&after);
+    (void)run.adapter->getCtlrPropChangeCount(&after);
     staged->resize(rows);
     staged->resize(static_cast<std::size_t>(run.properties.size()), after != before);
   }
@@ -82,8 +83,8 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   run.manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   int status = -1;
   if (run.manager != nullptr) {
-    run.manager->refresh();
-    status = run.manager->getAdapter(&run.adapter);
+    status = run.manager->refresh();
+    if (status == 0) status = run.manager->getAdapter(&run.adapter);
   }
   if (status != 0 || run.adapter == nullptr) {
     if (status == 0) status = -1;

@@ -154,9 +154,10 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
 
   json::Object& response = *responseObject;
   outcome.check(ctrlreport::addTopology(manager, response), "Failed to get Drive Group Information");
+  // The edition picks the legend of the VD list.
   std::uint32_t oem = 0;
-  adapter->getOem(&oem);
-  outcome.check(ctrlreport::addVdList(manager, response, oem), "Failed to get VD Information");
+  const int edition = adapter->getOem(&oem);
+  outcome.check(edition != 0 ? edition : ctrlreport::addVdList(manager, response, oem), "Failed to get VD Information");
 #if QOV_OLDER_BUILD
   if (const std::uint8_t mode = activeBehaviorMode(adapter); mode != kBehaviorNone)
     outcome.check(addEpdList(manager, mode == kBehaviorEpd, response), "Failed to get EPD Information");

@@ -31,5 +31,5 @@ class SwCtPrCp : public RVCliRootCp {
   // the battery or cache-protection module's row (no module is no failure).
   // Each answers its section's status.
   [[nodiscard]] int addMissingDrives(RaidManager* manager, json::Object& response);
-  int addBatterySummary(CpController* controller, json::Object& response);
+  [[nodiscard]] int addBatterySummary(CpController* controller, json::Object& response);
 };

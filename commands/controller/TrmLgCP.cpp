@@ -104,8 +104,10 @@ int TrmLgCP::process(CpController* controller, ParsedObject* parsed) {
   std::uint8_t ctrlIndex = 0;
   if (ctrl != nullptr && ctrl->getControllerId() != nullptr)
     ctrlIndex = static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex());
+  // Nothing below reads the snapshot: the log is asked for directly, and
+  // its own answer is the command's.
   if (ctrl != nullptr)
-    if (RaidManager* manager = RaidManager::getInstance(ctrl)) manager->refresh();
+    if (RaidManager* manager = RaidManager::getInstance(ctrl)) (void)manager->refresh();
 
   auto* command = dynamic_cast<CmdObject*>(parsed);
   KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);

@@ -34,10 +34,12 @@ bool keyNumber(CmdObject* command, int key, int n, std::uint32_t max, std::uint3
 }
 
 std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* drive) {
+  // Only a label: the drive was found by these numbers, so the record they
+  // come from has been read.
   std::uint16_t enclosure = 0xFFFF;
   std::uint8_t slot = 0;
-  drive->getEnclosureDeviceId(&enclosure);
-  drive->getSlotNumber(&slot);
+  (void)drive->getEnclosureDeviceId(&enclosure);
+  (void)drive->getSlotNumber(&slot);
   return drivetext::drivePath(controllerIndex, enclosure, slot);
 }
 

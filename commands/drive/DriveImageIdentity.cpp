@@ -23,7 +23,7 @@ long long getImageFileSize(const std::string& path) {
   if (handle == nullptr) return -1;
   long long size = -1;
   if (io->seek(handle, 0, -1) == 0) size = io->tell(handle);
-  io->close(handle);
+  (void)io->close(handle);  // opened for reading only
   return size;
 }
 
@@ -38,7 +38,7 @@ long long getImageFileSize(const std::string& path) {
   }
   std::unique_ptr<std::uint8_t[]> image(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
   const std::size_t read = image ? io->read(image.get(), 1, static_cast<std::size_t>(size), handle) : 0;
-  io->close(handle);
+  (void)io->close(handle);  // opened for reading only
   if (read != static_cast<std::size_t>(size)) return -1;
   return readDriveImageIdentity(image.get(), read, 0, mainId, subId, configId);
 }

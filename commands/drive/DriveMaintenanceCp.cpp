@@ -60,7 +60,7 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Failed to get the VD list");
     if (vds->getCount() > 0) {
-      manager->sortVdList(vds);
+      (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
       std::string names;
       for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
         if (i > 0) names += ',';
@@ -70,7 +70,8 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
                             std::to_string(getControllerIndex()) + "/vall del [force])");
     }
     if (manager->clearConfig(1) != 0) return report(-1, "Failed to Clear Configuration");
-    manager->refresh();
+    // The drives are chosen from the snapshot read after the clear.
+    if (const int refreshed = manager->refresh()) return report(refreshed, "");
   }
   ArrayList<PhysicalDevice*> drives(8);
   const int selected = selectDrives(controller, command, &drives);
@@ -82,8 +83,13 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(ctrlIndex, drive);
     *operationName = "Format Drive";
     std::uint8_t media = 0xFF, interface = 0;
-    drive->getMediaType(&media);
-    drive->getInterfaceType(&interface);
+    int read = drive->getMediaType(&media);
+    if (read == 0) read = drive->getInterfaceType(&interface);
+    if (read != 0) {
+      status = drivecmd::failureStatus(read);
+      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      continue;
+    }
     if ((media != kSsd && media != kFlashModule) || (interface != kSas && interface != kSata)) {
       addDriveStatusRow(path, "Command not supported for this device", -1);
       status = 255;

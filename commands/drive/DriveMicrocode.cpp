@@ -33,7 +33,8 @@ constexpr const char* kReadFailed = "File read failed.";
 constexpr const char* kTooLarge = "Firmware image is too large for the transfer.";
 constexpr const char* kEmpty = "Firmware image is empty.";
 
-void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
+// A pause cut short only asks again sooner.
+void systemPause(std::uint32_t seconds) { (void)SystemVmware::getInstance()->sleep(seconds); }
 PauseFunction gPause = systemPause;
 
 std::uint64_t roundUp512(std::uint64_t size) { return (size + 511) / 512 * 512; }
@@ -89,7 +90,7 @@ std::uint32_t FileImage::read(std::uint8_t* buffer, std::uint32_t length) {
 }
 
 void FileImage::close() {
-  if (handle_ != nullptr) FileIO::getInstance()->close(handle_);
+  if (handle_ != nullptr) (void)FileIO::getInstance()->close(handle_);  // opened for reading only
   handle_ = nullptr;
 }
 

@@ -123,17 +123,21 @@ bool StartDrvOps::startCopyback(CpController* controller, CmdObject* command, Ph
 
 void StartDrvOps::secureErase(CmdObject* command, PhysicalDevice* drive, const std::string& path) {
   const bool force = drivecmd::hasKey(command, TOKEN_FORCE);
+  // Each answer decides which erase is sent, or none: one that cannot be
+  // read is the drive's row, and nothing is sent.
   std::uint8_t forced = 0;
-  drive->needsForcedErase(&forced);
+  if (const int asked = drive->needsForcedErase(&forced); asked != 0) return result(path, asked);
   if (forced == 1 && !force) return refuse(path, kDataLoss);
   if (forced != 0) return result(path, drive->forcedSecureErase());
   std::uint8_t capable = 0;
   std::uint8_t security = 0;
   std::uint8_t locked = 0;
   Adapter* adapter = nullptr;
-  drive->isSecureEraseCapable(&capable);
-  if (currentRaidManager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isSecuritySupported(&security);
-  drive->isLocked(&locked);
+  int asked = drive->isSecureEraseCapable(&capable);
+  if (asked == 0 && currentRaidManager->getAdapter(&adapter) == 0 && adapter != nullptr)
+    asked = adapter->isSecuritySupported(&security);
+  if (asked == 0) asked = drive->isLocked(&locked);
+  if (asked != 0) return result(path, asked);
   if (capable != 1 || security != 1 || locked != 1) return refuse(path, "Secure erase is not allowed on this drive.");
   if (!force) return refuse(path, kDataLoss);
   result(path, drive->secureErase());
@@ -149,8 +153,9 @@ void StartDrvOps::startErase(CmdObject* command, PhysicalDevice* drive, const st
   std::uint8_t progress[32] = {};
   const int progressStatus = drive->getOperationProgress(progress);
   if (progressStatus != 0) return result(path, progressStatus);
+  // The media decides the crypto erase's type.
   std::uint8_t media = 0;
-  drive->getMediaType(&media);
+  if (const int asked = drive->getMediaType(&media); asked != 0) return result(path, asked);
   if (progress[0] & kQdxPdOpErase) return refuse(path, "Drive erase is in progress.");
   std::uint8_t allowed = 0;
   if (const int asked = drive->isEraseAllowed(&allowed); asked != 0) return result(path, asked);
@@ -227,7 +232,7 @@ int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
     switch (op) {
       case Op::kRebuild: asked = drive->isStartRebuildAllowed(&allowed); break;
       case Op::kInit: asked = drive->isClearAllowed(&allowed); break;
-      case Op::kLocate: drive->isLocateAllowed(&allowed); break;
+      case Op::kLocate: (void)drive->isLocateAllowed(&allowed); break;
       case Op::kCopyback: asked = drive->isStartCopybackAllowed(&allowed); break;
       case Op::kSpinDown: first = drive->spinDown(); break;
       case Op::kSpinUp: first = drive->spinUp(); break;
@@ -304,7 +309,8 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
       }
     } else if (drivecmd::hasKey(command, TOKEN_LOCATE)) {
       *operationName = "Stop Drive Locate";
-      drive->isLocateAllowed(&allowed);
+      // A locate changes nothing on the drive: it is tried unread too.
+      (void)drive->isLocateAllowed(&allowed);
       if (allowed != 1) {
         refuse(path, kNotAllowed);
       } else {

@@ -61,8 +61,14 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
     std::uint16_t state = 0xFFFF;
-    drive->getFirmwareState(&state);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    // The state decides the JBOD refusals: one that cannot be read is the
+    // drive's row, and nothing is sent.
+    if (const int read = drive->getFirmwareState(&state); read != 0) {
+      status = drivecmd::failureStatus(read);
+      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      continue;
+    }
     std::uint8_t permission = 1;
     int asked = 0;
     std::uint16_t target = kNoTarget;
@@ -117,7 +123,11 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
         task = 3;
       }
       std::uint16_t deviceId = 0;
-      drive->getDeviceId(&deviceId);
+      if (const int read = drive->getDeviceId(&deviceId); read != 0) {
+        status = drivecmd::failureStatus(read);
+        addDriveStatusRow(path, drivecmd::errorText(read), read);
+        continue;
+      }
       DcmdQdxDpPrvParams request(kOpTaskManagement, deviceId | static_cast<std::uint32_t>(task) << 24, 0, 0, nullptr,
                                  0);
       result = ctrl->execute(&request);
@@ -223,7 +233,8 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   if (arraysStatus != 0 || arrays == nullptr) return arraysStatus != 0 ? arraysStatus : -1;
   if (!arrayValid || array >= arrays->getCount()) return report(-1, "Invalid Array number.\n");
   std::uint16_t arrayRef = 0;
-  arrays->get(static_cast<std::uint16_t>(array))->getArrayRef(&arrayRef);
+  if (const int read = arrays->get(static_cast<std::uint16_t>(array))->getArrayRef(&arrayRef); read != 0)
+    return report(read, "Invalid Array number.\n");
   if (!rowValid || isArrayRowMissing(controller->getController(), arrayRef, row) != 1) {
     const std::string* rowText = drivecmd::keyText(command, TOKEN_ROWNUM);
     return report(-1, drivetext::format("There is no drive missing in DG %u Array %u Row %s \n", group, array,

@@ -109,10 +109,13 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
   std::string error;
   drivecmd::consoleText("Starting microcode update .....please wait...\n");
 
+  // A word that cannot be read is no permission: the drive's row carries
+  // the read's status and nothing is sent.
   std::uint8_t blocked = 0;
   for (int attempt = 0; attempt < kBlockedAttempts; ++attempt) {
     blocked = 0;
-    drive->isMicrocodeUpdateBlocked(&blocked);
+    if (const int read = drive->isMicrocodeUpdateBlocked(&blocked); read != 0)
+      return failDrive(path, drivecmd::errorText(read), read);
     if (blocked != 1) break;
     drivecmd::consoleText("MicroCode Update Operation not allowed. Retrying...\n");
     drivefw::pause(drivefw::kWaitSeconds);
@@ -137,11 +140,14 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
 #if QOV_OLDER_BUILD
   if (offline_) return downloadOffline(controller, path, deviceId, interfaceType, image);
 #endif
+  // The media decides whether the image's identities go to the drive first.
   std::uint8_t media = 0;
-  drive->getMediaType(&media);
+  status = drive->getMediaType(&media);
+  if (status != 0) return failDrive(path, "Failed to get device type.", status);
 
   Adapter* adapter = nullptr;
-  currentRaidManager->getAdapter(&adapter);
+  status = currentRaidManager->getAdapter(&adapter);
+  if (status != 0) return failDrive(path, drivecmd::errorText(status), status);
   const bool flashModules = adapter != nullptr && adapter->isDriveHealthSupported() == 1;
   std::uint32_t previousMain = 0;
   std::uint32_t previousSub = 0;
@@ -150,8 +156,9 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
     status = controller->applyImageFileOemIdsToSsd(image, deviceId, &previousMain, &previousSub, &changed, &error);
     if (status != 0) return failDrive(path, error, status);
   }
+  // Best effort on the way out: the download's own failure is the row's.
   auto restore = [&]() {
-    if (changed != 0) controller->restoreSsdOemIds(deviceId, previousMain, previousSub);
+    if (changed != 0) (void)controller->restoreSsdOemIds(deviceId, previousMain, previousSub);
     changed = 0;
   };
 

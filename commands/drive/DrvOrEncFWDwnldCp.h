@@ -32,7 +32,7 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   static long long getFileSize(const std::string& path);
   static std::uint32_t countTransfers(const std::string& path, std::uint8_t mode, std::uint8_t activation);
   [[nodiscard]] static int getFirmwareTypeFromFileName(const std::string& path);
-  static int checkControllerReady(CpController* controller);
+  [[nodiscard]] static int checkControllerReady(CpController* controller);
 
  #if QOV_OLDER_BUILD
   // quendixkl: parallel updates, their status query and the offline modes.

@@ -123,7 +123,11 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
       continue;
     }
     std::uint8_t configurable = 0;
-    drive->canBeHotSpare(&configurable);
+    if (const int asked = drive->canBeHotSpare(&configurable); asked != 0) {
+      status = drivecmd::failureStatus(asked);
+      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      continue;
+    }
     if (configurable != 1) {
       addDriveStatusRow(path, "Drive is not configurable.", -1);
       status = 255;

@@ -72,14 +72,15 @@ int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
 
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
-    std::uint16_t enclosure = 0xFFFF;
+    const std::string path = drivecmd::drivePath(index, drive);
+    // The device type decides which report the drive gets.
     std::uint8_t deviceType = 0;
-    std::uint8_t slot = 0;
-    drive->getEnclosureDeviceId(&enclosure);
-    drive->getScsiDeviceType(&deviceType);
-    drive->getSlotNumber(&slot);
+    if (const int read = drive->getScsiDeviceType(&deviceType); read != 0) {
+      status = drivecmd::failureStatus(read);
+      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      continue;
+    }
     if (deviceType != 0) ++nonDisk;
-    const std::string path = drivetext::drivePath(index, enclosure, slot);
 
     switch (mode) {
       case Mode::kAll: {

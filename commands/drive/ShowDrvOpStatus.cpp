@@ -224,7 +224,11 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
       continue;
     }
     std::uint8_t interfaceType = 0;
-    drive->getInterfaceType(&interfaceType);
+    if (const int read = drive->getInterfaceType(&interfaceType); read != 0) {
+      status = drivecmd::failureStatus(read);
+      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      continue;
+    }
 
     if (phyMode) {
       if (interfaceType != 2 && interfaceType != 3) {
@@ -258,11 +262,7 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
         status = 255;
         continue;
       }
-      std::uint16_t enclosure = 0xFFFF;
-      std::uint8_t slot = 0;
-      drive->getEnclosureDeviceId(&enclosure);
-      drive->getSlotNumber(&slot);
-      const std::string title = "Smart Data Info " + drivetext::drivePath(getControllerIndex(), enclosure, slot);
+      const std::string title = "Smart Data Info " + path;
       std::uint8_t data[512] = {};
       const int read = drive->getSmartData(data, sizeof data);
       if (read == 0) {

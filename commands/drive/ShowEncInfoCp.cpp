@@ -126,15 +126,16 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
 
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
   if (enclosures == nullptr) return report(-1, "Memory allocation failed");
-  enclosures->refreshSecond(ctrl);
-  enclosures->refresh(ctrl, form == Form::kPhyCounters);
+  // A list that cannot be read is no controller without enclosures.
+  int listRead = enclosures->refreshSecond(ctrl);
+  if (listRead == 0) listRead = enclosures->refresh(ctrl, form == Form::kPhyCounters);
+  if (listRead != 0) return report(listRead, "Failed to get Enclosure Info");
   if (all) {
     requested.erase(requested.begin());
     if (enclosures->getCount() == 0) return report(0, "No Enclosure Found!");
     for (std::uint8_t e = 0; e < enclosures->getCount(); ++e) {
       std::uint16_t id = 0;
-      enclosures->getEnclosureDeviceId(e, &id);
-      requested.push_back({id, true});
+      if (enclosures->getEnclosureDeviceId(e, &id) == 0) requested.push_back({id, true});
     }
   }
 
@@ -148,9 +149,10 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
     const int resolved = request.valid ? resolveEnclosureId(controller, &id) : 0;
     QdxExtEnclEntry* entry = nullptr;
     for (std::uint8_t e = 0; request.valid && e < enclosures->getSecondCount(); ++e) {
+      // Indexes within the list's count: both answer 0.
       std::uint16_t listed = 0;
       enclosures->getSecondEnclosureDeviceId(e, &listed);
-      if (listed == id) enclosures->getSecondEntry(e, &entry);
+      if (listed == id) (void)enclosures->getSecondEntry(e, &entry);
     }
     if (entry == nullptr) {
       json::Object row;

@@ -76,7 +76,7 @@ class ShowEncInfoCp : public RVCliRootCp {
   // 0 done, -1 the command was reported and ends, -2 a Detailed Status row
   // was added for this enclosure.
   [[nodiscard]] int addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& rows, RaidManager* manager);
-  int fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Object& detail, RaidManager* manager);
+  [[nodiscard]] int fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Object& detail, RaidManager* manager);
   [[nodiscard]] int addAllEnclosureRows(CpController* controller, json::Array& rows);
   static void fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint16_t enclosureId, int code,
                                     const std::string& text, json::Object& row);
@@ -105,9 +105,9 @@ class ShowEncInfoCp : public RVCliRootCp {
                         CpController* controller);
   [[nodiscard]] int GetEnclExStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size,
                           std::uint8_t* record, CpController* controller);
-  [[nodiscard]] int FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
+  int FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
                           const std::uint8_t* statusPage);
-  [[nodiscard]] int FillEnclStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
+  int FillEnclStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
                      const std::uint8_t* statusPage);
   static void showEnclStatusTables(const std::uint8_t* record, std::uint32_t size, json::Object& target);
   static void showEnclExStatusTables(const std::uint8_t* record, std::uint32_t size, json::Object& target);
@@ -123,12 +123,12 @@ class ShowEncInfoCp : public RVCliRootCp {
  private:
   // A report of a failing step: the command's document says Failure and
   // the command's status stays a failure.
-  [[nodiscard]] int reportFailureText(const std::string& text, int status = -1);
+  int reportFailureText(const std::string& text, int status = -1);
   // The PHY counters of one enclosure (the enclosure step).
   void addEnclosurePhyCounters(std::uint16_t enclosureId, int runningStatus, RaidManager* manager);
   // The drive-information record of a device through its model object.
   [[nodiscard]] static int readDeviceRecord(std::uint16_t deviceId, std::uint8_t* record512, RaidManager* manager);
-  int statusReport(const QdxExtEnclEntry& entry, bool extended, CpController* controller, json::Object* out,
+  [[nodiscard]] int statusReport(const QdxExtEnclEntry& entry, bool extended, CpController* controller, json::Object* out,
                    int* failure);
 
   bool failed_ = false;

@@ -189,7 +189,8 @@ int SwAliLogCp::printDeviceInformation(CpController* controller, std::uint8_t) {
       pad25(linkSpeedText(info[167]));
       emit("DDF State:           ");
       emit(interfaceText(static_cast<std::uint8_t>(info[189] >> 4)));
-      printDefectCounts(ctrl, deviceId);
+      // A disk that cannot answer shows "---" in place of its counts.
+      (void)printDefectCounts(ctrl, deviceId);
       const std::uint16_t blockSize = u16At(info + 404);
       emit("\nRaw size:          ");
       pad25(ctrlcmd::format("%lld MB", static_cast<long long>(blocksToMb(u64At(info + 232), blockSize))));

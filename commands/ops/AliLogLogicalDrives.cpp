@@ -63,11 +63,13 @@ std::uint64_t SwAliLogCp::blocksToMb(std::uint64_t blocks, std::uint16_t blockSi
 
 std::uint16_t SwAliLogCp::blockSizeOfVd(std::uint8_t targetId) {
   if (manager_ == nullptr) return 512;
+  // The size lines of the log count 512-byte blocks when the drives cannot
+  // tell their own.
   ArrayList<PhysicalDevice*> drives(32);
-  manager_->getPdsOfVd(&drives, targetId);
+  (void)manager_->getPdsOfVd(&drives, targetId);
   if (drives.getCount() == 0 || drives.get(0) == nullptr) return 512;
   std::uint16_t size = 512;
-  drives.get(0)->getLogicalSectorSize(&size);
+  if (drives.get(0)->getLogicalSectorSize(&size) != 0) return 512;
   return size;
 }
 
@@ -131,8 +133,9 @@ int SwAliLogCp::printVdArrays(CpController*, std::uint8_t targetId) {
         newline();
         for (std::uint32_t j = 0; j < drives->getCount(); ++j) {
           if (j % 16 != 0) newline();
+          // A list member: its record was read with the list.
           std::uint16_t deviceId = 0;
-          if (PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(j))) drive->getDeviceId(&deviceId);
+          if (PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(j))) (void)drive->getDeviceId(&deviceId);
           emit("Device IDs:     ");
           number(deviceId);
         }

@@ -208,7 +208,15 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
             addFlashDetailsRow(name, "VPD updated", 0, "-", "-");
           }
         }
-        if (fexp && status == 0 && resetNow) adapter->restartController(1);
+        // A reset that does not happen leaves the new firmware waiting: the
+        // flash did not do what was asked.
+        if (fexp && status == 0 && resetNow) {
+          status = adapter->restartController(1);
+          if (status != 0) {
+            description = getErrorText(status);
+            addFlashDetailsRow(name, "Controller reset failed", status, "-", "-");
+          }
+        }
       }
     }
   }

@@ -31,7 +31,7 @@ class CtGGFlashCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int readModuleVersion(Controller* controller);
-  int writeGaugeVpd(const std::uint8_t* vpd, std::uint32_t length, Controller* controller);
+  [[nodiscard]] int writeGaugeVpd(const std::uint8_t* vpd, std::uint32_t length, Controller* controller);
   void addFlashDetailsRow(const std::string& name, const std::string& status, int errorCode,
                           const std::string& imageVersion, const std::string& moduleVersion);
 

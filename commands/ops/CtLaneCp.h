@@ -29,9 +29,9 @@ class CtLaneCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int showLanes(CpController* controller);
-  int setLaneSpeed(CpController* controller);
+  [[nodiscard]] int setLaneSpeed(CpController* controller);
   [[nodiscard]] int setOneLane(Controller* controller, int lane, int code);
-  int sendLaneCommand(std::uint32_t opcode, std::uint8_t lane, std::uint8_t code, Controller* controller);
+  [[nodiscard]] int sendLaneCommand(std::uint32_t opcode, std::uint8_t lane, std::uint8_t code, Controller* controller);
   void buildLaneRow(const std::uint8_t* entry);
   void buildSetRow(int status, int lane, const std::string& speed, const std::string& message);
 

@@ -26,7 +26,7 @@ class CtModeMuxCp : public RVCliRootCp {
   void buildSetRow(int status, std::uint8_t ctrl, const std::string& text);
   // Appends the failure row already built to the status rows and makes them
   // the report's Detailed Status; answers the status.
-  [[nodiscard]] int failWith(int status);
+  int failWith(int status);
 
   json::Object row_;
   json::Array statusRows_;

@@ -102,15 +102,19 @@ std::size_t CtProfileCp::listProfiles(const std::uint8_t* buffer, std::size_t si
 std::uint8_t CtProfileCp::getProfileList(CpController* controller) {
   Adapter* adapter = nullptr;
   if (ops::managerAndAdapter(controller, nullptr, &adapter) != 0) return 255;
+  // A table that cannot be read is no controller without profiles: the
+  // read's status (its low byte, 255 for none) is the answer.
+  auto failure = [](int status) { return static_cast<std::uint8_t>((status & 0xFF) != 0 ? status & 0xFF : 255); };
   std::uint8_t head[kFirstRead] = {};
-  // A failed read leaves the buffer zeroed, which lists no profile.
-  adapter->setProfile(head, sizeof head);
+  int status = adapter->setProfile(head, sizeof head);
+  if (status != 0) return failure(status);
   std::uint16_t count = u16At(head + 6);
   if (count > kMaxEntries) count = kMaxEntries;
   const auto size = static_cast<std::uint16_t>(kHeaderSize + kEntryRoom * count);
   std::unique_ptr<std::uint8_t[]> list(new (std::nothrow) std::uint8_t[size]());
   if (!list) return 255;
-  adapter->setProfile(list.get(), size);
+  status = adapter->setProfile(list.get(), size);
+  if (status != 0) return failure(status);
   listProfiles(list.get(), size);
   return 0;
 }

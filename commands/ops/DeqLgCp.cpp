@@ -50,12 +50,14 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   RaidManager* manager = nullptr;
   Adapter* adapter = nullptr;
   if (ctrl != nullptr) manager = RaidManager::getInstance(ctrl);
+  int status = -1;
   if (manager != nullptr) {
-    manager->refresh();
-    manager->getAdapter(&adapter);
+    status = manager->refresh();
+    if (status == 0) status = manager->getAdapter(&adapter);
   }
+  if (status != 0 || adapter == nullptr) return report(status != 0 ? status : -1, "Failed to Communicate with the Controller");
   int supported = 0;
-  if (adapter == nullptr || adapter->isDequeueLogSupported(&supported) != 0 || supported != 1)
+  if (adapter->isDequeueLogSupported(&supported) != 0 || supported != 1)
     return report(-1, "This feature is not supported");
 
   // Every FILE item of the bag is visited: the last one wins.
@@ -68,7 +70,7 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   if (command == nullptr || command->getCommandId() != TOKEN_SHOW) return report(0, "");
 
   std::uint8_t header[kHeaderSize] = {};
-  int status = readTermLog(kHeaderSize, 0, 1, header, ctrl);
+  status = readTermLog(kHeaderSize, 0, 1, header, ctrl);
   if (status != 0) {
     report(1, kReadError);
     return status;

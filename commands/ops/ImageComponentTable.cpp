@@ -41,7 +41,8 @@ std::uint32_t u32At(const std::uint8_t* p) {
   return v;
 }
 
-void printLine(const std::string& text) { ctPrintText(text.c_str()); }
+// A failed copy-file write sets the output's failure flag, read at the end.
+void printLine(const std::string& text) { (void)ctPrintText(text.c_str()); }
 
 }  // namespace
 
@@ -87,26 +88,26 @@ std::uint8_t* ImageComponentTable::loadFile(const std::string& path) {
     printLine(ctrlcmd::format("Image file %s open failed \n\n", path.c_str()));
     return nullptr;
   }
-  io->seek(file, 0, -1);
-  const long size = io->tell(file);
-  io->seek(file, 0, -2);
+  // A file whose size or start cannot be sought is refused as one too large.
+  long size = io->seek(file, 0, -1) == 0 ? io->tell(file) : -1;
+  if (size > 0 && io->seek(file, 0, -2) != 0) size = -1;
   if (size <= 0 || static_cast<unsigned long>(size) > kMaxImageSize) {
     printLine(ctrlcmd::format("Could not allocate buffer of %u bytes \n\n", static_cast<unsigned>(size < 0 ? 0 : size)));
-    io->close(file);
+    (void)io->close(file);  // opened for reading only
     return nullptr;
   }
   std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
   if (!buffer) {
     printLine(ctrlcmd::format("Could not allocate buffer of %u bytes \n\n", static_cast<unsigned>(size)));
-    io->close(file);
+    (void)io->close(file);  // opened for reading only
     return nullptr;
   }
   if (io->read(buffer.get(), static_cast<std::size_t>(size), 1, file) != 1) {
     printLine("Could not read file into buffer \n");
-    io->close(file);
+    (void)io->close(file);  // opened for reading only
     return nullptr;
   }
-  io->close(file);
+  (void)io->close(file);  // opened for reading only
   image_ = std::move(buffer);
   imageSize_ = static_cast<std::uint32_t>(size);
   return image_.get();
@@ -175,7 +176,9 @@ int ImageComponentTable::flashComponent(const Entry& entry, Controller* controll
   const std::uint32_t size = u32At(entry.header + 24);
   if (!image_ || static_cast<std::uint64_t>(entry.componentPosition) + size > imageSize_) return -1;
   std::uint8_t* data = image_.get() + entry.componentPosition;
-  sendCommand(kFlashClose, 0, nullptr, controller, 0);
+  // A session an earlier run left open is closed first; with none open the
+  // close fails, which decides nothing: the open that follows is checked.
+  (void)sendCommand(kFlashClose, 0, nullptr, controller, 0);
   int status = sendCommand(kFlashOpen, size, nullptr, controller, 0);
   if (status != 0) return status;
   std::uint32_t offset = 0;
@@ -183,14 +186,14 @@ int ImageComponentTable::flashComponent(const Entry& entry, Controller* controll
     const std::uint32_t piece = size - offset < kMaxPiece ? size - offset : kMaxPiece;
     status = sendCommand(kFlashPiece, offset, data + offset, controller, piece);
     if (status != 0) {
-      sendCommand(kFlashClose, 0, nullptr, controller, 0);
+      (void)sendCommand(kFlashClose, 0, nullptr, controller, 0);  // best effort; the piece's failure is the answer
       return status;
     }
     offset += piece;
   }
   status = sendCommand(kFlashCommit, 0, nullptr, controller, 0);
   if (status != 0) {
-    sendCommand(kFlashClose, 0, nullptr, controller, 0);
+    (void)sendCommand(kFlashClose, 0, nullptr, controller, 0);  // best effort; the commit's failure is the answer
     return status;
   }
   return 0;

@@ -52,7 +52,7 @@ class ImageComponentTable {
   // Downloads one component through the flash commands 0x010F0100 to
   // 0x010F0400; 0 or the failing command's status.
   [[nodiscard]] int flashComponent(const Entry& entry, Controller* controller);
-  static int sendCommand(std::uint32_t opcode, std::uint32_t mbox0, void* data, Controller* controller,
+  [[nodiscard]] static int sendCommand(std::uint32_t opcode, std::uint32_t mbox0, void* data, Controller* controller,
                          std::uint32_t size);
 
   std::uint32_t count() const { return count_; }

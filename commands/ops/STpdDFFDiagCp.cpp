@@ -232,10 +232,18 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
     std::uint16_t enclosure = 0xFFFF, deviceId = 0;
     std::uint8_t slot = 0;
-    drive->getEnclosureDeviceId(&enclosure);
-    drive->getSlotNumber(&slot);
-    drive->getDeviceId(&deviceId);
     const std::string path = drivecmd::drivePath(ctrlIndex, drive);
+    // The commands below go to the device id read here.
+    int read = drive->getEnclosureDeviceId(&enclosure);
+    if (read == 0) read = drive->getSlotNumber(&slot);
+    if (read == 0) read = drive->getDeviceId(&deviceId);
+    if (read != 0) {
+      statusByte = 255;
+      addDriveStatusRow(path, "Operation failed", -1);
+      ended = read;
+      loopLeft = true;
+      break;
+    }
     std::string output = optionText(command, TOKEN_FILEPATH);
     std::uint16_t resolved = enclosure;
     if (int r = resolveEnclosureId(controller, &resolved); r != 0) {

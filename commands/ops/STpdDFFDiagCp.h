@@ -32,7 +32,7 @@ class STpdDFFDiagCp : public RVCliRootCp {
 
   // --- SCT transfers (ATA PASS-THROUGH (12)); the request's status ---
   [[nodiscard]] static int sendWriteSctCommand(Controller* controller, const std::uint8_t* sector, std::uint16_t deviceId);
-  static int readSctStatusCommand(Controller* controller, std::uint8_t* sector, std::uint16_t deviceId);
+  [[nodiscard]] static int readSctStatusCommand(Controller* controller, std::uint8_t* sector, std::uint16_t deviceId);
   [[nodiscard]] static int readSctDataCommand(Controller* controller, std::uint8_t* buffer, std::uint16_t sectors,
                                 std::uint16_t deviceId);
 
@@ -60,18 +60,18 @@ class STpdDFFDiagCp : public RVCliRootCp {
 
   // --- drive operations; 0, or non-zero when the operation failed ---
   [[nodiscard]] int queryPanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId);
-  int extractPanicHeader(Controller* controller, std::uint8_t* destination, std::uint32_t length,
+  [[nodiscard]] int extractPanicHeader(Controller* controller, std::uint8_t* destination, std::uint32_t length,
                          std::uint16_t deviceId);
   [[nodiscard]] int extractPanicLog(Controller* controller, const std::string& file, std::uint16_t deviceId, long long slot,
                       const std::string& drivePath);
   [[nodiscard]] int erasePanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId, long long slot);
-  int createPanicLog(Controller* controller, std::uint16_t deviceId);
+  [[nodiscard]] int createPanicLog(Controller* controller, std::uint16_t deviceId);
   // key16: the 16 key bytes; never printed, wiped by the caller.
   [[nodiscard]] int unlockDiagnostics(Controller* controller, std::uint16_t deviceId, const std::uint8_t* key16,
                         std::uint8_t level);
   [[nodiscard]] int dumpSmartLogDirectory(Controller* controller, const std::string& path, std::uint16_t deviceId);
-  int collectErrorLogs(std::string* path, std::uint16_t deviceId, PhysicalDevice* drive);
-  [[nodiscard]] int setResult(int status, const std::string& text);
+  [[nodiscard]] int collectErrorLogs(std::string* path, std::uint16_t deviceId, PhysicalDevice* drive);
+  int setResult(int status, const std::string& text);
 
  private:
   void print(const std::string& text);

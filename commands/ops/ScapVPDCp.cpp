@@ -68,15 +68,15 @@ int ScapVPDCp::process(CpController* controller, ParsedObject* parsed) {
     if (!hasFile) return 0;
     FileHandle* file = io->open(path.c_str(), "rb");
     if (file == nullptr) return setResult(-1, "Unable to open Command file");
-    io->seek(file, 0, -1);
-    const long length = io->tell(file);
-    io->seek(file, 0, -2);
+    // A file whose size or start cannot be sought is refused as empty.
+    long length = io->seek(file, 0, -1) == 0 ? io->tell(file) : -1;
+    if (length > 0 && io->seek(file, 0, -2) != 0) length = -1;
     // The page holds 256 bytes: a longer file is refused, not cut, and an
     // empty one would write nothing.
     std::uint8_t page[kPageSize] = {};
     const bool fits = length > 0 && static_cast<unsigned long>(length) <= kPageSize;
     const bool read = fits && io->read(page, static_cast<std::size_t>(length), 1, file) == 1;
-    io->close(file);
+    (void)io->close(file);  // opened for reading only
     if (length <= 0) return setResult(-1, "VPD file is empty");
     if (!fits) return setResult(-1, "VPD file is larger than the VPD page of 256 bytes");
     if (!read) return setResult(-1, "Unable to open Command file");

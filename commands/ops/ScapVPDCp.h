@@ -21,7 +21,7 @@ class ScapVPDCp : public RVCliRootCp {
 
  private:
   // Settles the description and hands status and text to setStatus.
-  [[nodiscard]] int setResult(int status, const std::string& text);
+  int setResult(int status, const std::string& text);
 
   bool failedBefore_ = false;
 };

@@ -23,7 +23,7 @@ class SetGetConfigCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int saveConfig(CpController* controller, CmdObject* command, std::string* message);
-  int restoreConfig(CpController* controller, CmdObject* command, std::string* message);
+  [[nodiscard]] int restoreConfig(CpController* controller, CmdObject* command, std::string* message);
   // The RAID manager (made the command's current one), refreshed: 0, or -1
   // after reporting or setting the message.
   [[nodiscard]] int prepare(CpController* controller, RaidManager** manager, std::string* message);

@@ -91,7 +91,8 @@ int STpdDFFDiagCp::readSctDataCommand(Controller* controller, std::uint8_t* buff
   return passThrough(controller, cdb, buffer, static_cast<std::uint32_t>(sectors) * kSector, kFromDrive, deviceId);
 }
 
-void STpdDFFDiagCp::print(const std::string& text) { ctPrintText(text.c_str()); }
+// A failed copy-file write sets the output's failure flag, read at the end.
+void STpdDFFDiagCp::print(const std::string& text) { (void)ctPrintText(text.c_str()); }
 
 void STpdDFFDiagCp::appendHexDump(const std::uint8_t* buffer, int width, std::uint32_t count) {
   text_ += ctrlcmd::format("%08x :", 0u);
@@ -149,7 +150,9 @@ void STpdDFFDiagCp::finishFileText() {
 }
 
 void STpdDFFDiagCp::flushText(const std::string& path, const char* consoleFormat) {
-  if (!path.empty()) appendTextToFile(path);
+  // A failed write marks the file failed (fileFailed_), which the drive's
+  // row reports.
+  if (!path.empty()) (void)appendTextToFile(path);
   else print(ctrlcmd::format(consoleFormat, text_.c_str()));
   text_.clear();
 }
@@ -260,8 +263,10 @@ int STpdDFFDiagCp::extractPanicHeader(Controller* controller, std::uint8_t* dest
     return status;
   }
   print("Extract panic header send command SUCCESS ");
+  // The status sector is read because the protocol asks for it between
+  // the command and its data; the data read that follows is checked.
   std::uint8_t sctStatus[kSector] = {};
-  readSctStatusCommand(controller, sctStatus, deviceId);
+  (void)readSctStatusCommand(controller, sctStatus, deviceId);
   std::uint8_t data[2 * kSector] = {};
   if (readSctDataCommand(controller, data, 2, deviceId) == -1) {
     print("Extract panic header data FAILED");
@@ -305,7 +310,7 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
     return status;
   }
   std::uint8_t sctStatus[kSector] = {};
-  readSctStatusCommand(controller, sctStatus, deviceId);
+  (void)readSctStatusCommand(controller, sctStatus, deviceId);  // as above: the data reads are checked
   std::uint64_t written = 0;
   int failedReads = 0;
   bool complete = true;

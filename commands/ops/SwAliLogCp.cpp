@@ -90,17 +90,20 @@ int SwAliLogCp::process(CpController* controller, ParsedObject* parsed) {
     report(-1, "Failed to get ALILog Information.");
     return status;
   }
-  ctrlcmd::sendDcmd(ctrl, kCtrlTime, 0, ctrlTime_, sizeof ctrlTime_);
+  // Optional sections: a record that cannot be read stays zeroed, which
+  // its lines show as such.
+  (void)ctrlcmd::sendDcmd(ctrl, kCtrlTime, 0, ctrlTime_, sizeof ctrlTime_);
   std::memset(bbuDesign_, 0, sizeof bbuDesign_);
-  ctrlcmd::sendDcmd(ctrl, kBbuDesign, 0, bbuDesign_, sizeof bbuDesign_);
+  (void)ctrlcmd::sendDcmd(ctrl, kBbuDesign, 0, bbuDesign_, sizeof bbuDesign_);
   CmdObject* command = ops::commandOf(parsed);
   const std::uint8_t index = command != nullptr ? command->getControllerIndex() : ops::controllerIndexOf(ctrl);
   return printAliLog(controller, index);
 }
 
 int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
-  ctPrintText("\n      SAS RAID Management Tool Command Line Utilities \n");
-  ctPrintText("     ===================================================");
+  // A failed copy-file write sets the output's failure flag, read at the end.
+  (void)ctPrintText("\n      SAS RAID Management Tool Command Line Utilities \n");
+  (void)ctPrintText("     ===================================================");
   newline();
   newline();
   printMessage(0x12, ctrlIndex);

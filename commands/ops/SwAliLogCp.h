@@ -49,12 +49,12 @@ class SwAliLogCp : public RVCliRootCp {
 
   // --- the other sections; 0 or the first failing status ---
   [[nodiscard]] int printDeviceInformation(CpController* controller, std::uint8_t ctrlIndex);
-  int printDefectCounts(Controller* controller, std::uint16_t deviceId);
+  [[nodiscard]] int printDefectCounts(Controller* controller, std::uint16_t deviceId);
   [[nodiscard]] int printLogicalDrives(CpController* controller, std::uint8_t ctrlIndex);
   int printRedundantSpace(CpController* controller, const std::uint8_t* ldInfo);
   [[nodiscard]] int printVdArrays(CpController* controller, std::uint8_t targetId);
-  int printEventHistory(CpController* controller);
-  [[nodiscard]] static int formatEventTime(std::uint32_t stamp, std::string* out);
+  [[nodiscard]] int printEventHistory(CpController* controller);
+  static int formatEventTime(std::uint32_t stamp, std::string* out);
   static bool isLeapYear(int year);
   // One line of the event history for a 256-byte event record.
   static std::string eventLine(const std::uint8_t* event, std::uint32_t sequence);

@@ -149,7 +149,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
     FileIO* io;
     FileHandle*& file;
     ~Closer() {
-      if (file != nullptr) io->close(file);
+      if (file != nullptr) (void)io->close(file);  // opened for reading only
     }
   } closer{io, file};
 
@@ -185,12 +185,14 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   const std::uint32_t flashSize = static_cast<std::uint32_t>(size);
-  sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  // A session an earlier run left open is closed first; with none open the
+  // close fails, which decides nothing: the open that follows is checked.
+  (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     status = sendFlashDcmd(kFlashOpen, flashSize, nullptr, 0, controller);
     if (status == 0) break;
     systemtext::console("Controller FLASH Open Failed. Retrying...\n");
-    system_->sleep(kOpenPause);
+    (void)system_->sleep(kOpenPause);  // a pause cut short only asks again sooner
   }
   if (status != 0) {
     switch (status) {
@@ -205,7 +207,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
 
   bool readFailed = false;
   const int sent = transfer(controller, file, flashSize, &readFailed);
-  io->close(file);
+  (void)io->close(file);  // opened for reading only
   file = nullptr;
   if (sent != 0) {
     if (!readFailed) report(sent, "Failed to Download Flash. Stop!!!");
@@ -216,20 +218,21 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
 
   std::vector<std::uint8_t> fresh(sizeof(QdxCtrlInfo), 0);
   status = sendFlashDcmd(kCtrlInfo, 0, fresh.data(), static_cast<std::uint32_t>(fresh.size()), controller);
+  // The flash session is not left open behind a failure; the close is
+  // best effort, the failure reported is the run's.
   if (status != 0) {
-    // The flash session is not left open behind a failure.
-    sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+    (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
     return report(status, "Failed to get controller information");
   }
   systemtext::console(systemtext::message(0x3180D));
 
   if (force && !forcedFlashSupported(fresh.data())) {
-    sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+    (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
     return report(-1, "FW force flash is not supported");
   }
   if (resetNow) {
     if (!onlineUpdateSupported(fresh.data())) {
-      sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+      (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
       return report(-1, "Online FW update not supported");
     }
     // A failed online activation is the last command sent: no close
@@ -250,7 +253,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
     status = sendFlashDcmd(kFlashFlash, force ? 0x100u : 0u, nullptr, 0, controller);
     if (status != 0) {
       if (status == kStatusImageNotSupported) {
-        sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+        (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
         return report(status, systemtext::format("Flash image is not supported %s\n",
                                                  force ? "" : ", Try force."));
       }

@@ -15,6 +15,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "model/system/System.h"
+#include "commands/drive/DriveCommandSupport.h"
 #include "commands/drive/DrvOrEncFWDwnldCp.h"
 #include "commands/system/CtFlshCp.h"
 #include "commands/system/SinglePushDriveOps.h"
@@ -68,15 +69,6 @@ class ControllerDriveOps final : public SinglePushDriveOps {
 
 ControllerDriveOps controllerDriveOps;
 SinglePushDriveOps* installedOps = &controllerDriveOps;
-
-std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* pd) {
-  std::uint16_t enclosure = 0xFFFF;
-  std::uint8_t slot = 0;
-  pd->getEnclosureDeviceId(&enclosure);
-  pd->getSlotNumber(&slot);
-  if (enclosure == 0xFFFF) return systemtext::format("/c%d/s%d", controllerIndex, slot);
-  return systemtext::format("/c%d/e%d/s%d", controllerIndex, enclosure, slot);
-}
 
 }  // namespace
 
@@ -165,28 +157,45 @@ int CtFlshCp::updateDrivesFromImage(CpController* controller, const std::uint8_t
   int status = 0;
   for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     PhysicalDevice* pd = drives->get(i);
+    const std::string path = drivecmd::drivePath(getControllerIndex(), pd);
+    // A drive that cannot be read is not passed over as one without the
+    // flash module: its row fails and nothing is sent to it.
     std::uint8_t media = 0;
-    if (pd->getMediaType(&media) != 0 || media != kFlashModule) continue;
+    if (const int read = pd->getMediaType(&media); read != 0) {
+      addDriveStatusRow(path, "Failed to get device type.", read);
+      status = read;
+      continue;
+    }
+    if (media != kFlashModule) continue;
     for (int attempt = 1;; ++attempt) {
-      const std::string path = drivePath(getControllerIndex(), pd);
       systemtext::console("Starting microcode update .....please wait...");
       std::uint16_t id = 0;
-      pd->getDeviceId(&id);
+      std::uint8_t bridge = 0;
+      int read = pd->getDeviceId(&id);
+      if (read == 0) read = pd->isBehindSataBridge(&bridge);
+      if (read != 0) {
+        addDriveStatusRow(path, "Failed to get device ID.", read);
+        status = read;
+        break;
+      }
       auto found = updated->find(id);
       if (found == updated->end()) {
         addDriveStatusRow(path, "Unable to find PD Firmware download status", -1);
         return -1;
       }
       if (found->second == 1) break;
-      std::uint8_t bridge = 0;
-      pd->isBehindSataBridge(&bridge);
       std::uint8_t blocked = 1;
-      for (int tries = 0; tries < kBlockedTries; ++tries) {
+      for (int tries = 0; tries < kBlockedTries && read == 0; ++tries) {
         blocked = 1;
-        pd->isMicrocodeUpdateBlocked(&blocked);
-        if (blocked == 0) break;
+        read = pd->isMicrocodeUpdateBlocked(&blocked);
+        if (read != 0 || blocked == 0) break;
         systemtext::console("MicroCode Update Operation not allowed. Retrying...");
-        system_->sleep(kPause);
+        (void)system_->sleep(kPause);  // a pause cut short only asks again sooner
+      }
+      if (read != 0) {
+        addDriveStatusRow(path, drivecmd::errorText(read), read);
+        status = read;
+        break;
       }
       if (blocked != 0) {
         addDriveStatusRow(path, "Operation not allowed.", -1);
@@ -211,8 +220,9 @@ int CtFlshCp::updateDrivesFromImage(CpController* controller, const std::uint8_t
           break;
         }
       }
+      // Best effort on the way out: the download's own failure is the row's.
       auto putBack = [&]() {
-        if (changed != 0) driveOps_->restoreSsdOemIds(controller, id, mainId, subId);
+        if (changed != 0) (void)driveOps_->restoreSsdOemIds(controller, id, mainId, subId);
       };
       if (interfaceType != kSas && interfaceType != kSata) {
         addDriveStatusRow(path, systemtext::format("DFF interface <%d> not supported.", interfaceType), -1);
@@ -257,7 +267,7 @@ int CtFlshCp::updateDrivesFromImage(CpController* controller, const std::uint8_t
         putBack();
         if (status == kStatusMicrocodeBusy && attempt < kBusyAttempts) {
           systemtext::console("MicroCode Update is already in progress. Please wait...");
-          system_->sleep(kPause);
+          (void)system_->sleep(kPause);
           continue;
         }
         break;

@@ -83,7 +83,7 @@ long CtFlshCp::getImageSize(const char* path) {
   if (file == nullptr) return -1;
   long size = -1;
   if (io->seek(file, 0, 2) == 0) size = io->tell(file);
-  io->close(file);
+  (void)io->close(file);  // opened for reading only
   return size;
 }
 
@@ -220,11 +220,20 @@ int CtFlshCp::runVersionTests(CpController* controller, Adapter* adapter, const 
   }
   if (oemId == 2) cpld = nullptr;
 
+  // Unread, the check of the image's CPLD would be passed over.
   std::uint8_t cpldUpdate = 0;
-  adapter->isCpldUpdateSupported(&cpldUpdate);
+  int read = adapter->isCpldUpdateSupported(&cpldUpdate);
+  if (read != 0) {
+    *text = "Failed to get controller information";
+    return read;
+  }
   if (cpldPresent && cpldUpdate != 0) {
     std::uint32_t upgradable = 0;
-    adapter->isCpldUpgradable(&upgradable);
+    read = adapter->isCpldUpgradable(&upgradable);
+    if (read != 0) {
+      *text = "Failed to get controller information";
+      return read;
+    }
     if (upgradable == 0) {
       *text = "UpgradableCPLD is not supported on this controller";
       return -1;

@@ -155,11 +155,13 @@ int ScrtyCp::process(CpController* controller, ParsedObject* parsed) {
   int status = 0;
   switch (command->getCommandId()) {
     case TOKEN_SET: {
+      // Unread, a key already held would not stop a new one: nothing is sent.
       std::uint8_t supported = 0;
-      status = adapter->isSecuritySupported(&supported);
-      if (supported == 0) return earlyStop(0, "Set Security", "Security Not Enabled", status);
       std::uint8_t assigned = 0;
-      adapter->isLockKeyAssigned(&assigned);
+      status = adapter->isSecuritySupported(&supported);
+      if (status == 0 && supported != 0) status = adapter->isLockKeyAssigned(&assigned);
+      if (status != 0) return earlyStop(status, "Set Security", getErrorText(status), status);
+      if (supported == 0) return earlyStop(0, "Set Security", "Security Not Enabled", status);
       if (oldSecurityKey().empty() && assigned != 0 && keyId().empty()) {
         return earlyStop(0, "Set Security", "FW Already Has Key", status);
       }
@@ -184,10 +186,11 @@ int ScrtyCp::process(CpController* controller, ParsedObject* parsed) {
     }
     case TOKEN_DELETE: {
       std::uint8_t supported = 0;
-      adapter->isSecuritySupported(&supported);
-      if (supported == 0) return earlyStop(0, "delete Key", "Security Not Enabled", -1);
       std::uint8_t assigned = 0;
-      adapter->isLockKeyAssigned(&assigned);
+      status = adapter->isSecuritySupported(&supported);
+      if (status == 0 && supported != 0) status = adapter->isLockKeyAssigned(&assigned);
+      if (status != 0) return earlyStop(status, "delete Key", getErrorText(status), status);
+      if (supported == 0) return earlyStop(0, "delete Key", "Security Not Enabled", -1);
       if (assigned != 0) {
         status = adapter->destroyLockKey();
         addSecurityRow(status, "delete Key", status != 0 ? getErrorText(status) : "Success", status != 0);

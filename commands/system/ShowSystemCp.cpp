@@ -232,7 +232,7 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
   itcmd::AdapterRef adapter;
   if (!itcmd::adapterOf(controller, &adapter)) return 0;
   std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
-  itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data());
+  if (const int status = itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data())) return status;
   row["Ctl"] = number(static_cast<std::uint8_t>(controller->getController()->getControllerId()->getIndex()));
   row["Model"] = text(itcmd::fieldText(info.data(), 1344, 80));
   const std::uint16_t deviceId = itcmd::u16At(info.data(), 2);
@@ -246,7 +246,7 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
   row["SubVendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 4), 1);
   row["SubDevId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 6), 1);
   std::uint8_t pci[itcmd::kPciInfoSize] = {};
-  if (itcmd::getItPciInfo(adapter.type, adapter.libCtrlId, pci) != 0) std::fill(std::begin(pci), std::end(pci), 0);
+  if (const int status = itcmd::getItPciInfo(adapter.type, adapter.libCtrlId, pci)) return status;
   row["PCI Address"] =
       text(systemtext::format("00:%02x:%02x:%02x", static_cast<unsigned>(itcmd::u32At(pci, 0)), pci[4], pci[5]));
   return 0;
@@ -267,7 +267,15 @@ int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Arr
   if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row);
   else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row);
   else return 0;
-  if (status == 0 && !row.isEmpty()) rows.insert(row);
+  // One whose values cannot be read keeps its place the same way, with
+  // none of the values read so far.
+  if (status != 0 && id != nullptr) {
+    json::Object unread;
+    unread["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
+    rows.insert(unread);
+  } else if (status == 0 && !row.isEmpty()) {
+    rows.insert(row);
+  }
   return status;
 }
 

@@ -56,13 +56,13 @@ class ShowSystemCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int showSystemSummary(int count);
-  int showSystemDetails(int count);
+  [[nodiscard]] int showSystemDetails(int count);
   [[nodiscard]] int showControllerCount(int count);
-  int addHostInfo(json::Object& out, int count);
+  [[nodiscard]] int addHostInfo(json::Object& out, int count);
   // Builds the RAID controller's overview row; 0, or the status of the
   // first query that failed (the row is then left out).
   [[nodiscard]] int fillRaidControllerRow(CpController* controller, json::Object& row);
-  int addControllerRow(int type, CpController* controller, json::Array& rows);
+  [[nodiscard]] int addControllerRow(int type, CpController* controller, json::Array& rows);
   [[nodiscard]] int addNeedAttentionDrives(json::Object& out);
   // The overview row of an IR or IT adapter; always 0.
   [[nodiscard]] int fillItControllerRow(CpController* controller, json::Object& row);

@@ -39,7 +39,7 @@ long ShowSystemCp::getImageFileSize(const std::string& path) {
   if (file == nullptr) return -1;
   long size = -1;
   if (io->seek(file, 0, 2) == 0) size = io->tell(file);
-  io->close(file);
+  (void)io->close(file);  // opened for reading only
   return size;
 }
 
@@ -53,19 +53,19 @@ bool ShowSystemCp::readImageFile(const std::string& path, std::unique_ptr<std::u
   const long again = getImageFileSize(path);
   if (size < 0 || again < 0 || size != again || size > 0xFFFFFFFFL ||
       (static_cast<unsigned long>(again) & 0xFFFFu) != 0 || io->seek(file, 0, 0) != 0) {
-    io->close(file);
+    (void)io->close(file);  // opened for reading only
     return false;
   }
   image->reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size) + 1]);
   if (*image == nullptr) {
     systemtext::console(systemtext::format("Could not allocate buffer of %u bytes \n\n",
                                            static_cast<unsigned>(size)));
-    io->close(file);
+    (void)io->close(file);  // opened for reading only
     return false;
   }
   *imageSize = static_cast<std::uint32_t>(size);
   const bool complete = size == 0 || io->read(image->get(), static_cast<std::size_t>(size), 1, file) == 1;
-  io->close(file);
+  (void)io->close(file);  // opened for reading only
   if (!complete) image->reset();
   return complete;
 }

@@ -151,7 +151,7 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
   // The presence query leaves its answer unset when the status read failed
   // for another reason than a missing battery: the command cannot go on.
   std::uint8_t present = 0xFF;
-  adapter->isBbuHardwarePresent(&present);
+  (void)adapter->isBbuHardwarePresent(&present);  // an unset answer is refused below
   if (present == 0) return report(-1, moduleObject ? "Sorvanique not present" : "BBU not present");
   if (present != 1) return report(-1, "Get BBU Status Failed");
 

@@ -113,9 +113,8 @@ int SwBbuCp::failureExit(int status, const std::string& message) {
 }
 
 int SwBbuCp::getOemId(std::uint32_t* out) {
-  std::uint32_t id = 0;
-  if (adapter != nullptr && adapter->getOem(&id) == 0) *out = id;
-  return 0;
+  if (adapter == nullptr) return -1;
+  return adapter->getOem(out);
 }
 
 int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
@@ -132,8 +131,8 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   int status = manager->refresh();
   if (status == 0) status = manager->getAdapter(&adapter);
   if (status == 0 && adapter == nullptr) status = -1;
+  if (status == 0) status = getOemId(&oemId);  // the edition's texts are read from it
   if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
-  getOemId(&oemId);
 
   KeyValueLookup lookup(command->getKeyValues());
   const bool moduleObject = lookup.getKeyCount(TOKEN_OBJ_QV) > 0;

@@ -42,22 +42,22 @@ class SwBbuCp : public RVCliRootCp {
   [[nodiscard]] int sendBbuCommand(std::uint32_t opcode, void* data, CpController* controller);
 
   // ---- reports ----
-  [[nodiscard]] int showStatus(CpController* controller);
+  int showStatus(CpController* controller);
   void buildStatusSections(Controller* controller);
-  [[nodiscard]] int showCapacity();
-  int showModes(CpController* controller);
+  int showCapacity();
+  [[nodiscard]] int showModes(CpController* controller);
   // Reads the battery mode list (entries beyond what was fetched are never
   // read); 0 or the failing status.
   [[nodiscard]] static int getModeList(CpController* controller, std::vector<QdxBbuModeEntry>* out);
   void buildModesSection(const std::vector<QdxBbuModeEntry>& modes);
-  [[nodiscard]] int showLearn(CpController* controller);
+  int showLearn(CpController* controller);
   int showDesignInfo();
   void buildDesignInfoSection();
-  [[nodiscard]] int showProperties();
+  int showProperties();
   void buildPropertiesSection();
   void addCapacityRows();
   [[nodiscard]] int showGasGauge(Controller* controller, CmdObject* command);
-  int buildGasGaugeSection(Controller* controller, CmdObject* command);
+  [[nodiscard]] int buildGasGaugeSection(Controller* controller, CmdObject* command);
 
   // The battery summary row (section "BBU_Info" or "Sorvanique_Info" of
   // target); works on a fresh processor. The status of the last query.
@@ -75,7 +75,7 @@ class SwBbuCp : public RVCliRootCp {
   static const char* batteryTypeName(std::uint8_t type);
 
  private:
-  [[nodiscard]] int failureExit(int status, const std::string& message);
+  int failureExit(int status, const std::string& message);
   // Puts the collected rows under the name and starts a new section.
   void emitSection(const std::string& name);
   void appendRow() { propertyRows.insert(propertyRow); }

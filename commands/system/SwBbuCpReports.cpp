@@ -166,8 +166,7 @@ void SwBbuCp::buildPropertiesSection() {
 
 void SwBbuCp::addCapacityRows() {
   propertyRows.clear();
-  std::uint32_t oem = 0;
-  getOemId(&oem);
+  const std::uint32_t oem = oemId;  // read when the command began
   const QdxBbuCapacityInfo& c = capacityInfo;
   auto minutes = [](std::uint16_t value) {
     return value == 0xFFFF ? std::string("Battery is not being charged") : format("%d min", value);

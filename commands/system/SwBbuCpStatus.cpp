@@ -187,8 +187,7 @@ void SwBbuCp::buildStatusSections(Controller*) {
     appendRow();
   }
   if (!isSorvanique) {
-    std::uint32_t oem = 0;
-    getOemId(&oem);
+    const std::uint32_t oem = oemId;  // read when the command began
     const std::uint8_t hours = bbuStatus.backupChargeHours;
     const std::string value = oem == 6 && hours == 0 ? std::string("N/A")
                               : hours > 48           ? std::string("48 hours +")

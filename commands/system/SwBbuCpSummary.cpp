@@ -51,9 +51,9 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   int status = manager->refresh();
   if (status == 0) status = manager->getAdapter(&adapter);
   if (status == 0 && adapter == nullptr) status = -1;
+  if (status == 0) status = getOemId(&oemId);
   if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
-  std::uint32_t oem = 0;
-  getOemId(&oem);
+  const std::uint32_t oem = oemId;
 
   QdxBbuStatus batteryStatus{};
   status = sendBbuCommand(0x05010000, &batteryStatus, controller);

@@ -467,7 +467,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
 
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
   int writeStatus = 0;
   say(file, message(0x12, getControllerIndex()), &writeStatus);

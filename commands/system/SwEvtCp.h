@@ -34,7 +34,7 @@ class SwEvtCp : public RVCliRootCp {
   // event in its long form) or as the event file holds it.
   static std::string eventText(const VZ_EVT_DETAIL& event, bool consoleForm);
   // Prints the event (always 0); in JSON output the text joins the report.
-  [[nodiscard]] int printEvent(const VZ_EVT_DETAIL& event);
+  int printEvent(const VZ_EVT_DETAIL& event);
   // Appends the event's text to the file; -1 when the write fails.
   [[nodiscard]] int writeEvent(const VZ_EVT_DETAIL& event, ReplacementFile* file);
 
@@ -58,11 +58,11 @@ class SwEvtCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int deleteEvents(CpController* controller);
-  int getEventLogInfo(CpController* controller, VZ_EVT_LOG_INFO* out);
+  [[nodiscard]] int getEventLogInfo(CpController* controller, VZ_EVT_LOG_INFO* out);
   [[nodiscard]] int handleSuboption(CpController* controller, CmdObject* command, int kind);
-  int getLatestEvents(CpController* controller, CmdObject* command);
+  [[nodiscard]] int getLatestEvents(CpController* controller, CmdObject* command);
   [[nodiscard]] int handleGetCCInconSuboption(CpController* controller, CmdObject* command);
-  int getPdEventLog(CpController* controller, CmdObject* command);
+  [[nodiscard]] int getPdEventLog(CpController* controller, CmdObject* command);
 
   // The adapter of the controller, or null (after the messages the latest
   // and ccincon forms print when printMessages is set).
@@ -86,7 +86,7 @@ class SwEvtCp : public RVCliRootCp {
 
   void addResultRow(int status, const std::string& method, const std::string& failureText,
                     const std::string& successText);
-  [[nodiscard]] int finish(int status);
+  int finish(int status);
 
   // The media-error log's state, reset by every process.
   std::uint8_t lastDayOnly_ = 0;

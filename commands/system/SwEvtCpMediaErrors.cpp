@@ -153,8 +153,9 @@ int SwEvtCp::getPdEventLog(CpController* controller, CmdObject* command) {
 
   Adapter* adapter = adapterOf(controller, false);
   if (adapter == nullptr) return -1;
+  // The events are matched to the controller by this address.
   std::uint32_t low = 0, high = 0;
-  adapter->getMfcDefaultsPrefix(&low, &high);
+  if (const int read = adapter->getMfcDefaultsPrefix(&low, &high)) return read;
   sasAddress_ = (static_cast<std::uint64_t>(high) << 32) | low;
 
   // The lines join the file only when the run succeeded: written to a copy
@@ -170,7 +171,7 @@ int SwEvtCp::getPdEventLog(CpController* controller, CmdObject* command) {
     if (old == nullptr && errno != ENOENT) return -2;
     if (old != nullptr) {
       const int check = checkMediaErrorFile(old);
-      io->close(old);
+      (void)io->close(old);  // opened for reading only
       if (check != 0) return check;
     }
   }

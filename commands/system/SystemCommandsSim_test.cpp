@@ -564,15 +564,19 @@ TEST_F(SystemCommands, DriveImagesOfTheControllerImageGoToItsFlashModules) {
 // ---- system summary ----
 
 TEST_F(SystemCommands, AnEarlierControllersFailureIsNotHiddenByALaterSuccess) {
-  // The first controller's properties cannot be read: its row is left out.
+  // The first controller's properties cannot be read: its row keeps its
+  // place with its number alone, none of the values read before the
+  // failure.
   hook({{"opcode", "0x01020100"}, {"status", 11}, {"controller", 1}});
   int status = 0;
   ordered_json doc = runOne(command(TOKEN_SHOW, TOKEN_CPID_SYSTEM_SHOW, 255, {}), &status);
   EXPECT_NE(status, 0);
   EXPECT_EQ(doc["Command Status"]["Status Code"], 11);
   EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
-  ASSERT_EQ(doc["Response Data"]["System Overview"].size(), 1u);
-  EXPECT_EQ(doc["Response Data"]["System Overview"][0]["Ctl"], 1);
+  const ordered_json& rows = doc["Response Data"]["System Overview"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], ordered_json({{"Ctl", 0}}));
+  EXPECT_EQ(rows[1]["Ctl"], 1);
 }
 
 // The library's initialisation could not ask the drivers (the state could

@@ -293,7 +293,7 @@ class MediaErrorFile : public ::testing::Test {
     FileHandle* file = FileIO::getInstance()->openNoFollow(path_.c_str(), "a+");
     EXPECT_NE(file, nullptr);
     const int result = cp.checkMediaErrorFile(file);
-    FileIO::getInstance()->close(file);
+    EXPECT_EQ(FileIO::getInstance()->close(file), 0);
     return result;
   }
   std::string path_;
@@ -361,7 +361,7 @@ class ImageFile : public ::testing::Test {
     cp.setFirmwareType(firmwareType);
     FileHandle* file = FileIO::getInstance()->open(path_.c_str(), "rb");
     const int result = cp.loadFlashHeaders(file, CtFlshCp::getImageSize(path_.c_str()));
-    FileIO::getInstance()->close(file);
+    EXPECT_EQ(FileIO::getInstance()->close(file), 0);
     if (result != 0) return "invalid";
     std::string names;
     for (std::uint16_t i = 0; i < cp.getHeaders()->getCount(); ++i) names += flashimage::nameText(*cp.getHeaders()->get(i)) + "|";
@@ -419,7 +419,7 @@ TEST_F(ImageFile, AKindLookupLeavesABlockWholeAtItsFirstMatch) {
   long position = -1;
   _FLASH_HDR* app = CtFlshCp::readComponentHeader(file, static_cast<long>(image.size()), 0,
                                                   static_cast<long>(image.size()), flashimage::kApp, &position);
-  FileIO::getInstance()->close(file);
+  EXPECT_EQ(FileIO::getInstance()->close(file), 0);
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(position, 65536 + 0x20);
   delete app;

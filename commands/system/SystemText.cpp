@@ -58,7 +58,8 @@ void console(const std::string& text) {
     std::fflush(stderr);
     return;
   }
-  CtPrint::getInstance()->print(text.c_str(), false);
+  // A failed copy-file write sets the output's failure flag, read at the end.
+  (void)CtPrint::getInstance()->print(text.c_str(), false);
 }
 
 [[nodiscard]] int emit(ReplacementFile* file, const std::string& text) {

@@ -162,15 +162,19 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (!checkDriveList(&options)) return setResult(-1, "Invalid PDs specified");
   RaidManager* manager = currentRaidManager;
   if (manager == nullptr) return setResult(-1, "");
-  manager->refresh();
+  int status = manager->refresh();
+  if (status != 0) return setResult(status, "");
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "");
+  // The edition decides which write-cache words are accepted and the
+  // drive-cache policy of flash drives.
   oemId_ = 0;
-  a->getOem(&oemId_);
+  status = a->getOem(&oemId_);
+  if (status != 0) return setResult(status, "");
   const bool dff = a->isDffSupported() == 1;
   if (!dff && (has(options, kKeyEcCache) || has(options, kKeyBootVolSize) || has(options, kKeySlice)))
     return setResult(-1, "Unsupported command");
-  int status = validateOptions(cmd);
+  status = validateOptions(cmd);
   if (status != 0) return status;
 #if QOV_OLDER_BUILD
   if (has(options, TOKEN_OBJ_EPD)) {
@@ -193,7 +197,8 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
 
   std::uint8_t vdCount = 0, maxLds = 0;
   if (manager->getVdCount(&vdCount) != 0) return setResult(-1, "");
-  a->getMaxLdCount(&maxLds);
+  status = a->getMaxLdCount(&maxLds);
+  if (status != 0) return setResult(status, "");
   if (bootVolume && vdCount + 1 == maxLds)
     return setResult(-1, "BootVolume creation Failed.Reached maximum supported virtual disks.");
   std::uint8_t uneven = 0, pi = 0;
@@ -206,7 +211,8 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   const int sizeCount = options.getKeyCount(kKeySize);
   if (sizeCount > 0 && arrayCount_ >= 2) {
     std::uint8_t slicing = 0;
-    a->isSpannedArraySlicingSupported(&slicing);
+    status = a->isSpannedArraySlicingSupported(&slicing);
+    if (status != 0) return setResult(status, "");
     if (slicing == 0) return setResult(3, "Slicing not allowed");
   }
   if (allPdsFlash_ != 0 && (powerSavePolicy_ == 2 || powerSavePolicy_ == 6))
@@ -273,7 +279,12 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   const int loops = sizeCount > 0 ? sizeCount : 1;
   for (int i = first; i < loops && !stop; ++i) {
     if (i > 0) {
-      manager->refresh();
+      // The next drive lists are read from the refreshed snapshot.
+      const int refreshed = manager->refresh();
+      if (refreshed != 0) {
+        note(refreshed);
+        break;
+      }
       if (created != nullptr && afterVd != 255) afterVd = static_cast<std::uint8_t>(created->getTargetId() & 0xFF);
       const int lists = buildDriveLists(controller, cmd);
       if (lists != 0) {
@@ -326,8 +337,8 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
       delete created;
       return status;
     }
-    manager->refresh();
-    status = buildDriveLists(controller, cmd);
+    status = manager->refresh();
+    if (status == 0) status = buildDriveLists(controller, cmd);
     if (status != 0) {
       delete created;
       return setResult(status, "");

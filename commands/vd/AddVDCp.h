@@ -56,23 +56,23 @@ class AddVDCp : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
   // Records the command's status and description; returns status.
-  [[nodiscard]] int setResult(int status, const std::string& text);
-  int validateOptions(CmdObject* command);
+  int setResult(int status, const std::string& text);
+  [[nodiscard]] int validateOptions(CmdObject* command);
   [[nodiscard]] int buildDriveLists(CpController* controller, CmdObject* command);
-  int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
+  [[nodiscard]] int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
   // Refuses a dedicated spare that is also a drive of the new arrays, before
   // anything is sent; 0 when none is.
   [[nodiscard]] int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
-  int createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command);
+  [[nodiscard]] int createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command);
   [[nodiscard]] int spinUpDrives(DriveLists* lists);
-  int createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,
+  [[nodiscard]] int createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,
                           std::uint8_t afterVd, CmdObject* command);
   [[nodiscard]] int addSscVd(CpController* controller, CmdObject* command);
-  int createSscVdOnFreshPds(CpController* controller, CmdObject* command);
+  [[nodiscard]] int createSscVdOnFreshPds(CpController* controller, CmdObject* command);
   [[nodiscard]] int createSscVdOnFreeSpace(CpController* controller, CmdObject* command, DiskGroup* group);
-  int addVdEach(CpController* controller, CmdObject* command);
+  [[nodiscard]] int addVdEach(CpController* controller, CmdObject* command);
   [[nodiscard]] int associateVdWithSsc(CpController* controller, int targetId);
-  int setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller, std::uint8_t cacheNumber);
+  [[nodiscard]] int setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller, std::uint8_t cacheNumber);
   static void fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
                               const std::string& message, json::Object& row);
   static bool isRaid1EcRequested(CmdObject* command);
@@ -86,7 +86,7 @@ class AddVDCp : public RVCliRootCp {
   static void replaceSizeText(CmdObject* command, int key, int n, std::uint64_t blocks);
   // Reads and writes back the association list of a flash-cache drive.
   [[nodiscard]] int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
-  int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
+  [[nodiscard]] int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
   void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
   // The failed row of the dedicated spares, under the first size.
   void addSpareRow(CmdObject* command, int status);

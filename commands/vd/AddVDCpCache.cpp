@@ -79,18 +79,20 @@ int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId
 int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
   RaidManager* manager = currentRaidManager;
   if (manager == nullptr) return setResult(-1, "Cannot Find any Controller");
-  manager->refresh();
+  int status = manager->refresh();
+  if (status != 0) return setResult(status, "");
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t available = 0, full = 0, association = 0;
-  a->getSscCapacityState(&available, &full);
+  status = a->getSscCapacityState(&available, &full);
+  if (status != 0) return setResult(status, "");
   if (available == 0) return setResult(-1, "Controller has no Tervalune support");
   if (a->isSscAssociationSupported(&association) != 0 || association != 1)
     return setResult(-1, "Controller doesn't support manual Tervalune Association");
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0)
     return setResult(-1, "Not a valid VD Number");
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   VirtualDisk* cache = nullptr;
   for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
     if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
@@ -110,14 +112,15 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t supported = 0, association = 0;
-  a->isSscSupported(&supported);
+  const int support = a->isSscSupported(&supported);
+  if (support != 0) return setResult(support, "");
   if (supported == 0) return setResult(-1, "Controller has no Tervalune support");
   if (a->isSscAssociationSupported(&association) != 0 || association != 1)
     return setResult(-1, "Controller doesn't support manual Tervalune Association");
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0)
     return setResult(-1, "Not a valid VD Number");
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   VirtualDisk* cache = nullptr;
   for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
     const auto* id = dynamic_cast<const VdId*>(vds->get(i)->getId());
@@ -155,16 +158,18 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return setResult(-1, "");
   std::uint8_t available = 0, full = 0;
-  a->getSscCapacityState(&available, &full);
+  int status = a->getSscCapacityState(&available, &full);
+  if (status != 0) return setResult(status, "");
   if (available == 0) return setResult(-1, "Tervalune is not supported");
   if (full != 0) return setResult(-1, "Maximum Tervalune size is already configured");
   std::uint8_t pi = 0;
-  int status = a->isPiSupported(&pi);
+  status = a->isPiSupported(&pi);
   if (status != 0) return setResult(status, "");
   if (has(options, kKeyPi) && pi == 0) return setResult(-1, "Controller does not support Data Protection");
   if (!has(options, kKeyDg)) return -1;
   std::uint8_t writeBack = 0;
-  a->isSscWriteBackSupported(&writeBack);
+  status = a->isSscWriteBackSupported(&writeBack);
+  if (status != 0) return setResult(status, "");
   if (writePolicy_ == 0 && writeBack != 1) return setResult(-1, "Tervalune doesn't support WriteBack Mode");
   const bool dff = a->isDffSupported() == 1;
   if (dff && allPdsFlash_ == 0) return setResult(-1, "Cannot create Zavazideru on Non Jasko Flash Devices ");
@@ -186,12 +191,15 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
   if (r == -2) return setResult(-2, "Failed while adding config to OS");
   if (r != 0) return commandStatus == r ? r : setResult(r, "");
   if (has(options, kKeyAssignVds)) {
-    manager->refresh();
+    // The virtual drives to associate are those of the refreshed snapshot.
+    status = manager->refresh();
+    if (status != 0) return setResult(status, "");
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) manager->sortVdList(vds);
+    if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) (void)manager->sortVdList(vds);  // not null here
     if (intValue(options, kKeyVd, 0, -1) == kAll) {
       std::uint8_t count = 0;
-      manager->getVdCount(&count);
+      status = manager->getVdCount(&count);
+      if (status != 0) return setResult(status, "");
       for (std::uint16_t i = 0; vds != nullptr && i < count && i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(i);
         if (vd->isSsdCacheVd() != 0) continue;
@@ -227,18 +235,20 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   if (!has(options, kKeyDg)) return setResult(-1, "");
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "");
+  // The cache's size limit and the levels it may take decide the plan.
   std::uint16_t maximumGb = 0, usedGb = 0;
-  a->getMaxSscSize(&maximumGb);
-  a->getCurrentSscSize(&usedGb);
+  std::uint8_t writeBack = 0, raid5 = 0;
+  int status = a->getMaxSscSize(&maximumGb);
+  if (status == 0) status = a->getCurrentSscSize(&usedGb);
+  if (status == 0) status = a->isSscWriteBackSupported(&writeBack);
+  if (status == 0) status = a->isSscRaid5Supported(&raid5);
+  if (status != 0) return setResult(status, "");
   std::uint64_t maximumBlocks = 0;
   sizeToBlocks(1, maximumGb, 0, false, &maximumBlocks);
-  std::uint8_t writeBack = 0, raid5 = 0;
-  a->isSscWriteBackSupported(&writeBack);
-  a->isSscRaid5Supported(&raid5);
   const auto n = static_cast<std::uint8_t>(intValue(options, kKeyDg));
   std::uint8_t level = raidLevel_;
   std::uint8_t minimum = 0, maximum = 0;
-  int status = a->getMinPdsForRaidLevel(&minimum, level);
+  status = a->getMinPdsForRaidLevel(&minimum, level);
   if (status != 0) return status;
   status = a->getMaxPdsForRaidLevel(&maximum, level);
   if (status != 0) return status;
@@ -259,11 +269,14 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     freshPlan_ = nullptr;
     return setResult(st, message);
   };
-  freshPlan_->getCandidateDrives(nullptr);
+  // With no usable drive at all the named ones are refused below.
+  status = freshPlan_->getCandidateDrives(nullptr);
+  if (status != 0 && status != -1) return refuse(status, "");
+  // The plan's setters store their value and answer 0.
   bool raid1Ec = false;
   if (isRaid1EcRequested(command) && writePolicy_ == 0 && n > 1) {
     level = 17;
-    freshPlan_->setProtectedCache(2);
+    (void)freshPlan_->setProtectedCache(2);
     raid1Ec = true;
   }
   const bool dff = a->isDffSupported() == 1;
@@ -275,12 +288,12 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   if (!allowed) return refuse(-1, "Unsupported RAID level");
   freshPlan_->setRaidLevel(level);
   if (has(options, kKeySlice)) {
-    freshPlan_->setWritePolicy(cacheWritePolicy_);
-    freshPlan_->setSliced(1);
+    (void)freshPlan_->setWritePolicy(cacheWritePolicy_);
+    (void)freshPlan_->setSliced(1);
   } else {
-    freshPlan_->setWritePolicy(writePolicy_);
+    (void)freshPlan_->setWritePolicy(writePolicy_);
   }
-  freshPlan_->setDrivesPerArray(n);
+  (void)freshPlan_->setDrivesPerArray(n);
   auto* arrays = new (std::nothrow) UnCfgdVdOnFreshPd::DriveLists(1);
   if (arrays == nullptr) return refuse(-1, "");
   *freshPlan_->getArrays() = arrays;
@@ -314,13 +327,15 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   }
   if (driveLists_ == nullptr || arrays->getCount() < driveLists_->getCount())
     return refuse(-1, "Some of the specified drives cannot be used for configuration");
+  // Names were checked against the plan's length when the options were.
   if (has(options, kKeyZavazideruName)) {
-    freshPlan_->setName(textValue(options, kKeyZavazideruName).c_str());
+    if (freshPlan_->setName(textValue(options, kKeyZavazideruName).c_str()) != 0) return refuse(-1, "");
   } else if (has(options, kKeyName) && !has(options, kKeySlice)) {
-    freshPlan_->setName(textValue(options, kKeyName).c_str());
+    if (freshPlan_->setName(textValue(options, kKeyName).c_str()) != 0) return refuse(-1, "");
   }
   std::uint64_t largest = 0;
-  freshPlan_->getMaxSize(&largest);
+  status = freshPlan_->getMaxSize(&largest);
+  if (status != 0) return refuse(-1, "Invalid number of drives specified");
   std::uint64_t size = largest;
   if (has(options, kKeyBootVolSize)) {
     if (!dff) return refuse(-1, "BootVolume option not supported");
@@ -353,12 +368,12 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
       }
     }
   }
-  freshPlan_->setSize(size);
+  (void)freshPlan_->setSize(size);
   std::uint64_t resolved = size;
   freshPlan_->getResolvedSize(&resolved);
   if (dff) resolved &= ~std::uint64_t{2047};
-  freshPlan_->setSize(resolved);
-  freshPlan_->setCacheVd(raid1Ec ? 2 : 1);
+  (void)freshPlan_->setSize(resolved);
+  (void)freshPlan_->setCacheVd(raid1Ec ? 2 : 1);
   status = currentRaidManager->addVdOnFreshPds(freshPlan_);
   UnCfgdVdOnFreshPd::DriveLists* lists = *freshPlan_->getArrays();
   for (std::uint16_t i = 0; lists != nullptr && i < lists->getCount(); ++i) delete lists->get(i);
@@ -379,8 +394,14 @@ int AddVDCp::createSscVdOnFreeSpace(CpController* controller, CmdObject* command
     return setResult(-1, "");
   }
   if (has(options, kKeySlice)) sliceSsc_ = 1;
-  buildDriveLists(controller, command);
-  currentRaidManager->validateNewArrays(driveLists_, &group, 255);
+  // The cache goes on the free space of the drives named again here.
+  int status = buildDriveLists(controller, command);
+  if (status == 0 && currentRaidManager->validateNewArrays(driveLists_, &group, 255) != 0) status = -1;
+  if (status != 0) {
+    buildingSscOnFreeSpace_ = 0;
+    sliceSsc_ = 0;
+    return setResult(status, "");
+  }
   VdIdQdx* id = nullptr;
   const int r = createVdOnFreeSpace(controller, group, &id, 0, 255, command);
   delete id;

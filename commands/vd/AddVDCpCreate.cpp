@@ -29,24 +29,30 @@ namespace {
 constexpr int kSpinUpAttempts = 12;
 constexpr std::uint32_t kSpinUpPauseSeconds = 5;
 
-void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
+// A pause cut short only asks again sooner.
+void systemPause(std::uint32_t seconds) { (void)SystemVmware::getInstance()->sleep(seconds); }
 AddVDCp::PauseFunction gPause = systemPause;
 
 // The emulation type asked for, checked against what the controller
-// supports and set on the plan: null, or the refusal's text.
-const char* applyEmulationType(const KeyValueLookup& options, Adapter* a, UnConfiguredVd* plan) {
+// supports and set on the plan. *refusal is null, or the refusal's text;
+// the answer is the status of the support read.
+[[nodiscard]] int applyEmulationType(const KeyValueLookup& options, Adapter* a, UnConfiguredVd* plan,
+                                     const char** refusal) {
+  *refusal = nullptr;
   const int emulation = intValue(options, kKeyEmulationType);
   std::uint8_t supported = 0;
   if (emulation == 2) {
-    a->isForceTo512eSupported(&supported);
-    if (supported == 0) return "Controller does not support ForceEmulation  on Drives ";
+    const int status = a->isForceTo512eSupported(&supported);
+    if (status != 0) return status;
+    if (supported == 0) *refusal = "Controller does not support ForceEmulation  on Drives ";
   } else {
-    a->isEmulatedDrivesSupported(&supported);
-    if (supported == 0) return "Controller does not support Emulated Drives ";
+    const int status = a->isEmulatedDrivesSupported(&supported);
+    if (status != 0) return status;
+    if (supported == 0) *refusal = "Controller does not support Emulated Drives ";
   }
-  if (emulation < 0 || emulation > 2) return "Valid range for EmulationType is from 0 to 2";
-  plan->setEmulationType(static_cast<std::uint8_t>(emulation));
-  return nullptr;
+  if (*refusal == nullptr && (emulation < 0 || emulation > 2)) *refusal = "Valid range for EmulationType is from 0 to 2";
+  if (*refusal == nullptr) (void)plan->setEmulationType(static_cast<std::uint8_t>(emulation));  // stores it
+  return 0;
 }
 
 bool inList(ArrayList<unsigned char>* list, std::uint8_t value) {
@@ -138,7 +144,9 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   const std::uint16_t n = driveLists_->get(0)->getCount();
   freshPlan_ = UnCfgdVdOnFreshPd::create(controller->getController());
   if (freshPlan_ == nullptr) return refuse(-1, "Cannot create configuration with current raid settings.");
-  freshPlan_->getCandidateDrives(nullptr);
+  // With no usable drive at all the named ones are refused below.
+  status = freshPlan_->getCandidateDrives(nullptr);
+  if (status != 0 && status != -1) return refuse(status, "");
   status = freshPlan_->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return refuse(status, "");
   if (levels == nullptr) return refuse(30, "");
@@ -165,7 +173,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     std::snprintf(text, sizeof text, "Cannot create configuration with %d drives", n);
     return refuse(-1, text);
   }
-  freshPlan_->setDrivesPerArray(static_cast<std::uint8_t>(n));
+  (void)freshPlan_->setDrivesPerArray(static_cast<std::uint8_t>(n));  // stores it
   newLists = new (std::nothrow) DriveLists(4);
   if (newLists == nullptr) return refuse(-1, "");
   *freshPlan_->getArrays() = newLists;
@@ -174,13 +182,20 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
     if (list == nullptr) return refuse(-1, "");
     std::uint16_t reference = 0;
-    if (source->getCount() > 0) source->get(0)->getLogicalSectorSize(&reference);
+    if (source->getCount() > 0) {
+      status = source->get(0)->getLogicalSectorSize(&reference);
+      if (status != 0) {
+        delete list;
+        return refuse(status, "");
+      }
+    }
     // The array being filled is the last of the plan's arrays.
     newLists->add(list);
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
       std::uint16_t sectorSize = 0;
-      drive->getLogicalSectorSize(&sectorSize);
+      status = drive->getLogicalSectorSize(&sectorSize);
+      if (status != 0) return refuse(status, "");
       if (sectorSize != reference) return refuse(-1, "Cannot create configuration with drives of different block size.");
       std::uint16_t piCapable = 0;
       if (pi && (drive->isPiCapable(&piCapable) != 0 || piCapable == 0))
@@ -208,25 +223,32 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   if (stripSizeError_ != 0) return refuse(stripSizeError_, "Un-supported strip size");
   ArrayList<PhysicalDevice*>* lastList = newLists->get(static_cast<std::uint16_t>(newLists->getCount() - 1));
   std::uint16_t sectorSize = 512;
-  if (lastList->getCount() > 0) lastList->get(0)->getLogicalSectorSize(&sectorSize);
+  if (lastList->getCount() > 0) {
+    status = lastList->get(0)->getLogicalSectorSize(&sectorSize);
+    if (status != 0) return refuse(status, "");
+  }
   if (sectorSize < 512) sectorSize = 512;
+  // The plan's setters store their value and answer 0; only a name can be
+  // refused (its length was checked with the options).
   if (stripExponent_ != 255) freshPlan_->setStripSize(stripExponent_);
-  freshPlan_->setWritePolicy(writePolicy_);
-  freshPlan_->setReadPolicy(readPolicy_);
-  freshPlan_->setIoPolicy(ioPolicy_);
-  freshPlan_->setBadBbuWriteCache(alwaysWriteBack_);
-  freshPlan_->setDiskCachePolicy(pdCachePolicy_);
+  (void)freshPlan_->setWritePolicy(writePolicy_);
+  (void)freshPlan_->setReadPolicy(readPolicy_);
+  (void)freshPlan_->setIoPolicy(ioPolicy_);
+  (void)freshPlan_->setBadBbuWriteCache(alwaysWriteBack_);
+  (void)freshPlan_->setDiskCachePolicy(pdCachePolicy_);
   std::uint8_t cacheVd = 0;
   freshPlan_->getCacheVd(&cacheVd);
   const int nameKey = has(options, kKeySlice) && cacheVd != 0 ? kKeyZavazideruName : kKeyName;
-  if (nameIndex_ < options.getKeyCount(nameKey)) freshPlan_->setName(textValue(options, nameKey, nameIndex_).c_str());
+  if (nameIndex_ < options.getKeyCount(nameKey) &&
+      freshPlan_->setName(textValue(options, nameKey, nameIndex_).c_str()) != 0)
+    return refuse(-1, "");
   ++nameIndex_;
-  freshPlan_->setExclusiveAccess(exclusiveAccess_);
+  (void)freshPlan_->setExclusiveAccess(exclusiveAccess_);
   std::uint8_t blocked = 0;
   status = a->isSsdWriteCacheChangeBlocked(&blocked);
   if (status != 0) return refuse(status, "Failed to get the Controller properties.");
-  if (oemId_ != 7 && oemId_ != 9 && blocked != 0 && anyPdFlash_ != 0) freshPlan_->setDiskCachePolicy(0);
-  freshPlan_->setSecured(has(options, kKeySed) ? 1 : 0);
+  if (oemId_ != 7 && oemId_ != 9 && blocked != 0 && anyPdFlash_ != 0) (void)freshPlan_->setDiskCachePolicy(0);
+  (void)freshPlan_->setSecured(has(options, kKeySed) ? 1 : 0);
   std::uint64_t largest = 0;
   status = freshPlan_->getMaxSize(&largest);
   if (status != 0) return refuse(-1, "Invalid number of drives specified");
@@ -240,7 +262,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     if (!blocksValue(options, kKeyBootVolSize, 0, &given)) return refuse(13, "Insufficient space");
     size = given / perBlock;
     if (size > largest) return refuse(13, "Insufficient space");
-    freshPlan_->setCacheVd(0);
+    (void)freshPlan_->setCacheVd(0);
   }
   if (has(options, kKeySize)) {
     const std::string value = textValue(options, kKeySize, 0);
@@ -254,11 +276,11 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       if (size > largest) return refuse(13, "Insufficient space");
     }
   }
-  freshPlan_->setSize(size);
+  (void)freshPlan_->setSize(size);
   std::uint64_t resolved = 0;
   status = freshPlan_->getResolvedSize(&resolved);
   if (status != 0) return refuse(13, "Insufficient space");
-  freshPlan_->setSize(resolved);
+  (void)freshPlan_->setSize(resolved);
   std::uint8_t power = 0;
   status = applyPowerSavePolicy(&power, true);
   if (status != 0) {
@@ -267,13 +289,17 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     setStatus(status, recorded);
     return status;
   }
-  freshPlan_->setPowerSavePolicy(power);
+  (void)freshPlan_->setPowerSavePolicy(power);
   if (has(options, kKeyEmulationType)) {
-    if (const char* refusal = applyEmulationType(options, a, freshPlan_)) return refuse(-1, refusal);
+    const char* refusal = nullptr;
+    status = applyEmulationType(options, a, freshPlan_, &refusal);
+    if (status != 0) return refuse(status, "");
+    if (refusal != nullptr) return refuse(-1, refusal);
   }
   if (has(options, kKeyCbSize))
-    freshPlan_->setCacheBypass(static_cast<std::uint8_t>(cacheBypassSize_), static_cast<std::uint8_t>(cacheBypassMode_));
-  freshPlan_->setProtectionInfo(pi ? 8 : 0);
+    (void)freshPlan_->setCacheBypass(static_cast<std::uint8_t>(cacheBypassSize_),
+                                     static_cast<std::uint8_t>(cacheBypassMode_));
+  (void)freshPlan_->setProtectionInfo(pi ? 8 : 0);
 
   int st = currentRaidManager->addVdOnFreshPds(freshPlan_);
   *freshPlan_->getArrays() = nullptr;
@@ -364,12 +390,15 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
     setStatus(status, recorded);
     return status;
   }
-  freeSpacePlan_->setPowerSavePolicy(power);
+  // The plan's setters store their value and answer 0; only a name can be
+  // refused (its length was checked with the options).
+  (void)freeSpacePlan_->setPowerSavePolicy(power);
   const bool dff = a->isDffSupported() == 1;
   if (buildingSscOnFreeSpace_ != 0) {
     std::uint8_t writeBack = 0, raid5 = 0;
-    a->isSscWriteBackSupported(&writeBack);
-    a->isSscRaid5Supported(&raid5);
+    status = a->isSscWriteBackSupported(&writeBack);
+    if (status == 0) status = a->isSscRaid5Supported(&raid5);
+    if (status != 0) return refuse(status, "");
     const bool slicedLevel = a->isSlicedCacheRaidLevelSupported(raidLevel_) == 1;
     if (raidLevel_ != 1 && has(options, kKeyBootVolSize)) return refuse(-1, "Unsupported RAID level for Boot Volume");
     if (!slicedLevel && has(options, kKeySlice)) return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
@@ -379,28 +408,36 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   }
   freeSpacePlan_->setRaidLevel(raidLevel_);
   if (has(options, kKeyEmulationType)) {
-    if (const char* refusal = applyEmulationType(options, a, freeSpacePlan_)) return refuse(-1, refusal);
+    const char* refusal = nullptr;
+    status = applyEmulationType(options, a, freeSpacePlan_, &refusal);
+    if (status != 0) return refuse(status, "");
+    if (refusal != nullptr) return refuse(-1, refusal);
   }
   if (has(options, kKeyCbSize))
-    freeSpacePlan_->setCacheBypass(static_cast<std::uint8_t>(cacheBypassSize_),
-                                   static_cast<std::uint8_t>(cacheBypassMode_));
-  freeSpacePlan_->setProtectionInfo(has(options, kKeyPi) ? 8 : 0);
+    (void)freeSpacePlan_->setCacheBypass(static_cast<std::uint8_t>(cacheBypassSize_),
+                                         static_cast<std::uint8_t>(cacheBypassMode_));
+  (void)freeSpacePlan_->setProtectionInfo(has(options, kKeyPi) ? 8 : 0);
   if (stripSizeError_ != 0) return refuse(stripSizeError_, "Invalid strip size");
   std::uint16_t sectorSize = 512;
   ArrayList<PhysicalDevice*>* firstDrives = nullptr;
-  if (first->getPhysicalDevices(&firstDrives) == 0 && firstDrives != nullptr && firstDrives->getCount() > 0)
-    firstDrives->get(0)->getLogicalSectorSize(&sectorSize);
+  if (first->getPhysicalDevices(&firstDrives) == 0 && firstDrives != nullptr && firstDrives->getCount() > 0) {
+    status = firstDrives->get(0)->getLogicalSectorSize(&sectorSize);
+    if (status != 0) return refuse(status, "");
+  }
   if (sectorSize < 512) sectorSize = 512;
   const std::uint64_t perBlock = sectorSize / 512;
   if (stripExponent_ != 255) freeSpacePlan_->setStripSize(stripExponent_);
   std::uint64_t largest = 0;
-  freeSpacePlan_->getMaxSize(&largest);
+  // A flash-cache level has no size rule here (-1, largest stays 0): the
+  // size given decides.
+  status = freeSpacePlan_->getMaxSize(&largest);
+  if (status != 0 && !(buildingSscOnFreeSpace_ != 0 && status == -1)) return refuse(status, "");
   std::uint64_t size = largest;
   bool explicitZero = false;
   const bool cacheSize = has(options, kKeyZavazideruSize);
   if (has(options, kKeyBootVolSize)) {
     size = largest;
-    freeSpacePlan_->setCacheVd(buildingSscOnFreeSpace_);
+    (void)freeSpacePlan_->setCacheVd(buildingSscOnFreeSpace_);
   } else {
     if (cacheSize && buildingSscOnFreeSpace_ == 1) {
       const std::string value = textValue(options, kKeyZavazideruSize, sizeIndex);
@@ -425,33 +462,33 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
         explicitZero = given == 0;
       }
     }
-    freeSpacePlan_->setCacheVd(buildingSscOnFreeSpace_);
+    (void)freeSpacePlan_->setCacheVd(buildingSscOnFreeSpace_);
     if (buildingSscOnFreeSpace_ != 0) freeSpacePlan_->setPartialCache(sliceSsc_);
   }
   std::uint8_t cacheVd = 0;
   freeSpacePlan_->getCacheVd(&cacheVd);
   if (cacheVd != 0 && sizeIndex < options.getKeyCount(kKeyZavazideruName)) {
-    freeSpacePlan_->setName(textValue(options, kKeyZavazideruName, sizeIndex).c_str());
+    if (freeSpacePlan_->setName(textValue(options, kKeyZavazideruName, sizeIndex).c_str()) != 0) return refuse(-1, "");
   } else if (sizeIndex < options.getKeyCount(kKeyName)) {
-    freeSpacePlan_->setName(textValue(options, kKeyName, sizeIndex).c_str());
+    if (freeSpacePlan_->setName(textValue(options, kKeyName, sizeIndex).c_str()) != 0) return refuse(-1, "");
   }
   if (explicitZero) size = 0;
   if (size != 0 && size > largest && !(dff && cacheSize)) return refuse(13, "Insufficient space");
   if (dff) size &= ~std::uint64_t{2047};
-  freeSpacePlan_->setSize(size);
+  (void)freeSpacePlan_->setSize(size);
   std::uint64_t resolved = 0;
-  if (freeSpacePlan_->getResolvedSize(&resolved) == 0) freeSpacePlan_->setSize(resolved);
+  if (freeSpacePlan_->getResolvedSize(&resolved) == 0) (void)freeSpacePlan_->setSize(resolved);
   const std::uint8_t write = buildingSscOnFreeSpace_ != 0 && has(options, kKeySlice) ? cacheWritePolicy_ : writePolicy_;
-  if (write != 255) freeSpacePlan_->setWritePolicy(write);
-  if (readPolicy_ != 255) freeSpacePlan_->setReadPolicy(readPolicy_);
-  if (ioPolicy_ != 255) freeSpacePlan_->setIoPolicy(ioPolicy_);
-  if (pdCachePolicy_ != 255) freeSpacePlan_->setDiskCachePolicy(pdCachePolicy_);
-  freeSpacePlan_->setBadBbuWriteCache(alwaysWriteBack_);
-  freeSpacePlan_->setExclusiveAccess(exclusiveAccess_);
+  if (write != 255) (void)freeSpacePlan_->setWritePolicy(write);
+  if (readPolicy_ != 255) (void)freeSpacePlan_->setReadPolicy(readPolicy_);
+  if (ioPolicy_ != 255) (void)freeSpacePlan_->setIoPolicy(ioPolicy_);
+  if (pdCachePolicy_ != 255) (void)freeSpacePlan_->setDiskCachePolicy(pdCachePolicy_);
+  (void)freeSpacePlan_->setBadBbuWriteCache(alwaysWriteBack_);
+  (void)freeSpacePlan_->setExclusiveAccess(exclusiveAccess_);
   std::uint8_t blocked = 0;
   status = a->isSsdWriteCacheChangeBlocked(&blocked);
   if (status != 0) return refuse(status, "Failed to get the Controller properties");
-  if (oemId_ != 7 && oemId_ != 9 && blocked != 0 && anyPdFlash_ != 0) freeSpacePlan_->setDiskCachePolicy(0);
+  if (oemId_ != 7 && oemId_ != 9 && blocked != 0 && anyPdFlash_ != 0) (void)freeSpacePlan_->setDiskCachePolicy(0);
 
   int st = currentRaidManager->addVdOnFreeSpace(freeSpacePlan_);
   VdIdQdx* id = freeSpacePlan_->getVdId();

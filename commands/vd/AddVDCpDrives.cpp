@@ -27,10 +27,14 @@ constexpr std::uint16_t kShieldedSpare = 0x82;
 constexpr std::uint16_t kShieldedConfigured = 0x90;
 constexpr std::size_t kMaxGroupedDrives = 256;
 
-bool isShielded(PhysicalDevice* drive) {
+// Whether the drive is shielded; a state that cannot be read is the
+// answer's status, never "not shielded".
+[[nodiscard]] int isShielded(PhysicalDevice* drive, bool* shielded) {
   std::uint16_t state = 0;
-  if (drive->getFirmwareState(&state) != 0) return false;
-  return state == kShieldedUnconfigured || state == kShieldedSpare || state == kShieldedConfigured;
+  const int status = drive->getFirmwareState(&state);
+  if (status != 0) return status;
+  *shielded = state == kShieldedUnconfigured || state == kShieldedSpare || state == kShieldedConfigured;
+  return 0;
 }
 
 }  // namespace
@@ -75,7 +79,13 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
       PhysicalDevice* drive = currentRaidManager->getPdByEnclSlot(&slot);
       if (drive == nullptr) break;
       std::uint8_t media = 0;
-      drive->getMediaType(&media);
+      bool shielded = false;
+      int status = drive->getMediaType(&media);
+      if (status == 0) status = isShielded(drive, &shielded);
+      if (status != 0) {
+        delete list;
+        return setResult(status, "");
+      }
       if (has(options, kKeySlice) && media != 2) {
         delete list;
         return setResult(-1, "Cannot create Partial ZavazIderu on Non Jasko Flash Devices");
@@ -83,7 +93,7 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
       const bool isFlash = dff ? media == 2 : media == 1;
       flash = flash || isFlash;
       allFlash = allFlash && isFlash;
-      if (isShielded(drive)) {
+      if (shielded) {
         delete list;
         return setResult(-1, "Some of the specified physical drives cannot be used for configuration in their current state");
       }
@@ -126,7 +136,11 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
       for (std::uint16_t d = 0; d < driveLists_->get(l)->getCount(); ++d) {
         PhysicalDevice* drive = driveLists_->get(l)->get(d);
         std::uint16_t deviceId = 0;
-        drive->getDeviceId(&deviceId);
+        const int status = drive->getDeviceId(&deviceId);
+        if (status != 0) {
+          delete[] request;
+          return setResult(status, "");
+        }
         std::memcpy(request + 26 + 2 * at++, &deviceId, 2);
         flat.add(drive);
       }
@@ -202,15 +216,23 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
     const int enclosureValue = keyValueToInt(enclosureItem);
     if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
     auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    if (resolveEnclosureId(controller, &enclosure) != 0) continue;
+    // A spare whose "?" cannot be resolved (the resolution says why) would
+    // be refused only after the new drive is made: it is refused now.
+    const int resolved = resolveEnclosureId(controller, &enclosure);
+    if (resolved != 0) return setResult(resolved, "");
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* spare = currentRaidManager->getPdByEnclSlot(&slot);
+    if (spare == nullptr) continue;
+    // A drive passed over unread could be both: the check fails instead.
     std::uint16_t spareId = 0;
-    if (spare == nullptr || spare->getDeviceId(&spareId) != 0) continue;
+    int status = spare->getDeviceId(&spareId);
+    if (status != 0) return setResult(status, "");
     for (std::uint16_t l = 0; l < driveLists_->getCount(); ++l) {
       for (std::uint16_t d = 0; d < driveLists_->get(l)->getCount(); ++d) {
         std::uint16_t id = 0;
-        if (driveLists_->get(l)->get(d)->getDeviceId(&id) != 0 || id != spareId) continue;
+        status = driveLists_->get(l)->get(d)->getDeviceId(&id);
+        if (status != 0) return setResult(status, "");
+        if (id != spareId) continue;
         std::string name = enclosure == 0xFFFF ? std::to_string(slotValue)
                                                : std::to_string(enclosure) + ":" + std::to_string(slotValue);
         return setResult(-1, "Hotspare " + name + " is a drive of the new VD");
@@ -225,7 +247,9 @@ int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject
   const int n = intValue(options, kKeyHotSpare);
   if (n <= 0) return 0;
   RaidManager* manager = currentRaidManager;
-  manager->refresh();
+  // The new virtual drive is found in the refreshed snapshot.
+  const int refreshed = manager->refresh();
+  if (refreshed != 0) return setResult(refreshed, "");
   std::uint16_t blockSize = 0xFFFF;
   ArrayList<Array*>* arrays = nullptr;
   if (id != nullptr) {
@@ -249,7 +273,11 @@ int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject
       }
       arrays->add(array);
     }
-    vd->getSectorSize(&blockSize);
+    status = vd->getSectorSize(&blockSize);
+    if (status != 0) {
+      delete arrays;
+      return setResult(status, "");
+    }
   }
   int last = 0;
   for (int i = 0; i < n; ++i) {
@@ -268,12 +296,18 @@ int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* drive = manager->getPdByEnclSlot(&slot);
     if (drive == nullptr) break;
-    if (isShielded(drive)) {
+    bool shielded = false;
+    std::uint16_t sectorSize = 0;
+    int status = isShielded(drive, &shielded);
+    if (status == 0 && !shielded) status = drive->getLogicalSectorSize(&sectorSize);
+    if (status != 0) {
+      delete arrays;
+      return setResult(status, "");
+    }
+    if (shielded) {
       delete arrays;
       return setResult(-1, "Cannot set a disk in Shielded state as hotspare.\n");
     }
-    std::uint16_t sectorSize = 0;
-    drive->getLogicalSectorSize(&sectorSize);
     if (sectorSize != blockSize) {
       delete arrays;
       return setResult(-2, "Cannot set a disk with different block size as hotspare.\n");
@@ -291,7 +325,10 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return -1;
   std::uint8_t allowed = 0, piWarning = 0;
-  manager->canCreateVd(&allowed, &piWarning);
+  const int possible = manager->canCreateVd(&allowed, &piWarning);
+  // 26 and 11 are its answers for "no more virtual drives" and "no usable
+  // drive"; any other failure is passed on.
+  if (possible != 0 && possible != 26 && possible != 11) return setResult(possible, "");
   if (allowed == 0) return setResult(-1, "Configuration not allowed");
   ArrayList<__pdId> references(4);
   const bool named = has(options, kKeyPd) && intValue(options, kKeyPd, 0, -1) != kAll;
@@ -301,8 +338,10 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
       for (std::uint16_t i = 0; i < unconfigured->getCount(); ++i) {
         std::uint8_t slotNumber = 0;
         std::uint16_t enclosure = 0;
-        unconfigured->get(i)->getSlotNumber(&slotNumber);
-        unconfigured->get(i)->getEnclosureDeviceId(&enclosure);
+        // An unread address would name another drive: nothing is made.
+        int status = unconfigured->get(i)->getSlotNumber(&slotNumber);
+        if (status == 0) status = unconfigured->get(i)->getEnclosureDeviceId(&enclosure);
+        if (status != 0) return setResult(status, "");
         references.add(__pdId(slotNumber, enclosure));
       }
     }
@@ -312,7 +351,9 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
       const int enclosureValue = intValue(options, kKeyEnclosure, i, -1);
       if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
       auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-      if (resolveEnclosureId(controller, &enclosure) != 0) continue;
+      // A named drive is not left out silently: nothing is made.
+      const int resolved = resolveEnclosureId(controller, &enclosure);
+      if (resolved != 0) return setResult(resolved, "");
       references.add(__pdId(static_cast<std::uint8_t>(slotValue), enclosure));
     }
   }
@@ -367,7 +408,13 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
         if (firstFailure == 0) firstFailure = status;
         failed = true;
       }
-      manager->refresh();
+      // The next drive is looked at in the refreshed snapshot.
+      const int refreshed = manager->refresh();
+      if (refreshed != 0) {
+        if (firstFailure == 0) firstFailure = refreshed;
+        failed = true;
+        break;
+      }
       a = adapter();
       if (a == nullptr) break;
     } else if (named) {

@@ -107,13 +107,17 @@ int AddVDCp::validateOptions(CmdObject* command) {
       }
     }
   } else {
-    a->getDefaultStripSize(&stripExponent_);
+    // The controller's defaults stand for the options not given: one that
+    // cannot be read fails the command before anything is sent.
+    const int status = a->getDefaultStripSize(&stripExponent_);
+    if (status != 0) return setResult(status, "");
   }
   if (cacheWord && raidLevel_ > 1 && raidLevel_ != 255 && !dff)
     return setResult(-1, "Invalid RAID level specifed for creating tervalune VD");
   if (cacheWord) {
     std::uint8_t writeBack = 0;
-    a->isSscWriteBackSupported(&writeBack);
+    const int status = a->isSscWriteBackSupported(&writeBack);
+    if (status != 0) return setResult(status, "");
     writePolicy_ = writeBack == 1 && raidLevel_ != 0 ? 0 : 1;
     const bool slice = has(options, kKeySlice);
     if (!slice) {
@@ -122,7 +126,8 @@ int AddVDCp::validateOptions(CmdObject* command) {
     }
     cacheWritePolicy_ = writePolicy_;
     if (slice) {
-      a->getDefaultWritePolicy(&writePolicy_);
+      const int policy = a->getDefaultWritePolicy(&writePolicy_);
+      if (policy != 0) return setResult(policy, "");
       if (wt) writePolicy_ = 1;
       if (wb) writePolicy_ = 0;
       if (has(options, kKeyCacheWritePolicy))
@@ -130,7 +135,8 @@ int AddVDCp::validateOptions(CmdObject* command) {
     }
   } else {
     alwaysWriteBack_ = 0;
-    a->getDefaultWritePolicy(&writePolicy_);
+    const int status = a->getDefaultWritePolicy(&writePolicy_);
+    if (status != 0) return setResult(status, "");
     if (wt) writePolicy_ = 1;
     if (wb) writePolicy_ = 0;
     if (fwb || awb) {
@@ -145,10 +151,11 @@ int AddVDCp::validateOptions(CmdObject* command) {
     delete policies;
     if (!supported) return setResult(3, "Unsupported Write policy");
   }
-  a->getDefaultReadPolicy(&readPolicy_);
+  int status = a->getDefaultReadPolicy(&readPolicy_);
+  if (status == 0) status = a->getDefaultPdCachePolicy(&pdCachePolicy_);
+  if (status != 0) return setResult(status, "");
   if (has(options, kKeyNoRa)) readPolicy_ = 2;
   if (has(options, kKeyRa)) readPolicy_ = 0;
-  a->getDefaultPdCachePolicy(&pdCachePolicy_);
   if (has(options, kKeyPdCache)) {
     const int value = intValue(options, kKeyPdCache);
     if (value == kValueOn) pdCachePolicy_ = 1;
@@ -166,12 +173,12 @@ int AddVDCp::validateOptions(CmdObject* command) {
       default: break;
     }
   }
-  std::uint8_t nodes = 0;
-  a->getMaxControllerNodes(&nodes);
   exclusiveAccess_ = has(options, kKeyExclusiveAccess) ? 1 : 0;
   if (exclusiveAccess_ != 0) {
-    std::uint8_t unsupported = 0;
-    a->isVdExclusiveAccessUnsupported(&unsupported);
+    std::uint8_t nodes = 0, unsupported = 0;
+    status = a->getMaxControllerNodes(&nodes);
+    if (status == 0) status = a->isVdExclusiveAccessUnsupported(&unsupported);
+    if (status != 0) return setResult(status, "");
     if (unsupported != 0) {
       report(-1, "Controller doesnot support ExclusiveAccess on a VD");
       return -1;
@@ -185,7 +192,8 @@ int AddVDCp::validateOptions(CmdObject* command) {
     cacheBypassSize_ = intValue(options, kKeyCbSize);
     cacheBypassMode_ = intValue(options, kKeyCbMode);
     std::uint8_t bypass = 0;
-    a->isVdCacheBypassSupported(&bypass);
+    status = a->isVdCacheBypassSupported(&bypass);
+    if (status != 0) return setResult(status, "");
     if (bypass == 0) return setResult(-1, "Controller does not support Cachebypass on a VD ");
     if (cacheBypassMode_ < 0 || cacheBypassMode_ > 7)
       return setResult(-1, "Valid range for  cache bypass mode is from 0 to 7");

@@ -87,7 +87,8 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   if (!checkVdList(&options) || !allTargetsExist(options, vdTarget))
     return setCommandStatus(-1, "Some of the specified VDs does not exist", 0);
   RaidManager* manager = currentRaidManager;
-  manager->refresh();
+  const int refreshed = manager->refresh();
+  if (refreshed != 0) return setCommandStatus(refreshed, "", 0);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   // quendixkl deletes the drives of the command's kind one by one: a clear
@@ -104,7 +105,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   if (all) {
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setCommandStatus(-1, "", 0);
-    manager->sortVdList(vds);
+    (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
       if (checkTargetKind(vd, vdTarget, "", true, targetIdOf(vd), false) == 0) numbers.push_back(targetIdOf(vd));
@@ -158,8 +159,11 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
         continue;
       }
       const bool isCache = vd->isSsdCacheVd() != 0;
+      // Without the answer a flash-cache drive could be deleted without its
+      // option: the command fails instead.
       std::uint8_t supported = 0;
-      adapter->isSscSupported(&supported);
+      const int support = adapter->isSscSupported(&supported);
+      if (support != 0) return setCommandStatus(support, "", 0);
       if (cacheWord && force) return setCommandStatus(-1, "Option Force is not supported", 0);
       if (cacheWord) {
         std::uint8_t* record = nullptr;

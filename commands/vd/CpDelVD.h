@@ -20,6 +20,6 @@ class CpDelVD : public RVCliRootCp {
   static bool namesTargetId(int number);
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  int deleteAllVds(KeyValueLookup& options);
-  [[nodiscard]] int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
+  [[nodiscard]] int deleteAllVds(KeyValueLookup& options);
+  int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
 };

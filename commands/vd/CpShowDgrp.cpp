@@ -75,9 +75,13 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
   if (manager == nullptr) return setCommandStatus(255, "");
   KeyValueLookup options(cmd->getKeyValues());
+  // The edition picks the legend of the virtual-drive list.
   std::uint32_t oem = 0;
   Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->getOem(&oem);
+  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
+    const int edition = adapter->getOem(&oem);
+    if (edition != 0) return setCommandStatus(edition, "");
+  }
   currentRaidManager = manager;
   const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;
   const bool tervalune = has(options, kKeyTervalune);
@@ -169,7 +173,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
         if (!isVdInSelectedDriveGroups(vds->get(i), &options)) continue;
         json::Object row;
-        vds->get(i)->printVdTable(row);
+        if (int status = vds->get(i)->printVdTable(row)) return setCommandStatus(status, "");
         vdRows.insert(row);
       }
     }
@@ -242,10 +246,11 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       std::uint8_t associated = 0;
-      manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated);
+      if (int status = manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated))
+        return setCommandStatus(status, "");
       if (associated == 0) continue;
       json::Object row;
-      vds->get(i)->printVdTable(row);
+      if (int status = vds->get(i)->printVdTable(row)) return setCommandStatus(status, "");
       cachedRows.insert(row);
     }
   }
@@ -267,7 +272,9 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   if (manager == nullptr) return setCommandStatus(255, "");
   Adapter* adapter = nullptr;
   std::uint8_t supported = 0;
-  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isBreakMirrorSupported(&supported);
+  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
+    if (int status = adapter->isBreakMirrorSupported(&supported)) return setCommandStatus(status, "");
+  }
   if (supported != 1) return setCommandStatus(-1, "Mirroring feature is not supported");
   // Groups that cannot be read are no controller without groups: each
   // number typed would be one not found.
@@ -290,9 +297,9 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   json::Array mirrorRows;
   for (std::uint16_t j = 0; j < groupCount; ++j) {
     DiskGroup* group = groups.get(j);
-    std::uint8_t foreign = 0;
-    group->hasForeignDrive(&foreign);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
+    std::uint8_t foreign = 0;
+    if (int status = group->hasForeignDrive(&foreign)) return setCommandStatus(status, "");
     ArrayList<Array*>* arrays = nullptr;
     if (int status = arraysStatus(group, &arrays)) return setCommandStatus(status, "");
     VirtualDisk* vd = firstVdOf(group);
@@ -306,7 +313,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
       continue;
     }
     json::Object vdRow;
-    vd->printVdTable(vdRow);
+    if (int status = vd->printVdTable(vdRow)) return setCommandStatus(status, "");
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");

@@ -18,5 +18,5 @@ class CpShowDgrp : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setCommandStatus(int status, const std::string& text);
   [[nodiscard]] int showTervaluneDgs(CpController* controller);
-  int showMirrors(CpController* controller, KeyValueLookup& options);
+  [[nodiscard]] int showMirrors(CpController* controller, KeyValueLookup& options);
 };

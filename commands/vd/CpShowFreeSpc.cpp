@@ -75,7 +75,14 @@ int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, u
   // A first array without a virtual drive has no level to size a segment by.
   ArrayList<VirtualDisk*>* vds = nullptr;
   std::uint16_t sectorSize = 0;
-  if (first->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0) vds->get(0)->getSectorSize(&sectorSize);
+  // A sector size that cannot be read would show the sizes in 512-byte
+  // blocks: the group gets no rows, as for its other failed reads.
+  if (first->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0 &&
+      vds->get(0)->getSectorSize(&sectorSize) != 0) {
+    for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
+    delete segments;
+    return -1;
+  }
   for (std::uint16_t i = 0; i < segments->getCount(); ++i) {
     ArraySpaceInfo* segment = segments->get(i);
     std::uint64_t usable = 0;

@@ -24,6 +24,6 @@ class CpShowFreeSpc : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setCommandStatus(int status, const std::string& text);
   [[nodiscard]] int addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex);
-  int addAllFreeSpaceRows(RaidManager* manager, json::Array& rows);
+  [[nodiscard]] int addAllFreeSpaceRows(RaidManager* manager, json::Array& rows);
   [[nodiscard]] int addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options);
 };

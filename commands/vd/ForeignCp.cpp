@@ -74,15 +74,17 @@ int ForeignCp::prepare(KeyValueLookup& options) {
 
   RaidManager* manager = currentRaidManager;
   if (manager == nullptr) return -1;
-  manager->refresh();
-  // Every later step reads the controller's capabilities.
+  if (int status = manager->refresh()) return setResult(status, "");
+  // Every later step reads the controller's capabilities: one that cannot
+  // be read fails the command before anything is sent.
   if (manager->getAdapter(&adapter_) != 0 || adapter_ == nullptr) return -1;
-  adapter_->isSecuritySupported(&securitySupported_);
-  if (securitySupported_ != 0) {
-    adapter_->isLockKeyAssigned(&lockKeyAssigned_);
-    adapter_->isLockKeyFailedAtBoot(&lockKeyFailedAtBoot_);
+  int status = adapter_->isSecuritySupported(&securitySupported_);
+  if (status == 0 && securitySupported_ != 0) {
+    status = adapter_->isLockKeyAssigned(&lockKeyAssigned_);
+    if (status == 0) status = adapter_->isLockKeyFailedAtBoot(&lockKeyFailedAtBoot_);
   }
-  adapter_->isEnhancedForeignImportSupported(&enhancedImportSupported_);
+  if (status == 0) status = adapter_->isEnhancedForeignImportSupported(&enhancedImportSupported_);
+  if (status != 0) return setResult(status, "");
 
   // A command that will be refused for its object does not get to send a
   // security key.
@@ -97,14 +99,15 @@ int ForeignCp::prepare(KeyValueLookup& options) {
     if (securitySupported_ == 0) return setResult(-1, "Security is not enabled on Controller");
     // A key longer than its field would reach the controller cut short.
     if (keyItem->getValueRef().size() > kMaxKeyLength) return setResult(-1, "Could not set escrow key");
-    const int status = adapter_->setEscrowKey(keyItem->getValueCStr());
+    status = adapter_->setEscrowKey(keyItem->getValueCStr());
     if (status != 0) return setResult(status, "Could not set escrow key");
   }
 
   std::uint8_t scanStatus = 0;
   foreignCount_ = static_cast<std::uint8_t>(manager->getForeignConfigCount(&scanStatus));
   if (scanStatus != 0) return scanStatus;
-  adapter_->isPiSupported(&piSupported_);
+  status = adapter_->isPiSupported(&piSupported_);
+  if (status != 0) return setResult(status, "");
   return 0;
 }
 

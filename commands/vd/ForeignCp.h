@@ -38,17 +38,17 @@ class ForeignCp : public RVCliRootCp {
   // Records status and description (a controller status with an error
   // text always shows that text); text receives the description. Returns
   // status.
-  [[nodiscard]] int setResult(int status, std::string& text);
+  int setResult(int status, std::string& text);
   int setResult(int status, const char* text);
   [[nodiscard]] int previewImport(KeyValueLookup& options);
-  int importConfig(KeyValueLookup& options);
+  [[nodiscard]] int importConfig(KeyValueLookup& options);
   [[nodiscard]] int deleteConfig(KeyValueLookup& options);
   // The summary table of the foreign configurations and locked foreign
   // drives ("all": the detailed topology and virtual-drive list). With
   // recount the count is read again first and nothing is added when there
   // is no foreign configuration. 0 or the failing step's status.
   [[nodiscard]] int showForeignConfig(KeyValueLookup& options, bool recount);
-  int showForeignConfigDetails();
+  [[nodiscard]] int showForeignConfigDetails();
 
  private:
   // A foreign virtual drive with protection information where the

@@ -13,6 +13,7 @@
 #include "model/element/RaidElementId.h"
 #include "model/manager/RmCfg.h"
 #include "cli/services/SizeText.h"
+#include "qdx/QdxStatus.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
@@ -37,21 +38,29 @@ std::string sizeText(std::uint64_t blocks, std::uint16_t sectorSize) {
 }
 
 // The drive-table row of a drive that another controller's key secures
-// and that is locked; false for any other drive or when its row cannot be
-// made.
-bool lockedDriveRow(PhysicalDevice* drive, json::Object& row) {
-  if (drive == nullptr) return false;
+// and that is locked (*shown true); *shown false for any other drive. A
+// drive that cannot be read is not passed over as unlocked: its status is
+// the answer. A drive that is gone (a missing row of a drive group) is no
+// drive to show.
+[[nodiscard]] int lockedDriveRow(PhysicalDevice* drive, json::Object& row, bool* shown) {
+  *shown = false;
+  if (drive == nullptr) return 0;
   std::uint8_t foreignKey = 0, locked = 0;
-  if (drive->isSecureEraseCapable(&foreignKey) != 0 || foreignKey != 1) return false;
-  if (drive->isLocked(&locked) != 0 || locked != 1) return false;
-  return drive->showDriveTableRow(row) == 0;
+  int status = drive->isSecureEraseCapable(&foreignKey);
+  if (status == kQdxStatDeviceNotFound) return 0;
+  if (status != 0 || foreignKey != 1) return status;
+  status = drive->isLocked(&locked);
+  if (status != 0 || locked != 1) return status;
+  status = drive->showDriveTableRow(row);
+  *shown = status == 0;
+  return status;
 }
 
-ArrayList<PhysicalDevice*>* controllerDrives(RaidManager* manager) {
-  manager->refresh();
-  ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (manager->getAllPds(&drives) != 0) return nullptr;
-  return drives;
+// The controller's drives, from a refreshed snapshot.
+[[nodiscard]] int controllerDrives(RaidManager* manager, ArrayList<PhysicalDevice*>** out) {
+  const int status = manager->refresh();
+  if (status != 0) return status;
+  return manager->getAllPds(out);
 }
 
 }  // namespace
@@ -98,7 +107,11 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     ArrayList<VirtualDisk*>* vds = nullptr;
     const bool hasVds = arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 && vds != nullptr &&
                         vds->getCount() > 0;
-    if (hasVds && vds->get(0) != nullptr) vds->get(0)->printVdTable(scratch);
+    status = hasVds && vds->get(0) != nullptr ? vds->get(0)->printVdTable(scratch) : 0;
+    if (status != 0) {
+      delete snapshot;
+      return setResult(status, kReadFailed);
+    }
     ArrayList<PhysicalDevice*>* drives = nullptr;
     for (std::uint16_t a = 0; a < arrays->getCount() && drives == nullptr; ++a) {
       ArrayList<PhysicalDevice*>* candidate = nullptr;
@@ -124,11 +137,16 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   delete snapshot;
 
   int locked = 0;
-  ArrayList<PhysicalDevice*>* drives = controllerDrives(manager);
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  status = controllerDrives(manager, &drives);
+  if (status != 0) return setResult(status, "");
   for (const char* column : {"DG", "EID:Slot", "Type", "State", "Size", "NoVDs"}) row[column] = text("-");
   for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     json::Object driveRow;
-    if (!lockedDriveRow(drives->get(i), driveRow)) continue;
+    bool shown = false;
+    status = lockedDriveRow(drives->get(i), driveRow, &shown);
+    if (status != 0) return setResult(status, "");
+    if (!shown) continue;
     row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
     row["Type"] = text("DRIVE");
     row["State"] = text("Locked");
@@ -192,16 +210,24 @@ int ForeignCp::showForeignConfigDetails() {
       std::uint8_t unavailable = 1;
       if (drives->get(d) == nullptr || drives->get(d)->isInfoUnavailable(&unavailable) != 0 || unavailable != 0)
         continue;
-      drives->get(d)->getLogicalSectorSize(&sectorSize);
+      status = drives->get(d)->getLogicalSectorSize(&sectorSize);
       break;
+    }
+    if (status != 0) {
+      delete snapshot;
+      return setResult(status, kReadFailed);
     }
     for (std::uint16_t v = 0; vds != nullptr && v < vds->getCount(); ++v) {
       VirtualDisk* vd = vds->get(v);
       if (vd == nullptr) continue;
       json::Object scratch;
-      vd->printVdTableAlt(scratch);
       std::uint64_t blocks = 0;
-      vd->getSize(&blocks);
+      status = vd->printVdTableAlt(scratch);
+      if (status == 0) status = vd->getSize(&blocks);
+      if (status != 0) {
+        delete snapshot;
+        return setResult(status, kReadFailed);
+      }
       json::Object vdRow;
       vdRow["DG"] = number(n);
       vdRow["VD"] = number(targetIdOf(vd));
@@ -217,10 +243,15 @@ int ForeignCp::showForeignConfigDetails() {
   delete snapshot;
 
   int locked = 0;
-  ArrayList<PhysicalDevice*>* drives = controllerDrives(manager);
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  status = controllerDrives(manager, &drives);
+  if (status != 0) return setResult(status, kReadFailed);
   for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     json::Object driveRow;
-    if (!lockedDriveRow(drives->get(i), driveRow)) continue;
+    bool shown = false;
+    status = lockedDriveRow(drives->get(i), driveRow, &shown);
+    if (status != 0) return setResult(status, kReadFailed);
+    if (!shown) continue;
     row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
     row["Type"] = text("DRIVE");
     row["Row"] = text("-");

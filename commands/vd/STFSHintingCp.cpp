@@ -65,7 +65,7 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
   Controller* ctrl = controller->getController();
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return setHintingStatus(-1, "Memory Allocation Failed");
-  manager->refresh();
+  if (int status = manager->refresh()) return setHintingStatus(status, "");
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0) return setHintingStatus(-1, "Failed to communicate with the controller.");
   std::uint8_t count = 0;
@@ -81,8 +81,9 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
     if (number < 0 || number > 255 || manager->isVdPresent(static_cast<std::uint8_t>(number), 0) != 1)
       return setHintingStatus(-1, "Invalid VD");
     VdIdQdx id(static_cast<std::uint16_t>(number), VdIdQdx::kUnresolvedSequence);
+    // The lookup fills in the sequence number the write names.
     VirtualDisk* vd = nullptr;
-    manager->getVd(&id, &vd);
+    if (int status = manager->getVd(&id, &vd)) return setHintingStatus(status, "");
     std::vector<std::uint8_t> request(std::size_t{count} * kEntrySize, 0);
     request[0] = static_cast<std::uint8_t>(id.getTargetId());
     const std::uint16_t sequence = id.getSequence();

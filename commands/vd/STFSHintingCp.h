@@ -16,5 +16,5 @@ class STFSHintingCp : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // Records the failure's description (the error text of status, else text,
   // else "Set FSHinting failed"); returns status.
-  [[nodiscard]] int setHintingStatus(int status, const std::string& text);
+  int setHintingStatus(int status, const std::string& text);
 };

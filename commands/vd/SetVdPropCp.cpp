@@ -157,8 +157,13 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     report(status != 0 ? status : -1, errorText.empty() ? "Failed to Communicate with the Controller" : errorText);
     return -1;
   }
+  // The edition decides which forced write-back word is refused.
   std::uint32_t oem = 0;
-  adapter->getOem(&oem);
+  status = adapter->getOem(&oem);
+  if (status != 0) {
+    report(status, "Failed to Communicate with the Controller");
+    return status;
+  }
   if (has(options, TOKEN_WRITE_CACHE)) {
     const int value = intValue(options, TOKEN_WRITE_CACHE);
     if (!kOlderBuild && value == (oem == kOemAlwaysWriteBackIsForced ? kKeyAwb : kKeyFwb)) {
@@ -195,12 +200,12 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     return all ? 0 : -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  manager->getVirtualDisks(&vds);
-  if (vds == nullptr) {
-    report(-1, "Failed to get VD Information");
+  status = manager->getVirtualDisks(&vds);
+  if (status != 0 || vds == nullptr) {
+    report(status != 0 ? status : -1, "Failed to get VD Information");
     return -1;
   }
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   firstSscVdNumber_ = 255;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     if (vds->get(i) != nullptr && vds->get(i)->isSsdCacheVd() != 0) {

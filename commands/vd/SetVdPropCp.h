@@ -70,7 +70,7 @@ class SetVdPropCp : public RVCliRootCp {
                       const char* setterText, const char* writeText) {
     changeSequence(step, setterStatus, property, value, setterText, writeText, value);
   }
-  [[nodiscard]] int kept(int status);
+  int kept(int status);
   // The first value of a property's key as an integer.
   [[nodiscard]] int valueOf(Step& step, int key);
 

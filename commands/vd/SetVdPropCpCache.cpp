@@ -76,10 +76,16 @@ SetVdPropCp::Next SetVdPropCp::setAccessPolicy(Step& step) {
   } else if (value == kValueRmvBlkd) {
     // Only a drive blocked because its SSD-cache drive is offline, and not
     // blocked by its own setting, has a blocked access to remove.
+    // Each answer decides whether the block is lifted: one that cannot be
+    // read is the row's failure, and nothing is sent.
     std::uint8_t offline = 0, configured = 0, current = 0;
-    vd->isAssociatedCacheVdOffline(&offline);
-    vd->getAccessPolicy(&configured);
-    vd->getCurrentAccessPolicy(&current);
+    int status = kept(vd->isAssociatedCacheVdOffline(&offline));
+    if (status == 0) status = kept(vd->getAccessPolicy(&configured));
+    if (status == 0) status = kept(vd->getCurrentAccessPolicy(&current));
+    if (status != 0) {
+      failedRow(step, "AccPolicy", "RmvBlkd", status, "Failed to set Access Policy");
+      return Next::kNextProperty;
+    }
     if (configured != kAccessBlocked && current == kAccessBlocked && offline == 1) {
       changeSequence(step, vd->removeBlockedAccess(0), "AccPolicy", "RmvBlkd", "Failed to set Access Policy",
                      "Failed to set VD Property");
@@ -114,8 +120,14 @@ SetVdPropCp::Next SetVdPropCp::setDriveCache(Step& step) {
       return Next::kNextProperty;
     }
     for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+      // A drive whose media cannot be read could be the SSD that refuses
+      // the change.
       std::uint8_t media = 255;
-      if (drives.get(i) != nullptr) drives.get(i)->getMediaType(&media);
+      if (drives.get(i) != nullptr) status = kept(drives.get(i)->getMediaType(&media));
+      if (status != 0) {
+        failedRow(step, "PdCac", "", status, "Failed to set PDCache Policy");
+        return Next::kNextProperty;
+      }
       if (media == kMediaSsd) {
         refuse(step, "PdCac", "", "SSD Physical drive is present");
         return Next::kNextProperty;
@@ -130,7 +142,10 @@ SetVdPropCp::Next SetVdPropCp::setDriveCache(Step& step) {
 
 SetVdPropCp::Next SetVdPropCp::setHostAccess(Step& step) {
   std::uint8_t nodes = 0;
-  step.adapter->getMaxControllerNodes(&nodes);
+  if (const int status = kept(step.adapter->getMaxControllerNodes(&nodes))) {
+    failedRow(step, "HostAccess", "", status, "Failed to set VD Property");
+    return Next::kNextProperty;
+  }
   if (nodes <= 1) {
     printMessage(2);
     printMessage(1, "This feature is not supported on this Controller");

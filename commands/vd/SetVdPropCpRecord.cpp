@@ -122,14 +122,20 @@ SetVdPropCp::Next SetVdPropCp::setAutoBgi(Step& step) {
 SetVdPropCp::Next SetVdPropCp::setCacheBypass(Step& step) {
   KeyValueLookup& options = *step.options;
   const std::string typed = step.item->getValue();
+  // An answer that cannot be read is the row's failure: unread, a bypass
+  // the controller has disabled would be set.
   std::uint8_t supported = 0;
-  step.adapter->isVdCacheBypassSupported(&supported);
+  int disabled = 0;
+  int status = kept(step.adapter->isVdCacheBypassSupported(&supported));
+  if (status == 0 && supported != 0) status = kept(step.adapter->getCacheBypassState(&disabled));
+  if (status != 0) {
+    failedRow(step, "Cachebypass", typed, status, "Failed to set Cachebypass");
+    return Next::kNextProperty;
+  }
   if (supported == 0) {
     refuse(step, "Cachebypass", typed, "Cachebypass is not supported on the Controller..");
     return Next::kNextProperty;
   }
-  int disabled = 0;
-  step.adapter->getCacheBypassState(&disabled);
   if (disabled == 1) {
     refuse(step, "Cachebypass", typed, "CacheBypass is disabled on controller");
     return Next::kNextProperty;
@@ -157,7 +163,10 @@ SetVdPropCp::Next SetVdPropCp::setEmulationType(Step& step) {
   const std::uint8_t type = keyValueToByte(step.item);
   if (type == 2) {
     std::uint8_t forced = 0;
-    step.adapter->isForceTo512eSupported(&forced);
+    if (const int status = kept(step.adapter->isForceTo512eSupported(&forced))) {
+      failedRow(step, "Emulation Type", typed, status, "Failed to set Emulation Type.");
+      return Next::kNextProperty;
+    }
     if (forced != 1) {
       refuse(step, "Emulation Type", typed, "512E-Force Emulation is disabled on this Controller..");
       return Next::kNextProperty;
@@ -172,19 +181,16 @@ SetVdPropCp::Next SetVdPropCp::setEmulationType(Step& step) {
     return Next::kNextProperty;
   }
   std::uint8_t emulated = 0;
-  step.adapter->isEmulatedDrivesSupported(&emulated);
+  if (const int status = kept(step.adapter->isEmulatedDrivesSupported(&emulated))) {
+    failedRow(step, "Emulation Type", typed, status, "Failed to set Emulation Type.");
+    return Next::kNextProperty;
+  }
   if (emulated != 1) {
     refuse(step, "Emulation Type", typed, "512E Emulation is disabled on this Controller.");
     return Next::kNextProperty;
   }
-  int status = 0;
-  if (type == 2) {
-    step.vd->setForceEmulation(1);
-    status = step.vd->setEmulationDisabled(0);
-  } else {
-    step.vd->setForceEmulation(0);
-    status = step.vd->setEmulationDisabled(type);
-  }
+  int status = step.vd->setForceEmulation(type == 2 ? 1 : 0);
+  if (status == 0) status = step.vd->setEmulationDisabled(type == 2 ? 0 : type);
   changeSequence(step, status, "Emulation Type", typed, "Failed to set Emulation Type.",
                  "Failed to set Emulation Type.");
   return Next::kNextProperty;
@@ -292,7 +298,10 @@ SetVdPropCp::Next SetVdPropCp::setBootDrive(Step& step) {
 
 SetVdPropCp::Next SetVdPropCp::setDataProtection(Step& step) {
   std::uint8_t supported = 0;
-  step.adapter->isPiSupported(&supported);
+  if (const int status = kept(step.adapter->isPiSupported(&supported))) {
+    failedRow(step, "Data Protection", "", status, "Failed to set VD Property");
+    return Next::kNextProperty;
+  }
   if (supported != 1) {
     refuse(step, "Data Protection", "", "Not Supported");
     return Next::kNextProperty;

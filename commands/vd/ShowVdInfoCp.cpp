@@ -147,8 +147,12 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     report(-1, "Failed to Communicate with the Controller");
     return -1;
   }
+  // The edition picks the legend of the table.
   std::uint32_t oem = 0;
-  adapter->getOem(&oem);
+  if (const int edition = adapter->getOem(&oem)) {
+    report(edition, "Failed to Communicate with the Controller");
+    return -1;
+  }
   const std::uint8_t pointInTime = adapter->isPointInTimeProgressSupported() == 1 ? 1 : 0;
 
   const int n = all ? count : options.getKeyCount(key);
@@ -161,7 +165,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     report(-1, "Failed to get VD count");
     return -1;
   }
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
   const bool progressMode = has(options, kKeyInit) || has(options, kKeyErase) || has(options, kKeyCc) ||
                             has(options, kKeyBgi) || has(options, kKeyMigrate);

@@ -62,14 +62,19 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
   MigrationLists lists;
   if (manager == nullptr || lists.vdDrives == nullptr) return refuse(-1, "Memory allocation failed", -1);
   const std::uint8_t target = targetIdOf(vd);
-  manager->getPdsOfVd(lists.vdDrives, target);
+  // The new layout is built from the drive's drives and checked against
+  // what is read here: a read that fails stops the command before anything
+  // is sent.
+  if (const int read = manager->getPdsOfVd(lists.vdDrives, target))
+    return refuse(read, "Failed to get the drives of the virtual drive.", read);
   std::uint16_t vdSectorSize = 0;
   if (has(options, kKeyDg)) {
     for (std::uint16_t i = 0; i < lists.vdDrives->getCount(); ++i) {
       std::uint8_t unavailable = 1;
       PhysicalDevice* drive = lists.vdDrives->get(i);
       if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
-      drive->getLogicalSectorSize(&vdSectorSize);
+      if (const int read = drive->getLogicalSectorSize(&vdSectorSize))
+        return refuse(read, "Migrate operation failed due to block size mismatch.", read);
       break;
     }
   }
@@ -109,13 +114,15 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
         continue;
       }
       std::uint16_t sectorSize = 0;
-      drive->getLogicalSectorSize(&sectorSize);
+      if (const int read = drive->getLogicalSectorSize(&sectorSize))
+        return refuse(read, "Migrate operation failed due to block size mismatch.", read);
       if (sectorSize != vdSectorSize) return refuse(-1, "Migrate operation failed due to block size mismatch.", -1);
       const std::uint8_t total = static_cast<std::uint8_t>(count + lists.vdDrives->getCount());
       std::uint8_t primary = 0, uneven = 0;
-      vd->getPrimaryRaidLevel(&primary);
+      int read = vd->getPrimaryRaidLevel(&primary);
       Adapter* adapter = nullptr;
-      if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isUnevenSpanSupported(&uneven);
+      if (read == 0 && manager->getAdapter(&adapter) == 0 && adapter != nullptr) read = adapter->isUnevenSpanSupported(&uneven);
+      if (read != 0) return refuse(read, "Conversion to this Raid level is not possible.", read);
       if (uneven != 0) {
         bool refused = false;
         if (primary != kLevelRaid1Ec) {
@@ -127,9 +134,11 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
         }
         if (refused) return refuse(-1, "Conversion to this Raid level is not possible.", -1);
       }
+      // Unread, a drive secured by FDE would join without the force option.
       std::uint8_t vdSecured = 0, driveSecured = 0;
-      vd->isSecured(&vdSecured);
-      drive->isSecured(&driveSecured);
+      read = vd->isSecured(&vdSecured);
+      if (read == 0) read = drive->isSecured(&driveSecured);
+      if (read != 0) return refuse(read, "Failed to get the drives' security.", read);
       if (vdSecured != 1 && driveSecured == 1 && !has(options, kKeyForce))
         return refuse(-1, "At least one drive in DG selected is secured by FDE. Use force option to ignore.", -1);
       lists.listed->add(drive);

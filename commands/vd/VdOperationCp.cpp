@@ -142,12 +142,12 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
     return all ? 0 : -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  manager->getVirtualDisks(&vds);
-  if (vds == nullptr) {
-    report(-1, t.vdListFailed);
+  const int listed = manager->getVirtualDisks(&vds);
+  if (listed != 0 || vds == nullptr) {
+    report(listed != 0 ? listed : -1, t.vdListFailed);
     return -1;
   }
-  manager->sortVdList(vds);
+  (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
   for (int i = 0; i < selected; ++i) {
     VdStep step;
@@ -280,7 +280,10 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
   if (!isAllowed(step, kOp, &VirtualDisk::isEraseAllowed, "Failed to start ERASE", "Start ERASE not possible"))
     return Next::kContinue;
   std::uint8_t state = 0;
-  vd->getState(&state);
+  if (const int read = kept(vd->getState(&state)); read != 0) {
+    failedCallRow(step, kOp, read, "Failed to start ERASE");
+    return Next::kContinue;
+  }
   if (state == 0) {
     refuseRow(step, kOp, "Invalid VD state");
     return Next::kContinue;

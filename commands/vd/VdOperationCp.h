@@ -64,7 +64,7 @@ class VdOperationCp : public RVCliRootCp {
   void refuseRow(VdStep& step, const char* operation, const char* message);
   void failedCallRow(VdStep& step, const char* operation, int status, const char* message);
   // Keeps a model call's status as the last status and answers it.
-  [[nodiscard]] int kept(int status);
+  int kept(int status);
   // Asks the step's drive whether the operation may run (an allowed-
   // operations query); false after its row: a failed read's (failedText
   // without an error text) or a refusal's. A word that cannot be read lets

@@ -29,8 +29,11 @@ int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {
   *full = 0;
   std::uint16_t maximum = 0;
   std::uint16_t current = 0;
-  getMaxSscSize(&maximum);
-  getCurrentSscSize(&current);
+  // An unread size would make the cache look absent, or free when it is
+  // full: the read's status is the answer, with both outputs 0.
+  int status = getMaxSscSize(&maximum);
+  if (status == 0) status = getCurrentSscSize(&current);
+  if (status != 0) return status;
   if (maximum != 0 && maximum >= current) {
     *available = 1;
     if (current == maximum) *full = 1;
@@ -44,7 +47,9 @@ int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {
 // the controller's key, and nothing is prepared when it does not match.
 int Adapter::changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey) {
   std::uint8_t mode = 0;
-  getLockKeyMode(&mode);
+  // Without the mode the old key's check could be skipped: nothing is sent.
+  const int modeRead = getLockKeyMode(&mode);
+  if (modeRead != 0) return modeRead;
   if (mode == 4) {
     const int checked = verifyLockKey(oldKey, 0);
     if (checked != 0) return checked;

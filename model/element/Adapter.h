@@ -30,6 +30,7 @@ class Adapter : public RaidElement {
 
   // available = 1 when a maximum SSD-cache size exists and the current size
   // does not exceed it; full = 1 when the current size has reached it.
+  // A size that cannot be read is answered with its status, both outputs 0.
   [[nodiscard]] int getSscCapacityState(std::uint8_t* available, std::uint8_t* full);
   // The drive the BIOS boots from; output untouched when the boot device
   // is no drive or no drive of the controller matches.

@@ -27,22 +27,22 @@ class Array : public RaidElement {
   virtual std::uint8_t isHomogeneous() = 0;
   [[nodiscard]] virtual int isRedundant(std::uint8_t* out) = 0;
 
-  [[nodiscard]] int addPhysicalDevice(PhysicalDevice* drive);
+  int addPhysicalDevice(PhysicalDevice* drive);
   int addVirtualDisk(VirtualDisk* vd);
-  [[nodiscard]] int addDedicatedSpare(Spare* spare);
+  int addDedicatedSpare(Spare* spare);
   int setDiskGroup(DiskGroup* group);
   [[nodiscard]] int getDiskGroup(DiskGroup** out) const;
-  int getVirtualDisks(ArrayList<VirtualDisk*>** out) const;
+  [[nodiscard]] int getVirtualDisks(ArrayList<VirtualDisk*>** out) const;
   // Always 0; the list is null when the array has no dedicated spare.
-  [[nodiscard]] int getDedicatedSpares(ArrayList<Spare*>** out) const;
-  int getPhysicalDevices(ArrayList<PhysicalDevice*>** out);
+  int getDedicatedSpares(ArrayList<Spare*>** out) const;
+  [[nodiscard]] int getPhysicalDevices(ArrayList<PhysicalDevice*>** out);
 
   [[nodiscard]] int isMissing(std::uint8_t* out);
-  int getSize(std::uint64_t* out);
+  [[nodiscard]] int getSize(std::uint64_t* out);
   [[nodiscard]] int getArrayRef(std::uint16_t* out);
-  int getMaxVdsPerArray(std::uint8_t* out);
+  [[nodiscard]] int getMaxVdsPerArray(std::uint8_t* out);
   [[nodiscard]] int isOptimal(std::uint8_t* out);
-  int hasForeignDrive(std::uint8_t* out);
+  [[nodiscard]] int hasForeignDrive(std::uint8_t* out);
 
   // Every segment in block order (virtual drives and free space); a new
   // list and segments owned by the caller.
@@ -52,7 +52,7 @@ class Array : public RaidElement {
   // Usable capacity of a virtual drive on the segment at the level of the
   // array's first virtual drive.
   [[nodiscard]] int computeVdSizeForSegment(ArraySpaceInfo* segment, std::uint64_t* out);
-  int getSmallestDriveSize(std::uint64_t* out);
+  [[nodiscard]] int getSmallestDriveSize(std::uint64_t* out);
   [[nodiscard]] int resizeToSmallestDrive();
 
  protected:

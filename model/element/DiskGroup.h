@@ -26,11 +26,11 @@ class DiskGroup : public RaidElement {
   // "Number of Spans: %d\n"; empty without an array list.
   std::string toString() override;
 
-  [[nodiscard]] int addArray(Array* array);
-  int getArrays(ArrayList<Array*>** out) const;
+  int addArray(Array* array);
+  [[nodiscard]] int getArrays(ArrayList<Array*>** out) const;
   std::uint16_t getArrayCount() const;
   [[nodiscard]] int isOptimal(std::uint8_t* out);
-  int hasForeignDrive(std::uint8_t* out);
+  [[nodiscard]] int hasForeignDrive(std::uint8_t* out);
 #if QOV_OLDER_BUILD
   // Whether a drive of the group is one the firmware takes into no
   // configuration, in *out; such a group is not counted when drive groups

@@ -70,8 +70,10 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
   VirtualDisk* vd0 = vds->get(0);
   if (cacheOnly == 1 && vd0->isSsdCacheVd() == 0) return;
 
+  // The table reports nothing itself: a row that cannot be read leaves its
+  // members absent, and they are copied as null elements.
   json::Object vdRow;
-  vd0->printVdTable(vdRow);
+  (void)vd0->printVdTable(vdRow);
   std::uint8_t pi = 0, secured = 0, power = 0, diskCache = 0, access = 0, level = 0;
   if (vd0->isPiEnabled(&pi) != 0) pi = 0;
   if (vd0->isSecured(&secured) != 0) secured = 0;
@@ -141,8 +143,10 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
     row["Row"] = text("-");
     row["FSpace"] = text(getArrayFreeCapacity(j) != 0 ? "Y" : "N");
     row["Size"] = text(arraySizeText);
+    // A state that cannot be read answers "not optimal", as the table's
+    // reads count a failure as 0.
     std::uint8_t optimal = 0, missing = 0;
-    array->isOptimal(&optimal);
+    (void)array->isOptimal(&optimal);
     if (array->isMissing(&missing) != 0) return;
     row["State"] = text(missing != 0 ? "Misng" : foreign == 1 ? "Frgn" : optimal != 0 ? "Optl" : "Dgrd");
     if (!singleRow || j == 0) rows.insert(row);

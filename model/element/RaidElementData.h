@@ -48,7 +48,7 @@ class SpareData : public RaidElementData {
   using RaidElementData::RaidElementData;
   ~SpareData() override;
   [[nodiscard]] virtual int hasEnclosureAffinity(std::uint8_t* out) = 0;
-  virtual int isRevertible(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isRevertible(std::uint8_t* out) = 0;
 };
 
 // Drive-group data: holds the drive group's id and nothing else.

@@ -19,13 +19,13 @@ class Span : public RaidElement {
 
   std::string toString() override { return std::string(); }
 
-  [[nodiscard]] int setArray(Array* array);
+  int setArray(Array* array);
   // -1 when no array is set.
   [[nodiscard]] int getArray(Array** out) const;
   // First block of the span within its array, and its length in blocks;
   // -1 without a data object, else the data object's status.
   [[nodiscard]] int getStartBlock(std::uint64_t* out) const;
-  int getNumBlocks(std::uint64_t* out) const;
+  [[nodiscard]] int getNumBlocks(std::uint64_t* out) const;
 
  private:
   SpanData* spanData_;

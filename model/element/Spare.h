@@ -33,16 +33,16 @@ class Spare : public RaidElement {
   std::string toString() override;
   // Adds "Type", "Enclosure Affinity", "Revertible" and, for a dedicated
   // spare, "Dedicated Array(s)"; always 0.
-  [[nodiscard]] int showSpareInfo(json::Object& out);
+  int showSpareInfo(json::Object& out);
 
-  [[nodiscard]] int setPhysicalDevice(PhysicalDevice* drive);
-  int getPhysicalDevice(PhysicalDevice** out) const;
+  int setPhysicalDevice(PhysicalDevice* drive);
+  [[nodiscard]] int getPhysicalDevice(PhysicalDevice** out) const;
   [[nodiscard]] int addArray(Array* array);
   // Takes the array out of the list (its first occurrence).
   void removeArray(Array* array);
   // -1 for a global spare.
   [[nodiscard]] int getArrays(ArrayList<Array*>** out) const;
-  int hasEnclosureAffinity(std::uint8_t* out);
+  [[nodiscard]] int hasEnclosureAffinity(std::uint8_t* out);
   [[nodiscard]] int isRevertible(std::uint8_t* out);
 
  private:

@@ -9,7 +9,7 @@ class DriveMixRules {
  public:
   // Takes the three controller flags and builds the matrix, unless the
   // rules were filled already.
-  [[nodiscard]] int fill(std::uint8_t hddSsdMix, std::uint8_t ssdSasSataMix, std::uint8_t hddSasSataMix);
+  int fill(std::uint8_t hddSsdMix, std::uint8_t ssdSasSataMix, std::uint8_t hddSasSataMix);
   bool isFilled() const { return filled_ != 0; }
   // 0 for a kind above 3, and for every pair before the rules are filled.
   std::uint8_t isAllowed(std::uint8_t a, std::uint8_t b) const;

@@ -36,8 +36,9 @@ ManagerTable& managerTable() {
   PhysicalDevice* second = *static_cast<PhysicalDevice* const*>(b);
   std::uint64_t sizeA = 0;
   std::uint64_t sizeB = 0;
-  first->getCoercedSize(&sizeA);
-  second->getCoercedSize(&sizeB);
+  // Every size was read before the sort (getUsableUnconfiguredPds).
+  (void)first->getCoercedSize(&sizeA);
+  (void)second->getCoercedSize(&sizeB);
   return sizeA < sizeB ? -1 : (sizeA > sizeB ? 1 : 0);
 }
 
@@ -146,7 +147,9 @@ int SnapShotRaidManager::refresh() {
     else adapter_ = adapter;
     // A re-read configuration may hold other foreign configurations.
     foreignConfigCount_ = -1;
-    data_->refresh();
+    // Only drops the data object's caches; what it reads again is read
+    // on first use, and answered there.
+    (void)data_->refresh();
     snapshotChangeCount_ = now;
     dataReloaded_ = true;
   }
@@ -160,10 +163,20 @@ int SnapShotRaidManager::fillSnapshot() {
     const int status = data_->createAdapterElement(&adapter_);
     if (status != 0) return status;
   }
+  bool listsRead = false;
   if (allPds_ == nullptr && data_->getUnconfiguredPdList(&unconfiguredPds_) == 0) {
+    // Without the JBOD list its drives would be missing from the list of
+    // all drives, which would then look complete: no drive list is made.
+    listsRead = data_->getJbodPdList(&jbodPds_) == 0;
+    if (!listsRead) {
+      delete unconfiguredPds_;
+      unconfiguredPds_ = nullptr;
+    }
+  }
+  if (listsRead) {
     allPds_ = new ArrayList<PhysicalDevice*>(4);
     appendAll(allPds_, unconfiguredPds_);
-    if (data_->getJbodPdList(&jbodPds_) == 0) appendAll(allPds_, jbodPds_);
+    appendAll(allPds_, jbodPds_);
     if ((config_ != nullptr || readConfig() == 0) && config_->getArrays() != nullptr) {
       ArrayList<Array*>* arrays = config_->getArrays();
       for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
@@ -172,7 +185,7 @@ int SnapShotRaidManager::fillSnapshot() {
       }
     }
   } else if (config_ == nullptr) {
-    readConfig();
+    (void)readConfig();  // its status is kept for getDiskGroups
   }
   fillMixRules();
   return 0;
@@ -197,7 +210,8 @@ void SnapShotRaidManager::fillMixRules() {
 }
 
 bool SnapShotRaidManager::ensureDriveLists() {
-  if (allPds_ == nullptr || config_ == nullptr) fillSnapshot();
+  // What it could not read stays absent, which is answered here.
+  if (allPds_ == nullptr || config_ == nullptr) (void)fillSnapshot();
   return allPds_ != nullptr;
 }
 
@@ -235,12 +249,14 @@ int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out) {
     return 0;
   }
   if (count > 1) return 1;
-  if (config_ == nullptr) fillSnapshot();
+  if (config_ == nullptr) (void)fillSnapshot();  // an absent list is answered below
   if (allPds_ == nullptr || allPds_->getCount() == 0) return getEnclosureDeviceId(0, out) == 0 ? 0 : -1;
   std::uint16_t last = 0;
   for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
     std::uint16_t id = 0;
-    if (allPds_->get(i)->getEnclosureDeviceId(&id) != 0) continue;
+    // A drive passed over could be the one beside the enclosure, and "?"
+    // would then name the wrong drive.
+    if (allPds_->get(i)->getEnclosureDeviceId(&id) != 0) return -1;
     if (id == 0xFFFF) return 2;
     last = id;
   }
@@ -267,7 +283,7 @@ int SnapShotRaidManager::getAdapter(Adapter** out) {
 }
 
 int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
-  if (config_ == nullptr) fillSnapshot();
+  if (config_ == nullptr) (void)fillSnapshot();  // an absent configuration is answered below
   // The configuration read's own status tells why there are no groups.
   if (config_ == nullptr) return configStatus_ != 0 ? configStatus_ : -1;
   if (config_->getDiskGroups() == nullptr) return -1;
@@ -412,6 +428,14 @@ int SnapShotRaidManager::getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** o
       std::uint8_t interfaceType = 0;
       if (drive->getInterfaceType(&interfaceType) != 0 || interfaceType != 3) continue;
     }
+    // The list is ordered by size: a size that cannot be read would put
+    // the drive first, so the list fails instead.
+    std::uint64_t size = 0;
+    const int sizeRead = drive->getCoercedSize(&size);
+    if (sizeRead != 0) {
+      delete usable;
+      return sizeRead;
+    }
     usable->add(drive);
   }
   if (usable->getCount() == 0) {
@@ -438,10 +462,11 @@ int SnapShotRaidManager::isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::
   std::uint16_t stateB = 0xFFFF;
   std::uint64_t sizeA = 0;
   std::uint64_t sizeB = 0;
-  a->getFirmwareState(&stateA);
-  b->getFirmwareState(&stateB);
-  a->getCoercedSize(&sizeA);
-  b->getCoercedSize(&sizeB);
+  int read = a->getFirmwareState(&stateA);
+  if (read == 0) read = b->getFirmwareState(&stateB);
+  if (read == 0) read = a->getCoercedSize(&sizeA);
+  if (read == 0) read = b->getCoercedSize(&sizeB);
+  if (read != 0) return read;
   if (stateA == 0 || stateA == 2) {
     std::uint8_t copyback = 0;
     if (sizeB <= sizeA && stateB == 24 && b->isStartCopybackAllowed(&copyback) == 0 && copyback != 0) *out = 1;
@@ -629,7 +654,8 @@ int SnapShotRaidManager::isSpareCandidateForArray(PhysicalDevice* drive, Array* 
 
 int SnapShotRaidManager::isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) {
   PhysicalDevice* drive = nullptr;
-  if (spare != nullptr) spare->getPhysicalDevice(&drive);
+  // A spare without a drive leaves it null, which fits no array.
+  if (spare != nullptr) (void)spare->getPhysicalDevice(&drive);
   return isSpareFit(drive, array, false, out);
 }
 
@@ -637,28 +663,29 @@ std::uint8_t SnapShotRaidManager::arePdsCompatible(PhysicalDevice* a, PhysicalDe
   fillMixRules();
   std::uint8_t kinds[2];
   PhysicalDevice* drives[2] = {a, b};
+  // A drive whose kind cannot be read mixes with nothing.
   for (int i = 0; i < 2; ++i) {
     std::uint8_t media = 255;
     std::uint8_t interfaceType = 255;
-    if (drives[i]->getMediaType(&media) != 0) media = 255;
-    if (drives[i]->getInterfaceType(&interfaceType) != 0) interfaceType = 255;
+    if (drives[i]->getMediaType(&media) != 0 || drives[i]->getInterfaceType(&interfaceType) != 0) return 0;
     kinds[i] = DriveMixRules::driveKind(media, interfaceType);
   }
   return mixRules_.isAllowed(kinds[0], kinds[1]);
 }
 
 std::uint8_t SnapShotRaidManager::isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) {
-  std::uint16_t sectorSize = 0;
-  drive->getLogicalSectorSize(&sectorSize);
+  // A sector size that cannot be read is compatible with nothing.
   if (list == nullptr) return 1;
+  std::uint16_t sectorSize = 0;
+  if (drive->getLogicalSectorSize(&sectorSize) != 0) return 0;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) {
     PhysicalDevice* other = list->get(i);
     std::uint8_t unavailable = 1;
     other->isInfoUnavailable(&unavailable);
     if (unavailable != 0) continue;
     std::uint16_t otherSize = 0;
-    other->getLogicalSectorSize(&otherSize);
-    if (otherSize != sectorSize || arePdsCompatible(drive, other) != 1) return 0;
+    if (other->getLogicalSectorSize(&otherSize) != 0 || otherSize != sectorSize || arePdsCompatible(drive, other) != 1)
+      return 0;
   }
   return 1;
 }
@@ -677,8 +704,10 @@ int SnapShotRaidManager::validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*
     if (mode != 1 && lists->get(i)->getCount() != lists->get(0)->getCount()) return 3;
   }
   PhysicalDevice* first = lists->get(0)->get(0);
+  // A drive whose use cannot be read counts as not usable (0): a fresh plan
+  // is then refused, and a plan on arrays needs the drive's state too.
   std::uint8_t canSpare = 0;
-  first->canBeHotSpare(&canSpare);
+  (void)first->canBeHotSpare(&canSpare);
   bool fresh;
   if (canSpare == 1) {
     fresh = true;
@@ -693,7 +722,7 @@ int SnapShotRaidManager::validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*
   for (std::uint16_t i = 0; i < lists->getCount(); ++i) {
     for (std::uint16_t k = 0; k < lists->get(i)->getCount(); ++k) {
       std::uint8_t usable = 0;
-      lists->get(i)->get(k)->canBeHotSpare(&usable);
+      (void)lists->get(i)->get(k)->canBeHotSpare(&usable);  // unread: not usable, as above
       if ((usable == 1) != fresh) return 1;
     }
   }

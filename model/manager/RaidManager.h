@@ -53,61 +53,61 @@ class RaidManager {
   virtual PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) = 0;
   virtual PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) = 0;
   [[nodiscard]] virtual int getSingleEnclosureId(std::uint16_t* out) = 0;
-  virtual int refresh() = 0;
+  [[nodiscard]] virtual int refresh() = 0;
   [[nodiscard]] virtual int getConfig(RmCfg** out) = 0;
-  virtual int getAdapter(Adapter** out) = 0;
+  [[nodiscard]] virtual int getAdapter(Adapter** out) = 0;
   [[nodiscard]] virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
-  virtual int getVd(VdIdQdx* id, VirtualDisk** out) = 0;
+  [[nodiscard]] virtual int getVd(VdIdQdx* id, VirtualDisk** out) = 0;
   [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
-  virtual int getVirtualDisks(ArrayList<VirtualDisk*>** out) = 0;
+  [[nodiscard]] virtual int getVirtualDisks(ArrayList<VirtualDisk*>** out) = 0;
   [[nodiscard]] virtual int getArrays(ArrayList<Array*>** out) = 0;
-  virtual int getSpares(ArrayList<Spare*>** out) = 0;
+  [[nodiscard]] virtual int getSpares(ArrayList<Spare*>** out) = 0;
   [[nodiscard]] virtual int getAllPds(ArrayList<PhysicalDevice*>** out) = 0;
-  virtual int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) = 0;
+  [[nodiscard]] virtual int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) = 0;
   [[nodiscard]] virtual int getJbodPds(ArrayList<PhysicalDevice*>** out) = 0;
-  virtual int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) = 0;
+  [[nodiscard]] virtual int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) = 0;
   [[nodiscard]] virtual int readAllPds(ArrayList<PhysicalDevice*>** out) = 0;
-  virtual int getUnconfiguredPdCount(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int getUnconfiguredPdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) = 0;
-  virtual int getEnclosureCount(std::uint32_t* out) = 0;
+  [[nodiscard]] virtual int getEnclosureCount(std::uint32_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
-  virtual int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getForeignConfigCount(std::uint8_t* status) = 0;
-  virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
+  [[nodiscard]] virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
   [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
-  virtual int clearForeignConfig(std::uint8_t index) = 0;
+  [[nodiscard]] virtual int clearForeignConfig(std::uint8_t index) = 0;
   [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) = 0;
-  virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
+  [[nodiscard]] virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
   [[nodiscard]] virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
 #if QOV_OLDER_BUILD
   // The drives the firmware takes into no configuration (appended to out).
   [[nodiscard]] virtual int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) = 0;
 #endif
   [[nodiscard]] virtual int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) = 0;
-  virtual int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) = 0;
   virtual std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) = 0;
   virtual std::uint8_t isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) = 0;
   [[nodiscard]] virtual int countSecuredPds(std::uint16_t* out) = 0;
-  virtual int countSecuredPdsFiltered(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int countSecuredPdsFiltered(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
                                 std::uint8_t mode) = 0;
   virtual std::uint8_t getLastFwStatus() = 0;
   virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
   [[nodiscard]] virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
-  virtual int buildConfig(QdxConfig* record) = 0;
+  [[nodiscard]] virtual int buildConfig(QdxConfig* record) = 0;
   [[nodiscard]] virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
   // Destroys the snapshot, then the data object.
   virtual ~RaidManager();
   [[nodiscard]] virtual int getPdInfo(std::uint16_t deviceId, void* out512) = 0;
-  virtual int getEnclosureList(void* out4616) = 0;
+  [[nodiscard]] virtual int getEnclosureList(void* out4616) = 0;
   [[nodiscard]] virtual int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
   virtual std::uint8_t getSafeModeCode() = 0;
   [[nodiscard]] virtual int areAllVdsOptimal(std::uint8_t* out) = 0;
-  virtual int loadAllPdStates() = 0;
+  [[nodiscard]] virtual int loadAllPdStates() = 0;
   [[nodiscard]] virtual int hasEnclosureFlag(std::uint8_t* out) = 0;
-  virtual int getDegradedVdCount(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int getDegradedVdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getRawConfig(QdxConfig** out) = 0;
-  virtual int getEnclosureSummary(void** out) = 0;
+  [[nodiscard]] virtual int getEnclosureSummary(void** out) = 0;
 
   // The drive groups in the order this build numbers them: drive group n,
   // wherever a command takes or shows a group number, is entry n of out
@@ -133,20 +133,20 @@ class RaidManager {
   // Configuration changes, forwarded to the configuration data; none of
   // them refreshes the snapshot.
   [[nodiscard]] int clearConfig(std::uint8_t force);
-  int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache);
+  [[nodiscard]] int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache);
   [[nodiscard]] int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp, std::uint32_t* collected);
-  int addVdOnFreshPds(UnConfiguredVd* plan);
+  [[nodiscard]] int addVdOnFreshPds(UnConfiguredVd* plan);
   [[nodiscard]] int addVdOnFreeSpace(UnConfiguredVd* plan);
-  int addVdOnDriveList(QdxAddVdRequest* request);
+  [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request);
   [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
-  int hasOsVds();
+  [[nodiscard]] int hasOsVds();
   [[nodiscard]] int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out);
   // The SSD-cache association mode: 1 read caching, 2 read and write.
   [[nodiscard]] int scanVdStates2(std::uint8_t* out);
   // Foreign drives outside every foreign array, and the saved-configuration
   // file (see RmData).
   [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list);
-  int saveConfig(const char* path);
+  [[nodiscard]] int saveConfig(const char* path);
   [[nodiscard]] int restoreConfig(const char* path);
   RmData* getData() const { return data_; }
 
@@ -166,31 +166,31 @@ class SnapShotRaidManager : public RaidManager {
   PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) override;
   PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) override;
   [[nodiscard]] int getSingleEnclosureId(std::uint16_t* out) override;
-  int refresh() override;
+  [[nodiscard]] int refresh() override;
   [[nodiscard]] int getConfig(RmCfg** out) override;
-  int getAdapter(Adapter** out) override;
+  [[nodiscard]] int getAdapter(Adapter** out) override;
   [[nodiscard]] int getDiskGroups(ArrayList<DiskGroup*>** out) override;
-  int getVd(VdIdQdx* id, VirtualDisk** out) override;
+  [[nodiscard]] int getVd(VdIdQdx* id, VirtualDisk** out) override;
   [[nodiscard]] int getVdCount(std::uint8_t* out) override;
-  int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
+  [[nodiscard]] int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
   [[nodiscard]] int getArrays(ArrayList<Array*>** out) override;
-  int getSpares(ArrayList<Spare*>** out) override;
+  [[nodiscard]] int getSpares(ArrayList<Spare*>** out) override;
   [[nodiscard]] int getAllPds(ArrayList<PhysicalDevice*>** out) override;
-  int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) override;
   [[nodiscard]] int getJbodPds(ArrayList<PhysicalDevice*>** out) override;
-  int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) override;
+  [[nodiscard]] int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) override;
   [[nodiscard]] int readAllPds(ArrayList<PhysicalDevice*>** out) override;
-  int getUnconfiguredPdCount(std::uint16_t* out) override;
+  [[nodiscard]] int getUnconfiguredPdCount(std::uint16_t* out) override;
   [[nodiscard]] int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) override;
-  int getEnclosureCount(std::uint32_t* out) override;
+  [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
-  int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) override;
+  [[nodiscard]] int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) override;
   [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
-  int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
+  [[nodiscard]] int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
-  int clearForeignConfig(std::uint8_t index) override;
+  [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) override;
-  int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
+  [[nodiscard]] int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
   [[nodiscard]] int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
 #if QOV_OLDER_BUILD
   [[nodiscard]] int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) override;
@@ -199,38 +199,38 @@ class SnapShotRaidManager : public RaidManager {
   // u32 the size), 031502 the map of every drive ((vdCount + 1) x 32 bytes
   // into map), 031503 writes one drive's entry, 031504 the whole map.
   [[nodiscard]] int ldDcmd031501(void* buffer, std::uint32_t size, std::uint8_t targetId);
-  int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount);
+  [[nodiscard]] int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount);
   [[nodiscard]] int ldDcmd031503(void* buffer, std::uint32_t size, std::uint8_t targetId, std::uint8_t flags);
-  int ldDcmd031504(std::vector<std::uint8_t>* map);
+  [[nodiscard]] int ldDcmd031504(std::vector<std::uint8_t>* map);
 #endif
   [[nodiscard]] int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) override;
-  int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) override;
+  [[nodiscard]] int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) override;
   std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) override;
   std::uint8_t isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) override;
   [[nodiscard]] int countSecuredPds(std::uint16_t* out) override;
-  int countSecuredPdsFiltered(std::uint16_t* out) override;
+  [[nodiscard]] int countSecuredPdsFiltered(std::uint16_t* out) override;
   [[nodiscard]] int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
                         std::uint8_t mode) override;
   std::uint8_t getLastFwStatus() override;
   std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
   [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;
-  int buildConfig(QdxConfig* record) override;
+  [[nodiscard]] int buildConfig(QdxConfig* record) override;
   [[nodiscard]] int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
-  int getPdInfo(std::uint16_t deviceId, void* out512) override;
+  [[nodiscard]] int getPdInfo(std::uint16_t deviceId, void* out512) override;
   [[nodiscard]] int getEnclosureList(void* out4616) override;
-  int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
+  [[nodiscard]] int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
   std::uint8_t getSafeModeCode() override;
   [[nodiscard]] int areAllVdsOptimal(std::uint8_t* out) override;
-  int loadAllPdStates() override;
+  [[nodiscard]] int loadAllPdStates() override;
   [[nodiscard]] int hasEnclosureFlag(std::uint8_t* out) override;
-  int getDegradedVdCount(std::uint16_t* out) override;
+  [[nodiscard]] int getDegradedVdCount(std::uint16_t* out) override;
   [[nodiscard]] int getRawConfig(QdxConfig** out) override;
-  int getEnclosureSummary(void** out) override;
+  [[nodiscard]] int getEnclosureSummary(void** out) override;
 
  private:
   void dropSnapshot();
   [[nodiscard]] int fillSnapshot();
-  int readConfig();  // into config_, keeping its status
+  [[nodiscard]] int readConfig();  // into config_, keeping its status
   // Reads the controller's three drive-mix bits into the rules once.
   void fillMixRules();
   // The drive lists of the snapshot, built by a refresh when a configuration

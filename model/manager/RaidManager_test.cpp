@@ -126,8 +126,8 @@ TEST_F(RaidManagerTest, SnapshotOfTheManagementControllersConfiguration) {
   // RAID 5 over three drives: two drives' worth of data per array.
   std::uint64_t size = 0;
   ArrayList<Array*>* dataArrays = nullptr;
-  groups->get(1)->getArrays(&dataArrays);
-  dataArrays->get(0)->getSize(&size);
+  ASSERT_EQ(groups->get(1)->getArrays(&dataArrays), 0);
+  ASSERT_EQ(dataArrays->get(0)->getSize(&size), 0);
   EXPECT_EQ(groups->get(1)->getArrayCapacity(0), size * 2);
   EXPECT_EQ(groups->get(1)->getCapacity(), size * 2);
 
@@ -467,6 +467,23 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
     EXPECT_EQ(available, c.available);
     EXPECT_EQ(full, c.full);
   }
+
+  // Sizes that cannot be read are no answer: not "no cache", and never
+  // "room left" for a cache that may be full.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  hook({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"status", 4}});
+  RaidManager::releaseAll();
+  rm = manager(mgmt());
+  ASSERT_NE(rm, nullptr);
+  // The adapter element reads no record of its own when it is made.
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  std::uint8_t available = 9;
+  std::uint8_t full = 9;
+  EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 4);
+  EXPECT_EQ(available, 0);
+  EXPECT_EQ(full, 0);
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
 }
 
 TEST_F(RaidManagerTest, SafeModeCodeOfTheControllerReport) {

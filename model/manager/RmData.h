@@ -34,74 +34,74 @@ class RmData {
   virtual PhysicalDevice* findPdBySlot(EnclSlotId* slot) = 0;
   virtual PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) = 0;
   [[nodiscard]] virtual int getPdCount(std::uint16_t* out) = 0;
-  virtual int countPdsWithTwoFlags(std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int countPdsWithTwoFlags(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int countPdsWithThreeFlags(std::uint16_t* out) = 0;
-  virtual int findVd(VdIdQdx* id, VirtualDisk** out) = 0;
+  [[nodiscard]] virtual int findVd(VdIdQdx* id, VirtualDisk** out) = 0;
   [[nodiscard]] virtual int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) = 0;
-  virtual int getVdCount(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int refresh() = 0;
-  virtual int createAdapterElement(Adapter** out) = 0;
+  [[nodiscard]] virtual int createAdapterElement(Adapter** out) = 0;
   [[nodiscard]] virtual int getPdList(ArrayList<PhysicalDevice*>** out) = 0;
-  virtual int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) = 0;
+  [[nodiscard]] virtual int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) = 0;
   [[nodiscard]] virtual int getEnclosureCount(std::uint32_t* out) = 0;
-  virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
+  [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) = 0;
-  virtual int getConfig(RmCfg** out) = 0;
+  [[nodiscard]] virtual int getConfig(RmCfg** out) = 0;
   [[nodiscard]] virtual int getForeignConfigCount(std::uint8_t* status) = 0;
-  virtual int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
+  [[nodiscard]] virtual int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
   [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
-  virtual int clearForeignConfig(std::uint8_t index) = 0;
+  [[nodiscard]] virtual int clearForeignConfig(std::uint8_t index) = 0;
   [[nodiscard]] virtual int isSupportedA(std::uint8_t* out) = 0;
-  virtual int isSupportedB(std::uint8_t unused, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isSupportedB(std::uint8_t unused, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getJbodPdList(ArrayList<PhysicalDevice*>** out) = 0;
   virtual ~RmData();
   virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
   [[nodiscard]] virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
-  virtual int convertConfig(QdxConfig* record, RmCfg** out) = 0;
+  [[nodiscard]] virtual int convertConfig(QdxConfig* record, RmCfg** out) = 0;
   [[nodiscard]] virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
-  virtual int readPdInfo(std::uint16_t deviceId, void* out512) = 0;
+  [[nodiscard]] virtual int readPdInfo(std::uint16_t deviceId, void* out512) = 0;
   [[nodiscard]] virtual int getEnclosureList(void* out4616) = 0;
-  virtual int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
+  [[nodiscard]] virtual int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
   [[nodiscard]] virtual int getSafeModeCode() = 0;
-  virtual int allVdsOptimal(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int allVdsOptimal(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int scanDriveList() = 0;
-  virtual int anyEnclosureFaulty(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int anyEnclosureFaulty(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int countNonOptimalVds(std::uint16_t* out) = 0;
-  virtual int getConfigRecord(QdxConfig** out) = 0;
+  [[nodiscard]] virtual int getConfigRecord(QdxConfig** out) = 0;
   [[nodiscard]] virtual int getEnclosureSummary(void** out) = 0;
 
   // Configuration changes. A status of -2: the firmware command succeeded
   // but the operating system's view could not be updated.
   [[nodiscard]] virtual int clearConfig(std::uint8_t force) = 0;
-  virtual int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) = 0;
+  [[nodiscard]] virtual int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) = 0;
   // Spins up the spun-down drives of the lists before a configuration change.
   [[nodiscard]] virtual int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
                         std::uint32_t* collected) = 0;
   [[nodiscard]] virtual int addVdOnFreshDrives(UnConfiguredVd* plan) = 0;
-  virtual int addVdOnFreeSpace(UnConfiguredVd* plan) = 0;
+  [[nodiscard]] virtual int addVdOnFreeSpace(UnConfiguredVd* plan) = 0;
   [[nodiscard]] virtual int addVdOnDriveList(QdxAddVdRequest* request) = 0;
-  virtual int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+  [[nodiscard]] virtual int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                             QdxAddVdRequest* request) = 0;
   // The first non-zero partition answer of the virtual drives.
   [[nodiscard]] virtual int hasOsVds() = 0;
-  virtual int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) = 0;
   // 2 an SSD-cache drive caches writes, 1 SSD-cache drives cache reads, 0 none.
   [[nodiscard]] virtual int getSsdCacheMode(std::uint8_t* out) = 0;
-  virtual int countSsdCacheVds(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int countSsdCacheVds(std::uint8_t* out) = 0;
   // A new target-id list (free with delete[]).
   [[nodiscard]] virtual int getSsdCacheAssociation(std::uint8_t** out, std::uint8_t targetId) = 0;
-  virtual int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) = 0;
+  [[nodiscard]] virtual int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) = 0;
   // Sends a prepared configuration record and frees it.
   [[nodiscard]] virtual int addConfigRaw(QdxConfig* record) = 0;
-  virtual int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) = 0;
+  [[nodiscard]] virtual int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) = 0;
   [[nodiscard]] virtual int getLdListQuery(std::uint8_t** out) = 0;
-  virtual int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) = 0;
+  [[nodiscard]] virtual int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) = 0;
   [[nodiscard]] virtual int vdOperation8(std::uint8_t selector, std::uint8_t** out) = 0;
-  virtual int vdOperation9(std::uint8_t selector, void* buffer144) = 0;
+  [[nodiscard]] virtual int vdOperation9(std::uint8_t selector, void* buffer144) = 0;
   [[nodiscard]] virtual int vdOperationA(std::uint8_t** out) = 0;
-  virtual int vdCommand1(void* record, std::uint8_t value) = 0;
+  [[nodiscard]] virtual int vdCommand1(void* record, std::uint8_t value) = 0;
   [[nodiscard]] virtual int vdCommand2(std::uint8_t** out, std::uint8_t count) = 0;
-  virtual int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) = 0;
+  [[nodiscard]] virtual int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) = 0;
   [[nodiscard]] virtual int vdCommand4(void* record) = 0;
 
   // The drives that carry importable foreign data but belong to no array of
@@ -113,7 +113,7 @@ class RmData {
   // that is not present, else the first failing firmware status; -2 when
   // the configuration was restored but the operating system's view not.
   [[nodiscard]] virtual int saveConfigToFile(const char* path) = 0;
-  virtual int restoreConfigFromFile(const char* path) = 0;
+  [[nodiscard]] virtual int restoreConfigFromFile(const char* path) = 0;
 
  protected:
   Controller* controller_;

@@ -91,11 +91,11 @@ AmbrisolDp::AmbrisolDp(const char* libraryName, const char* entryPointName, Syst
   // controller list in our buffer. The status is kept (see getInitStatus).
   std::uint8_t list[kInitBufferSize] = {};
   AB_LIB_CMD_PARAM_S init = initLibRecord(list, sizeof list);
-  processCommand(&init);
+  (void)processCommand(&init);
 }
 
 AmbrisolDp::~AmbrisolDp() {
-  if (handle_ != nullptr) system_->closeLibrary(handle_);
+  if (handle_ != nullptr) (void)system_->closeLibrary(handle_);  // nothing is left to use it
 }
 
 int AmbrisolDp::processCommand(AB_LIB_CMD_PARAM_S* record) {

@@ -39,16 +39,16 @@ class AmbrisolDp : public QdxDataProvider {
   int getInitStatus() const { return initStatus_; }
 
   [[nodiscard]] int handleDcmd(DpParams* request) override;
-  int handleScsi(DpParams* request) override;
+  [[nodiscard]] int handleScsi(DpParams* request) override;
   [[nodiscard]] int handleDriver(DpParams* request) override;
-  int handleStp(DpParams* request) override;
+  [[nodiscard]] int handleStp(DpParams* request) override;
   [[nodiscard]] int handleSmp(DpParams* request) override;
 
  private:
   [[nodiscard]] int handle(DpParams* request, bool asDriver);
-  int sendCommand(QdxDpParams* request, std::uint32_t ctrlId);
+  [[nodiscard]] int sendCommand(QdxDpParams* request, std::uint32_t ctrlId);
   [[nodiscard]] int sendScsi(DcdbQdxDpParams* request, std::uint32_t ctrlId);
-  int sendSmp(SMPQdxDpParams* request, std::uint32_t ctrlId);
+  [[nodiscard]] int sendSmp(SMPQdxDpParams* request, std::uint32_t ctrlId);
   [[nodiscard]] int sendStp(StpQdxDpParams* request, std::uint32_t ctrlId);
 
   System* system_;

@@ -9,7 +9,7 @@
 #include "model/provider/LibraryRecords.h"
 
 extern "C" [[nodiscard]] int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S* record);
-extern "C" int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S* record);
+extern "C" [[nodiscard]] int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S* record);
 
 namespace {
 

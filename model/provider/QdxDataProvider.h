@@ -37,9 +37,9 @@ class QdxDataProvider : public DataProvider {
   bool canHandle(std::uint16_t requestType) override;
 
   [[nodiscard]] virtual int handleDcmd(DpParams* request) = 0;
-  virtual int handleScsi(DpParams* request) = 0;
+  [[nodiscard]] virtual int handleScsi(DpParams* request) = 0;
   [[nodiscard]] virtual int handleDriver(DpParams* request) = 0;
-  virtual int handleStp(DpParams* request) = 0;
+  [[nodiscard]] virtual int handleStp(DpParams* request) = 0;
   [[nodiscard]] virtual int handleSmp(DpParams* request) = 0;
 
  protected:

@@ -31,5 +31,5 @@ class System {
   // Driver version / name of a RAID-library controller, through the
   // library; its status, out untouched on failure.
   [[nodiscard]] virtual int getDriverVersion(std::string* out, std::uint8_t ctrlId) = 0;
-  virtual int getDriverName(std::string* out, std::uint8_t ctrlId) = 0;
+  [[nodiscard]] virtual int getDriverName(std::string* out, std::uint8_t ctrlId) = 0;
 };

@@ -19,9 +19,9 @@ class SystemVmware : public System {
   [[nodiscard]] int getHostAddress(std::uint32_t* out) override;
   std::string getEnv(const std::string& name) override;
   [[nodiscard]] int getHostName(std::string* out) override;
-  int getOsDescription(std::string* out) override;
+  [[nodiscard]] int getOsDescription(std::string* out) override;
   [[nodiscard]] int getDriverVersion(std::string* out, std::uint8_t ctrlId) override;
-  int getDriverName(std::string* out, std::uint8_t ctrlId) override;
+  [[nodiscard]] int getDriverName(std::string* out, std::uint8_t ctrlId) override;
 };
 
 // Where libambrisol is installed.
