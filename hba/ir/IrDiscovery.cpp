@@ -89,12 +89,18 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
     adapterInformation(ctrl, i);
     std::memset(&ctrl->m_iocFactsReply, 0, sizeof ctrl->m_iocFactsReply);
     rc = GetIOCFacts(ctrl->ctrlId, &ctrl->m_iocFactsReply);
+    // The reply comes whatever the IOC answered; one that refused the
+    // request carries no facts.
+    if (rc == AB_SUCCESS) rc = CheckReply(&ctrl->m_iocFactsReply);
     if (rc != AB_SUCCESS) {
+      // The facts tell whether the firmware offers volumes, and with it
+      // whether the adapter is the RAID tools' or ours: unread, it keeps its
+      // place as unreadable, so that no other adapter takes its number and a
+      // command naming it fails with this status.
       DebugLog("DiscoverCtrl: GetIOCFacts failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
+      ctrl->readStatus = rc;
       continue;
     }
-    // The reply comes whatever the IOC answered: its status is the state
-    // the IOC reported.
     ctrl->iocState = ctrl->m_iocFactsReply.IOCStatus;
     DebugLog("DiscoverCtrl: pCtrl->iocState 0x%x\n", ctrl->iocState);
     if (ctrl->m_iocFactsReply.IOCCapabilities & kMpi2IocCapIntegratedRaid) {
@@ -106,12 +112,16 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
       }
       rc = GetIOCPage6(ctrl->ctrlId, page);
       if (rc != AB_SUCCESS) {
+        // Without the page the volume count, and so the personality, is
+        // unknown: the adapter is unreadable as above.
         DebugLog("DiscoverCtrl: GetIOCPage6 failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
-      } else {
-        ctrl->raidCapabilities = page->CapabilitiesFlags;
-        ctrl->maxVolumes = page->MaxVolumes;
-        ctrl->maxPhysDisks = page->MaxPhysDisks;
+        delete page;
+        ctrl->readStatus = rc;
+        continue;
       }
+      ctrl->raidCapabilities = page->CapabilitiesFlags;
+      ctrl->maxVolumes = page->MaxVolumes;
+      ctrl->maxPhysDisks = page->MaxPhysDisks;
       delete page;
       ctrl->personality = ctrl->maxVolumes >= 1 ? kIrPersonalityIr : kIrPersonalityIt;
     } else {

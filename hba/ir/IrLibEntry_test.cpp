@@ -255,18 +255,52 @@ TEST_F(IrLib, AFailedHostQueryLeavesTheLibraryWithoutItsOwnRegistration) {
   });
 }
 
-// The IOC state is what the IOC facts reply says of the IOC.
-TEST_F(IrLib, IocStateIsTheStatusOfTheFactsReply) {
+// A facts reply the IOC refused carries no facts: the adapter keeps its
+// place as unreadable, and every command naming it answers the refusal;
+// the one beside it is served as before.
+TEST_F(IrLib, FactsRefusedByTheIocLeaveTheAdapterUnreadable) {
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
   fresh([&] {
     hook({{"adapter", 1}, {"function", "0x03"}, {"iocStatus", "0x0004"}, {"count", 1}});
-    init();
+    int status = -1;
+    AB_CTRL_LIST_S list = init(&status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.ctrlId[1], kItFw);
     ASSERT_NE(ir::gABSystemIR.GetCtrl(kIr), nullptr);
     ASSERT_NE(ir::gABSystemIR.GetCtrl(kItFw), nullptr);
+    EXPECT_EQ(ir::gABSystemIR.GetCtrl(kIr)->readStatus, 0u);
     EXPECT_EQ(ir::gABSystemIR.GetCtrl(kIr)->iocState, 0u);
-    EXPECT_EQ(ir::gABSystemIR.GetCtrl(kItFw)->iocState, 4u);
-    EXPECT_EQ(logCount("DiscoverCtrl: pCtrl->iocState 0x4\n"), 1u);
+    EXPECT_EQ(ir::gABSystemIR.GetCtrl(kItFw)->readStatus, 0x4004u);
+    EXPECT_EQ(logCount("DiscoverCtrl: GetIOCFacts failed rval 0x4004; pCtrl 1\n"), 1u);
+    EXPECT_EQ(logCount("DiscoverCtrl: pCtrl->iocState"), 1u) << "only the adapter that was read";
+    Cmd unread(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kItFw, sizeof(QdxCtrlInfo));
+    EXPECT_EQ(unread.send(), 0x4004);
+    Cmd read(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+    EXPECT_EQ(read.send(), 0);
   });
+}
+
+// Without IOC page 6 the volumes the firmware offers, and so the
+// personality, are unknown: the adapter is unreadable as above.
+TEST_F(IrLib, UnreadIocPage6LeavesTheAdapterUnreadable) {
+  for (int action : {0, 1}) {
+    SCOPED_TRACE(action);
+    fresh([&] {
+      hook({{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.6"}, {"action", action}, {"iocStatus", "0x0004"},
+            {"count", 1}});
+      int status = -1;
+      AB_CTRL_LIST_S list = init(&status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(list.count, 2);
+      ASSERT_NE(ir::gABSystemIR.GetCtrl(kIr), nullptr);
+      EXPECT_EQ(ir::gABSystemIR.GetCtrl(kIr)->readStatus, 0x4004u);
+      Cmd unread(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+      EXPECT_EQ(unread.send(), 0x4004);
+      ASSERT_NE(ir::gABSystemIR.GetCtrl(kItFw), nullptr);
+      EXPECT_EQ(ir::gABSystemIR.GetCtrl(kItFw)->readStatus, 0u);
+    });
+  }
 }
 
 TEST_F(IrLib, HostWithoutEtcVmwareIsRefused) {

@@ -10,6 +10,7 @@
 
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
+#include "hba/common/MptConfig.h"
 #include "hba/common/MptCtrlInfo.h"
 #include "hba/common/MptOsServices.h"
 #include "hba/it/ItCache.h"
@@ -335,13 +336,18 @@ struct Finaliser {
     }
     std::memset(&ctrl->m_iocFactsReply, 0, sizeof ctrl->m_iocFactsReply);
     rc = GetIOCFacts(ctrl->ctrlId, &ctrl->m_iocFactsReply);
+    // The reply comes whatever the IOC answered; one that refused the
+    // request carries no facts.
+    if (rc == AB_SUCCESS) rc = hba::CheckReply(&ctrl->m_iocFactsReply);
     if (rc != AB_SUCCESS) {
+      // Unread facts leave unknown whether the firmware is ours: the adapter
+      // keeps its place as unreadable and a command naming it fails with
+      // this status.
       DebugLog(kItLogFail, "%s: GetIOCFacts failed rval 0x%x  ctrlId %d", "DiscoverCtrl", rc, ctrl->ctrlId);
+      ctrl->readStatus = rc;
       continue;
     }
     DebugLog(kItLogProgress, "GetIOCFacts rval = %d\n", rc);
-    // The reply comes whatever the IOC answered: its status is the state
-    // the IOC reported.
     ctrl->iocState = ctrl->m_iocFactsReply.IOCStatus;
     DebugLog(kItLogProgress, "DiscoverCtrl: pCtrl->iocState 0x%x\n", ctrl->iocState);
     // Firmware with integrated RAID is the IR library's.

@@ -353,15 +353,28 @@ TEST_F(ItLib, IntegratedRaidFirmwareIsListedButNotServed) {
 
 // The start-up reads each controller's information for its version
 // lines (which also keeps the controller's product name) and takes the
-// IOC state from the IOC facts reply.
+// IOC state from the IOC facts reply. Facts the IOC refused carry none:
+// the adapter keeps its place as unreadable, and a command naming it
+// answers the refusal.
 TEST_F(ItLib, StartUpReadsTheControllerInformationAndTheIocState) {
   fresh([&] {
-    hook({{"adapter", 2}, {"function", "0x03"}, {"iocStatus", "0x0004"}, {"count", 1}});
     initIt();
     const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
     ASSERT_NE(c, nullptr);
     EXPECT_STRNE(c->productName, "") << "the controller information was read";
-    EXPECT_EQ(c->iocState, 4u);
+    EXPECT_EQ(c->iocState, 0u);
+    EXPECT_EQ(c->readStatus, 0u);
+  });
+  fresh([&] {
+    hook({{"adapter", 2}, {"function", "0x03"}, {"iocStatus", "0x0004"}, {"count", 1}});
+    AB_CTRL_LIST_S list = initIt();
+    EXPECT_EQ(list.count, 1);
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->readStatus, 0x4004u);
+    EXPECT_EQ(c->protocolType, 0) << "not served";
+    Cmd info(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIt, sizeof(QdxCtrlInfo));
+    EXPECT_EQ(send(info), 0x4004);
   });
 }
 
