@@ -29,11 +29,13 @@ struct LocateSlot {
   uint8_t slot;
 };
 
-// Sets (stop false) or clears the identify request of the drive's slot;
-// when the slot status cannot be read, `fallback` gives the one to start
-// from.
+// Sets (stop false) or clears the identify request of the drive's slot.
+// The slot's other bits are written back as they are: when the slot status
+// cannot be read, `fallback` (if given) derives it, its status into the
+// return and the status word into its argument; without one, or when it
+// fails too, nothing is written and the failure is the answer.
 [[nodiscard]] uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &slot, bool stop,
-                  const std::function<uint32_t()> &fallback);
+                  const std::function<uint32_t(uint32_t *slotStatus)> &fallback);
 
 }  // namespace hba
 

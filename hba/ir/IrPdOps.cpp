@@ -20,11 +20,12 @@ namespace ir {
   return hba::FireSEPRequest(IrMptLib(), ctrlId, request);
 }
 
-[[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum) {
+[[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum, uint32_t *slotStatus) {
   void *raw = nullptr;
   uint32_t status = 0;
-  if (ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | physDiskNum,
-                     sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr) == AB_SUCCESS) {
+  const uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | physDiskNum,
+                                     sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr);
+  if (rc == AB_SUCCESS) {
     const auto *p = static_cast<const Mpi2RaidPhysDiskPage0 *>(raw);
     if (p->HotSparePool)
       status = kSlotHotSpare;
@@ -44,7 +45,8 @@ namespace ir {
     std::free(raw);
   }
   DebugLog("GetSlotStatus: physDiskNum = %d, slotStatus = 0x%x", physDiskNum, status);
-  return status;
+  *slotStatus = status;
+  return rc;
 }
 
 [[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
@@ -55,7 +57,8 @@ namespace ir {
   const AB_IR_PD_INFO_S pd = *found;
   const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
   // The RAID physical disk page tells the slot status the read could not.
-  return hba::LocatePD(IrMptLib(), ctrlId, deviceId, slot, stop, [&] { return GetSlotStatus(ctrlId, pd.physDiskNum); });
+  return hba::LocatePD(IrMptLib(), ctrlId, deviceId, slot, stop,
+                       [&](uint32_t *slotStatus) { return GetSlotStatus(ctrlId, pd.physDiskNum, slotStatus); });
 }
 
 [[nodiscard]] uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId) {

@@ -15,8 +15,9 @@ inline constexpr uint32_t kSlotNoError = 0x1, kSlotDevFaulty = 0x2, kSlotDevRebu
                           kSlotUnconfigured = 0x80, kSlotHotSpare = 0x100, kSlotIdentifyRequest = 0x20000;
 
 [[nodiscard]] uint32_t FireSEPRequest(uint32_t ctrlId, Mpi2SepRequest *request);
-// The slot status a RAID disk page implies, 0 when it cannot be read.
-[[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum);
+// The slot status a RAID disk page implies, into `slotStatus`; the page
+// read's status.
+[[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum, uint32_t *slotStatus);
 [[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
 [[nodiscard]] uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId);
 

@@ -67,6 +67,25 @@ TEST_F(IrPdOps, LocateFallsBackOnTheDiskPageWhenTheSlotCannotBeRead) {
   });
 }
 
+// With the disk page unreadable too there is nothing to start from: the
+// write sets every bit of the slot, so none is sent and the page's failure
+// is the answer, for start and stop alike.
+TEST_F(IrPdOps, LocateWritesNothingWhenNeitherTheSlotNorTheDiskPageCanBeRead) {
+  for (uint8_t cmd : {uint8_t{8}, uint8_t{9}}) {
+    SCOPED_TRACE(int(cmd));
+    fresh([&] {
+      init();
+      const ir::AB_IR_PD_INFO_S *pd = bySas(kMember);
+      ASSERT_NE(pd, nullptr);
+      const std::string before = slotStatus(*pd);
+      hook({{"adapter", 0}, {"function", "0x18"}, {"iocStatus", "0x0004"}, {"count", 1}});
+      hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"}, {"iocStatus", "0x0004"}, {"count", 1}});
+      EXPECT_EQ(send(cmd, pd->deviceId), 0x4004);
+      EXPECT_EQ(slotStatus(*pd), before);
+    });
+  }
+}
+
 TEST_F(IrPdOps, RemovingAHotSpareRebuildsTheCache) {
   fresh([&] {
     init();

@@ -257,8 +257,9 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   AB_IT_PD_INFO_S pd{};
   if (!GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) return kItErrNoSuchDevice;
   const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
-  // Without RAID pages, a slot status that cannot be read starts from 0.
-  return hba::LocatePD(ItMptLib(), ctrlId, deviceId, slot, stop, [] { return 0u; });
+  // Without RAID pages nothing can stand in for a slot status that cannot
+  // be read.
+  return hba::LocatePD(ItMptLib(), ctrlId, deviceId, slot, stop, nullptr);
 }
 
 uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false); }

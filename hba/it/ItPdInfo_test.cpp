@@ -65,17 +65,24 @@ TEST_F(ItPdLocate, StartAndStopSetAndClearTheIdentifyBit) {
   });
 }
 
-TEST_F(ItPdLocate, AnUnreadableSlotStatusStartsFromZero) {
-  fresh([&] {
-    initIt();
-    it::AB_IT_PD_INFO_S pd{};
-    ASSERT_TRUE(bySas(kSlot0, &pd));
-    // The first enclosure-processor request (the read) fails; there is no
-    // RAID page to tell the status, so only the identify bit is written.
-    hook({{"adapter", 2}, {"function", "0x18"}, {"iocStatus", "0x0004"}, {"count", 1}});
-    EXPECT_EQ(send(8, pd.deviceId), 0);
-    EXPECT_EQ(slotStatus(pd), "0x00020000");
-  });
+// The write sets every bit of the slot, and there is no RAID page to tell
+// the status the read could not: a failed read is the answer and nothing
+// is written, for start and stop alike.
+TEST_F(ItPdLocate, AnUnreadableSlotStatusIsNotWritten) {
+  for (uint8_t cmd : {uint8_t{8}, uint8_t{9}}) {
+    SCOPED_TRACE(int(cmd));
+    fresh([&] {
+      initIt();
+      it::AB_IT_PD_INFO_S pd{};
+      ASSERT_TRUE(bySas(kSlot0, &pd));
+      const std::string before = slotStatus(pd);
+      hook({{"adapter", 2}, {"function", "0x18"}, {"iocStatus", "0x0004"}, {"count", 1}});
+      EXPECT_EQ(send(cmd, pd.deviceId), 0x4004);
+      EXPECT_EQ(slotStatus(pd), before);
+      EXPECT_EQ(send(cmd, pd.deviceId), 0) << "read again, the slot is written";
+      EXPECT_EQ(slotStatus(pd), cmd == 8 ? "0x00020001" : "0x00000001");
+    });
+  }
 }
 
 TEST_F(ItPdLocate, AFailedWriteIsTheCommandsStatus) {
