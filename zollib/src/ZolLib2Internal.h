@@ -444,7 +444,10 @@ QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint
                                     uint64_t maxCapacity);
 [[nodiscard]] QOV_STATUS CheckRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                   ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply);
-BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+// Whether protection information must match, into `needed`; the status of
+// the manufacturing page read.
+[[nodiscard]] QOV_STATUS IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                                  BOOLEAN *needed);
 [[nodiscard]] QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                                ZOLLIB2_RAID_CREATE_REQUEST *request);
 [[nodiscard]] QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
@@ -456,7 +459,10 @@ BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
                                  BOOLEAN piCheckNeeded);
 [[nodiscard]] QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device,
                                     ZOLLIB2_RAID_COMMAND_STATUS *list);
-[[nodiscard]] uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+// The adapter's largest block size (512 or 4096) into `largest`; the
+// status of the page reads that tell it.
+[[nodiscard]] QOV_STATUS CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                                     uint32_t *largest);
 [[nodiscard]] QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                     BOOLEAN includeInactive, uint32_t *count);
 [[nodiscard]] QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,

@@ -75,25 +75,33 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
   return status;
 }
 
-BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
+[[nodiscard]] QOV_STATUS IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                                  BOOLEAN *needed) {
+  *needed = 0;
   Mpi2ManufacturingPage10 page{};
-  if (readMfg10(state, adapter, &page)) return 0;
+  const QOV_STATUS status = readMfg10(state, adapter, &page);
+  if (status) return status;
   ZOLTRACE(DBG_INFO, "GenericFlags0 = %x", page.GenericFlags0);
-  return (page.GenericFlags0 & kMfg10EnablePi) && !(page.GenericFlags0 & kMfg10EnablePiMixing) ? 1 : 0;
+  *needed = (page.GenericFlags0 & kMfg10EnablePi) && !(page.GenericFlags0 & kMfg10EnablePiMixing) ? 1 : 0;
+  return QOV_STATUS_SUCCESS;
 }
 
-[[nodiscard]] uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
+[[nodiscard]] QOV_STATUS CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                                     uint32_t *largest) {
+  *largest = kBlock512;
   uint8_t *ioc6 = nullptr;
   uint32_t length = 0;
-  if (ZolReadPageAlloc(state, adapter, 0, kMpi2PageTypeIoc, 6, 0, &ioc6, &length)) return kBlock512;
+  QOV_STATUS status = ZolReadPageAlloc(state, adapter, 0, kMpi2PageTypeIoc, 6, 0, &ioc6, &length);
+  if (status) return status;
   Mpi2IocPage6 page6{};
   std::memcpy(&page6, ioc6, std::min<size_t>(length, sizeof page6));
   ZOL_FREE(state, ioc6);
   Mpi2ManufacturingPage10 page10{};
-  if (readMfg10(state, adapter, &page10)) return kBlock512;
-  return (page6.CapabilitiesFlags & kMpi2IocPage6Cap4kSectors) && !(page10.GenericFlags0 & kMfg10FourKSupportDisable)
-             ? kBlock4k
-             : kBlock512;
+  status = readMfg10(state, adapter, &page10);
+  if (status) return status;
+  if ((page6.CapabilitiesFlags & kMpi2IocPage6Cap4kSectors) && !(page10.GenericFlags0 & kMfg10FourKSupportDisable))
+    *largest = kBlock4k;
+  return QOV_STATUS_SUCCESS;
 }
 
 [[nodiscard]] QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
@@ -106,10 +114,19 @@ BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
   const uint32_t sm = s->GenericAttributes & ZOLLIB2_RAID_COMPAT_GENATTRIB_MEDIA_MASK;
   const uint32_t km = k->GenericAttributes & ZOLLIB2_RAID_COMPAT_GENATTRIB_MEDIA_MASK;
   if ((sm == 8 && km == 4) || (sm == 4 && km == 8)) bits |= ZOLLIB2_RCS_SUB_IDF_HDD_SSD_INCOMPATIBILITY;
-  if (CheckMaxSupportedIOCBlockSize(state, adapter) == kBlock4k &&
-      ((s->GenericAttributes ^ k->GenericAttributes) & ZOLLIB2_RAID_COMPAT_GENATTRIB_4K_SECTOR))
+  // The pages tell which differences count: one that cannot be read fails
+  // the check rather than leave a difference out of the reason.
+  uint32_t largest = kBlock512;
+  QOV_STATUS status = CheckMaxSupportedIOCBlockSize(state, adapter, &largest);
+  if (status) return status;
+  if (largest == kBlock4k && ((s->GenericAttributes ^ k->GenericAttributes) & ZOLLIB2_RAID_COMPAT_GENATTRIB_4K_SECTOR))
     bits |= ZOLLIB2_RCS_SUB_IDF_4K_SECTOR_INCOMPATIBILITY;
-  if (piCheckNeeded != 1 || IsCompatibilityCheckNeeded(state, adapter)) {
+  BOOLEAN piNeeded = 1;
+  if (piCheckNeeded == 1) {
+    status = IsCompatibilityCheckNeeded(state, adapter, &piNeeded);
+    if (status) return status;
+  }
+  if (piNeeded) {
     const uint32_t differ = s->OEMSpecificAttributes ^ k->OEMSpecificAttributes;
     if (differ & ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_SUPPORTED) bits |= ZOLLIB2_RCS_SUB_IDF_PI_INCOMPATIBILITY;
     else if (differ & ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_ENABLED) bits |= ZOLLIB2_RCS_SUB_IDF_PI_ENABLED_INCOMPATIBILITY;
@@ -164,11 +181,14 @@ BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
                                     ZOLLIB2_RAID_COMMAND_STATUS *list) {
   const uint32_t size = device->DeviceInfo.DriverDeviceInfo.BytesPerBlock;
   if (size == kBlock512) return QOV_STATUS_SUCCESS;
-  const uint32_t largest = CheckMaxSupportedIOCBlockSize(state, adapter);
   const uint32_t where = (device->Bus & 0xFF) << ZOLLIB2_RCS_SUB_IDF_BUS_SHIFT | (device->TargetId & 0xFF);
   if (size != kBlock4k)
     return AddRaidCommandStatus(state, list, ZolLib2RCSInvalidDiskFound,
                                 ZOLLIB2_RCS_SUB_IDF_CODE_INVALID_BLOCK_SIZE | where);
+  // A 4K disk is refused only by an adapter known not to take it.
+  uint32_t largest = kBlock512;
+  const QOV_STATUS status = CheckMaxSupportedIOCBlockSize(state, adapter, &largest);
+  if (status) return status;
   if (largest != kBlock4k)
     return AddRaidCommandStatus(state, list, ZolLib2RCSInvalidDiskFound,
                                 ZOLLIB2_RCS_SUB_IDF_CODE_4K_BLOCK_SIZE_NOT_SUPPORTED | where);

@@ -193,13 +193,16 @@ struct Recorder {
 [[nodiscard]] QOV_STATUS checkManufacturerRules(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   if (rec.request->VolumeType != ZolLib2RaidVolumeTypeRaid1E) return QOV_STATUS_SUCCESS;
   Mpi2ManufacturingPage10 m10{};
-  const bool read = ZolReadPage(state, adapter, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10) == 0;
+  // The page says whether the adapter takes a simulated RAID 10 and an odd
+  // RAID 1E at all: unread, it allows neither.
+  const QOV_STATUS read = ZolReadPage(state, adapter, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10);
+  if (read) return read;
   const uint32_t n = rec.request->NumPhysDisks;
   QOV_STATUS result = QOV_STATUS_SUCCESS;
-  if (read && m10.OEMIdentifier == 0 && rec.request->SimulatedRaid10)
+  if (m10.OEMIdentifier == 0 && rec.request->SimulatedRaid10)
     result = rec.add(ZolLib2RCSAdapterDoesNotSupportSRaid10, 0);
   if (rec.request->SimulatedRaid10 && (n & 1) && !rec.full()) result = rec.add(ZolLib2RCSEvenDrivesRequiredForSRaid10, n);
-  if (result == QOV_STATUS_SUCCESS && read && (m10.GenericFlags0 & kMfg10R1eDriveCount) && (n & 1))
+  if (result == QOV_STATUS_SUCCESS && (m10.GenericFlags0 & kMfg10R1eDriveCount) && (n & 1))
     result = rec.add(ZolLib2RCSEvenDrivesRequiredForRaid1E, n);
   return result;
 }

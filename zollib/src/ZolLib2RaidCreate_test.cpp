@@ -475,6 +475,61 @@ TEST_F(ZolRaidCreateTest, SectorSizeAndProtectionMixingFollowTheAdaptersSettings
   }
 }
 
+// The pages tell which differences count and whether a 4K disk is taken:
+// one that cannot be read fails the check with its status, rather than
+// leave a difference out of the reason or refuse the disk for a reason it
+// does not have.
+TEST_F(ZolRaidCreateTest, UnreadPagesOfTheCompatibilityChecksFailThem) {
+  const struct {
+    const char *page;
+    int action, after;  // after 1: the protection question's own read
+    BOOLEAN piCheckNeeded;
+  } cases[] = {
+      {"ioc.6", 0, 0, 1}, {"ioc.6", 1, 0, 1}, {"manufacturing.10", 1, 0, 1}, {"manufacturing.10", 1, 1, 1},
+      {"ioc.6", 1, 0, 0},
+  };
+  ZOLLIB2_RAID_COMPATIBILITY_REPLY source{}, candidate{};
+  source.GenericAttributes = ZOLLIB2_RAID_COMPAT_GENATTRIB_SAS_PROTOCOL | ZOLLIB2_RAID_COMPAT_GENATTRIB_HARD_DISK_DRIVE;
+  candidate.GenericAttributes = source.GenericAttributes ^ ZOLLIB2_RAID_COMPAT_GENATTRIB_4K_SECTOR;
+  candidate.OEMSpecificAttributes = ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_SUPPORTED;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.action) + " " + std::to_string(c.after) + " " +
+                 std::to_string(c.piCheckNeeded));
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", c.page}, {"action", c.action}, {"after", c.after},
+          {"iocStatus", "0x0004"}, {"count", 1}});
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    const QOV_STATUS status = AddRaidIncompatStatus(state(), &ir, &source, &candidate, &list, c.piCheckNeeded);
+    EXPECT_NE(status, QOV_STATUS_SUCCESS);
+    EXPECT_NE(status, QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(list.NumValidEntries, 0u);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+  DEVICE_ENTRY *disk = entry(ir)->PtrDeviceList;
+  ASSERT_NE(disk, nullptr);
+  DEVICE_ENTRY fourK = *disk;
+  fourK.DeviceInfo.DriverDeviceInfo.BytesPerBlock = 4096;
+  for (const char *page : {"ioc.6", "manufacturing.10"}) {
+    SCOPED_TRACE(page);
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", page}, {"action", 1}, {"iocStatus", "0x0004"}, {"count", 1}});
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    const QOV_STATUS status = CheckBlockSizeCompatible(state(), &ir, &fourK, &list);
+    EXPECT_NE(status, QOV_STATUS_SUCCESS);
+    EXPECT_NE(status, QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(list.NumValidEntries, 0u);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+  // Read, the adapter without 4K sectors refuses the 4K disk.
+  ZOLLIB2_RAID_COMMAND_STATUS list{};
+  list.Size = sizeof list;
+  EXPECT_EQ(CheckBlockSizeCompatible(state(), &ir, &fourK, &list), QOV_STATUS_RAID_CREATE_FAILED);
+  ASSERT_EQ(list.NumValidEntries, 1u);
+  EXPECT_EQ(list.StatusArray[0].SubStatus & 0xFF000000u, ZOLLIB2_RCS_SUB_IDF_CODE_4K_BLOCK_SIZE_NOT_SUPPORTED);
+}
+
 TEST_F(ZolRaidCreateTest, CoercionAndVolumeSizes) {
   const struct {
     uint64_t in, out;
