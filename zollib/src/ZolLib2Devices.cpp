@@ -31,12 +31,19 @@ inline constexpr uint32_t kListedDevices = kMpi2SasDeviceInfoSspTarget | kMpi2Sa
 
 // Whether a firmware device handle is a RAID member (directly or as one
 // of a disk's paths). A page-1 buffer that cannot be had ends the device
-// map with 17 through `status`.
+// map with 17 through `status`; so does, with its own status, a disk page
+// that cannot be read: the device might be a member, and a member listed
+// as a device would be offered for a new volume.
 bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle, QOV_STATUS *status) {
   uint8_t num = kNoDiskNumber;
   for (;;) {
     Mpi2RaidPhysDiskPage0 pd{};
-    if (readPhysDisk(state, adapter, num, &pd)) return false;
+    const QOV_STATUS read = readPhysDisk(state, adapter, num, &pd);
+    if (read == QOV_STATUS_CONFIG_INVALID_PAGE) return false;
+    if (read) {
+      *status = read;
+      return true;
+    }
     if (num != kNoDiskNumber && pd.PhysDiskNum <= num) return false;
     num = pd.PhysDiskNum;
     if (pd.DevHandle == devHandle) return true;
@@ -48,7 +55,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
       *status = QOV_STATUS_INSUFFICIENT_BUFFER;
       return true;
     }
-    if (st) return false;
+    if (st) {
+      *status = st;
+      return true;
+    }
     const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
     const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
     const uint32_t paths = std::min<uint32_t>(page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)], room);
@@ -119,7 +129,11 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     QOV_STATUS st = ZolReadPage(state, &ah, kMpi2PgadForm1 | e.VolDevHandle, kMpi2PageTypeRaidVolume, 0, 0, &v,
                                 sizeof v);
     if (st == QOV_STATUS_CONFIG_INVALID_PAGE) break;
-    if (st) continue;
+    // A volume whose page cannot be read may be one the host sees.
+    if (st) {
+      status = st;
+      break;
+    }
     if (v.VolumeState == kMpi2RaidVolStateMissing || v.VolumeState == kMpi2RaidVolStateFailed) continue;
     uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
     uint16_t dev = e.VolDevHandle;
@@ -242,7 +256,11 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     uint8_t num = kNoDiskNumber;
     for (;;) {
       Mpi2RaidPhysDiskPage0 pd{};
-      if (readPhysDisk(state, &ah, num, &pd)) break;
+      // The end of the disks ends the walk; a disk that cannot be read may
+      // be this member, which would stay listed as a free device.
+      const QOV_STATUS read = readPhysDisk(state, &ah, num, &pd);
+      if (read == QOV_STATUS_CONFIG_INVALID_PAGE) break;
+      if (read) return read;
       if (num != kNoDiskNumber && pd.PhysDiskNum <= num) break;
       num = pd.PhysDiskNum;
       if (pd.DevHandle == d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) {
@@ -309,8 +327,11 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
 
 [[nodiscard]] QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE adapterHandle,
                          PTR_ZOLLIB2_HANDLE device, ZOLLIB2_DEVICE_INFO *out, int64_t size) {
+  // A device named by its handle is read as it is; an index walks the
+  // list, which its count makes whole first.
+  if (!adapterHandle) return QOV_STATUS_INVALID_HANDLE;
   uint32_t count = 0;
-  QOV_STATUS status = GetDeviceCount(state, adapterHandle, &count);
+  QOV_STATUS status = device ? QOV_STATUS_SUCCESS : GetDeviceCount(state, adapterHandle, &count);
   if (status) return status;
   ADAPTER_ENTRY *a = nullptr;
   status = GetAdapterEntry(state, adapterHandle, &a);

@@ -229,6 +229,11 @@ U64 QOV_U64ToU64(QOV_UINT64 value);
                                             uint32_t typeWord, uint32_t adapterIndex, uint32_t busIndex,
                                             uint32_t deviceIndex, uint8_t lun);
 
+// The adapter entry whose lists a count or an index walk reads: when its
+// device discovery failed the lists are built again first, and a failure
+// of that is the answer.
+[[nodiscard]] QOV_STATUS GetListedAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                             ADAPTER_ENTRY **out);
 [[nodiscard]] QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
 [[nodiscard]] QOV_STATUS GetRaidVolumeCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t *count);

@@ -320,13 +320,28 @@ template <class T>
 
 // ---- counts ----
 
+[[nodiscard]] QOV_STATUS GetListedAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                             ADAPTER_ENTRY **out) {
+  QOV_STATUS status = GetAdapterEntry(state, handle, out);
+  if (status || (*out)->DeviceDiscoveryStatus == QOV_STATUS_SUCCESS) return status;
+  // Lists whose discovery broke off lack what came after the failure: a
+  // count or a walk over them would answer for a part as for the whole.
+  // They are built again (the handles of their entries renew; the old ones
+  // name nothing any more); when that breaks off too, its status.
+  ZOLTRACE(DBG_INFO, "Adapter 0x%x: device discovery failed with 0x%x, discovering again", *handle,
+           (*out)->DeviceDiscoveryStatus);
+  status = ReDiscoverDevices(state, handle);
+  if (status) ZOLTRACE(DBG_ERROR, "Rediscovery of adapter 0x%x failed: 0x%x", *handle, status);
+  return status;
+}
+
 [[nodiscard]] QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *count) {
   if (!adapterHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
     return QOV_STATUS_INVALID_HANDLE;
   }
   ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
+  QOV_STATUS status = GetListedAdapterEntry(state, adapterHandle, &a);
   *count = status ? 0 : countList(a->PtrDeviceList);
   ZOLTRACE(DBG_OUTPUT, "Device count: %d", *count);
   return status;
@@ -338,7 +353,7 @@ template <class T>
     return QOV_STATUS_INVALID_HANDLE;
   }
   ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
+  QOV_STATUS status = GetListedAdapterEntry(state, adapterHandle, &a);
   *count = status ? 0 : countList(a->PtrRaidVolumeList);
   ZOLTRACE(DBG_OUTPUT, "RAID Vol count %d", *count);
   return status;
@@ -350,7 +365,11 @@ template <class T>
     return QOV_STATUS_INVALID_HANDLE;
   }
   RAID_VOLUME *v = nullptr;
-  QOV_STATUS status = GetRaidVolumeEntry(state, volumeHandle, &v, nullptr);
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volumeHandle, &v, &a);
+  // The volume's own handle would not outlive a new discovery: a volume of
+  // lists that broke off is counted by no one.
+  if (status == QOV_STATUS_SUCCESS) status = a->DeviceDiscoveryStatus;
   *count = status ? 0 : countList(v->PtrPhysDiskList);
   ZOLTRACE(DBG_OUTPUT, "RAID Phys Disk count %d", *count);
   return status;
@@ -362,7 +381,7 @@ template <class T>
     return QOV_STATUS_INVALID_HANDLE;
   }
   ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
+  QOV_STATUS status = GetListedAdapterEntry(state, adapterHandle, &a);
   *count = status ? 0 : countList(a->PtrHotSpareList);
   ZOLTRACE(DBG_OUTPUT, "Hot Spare count %d", *count);
   return status;

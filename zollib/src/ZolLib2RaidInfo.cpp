@@ -91,19 +91,27 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
   return QOV_STATUS_SUCCESS;
 }
 
-// The members of one volume page: a member whose page cannot be read or
-// whose entry cannot be made is left out, and the walk goes on.
-void mapMembers(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *v, const VolumePage &page) {
+// The members of one volume page. A member whose disk page the firmware
+// does not have is left out; one whose page cannot be read, or whose entry
+// cannot be made, ends the map with that status, since the lists would
+// then lack a member that is there.
+[[nodiscard]] QOV_STATUS mapMembers(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *v,
+                                    const VolumePage &page) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   for (uint32_t i = 0; i < page.members(); ++i) {
     const Mpi2RaidVol0PhysDisk m = page.member(i);
     Mpi2RaidPhysDiskPage0 pd{};
     RAID_PHYS_DISK *d = nullptr;
     QOV_STATUS status = readPhysDiskPage0(state, &ah, kMpi2PgadForm1 | m.PhysDiskNum, &pd);
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+      ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x skipped: no disk page", m.PhysDiskNum, v->VolDevHandle);
+      continue;
+    }
     if (status == QOV_STATUS_SUCCESS) status = addDiskEntry(state, a, v, pd, &d);
     if (status) {
-      ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x skipped: status 0x%x", m.PhysDiskNum, v->VolDevHandle, status);
-      continue;
+      ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x could not be mapped: status 0x%x", m.PhysDiskNum, v->VolDevHandle,
+               status);
+      return status;
     }
     d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum = m.PhysDiskNum;
     if (fillDiskEntry(state, d) == QOV_STATUS_SUCCESS) {
@@ -111,6 +119,7 @@ void mapMembers(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME 
       d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
     }
   }
+  return QOV_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -174,8 +183,9 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
       d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle = v->Header.HandleNumber;
     }
     v->HotSparePool = page.head.HotSparePool;
-    mapMembers(state, a, v, page);
+    status = mapMembers(state, a, v, page);
     releaseVolumePage(state, &page);
+    if (status) return status;
   }
   // The global hot spares.
   uint8_t num = kNoDiskNumber;
@@ -229,7 +239,6 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->ResyncRate = p.ResyncRate;
   out->InactiveStatus = p.InactiveStatus;
   out->SupportedPhysDisks = p.SupportedPhysDisks;
-  const RAID_PHYS_DISK *listed = v->PtrPhysDiskList;
   for (uint32_t i = 0; i < std::min<uint32_t>(page.members(), ZOLLIB2_MAX_PHYS_DISKS); ++i) {
     const Mpi2RaidVol0PhysDisk m = page.member(i);
     ZOLLIB2_PHYS_DISK_ENTRY &e = out->PhysDisk[i];
@@ -237,8 +246,11 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     e.PhysDiskNum = m.PhysDiskNum;
     e.PhysDiskMap = m.PhysDiskMap;
     e.RAIDSetNum = m.RAIDSetNum;
+    // Each member gets the handle of its own disk: a member the list lacks
+    // gets none, and the later ones keep theirs.
+    const RAID_PHYS_DISK *listed = v->PtrPhysDiskList;
+    while (listed && listed->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum != m.PhysDiskNum) listed = listed->PtrNext;
     e.PhysDiskHandle = listed ? listed->Header.HandleNumber : 0;
-    if (listed) listed = listed->PtrNext;
   }
   Mpi2RaidVolPage1 names{};
   status = ZolReadPage(state, &ah, kMpi2PgadForm1 | v->VolDevHandle, kMpi2PageTypeRaidVolume, 1, 0, &names,
@@ -317,7 +329,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLLIB2_HANDLE h = 0;
   if (useIndex && adapter) {
     ADAPTER_ENTRY *a = nullptr;
-    QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
+    QOV_STATUS status = GetListedAdapterEntry(state, adapter, &a);
     if (status) return status;
     const RAID_VOLUME *v = a->PtrRaidVolumeList;
     for (uint32_t i = 0; v && i < index; ++i) v = v->PtrNext;
@@ -516,7 +528,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLLIB2_HANDLE h = 0;
   if (useIndex) {
     ADAPTER_ENTRY *a = nullptr;
-    QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
+    QOV_STATUS status = GetListedAdapterEntry(state, adapter, &a);
     if (status) return status;
     const RAID_PHYS_DISK *d = a->PtrHotSpareList;
     for (uint32_t i = 0; d && i < index; ++i) d = d->PtrNext;

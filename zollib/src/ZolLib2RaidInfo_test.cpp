@@ -231,6 +231,72 @@ TEST_F(ZolRaidInfoTest, AMemberWhosePageCannotBeReadIsSkippedWhereverItStands) {
   EXPECT_EQ(spares().size(), 1u) << "the walk went on to the hot spares";
 }
 
+// A member whose page the firmware does not have is left out; the others
+// keep the handles of their own disks in the volume's configuration.
+TEST_F(ZolRaidInfoTest, MembersKeepTheirOwnHandlesWhenOneIsLeftOut) {
+  discover([](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"},
+                                           {"action", 1}, {"address", 0x10000000}, {"iocStatus", "0x22"}}})}};
+  });
+  EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
+  ASSERT_EQ(volumes().size(), 1u);
+  ASSERT_EQ(memberNumbers(volumes()[0]), (std::vector<uint8_t>{1}));
+  RAID_VOLUME *v = nullptr;
+  ZOLLIB2_HANDLE volume = volumes()[0];
+  ASSERT_EQ(GetRaidVolumeEntry(state(), &volume, &v, nullptr), QOV_STATUS_SUCCESS);
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  uint32_t size = sizeof info;
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(&volume, 0, nullptr, 0, &info, &size), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(info.RaidConfig.NumPhysDisks, 2u);
+  EXPECT_EQ(info.RaidConfig.PhysDisk[0].PhysDiskNum, 0u);
+  EXPECT_EQ(info.RaidConfig.PhysDisk[0].PhysDiskHandle, 0u) << "the member the list lacks";
+  EXPECT_EQ(info.RaidConfig.PhysDisk[1].PhysDiskNum, 1u);
+  EXPECT_EQ(info.RaidConfig.PhysDisk[1].PhysDiskHandle, v->PtrPhysDiskList->Header.HandleNumber);
+}
+
+// A disk page that cannot be read (an IOC error, not an absent page) fails
+// the adapter's device discovery: a member left out, or a member taken for
+// a free device, would be decided on it. A count builds the lists again
+// and answers from them; when that fails too, the count fails.
+TEST_F(ZolRaidInfoTest, AnUnreadDiskPageFailsTheDiscoveryAndACountBuildsTheListsAgain) {
+  const struct {
+    const char *what;
+    uint32_t address;
+    int after;  // earlier reads of the same page and address that pass
+  } cases[] = {
+      {"the volume's last member", 0x10000001, 0},
+      {"the walk over the disks that tells members from devices", 0x000000FF, 0},
+      // After the seven devices' walks and the hot-spare walk.
+      {"the walk that takes members out of the devices", 0x000000FF, 8},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int fails : {1, 2}) {
+      SCOPED_TRACE(fails);
+      discover([&](json &s) {
+        s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"},
+                                               {"action", 1}, {"address", c.address}, {"after", c.after},
+                                               {"iocStatus", "0x0004"}, {"count", fails}}})}};
+      });
+      EXPECT_NE(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
+      uint32_t count = 7;
+      const QOV_STATUS status = ZolLib2GetRaidVolumeCount(&ir, &count);
+      if (fails == 1) {
+        EXPECT_EQ(status, QOV_STATUS_SUCCESS);
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
+        ASSERT_EQ(volumes().size(), 1u);
+        EXPECT_EQ(memberNumbers(volumes()[0]), (std::vector<uint8_t>{0, 1}));
+        EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
+        EXPECT_EQ(spares().size(), 1u);
+      } else {
+        EXPECT_NE(status, QOV_STATUS_SUCCESS);
+        EXPECT_EQ(count, 0u);
+      }
+    }
+  }
+}
+
 TEST_F(ZolRaidInfoTest, BackgroundFunctionsCarryTheirFunctionAndFlags) {
   discover([](json &) {});
   ZOLLIB2_HANDLE volume = volumes()[0];
