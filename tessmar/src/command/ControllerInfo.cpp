@@ -26,6 +26,11 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
       PalPrintToConsole("%s: Controller specified is out of range!\n", TESSMAR_PROGRAM_NAME_ERR);
     } else if (status == QOV_STATUS_ADAPTER_NOT_FOUND) {
       PalPrintToConsole("%s: Controller specified is not found!\n", TESSMAR_PROGRAM_NAME_ERR);
+    } else {
+      // The adapters are there (the count says so) but their discovery
+      // failed: that is the answer, not an absent controller.
+      PrintZolLibStatusError(status);
+      return kControllerListingFailed;
     }
     return 0;
   }
@@ -66,6 +71,11 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
     info->IocNumber = ControllerNumber;
   }
   ZOLLIB2_HANDLE *handle = &adapter.Handle;
+  // The pages tell what the controller allows (RAID, protection
+  // information, consistency checks). A page the firmware does not have
+  // allows nothing; one that cannot be read leaves it unknown, and the
+  // controller is unreadable.
+  QOV_STATUS unread = QOV_STATUS_SUCCESS;
 
   U8 *man10 = static_cast<U8 *>(PalZeroAlloc(kMan10Size));
   if (man10 == nullptr) {
@@ -73,8 +83,10 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
     result = 0;
   } else if (result == 1) {
     U32 length = kMan10Size;
-    if (PalMpiConfigGetPage(handle, 0, kMpi2PageTypeManufacturing, 10, 0, ZolLib2ConfigActionCurrent, man10,
-                            &length) == QOV_STATUS_SUCCESS) {
+    const QOV_STATUS read =
+        PalMpiConfigGetPage(handle, 0, kMpi2PageTypeManufacturing, 10, 0, ZolLib2ConfigActionCurrent, man10, &length);
+    if (read != QOV_STATUS_SUCCESS && read != QOV_STATUS_CONFIG_INVALID_PAGE) unread = read;
+    if (read == QOV_STATUS_SUCCESS) {
       U32 flags0 = 0;
       PalMemCpy(&flags0, man10 + offsetof(Mpi2ManufacturingPage10, GenericFlags0), sizeof flags0);
       if (flags0 & IOC_MFG10_GF0_ENABLE_PI) {
@@ -91,10 +103,12 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
   if (ioc6 == nullptr) {
     PalDebugPrint(2, "%s: failure allocating IOC page 6\n ", TESSMAR_PROGRAM_NAME_ERR);
     result = 0;
-  } else if (result == 1) {
+  } else if (result == 1 && unread == QOV_STATUS_SUCCESS) {
     U32 length = kIoc6Size;
-    if (PalMpiConfigGetPage(handle, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, ioc6, &length) ==
-        QOV_STATUS_SUCCESS) {
+    const QOV_STATUS read = PalMpiConfigGetPage(handle, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, ioc6,
+                                                &length);
+    if (read != QOV_STATUS_SUCCESS && read != QOV_STATUS_CONFIG_INVALID_PAGE) unread = read;
+    if (read == QOV_STATUS_SUCCESS) {
       U32 caps = 0;
       PalMemCpy(&caps, ioc6 + offsetof(Mpi2IocPage6, CapabilitiesFlags), sizeof caps);
       constexpr U32 kRaidBits = MPI2_IOCPAGE6_CAP_FLAGS_RAID10_SUPPORT | MPI2_IOCPAGE6_CAP_FLAGS_RAID1_SUPPORT |
@@ -109,6 +123,13 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
     }
   }
 
+  if (result == 1 && unread != QOV_STATUS_SUCCESS) {
+    PrintUnreadableController(ControllerNumber, unread);
+    PalMemFree(info);
+    PalMemFree(man10);
+    PalMemFree(ioc6);
+    return kControllerUnreadable;
+  }
   if (result == 1) {
     info->CtlrFamily = CONTROLLER_FAMILY_SAS;
     Mpi2IocFactsReply facts{};
