@@ -521,12 +521,19 @@ uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
   const uint8_t target = static_cast<uint8_t>(rec->ldTargetId);
   if (IsReconInProgress(rec->ctrlId, target) != 1) return kIrNoReconRunning;
   out[0] = target;
+  // The RAID level comes from the volume's information: unread, it would
+  // read as RAID 0.
   uint16_t handle = 0;
   Mpi2RaidVolPage0 page{};
   QdxLdInfo info{};
-  if (GetVolDevHandleByTargetId(rec->ctrlId, 1, target, &handle, 1) == AB_SUCCESS &&
-      GetActiveVolumePage0(rec->ctrlId, handle, &page) == AB_SUCCESS)
-    GetLDInfoFunc(rec->ctrlId, &info, page, 0xFFFF);
+  rc = GetVolDevHandleByTargetId(rec->ctrlId, 1, target, &handle, 1);
+  if (rc == AB_SUCCESS) rc = GetActiveVolumePage0(rec->ctrlId, handle, &page);
+  if (rc == AB_SUCCESS) rc = GetLDInfoFunc(rec->ctrlId, &info, page, 0xFFFF);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetReconInfo: the volume's information could not be read, rval = 0x%x\n", rc);
+    std::memset(out, 0, kIrReconSize);
+    return rc;
+  }
   out[5] = info.config.parameters.primaryRaidLevel;
   return AB_SUCCESS;
 }
