@@ -19,7 +19,7 @@ namespace hba {
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
 [[nodiscard]] uint32_t GetDriverVersion(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec);
 // Always 1: a name or version that cannot be had stays empty.
-[[nodiscard]] int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record);
+int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record);
 [[nodiscard]] int ab_get_kernel_version(const MptLib &lib, int *major, int *minor);
 
 }  // namespace hba

@@ -106,7 +106,7 @@ uint16_t driveCounts(uint8_t minimum, uint8_t maximum) {
 
 uint8_t CelsiusOf(uint16_t reading, uint8_t units) { return hba::CelsiusOf(reading, units); }
 
-[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
+uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   DebugLog("GetChipName: GetChipName Entry \n");
   const bool first = deviceId == 0x90 || deviceId == 0x91 || (deviceId >= 0x94 && deviceId <= 0x97);
   const bool second = deviceId >= 0xC0 && deviceId <= 0xC9;

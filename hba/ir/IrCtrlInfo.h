@@ -19,7 +19,7 @@ inline constexpr uint32_t kIrCtrlInfoSize = 2376;
 [[nodiscard]] uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec);
 
 // Two characters naming the chip revision, no terminator.
-[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
+uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
 // True when the controller runs without integrated RAID; false for an
 // unknown controller.
 bool IsITController(uint32_t ctrlId);

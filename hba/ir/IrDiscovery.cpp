@@ -138,7 +138,9 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
     // PHYs again.
     (void)UpdateCtrlCache(ctrl);
     (void)GetSASPhyConnection(ctrl);
-    GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
+    // A package version that cannot be read leaves the text empty: the
+    // controller information then shows none, and nothing is decided on it.
+    (void)GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     // The watchers start from what the drives and enclosures say now.
     std::vector<QdxPdAddress> drives;
     rc = ReadDriveList(ctrl->ctrlId, &drives);

@@ -435,7 +435,7 @@ void CleanLibrary() {
   gExitLib = 1;
 }
 
-[[nodiscard]] uint32_t ExitLib() {
+uint32_t ExitLib() {
   CleanLibrary();
   gExitLib = 1;
   return AB_SUCCESS;

@@ -19,7 +19,7 @@ namespace ir {
 [[nodiscard]] uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec);
-[[nodiscard]] uint32_t ExitLib();
+uint32_t ExitLib();
 // Runs once per process: controller table, debug object.
 void CleanLibrary();
 

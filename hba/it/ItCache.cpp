@@ -136,7 +136,10 @@ void finish(CABCtrl *ctrl, bool complete) {
         take = false;
       }
     }
-    if (take) AddPciePd(c, ctrl->ctrlId, &d);
+    // As for a SAS drive: a drive that cannot be entered is left out of the
+    // cache (a command naming it is refused as an unknown drive) and the
+    // walk goes on.
+    if (take) (void)AddPciePd(c, ctrl->ctrlId, &d);
     if (d.DevHandle) lastGood = d.DevHandle;
     if (readPage(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
   }

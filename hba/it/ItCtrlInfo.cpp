@@ -39,7 +39,7 @@ void driveCounts(const CABITPDInfo *c, QdxCtrlInfo *info) {
 
 }  // namespace
 
-[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
+uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   DebugLog(kItLogStep, "GetChipName: GetChipName Entry \n");
   const bool known = (deviceId >= 0x00AA && deviceId <= 0x00AF) || (deviceId >= 0x00D0 && deviceId <= 0x00D2);
   if (known && revision <= 1) {

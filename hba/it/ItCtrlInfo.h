@@ -16,7 +16,7 @@ inline constexpr uint32_t kItCtrlInfoSize = 2384;
 [[nodiscard]] uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info);
 // Two characters naming the chip revision, no terminator.
-[[nodiscard]] uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
+uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out);
 // CTRL/4: the drive list from the IT cache; nothing is written when the
 // cache holds no device.
 [[nodiscard]] uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec);

@@ -360,7 +360,9 @@ struct Finaliser {
     // and a command naming a drive is refused as an unknown one.
     (void)UpdateCtrlCache(ctrl);
     ctrl->sasConnectionCount = 0;
-    GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
+    // A package version that cannot be read leaves the text empty: the
+    // controller information then shows none, and nothing is decided on it.
+    (void)GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     auto *page0 = static_cast<Mpi2IocPage0 *>(std::calloc(1, sizeof(Mpi2IocPage0)));
     if (!page0) {
       DebugLog(kItLogFail, "GetCtrlInfoFunc: Memory alloc pIOCPage0 failed\n");
@@ -457,7 +459,7 @@ void CleanLibrary() {
   gExitLibIT = 1;
 }
 
-[[nodiscard]] uint32_t ExitLib() {
+uint32_t ExitLib() {
   CleanLibrary();
   return AB_SUCCESS;
 }

@@ -19,7 +19,7 @@ namespace it {
 [[nodiscard]] uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec);
-[[nodiscard]] uint32_t ExitLib();
+uint32_t ExitLib();
 void CleanLibrary();
 // Finds the adapters, sets each one up and fills the list.
 [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list);

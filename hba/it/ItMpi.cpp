@@ -105,7 +105,7 @@ constexpr const char *kStarLine = "*********************************************
   return hba::UploadImage(ItMptLib(), ctrlId, type, buffer, size, offset, actual, kItUploadChunk);
 }
 
-[[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
+uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
   const CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog(kItLogFail, "%s: Invalid Controller \n", "GetFirmwareVersion");

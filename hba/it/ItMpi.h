@@ -40,7 +40,7 @@ void setConfigPageSize();
 // "%.2d.%.2d.%.2d.%.2d" texts (hba::kMptVersionTextRoom bytes of room, a
 // byte over 99 keeps its three digits); an unknown controller gives 0 and
 // leaves the text untouched.
-[[nodiscard]] uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
+uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
 [[nodiscard]] uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 uint8_t is64BitProcessorCapable(uint32_t ctrlId);
 

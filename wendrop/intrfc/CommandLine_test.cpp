@@ -170,14 +170,14 @@ TEST(CommandLineEntry, NumbersAreHexadecimalUnlessTheOptionSaysDecimal) {
     ASSERT_EQ(CreateCommand(OP_CODE_TEST_LINK_STATE), QOV_CRT_COMMAND_SUCCESS);
     ASSERT_TRUE(ParseComArgs(PARAM_TWO_INT));
     U32 value = 0;
-    GetIntOneLow(&value);
+    ASSERT_TRUE(GetIntOneLow(&value));
     EXPECT_EQ(value, 16u);
-    GetIntTwoLow(&value);
+    ASSERT_TRUE(GetIntTwoLow(&value));
     EXPECT_EQ(value, 31u);
     ASSERT_TRUE(GetNextArgs());
     ASSERT_EQ(CreateCommand(OP_CODE_ERASE_FLASH), QOV_CRT_COMMAND_SUCCESS);
     ASSERT_TRUE(ParseComArgs(PARAM_ONE_INT_DEC));
-    GetIntOneLow(&value);
+    ASSERT_TRUE(GetIntOneLow(&value));
     EXPECT_EQ(value, 12u);
 }
 

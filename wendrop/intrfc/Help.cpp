@@ -241,7 +241,7 @@ const CHAR* GetHelpString(U32 opCode) {
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN DisplayHelp(U32, U16* status, U32* logInfo) {
+BOOLEAN DisplayHelp(U32, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     ClearScreen();

@@ -19,7 +19,7 @@ extern const HELP_DISPLAY_NODE displayNodes[];
 // The help text of the first row with that opcode; "" for none.
 const CHAR* GetHelpString(U32 opCode);
 // "-h", "-help", "-?".
-[[nodiscard]] BOOLEAN DisplayHelp(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN DisplayHelp(U32 pciHandle, U16* status, U32* logInfo);
 // Counts the lines a row takes; FALSE when the reader quits at the prompt.
 [[nodiscard]] BOOLEAN HandleLinesPrintedAndCheckForUserQuit(U8 LinesToPrint);
 [[nodiscard]] BOOLEAN ContinuePrompt();

@@ -152,13 +152,13 @@ void clearStatus(U16* status, U32* logInfo) {
 
 }  // namespace
 
-[[nodiscard]] BOOLEAN SetSilentOutput(U32, U16* status, U32* logInfo) {
+BOOLEAN SetSilentOutput(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     outputFlags = OUTPUT_SILENT;
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN SetDebugOutput(U32, U16* status, U32* logInfo) {
+BOOLEAN SetDebugOutput(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     outputFlags = OUTPUT_DEBUG;
     return TRUE;
@@ -171,7 +171,7 @@ void clearStatus(U16* status, U32* logInfo) {
     return EnableLogging(name);
 }
 
-[[nodiscard]] BOOLEAN SetAdvancedMode(U32, U16* status, U32* logInfo) {
+BOOLEAN SetAdvancedMode(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     FunctionMap = opAdvancedMapping;
     PrintClass(OUTPUT_SILENT, "\tAdvanced Mode Set\n\n");

@@ -41,8 +41,8 @@ VOID DisableLogging();
 [[nodiscard]] BOOLEAN IsLoggingEnabled();
 
 // Option handlers.
-[[nodiscard]] BOOLEAN SetSilentOutput(U32 pciHandle, U16* status, U32* logInfo);
-[[nodiscard]] BOOLEAN SetDebugOutput(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN SetSilentOutput(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN SetDebugOutput(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN SetLogging(U32 pciHandle, U16* status, U32* logInfo);
-[[nodiscard]] BOOLEAN SetAdvancedMode(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN SetAdvancedMode(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN IsAdvancedMode();

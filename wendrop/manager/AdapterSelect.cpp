@@ -311,7 +311,7 @@ VOID ResetAdapters() {
     return QueueCurrentAsFirmwareFlash();
 }
 
-[[nodiscard]] BOOLEAN ConnectDisconnectController(U32 handle) {
+BOOLEAN ConnectDisconnectController(U32 handle) {
     if (handle == detachedHandle) return TRUE;
     bool ok = true;
     if (detachedHandle != 0 && !ReconnectController(detachedHandle)) ok = false;

@@ -41,7 +41,7 @@ VOID ResetAdapters();
 [[nodiscard]] BOOLEAN CheckAdapterBySsid(U32 pciHandle, U16* status, U32* logInfo);
 
 [[nodiscard]] BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage);
-[[nodiscard]] BOOLEAN ConnectDisconnectController(U32 handle);
+BOOLEAN ConnectDisconnectController(U32 handle);
 // The chip name and revision of the selected adapter.
 const CHAR* GetChipName();
 [[nodiscard]] BOOLEAN GetDeviceRevID(U16* devID, U8* revID);

@@ -159,9 +159,9 @@ bool writeWhole(U32 file, U32 size, const U8* data) {
         return FALSE;
     }
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Erase Flash\n\n");
+    // An option that cannot be had names no region: none is erased.
     U32 value = 0;
-    GetIntOneLow(&value);
-    const EraseRegion* region = regionOf(value);
+    const EraseRegion* region = GetIntOneLow(&value) ? regionOf(value) : nullptr;
     if (region == nullptr) {
         PrintClass(OUTPUT_SILENT, "\tERROR: Invalid Erase Option Specified!\n\n");
         PrintClass(OUTPUT_SILENT, "\tERROR: Erase Flash Operation Failed!\n\n");

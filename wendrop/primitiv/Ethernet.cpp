@@ -334,7 +334,7 @@ VOID PrintEthernetPage0(const MPI2_CONFIG_PAGE_ETHERNET_0* page) {
     return outcome == EthOutcome::Programmed ? TRUE : FALSE;
 }
 
-[[nodiscard]] BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo) {
+BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo) {
     MPI2_CONFIG_PAGE_ETHERNET_0* page = nullptr;
     if (ReadEthernetPage0(pciHandle, &page, status, logInfo)) PrintEthernetPage0(page);
     MemFree(page);

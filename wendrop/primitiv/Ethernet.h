@@ -40,4 +40,4 @@ VOID PrintEthernetPage0(const wdimage::MPI2_CONFIG_PAGE_ETHERNET_0* page);
 
 // "-eth x" and "-showeth".
 [[nodiscard]] BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo);
-[[nodiscard]] BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo);

@@ -613,7 +613,7 @@ U16 GetProdId(const U8* image, U32 imageSize) {
 }
 
 #if !WENDROP_GEN2
-[[nodiscard]] BOOLEAN NoSsidCheck(U32, U16* status, U32* logInfo) {
+BOOLEAN NoSsidCheck(U32, U16* status, U32* logInfo) {
     gNoSsidCheck = TRUE;
     *status = 0;
     *logInfo = 0;

@@ -55,5 +55,5 @@ U16 GetProdId(const U8* image, U32 imageSize);
                          U32* logInfo, U8 imageType);
 
 #if !WENDROP_GEN2
-[[nodiscard]] BOOLEAN NoSsidCheck(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN NoSsidCheck(U32 pciHandle, U16* status, U32* logInfo);
 #endif

@@ -30,19 +30,19 @@ VOID ResetOptionFlags() {
     GlobalSasAddrFilterChar = nullptr;  // tracked memory, gone with the run
 }
 
-[[nodiscard]] BOOLEAN SetForceMode(U32, U16* status, U32* logInfo) {
+BOOLEAN SetForceMode(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gForceMode = TRUE;
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN NoResetMethod(U32, U16* status, U32* logInfo) {
+BOOLEAN NoResetMethod(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gNoResetMode = TRUE;
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN SetDeviceName(U32, U16* status, U32* logInfo) {
+BOOLEAN SetDeviceName(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     gDevicename = TRUE;
     return TRUE;
@@ -91,7 +91,7 @@ VOID ResetOptionFlags() {
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN ListWendropVer(U32, U16* status, U32* logInfo) {
+BOOLEAN ListWendropVer(U32, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\t" WD_PROGRAM " Version is: %s (%s) \n\n", WD_VERSION, WD_DATE);
     clearStatus(status, logInfo);
     return TRUE;

@@ -18,9 +18,9 @@ extern CHAR* GlobalSasAddrFilterChar;
 // Back to the start values (once per run).
 VOID ResetOptionFlags();
 
-[[nodiscard]] BOOLEAN SetForceMode(U32 pciHandle, U16* status, U32* logInfo);
-[[nodiscard]] BOOLEAN NoResetMethod(U32 pciHandle, U16* status, U32* logInfo);
-[[nodiscard]] BOOLEAN SetDeviceName(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN SetForceMode(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN NoResetMethod(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN SetDeviceName(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN SasAddressProgramMethod(U32 pciHandle, U16* status, U32* logInfo);
 [[nodiscard]] BOOLEAN ScanForSasAddrChar(U32 pciHandle, U16* status, U32* logInfo);
-[[nodiscard]] BOOLEAN ListWendropVer(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ListWendropVer(U32 pciHandle, U16* status, U32* logInfo);

@@ -192,7 +192,7 @@ U64 QOV_U64ToU64(QOV_UINT64 value);
 // ---- lifecycle ----
 
 [[nodiscard]] QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state);
-[[nodiscard]] QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state);
+QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state);
 [[nodiscard]] QOV_STATUS CleanAdapterDeviceLists(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 [[nodiscard]] int InitializeAen(ZOLLIB2_LIBRARY_EXTENSION *state);
 
@@ -225,7 +225,7 @@ U64 QOV_U64ToU64(QOV_UINT64 value);
 [[nodiscard]] QOV_STATUS ZolLib2DeviceListRemoveHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                            PTR_ZOLLIB2_HANDLE hotSpare);
 [[nodiscard]] QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t adapterHandle);
-[[nodiscard]] QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
+QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
                                             uint32_t typeWord, uint32_t adapterIndex, uint32_t busIndex,
                                             uint32_t deviceIndex, uint8_t lun);
 

@@ -162,7 +162,7 @@ U64 QOV_U64ToU64(QOV_UINT64 value) {
   return QOV_STATUS_SUCCESS;
 }
 
-[[nodiscard]] QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state) {
+QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state) {
   (void)state;
   ZOLTRACE(DBG_OUTPUT, "Exit ZOLLIB2: Status 0x%x", 0u);
   return QOV_STATUS_SUCCESS;
@@ -170,7 +170,7 @@ U64 QOV_U64ToU64(QOV_UINT64 value) {
 
 extern "C" QOV_STATUS ZolLib2Init(void) { return InitializeLibrary(&gPtrLibraryExtension); }
 
-extern "C" [[nodiscard]] QOV_STATUS ZolLib2Exit(void) {
+extern "C" QOV_STATUS ZolLib2Exit(void) {
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return ExitLibrary(gPtrLibraryExtension);
 }

@@ -300,7 +300,7 @@ template <class T>
   return QOV_STATUS_ADAPTER_NOT_FOUND;
 }
 
-[[nodiscard]] QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
+QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
                                             uint32_t typeWord, uint32_t adapterIndex, uint32_t busIndex,
                                             uint32_t deviceIndex, uint8_t lun) {
   header->HandleNumber = (typeWord & ZOLLIB2_HANDLE_TYPE_MASK) + state->CurrentHandle;

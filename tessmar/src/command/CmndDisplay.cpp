@@ -109,7 +109,7 @@ void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PA
   return TRUE;
 }
 
-[[nodiscard]] U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   const ZOLLIB2_DRIVER_ADAPTER_INFO &adapter = PtrControllerInfo->ZolLibAdapterInfo.DriverAdapterInfo;
   DisplayPrint(fPtr, "%sController information\n%s", kRule, kRule);
   DisplayPrint(fPtr, "  Controller type                         : %s\n", GetAdapterTypeStr(adapter.PciDeviceId));

@@ -12,7 +12,7 @@
 extern BOOLEAN gJovFRU;
 
 // The sections; 1 for success.
-[[nodiscard]] U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
+U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 [[nodiscard]] U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 [[nodiscard]] U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 [[nodiscard]] U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);

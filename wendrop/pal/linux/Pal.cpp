@@ -393,19 +393,19 @@ VOID PalSetAdapterRequests(PalAdapterRequests* requests) { gRequests = requests;
                                       sink.logInfo);
 }
 
-[[nodiscard]] BOOLEAN SendPortEnable(U32, U8, U16* iocStatus, U32* iocLogInfo) {
+BOOLEAN SendPortEnable(U32, U8, U16* iocStatus, U32* iocLogInfo) {
     clearStatus(iocStatus, iocLogInfo);
     if (iocStatus != nullptr) *iocStatus = 1;
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN SendFirmwareHostBoot(U32, const U8*, U32, U16* iocStatus, U32* iocLogInfo) {
+BOOLEAN SendFirmwareHostBoot(U32, const U8*, U32, U16* iocStatus, U32* iocLogInfo) {
     clearStatus(iocStatus, iocLogInfo);
     if (iocStatus != nullptr) *iocStatus = 1;
     return TRUE;
 }
 
-[[nodiscard]] BOOLEAN RunDiagNVRAMTest(U32, U32, U32, U16* iocStatus) {
+BOOLEAN RunDiagNVRAMTest(U32, U32, U32, U16* iocStatus) {
     if (iocStatus != nullptr) *iocStatus = 1;
     return TRUE;
 }

@@ -921,7 +921,7 @@ extern "C" {
 
 // Library frame.
 [[nodiscard]] QOV_STATUS ZolLib2Init(void);
-[[nodiscard]] QOV_STATUS ZolLib2Exit(void);
+QOV_STATUS ZolLib2Exit(void);
 [[nodiscard]] QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *PtrLibFactsReply);
 void ZolLib2Debug_CheckMemoryLeaks(void);
 [[nodiscard]] int ZolLib2InitializeAen(void);

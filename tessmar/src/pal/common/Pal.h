@@ -34,7 +34,7 @@ extern U32 gDebugLevel;
 
 // Library start and end, adapter control.
 [[nodiscard]] BOOLEAN PalInit();
-[[nodiscard]] BOOLEAN PalExit();
+BOOLEAN PalExit();
 [[nodiscard]] QOV_STATUS PalMpiGetAdapterCount(U32 *count);
 [[nodiscard]] QOV_STATUS PalMpiGetAdapterInfo(U32 index, ZOLLIB2_HANDLE *handleOut, ZOLLIB2_ADAPTER_INFO *info, U32 *size);
 [[nodiscard]] QOV_STATUS PalMpiSetIocOperational(void *context);

@@ -27,7 +27,7 @@ void (*gPalSleep)(U32 seconds) = realSleep;
 
 BOOLEAN PalInit() { return ZolLib2Init() == QOV_STATUS_SUCCESS ? TRUE : FALSE; }
 
-[[nodiscard]] BOOLEAN PalExit() {
+BOOLEAN PalExit() {
   FreeGlobalDeviceLists();
   return TRUE;
 }
