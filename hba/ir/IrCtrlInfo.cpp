@@ -12,6 +12,7 @@
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrRaidPages.h"
+#include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
@@ -191,6 +192,10 @@ bool IsITController(uint32_t ctrlId) {
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
   if (rc != AB_SUCCESS) {
     DebugLog("GetCtrlInfoFunc: GetIOCPage6 failed rval %d\n", rc);
+    // Firmware without integrated RAID has no such page: no volumes. A page
+    // that could not be read leaves them unknown, and with them whether
+    // the adapter is ours or the RAID tools'.
+    if (rc != kIrErrNoRaidSupport) return rc;
     ioc6 = Mpi2IocPage6{};
   }
   const uint8_t maxVolumes = ioc6.MaxVolumes;
