@@ -300,7 +300,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     status = FilterPhysDisks(state, a);
     ZOLTRACE(DBG_INFO, "Filter devices Done 0x%x", status);
   }
-  a->DeviceDiscoveryStatus = status;
+  // Lists built while the firmware kind was unknown (the adapter's IOC
+  // facts failed) lack its RAID map if it has one: they count as broken
+  // off, to be built again once the kind is known.
+  a->DeviceDiscoveryStatus = status == QOV_STATUS_SUCCESS && !a->AdapterInfoValid ? QOV_STATUS_FAILED : status;
   return status;
 }
 

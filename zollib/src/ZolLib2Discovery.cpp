@@ -228,6 +228,35 @@ void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, cons
 bool isMpi25(uint32_t id) { return id >= 0x0090 && id <= 0x0097; }
 bool isMpi26(uint32_t id) { return id >= 0x00C0 && id <= 0x00C9; }
 
+// The adapter's IOC FACTS into its entry, with the MPI 2.5/2.6 flags they
+// go with. A reply the IOC refused carries no facts: the firmware kind
+// (which rests on them) is then unknown, as when the request fails.
+[[nodiscard]] QOV_STATUS readFacts(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
+  ZOLLIB2_HANDLE h = a->Header.HandleNumber;
+  ZOLTRACE(DBG_INFO, "GET IOC FACTS.");
+  uint8_t facts[sizeof(Mpi2IocFactsReply)] = {};
+  uint32_t length = kZolIocFactsKept;
+  ZOLLIB2_IOC_STATUS ioc{};
+  ioc.Size = sizeof ioc;
+  QOV_STATUS status = GetIocFacts(state, &h, facts, &length, &ioc);
+  if (status == QOV_STATUS_SUCCESS && (ioc.Flags & ZOLLIB2_IOC_STATUS_FLAG_STATUS_VALID) && ioc.IocStatus != 0)
+    status = QOV_STATUS_FAILED;
+  ZOLTRACE(DBG_INFO, "GET IOC FACTS 0x%x.", status);
+  if (status) {
+    ZOLTRACE(DBG_INFO, "GET IOC FACTS Failure.");
+    return status;
+  }
+  std::memcpy(a->IocFactsReply, facts, length);
+  const uint32_t id = a->Address.DeviceId;
+  a->MPI25SupportedAdapter = isMpi25(id) || isMpi26(id);
+#if !defined(ZOLLIB2_GEN2)
+  a->MPI26SupportedAdapter = isMpi26(id);
+#else
+  a->MPI25SupportedAdapter = isMpi25(id);
+#endif
+  return QOV_STATUS_SUCCESS;
+}
+
 // Adds and fills one adapter entry; nothing when it could not be added.
 void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t index, const char *node,
                 bool management) {
@@ -246,24 +275,10 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
   a->SSSDiscoveryFlag = d.deviceId == 0x007E;
 
   ZOLLIB2_HANDLE h = a->Header.HandleNumber;
-  ZOLTRACE(DBG_INFO, "GET IOC FACTS.");
-  uint8_t facts[sizeof(Mpi2IocFactsReply)] = {};
-  uint32_t length = kZolIocFactsKept;
-  QOV_STATUS status = GetIocFacts(state, &h, facts, &length, nullptr);
-  ZOLTRACE(DBG_INFO, "GET IOC FACTS 0x%x.", status);
-  if (status) {
-    ZOLTRACE(DBG_INFO, "GET IOC FACTS Failure.");
-    return;
-  }
-  std::memcpy(a->IocFactsReply, facts, length);
+  QOV_STATUS status = readFacts(state, a);
+  if (status) return;
   a->AdapterInfoValid = 1;
   a->PtrDeviceList = nullptr;
-  a->MPI25SupportedAdapter = isMpi25(d.deviceId) || isMpi26(d.deviceId);
-#if !defined(ZOLLIB2_GEN2)
-  a->MPI26SupportedAdapter = isMpi26(d.deviceId);
-#else
-  a->MPI25SupportedAdapter = isMpi25(d.deviceId);
-#endif
   BOOLEAN ir = 0;
   // An adapter whose firmware kind cannot be read is not taken for one
   // without RAID (its volumes and hot spares would go unlisted, as if it
@@ -423,9 +438,11 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     if (status == QOV_STATUS_SUCCESS) {
       fillDriverFields(a->AdapterInfo.DriverAdapterInfo, d, true);
       BOOLEAN ir = 0;
-      // An unread firmware kind fails the request; the record stays
-      // invalid and is read again next time.
-      status = firmwareKind(state, &h, &ir);
+      // The firmware kind rests on the IOC FACTS that discovery could not
+      // read: they are read again first. An unread firmware kind fails the
+      // request; the record stays invalid and is read again next time.
+      status = readFacts(state, a);
+      if (status == QOV_STATUS_SUCCESS) status = firmwareKind(state, &h, &ir);
       if (status == QOV_STATUS_SUCCESS) {
         a->IsIRFirmware = ir;
         a->AdapterInfo.DriverAdapterInfo.IsIRFirmware = ir;

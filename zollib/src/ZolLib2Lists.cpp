@@ -324,6 +324,9 @@ QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZO
                                              ADAPTER_ENTRY **out) {
   QOV_STATUS status = GetAdapterEntry(state, handle, out);
   if (status || (*out)->DeviceDiscoveryStatus == QOV_STATUS_SUCCESS) return status;
+  // Until the adapter's record is read (GetAdapterInfo) its firmware kind,
+  // and with it what the lists should hold, is unknown.
+  if (!(*out)->AdapterInfoValid) return (*out)->DeviceDiscoveryStatus;
   // Lists whose discovery broke off lack what came after the failure: a
   // count or a walk over them would answer for a part as for the whole.
   // They are built again (the handles of their entries renew; the old ones
