@@ -28,7 +28,7 @@ uint32_t u32(const uint8_t *p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlClearLastError();
   CmlRecordApiError(api);
   return -1;

@@ -34,7 +34,7 @@ constexpr uint8_t kRescanRemove = 0;
 constexpr uint8_t kRescanAdd = 1;
 constexpr uint32_t kTypeMigrating = 0x20;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

@@ -19,8 +19,8 @@ int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const
 int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive);
 [[nodiscard]] int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on);
 int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives);
-[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
-int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
+int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
 // The ports below the port count; -1 when the count cannot be read.
 [[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port);

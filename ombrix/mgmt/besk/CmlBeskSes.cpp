@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t kNotInstalled = 5;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

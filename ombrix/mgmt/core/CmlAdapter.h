@@ -22,7 +22,7 @@ int CmlAdapterGetAlarm(CmlAddress alarm, uint8_t *index, uint8_t *alarmNumber);
 int CmlAdapterGetTempSensor(CmlAddress sensor, uint8_t *index, uint8_t *sensorNumber);
 // The address of the enclosure that holds a slot: the slot's eight bytes
 // with the enclosure type; always 0.
-[[nodiscard]] int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure);
+int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure);
 
 // Feature questions: 1 when the controller's compatibility level is above
 // the feature's threshold, else 0; -1 with the answer untouched when the

@@ -38,10 +38,10 @@ void CmlSetLastError(uint32_t flags, uint32_t apiCode, uint32_t osErrno, uint32_
 // Shorthands: clear, then record an API error or an OS errno.
 void CmlRecordApiError(uint32_t apiCode);
 void CmlRecordOsError(int osErrno);
-[[nodiscard]] int CmlGetLastError(CmlErrorRecord *out);
+int CmlGetLastError(CmlErrorRecord *out);
 // With a nonzero language the text is rebuilt first from the localised
 // files in `directory`.
-[[nodiscard]] int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
+int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
 uint32_t CmlGetLastApiError();
 
 // The first failure of an operation that goes on past a failed step (to

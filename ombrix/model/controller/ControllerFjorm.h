@@ -15,9 +15,9 @@ class ControllerFjorm : public ControllerGastel {
   ControllerFjorm(const std::string& name, int number, CmlAddress address);
   ~ControllerFjorm() override = default;
 
-  [[nodiscard]] int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
+  int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
   std::string getIgnoreFuaWriteText() override;
-  [[nodiscard]] int setCacheOnDegrade(const std::string& attribute) override;
+  int setCacheOnDegrade(const std::string& attribute) override;
   std::string getCacheOnDegradeText() override;
 
   // Each failed read prints "Failed." and a line end, then throws the
