@@ -24,9 +24,12 @@ using namespace AuditText;
 
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 
+// The numbers of the log lines. Each wrapper is given an address of the
+// type it decodes; a line that could not be decoded would still read 0 and
+// decide nothing.
 [[nodiscard]] int controllerOf(CmlAddress a) {
   uint32_t controller = 0;
-  CmlAddressGetController(a, &controller);
+  (void)CmlAddressGetController(a, &controller);
   return static_cast<int>(controller);
 }
 
@@ -36,7 +39,7 @@ struct UnitPlace {
 };
 UnitPlace unitOf(CmlAddress a) {
   uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
-  CmlAddressGetUnit(a, &controller, &level3, &unit, &level1, &level2);
+  (void)CmlAddressGetUnit(a, &controller, &level3, &unit, &level1, &level2);
   return {static_cast<int>(controller), static_cast<int>(unit)};
 }
 
@@ -46,7 +49,7 @@ struct DrivePlace {
 };
 DrivePlace driveOf(CmlAddress a) {
   uint32_t controller = 0, port = 0;
-  CmlAddressGetDrive(a, &controller, &port);
+  (void)CmlAddressGetDrive(a, &controller, &port);
   return {static_cast<int>(controller), static_cast<int>(port)};
 }
 
@@ -69,7 +72,9 @@ template <typename Compose>
 int AuditLog::logged(int result, Compose compose) {
   if (!enabled) return result;
   const CmlErrorRecord kept = gCmlLastError;
-  for (const std::string& line : compose()) write(line);
+  // A line the log cannot take is reported on standard error by write; the
+  // call's own result stands.
+  for (const std::string& line : compose()) (void)write(line);
   gCmlLastError = kept;
   return result;
 }

@@ -233,7 +233,8 @@ void Port::showCapacity() {
   uint64_t sectors = 0;
   if (CmlGetDriveCapacity(address, &sectors) != 0) raiseApiError();
   char text[32] = {};
-  shell().formatCapacity(sectors, text);
+  // Fails only for a null buffer.
+  (void)shell().formatCapacity(sectors, text);
   std::cout << path << " Capacity = " << text << " (" << sectors << " Blocks)\n";
 }
 
@@ -379,7 +380,7 @@ void Port::showLinkSpeed() {
 
 bool Port::newerTableLayout() const {
   const int generation = owner->getGeneration();
-  return generation > 7 || (generation == 7 && owner->isBasicVerifySupported());
+  return generation > 7 || (generation == 7 && owner->basicVerifyAnswer());
 }
 
 void Port::printTableRow(bool withHeader) {
