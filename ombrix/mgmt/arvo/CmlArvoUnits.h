@@ -40,7 +40,8 @@ int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress controller, uint32_t *out
 [[nodiscard]] int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
 int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
 [[nodiscard]] int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress drive, uint8_t *out);
-// 1 when the port's status byte is neither 0 nor 1; 0 also on a failed read.
+// 1 when the port's status byte is neither 0 nor 1, else 0; -1 when it
+// cannot be read.
 [[nodiscard]] int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port);
 int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
 [[nodiscard]] int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
