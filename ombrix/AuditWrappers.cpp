@@ -100,8 +100,9 @@ OMBRIX_CONTROLLER_WRAPPER(enableMultiLunPolicy, CmlSetMultiLunPolicyOn,
 
 namespace {
 bool compatAbove35(CmlAddress controller) {
-  uint32_t answer = 0;  // a failed question counts as 0
-  CmlCompatLevelAbove35ByGeneration(controller, &answer);
+  // It picks the log line's text only: a failed question counts as 0.
+  uint32_t answer = 0;
+  (void)CmlCompatLevelAbove35ByGeneration(controller, &answer);
   return answer == 1;
 }
 }  // namespace
@@ -269,7 +270,8 @@ int AuditLog::rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAd
     std::vector<FoundUnit> found;
     for (uint32_t i = 0; i < entriesOf(units); ++i) {
       uint32_t type = 0;
-      if (result == 0) CmlGetUnitType(units->entry[i], &type);
+      // The log line's text only: a type that cannot be read is logged as 0.
+      if (result == 0) (void)CmlGetUnitType(units->entry[i], &type);
       found.push_back({unitOf(units->entry[i]).unit, static_cast<int>(type)});
     }
     const std::vector<int> ports = portsOf(drives);
@@ -402,7 +404,8 @@ int AuditLog::setPhyLinkLimit(CmlAddress phy, uint8_t limit) {
   const int result = CmlSetPhyLinkSpeed(phy, limit);
   return logged(result, [&] {
     uint32_t controller = 0, number = 0;
-    CmlAddressGetPhy(phy, &controller, &number);
+    // The wrapper is given a PHY address; the log line decides nothing.
+    (void)CmlAddressGetPhy(phy, &controller, &number);
     return one(AuditText::setPhyLinkLimit(static_cast<int>(number), limit, result));
   });
 }

@@ -69,9 +69,12 @@ void put32(uint8_t *p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The numbers come from a unit address already made; one that could not be
+// made again stays all 0xFF, which names no unit.
 CmlAddress topOf(CmlAddress a) {
   CmlAddress t;
-  CmlMakeUnitAddress(a.b[1], 255, a.b[4], 255, 255, &t);
+  CmlFillBytes(t.b, 0xFF, sizeof t.b);
+  (void)CmlMakeUnitAddress(a.b[1], 255, a.b[4], 255, 255, &t);
   return t;
 }
 
@@ -370,7 +373,9 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   if (send(controller, &p, buf, bufferSize) != 0) return -1;
   CmlAddress made;
   if (CmlMakeUnitAddress(controller.b[1], 255, p.unit, 255, 255, &made) != 0) return -1;
-  CmlArvoEnableWriteCache(c, made);
+  // Its outcome decides nothing: the create's caller reads the unit's write
+  // cache and sets the one it wants.
+  (void)CmlArvoEnableWriteCache(c, made);
   uint8_t flags = 0;
   if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) return -1;
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
@@ -473,7 +478,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
       if (bit < 0) return refuse(kApiUnitOk);
       memberIndex = static_cast<uint8_t>(bit + found * block[0]);
       subunit = static_cast<uint8_t>(found);
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], subunit, 255, &target);
+      if (CmlMakeUnitAddress(u.b[1], 255, u.b[4], subunit, 255, &target) != 0) return -1;
       break;
     }
     default:

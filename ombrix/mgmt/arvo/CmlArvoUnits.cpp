@@ -61,7 +61,7 @@ uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
   char local[64] = {};
   if (CmlArvoGetParam(c, a, table, param, size, local, 0) != 0) return -1;
   CmlCopyBytes(out, local, size < capacity ? size : capacity - 1);
-  CmlTrimWhitespace(out);
+  (void)CmlTrimWhitespace(out);  // fails only for null
   return 0;
 }
 
@@ -94,7 +94,7 @@ CmlAddressList128 emptyList() {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &a, &fd) != 0) return -1;
   const int rc = CmlOsLegacyDriverCommand(&gCmlOs, &fd, packet, data, length, request);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 
@@ -316,7 +316,8 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   if (CmlArvoGetParam(c, a, 3, 3, 16, table, 0) != 0) return -1;
   CmlAddressList128 l = emptyList();
   for (uint8_t n = 0; n < 16; ++n)
-    if (CmlArvoFoldStatus(table[n]) != 0) CmlMakeUnitAddress(a.b[1], 255, n, 255, 255, &l.entry[l.count++]);
+    if (CmlArvoFoldStatus(table[n]) != 0 && CmlMakeUnitAddress(a.b[1], 255, n, 255, 255, &l.entry[l.count++]) != 0)
+      return -1;
   CmlCopyBytes(out, &l, sizeof l);
   return 0;
 }
@@ -328,10 +329,9 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   if (depthOf(u) != 1 && depthOf(u) != 2) return refuse(kApiNoSubunits);
   CmlAddressList128 l = emptyList();
   for (uint8_t i = 0; i < d[0] && l.count < 128; ++i) {
-    if (depthOf(u) == 1)
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], i, 255, &l.entry[l.count++]);
-    else
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], u.b[5], i, &l.entry[l.count++]);
+    const int made = depthOf(u) == 1 ? CmlMakeUnitAddress(u.b[1], 255, u.b[4], i, 255, &l.entry[l.count++])
+                                     : CmlMakeUnitAddress(u.b[1], 255, u.b[4], u.b[5], i, &l.entry[l.count++]);
+    if (made != 0) return -1;
   }
   CmlCopyBytes(out, &l, sizeof l);
   return 0;

@@ -56,7 +56,7 @@ void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>
   uint32_t level = 0;
   if (CmlBeskGetCompatLevel(c, controller, &level) != 0) {
     const CmlErrorRecord kept = gCmlLastError;
-    CmlOsCloseDevice(&gCmlOs, fd);
+    (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
     gCmlLastError = kept;
     return -1;
   }
@@ -69,7 +69,7 @@ void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>
   CmlDriverHeader header{};
   header.controlCode = kCmlCtlFirmware;
   const int rc = CmlOsDriverCommand(&gCmlOs, &fd, &header, &p, nullptr, 0);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 

@@ -117,7 +117,7 @@ template <class F>
     if (attempt > 0) CmlOsGetPort().sleepMicroseconds(kLockPauseUs);
     rc = lockRequest(c, controller, &fd, true, timeoutMs);
   }
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 
@@ -125,7 +125,7 @@ template <class F>
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   int rc = lockRequest(c, controller, &fd, false, 0);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 

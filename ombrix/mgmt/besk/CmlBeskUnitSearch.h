@@ -79,7 +79,7 @@ void CmlBeskSearchAscend(CmlBeskContext *ctx, CmlUnitSearchState *s);
 [[nodiscard]] int CmlBeskGetIndexedRecord(CmlBeskContext *ctx, CmlAddress address, uint32_t count, const CmlUnitRecord *first,
                             const CmlUnitRecord **out);
 [[nodiscard]] int CmlBeskGetRaid6MemberStatus(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
-int CmlBeskGetRecordTaskRunning(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
+[[nodiscard]] int CmlBeskGetRecordTaskRunning(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
 [[nodiscard]] int CmlBeskGetRecordRebuildPercent(CmlBeskContext *ctx, CmlAddress member, uint32_t *out,
                                    const CmlUnitRecord *header);
 // The unit's address retyped with the index in byte 2; always 0.

@@ -283,9 +283,9 @@ class Controller : public Object {
   virtual std::string getPchipVersion();
   virtual std::string getAchipVersion();
   [[nodiscard]] virtual int getDriveCount();
-  virtual int getUnitCount();
+  [[nodiscard]] virtual int getUnitCount();
   [[nodiscard]] virtual int getNotOptimalUnitCount();
-  virtual int getRebuildRate();
+  [[nodiscard]] virtual int getRebuildRate();
   virtual std::string getVerifyRateText() = 0;
   // The older syntax's "createunit": r<kind>, then the attributes; the
   // same on every family.
@@ -314,13 +314,13 @@ class Controller : public Object {
   virtual void showControllerBus();
   virtual std::string getCarveSizeText(const std::string& mode);
   virtual int setCarveSize(const std::string& attribute);
-  virtual int getMaxConnections();
+  [[nodiscard]] virtual int getMaxConnections();
   [[nodiscard]] virtual int getUnitLimit();
-  virtual int getMaxUnits();
+  [[nodiscard]] virtual int getMaxUnits();
   [[nodiscard]] virtual int getMaxDrives();
-  virtual int getMaxActiveUnits();
+  [[nodiscard]] virtual int getMaxActiveUnits();
   [[nodiscard]] virtual int getMaxDrivesPerUnit();
-  virtual int getControllerPhyCount();
+  [[nodiscard]] virtual int getControllerPhyCount();
   [[nodiscard]] virtual int getActiveDriveCount();
   virtual std::string getSasEnclosureLinkLimitText();
   virtual std::string getSataEnclosureLinkLimitText();
