@@ -512,14 +512,22 @@ void Port::removeCommand(std::stringstream& words) {
 void Port::remove(int quiet) {
   if (quiet != 1 && !theShell->confirm("Removing " + path + " will take the disk offline.")) return;
   std::cout << "Removing port " << path << " ... " << std::flush;
+  // A drive of a unit being migrated stays; one whose unit cannot be told
+  // stays too, the removal failing with the reading's error.
+  auto fail = [] {
+    std::cout << "Failed." << std::endl;
+    raiseApiError();
+  };
   CmlAddress unitAddress{};
   uint32_t unit = kNoUnit;
-  if (readUnitNumber(address, &unitAddress, &unit) && unit != kNoUnit) {
+  if (!readUnitNumber(address, &unitAddress, &unit)) fail();
+  if (unit != kNoUnit) {
     CmlAddress checked{};
     uint32_t type = 0;
-    if (CmlMakeUnitAddress(static_cast<uint32_t>(owner->getId()), 255, unit, 255, 255, &checked) ==
-            0 &&
-        CmlGetUnitType(checked, &type) == 0 && type == kMigratingUnitType) {
+    if (CmlMakeUnitAddress(static_cast<uint32_t>(owner->getId()), 255, unit, 255, 255, &checked) != 0 ||
+        CmlGetUnitType(checked, &type) != 0)
+      fail();
+    if (type == kMigratingUnitType) {
       std::cout << "Failed." << std::endl;
       raiseCliError(this, 88);
     }
