@@ -200,6 +200,59 @@ TEST_F(ConfigDataTest, ListsAndConfigurationAreReadOnceUntilForgotten) {
   EXPECT_EQ(dcmds(0x04010000).size(), 4u);
 }
 
+// A new virtual drive's target id rests on every read that tells whether an
+// id is taken: when one fails, both searches answer its status, whichever
+// id they had come to, rather than taking the id or passing it over. The
+// controller here has two nodes, exposes its drives to the host and takes
+// snapshots, so that each list is asked for; ids 0 and 1 are configured.
+TEST_F(ConfigDataTest, AFreeTargetIdRestsOnEveryReadOfItsUse) {
+  patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1496}, {"hex", "02"}});
+  patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1507}, {"hex", "40"}, {"mask", "40"}});
+  // Every target-id list names one id (0): each is read in two steps.
+  patch({{"opcode", "0x03010100"}, {"controller", kMgmtSimIndex}, {"offset", 0}, {"hex", "1000000001000000"}});
+  ASSERT_NE(manager(mgmt()), nullptr);
+  auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(data, nullptr);
+  enum Search { kCache, kManager };
+  struct Case {
+    const char* what;
+    Search search;
+    const char* opcode;  // nullptr: nothing fails
+    int after;           // earlier requests of that opcode in the search
+  } cases[] = {
+      {"cache, nothing fails", kCache, nullptr, 0},
+      {"cache, configuration", kCache, "0x04010000", 0},
+      {"cache, size of the peer's list", kCache, "0x03010100", 0},
+      {"cache, the peer's list", kCache, "0x03010100", 1},
+      {"cache, size of the exposed list", kCache, "0x03010100", 2},
+      {"cache, the exposed list", kCache, "0x03010100", 3},
+      // The controller's properties (whether it takes snapshots) are read
+      // once; first here.
+      {"manager, the controller's properties", kManager, "0x01020100", 0},
+      {"manager, nothing fails", kManager, nullptr, 0},
+      {"manager, configuration", kManager, "0x04010000", 0},
+      {"manager, size of the peer's list", kManager, "0x03010100", 0},
+      {"manager, the peer's list", kManager, "0x03010100", 1},
+      {"manager, size of the reserved list", kManager, "0x03010100", 2},
+      {"manager, the reserved list", kManager, "0x03010100", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache()->clearCache();
+    if (c.opcode != nullptr)
+      hook({{"opcode", c.opcode}, {"controller", kMgmtSimIndex}, {"status", 12}, {"after", c.after}, {"count", 1}});
+    std::uint8_t free = 77;
+    const int status = c.search == kCache ? cache()->findFreeTargetId(&free) : data->findFreeTargetId(&free);
+    if (c.opcode == nullptr) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(free, 2);
+    } else {
+      EXPECT_EQ(status, 12);
+      EXPECT_EQ(free, 77);
+    }
+  }
+}
+
 // Device ids of the drive-record reads the journal holds, in order.
 std::vector<int> recordReads(const std::vector<nlohmann::json>& reads) {
   std::vector<int> ids;
