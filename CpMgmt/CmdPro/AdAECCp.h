@@ -27,9 +27,9 @@ class CliVersionCp : public LegacyProcessor<CliVersionCp> {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The controller's, the tool's and the driver's versions: always 0 (the
   // driver's is left out when it cannot be read).
-  [[nodiscard]] int printCtrlVersion();
+  int printCtrlVersion();
   int printCliVersion();
-  [[nodiscard]] int printDriverVersion();
+  int printDriverVersion();
   [[nodiscard]] int printPdVersions(CpController* controller, int index);
 
   std::uint8_t ctrlInfo[2384] = {};

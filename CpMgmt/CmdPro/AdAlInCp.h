@@ -32,7 +32,7 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   [[nodiscard]] int printDefectCounts(CpController* controller, std::uint16_t deviceId);
   [[nodiscard]] int printVirtualDrives(CpController* controller);
   // Always 0.
-  [[nodiscard]] int printRedundantSpace(const std::uint8_t* vdInfo, std::uint16_t blockSize);
+  int printRedundantSpace(const std::uint8_t* vdInfo, std::uint16_t blockSize);
   [[nodiscard]] int printArrayDrives(std::uint8_t targetId);
   [[nodiscard]] int printEventHistory(CpController* controller);
   // The event time stamp as text; always 0.

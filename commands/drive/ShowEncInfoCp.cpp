@@ -151,7 +151,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
     for (std::uint8_t e = 0; request.valid && e < enclosures->getSecondCount(); ++e) {
       // Indexes within the list's count: both answer 0.
       std::uint16_t listed = 0;
-      enclosures->getSecondEnclosureDeviceId(e, &listed);
+      (void)enclosures->getSecondEnclosureDeviceId(e, &listed);
       if (listed == id) (void)enclosures->getSecondEntry(e, &entry);
     }
     if (entry == nullptr) {

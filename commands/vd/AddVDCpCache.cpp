@@ -370,7 +370,9 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   }
   (void)freshPlan_->setSize(size);
   std::uint64_t resolved = size;
-  freshPlan_->getResolvedSize(&resolved);
+  // The size the drives give decides the drive made: without it nothing is.
+  const int sized = freshPlan_->getResolvedSize(&resolved);
+  if (sized != 0) return refuse(sized, "");
   if (dff) resolved &= ~std::uint64_t{2047};
   (void)freshPlan_->setSize(resolved);
   (void)freshPlan_->setCacheVd(raid1Ec ? 2 : 1);

@@ -376,7 +376,8 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   if (match == nullptr) return refuse(3, "");
   if (freeSpacePlan_->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, raidLevel_))
     return refuse(30, "Invalid RAID level");
-  freeSpacePlan_->setFreeSpace(match);
+  // Fails only for no segment; match is one.
+  (void)freeSpacePlan_->setFreeSpace(match);
   std::uint8_t groupSecured = 0;
   freeSpacePlan_->getSecured(&groupSecured);
   const std::uint8_t wanted = has(options, kKeySed) ? 1 : 0;
