@@ -8,6 +8,7 @@
 
 #include "model/element/Array.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/ControllerClasses.h"
 #include "data/config/ConfigRecordView.h"
@@ -251,6 +252,61 @@ TEST_F(ConfigDataTest, AFreeTargetIdRestsOnEveryReadOfItsUse) {
       EXPECT_EQ(free, 77);
     }
   }
+}
+
+// A drive whose state cannot be read keeps its place among the unconfigured
+// drives (every user of that list reads the drive again) and is then left
+// out of the JBOD drives, so that it shows once; read, the JBOD drive
+// (device 19) is a JBOD drive only.
+TEST_F(ConfigDataTest, ADriveWhoseStateCannotBeReadShowsOnce) {
+  nlohmann::json fixture = defaultFixture();
+  fixture["controllers"][kMgmtSimIndex]["drives"][11]["state"] = "JBOD";
+  resetTo(fixture.dump());
+  discover();
+  ASSERT_NE(manager(mgmt()), nullptr);
+  auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(data, nullptr);
+  auto idsOf = [](ArrayList<PhysicalDevice*>* list) {
+    std::vector<int> ids;
+    for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+      std::uint16_t id = 0;
+      EXPECT_EQ(list->get(i)->getDeviceId(&id), 0);
+      ids.push_back(id);
+    }
+    return ids;
+  };
+  struct Case {
+    const char* what;
+    bool recordsFail;
+    std::vector<int> unconfigured, jbod;
+  } cases[] = {
+      {"records cannot be read", true, {10, 11, 15, 16, 17, 18, 19}, {}},
+      {"records read", false, {10, 11, 15, 16, 17, 18}, {19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(data->refresh(), 0);
+    if (c.recordsFail) hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}});
+    ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+    ArrayList<PhysicalDevice*>* jbod = nullptr;
+    ASSERT_EQ(data->getUnconfiguredPdList(&unconfigured), 0);
+    ASSERT_EQ(data->getJbodPdList(&jbod), 0);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    EXPECT_EQ(idsOf(unconfigured), c.unconfigured);
+    EXPECT_EQ(idsOf(jbod), c.jbod);
+    delete unconfigured;
+    delete jbod;
+  }
+
+  // A look-up whose walk stops at a record that cannot be read answers the
+  // element made for the device rather than making a second one.
+  ASSERT_EQ(data->refresh(), 0);
+  PhysicalDevice* made = data->findCachedPdMadeFor(10);
+  ASSERT_NE(made, nullptr);
+  hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  EXPECT_EQ(data->findPdByDeviceId(10), made);
+  EXPECT_EQ(data->findPdByDeviceId(10), made);
 }
 
 // Device ids of the drive-record reads the journal holds, in order.
