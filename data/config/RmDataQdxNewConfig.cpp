@@ -474,6 +474,8 @@ template <class Build>
   int status = plan->validate(&valid);
   if (status != 0) return status;
   if (valid == 0) return -1;
+  status = plan->getUnreadDefaultStatus();
+  if (status != 0) return status;
   QdxConfig* record = nullptr;
   status = build(&record);
   if (status != 0) {
