@@ -151,7 +151,7 @@ TEST_F(DriveDataTest, DriveCommandsChangeTheSimulatedDrive) {
   EXPECT_TRUE(dcmds(0x02030100).empty());
 
   // Erase with the default patterns.
-  d->startErase(0, 0, 0);
+  EXPECT_EQ(d->startErase(0, 0, 0), 0);
   sent = dcmds(0x020F0100);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]["mbox"].get<std::string>().substr(8, 8), "00aa5500");
