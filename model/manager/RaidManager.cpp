@@ -266,7 +266,7 @@ int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out) {
 
 int SnapShotRaidManager::getConfig(RmCfg** out) {
   if (config_ == nullptr) {
-    const int status = data_->getConfig(&config_);
+    const int status = readConfig();
     if (status != 0) return status;
   }
   *out = config_;
@@ -374,7 +374,10 @@ int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
 int SnapShotRaidManager::getVdCount(std::uint8_t* out) { return data_->getVdCount(out); }
 
 int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
-  if (config_ == nullptr || config_->getVirtualDisks() == nullptr) return -1;
+  // As for the groups, the configuration read's own status tells why there
+  // is no list.
+  if (config_ == nullptr) return configStatus_ != 0 ? configStatus_ : -1;
+  if (config_->getVirtualDisks() == nullptr) return -1;
   *out = config_->getVirtualDisks();
   return 0;
 }
