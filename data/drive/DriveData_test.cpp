@@ -13,13 +13,16 @@
 #include "hwsim/Json.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/ExtEnclList.h"
+#include "data/config/RmDataQdx.h"
 #include "data/drive/PdDataQdx.h"
+#include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"
 #include "model/element/Spare.h"
 #include "model/element/VirtualDisk.h"
 #include "hwsim/SimControl.h"
+#include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {
@@ -108,6 +111,47 @@ TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndIsAskedForAgain) {
   EXPECT_EQ(state, 0x1234);
   EXPECT_EQ(d->getFirmwareState(&state), 0);
   EXPECT_EQ(state, 0);
+}
+
+// A drive is gone when its record read answers "not found"; a read that
+// fails otherwise is answered with its status, and the drive is not taken
+// for gone: an array's smallest drive size is then not made of the others.
+TEST_F(DriveDataTest, ADriveIsGoneOnlyWhenItsRecordIsNotFound) {
+  struct Case {
+    const char* what;
+    int answer;  // of the record read; 0: the firmware's
+    int status;
+    std::uint8_t unavailable;
+  } cases[] = {{"read", 0, 0, 0}, {"not found", 12, 0, 1}, {"refused", 3, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    release();
+    discover();
+    if (c.answer != 0) hook({{"opcode", "0x02020000"}, {"status", c.answer}, {"controller", kMgmtSimIndex}, {"count", 1}});
+    std::uint8_t unavailable = 0xEE;
+    EXPECT_EQ(drive(11)->isInfoUnavailable(&unavailable), c.status);
+    EXPECT_EQ(unavailable, c.unavailable);
+  }
+
+  // The first array's two members, as elements whose records are not read
+  // yet.
+  auto* rmData = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(rmData, nullptr);
+  std::unique_ptr<PhysicalDevice> first(rmData->createPdElement(new PdIdQdx(0, 0, 8, 252)));
+  std::unique_ptr<PhysicalDevice> second(rmData->createPdElement(new PdIdQdx(0, 1, 9, 252)));
+  QdxArray record{};
+  auto* arrayData = new ArrayDataQdx(mgmt(), new ArrayIdQdx(0));
+  arrayData->setStandardRecord(&record);
+  std::unique_ptr<RaidElement> element(RaidElementFactory::getInstance()->create(kElementArray, arrayData, mgmt()));
+  ASSERT_TRUE(first && second && element);
+  auto* array = static_cast<Array*>(element.get());
+  ASSERT_EQ(array->addPhysicalDevice(first.get()), 0);
+  ASSERT_EQ(array->addPhysicalDevice(second.get()), 0);
+  hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  std::uint64_t smallest = 0;
+  EXPECT_EQ(array->getSmallestDriveSize(&smallest), 3);
+  ASSERT_EQ(array->getSmallestDriveSize(&smallest), 0);
+  EXPECT_NE(smallest, 0u);
 }
 
 TEST_F(DriveDataTest, ModelDigitAfterTheProductDash) {

@@ -17,6 +17,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "qdx/QdxPdRecords.h"
+#include "qdx/QdxStatus.h"
 
 namespace {
 
@@ -244,8 +245,9 @@ std::uint8_t PdDataQdx::isEnclosureByteUnset() {
 
 int PdDataQdx::isInfoUnavailable(std::uint8_t* out) {
   const int status = fetchPdInfo();
-  if (status == 12) KemError::setLastError(0);
   *out = status != 0 ? 1 : 0;
+  if (status != kQdxStatDeviceNotFound) return status;
+  KemError::setLastError(0);
   return 0;
 }
 

@@ -683,8 +683,10 @@ std::uint8_t SnapShotRaidManager::isSectorSizeCompatible(PhysicalDevice* drive, 
   if (drive->getLogicalSectorSize(&sectorSize) != 0) return 0;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) {
     PhysicalDevice* other = list->get(i);
+    // A drive that is gone is passed over; one that cannot be read cannot
+    // be told compatible.
     std::uint8_t unavailable = 1;
-    other->isInfoUnavailable(&unavailable);
+    if (other->isInfoUnavailable(&unavailable) != 0) return 0;
     if (unavailable != 0) continue;
     std::uint16_t otherSize = 0;
     if (other->getLogicalSectorSize(&otherSize) != 0 || otherSize != sectorSize || arePdsCompatible(drive, other) != 1)
