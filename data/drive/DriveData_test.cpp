@@ -363,4 +363,53 @@ TEST_F(DriveDataTest, EnclosureListPerControllerAndItsStateOfTheLastRefresh) {
   EXPECT_EQ(list->getSecondCount(), 1);
 }
 
+// An enclosure list, plain or extended, that cannot be read is no controller
+// without enclosures, and an enclosure whose other path cannot be read would
+// be listed twice: the refresh answers the read's status and the list of
+// the refresh before stays.
+TEST_F(DriveDataTest, AnEnclosureListThatCannotBeReadKeepsThePreviousOne) {
+  struct Case {
+    const char* what;
+    const char* info;  // controller-information bit set: "offset/hex"
+    const char* failing;
+    bool second;
+    bool keepAllPaths;
+    int status;
+  } cases[] = {
+      {"plain list", nullptr, "0x09010000", false, false, 3},
+      {"plain list, second form", nullptr, "0x09010000", true, false, 3},
+      {"extended list", "1959/10", "0x09010000", false, false, 3},
+      {"extended list, second form", "1959/10", "0x09010000", true, false, 3},
+      {"other path of a multipath enclosure", "1507/01", "0x02020000", false, false, 3},
+      {"every path kept: no drive record read", "1507/01", "0x02020000", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    if (c.info != nullptr) {
+      const std::string bit(c.info);
+      const int offset = std::stoi(bit.substr(0, bit.find('/')));
+      const std::string hex = bit.substr(bit.find('/') + 1);
+      patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", offset}, {"hex", hex}, {"mask", hex}});
+    }
+    release();
+    discover();
+    ExtEnclList* list = ExtEnclList::getInstance(mgmt());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->refresh(mgmt(), c.keepAllPaths), 0);
+    ASSERT_EQ(list->refreshSecond(mgmt()), 0);
+    ASSERT_EQ(list->getCount(), 1);
+    ASSERT_EQ(list->getSecondCount(), 1);
+    EXPECT_EQ(list->isExtended(), c.info != nullptr && std::string(c.info) == "1959/10" ? 1 : 0);
+    hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+    EXPECT_EQ(c.second ? list->refreshSecond(mgmt()) : list->refresh(mgmt(), c.keepAllPaths), c.status);
+    EXPECT_EQ(list->getCount(), 1);
+    EXPECT_EQ(list->getSecondCount(), 1);
+    std::uint16_t id = 0;
+    ASSERT_EQ(c.second ? list->getSecondEnclosureDeviceId(0, &id) : list->getEnclosureDeviceId(0, &id), 0);
+    EXPECT_EQ(id, 252);
+  }
+}
+
 }  // namespace
