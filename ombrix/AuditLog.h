@@ -32,61 +32,61 @@ class AuditLog {
   // logging is on, its line; the library's result unchanged. Writing the
   // line leaves the library's last-error record as the call left it.
   [[nodiscard]] int disableBbu(CmlAddress controller);
-  int enableBbu(CmlAddress controller);
+  [[nodiscard]] int enableBbu(CmlAddress controller);
   [[nodiscard]] int startBatteryTest(CmlAddress controller);
-  int disableRebuildSchedule(CmlAddress controller);
+  [[nodiscard]] int disableRebuildSchedule(CmlAddress controller);
   [[nodiscard]] int enableRebuildSchedule(CmlAddress controller);
-  int disableVerifySchedule(CmlAddress controller);
+  [[nodiscard]] int disableVerifySchedule(CmlAddress controller);
   [[nodiscard]] int enableVerifySchedule(CmlAddress controller);
-  int getControllerLog(CmlAddress controller, char* buffer32768);
+  [[nodiscard]] int getControllerLog(CmlAddress controller, char* buffer32768);
   // The diagnostic log of the controller's diagnostic report.
   [[nodiscard]] int getDiagnosticInfo(CmlAddress controller, char* buffer32768);
-  int setVerifyMode(CmlAddress controller, uint8_t mode);
+  [[nodiscard]] int setVerifyMode(CmlAddress controller, uint8_t mode);
   [[nodiscard]] int setRebuildMode(CmlAddress controller, uint8_t mode);
-  int setVerifyRate(CmlAddress controller, const int32_t* rate);
+  [[nodiscard]] int setVerifyRate(CmlAddress controller, const int32_t* rate);
   [[nodiscard]] int setRebuildRate(CmlAddress controller, const int32_t* rate);
   int setStaggerTime(CmlAddress controller, int32_t time);
   [[nodiscard]] int setSpinupsAllowed(CmlAddress controller, int32_t count);
-  int setLunSize(CmlAddress controller, uint64_t size);
+  [[nodiscard]] int setLunSize(CmlAddress controller, uint64_t size);
   [[nodiscard]] int downloadFirmware(CmlAddress controller, const char* fileName);
   // The same line for an image already read from the file.
   [[nodiscard]] int downloadFirmware(CmlAddress controller, const char* fileName, const uint8_t* image,
                        uint32_t size);
   [[nodiscard]] int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
-  int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
+  [[nodiscard]] int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
   [[nodiscard]] int disableMultiLunPolicy(CmlAddress controller);
-  int enableMultiLunPolicy(CmlAddress controller);
+  [[nodiscard]] int enableMultiLunPolicy(CmlAddress controller);
   // Schedule slots 0..6; a start of 0xFFFF empties the slot's entry. The
   // duration is in minutes and goes unchanged into the line.
   [[nodiscard]] int setSelftestTask(CmlAddress controller, uint32_t slot, uint32_t start);
-  int setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
+  [[nodiscard]] int setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   [[nodiscard]] int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
-  int addDrive(CmlAddress port, CmlAddress* drive);
+  [[nodiscard]] int addDrive(CmlAddress port, CmlAddress* drive);
   // `dropped` receives the units the rescan dropped and could not take
   // back; the lines name only what it found.
   [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware,
                                      CmlAddressList128* units, CmlAddressList128* drives,
                                      CmlAddressList128* dropped);
   [[nodiscard]] int disableWriteCache(CmlAddress unit);
-  int enableWriteCache(CmlAddress unit);
+  [[nodiscard]] int enableWriteCache(CmlAddress unit);
   [[nodiscard]] int disableUnitQueuing(CmlAddress unit);
-  int enableUnitQueuing(CmlAddress unit);
+  [[nodiscard]] int enableUnitQueuing(CmlAddress unit);
   [[nodiscard]] int verifyUnit(CmlAddress unit);
-  int disableReadCache(CmlAddress unit);
+  [[nodiscard]] int disableReadCache(CmlAddress unit);
   [[nodiscard]] int enableBasicReadCache(CmlAddress unit);
-  int enableIntelligentReadCache(CmlAddress unit);
+  [[nodiscard]] int enableIntelligentReadCache(CmlAddress unit);
   [[nodiscard]] int flushWriteCache(CmlAddress unit);
-  int haltRebuildOnEcc(CmlAddress unit);
+  [[nodiscard]] int haltRebuildOnEcc(CmlAddress unit);
   [[nodiscard]] int continueRebuildOnEcc(CmlAddress unit);
-  int disableAutoVerify(CmlAddress unit);
+  [[nodiscard]] int disableAutoVerify(CmlAddress unit);
   [[nodiscard]] int enableAutoVerify(CmlAddress unit);
   // policy: 0 disable, 1 rebuild, 3 all.
   [[nodiscard]] int setRapidRecovery(CmlAddress unit, uint8_t policy);
   // mode: 0 protect, 1 balance, 2 perform.
   [[nodiscard]] int setDizuduzuMode(CmlAddress unit, uint8_t mode);
-  int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
+  [[nodiscard]] int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
   [[nodiscard]] int exportUnit(CmlAddress unit, uint8_t makeOsAware);
-  int removeUnit(CmlAddress unit, uint8_t makeOsAware);
+  [[nodiscard]] int removeUnit(CmlAddress unit, uint8_t makeOsAware);
   [[nodiscard]] int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
   // `units` receives the units the split made, `unread` those of them that
   // could not be read (the split then fails after it was made).
@@ -97,9 +97,9 @@ class AuditLog {
   int migrateUnit(CmlAddress unit, const CmlAddressList128* drives, uint32_t unitType,
                   uint32_t stripeCode, uint8_t makeOsAware, uint32_t drivesPerSubunit);
   [[nodiscard]] int removeDrive(CmlAddress drive);
-  int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
+  [[nodiscard]] int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
   [[nodiscard]] int identifyPort(CmlAddress port, uint8_t enable);
-  int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
+  [[nodiscard]] int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
   // With volumeCount sizes (GB << 20 each) the unit is carved into those
   // volumes; the line is the same either way.
   [[nodiscard]] int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,

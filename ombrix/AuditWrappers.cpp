@@ -24,9 +24,12 @@ using namespace AuditText;
 
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 
+// The numbers of the log lines. Each wrapper is given an address of the
+// type it decodes; a line that could not be decoded would still read 0 and
+// decide nothing.
 [[nodiscard]] int controllerOf(CmlAddress a) {
   uint32_t controller = 0;
-  CmlAddressGetController(a, &controller);
+  (void)CmlAddressGetController(a, &controller);
   return static_cast<int>(controller);
 }
 
@@ -36,7 +39,7 @@ struct UnitPlace {
 };
 UnitPlace unitOf(CmlAddress a) {
   uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
-  CmlAddressGetUnit(a, &controller, &level3, &unit, &level1, &level2);
+  (void)CmlAddressGetUnit(a, &controller, &level3, &unit, &level1, &level2);
   return {static_cast<int>(controller), static_cast<int>(unit)};
 }
 
@@ -46,7 +49,7 @@ struct DrivePlace {
 };
 DrivePlace driveOf(CmlAddress a) {
   uint32_t controller = 0, port = 0;
-  CmlAddressGetDrive(a, &controller, &port);
+  (void)CmlAddressGetDrive(a, &controller, &port);
   return {static_cast<int>(controller), static_cast<int>(port)};
 }
 
@@ -69,7 +72,9 @@ template <typename Compose>
 int AuditLog::logged(int result, Compose compose) {
   if (!enabled) return result;
   const CmlErrorRecord kept = gCmlLastError;
-  for (const std::string& line : compose()) write(line);
+  // A line the log cannot take is reported on standard error by write; the
+  // call's own result stands.
+  for (const std::string& line : compose()) (void)write(line);
   gCmlLastError = kept;
   return result;
 }
@@ -95,8 +100,9 @@ OMBRIX_CONTROLLER_WRAPPER(enableMultiLunPolicy, CmlSetMultiLunPolicyOn,
 
 namespace {
 bool compatAbove35(CmlAddress controller) {
-  uint32_t answer = 0;  // a failed question counts as 0
-  CmlCompatLevelAbove35ByGeneration(controller, &answer);
+  // It picks the log line's text only: a failed question counts as 0.
+  uint32_t answer = 0;
+  (void)CmlCompatLevelAbove35ByGeneration(controller, &answer);
   return answer == 1;
 }
 }  // namespace
@@ -264,7 +270,8 @@ int AuditLog::rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAd
     std::vector<FoundUnit> found;
     for (uint32_t i = 0; i < entriesOf(units); ++i) {
       uint32_t type = 0;
-      if (result == 0) CmlGetUnitType(units->entry[i], &type);
+      // The log line's text only: a type that cannot be read is logged as 0.
+      if (result == 0) (void)CmlGetUnitType(units->entry[i], &type);
       found.push_back({unitOf(units->entry[i]).unit, static_cast<int>(type)});
     }
     const std::vector<int> ports = portsOf(drives);
@@ -397,7 +404,8 @@ int AuditLog::setPhyLinkLimit(CmlAddress phy, uint8_t limit) {
   const int result = CmlSetPhyLinkSpeed(phy, limit);
   return logged(result, [&] {
     uint32_t controller = 0, number = 0;
-    CmlAddressGetPhy(phy, &controller, &number);
+    // The wrapper is given a PHY address; the log line decides nothing.
+    (void)CmlAddressGetPhy(phy, &controller, &number);
     return one(AuditText::setPhyLinkLimit(static_cast<int>(number), limit, result));
   });
 }

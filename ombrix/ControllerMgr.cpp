@@ -87,6 +87,11 @@ std::map<std::string, const QZ_Exception*> ControllerMgr::unreadable() const {
   return unread;
 }
 
+void ControllerMgr::failUnreached() const {
+  const std::map<std::string, const QZ_Exception*> unread = unreadable();
+  if (!unread.empty()) throw *unread.begin()->second;
+}
+
 Controller* ControllerMgr::getController(const std::string& name) const {
   if (auto failure = leftOut.find(name); failure != leftOut.end() && controllers.count(name) == 0)
     throw failure->second;
@@ -159,52 +164,54 @@ void ControllerMgr::showEnclosures() {
 
 void ControllerMgr::showAlarms() {
   for (auto& [name, controller] : controllers) controller->showAlarms();
+  failUnreached();
 }
 
 void ControllerMgr::showAlarmsWith(const std::string& word) {
   std::cout << "\nCtl  Date                        Severity  Alarm Message\n"
             << std::string(kAlarmRuleWidth, '-') << '\n';
   if (word != "reverse" && !isHelpWord(word)) throwError(56);
-  if (controllers.empty()) return;
   if (word == "reverse") {
     for (auto& [name, controller] : controllers) controller->showAlarmsReverse();
-  } else {
+    failUnreached();
+  } else if (!controllers.empty()) {
     theShell->getHelp()->printShellHelp("show");
   }
 }
 
 void ControllerMgr::showDiag() {
   for (auto& [name, controller] : controllers) controller->showDiag();
+  failUnreached();
 }
 
-// A controller without schedules refuses; the listing goes on without a word.
-void ControllerMgr::showRebuildSchedules() {
+void ControllerMgr::showSchedules(void (Controller::*show)()) {
   for (auto& [name, controller] : controllers) try {
-      controller->showRebuildSchedule();
-    } catch (const QZ_Exception&) {
+      (controller->*show)();
+    } catch (const QZ_Exception& error) {
+      // A controller without schedules refuses (a CLI error) and the
+      // listing goes on without a word; one whose schedule could not be
+      // read is reported and fails the run, the listing going on.
+      if (error.getCode() != 0) continue;
+      std::cerr << error.getMessage() << "\n\n";
+      if (theShell != nullptr) theShell->noteFailure();
     }
+  failUnreached();
 }
 
-void ControllerMgr::showVerifySchedules() {
-  for (auto& [name, controller] : controllers) try {
-      controller->showVerifySchedule();
-    } catch (const QZ_Exception&) {
-    }
-}
+void ControllerMgr::showRebuildSchedules() { showSchedules(&Controller::showRebuildSchedule); }
 
-void ControllerMgr::showSelftestSchedules() {
-  for (auto& [name, controller] : controllers) try {
-      controller->showSelftestSchedule();
-    } catch (const QZ_Exception&) {
-    }
-}
+void ControllerMgr::showVerifySchedules() { showSchedules(&Controller::showVerifySchedule); }
+
+void ControllerMgr::showSelftestSchedules() { showSchedules(&Controller::showSelftestSchedule); }
 
 void ControllerMgr::rescanAll(bool scan) {
   for (auto& [name, controller] : controllers) controller->rescan(scan ? 1 : 0);
+  failUnreached();
 }
 
 void ControllerMgr::commitAll() {
   for (auto& [name, controller] : controllers) controller->commitCommand();
+  failUnreached();
 }
 
 void ControllerMgr::flushAll() {
@@ -212,10 +219,11 @@ void ControllerMgr::flushAll() {
     std::stringstream none;
     controller->flushCommand(none);
   }
+  failUnreached();
 }
 
 void ControllerMgr::updateAll(std::stringstream& line) {
-  if (controllers.empty()) throwError(23);
+  if (controllers.empty() && unreadable().empty()) throwError(23);
   // The words after the command word "update" (after the first word when
   // the line has no such word).
   std::vector<std::string> words;
@@ -246,6 +254,7 @@ void ControllerMgr::updateAll(std::stringstream& line) {
     }
     first = false;
   }
+  failUnreached();
 }
 
 void ControllerMgr::alarmsCommand(std::stringstream& line) {

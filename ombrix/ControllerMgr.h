@@ -34,7 +34,9 @@ class ControllerMgr {
   // error 112 when absent.
   EnclosureDunro* getEnclosure(const std::string& name) const;
 
-  // Listings.
+  // Listings. Those over every controller, like the commands below, reach
+  // the controllers that could be read; one that could not be read fails
+  // the run once the others are done, with its failure.
   void showSummary();
   void showEnclosures();
   void showAlarms();
@@ -86,6 +88,10 @@ class ControllerMgr {
   // Of those, the ones that could not be read (the rest have no class for
   // their generation), by name.
   std::map<std::string, const QZ_Exception*> unreadable() const;
+  // Raises the failure of the first controller that could not be read.
+  void failUnreached() const;
+  // One of the schedule listings over every controller.
+  void showSchedules(void (Controller::*show)());
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
 };

@@ -57,7 +57,7 @@ class Shell : public Object {
   static void prepareWords(std::string& line);
   // The one-shot command of the program's arguments (from argv[1] on).
   void runOneShot(int argc, char** argv);
-  [[nodiscard]] int runInteractive();
+  int runInteractive();
   int runCommandFile(const char* path);
 
   // One command line: false only for a quit word.
@@ -65,7 +65,7 @@ class Shell : public Object {
   void qualifyLine(std::string& line) const;
   Object* resolvePath(ControllerMgr* mgr, const std::string& path);
   void changeFocus(std::stringstream& line);
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
   void showCommand(ControllerMgr* mgr, std::stringstream& line);
   void flushCommand(ControllerMgr* mgr, std::stringstream& line);
   void rescanCommand(ControllerMgr* mgr, std::stringstream& line);

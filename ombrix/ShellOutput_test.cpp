@@ -61,9 +61,9 @@ TEST_F(ShellOutput, NamesUnitModesAndTypes) {
   EXPECT_EQ(shell.unitModeName(0xF7, mode), 0);
   EXPECT_STREQ(mode, "INITIALIZING");
   for (size_t i = 12; i < sizeof mode; ++i) EXPECT_EQ(mode[i], 0);
-  shell.unitModeName(0x12, mode);
+  EXPECT_EQ(shell.unitModeName(0x12, mode), 0);
   EXPECT_STREQ(mode, "UNKNOWN MODE");
-  shell.unitModeName(0xAF, mode);
+  EXPECT_EQ(shell.unitModeName(0xAF, mode), 0);
   EXPECT_STREQ(mode, "MIGRATING");
   EXPECT_EQ(shell.unitModeName(0, nullptr), -1);
 
@@ -78,7 +78,7 @@ TEST_F(ShellOutput, NamesUnitModesAndTypes) {
   } types[] = {{0, "RAID 0"},       {1, "RAID 1"},  {2, "RAID 1"},        {6, "RAID 10"},
                {11, "Single Disk"}, {3, "UNKNOWN"}, {UINT_MAX, "UNKNOWN"}};
   for (const auto& t : types) {
-    shell.unitTypeName(t.code, type);
+    EXPECT_EQ(shell.unitTypeName(t.code, type), 0) << t.code;
     EXPECT_STREQ(type, t.name) << t.code;
   }
   EXPECT_EQ(shell.unitTypeName(0, nullptr), -1);

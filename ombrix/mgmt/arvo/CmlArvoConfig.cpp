@@ -47,7 +47,7 @@ enum : uint32_t {
 constexpr uint64_t kReserve = 2048;  // sectors each RAID member keeps back
 constexpr uint32_t kAtaZeroCountBytes = 0x20000;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -69,9 +69,12 @@ void put32(uint8_t *p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The numbers come from a unit address already made; one that could not be
+// made again stays all 0xFF, which names no unit.
 CmlAddress topOf(CmlAddress a) {
   CmlAddress t;
-  CmlMakeUnitAddress(a.b[1], 255, a.b[4], 255, 255, &t);
+  CmlFillBytes(t.b, 0xFF, sizeof t.b);
+  (void)CmlMakeUnitAddress(a.b[1], 255, a.b[4], 255, 255, &t);
   return t;
 }
 
@@ -186,7 +189,9 @@ uint32_t build(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type
 }
 
 [[nodiscard]] int CmlArvoAddDrive(CmlArvoContext *c, CmlAddress port, CmlAddress *drive) {
-  if (CmlArvoPortHasDrive(c, port, port.b[2])) return refuse(kApiPortInUse);
+  const int present = CmlArvoPortHasDrive(c, port, port.b[2]);
+  if (present < 0) return -1;
+  if (present == 1) return refuse(kApiPortInUse);
   if (CmlArvoScanPort(c, port) != 0) return -1;
   return CmlMakeDriveAddress(port.b[1], port.b[2], drive);
 }
@@ -358,20 +363,26 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   uint8_t buf[kCmlArvoDescriptorMax] = {};
   const uint32_t length = build(c, drives, type, stripe, buf);
   if (length == 0) return -1;
-  for (uint32_t i = 0; i < cbodCount; ++i) CmlArvoDeleteUnit(c, cbods[i], 0, 0x80);
+  // A drive still held by its CBOD unit is not built into another: a
+  // deletion that fails ends the create before it is sent.
+  for (uint32_t i = 0; i < cbodCount; ++i)
+    if (CmlArvoDeleteUnit(c, cbods[i], 0, 0x80) != 0) return -1;
   const uint32_t bufferSize = type == 6 ? 312 : (type == 12 || type == 13 || type == 15) ? 512 : 204;
   CmlArvoPacket p = packet(0x54, 4, 0);
   p.count = static_cast<uint16_t>(length);
   if (send(controller, &p, buf, bufferSize) != 0) return -1;
   CmlAddress made;
   if (CmlMakeUnitAddress(controller.b[1], 255, p.unit, 255, 255, &made) != 0) return -1;
-  CmlArvoEnableWriteCache(c, made);
+  // Its outcome decides nothing: the create's caller reads the unit's write
+  // cache and sets the one it wants.
+  (void)CmlArvoEnableWriteCache(c, made);
   uint8_t flags = 0;
   if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) return -1;
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
     CmlErrorRecord kept;
     CmlGetLastError(&kept);
-    CmlArvoDeleteUnit(c, made, 0, 0x80);
+    // The create fails either way, with the OS's error.
+    (void)CmlArvoDeleteUnit(c, made, 0, 0x80);
     gCmlLastError = kept;
     return -1;
   }
@@ -392,7 +403,10 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
 }
 
 [[nodiscard]] int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive) {
-  if (drive.b[2] >= 16 || !CmlArvoPortHasDrive(c, drive, drive.b[2])) return refuse(kApiRemovePortEmpty);
+  if (drive.b[2] >= 16) return refuse(kApiRemovePortEmpty);
+  const int present = CmlArvoPortHasDrive(c, drive, drive.b[2]);
+  if (present < 0) return -1;
+  if (present == 0) return refuse(kApiRemovePortEmpty);
   CmlAddress holder;
   CmlFillBytes(holder.b, 0xFF, sizeof holder.b);
   if (CmlArvoGetDriveUnitAddress(c, drive, &holder) != 0) return -1;
@@ -464,7 +478,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
       if (bit < 0) return refuse(kApiUnitOk);
       memberIndex = static_cast<uint8_t>(bit + found * block[0]);
       subunit = static_cast<uint8_t>(found);
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], subunit, 255, &target);
+      if (CmlMakeUnitAddress(u.b[1], 255, u.b[4], subunit, 255, &target) != 0) return -1;
       break;
     }
     default:
@@ -537,17 +551,25 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   }
   CmlAddressList128 after;
   if (CmlArvoGetUnitList(c, controller, &after) != 0) return -1;
+  CmlFirstFailure failure;
   CmlAddressList128 fresh = emptyList();
   for (uint32_t i = 0; i < after.count; ++i) {
     bool old = false;
     for (uint32_t j = 0; j < before.count; ++j) old = old || before.entry[j].b[4] == after.entry[i].b[4];
     if (old) continue;
     fresh.entry[fresh.count++] = after.entry[i];
+    if (!osAware) continue;
+    // A unit whose flags cannot be read is there all the same: the host is
+    // told of it and the import fails with the reading's error.
     uint8_t flags = 0;
-    if (osAware && CmlArvoGetUnitStatusFlags(c, after.entry[i], &flags) == 0 && (flags & 1)) tellOs(after.entry[i], 1);
+    const bool flagged = CmlArvoGetUnitStatusFlags(c, after.entry[i], &flags) == 0;
+    if (!flagged) failure.note();
+    // The unit stays made whether or not the host heard of it; the notice
+    // decides nothing further.
+    if (!flagged || (flags & 1)) (void)tellOs(after.entry[i], 1);
   }
   CmlCopyBytes(units, &fresh, sizeof fresh);
-  return 0;
+  return failure.result();
 }
 
 // ---- controller ----
@@ -609,29 +631,52 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
                             CmlAddressList128 *drives) {
   CmlAddressList128 ports;
   if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;
+  // A port or unit that cannot be read is passed over and the rescan goes
+  // on with the others; it fails in the end with the first failure.
+  CmlFirstFailure failure;
   CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     uint8_t status = 1;
-    if (CmlArvoGetPortStatus(c, ports.entry[i], &status) != 0 || status != 0) continue;
-    CmlAddress d;
-    if (CmlArvoAddDrive(c, ports.entry[i], &d) != 0) continue;
-    if (CmlArvoGetPortStatus(c, d, &status) == 0 && status == 0xFF) fresh.entry[fresh.count++] = d;
-  }
-  for (uint32_t i = 0; i < fresh.count; ++i) {
-    CmlAddressList128 one = emptyList(), got;
-    one.entry[one.count++] = fresh.entry[i];
-    if (CmlArvoImportUnit(c, &one, osAware, &got) == 0 && got.count > 0) found.entry[found.count++] = got.entry[0];
-  }
-  for (uint32_t i = 0; i < fresh.count; ++i) {
-    bool inUnit = false;
-    for (uint32_t u = 0; u < found.count && !inUnit; ++u) {
-      CmlAddressList128 members;
-      if (CmlArvoGetUnitDriveList(c, found.entry[u], &members) != 0) continue;
-      for (uint32_t m = 0; m < members.count; ++m) inUnit = inUnit || members.entry[m].b[2] == fresh.entry[i].b[2];
+    if (CmlArvoGetPortStatus(c, ports.entry[i], &status) != 0) {
+      failure.note();
+      continue;
     }
+    if (status != 0) continue;
+    CmlAddress d;
+    if (CmlArvoAddDrive(c, ports.entry[i], &d) != 0 || CmlArvoGetPortStatus(c, d, &status) != 0) {
+      failure.note();
+      continue;
+    }
+    if (status == 0xFF) fresh.entry[fresh.count++] = d;
+  }
+  // A drive is left over only when every import went through and the
+  // drives of every new unit are known.
+  bool known = true;
+  for (uint32_t i = 0; i < fresh.count; ++i) {
+    CmlAddressList128 one = emptyList(), got = emptyList();
+    one.entry[one.count++] = fresh.entry[i];
+    if (CmlArvoImportUnit(c, &one, osAware, &got) != 0) {
+      failure.note();
+      known = false;
+    }
+    if (got.count > 0) found.entry[found.count++] = got.entry[0];
+  }
+  CmlAddressList128 held = emptyList();
+  for (uint32_t u = 0; u < found.count; ++u) {
+    CmlAddressList128 members;
+    if (CmlArvoGetUnitDriveList(c, found.entry[u], &members) != 0) {
+      failure.note();
+      known = false;
+      continue;
+    }
+    for (uint32_t m = 0; m < members.count && held.count < 128; ++m) held.entry[held.count++] = members.entry[m];
+  }
+  for (uint32_t i = 0; i < fresh.count && known; ++i) {
+    bool inUnit = false;
+    for (uint32_t m = 0; m < held.count; ++m) inUnit = inUnit || held.entry[m].b[2] == fresh.entry[i].b[2];
     if (!inUnit) left.entry[left.count++] = fresh.entry[i];
   }
   CmlCopyBytes(units, &found, sizeof found);
   CmlCopyBytes(drives, &left, sizeof left);
-  return 0;
+  return failure.result();
 }

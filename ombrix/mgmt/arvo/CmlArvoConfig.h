@@ -13,16 +13,16 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlArvoScanPort(CmlArvoContext *c, CmlAddress port);
-int CmlArvoAddDrive(CmlArvoContext *c, CmlAddress port, CmlAddress *drive);
+[[nodiscard]] int CmlArvoAddDrive(CmlArvoContext *c, CmlAddress port, CmlAddress *drive);
 // Rates 1 (fastest) to 5 for rebuild and verify together.
 [[nodiscard]] int CmlArvoSetTaskRate(CmlArvoContext *c, CmlAddress controller, const int32_t *rate);
 // -1 for a setting that is none of the five.
 [[nodiscard]] int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress controller, int32_t *rate);
-int CmlArvoStartMediaScan(CmlArvoContext *c, CmlAddress controller);
+[[nodiscard]] int CmlArvoStartMediaScan(CmlArvoContext *c, CmlAddress controller);
 [[nodiscard]] int CmlArvoStopMediaScan(CmlArvoContext *c, CmlAddress controller);
 // Nothing to commit or check on this family: 0.
 [[nodiscard]] int CmlArvoCommit(CmlArvoContext *c, CmlAddress controller);
-int CmlArvoCheckImage(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
+[[nodiscard]] int CmlArvoCheckImage(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
 // 32768 bytes of the firmware's error log.
 [[nodiscard]] int CmlArvoGetErrorLog(CmlArvoContext *c, CmlAddress controller, uint8_t *buffer32k);
 // The whole image in one command; the firmware's 0x231 counts as done. An
@@ -45,21 +45,21 @@ int CmlArvoCheckImage(CmlArvoContext *c, CmlAddress controller, const uint8_t *i
                           uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh,
                           uint8_t *device, uint8_t *command, void *data, uint32_t capacity);
 [[nodiscard]] int CmlArvoGetDriveIdentifyData(CmlArvoContext *c, CmlAddress drive, uint8_t *data512);
-int CmlArvoGetDriveSmartData(CmlArvoContext *c, CmlAddress drive, uint8_t *data512);
+[[nodiscard]] int CmlArvoGetDriveSmartData(CmlArvoContext *c, CmlAddress drive, uint8_t *data512);
 
 [[nodiscard]] int CmlArvoSendUnitTask(CmlArvoContext *c, CmlAddress address, uint8_t unit, uint8_t action, uint8_t option,
                         uint8_t subunit);
 [[nodiscard]] int CmlArvoVerifyUnit(CmlArvoContext *c, CmlAddress unit, uint8_t stop);
-int CmlArvoPauseRebuild(CmlArvoContext *c, CmlAddress unit);
+[[nodiscard]] int CmlArvoPauseRebuild(CmlArvoContext *c, CmlAddress unit);
 [[nodiscard]] int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress unit);
-int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress unit);
+[[nodiscard]] int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress unit);
 
 [[nodiscard]] int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit);
 // Mode 0 exports (the configuration stays on the drives), 0x80 deletes.
 [[nodiscard]] int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress unit, int osAware, uint8_t mode);
-int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive);
+[[nodiscard]] int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive);
 [[nodiscard]] int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint8_t ignoreEcc);
-int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
+[[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
 
 #endif

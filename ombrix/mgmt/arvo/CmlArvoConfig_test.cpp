@@ -236,6 +236,26 @@ TEST_F(CmlArvoConfig, ACbodDriveIsFreedOnlyOnceEveryCheckPassed) {
   EXPECT_EQ(drives.entry[0].b[2], 3);
 }
 
+// A CBOD that cannot be deleted still holds its drive: the create fails
+// with the deletion's error and is not sent.
+TEST_F(CmlArvoConfig, ACbodThatCannotBeDeletedEndsTheCreate) {
+  addHook({{"qz", 2}, {"qzOpcode", "0x15"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList128 two = list({3, 8});
+  CmlAddress made;
+  EXPECT_EQ(CmlCreateUnit(&two, 2, 0, 0, &made), -1);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+  EXPECT_EQ(commands(), (std::vector<int>{0x15}));
+}
+
+// A port whose status cannot be read is not taken for an empty one: the
+// removal fails with the reading's error and sends nothing.
+TEST_F(CmlArvoConfig, ADriveWhosePortCannotBeReadIsNotRemoved) {
+  addHook({{"qz", 2}, {"qzParam", "0x2/3"}, {"fwError", "0x010C"}, {"count", 1}});
+  EXPECT_EQ(CmlRemoveDrive(port(2, 8)), -1);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+  EXPECT_TRUE(commands().empty());
+}
+
 TEST_F(CmlArvoConfig, DeleteExportImportAndRemoveDrives) {
   // Export the CBOD (mode 0), import it again, delete it (0x80).
   ASSERT_EQ(CmlExportUnit(unit(2, 1), 0), 0) << cmltest::lastErrorText();
@@ -496,6 +516,41 @@ TEST_F(CmlArvoController, RescanFindsDrivesAndTheirUnits) {
   EXPECT_EQ(units.entry[0].b[4], 3);
   ASSERT_EQ(drives.count, 1u);
   EXPECT_EQ(drives.entry[0].b[2], 0);
+}
+
+// A port or a new unit that cannot be read is passed over and the rescan
+// goes on; it fails in the end with the first failure. The units it brought
+// in are listed; a drive is left over only when every new unit's drives
+// are known.
+TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
+  struct Case {
+    const char *what;
+    json hook;
+    uint32_t units;
+    uint32_t drives;
+  } cases[] = {
+      {"the first port's status", {{"qzParam", "0x2/3"}, {"count", 1}}, 1, 0},
+      {"a port scan", {{"qzOpcode", "0x06"}, {"count", 1}}, 1, 0},
+      {"the new unit's descriptor", {{"qzParam", "0x303/6"}, {"count", 1}}, 1, 0},
+  };
+  json all = state()["qzControllers"];
+  all[0]["drives"] = {drive(0), drive(1), drive(2)};
+  all[0]["drives"][0]["present"] = false;
+  all[0]["drives"][1]["present"] = false;
+  all[0]["exportedUnits"] = {{{"number", 3}, {"kind", 12}, {"port", 1}, {"unitCapacity", 1000}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(all);
+    json hook = c.hook;
+    hook["qz"] = 1;
+    hook["fwError"] = "0x010C";
+    addHook(hook);
+    CmlAddressList128 units, drives;
+    EXPECT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives), -1);
+    EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+    EXPECT_EQ(units.count, c.units);
+    EXPECT_EQ(drives.count, c.drives);
+  }
 }
 
 }  // namespace

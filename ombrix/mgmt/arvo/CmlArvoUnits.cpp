@@ -19,7 +19,7 @@ constexpr uint32_t kApiPortEmpty = 62;
 
 constexpr uint8_t kOpGetParam = 0x52, kOpSetParam = 0x53;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -61,7 +61,7 @@ uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
   char local[64] = {};
   if (CmlArvoGetParam(c, a, table, param, size, local, 0) != 0) return -1;
   CmlCopyBytes(out, local, size < capacity ? size : capacity - 1);
-  CmlTrimWhitespace(out);
+  (void)CmlTrimWhitespace(out);  // fails only for null
   return 0;
 }
 
@@ -94,7 +94,7 @@ CmlAddressList128 emptyList() {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &a, &fd) != 0) return -1;
   const int rc = CmlOsLegacyDriverCommand(&gCmlOs, &fd, packet, data, length, request);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 
@@ -167,9 +167,9 @@ int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress a, char *t) { return te
 
 [[nodiscard]] int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port) {
   CmlAddress p;
-  if (CmlMakePortAddress(controller.b[1], port, &p) != 0) return 0;
+  if (CmlMakePortAddress(controller.b[1], port, &p) != 0) return -1;
   uint8_t s = 0;
-  if (CmlArvoGetPortStatus(c, p, &s) != 0) return 0;
+  if (CmlArvoGetPortStatus(c, p, &s) != 0) return -1;
   return s != 0 && s != 1 ? 1 : 0;
 }
 
@@ -178,7 +178,7 @@ int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress a, char *t) { return te
   if (CmlArvoGetParam(c, a, 2, 3, 16, table, 0) != 0) return -1;
   CmlAddressList128 l = emptyList();
   for (uint8_t p = 0; p < 16; ++p)
-    if (table[p] != 0 && table[p] != 1) makeDrive(a, p, &l);
+    if (table[p] != 0 && table[p] != 1 && makeDrive(a, p, &l) != 0) return -1;
   CmlCopyBytes(out, &l, sizeof l);
   return 0;
 }
@@ -187,7 +187,8 @@ int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress a, char *t) { return te
   uint32_t n = 0;
   if (CmlArvoGetPortCount(c, a, &n) != 0) return -1;
   CmlAddressList128 l = emptyList();
-  for (uint32_t p = 0; p < n && p < 16; ++p) CmlMakePortAddress(a.b[1], p, &l.entry[l.count++]);
+  for (uint32_t p = 0; p < n && p < 16; ++p)
+    if (CmlMakePortAddress(a.b[1], p, &l.entry[l.count++]) != 0) return -1;
   CmlCopyBytes(out, &l, sizeof l);
   return 0;
 }
@@ -315,7 +316,8 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   if (CmlArvoGetParam(c, a, 3, 3, 16, table, 0) != 0) return -1;
   CmlAddressList128 l = emptyList();
   for (uint8_t n = 0; n < 16; ++n)
-    if (CmlArvoFoldStatus(table[n]) != 0) CmlMakeUnitAddress(a.b[1], 255, n, 255, 255, &l.entry[l.count++]);
+    if (CmlArvoFoldStatus(table[n]) != 0 && CmlMakeUnitAddress(a.b[1], 255, n, 255, 255, &l.entry[l.count++]) != 0)
+      return -1;
   CmlCopyBytes(out, &l, sizeof l);
   return 0;
 }
@@ -327,10 +329,9 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   if (depthOf(u) != 1 && depthOf(u) != 2) return refuse(kApiNoSubunits);
   CmlAddressList128 l = emptyList();
   for (uint8_t i = 0; i < d[0] && l.count < 128; ++i) {
-    if (depthOf(u) == 1)
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], i, 255, &l.entry[l.count++]);
-    else
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], u.b[5], i, &l.entry[l.count++]);
+    const int made = depthOf(u) == 1 ? CmlMakeUnitAddress(u.b[1], 255, u.b[4], i, 255, &l.entry[l.count++])
+                                     : CmlMakeUnitAddress(u.b[1], 255, u.b[4], u.b[5], i, &l.entry[l.count++]);
+    if (made != 0) return -1;
   }
   CmlCopyBytes(out, &l, sizeof l);
   return 0;
@@ -376,14 +377,16 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   CmlAddressList128 l = emptyList();
   switch (d[1]) {
     case 12: case 13: case 14: case 15:
-      makeDrive(u, d[2], &l);
+      if (makeDrive(u, d[2], &l) != 0) return -1;
       break;
     case 0: case 1: case 2: case 5:
-      for (size_t m = 0; m < d[0] && 12 + 12 * m + 12 <= sizeof d; ++m) makeDrive(u, d[12 + 12 * m + 2], &l);
+      for (size_t m = 0; m < d[0] && 12 + 12 * m + 12 <= sizeof d; ++m)
+        if (makeDrive(u, d[12 + 12 * m + 2], &l) != 0) return -1;
       break;
     case 6:
       for (size_t s = 0; s < d[0] && s < 10 && 24 + 36 * s + 36 <= sizeof d; ++s)
-        for (size_t m = 0; m < 2; ++m) makeDrive(u, d[24 + 36 * s + 12 + 12 * m + 2], &l);
+        for (size_t m = 0; m < 2; ++m)
+          if (makeDrive(u, d[24 + 36 * s + 12 + 12 * m + 2], &l) != 0) return -1;
       break;
     default:
       return refuse(kApiDriveList);
@@ -396,7 +399,9 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
   CmlAddress a;
   CmlFillBytes(a.b, 0xFF, sizeof a.b);
   a.b[0] = kCmlAddrUnit;
-  if (!CmlArvoPortHasDrive(c, drive, drive.b[2])) return refuse(kApiPortEmpty);
+  const int present = CmlArvoPortHasDrive(c, drive, drive.b[2]);
+  if (present < 0) return -1;
+  if (present == 0) return refuse(kApiPortEmpty);
   uint8_t unit = 0;
   if (CmlArvoGetParam(c, drive, portTable(drive), 11, 1, &unit, 0) != 0) return -1;
   if (unit == 0xFF) {

@@ -17,7 +17,7 @@
 // One command: open the controller's device, send, close. `data` (or null)
 // travels with `length` bytes.
 [[nodiscard]] int CmlArvoExchange(CmlAddress address, CmlArvoPacket *packet, void *data, uint32_t length, uint8_t request);
-int CmlArvoGetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8_t param, uint8_t size, void *out,
+[[nodiscard]] int CmlArvoGetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8_t param, uint8_t size, void *out,
                     uint8_t unitByte);
 [[nodiscard]] int CmlArvoSetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8_t param, uint8_t size,
                     const void *value, uint8_t unitByte);
@@ -28,25 +28,26 @@ int CmlArvoGetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8
 // Identity texts of table 0x402, trimmed: the model into 64 bytes, the
 // others into 32.
 [[nodiscard]] int CmlArvoGetMonitorVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoGetFirmwareVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetFirmwareVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
 [[nodiscard]] int CmlArvoGetBiosVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoGetPcbVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetPcbVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
 [[nodiscard]] int CmlArvoGetAchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
-int CmlArvoGetPchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetPchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
 [[nodiscard]] int CmlArvoGetModel(CmlArvoContext *c, CmlAddress controller, char *text64);
-int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress controller, char *text32);
+[[nodiscard]] int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress controller, char *text32);
 [[nodiscard]] int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress controller, const char *text20);
-int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
 [[nodiscard]] int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
-int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
+[[nodiscard]] int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
 [[nodiscard]] int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress drive, uint8_t *out);
-// 1 when the port's status byte is neither 0 nor 1; 0 also on a failed read.
+// 1 when the port's status byte is neither 0 nor 1, else 0; -1 when it
+// cannot be read.
 [[nodiscard]] int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port);
-int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlArvoGetDriveList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
 [[nodiscard]] int CmlArvoGetPortList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
-int CmlArvoGetDriveCapacity(CmlArvoContext *c, CmlAddress drive, uint64_t *sectors);
+[[nodiscard]] int CmlArvoGetDriveCapacity(CmlArvoContext *c, CmlAddress drive, uint64_t *sectors);
 [[nodiscard]] int CmlArvoGetDriveModel(CmlArvoContext *c, CmlAddress drive, char *text64);
-int CmlArvoGetDriveSerialNumber(CmlArvoContext *c, CmlAddress drive, char *text32);
+[[nodiscard]] int CmlArvoGetDriveSerialNumber(CmlArvoContext *c, CmlAddress drive, char *text32);
 [[nodiscard]] int CmlArvoGetDriveFirmwareVersion(CmlArvoContext *c, CmlAddress drive, char *text32);
 
 // ---- unit descriptor and queries ----
@@ -61,24 +62,24 @@ inline constexpr uint32_t kCmlArvoDescriptorMax = 512;
 inline constexpr uint32_t kCmlArvoDescriptorReadable = 0xFF;
 
 [[nodiscard]] int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress unit, uint8_t *out512);
-int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
 // The raw byte folded into the status codes the model knows.
 uint8_t CmlArvoFoldStatus(uint8_t raw);
 [[nodiscard]] int CmlArvoGetUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
-int CmlArvoGetUnitStatusFlags(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlArvoGetUnitStatusFlags(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit);
-int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
 [[nodiscard]] int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
-int CmlArvoGetSubunitCount(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlArvoGetSubunitCount(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlArvoGetUnitType(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
-int CmlArvoGetUnitCapacity(CmlArvoContext *c, CmlAddress unit, uint64_t *out);
+[[nodiscard]] int CmlArvoGetUnitCapacity(CmlArvoContext *c, CmlAddress unit, uint64_t *out);
 // Types 0, 5 and 6 only; a unit without stripes gives API error 60.
 [[nodiscard]] int CmlArvoGetUnitStripeSize(CmlArvoContext *c, CmlAddress unit, uint32_t *kb);
-int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
+[[nodiscard]] int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
 [[nodiscard]] int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *out);
-int CmlArvoGetUnitPercentComplete(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlArvoGetUnitPercentComplete(CmlArvoContext *c, CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlArvoGetWriteCacheState(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
-int CmlArvoEnableWriteCache(CmlArvoContext *c, CmlAddress unit);
+[[nodiscard]] int CmlArvoEnableWriteCache(CmlArvoContext *c, CmlAddress unit);
 [[nodiscard]] int CmlArvoDisableWriteCache(CmlArvoContext *c, CmlAddress unit);
 
 #endif

@@ -12,7 +12,7 @@ using cmlbesk::asController;
 
 enum class Need { kNone, kBbu, kBattery };
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

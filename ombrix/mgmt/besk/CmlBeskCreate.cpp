@@ -44,7 +44,7 @@ constexpr uint8_t kRecordVolume = 0x80;
 constexpr uint32_t kMaxVolumes = 64;
 constexpr uint8_t kRescanAdd = 1;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -391,10 +391,13 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   // Before any CBOD among the drives is released.
   if (refuseOverfull(*d) != 0) return -1;
 
+  // A drive still held by its CBOD unit is not built into another: a
+  // deletion that fails ends the create before it is sent.
   for (uint32_t i = 0; i < cbodCount; ++i) {
     CmlAddress cbod;
-    if (CmlMakeUnitAddress(controllerId, 0xFF, cbods[i], 0xFF, 0xFF, &cbod) == 0)
-      CmlBeskDeleteUnit(c, cbod, 0, kCmlDeleteUnit);
+    if (CmlMakeUnitAddress(controllerId, 0xFF, cbods[i], 0xFF, 0xFF, &cbod) != 0 ||
+        CmlBeskDeleteUnit(c, cbod, 0, kCmlDeleteUnit) != 0)
+      return -1;
   }
   if (mirrorSingle) return CmlBeskMirrorSingleUnit(c, *unit, drives);
   if (send(c, drives, *d, unit, migrate) != 0) return -1;
@@ -406,7 +409,8 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
       CmlOsRescanUnit(&gCmlOs, controller, *unit, kRescanAdd) != 0) {
     // The OS could not be told: the unit goes again, the OS's error kept.
     const CmlErrorRecord kept = gCmlLastError;
-    CmlBeskDeleteUnit(c, *unit, 0, kCmlDeleteUnit);
+    // The create fails either way, with the OS's error.
+    (void)CmlBeskDeleteUnit(c, *unit, 0, kCmlDeleteUnit);
     gCmlLastError = kept;
     return -1;
   }

@@ -206,6 +206,18 @@ TEST_F(CmlBeskCreate, ACbodIsReleasedOnlyWhenTheRequestPasses) {
   EXPECT_EQ(u["children"][1]["port"], 18);
 }
 
+// A CBOD that cannot be deleted still holds its drive: the create fails
+// with the deletion's error and is not sent.
+TEST_F(CmlBeskCreate, ACbodThatCannotBeDeletedEndsTheCreate) {
+  addHook({{"qz", 0}, {"qzOpcode", "0x15"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList128 drives = list({0, 18});
+  CmlAddress made;
+  EXPECT_EQ(CmlBeskCreateUnit(&ctx_, &drives, 2, 0, 0, &made, 0, 0, nullptr, 0), -1);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+  EXPECT_TRUE(sent(kCmlOpCreateUnit).empty());
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(CmlBeskCreate, VolumeRecords) {
   CmlAddressList128 drives = list({0, 1, 2});
   const uint64_t volumes[] = {10, 20};

@@ -9,7 +9,7 @@ using namespace cmlbesk;
 
 namespace {
 
-[[nodiscard]] int refuse(uint32_t apiCode) {
+int refuse(uint32_t apiCode) {
   CmlRecordApiError(apiCode);
   return -1;
 }

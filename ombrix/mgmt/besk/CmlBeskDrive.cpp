@@ -23,7 +23,7 @@ constexpr uint32_t kAtaZeroCountBytes = 131072;
   char local[64] = {};
   if (CmlBeskGetParam(c, asController(drive), local, capacity, portTable(drive), param, size) != 0) return -1;
   local[capacity - 1] = '\0';
-  CmlTrimWhitespace(local);
+  (void)CmlTrimWhitespace(local);  // fails only for null
   // Trimming moves the text to the front: what it leaves behind is cleared.
   const size_t length = std::strlen(local);
   CmlFillBytes(local + length, 0, capacity - length);
@@ -125,7 +125,7 @@ int CmlBeskGetPortParam31(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return 
   CmlCopyBytes(r.lbaHigh, task + 8, 2);
   *r.device = task[10];
   *r.command = task[11];
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 

@@ -17,20 +17,20 @@
 // Identity texts, trimmed of blanks at both ends and zero-filled: the
 // model into 64 bytes, the serial number and firmware version into 32.
 [[nodiscard]] int CmlBeskGetDriveModel(CmlBeskContext *c, CmlAddress drive, char *text64);
-int CmlBeskGetDriveSerialNumber(CmlBeskContext *c, CmlAddress drive, char *text32);
+[[nodiscard]] int CmlBeskGetDriveSerialNumber(CmlBeskContext *c, CmlAddress drive, char *text32);
 [[nodiscard]] int CmlBeskGetDriveFirmwareVersion(CmlBeskContext *c, CmlAddress drive, char *text32);
 
 [[nodiscard]] int CmlBeskGetDriveReallocatedSectors(CmlBeskContext *c, CmlAddress drive, uint32_t *out);
-int CmlBeskGetDrivePowerOnHours(CmlBeskContext *c, CmlAddress drive, uint32_t *out);
+[[nodiscard]] int CmlBeskGetDrivePowerOnHours(CmlBeskContext *c, CmlAddress drive, uint32_t *out);
 [[nodiscard]] int CmlBeskGetDriveTemperature(CmlBeskContext *c, CmlAddress drive, uint32_t *celsius);
-int CmlBeskGetDriveSpindleSpeed(CmlBeskContext *c, CmlAddress drive, uint32_t *rpm);
+[[nodiscard]] int CmlBeskGetDriveSpindleSpeed(CmlBeskContext *c, CmlAddress drive, uint32_t *rpm);
 // 0 none, 1 SATA direct, 3 SAS direct, 5 SATA and 7 SAS through an enclosure.
 [[nodiscard]] int CmlBeskGetDriveConnection(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDrivePortCount(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDrivePortCount(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlBeskGetDriveConnectionCount(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 // The enclosure (0..15, 255 none) and slot (255 or bit 7: none) of the drive.
 [[nodiscard]] int CmlBeskGetPortParam30(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetPortParam31(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPortParam31(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 // The type of the device on a phy.
 [[nodiscard]] int CmlBeskGetPhyDeviceType(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
 
@@ -50,6 +50,6 @@ struct CmlAtaRegisters {
                           const CmlAtaRegisters &regs, void *data, uint32_t capacity, uint32_t timeoutSeconds);
 
 [[nodiscard]] int CmlBeskGetDriveIdentifyData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512);
-int CmlBeskGetDriveSmartData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512);
+[[nodiscard]] int CmlBeskGetDriveSmartData(CmlBeskContext *c, CmlAddress drive, uint8_t *data512);
 
 #endif

@@ -11,14 +11,14 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlBeskGetCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128);
-int CmlBeskCopyCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128);
+[[nodiscard]] int CmlBeskCopyCompatInfo(CmlBeskContext *ctx, CmlAddress controller, uint8_t *buffer128);
 [[nodiscard]] int CmlBeskSendPortCommand(CmlBeskContext *ctx, CmlAddress controller, uint8_t p1, uint8_t p2, uint8_t p3);
-int CmlBeskFlushUnitCache(CmlBeskContext *ctx, CmlAddress unit);
+[[nodiscard]] int CmlBeskFlushUnitCache(CmlBeskContext *ctx, CmlAddress unit);
 [[nodiscard]] int CmlBeskSendRawPacket(CmlBeskContext *ctx, CmlAddress controller, uint8_t t, CmlFirmwarePacket *packet,
                          void *data, uint32_t length);
 // 3 on a host whose machine name is "x86_64" or "ppc64", else 2.
 uint8_t CmlBeskHostSgWords();
 [[nodiscard]] int CmlBeskReadImageFileHeader(CmlBeskContext *ctx, uint8_t *header64, const char *path);
-int CmlBeskCheckImageFileSize(CmlBeskContext *ctx, const uint8_t *header64, const char *path);
+[[nodiscard]] int CmlBeskCheckImageFileSize(CmlBeskContext *ctx, const uint8_t *header64, const char *path);
 
 #endif

@@ -11,7 +11,7 @@
 
 namespace {
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -417,7 +417,12 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
       uint8_t *sub = subRecord(r, i);
       sub[0] = a.b[4];
       sub[1] = static_cast<uint8_t>(i);
-      CmlBeskReadSesConfig(ctx, a, sub);
+      // A sub-enclosure that cannot be read leaves the record unfilled, as
+      // the single one below does; it is filled again when next needed.
+      if (CmlBeskReadSesConfig(ctx, a, sub) != 0) {
+        CmlFillBytes(r, 0, kCmlEnclosureRecordSize);
+        return 0;
+      }
       if (isAmi(sub + kCmlSubVendor)) {
         uint8_t data[kCmlSesPageSize];
         if (CmlBeskInquiry(ctx, a, data, 255, static_cast<uint8_t>(i)) == 0)

@@ -46,31 +46,31 @@ uint8_t *CmlBeskEnclosureRecord(CmlBeskContext *ctx, CmlAddress a);
 // ---- context helpers ----
 
 [[nodiscard]] int CmlBeskSesGetSlotCount(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
-int CmlBeskSesGetElementRange(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, int32_t *first, int32_t *count);
+[[nodiscard]] int CmlBeskSesGetElementRange(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, int32_t *first, int32_t *count);
 [[nodiscard]] int CmlBeskSplitElementIndex(CmlBeskContext *ctx, CmlAddress *a);
-int CmlBeskSesGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9);
+[[nodiscard]] int CmlBeskSesGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9);
 [[nodiscard]] int CmlBeskSesGetProductId(CmlBeskContext *ctx, CmlAddress a, char *out17);
-int CmlBeskSesGetLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8);
+[[nodiscard]] int CmlBeskSesGetLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8);
 [[nodiscard]] int CmlBeskGetEnclosureVendor(CmlBeskContext *ctx, CmlAddress a, char *out9);
-int CmlBeskGetEnclosureProductId(CmlBeskContext *ctx, CmlAddress a, char *out17);
+[[nodiscard]] int CmlBeskGetEnclosureProductId(CmlBeskContext *ctx, CmlAddress a, char *out17);
 [[nodiscard]] int CmlBeskGetEnclosureLogicalId(CmlBeskContext *ctx, CmlAddress a, uint8_t *out8);
-int CmlBeskCheckFanIndex(CmlBeskContext *ctx, CmlAddress a);
+[[nodiscard]] int CmlBeskCheckFanIndex(CmlBeskContext *ctx, CmlAddress a);
 [[nodiscard]] int CmlBeskCheckPowerSupplyIndex(CmlBeskContext *ctx, CmlAddress a);
-int CmlBeskCheckDoorIndex(CmlBeskContext *ctx, CmlAddress a);
+[[nodiscard]] int CmlBeskCheckDoorIndex(CmlBeskContext *ctx, CmlAddress a);
 [[nodiscard]] int CmlBeskCheckAlarmIndex(CmlBeskContext *ctx, CmlAddress a);
-int CmlBeskCheckTempSensorIndex(CmlBeskContext *ctx, CmlAddress a);
+[[nodiscard]] int CmlBeskCheckTempSensorIndex(CmlBeskContext *ctx, CmlAddress a);
 [[nodiscard]] int CmlBeskCheckSlotIndex(CmlBeskContext *ctx, CmlAddress a);
-int CmlBeskSafteGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9);
+[[nodiscard]] int CmlBeskSafteGetVendor(CmlBeskContext *ctx, CmlAddress a, char *out9);
 [[nodiscard]] int CmlBeskSafteGetProductId(CmlBeskContext *ctx, CmlAddress a, char *out17);
-int CmlBeskSafteGetEnclosureRevision(CmlBeskContext *ctx, CmlAddress a, char *out5);
+[[nodiscard]] int CmlBeskSafteGetEnclosureRevision(CmlBeskContext *ctx, CmlAddress a, char *out5);
 [[nodiscard]] int CmlBeskSafteGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSafteGetPowerSupplyStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskSafteGetPowerSupplyStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskSafteGetTempSensorStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskSafteGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskSafteGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskSafteGetFanIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskSafteGetFanSpeedCode(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskSafteGetFanSpeedCode(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskSafteGetHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size);
-int CmlBeskCheckImageMagic(CmlBeskContext *ctx, const uint8_t *header);
+[[nodiscard]] int CmlBeskCheckImageMagic(CmlBeskContext *ctx, const uint8_t *header);
 [[nodiscard]] int CmlBeskCommit(CmlBeskContext *ctx, CmlAddress controller);
 
 // ---- SCSI command path ----
@@ -81,13 +81,13 @@ int CmlBeskCheckImageMagic(CmlBeskContext *ctx, const uint8_t *header);
                                     uint32_t *status, uint8_t *sense, uint32_t senseSize, void *data,
                                     uint32_t length, uint32_t reserved, uint8_t lun);
 [[nodiscard]] int CmlBeskInquiry(CmlBeskContext *ctx, CmlAddress a, uint8_t *data, uint32_t length, uint8_t lun);
-int CmlBeskGetEnclosureSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128);
+[[nodiscard]] int CmlBeskGetEnclosureSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128);
 [[nodiscard]] int CmlBeskSesReadSerialNumber(CmlBeskContext *ctx, CmlAddress a, uint8_t *out128);
 // `buffer` holds 2048 bytes; the allocation length is at most that.
 [[nodiscard]] int CmlBeskReceiveDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t pageCode, uint8_t *buffer,
                              uint32_t allocation);
 [[nodiscard]] int CmlBeskSendDiagnostic(CmlBeskContext *ctx, CmlAddress a, uint8_t *page, uint32_t length);
-int CmlBeskReadBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t bufferId, uint8_t *buffer, uint32_t allocation);
+[[nodiscard]] int CmlBeskReadBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t bufferId, uint8_t *buffer, uint32_t allocation);
 [[nodiscard]] int CmlBeskWriteBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t *buffer, uint32_t length);
 
 // ---- discovery, table and element lists ----
@@ -95,45 +95,45 @@ int CmlBeskReadBuffer(CmlBeskContext *ctx, CmlAddress a, uint8_t bufferId, uint8
 [[nodiscard]] int CmlBeskProbeEnclosure(CmlBeskContext *ctx, CmlAddress controller, uint32_t position, uint8_t protocol,
                           uint8_t attachment, uint32_t *lunCount);
 [[nodiscard]] int CmlBeskFillEnclosureRecord(CmlBeskContext *ctx, CmlAddress *enclosure, uint32_t lunCount);
-int CmlBeskReadSesConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *subRecord);
+[[nodiscard]] int CmlBeskReadSesConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *subRecord);
 // The walk of a configuration page into a sub-enclosure record; the page
 // holds `length` bytes (at most 2048).
 void CmlBeskDecodeSesConfig(const uint8_t *page, uint32_t length, uint8_t *subRecord);
 [[nodiscard]] int CmlBeskGetEnclosureRevision(CmlBeskContext *ctx, CmlAddress a, char *out5);
-int CmlBeskSesCountElements(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t *out);
+[[nodiscard]] int CmlBeskSesCountElements(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSlotCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetTempSensorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSlotList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out);
-int CmlBeskGetPowerSupplyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
+[[nodiscard]] int CmlBeskGetPowerSupplyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
 [[nodiscard]] int CmlBeskGetTempSensorList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList32 *out);
-int CmlBeskGetAlarmList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
+[[nodiscard]] int CmlBeskGetAlarmList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
 [[nodiscard]] int CmlBeskGetDoorList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
-int CmlBeskGetFanList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
+[[nodiscard]] int CmlBeskGetFanList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
 
 // ---- SAF-TE reads ----
 
 [[nodiscard]] int CmlBeskSafteGetFanCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSafteGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskSafteGetPowerSupplyCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskSafteGetSlotCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSafteGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskSafteGetDoorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskSafteGetTempSensorCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSafteGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskSafteGetAlarmCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskSafteGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskSafteGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskSafteGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskSafteGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSafteGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
+[[nodiscard]] int CmlBeskSafteGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
 [[nodiscard]] int CmlBeskSafteGetSlotPort(CmlBeskContext *ctx, CmlAddress a, CmlAddress *out);
-int CmlBeskSafteGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskSafteGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskSafteGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 
 // ---- SES element status ----
 
 [[nodiscard]] int CmlBeskSesReadElement(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out4);
-int CmlBeskSesGetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out);
+[[nodiscard]] int CmlBeskSesGetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint8_t *out);
 [[nodiscard]] int CmlBeskSesReadSlotElement(CmlBeskContext *ctx, CmlAddress a, uint8_t *out4);
 
 // Decoders of one status element into the library's codes.
@@ -146,89 +146,89 @@ uint32_t CmlBeskSesSlotCode(const uint8_t *el);
 uint32_t CmlBeskSesEnclosureCode(const uint8_t *el);
 // Degrees Celsius, or -1 with the API error recorded.
 [[nodiscard]] int CmlBeskSesDecodeTemperature(const uint8_t *el, int32_t *out);
-int CmlBeskSesDecodeFanSpeed(const uint8_t *el, uint32_t *out);
+[[nodiscard]] int CmlBeskSesDecodeFanSpeed(const uint8_t *el, uint32_t *out);
 
 [[nodiscard]] int CmlBeskGetPowerSupplyStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetPowerSupplyVoltage(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPowerSupplyVoltage(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetFanStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetFanSpeed(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetFanSpeed(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetFanSpeedCode(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
+[[nodiscard]] int CmlBeskGetTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
 [[nodiscard]] int CmlBeskGetTempSensorStatus(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetTempSensorFlags(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetAlarmStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskGetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetAlarmMute(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetDoorStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetSlotStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSesGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskSesGetEnclosureStatus(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetPowerSupplyIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetFanIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetFanIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskGetEnclosureHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size);
+[[nodiscard]] int CmlBeskGetEnclosureHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size);
 [[nodiscard]] int CmlBeskSesGetHelpText(CmlBeskContext *ctx, CmlAddress a, char *buffer, uint32_t *size);
 
 // List reads: outputs are (buffer, size) pairs; a null buffer gets nothing.
 [[nodiscard]] int CmlBeskGetPowerSupplyIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size);
-int CmlBeskGetPowerSupplyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *status, uint32_t statusSize,
+[[nodiscard]] int CmlBeskGetPowerSupplyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *status, uint32_t statusSize,
                                 uint8_t *voltage, uint32_t voltageSize);
 [[nodiscard]] int CmlBeskGetFanIdentifyStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size);
-int CmlBeskGetFanSpeeds(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *codes, uint32_t codesSize,
+[[nodiscard]] int CmlBeskGetFanSpeeds(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *codes, uint32_t codesSize,
                         uint32_t *rpm, uint32_t rpmSize);
 [[nodiscard]] int CmlBeskGetFanStates(CmlBeskContext *ctx, CmlAddressList16 list, uint8_t *out, uint32_t size);
-int CmlBeskGetTempSensorIdentifyStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *out, uint32_t size);
+[[nodiscard]] int CmlBeskGetTempSensorIdentifyStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *out, uint32_t size);
 [[nodiscard]] int CmlBeskGetTemperatures(CmlBeskContext *ctx, CmlAddressList32 list, int32_t *out, uint32_t size);
-int CmlBeskGetTempSensorStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *status, uint32_t statusSize,
+[[nodiscard]] int CmlBeskGetTempSensorStates(CmlBeskContext *ctx, CmlAddressList32 list, uint8_t *status, uint32_t statusSize,
                                uint8_t *flags, uint32_t flagsSize);
 [[nodiscard]] int CmlBeskGetSlotIdentifyStates(CmlBeskContext *ctx, CmlAddressList128 list, uint8_t *out, uint32_t size);
-int CmlBeskGetSlotStates(CmlBeskContext *ctx, CmlAddressList128 list, uint32_t *out, uint32_t size);
+[[nodiscard]] int CmlBeskGetSlotStates(CmlBeskContext *ctx, CmlAddressList128 list, uint32_t *out, uint32_t size);
 
 // ---- SES element control ----
 
 [[nodiscard]] int CmlBeskSesSetIdentify(CmlBeskContext *ctx, CmlAddress a, uint8_t sesType, uint32_t value);
-int CmlBeskSetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSetTempSensorIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskSetAlarmIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
-int CmlBeskSetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSetEnclosureIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskGetIdentifySupport(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskSesControlPowerSupply(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *request4);
+[[nodiscard]] int CmlBeskSesControlPowerSupply(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *request4);
 [[nodiscard]] int CmlBeskSesSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
-int CmlBeskSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSetPowerSupplyOn(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskSesControlAlarm(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *request4);
-int CmlBeskSesSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone);
+[[nodiscard]] int CmlBeskSesSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone);
 [[nodiscard]] int CmlBeskSetAlarmTone(CmlBeskContext *ctx, CmlAddress a, uint32_t tone);
-int CmlBeskSesSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSesSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskSesControlSlot(CmlBeskContext *ctx, CmlAddress a, uint32_t selector, const uint8_t *request4);
-int CmlBeskSesSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSesSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 
 // ---- element controls of both protocols ----
 
 [[nodiscard]] int CmlBeskSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
-int CmlBeskSafteSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSafteSetSlotIdentify(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
-int CmlBeskSafteSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSafteSetAlarmAudible(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
-int CmlBeskSafteSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
+[[nodiscard]] int CmlBeskSafteSetDoorLock(CmlBeskContext *ctx, CmlAddress a, uint32_t value);
 [[nodiscard]] int CmlBeskGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot);
-int CmlBeskSafteGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot);
+[[nodiscard]] int CmlBeskSafteGetPortSlot(CmlBeskContext *ctx, CmlAddress port, CmlAddress *slot);
 
 // ---- enclosure list, slot and phy location ----
 
 [[nodiscard]] int CmlBeskGetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
-int CmlBeskSetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value);
+[[nodiscard]] int CmlBeskSetEnclosureProtocol(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value);
 [[nodiscard]] int CmlBeskGetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, uint8_t *out1024);
-int CmlBeskSetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value1024);
+[[nodiscard]] int CmlBeskSetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value1024);
 [[nodiscard]] int CmlBeskGetEnclosureIds(CmlBeskContext *ctx, CmlAddress a, uint8_t *out32);
-int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
+[[nodiscard]] int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
 [[nodiscard]] int CmlBeskGetEnclosureCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
-int CmlBeskGetSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out);
+[[nodiscard]] int CmlBeskGetSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out);
 [[nodiscard]] int CmlBeskGetSesSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out);
-int CmlBeskGetDriveSlot(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out);
+[[nodiscard]] int CmlBeskGetDriveSlot(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out);
 [[nodiscard]] int CmlBeskGetPhyPort(CmlBeskContext *ctx, CmlAddress phy, CmlAddress *out);
-int CmlBeskGetPortPhy(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out);
+[[nodiscard]] int CmlBeskGetPortPhy(CmlBeskContext *ctx, CmlAddress drive, CmlAddress *out);
 [[nodiscard]] int CmlBeskGetPhyList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList128 *out);
 
 #endif

@@ -13,7 +13,7 @@ namespace {
 
 using cmlbesk::asController;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlClearLastError();
   CmlRecordApiError(api);
   return -1;
@@ -81,7 +81,9 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     if (CmlMakeEnclosureAddress(a.b[1], n, &e) != 0) continue;
     e.b[7] = protocol;
     e.b[6] = codes[n];
-    CmlBeskFillEnclosureRecord(ctx, &e, luns);
+    // 0 leaves the record unfilled, to be filled when it is next needed;
+    // the enclosure is listed either way.
+    (void)CmlBeskFillEnclosureRecord(ctx, &e, luns);
     ++list.count;
   }
   CmlCopyBytes(out, &list, sizeof list);
@@ -148,7 +150,9 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     if (CmlMakeEnclosureAddress(id, e, &enclosure) != 0) return -1;
     enclosure.b[7] = protocol;
     enclosure.b[6] = codes[e];
-    CmlBeskFillEnclosureRecord(ctx, &enclosure, luns);
+    // The slot is named by the enclosure and slot numbers alone; an
+    // unfilled record is filled again at the next look-up.
+    (void)CmlBeskFillEnclosureRecord(ctx, &enclosure, luns);
   }
   CmlAddress slot;
   if (CmlMakeSlotAddress(enclosure, s, &slot) != 0) return -1;

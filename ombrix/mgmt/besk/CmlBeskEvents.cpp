@@ -26,7 +26,7 @@ constexpr uint32_t kEventSource = 4;
   event.sequence = sequence;
   header.controlCode = controlCode;
   const int rc = CmlOsDriverCommand(&gCmlOs, &fd, &header, &packet, &event, sizeof event);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   if (rc != 0) return -1;
   uint8_t *r = report.bytes;
   std::memcpy(r + kCmlReportSequence, &event.sequence, 4);

@@ -27,8 +27,8 @@ enum : size_t {
 };
 
 [[nodiscard]] int CmlBeskGetFirstEvent(CmlBeskContext *ctx, CmlAddress controller, CmlEventReport *out);
-int CmlBeskGetLastEvent(CmlBeskContext *ctx, CmlAddress controller, CmlEventReport *out);
+[[nodiscard]] int CmlBeskGetLastEvent(CmlBeskContext *ctx, CmlAddress controller, CmlEventReport *out);
 [[nodiscard]] int CmlBeskGetNextEvent(CmlBeskContext *ctx, CmlAddress controller, uint32_t sequence, CmlEventReport *out);
-int CmlBeskGetPreviousEvent(CmlBeskContext *ctx, CmlAddress controller, uint32_t sequence, CmlEventReport *out);
+[[nodiscard]] int CmlBeskGetPreviousEvent(CmlBeskContext *ctx, CmlAddress controller, uint32_t sequence, CmlEventReport *out);
 
 #endif

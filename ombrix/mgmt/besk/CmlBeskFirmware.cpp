@@ -28,7 +28,7 @@ uint32_t u32(const uint8_t *p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlClearLastError();
   CmlRecordApiError(api);
   return -1;
@@ -105,7 +105,7 @@ bool lastErrorIs(uint32_t firmwareCode) {
   CmlFillBytes(&packet, 0, sizeof packet);
   uint8_t info[128] = {};
   const int rc = CmlOsDriverCommand(&gCmlOs, &fd, &dh, &packet, info, sizeof info);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   if (rc != 0) return -1;
   const uint16_t low = u16(info + 44), high = u16(info + 38);
   const uint16_t a = u16(header + 26), b = u16(header + 24);
@@ -164,7 +164,7 @@ bool lastErrorIs(uint32_t firmwareCode) {
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   if (CmlBeskAcquireConfigLock(ctx, controller, (size / 2048) * 1000) != 0) {
-    CmlOsCloseDevice(&gCmlOs, fd);
+    (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
     return -1;
   }
   int rc = 0;
@@ -187,9 +187,9 @@ bool lastErrorIs(uint32_t firmwareCode) {
   // The lock goes back on every path; a failure keeps its own record.
   CmlErrorRecord kept;
   CmlGetLastError(&kept);
-  CmlBeskReleaseConfigLock(ctx, controller);
+  (void)CmlBeskReleaseConfigLock(ctx, controller);  // the lock lapses by itself
   if (rc != 0) gCmlLastError = kept;
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 

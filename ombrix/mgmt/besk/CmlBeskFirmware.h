@@ -31,20 +31,20 @@ enum : size_t {
 // Prints its verdicts on standard output; -1 only when it could not read
 // the controller's architecture id or the driver's compatibility data.
 [[nodiscard]] int image_check(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t ignored);
-int CmlBeskCheckImageCompat(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t size,
+[[nodiscard]] int CmlBeskCheckImageCompat(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *header, uint32_t size,
                             uint32_t ignored, CmlImageCompatReport *out);
 [[nodiscard]] int CmlBeskCheckImageFileCompat(CmlBeskContext *ctx, CmlAddress controller, const char *path, uint32_t ignored,
                                 CmlImageCompatReport *out);
 [[nodiscard]] int CmlBeskSendFirmwareImage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size);
-int CmlBeskDownloadFirmware(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size);
+[[nodiscard]] int CmlBeskDownloadFirmware(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *image, uint32_t size);
 
 [[nodiscard]] int CmlBeskGetMonitorVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
-int CmlBeskGetFirmwareVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetFirmwareVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
 [[nodiscard]] int CmlBeskGetBiosVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
-int CmlBeskGetPcbRevision(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetPcbRevision(CmlBeskContext *ctx, CmlAddress a, char *out32);
 [[nodiscard]] int CmlBeskGetAchipVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
-int CmlBeskGetPchipVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetPchipVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
 [[nodiscard]] int CmlBeskGetModel(CmlBeskContext *ctx, CmlAddress a, char *out64);
-int CmlBeskGetSerialNumber(CmlBeskContext *ctx, CmlAddress a, char *out32);
+[[nodiscard]] int CmlBeskGetSerialNumber(CmlBeskContext *ctx, CmlAddress a, char *out32);
 
 #endif

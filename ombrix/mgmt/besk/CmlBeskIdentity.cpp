@@ -16,7 +16,7 @@
     return -1;
   }
   if (CmlBeskGetParam(ctx, cmlbesk::asController(a), local, capacity, 0x402, param, size) != 0) return -1;
-  CmlTrimWhitespace(local);
+  (void)CmlTrimWhitespace(local);  // fails only for null
   // The text moved to the front: zero what is left behind it.
   const size_t n = strnlen(local, capacity);
   CmlFillBytes(local + n, 0, capacity - n);

@@ -34,7 +34,7 @@ constexpr uint8_t kRescanRemove = 0;
 constexpr uint8_t kRescanAdd = 1;
 constexpr uint32_t kTypeMigrating = 0x20;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -58,7 +58,9 @@ CmlAddress driveAddress(uint8_t controller, uint8_t port) {
 CmlAddress topUnit(uint8_t controller, uint8_t number) {
   CmlAddress a;
   CmlFillBytes(a.b, 0xFF, sizeof a.b);
-  CmlMakeUnitAddress(controller, 0xFF, number, 0xFF, 0xFF, &a);
+  // The numbers come from a unit address already made; one that could not
+  // be made again stays all 0xFF, which names no unit.
+  (void)CmlMakeUnitAddress(controller, 0xFF, number, 0xFF, 0xFF, &a);
   return a;
 }
 
@@ -207,10 +209,10 @@ namespace {
   } else if ((a == 0xFF || b == 0xFF) && stop == 0) {
     rc = sendNoData(unit, &fd, kCmlOpVerify, 0, 1);
   } else {
-    CmlOsCloseDevice(&gCmlOs, fd);
+    (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
     return refuse(kApiBadVerify);
   }
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 
@@ -233,7 +235,7 @@ namespace {
   if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
   int rc = sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0);
   if (rc == 0) rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 

@@ -23,13 +23,13 @@ enum : uint8_t { kCmlDeleteDrop = 0, kCmlDeleteExport = 0x40, kCmlDeleteUnit = 0
 // The status bytes of a RAID 6 unit's record and second-parity record
 // (0x11 for a record not of its kind).
 [[nodiscard]] int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, uint8_t *second);
-int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress *drive);
+[[nodiscard]] int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress *drive);
 // Starts (stop 0) or stops (stop 1) a verify.
 [[nodiscard]] int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop);
-int CmlBeskVerifyRaid6Unit(CmlBeskContext *c, CmlAddress unit, int stop);
+[[nodiscard]] int CmlBeskVerifyRaid6Unit(CmlBeskContext *c, CmlAddress unit, int stop);
 // Rebuilds onto the list's first drive (a free drive becomes a CBOD first).
 [[nodiscard]] int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
-int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
+[[nodiscard]] int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives);
 [[nodiscard]] int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, int osAware, uint32_t groupSize);
 // Splits a mirror; `out` lists the units it made and `unread` those of

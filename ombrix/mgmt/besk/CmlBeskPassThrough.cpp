@@ -16,7 +16,7 @@ namespace {
   CmlDriverHeader header{};
   header.controlCode = controlCode;
   const int rc = CmlOsDriverCommand(&gCmlOs, &fd, &header, p, data, length);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 

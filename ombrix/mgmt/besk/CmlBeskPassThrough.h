@@ -15,7 +15,7 @@
 // The seven slots through the single getters; the first failure returns -1
 // with the caller's buffer unchanged.
 [[nodiscard]] int CmlBeskGetTaskSchedule(CmlBeskContext *c, CmlAddress controller, CmlSchedule *out);
-int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress controller, uint32_t *out);
+[[nodiscard]] int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress controller, uint32_t *out);
 [[nodiscard]] int CmlBeskGetActiveDriveCount(CmlBeskContext *c, CmlAddress controller, uint32_t *out);
 
 // Directions of a drive SCSI command.
@@ -28,7 +28,7 @@ enum : uint8_t { kCmlScsiNoData = 0x80, kCmlScsiLastDirection = 0x83 };
                            const uint8_t *cdb, int32_t cdbLength, uint8_t *status, uint8_t *sense,
                            int32_t senseLength, void *data, int32_t dataLength, uint32_t timeoutSeconds);
 [[nodiscard]] int CmlBeskSendControllerCommand200(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskSendGeneration9Command(CmlBeskContext *c, CmlAddress controller, uint32_t value);
+[[nodiscard]] int CmlBeskSendGeneration9Command(CmlBeskContext *c, CmlAddress controller, uint32_t value);
 [[nodiscard]] int CmlBeskNotSupported(CmlBeskContext *c, CmlAddress address);
 
 #endif

@@ -33,7 +33,7 @@ enum : uint32_t {
 constexpr uint8_t kRescanAdd = 1;
 constexpr uint8_t kPortLeftAlone = 0xE8;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -56,7 +56,7 @@ void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>
   uint32_t level = 0;
   if (CmlBeskGetCompatLevel(c, controller, &level) != 0) {
     const CmlErrorRecord kept = gCmlLastError;
-    CmlOsCloseDevice(&gCmlOs, fd);
+    (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
     gCmlLastError = kept;
     return -1;
   }
@@ -69,7 +69,7 @@ void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>
   CmlDriverHeader header{};
   header.controlCode = kCmlCtlFirmware;
   const int rc = CmlOsDriverCommand(&gCmlOs, &fd, &header, &p, nullptr, 0);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 
@@ -172,7 +172,7 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
   return CmlBeskSendPortScan(c, drives->entry[0], mask);
 }
 
-[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
   CmlAddressList128 l = emptyList();
   for (uint8_t p = 0; p < 128; ++p)
     if (CmlBeskIsDrivePresent(c, asController(controller), p) && CmlMakeDriveAddress(controller.b[1], p, &l.entry[l.count]) == 0)
@@ -183,9 +183,9 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
 
 [[nodiscard]] int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller) {
   CmlAddressList128 l;
-  CmlBeskGetDriveList(c, controller, &l);
-  CmlBeskScanDriveList(c, &l);
-  return 0;
+  // The list is made from the presence bits alone; it cannot fail.
+  (void)CmlBeskGetDriveList(c, controller, &l);
+  return CmlBeskScanDriveList(c, &l);
 }
 
 [[nodiscard]] int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port) {

@@ -12,18 +12,18 @@
 
 // Port masks: 32 bytes, port p is bit p mod 8 of byte p / 8.
 [[nodiscard]] int CmlBeskSendImportPorts(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32);
-int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32, uint8_t on);
+[[nodiscard]] int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32, uint8_t on);
 [[nodiscard]] int CmlBeskSendPortScan(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32);
 
 [[nodiscard]] int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive);
-int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive);
+[[nodiscard]] int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive);
 [[nodiscard]] int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on);
-int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives);
-[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
-int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives);
+int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
 // The ports below the port count; -1 when the count cannot be read.
 [[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
-int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port);
+[[nodiscard]] int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port);
 // `units` lists the units the import made, also when a reading of them
 // failed after it (-1).
 [[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware,

@@ -112,11 +112,11 @@ bool badSlot(uint16_t slot) {
       // The lock goes back; the failing slot's error stays the one reported.
       CmlErrorRecord kept;
       CmlGetLastError(&kept);
-      CmlBeskReleaseConfigLock(c, a);
+      (void)CmlBeskReleaseConfigLock(c, a);  // the lock lapses by itself
       gCmlLastError = kept;
       return -1;
     }
   }
-  CmlBeskReleaseConfigLock(c, a);
+  (void)CmlBeskReleaseConfigLock(c, a);  // the lock lapses by itself
   return 0;
 }

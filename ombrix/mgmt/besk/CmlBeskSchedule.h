@@ -29,17 +29,17 @@ static_assert(offsetof(CmlSchedule, slot[3].verifyStart) == 36);
 inline constexpr uint16_t kCmlNoStart = 0xFFFF;
 
 [[nodiscard]] int CmlBeskGetSelftestStart(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t *start);
-int CmlBeskGetRebuildWindow(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t *start,
+[[nodiscard]] int CmlBeskGetRebuildWindow(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t *start,
                             uint16_t *duration);
 [[nodiscard]] int CmlBeskGetVerifyWindow(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t *start,
                            uint16_t *duration);
 [[nodiscard]] int CmlBeskSetSelftestStart(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t start);
-int CmlBeskSetRebuildWindow(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t start,
+[[nodiscard]] int CmlBeskSetRebuildWindow(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t start,
                             uint16_t duration);
 [[nodiscard]] int CmlBeskSetVerifyWindow(CmlBeskContext *c, CmlAddress controller, uint16_t slot, uint16_t start,
                            uint16_t duration);
 [[nodiscard]] int CmlBeskGetVerifyPreferredStart(CmlBeskContext *c, CmlAddress controller, uint16_t *start);
-int CmlBeskSetVerifyPreferredStart(CmlBeskContext *c, CmlAddress controller, uint16_t start);
+[[nodiscard]] int CmlBeskSetVerifyPreferredStart(CmlBeskContext *c, CmlAddress controller, uint16_t start);
 // All seven slots under the configuration lock; slots written before a
 // failure keep their new values.
 [[nodiscard]] int CmlBeskSetTaskSchedule(CmlBeskContext *c, CmlAddress controller, const CmlSchedule *schedule);

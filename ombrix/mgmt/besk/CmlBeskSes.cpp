@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t kNotInstalled = 5;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }
@@ -140,7 +140,7 @@ template <class Body>
   controller.b[0] = kCmlAddrController;
   if (CmlBeskAcquireConfigLock(ctx, controller, 5000) != 0) return -1;
   const int rc = body();
-  CmlBeskReleaseConfigLock(ctx, controller);
+  (void)CmlBeskReleaseConfigLock(ctx, controller);  // the lock lapses by itself
   return rc;
 }
 

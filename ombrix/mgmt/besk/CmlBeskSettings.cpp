@@ -16,7 +16,7 @@ constexpr int kLockTries = 10;
 constexpr unsigned kLockPauseUs = 1000000;
 constexpr uint32_t kLockTimeoutMs = 5000;
 
-[[nodiscard]] int refuse(uint32_t apiCode) {
+int refuse(uint32_t apiCode) {
   CmlRecordApiError(apiCode);
   return -1;
 }
@@ -44,7 +44,9 @@ template <class F>
 [[nodiscard]] int locked(CmlBeskContext *c, CmlAddress controller, F fn) {
   if (CmlBeskAcquireConfigLock(c, controller, kLockTimeoutMs) != 0) return -1;
   int rc = fn();
-  CmlBeskReleaseConfigLock(c, controller);
+  // The lock lapses by itself after its timeout; the change's result is
+  // the call's.
+  (void)CmlBeskReleaseConfigLock(c, controller);
   return rc;
 }
 
@@ -115,7 +117,7 @@ template <class F>
     if (attempt > 0) CmlOsGetPort().sleepMicroseconds(kLockPauseUs);
     rc = lockRequest(c, controller, &fd, true, timeoutMs);
   }
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 
@@ -123,7 +125,7 @@ template <class F>
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
   int rc = lockRequest(c, controller, &fd, false, 0);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }
 

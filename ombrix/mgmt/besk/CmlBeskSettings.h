@@ -15,50 +15,50 @@
 // through the driver (control code 0x106), on generation 10 through
 // parameter 0x403/61.
 [[nodiscard]] int CmlBeskAcquireConfigLock(CmlBeskContext *c, CmlAddress controller, uint32_t timeoutMs);
-int CmlBeskReleaseConfigLock(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskReleaseConfigLock(CmlBeskContext *c, CmlAddress controller);
 
 // Changes made under the lock (read, modify, write back).
 [[nodiscard]] int CmlBeskSetDiagTriggerContinuous(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskSetDiagTriggerOnce(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskSetDiagTriggerOnce(CmlBeskContext *c, CmlAddress controller);
 [[nodiscard]] int CmlBeskDisableDiagDriveErrTrigger(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskEnableDiagDriveErrTrigger(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskEnableDiagDriveErrTrigger(CmlBeskContext *c, CmlAddress controller);
 [[nodiscard]] int CmlBeskDisableDiagFwAssertTrigger(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskEnableDiagFwAssertTrigger(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskEnableDiagFwAssertTrigger(CmlBeskContext *c, CmlAddress controller);
 [[nodiscard]] int CmlBeskDisableDiagCtlResetTrigger(CmlBeskContext *c, CmlAddress controller);
-int CmlBeskEnableDiagCtlResetTrigger(CmlBeskContext *c, CmlAddress controller);
+[[nodiscard]] int CmlBeskEnableDiagCtlResetTrigger(CmlBeskContext *c, CmlAddress controller);
 [[nodiscard]] int CmlBeskDisableWriteCache(CmlBeskContext *c, CmlAddress unit);
-int CmlBeskEnableWriteCache(CmlBeskContext *c, CmlAddress unit);
+[[nodiscard]] int CmlBeskEnableWriteCache(CmlBeskContext *c, CmlAddress unit);
 [[nodiscard]] int CmlBeskDisableReadCache(CmlBeskContext *c, CmlAddress unit);
-int CmlBeskEnableBasicReadCache(CmlBeskContext *c, CmlAddress unit);
+[[nodiscard]] int CmlBeskEnableBasicReadCache(CmlBeskContext *c, CmlAddress unit);
 [[nodiscard]] int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress unit);
 
 // Rates 1 (fastest) to 5. A compatibility level that cannot be read fails
 // the call before anything is written.
 [[nodiscard]] int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
 [[nodiscard]] int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
-int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
+[[nodiscard]] int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
 
 [[nodiscard]] int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetCtrlParam402x21(CmlBeskContext *c, CmlAddress a, uint8_t *out8);
-int CmlBeskGetPortCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetPortCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSpinupPolicy(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetSpinupStaggerTime(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetSpinupStaggerTime(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetDriveCoercionFactor(CmlBeskContext *c, CmlAddress a, uint32_t *gigabytes);
-int CmlBeskGetAutoRebuildPolicy(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetAutoRebuildPolicy(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetControllerByte42(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetRebuildRate(CmlBeskContext *c, CmlAddress a, int32_t *rate);
+[[nodiscard]] int CmlBeskGetRebuildRate(CmlBeskContext *c, CmlAddress a, int32_t *rate);
 [[nodiscard]] int CmlBeskGetVerifyRate(CmlBeskContext *c, CmlAddress a, int32_t *rate);
-int CmlBeskGetTaskParam8(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetTaskParam8(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSelftestMask(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetRebuildLowLatency(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetRebuildLowLatency(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetVerifyLowLatency(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetDriveCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetDriveCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetUnitTableWord(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetUnitQueuing(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitQueuing(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskGetUnitVolumeCount(CmlBeskContext *c, CmlAddress unit, uint32_t *out);
-int CmlBeskGetWriteCacheState(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetWriteCacheState(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskGetReadCacheMode(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskGetUnitCapacity(CmlBeskContext *c, CmlAddress unit, uint64_t *out);
+[[nodiscard]] int CmlBeskGetUnitCapacity(CmlBeskContext *c, CmlAddress unit, uint64_t *out);
 
 #endif

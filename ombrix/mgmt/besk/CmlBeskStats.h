@@ -9,30 +9,30 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlBeskSetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t v);
-int CmlBeskGetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetPerfMonitorConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28);
-int CmlBeskSetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value20);
+[[nodiscard]] int CmlBeskSetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value20);
 [[nodiscard]] int CmlBeskGetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, uint8_t *out20);
-int CmlBeskGetPerfMonitorCount(CmlBeskContext *ctx, CmlAddress a, uint16_t *out);
+[[nodiscard]] int CmlBeskGetPerfMonitorCount(CmlBeskContext *ctx, CmlAddress a, uint16_t *out);
 [[nodiscard]] int CmlBeskGetPerfMonitorData(CmlBeskContext *ctx, CmlAddress a, uint16_t *out256);
-int CmlBeskGetPerfMonitorTable(CmlBeskContext *ctx, CmlAddress a, uint8_t *out514);
+[[nodiscard]] int CmlBeskGetPerfMonitorTable(CmlBeskContext *ctx, CmlAddress a, uint8_t *out514);
 // The running averages of one drive from its command samples, computed
 // from the sample bytes (also used without a controller).
 [[nodiscard]] int CmlBeskGetDriveRunningAverage(CmlBeskContext *ctx, CmlAddress drive, uint32_t *out4);
 void CmlBeskRunningAverage(const uint8_t *samples, uint32_t count, uint32_t tickNs, uint32_t *out4);
 [[nodiscard]] int CmlBeskGetDriveHistogramA(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out152);
-int CmlBeskGetDriveHistogramB(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out152);
+[[nodiscard]] int CmlBeskGetDriveHistogramB(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out152);
 [[nodiscard]] int CmlBeskGetDriveHistogramHeaderA(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out16);
-int CmlBeskGetDriveHistogramHeaderB(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out16);
+[[nodiscard]] int CmlBeskGetDriveHistogramHeaderB(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out16);
 // The caller's buffer holds M x 40 bytes (M from the monitor configuration).
 [[nodiscard]] int CmlBeskGetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlBeskSetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress drive, const uint8_t *value);
-int CmlBeskSetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress drive, const uint8_t *value);
+[[nodiscard]] int CmlBeskSetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress drive, const uint8_t *value);
 [[nodiscard]] int CmlBeskGetDriveExtStats(CmlBeskContext *ctx, CmlAddress drive, uint32_t *out7);
-int CmlBeskClearDriveHistogramA(CmlBeskContext *ctx, CmlAddress drive);
+[[nodiscard]] int CmlBeskClearDriveHistogramA(CmlBeskContext *ctx, CmlAddress drive);
 [[nodiscard]] int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress drive);
-int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress drive);
+[[nodiscard]] int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress drive);
 // Kind 0 histogram, 1 long command times, 2 extended statistics; selector
 // 0 or 1 picks the first or second record. Any other combination is
 // refused (API error 122) with nothing sent.

@@ -65,7 +65,7 @@ uint8_t CmlBeskCommandSize(uint8_t opcode) { return static_cast<uint8_t>((opcode
   CmlDriverHeader header{};
   header.controlCode = controlCode;
   int rc = CmlOsDriverCommand(&gCmlOs, &fd, &header, packet, data, length);
-  CmlOsCloseDevice(&gCmlOs, fd);
+  (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc == 0 ? 0 : -1;
 }
 

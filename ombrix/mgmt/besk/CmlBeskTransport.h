@@ -26,17 +26,17 @@
                     uint16_t table, uint16_t param, uint32_t size);
 
 [[nodiscard]] int CmlBeskSetDriveErrorEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
-int CmlBeskSetAssertEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
+[[nodiscard]] int CmlBeskSetAssertEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
 [[nodiscard]] int CmlBeskSetResetEventCounter(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
-int CmlBeskSetDiagTriggerCount(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
+[[nodiscard]] int CmlBeskSetDiagTriggerCount(CmlBeskContext *ctx, CmlAddress address, uint16_t value);
 
 // The caller's message input: u16 code at 0, u8 severity at 2, u8 kind at
 // 3, u32 at 4, first text at 16 (length byte at 114), second text at 115
 // (length byte at 371), 18 sense bytes at 372.
 [[nodiscard]] int CmlBeskPostMessage(CmlBeskContext *ctx, CmlAddress controller, const uint8_t *message);
-int CmlBeskSplitUnit(CmlBeskContext *ctx, CmlAddress unit);
+[[nodiscard]] int CmlBeskSplitUnit(CmlBeskContext *ctx, CmlAddress unit);
 [[nodiscard]] int CmlBeskJoinUnits(CmlBeskContext *ctx, CmlAddress unit, CmlAddress second);
-int CmlBeskSendUnitDescriptor(CmlBeskContext *ctx, CmlAddress controller, const void *descriptor,
+[[nodiscard]] int CmlBeskSendUnitDescriptor(CmlBeskContext *ctx, CmlAddress controller, const void *descriptor,
                               uint32_t length, CmlAddress unit);
 
 // The command-size byte of an opcode: its scatter-gather offset plus the

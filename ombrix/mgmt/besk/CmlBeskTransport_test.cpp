@@ -177,7 +177,7 @@ TEST_F(CmlBeskWire, PostMessageRecord) {
   msg[372 + 2] = 0x0B;
   msg[372 + 12] = 0x44;
   msg[372 + 13] = 0x55;
-  CmlBeskPostMessage(&ctx_, ctrl(0), msg);
+  ASSERT_EQ(CmlBeskPostMessage(&ctx_, ctrl(0), msg), 0) << cmltest::lastErrorText();
   const SentIoctl &s = only();
   EXPECT_EQ(s.packet.opcode, 0x5B);
   EXPECT_EQ(s.packet.commandSize, 5);
@@ -192,7 +192,7 @@ TEST_F(CmlBeskWire, PostMessageRecord) {
   std::memset(msg + 16, 'a', 98);
   msg[114] = 200;
   msg[3] = 0x80;
-  CmlBeskPostMessage(&ctx_, ctrl(0), msg);
+  ASSERT_EQ(CmlBeskPostMessage(&ctx_, ctrl(0), msg), 0) << cmltest::lastErrorText();
   const SentIoctl &t = only();
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(t.data.data() + 26)), std::string(96, 'a'));
   EXPECT_EQ(t.data[24], 0x40);

@@ -11,27 +11,27 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlBeskSetUnitName(CmlBeskContext *c, CmlAddress unit, const char *name21);
-int CmlBeskGetUnitName(CmlBeskContext *c, CmlAddress unit, char *name21);
+[[nodiscard]] int CmlBeskGetUnitName(CmlBeskContext *c, CmlAddress unit, char *name21);
 [[nodiscard]] int CmlBeskGetUnitSerialNumber(CmlBeskContext *c, CmlAddress unit, char *serial21);
-int CmlBeskSetUnitAutoVerify(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitAutoVerify(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlBeskGetUnitAutoVerify(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskSetUnitQueuing(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitQueuing(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlBeskSetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitIgnoreEcc(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskSetUnitWriteDpo(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitWriteDpo(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitWriteDpo(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskSetUnitRapidRecovery(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitRapidRecovery(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitRapidRecovery(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskSetUnitProfile21(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitProfile21(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitProfile21(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskSetUnitProfile22(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskSetUnitProfile23(CmlBeskContext *c, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlBeskSetUnitProfile23(CmlBeskContext *c, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlBeskGetUnitProfile22(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-int CmlBeskGetUnitProfile23(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitProfile23(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskSetUnitIgnoreBbuNotReady(CmlBeskContext *c, CmlAddress unit, uint8_t v);
-int CmlBeskGetUnitIgnoreBbuNotReady(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlBeskGetUnitIgnoreBbuNotReady(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlBeskSetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t minutes);
-int CmlBeskGetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t *out);
+[[nodiscard]] int CmlBeskGetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t *out);
 [[nodiscard]] int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
 // The unit's presence byte (0: absent); a failed read answers 0.
 uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit);
@@ -40,11 +40,11 @@ uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t u
 [[nodiscard]] int CmlBeskReadUnitPresence(CmlBeskContext *c, CmlAddress controller, uint8_t *presence64);
 
 [[nodiscard]] int CmlBeskGetDriveFlags(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveQueuingSupported(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveQueuingSupported(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlBeskGetDriveQueuingEnabled(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveLinkSpeeds(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlBeskGetDriveLinkSpeeds(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlBeskGetDriveLinkSpeed(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
-int CmlBeskGetDriveWwn(CmlBeskContext *c, CmlAddress drive, uint8_t *out8);
+[[nodiscard]] int CmlBeskGetDriveWwn(CmlBeskContext *c, CmlAddress drive, uint8_t *out8);
 // Bit 7 of the port's status byte (0x80 present); a failed read answers 0.
 uint8_t CmlBeskIsDrivePresent(CmlBeskContext *c, CmlAddress controller, uint8_t port);
 uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uint8_t port);
@@ -53,9 +53,9 @@ uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uin
 [[nodiscard]] int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out);
 
 [[nodiscard]] int CmlBeskSetPhyLinkSpeed(CmlBeskContext *c, CmlAddress phy, uint8_t limit);
-int CmlBeskGetPhyLinkControl(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPhyLinkControl(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
 [[nodiscard]] int CmlBeskGetPhyLinkEnabled(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
-int CmlBeskGetPhyLinkSupported(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlBeskGetPhyLinkSupported(CmlBeskContext *c, CmlAddress phy, uint8_t *out);
 [[nodiscard]] int CmlBeskGetPhySasAddress(CmlBeskContext *c, CmlAddress phy, uint8_t *out8);
 uint8_t CmlBeskIsValidPhy(CmlBeskContext *c, CmlAddress controller, uint8_t phy);
 

@@ -23,21 +23,21 @@ inline constexpr uint8_t kCmlUnitInoperable = 0;
 inline constexpr uint8_t kCmlUnitUndetermined = 0x11;
 
 [[nodiscard]] int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out);
-int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a);
+[[nodiscard]] int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a);
 [[nodiscard]] int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type);
-int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
+[[nodiscard]] int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
 [[nodiscard]] int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
-int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
 [[nodiscard]] int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
-int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+[[nodiscard]] int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out);
-int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
+[[nodiscard]] int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
 [[nodiscard]] int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 
 // The LUN descriptor: 65 records of 20 bytes, 0xFF past the LUN count.
@@ -47,9 +47,9 @@ struct CmlLunDescriptor {
 static_assert(sizeof(CmlLunDescriptor) == 1300);
 
 [[nodiscard]] int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out);
-int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out);
-int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out);
+[[nodiscard]] int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out);
 [[nodiscard]] int CmlBeskReadUnitLunList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
 
 #endif

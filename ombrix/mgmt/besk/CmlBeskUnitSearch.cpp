@@ -214,14 +214,14 @@ void CmlBeskSearchAscend(CmlBeskContext *, CmlUnitSearchState *s) {
   return 0;
 }
 
-[[nodiscard]] int CmlBeskMakeParityAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
+int CmlBeskMakeParityAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
   unit.b[0] = kCmlAddrParity;
   unit.b[2] = index;
   *out = unit;
   return 0;
 }
 
-[[nodiscard]] int CmlBeskMakeLunAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
+int CmlBeskMakeLunAddress(CmlBeskContext *, CmlAddress unit, uint8_t index, CmlAddress *out) {
   unit.b[0] = kCmlAddrLun;
   unit.b[2] = index;
   *out = unit;

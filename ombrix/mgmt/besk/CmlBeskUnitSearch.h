@@ -79,10 +79,11 @@ void CmlBeskSearchAscend(CmlBeskContext *ctx, CmlUnitSearchState *s);
 [[nodiscard]] int CmlBeskGetIndexedRecord(CmlBeskContext *ctx, CmlAddress address, uint32_t count, const CmlUnitRecord *first,
                             const CmlUnitRecord **out);
 [[nodiscard]] int CmlBeskGetRaid6MemberStatus(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
-int CmlBeskGetRecordTaskRunning(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
+[[nodiscard]] int CmlBeskGetRecordTaskRunning(CmlBeskContext *ctx, CmlAddress member, uint8_t *out, const CmlUnitRecord *header);
 [[nodiscard]] int CmlBeskGetRecordRebuildPercent(CmlBeskContext *ctx, CmlAddress member, uint32_t *out,
                                    const CmlUnitRecord *header);
-[[nodiscard]] int CmlBeskMakeParityAddress(CmlBeskContext *ctx, CmlAddress unit, uint8_t index, CmlAddress *out);
+// The unit's address retyped with the index in byte 2; always 0.
+int CmlBeskMakeParityAddress(CmlBeskContext *ctx, CmlAddress unit, uint8_t index, CmlAddress *out);
 int CmlBeskMakeLunAddress(CmlBeskContext *ctx, CmlAddress unit, uint8_t index, CmlAddress *out);
 
 #endif

@@ -76,7 +76,7 @@ uint8_t enclosureIndex(CmlAddress a) {
 [[nodiscard]] int CmlAdapterGetAlarm(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrAlarm, kCmlApiBadAlarm, index, n);
 }
-[[nodiscard]] int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure) {
+int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure) {
   *enclosure = slot;
   enclosure->b[0] = kCmlAddrEnclosure;
   return 0;

@@ -12,33 +12,33 @@
 // 255 when the address names no enclosure. Each decoder takes only its own
 // address type; another type records its API error and leaves the outputs.
 [[nodiscard]] int CmlAdapterGetEnclosure(CmlAddress enclosure, uint8_t *controllerId, uint8_t *enclosureNumber);
-int CmlAdapterGetEnclosureIndex(CmlAddress enclosure, uint8_t *index);
+[[nodiscard]] int CmlAdapterGetEnclosureIndex(CmlAddress enclosure, uint8_t *index);
 [[nodiscard]] int CmlAdapterGetFan(CmlAddress fan, uint8_t *index, uint8_t *fanNumber);
-int CmlAdapterGetPowerSupply(CmlAddress supply, uint8_t *index, uint8_t *supplyNumber);
+[[nodiscard]] int CmlAdapterGetPowerSupply(CmlAddress supply, uint8_t *index, uint8_t *supplyNumber);
 [[nodiscard]] int CmlAdapterGetDoor(CmlAddress door, uint8_t *index, uint8_t *doorNumber);
-int CmlAdapterGetAlarm(CmlAddress alarm, uint8_t *index, uint8_t *alarmNumber);
+[[nodiscard]] int CmlAdapterGetAlarm(CmlAddress alarm, uint8_t *index, uint8_t *alarmNumber);
 // Both outputs 255 when the slot lies in no enclosure.
 [[nodiscard]] int CmlAdapterGetSlot(CmlAddress slot, uint8_t *index, uint8_t *slotNumber);
-int CmlAdapterGetTempSensor(CmlAddress sensor, uint8_t *index, uint8_t *sensorNumber);
+[[nodiscard]] int CmlAdapterGetTempSensor(CmlAddress sensor, uint8_t *index, uint8_t *sensorNumber);
 // The address of the enclosure that holds a slot: the slot's eight bytes
 // with the enclosure type; always 0.
-[[nodiscard]] int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure);
+int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure);
 
 // Feature questions: 1 when the controller's compatibility level is above
 // the feature's threshold, else 0; -1 with the answer untouched when the
 // level cannot be read.
 [[nodiscard]] int CmlSupportsLowLatencyTaskMode(CmlAddress controller, uint32_t *yes);
-int CmlSupportsReadCacheModes(CmlAddress controller, uint32_t *yes);
+[[nodiscard]] int CmlSupportsReadCacheModes(CmlAddress controller, uint32_t *yes);
 [[nodiscard]] int CmlSupportsBasicVerify(CmlAddress controller, uint32_t *yes);
-int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
+[[nodiscard]] int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
 [[nodiscard]] int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
-int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
+[[nodiscard]] int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
 
 // The I/O counts of the performance monitor (generations 6 to 10): one
 // 16-bit count per port number, asked with any address of the controller;
 // the table adds the controller's total in front (514 bytes).
 [[nodiscard]] int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256);
-int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514);
+[[nodiscard]] int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514);
 
 // Whether the object's identify indicator works: 1 or 0 (units, drives,
 // slots, enclosures; fans, power supplies, doors, alarms and temperature
@@ -54,10 +54,10 @@ int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514);
 [[nodiscard]] int CmlSetCtrlParam403x16(CmlAddress controller, int32_t value);
 // seconds: any value but 0xFFFF, which CmlSetForceHaltTimerOff sends.
 [[nodiscard]] int CmlSetForceHaltTimer(CmlAddress controller, uint16_t seconds);
-int CmlSetForceHaltTimerOff(CmlAddress controller);
+[[nodiscard]] int CmlSetForceHaltTimerOff(CmlAddress controller);
 // selector: 1; value: 0 to 255 (the setting is one byte).
 [[nodiscard]] int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value);
-int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
+[[nodiscard]] int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
 
 // The battery status word for the controller's diagnostic report: the
 // battery module must be switched on (else API error 90).

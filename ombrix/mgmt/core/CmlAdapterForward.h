@@ -14,14 +14,14 @@
 
 // The unit's read-cache policy: off, basic, intelligent.
 [[nodiscard]] int CmlDisableReadCache(CmlAddress unit);
-int CmlEnableBasicReadCache(CmlAddress unit);
+[[nodiscard]] int CmlEnableBasicReadCache(CmlAddress unit);
 [[nodiscard]] int CmlEnableIntelligentReadCache(CmlAddress unit);
 // 0 off, 1 basic, 2 intelligent.
 [[nodiscard]] int CmlAdapterGetReadCacheMode(CmlAddress unit, uint8_t *mode);
 
 // Controller parameter 0x403/35 switched off (0) or on (1).
 [[nodiscard]] int CmlSetCtrlParam403x35Off(CmlAddress controller);
-int CmlSetCtrlParam403x35On(CmlAddress controller);
+[[nodiscard]] int CmlSetCtrlParam403x35On(CmlAddress controller);
 
 // Controller parameters by their table place: 0x403/16 (read), 0x403/35
 // (read), 0x403/45, 0x403/47 and 0x403/49 (a selector of 1 names the first
@@ -29,21 +29,21 @@ int CmlSetCtrlParam403x35On(CmlAddress controller);
 // 0x402/22, 0x402/23, 0x403/43 and 0x403/63 (written as 1 whatever the
 // value).
 [[nodiscard]] int CmlGetCtrlParam403x16(CmlAddress controller, uint16_t *value);
-int CmlGetCtrlParam403x35(CmlAddress controller, uint8_t *value);
+[[nodiscard]] int CmlGetCtrlParam403x35(CmlAddress controller, uint8_t *value);
 [[nodiscard]] int CmlSetCtrlParam403x45(CmlAddress controller, uint32_t value);
-int CmlGetCtrlParam403x45(CmlAddress controller, uint32_t *value);
+[[nodiscard]] int CmlGetCtrlParam403x45(CmlAddress controller, uint32_t *value);
 [[nodiscard]] int CmlSetCtrlParam403x47(CmlAddress controller, uint32_t selector, uint32_t value);
-int CmlGetCtrlParam403x47(CmlAddress controller, uint32_t selector, uint32_t *value);
+[[nodiscard]] int CmlGetCtrlParam403x47(CmlAddress controller, uint32_t selector, uint32_t *value);
 [[nodiscard]] int CmlSetCtrlParam403x49(CmlAddress controller, uint32_t selector, uint32_t value);
-int CmlGetCtrlParam403x49(CmlAddress controller, uint32_t selector, uint32_t *value);
+[[nodiscard]] int CmlGetCtrlParam403x49(CmlAddress controller, uint32_t selector, uint32_t *value);
 [[nodiscard]] int CmlSetSasEnclosureLinkLimit(CmlAddress controller, uint8_t limit);
-int CmlSetSataEnclosureLinkLimit(CmlAddress controller, uint8_t limit);
+[[nodiscard]] int CmlSetSataEnclosureLinkLimit(CmlAddress controller, uint8_t limit);
 [[nodiscard]] int CmlSetCtrlParam402x22(CmlAddress controller, uint16_t value);
-int CmlGetCtrlParam402x22(CmlAddress controller, uint16_t *value);
+[[nodiscard]] int CmlGetCtrlParam402x22(CmlAddress controller, uint16_t *value);
 [[nodiscard]] int CmlSetCtrlParam402x23(CmlAddress controller, uint8_t value);
-int CmlGetCtrlParam402x23(CmlAddress controller, uint8_t *value);
+[[nodiscard]] int CmlGetCtrlParam402x23(CmlAddress controller, uint8_t *value);
 [[nodiscard]] int CmlSetCtrlParam403x43(CmlAddress controller, const uint64_t *value);
-int CmlSetCtrlParam403x63(CmlAddress controller, uint8_t value);
+[[nodiscard]] int CmlSetCtrlParam403x63(CmlAddress controller, uint8_t value);
 [[nodiscard]] int CmlGetCtrlParam403x43(CmlAddress controller, uint64_t *value);
 
 // The number of counters of the drive performance monitor (its data and
@@ -54,20 +54,20 @@ int CmlSetCtrlParam403x63(CmlAddress controller, uint8_t value);
 // image header, and the check of a whole image in memory (the download
 // of an image in memory is CmlDownloadFirmwareImage of CmlAdapter.h).
 [[nodiscard]] int CmlCheckImageFileCompat(CmlAddress controller, const char *path, uint32_t value, CmlImageCompatReport *report);
-int CmlCheckImageCompat(CmlAddress controller, const uint8_t *header64, uint32_t fileSize, uint32_t value,
+[[nodiscard]] int CmlCheckImageCompat(CmlAddress controller, const uint8_t *header64, uint32_t fileSize, uint32_t value,
                         CmlImageCompatReport *report);
 [[nodiscard]] int CmlCheckImage(CmlAddress controller, const uint8_t *image, uint32_t length);
 
 // The states of a power supply and of a fan, folded: 0 stays 0 (OK),
 // 3 becomes 1, any other status becomes 128.
 [[nodiscard]] int CmlGetPowerSupplyState(CmlAddress supply, uint32_t *state);
-int CmlGetFanState(CmlAddress fan, uint32_t *state);
+[[nodiscard]] int CmlGetFanState(CmlAddress fan, uint32_t *state);
 
 // The controller's enclosure map (1024 bytes) and enclosure protocol byte.
 [[nodiscard]] int CmlAdapterGetEnclosureMap(CmlAddress controller, uint8_t *map1024);
-int CmlAdapterSetEnclosureMap(CmlAddress controller, const uint8_t *map1024);
+[[nodiscard]] int CmlAdapterSetEnclosureMap(CmlAddress controller, const uint8_t *map1024);
 [[nodiscard]] int CmlAdapterGetEnclosureProtocol(CmlAddress controller, uint8_t *protocol);
-int CmlAdapterSetEnclosureProtocol(CmlAddress controller, uint8_t protocol);
+[[nodiscard]] int CmlAdapterSetEnclosureProtocol(CmlAddress controller, uint8_t protocol);
 
 // A SCSI command to a unit or an enclosure, on LUN 0.
 [[nodiscard]] int CmlSendScsiCommand(CmlAddress target, uint8_t *cdb16, void *data, uint32_t length);
@@ -90,7 +90,7 @@ int CmlAdapterSetEnclosureProtocol(CmlAddress controller, uint8_t protocol);
 // The controller's model text (64-byte buffer) and serial number (32-byte
 // buffer).
 [[nodiscard]] int CmlSetModel(CmlAddress controller, const char *model64);
-int CmlSetSerialNumber(CmlAddress controller, const char *serial32);
+[[nodiscard]] int CmlSetSerialNumber(CmlAddress controller, const char *serial32);
 
 // The library's vendor name.
 const char *CmlGetVendorName();

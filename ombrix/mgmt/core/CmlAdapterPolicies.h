@@ -10,19 +10,19 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlDisableForceDriveCacheOn(CmlAddress controller);
-int CmlEnableForceDriveCacheOn(CmlAddress controller);
+[[nodiscard]] int CmlEnableForceDriveCacheOn(CmlAddress controller);
 [[nodiscard]] int CmlGetForceDriveCacheOn(CmlAddress controller, uint8_t *out);
 
 [[nodiscard]] int CmlDisableIgnoreFuaWrite(CmlAddress controller);
-int CmlEnableIgnoreFuaWrite(CmlAddress controller);
+[[nodiscard]] int CmlEnableIgnoreFuaWrite(CmlAddress controller);
 [[nodiscard]] int CmlGetIgnoreFuaWrite(CmlAddress controller, uint8_t *out);
 
 // policy: 0 hard, 1 soft, 255 default.
 [[nodiscard]] int CmlSetPciResetPolicy(CmlAddress controller, uint16_t policy);
-int CmlGetPciResetPolicy(CmlAddress controller, uint16_t *out);
+[[nodiscard]] int CmlGetPciResetPolicy(CmlAddress controller, uint16_t *out);
 
 [[nodiscard]] int CmlSetForcePeerReadOff(CmlAddress controller);
-int CmlSetForcePeerReadOn(CmlAddress controller);
+[[nodiscard]] int CmlSetForcePeerReadOn(CmlAddress controller);
 [[nodiscard]] int CmlGetForcePeerRead(CmlAddress controller, uint8_t *out);
 
 // The seconds, 0xFFFF when the timer is off.
@@ -30,6 +30,6 @@ int CmlSetForcePeerReadOn(CmlAddress controller);
 
 // Drive link-speed limits in enclosures: 0 auto, 1 1.5 Gbps, 2 3.0 Gbps.
 [[nodiscard]] int CmlGetSasEnclosureLinkLimit(CmlAddress controller, uint8_t *out);
-int CmlGetSataEnclosureLinkLimit(CmlAddress controller, uint8_t *out);
+[[nodiscard]] int CmlGetSataEnclosureLinkLimit(CmlAddress controller, uint8_t *out);
 
 #endif

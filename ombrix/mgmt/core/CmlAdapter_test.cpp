@@ -157,8 +157,7 @@ TEST_F(CmlAdapterLevels, CheckedForwardersRefuseOutOfRangeValuesBeforeSending) {
   useControllers(json::array({b}));
   ASSERT_EQ(0, [] {
     uint32_t g = 0;
-    CmlGetControllerGeneration(ctrl(0), &g);
-    return g == 7 ? 0 : 1;
+    return CmlGetControllerGeneration(ctrl(0), &g) == 0 && g == 7 ? 0 : 1;
   }()) << "the fixture is not a generation-7 controller";
   uint8_t out = 0;
   struct Row {

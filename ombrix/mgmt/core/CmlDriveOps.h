@@ -11,31 +11,31 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlCoreGetDriveList(CmlApiContext *api, CmlAddress controller, CmlAddressList128 *out);
-int CmlCoreGetPortStatus(CmlApiContext *api, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlCoreGetPortStatus(CmlApiContext *api, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlCoreGetPortStatusList(CmlApiContext *api, CmlAddressList128 list, uint8_t *out, uint32_t size);
-int CmlCoreGetDriveFlags(CmlApiContext *api, CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlCoreGetDriveFlags(CmlApiContext *api, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlCoreGetDriveModel(CmlApiContext *api, CmlAddress drive, char *out64);
-int CmlCoreGetDriveSerialNumber(CmlApiContext *api, CmlAddress drive, char *out32);
+[[nodiscard]] int CmlCoreGetDriveSerialNumber(CmlApiContext *api, CmlAddress drive, char *out32);
 [[nodiscard]] int CmlCoreGetDriveFirmwareVersion(CmlApiContext *api, CmlAddress drive, char *out32);
-int CmlCoreGetDriveCapacity(CmlApiContext *api, CmlAddress drive, uint64_t *sectors);
+[[nodiscard]] int CmlCoreGetDriveCapacity(CmlApiContext *api, CmlAddress drive, uint64_t *sectors);
 [[nodiscard]] int CmlCoreGetDriveIdentifyData(CmlApiContext *api, CmlAddress drive, uint8_t *out512);
-int CmlCoreGetDriveSmartData(CmlApiContext *api, CmlAddress drive, uint8_t *out512);
+[[nodiscard]] int CmlCoreGetDriveSmartData(CmlApiContext *api, CmlAddress drive, uint8_t *out512);
 [[nodiscard]] int CmlCoreAddDrive(CmlApiContext *api, CmlAddress port, CmlAddress *drive);
-int CmlCoreRemoveDrive(CmlApiContext *api, CmlAddress drive);
+[[nodiscard]] int CmlCoreRemoveDrive(CmlApiContext *api, CmlAddress drive);
 
 [[nodiscard]] int CmlGetDriveList(CmlAddress controller, CmlAddressList128 *out);
-int CmlGetPortStatus(CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlGetPortStatus(CmlAddress drive, uint8_t *out);
 // `size` bytes at `out`, at least the list's count; else API error 122.
 [[nodiscard]] int CmlGetPortStatusList(CmlAddressList128 list, uint8_t *out, uint32_t size);
-int CmlGetDriveFlags(CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlGetDriveFlags(CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlGetDriveModel(CmlAddress drive, char *out64);
-int CmlGetDriveSerialNumber(CmlAddress drive, char *out32);
+[[nodiscard]] int CmlGetDriveSerialNumber(CmlAddress drive, char *out32);
 [[nodiscard]] int CmlGetDriveFirmwareVersion(CmlAddress drive, char *out32);
-int CmlGetDriveCapacity(CmlAddress drive, uint64_t *sectors);
+[[nodiscard]] int CmlGetDriveCapacity(CmlAddress drive, uint64_t *sectors);
 [[nodiscard]] int CmlGetDriveIdentifyData(CmlAddress drive, uint8_t *out512);
-int CmlGetDriveSmartData(CmlAddress drive, uint8_t *out512);
+[[nodiscard]] int CmlGetDriveSmartData(CmlAddress drive, uint8_t *out512);
 [[nodiscard]] int CmlAddDrive(CmlAddress port, CmlAddress *drive);
-int CmlRemoveDrive(CmlAddress drive);
+[[nodiscard]] int CmlRemoveDrive(CmlAddress drive);
 
 // ---- pass-through ----
 
@@ -74,7 +74,7 @@ bool CmlScsiCommandAllowed(const uint8_t *cdb, int32_t cdbLength);
                          void *data, uint32_t length);
 // The generation-10 bare driver command and the generation-9 command.
 [[nodiscard]] int CmlCoreSendControllerCommand200(CmlApiContext *api, CmlAddress controller);
-int CmlSendControllerCommand200(CmlAddress controller);
+[[nodiscard]] int CmlSendControllerCommand200(CmlAddress controller);
 [[nodiscard]] int CmlCoreSendGeneration9Command(CmlApiContext *api, CmlAddress controller, uint32_t value);
 
 #endif

@@ -14,31 +14,31 @@
 inline uint32_t CmlTicksBetween(uint32_t start, uint32_t end) { return end - start; }
 
 [[nodiscard]] int CmlGetDriveWwn(CmlAddress drive, uint8_t *out8);
-int CmlGetDriveSpindleSpeed(CmlAddress drive, uint32_t *out);
+[[nodiscard]] int CmlGetDriveSpindleSpeed(CmlAddress drive, uint32_t *out);
 [[nodiscard]] int CmlGetDriveTemperature(CmlAddress drive, uint16_t *out);
-int CmlGetDrivePowerOnHours(CmlAddress drive, uint32_t *out);
+[[nodiscard]] int CmlGetDrivePowerOnHours(CmlAddress drive, uint32_t *out);
 [[nodiscard]] int CmlGetDriveReallocatedSectors(CmlAddress drive, uint32_t *out);
-int CmlGetDriveConnectionCount(CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlGetDriveConnectionCount(CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlGetDrivePortCount(CmlAddress drive, uint8_t *out);
-int CmlGetDriveConnection(CmlAddress drive, uint8_t *out);
+[[nodiscard]] int CmlGetDriveConnection(CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlGetDriveExtStats(CmlAddress drive, uint32_t *out7);
-int CmlClearDriveStats(CmlAddress drive, uint32_t kind, uint32_t selector);
+[[nodiscard]] int CmlClearDriveStats(CmlAddress drive, uint32_t kind, uint32_t selector);
 [[nodiscard]] int CmlGetDriveRunningAverage(CmlAddress drive, uint32_t *out4);
-int CmlGetDriveCommandTimes(CmlAddress drive, uint8_t *out, uint32_t selector);
+[[nodiscard]] int CmlGetDriveCommandTimes(CmlAddress drive, uint8_t *out, uint32_t selector);
 [[nodiscard]] int CmlGetDriveHistogram(CmlAddress drive, uint8_t *out152, uint32_t selector);
-int CmlGetDriveHistogramHeader(CmlAddress drive, uint8_t *out16, uint32_t selector);
+[[nodiscard]] int CmlGetDriveHistogramHeader(CmlAddress drive, uint8_t *out16, uint32_t selector);
 
 [[nodiscard]] int CmlDisablePerfMonitor(CmlAddress controller);
-int CmlEnablePerfMonitor(CmlAddress controller);
+[[nodiscard]] int CmlEnablePerfMonitor(CmlAddress controller);
 [[nodiscard]] int CmlGetPerfMonitor(CmlAddress controller, uint8_t *out);
-int CmlGetPerfMonitorConfig(CmlAddress controller, uint8_t *out28);
+[[nodiscard]] int CmlGetPerfMonitorConfig(CmlAddress controller, uint8_t *out28);
 [[nodiscard]] int CmlSetPerfMonitorParam6(CmlAddress controller, const uint8_t *value20);
-int CmlGetPerfMonitorParam6(CmlAddress controller, uint8_t *out20);
+[[nodiscard]] int CmlGetPerfMonitorParam6(CmlAddress controller, uint8_t *out20);
 [[nodiscard]] int CmlCoreGetPerfMonitorCount(CmlApiContext *api, CmlAddress controller, uint16_t *out);
-int CmlCoreGetPerfMonitorData(CmlApiContext *api, CmlAddress port, uint16_t *out256);
+[[nodiscard]] int CmlCoreGetPerfMonitorData(CmlApiContext *api, CmlAddress port, uint16_t *out256);
 [[nodiscard]] int CmlCoreGetPerfMonitorTable(CmlApiContext *api, CmlAddress controller, uint8_t *out514);
 
 [[nodiscard]] int CmlGetSlotPort(CmlAddress slot, CmlAddress *port);
-int CmlGetPortSlot(CmlAddress port, CmlAddress *slot);
+[[nodiscard]] int CmlGetPortSlot(CmlAddress port, CmlAddress *slot);
 
 #endif

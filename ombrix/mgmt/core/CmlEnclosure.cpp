@@ -14,7 +14,7 @@ constexpr uint32_t kServed = 0x5C0, kRefused = 0x18;
 // The SCSI pass-through to an enclosure: generations 8 and 10.
 constexpr uint32_t kScsiServed = 0x500, kScsiRefused = 0xD8;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

@@ -18,7 +18,7 @@ constexpr uint32_t kThree = 0x8;
 // 7, 8, 10 (3 and 4 refused).
 constexpr uint32_t kNoNine = 0x5D0, kSixUp = 0x5C0, kThreeFour = 0x18;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

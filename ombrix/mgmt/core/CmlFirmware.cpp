@@ -16,7 +16,7 @@ namespace {
 // Generations 4 and 6 to 10; the same without 9.
 constexpr uint32_t kAll = 0x7D0, kNoNine = 0x5D0, kThree = 0x8;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

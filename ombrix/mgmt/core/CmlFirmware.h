@@ -14,7 +14,7 @@
 [[nodiscard]] int CmlCoreCheckImageCompat(CmlApiContext *api, CmlAddress controller, const uint8_t *header64, uint32_t size,
                             uint32_t value, CmlImageCompatReport *out);
 [[nodiscard]] int CmlCoreCheckImage(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
-int CmlCoreDownloadFirmware(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
+[[nodiscard]] int CmlCoreDownloadFirmware(CmlApiContext *api, CmlAddress controller, const uint8_t *image, uint32_t length);
 // `units` and `drives` receive what the rescan found, `dropped` the units
 // it dropped and could not take back; on a failure (-1) the lists hold
 // what the rescan had come to.
@@ -26,18 +26,18 @@ int CmlCoreDownloadFirmware(CmlApiContext *api, CmlAddress controller, const uin
 [[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *api, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
                            uint8_t lun);
 [[nodiscard]] int CmlCoreCheckUnitDescriptor(CmlApiContext *api, CmlAddress unit);
-int CmlGetReservedQuery(CmlAddress controller, uint32_t a, uint32_t b, uint8_t *out);
+[[nodiscard]] int CmlGetReservedQuery(CmlAddress controller, uint32_t a, uint32_t b, uint8_t *out);
 // Element settings no generation supports: refused ("Feature not
 // supported"; another element type its own address error). The fan
 // identify and speed forward the value's low byte.
 [[nodiscard]] int CmlSetPowerSupplyIdentify(CmlAddress element, uint8_t value);
-int CmlSetFanSwitchOff(CmlAddress element);
+[[nodiscard]] int CmlSetFanSwitchOff(CmlAddress element);
 [[nodiscard]] int CmlSetFanSwitchOn(CmlAddress element);
-int CmlSetFanIdentify(CmlAddress element, uint32_t value);
+[[nodiscard]] int CmlSetFanIdentify(CmlAddress element, uint32_t value);
 [[nodiscard]] int CmlSetFanSpeed(CmlAddress element, uint32_t speed);
-int CmlCoreSetPowerSupplyIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
+[[nodiscard]] int CmlCoreSetPowerSupplyIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
 [[nodiscard]] int CmlCoreSetFanSwitch(CmlApiContext *api, CmlAddress element, uint32_t on);
-int CmlCoreSetFanIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
+[[nodiscard]] int CmlCoreSetFanIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
 [[nodiscard]] int CmlCoreSetFanSpeed(CmlApiContext *api, CmlAddress element, uint8_t speed);
 
 #endif

@@ -38,10 +38,10 @@ void CmlSetLastError(uint32_t flags, uint32_t apiCode, uint32_t osErrno, uint32_
 // Shorthands: clear, then record an API error or an OS errno.
 void CmlRecordApiError(uint32_t apiCode);
 void CmlRecordOsError(int osErrno);
-[[nodiscard]] int CmlGetLastError(CmlErrorRecord *out);
+int CmlGetLastError(CmlErrorRecord *out);
 // With a nonzero language the text is rebuilt first from the localised
 // files in `directory`.
-[[nodiscard]] int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
+int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
 uint32_t CmlGetLastApiError();
 
 // The first failure of an operation that goes on past a failed step (to
@@ -63,26 +63,26 @@ class CmlFirstFailure {
 // ---- address codec ----
 
 [[nodiscard]] int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out);
-int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint32_t level1, uint32_t level2,
+[[nodiscard]] int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint32_t level1, uint32_t level2,
                        CmlAddress *out);
 [[nodiscard]] int CmlMakePortAddress(uint32_t controller, uint32_t port, CmlAddress *out);
-int CmlMakeDriveAddress(uint32_t controller, uint32_t port, CmlAddress *out);
+[[nodiscard]] int CmlMakeDriveAddress(uint32_t controller, uint32_t port, CmlAddress *out);
 [[nodiscard]] int CmlMakePhyAddress(uint32_t controller, uint32_t phy, CmlAddress *out);
-int CmlAddressGetController(CmlAddress a, uint32_t *controller);
+[[nodiscard]] int CmlAddressGetController(CmlAddress a, uint32_t *controller);
 [[nodiscard]] int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint32_t *unit, uint32_t *level1,
                       uint32_t *level2);
 [[nodiscard]] int CmlAddressGetUnitNumber(CmlAddress a, uint32_t *unit);
-int CmlAddressGetPort(CmlAddress a, uint32_t *controller, uint32_t *port);
+[[nodiscard]] int CmlAddressGetPort(CmlAddress a, uint32_t *controller, uint32_t *port);
 [[nodiscard]] int CmlAddressGetDrive(CmlAddress a, uint32_t *controller, uint32_t *port);
-int CmlAddressGetPhy(CmlAddress a, uint32_t *controller, uint32_t *phy);
+[[nodiscard]] int CmlAddressGetPhy(CmlAddress a, uint32_t *controller, uint32_t *phy);
 [[nodiscard]] int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out);
-int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosure);
+[[nodiscard]] int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosure);
 [[nodiscard]] int CmlAddressGetFan(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
-int CmlAddressGetPowerSupply(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+[[nodiscard]] int CmlAddressGetPowerSupply(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
 [[nodiscard]] int CmlAddressGetDoor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
-int CmlAddressGetAlarm(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+[[nodiscard]] int CmlAddressGetAlarm(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
 [[nodiscard]] int CmlAddressGetSlot(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
-int CmlAddressGetTempSensor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+[[nodiscard]] int CmlAddressGetTempSensor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
 [[nodiscard]] int CmlAddressToEnclosure(CmlAddress a, CmlAddress *out);
 
 // ---- other public operations ----
@@ -90,11 +90,11 @@ int CmlAddressGetTempSensor(CmlAddress a, uint32_t *controller, uint32_t *enclos
 const char *CmlGetApiVersion();
 const char *CmlGetLegalNotice();
 [[nodiscard]] int CmlGetControllerList(CmlAddressList16 *out);
-int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code);
+[[nodiscard]] int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code);
 [[nodiscard]] int CmlGetCompatInfo(CmlAddress controller, uint8_t *out128);
-int CmlInitBbu();
+[[nodiscard]] int CmlInitBbu();
 [[nodiscard]] int CmlLockDoor(CmlAddress door);
-int CmlUnlockDoor(CmlAddress door);
+[[nodiscard]] int CmlUnlockDoor(CmlAddress door);
 [[nodiscard]] int CmlGetUnitAddressOfOsDevice(const char *device, CmlAddress *out);
 
 // The core operation behind CmlGetCompatInfo.

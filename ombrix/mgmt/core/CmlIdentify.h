@@ -8,16 +8,16 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlSetSlotIdentify(CmlAddress slot, uint32_t value);
-int CmlGetSlotIdentify(CmlAddress slot, uint8_t *out);
+[[nodiscard]] int CmlGetSlotIdentify(CmlAddress slot, uint8_t *out);
 [[nodiscard]] int CmlSetPortIdentify(CmlAddress port, uint32_t value);
-int CmlGetPortIdentify(CmlAddress port, uint8_t *out);
+[[nodiscard]] int CmlGetPortIdentify(CmlAddress port, uint8_t *out);
 [[nodiscard]] int CmlSetUnitIdentify(CmlAddress unit, uint32_t value);
-int CmlGetUnitIdentify(CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlGetUnitIdentify(CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlCoreSetSlotIdentify(CmlApiContext *api, CmlAddress slot, uint32_t value);
-int CmlCoreGetSlotIdentify(CmlApiContext *api, CmlAddress slot, uint8_t *out);
+[[nodiscard]] int CmlCoreGetSlotIdentify(CmlApiContext *api, CmlAddress slot, uint8_t *out);
 [[nodiscard]] int CmlCoreSetPortIdentify(CmlApiContext *api, CmlAddress port, uint32_t value);
-int CmlCoreGetPortIdentify(CmlApiContext *api, CmlAddress port, uint8_t *out);
+[[nodiscard]] int CmlCoreGetPortIdentify(CmlApiContext *api, CmlAddress port, uint8_t *out);
 [[nodiscard]] int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value);
-int CmlCoreGetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlCoreGetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 
 #endif

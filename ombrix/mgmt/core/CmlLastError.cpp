@@ -129,7 +129,7 @@ void CmlRecordOsError(int osErrno) {
   CmlSetLastError(kCmlErrOs, 0, static_cast<uint32_t>(osErrno), 0, 0, nullptr, nullptr);
 }
 
-[[nodiscard]] int CmlGetLastError(CmlErrorRecord *out) {
+int CmlGetLastError(CmlErrorRecord *out) {
   CmlCopyBytes(out, &gCmlLastError, sizeof *out);
   return 0;
 }
@@ -172,7 +172,7 @@ void renderLastError(const char *directory, uint32_t language) {
 
 }  // namespace
 
-[[nodiscard]] int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory) {
+int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory) {
   if (language & 0xFF) renderLastError(directory ? directory : "", language & 0xFF);
   return CmlGetLastError(out);
 }

@@ -23,7 +23,7 @@ const Rule kSixUp = {0x5C0, 0x18, &gCmlBesk2};
 const Rule kSevenUp = {0x580, 0x58, &gCmlBesk2};
 const Rule kEightUp = {0x500, 0xD8, &gCmlBesk3};
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

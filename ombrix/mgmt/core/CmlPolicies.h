@@ -32,47 +32,47 @@ CML_POLICY_PAIR(CtrlParam403x43, uint64_t)
 #undef CML_POLICY_PAIR
 
 [[nodiscard]] int CmlCoreSetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint32_t factor);
-int CmlCoreGetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint64_t *out);
+[[nodiscard]] int CmlCoreGetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint64_t *out);
 [[nodiscard]] int CmlCoreSetCtrlParam403x63(CmlApiContext *api, CmlAddress a, uint8_t v);
-int CmlCoreSetCtrlParam403x16(CmlApiContext *api, CmlAddress a, int32_t v);
+[[nodiscard]] int CmlCoreSetCtrlParam403x16(CmlApiContext *api, CmlAddress a, int32_t v);
 [[nodiscard]] int CmlCoreGetCtrlParam403x16(CmlApiContext *api, CmlAddress a, uint16_t *out);
-int CmlCoreSetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t v);
+[[nodiscard]] int CmlCoreSetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t v);
 [[nodiscard]] int CmlCoreGetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t *out);
-int CmlCoreSetCtrlParam403x47(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t v);
+[[nodiscard]] int CmlCoreSetCtrlParam403x47(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t v);
 [[nodiscard]] int CmlCoreGetCtrlParam403x47(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t *out);
-int CmlCoreSetCtrlParam403x49(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t v);
+[[nodiscard]] int CmlCoreSetCtrlParam403x49(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t v);
 [[nodiscard]] int CmlCoreGetCtrlParam403x49(CmlApiContext *api, CmlAddress a, uint32_t selector, uint32_t *out);
-int CmlCoreDisableRebuildSchedule(CmlApiContext *api, CmlAddress a);
+[[nodiscard]] int CmlCoreDisableRebuildSchedule(CmlApiContext *api, CmlAddress a);
 [[nodiscard]] int CmlCoreEnableRebuildSchedule(CmlApiContext *api, CmlAddress a);
-int CmlCoreGetRebuildScheduleState(CmlApiContext *api, CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlCoreGetRebuildScheduleState(CmlApiContext *api, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlCoreDisableVerifySchedule(CmlApiContext *api, CmlAddress a);
-int CmlCoreEnableVerifySchedule(CmlApiContext *api, CmlAddress a);
+[[nodiscard]] int CmlCoreEnableVerifySchedule(CmlApiContext *api, CmlAddress a);
 [[nodiscard]] int CmlCoreGetVerifyState(CmlApiContext *api, CmlAddress a, uint8_t *out);
 
 // Public operations of the model.
 [[nodiscard]] int CmlSetDriveCoercionFactor(CmlAddress a, uint32_t factor);
-int CmlGetDriveCoercionFactor(CmlAddress a, uint64_t *out);
+[[nodiscard]] int CmlGetDriveCoercionFactor(CmlAddress a, uint64_t *out);
 [[nodiscard]] int CmlDisableJbodExport(CmlAddress a);
-int CmlEnableJbodExport(CmlAddress a);
+[[nodiscard]] int CmlEnableJbodExport(CmlAddress a);
 [[nodiscard]] int CmlGetJbodExport(CmlAddress a, uint8_t *out);
-int CmlSetCacheOnDegradeFollow(CmlAddress a);
+[[nodiscard]] int CmlSetCacheOnDegradeFollow(CmlAddress a);
 [[nodiscard]] int CmlSetCacheOnDegradeOff(CmlAddress a);
-int CmlGetCacheOnDegrade(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetCacheOnDegrade(CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlSetMultiLunPolicyOff(CmlAddress a);
-int CmlSetMultiLunPolicyOn(CmlAddress a);
+[[nodiscard]] int CmlSetMultiLunPolicyOn(CmlAddress a);
 [[nodiscard]] int CmlGetMultiLunPolicy(CmlAddress a, uint8_t *out);
-int CmlSetLunSize(CmlAddress a, uint64_t size);
+[[nodiscard]] int CmlSetLunSize(CmlAddress a, uint64_t size);
 [[nodiscard]] int CmlGetLunSize(CmlAddress a, uint64_t *out);
-int CmlSetLbaReorderingOff(CmlAddress a);
+[[nodiscard]] int CmlSetLbaReorderingOff(CmlAddress a);
 [[nodiscard]] int CmlSetLbaReorderingOn(CmlAddress a);
-int CmlGetLbaReordering(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetLbaReordering(CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlSetModePageControl(CmlAddress a, uint8_t v);
-int CmlGetModePageControl(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetModePageControl(CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlDisableRebuildSchedule(CmlAddress a);
-int CmlEnableRebuildSchedule(CmlAddress a);
+[[nodiscard]] int CmlEnableRebuildSchedule(CmlAddress a);
 [[nodiscard]] int CmlGetRebuildScheduleState(CmlAddress a, uint8_t *out);
-int CmlDisableVerifySchedule(CmlAddress a);
+[[nodiscard]] int CmlDisableVerifySchedule(CmlAddress a);
 [[nodiscard]] int CmlEnableVerifySchedule(CmlAddress a);
-int CmlGetVerifyState(CmlAddress a, uint8_t *out);
+[[nodiscard]] int CmlGetVerifyState(CmlAddress a, uint8_t *out);
 
 #endif

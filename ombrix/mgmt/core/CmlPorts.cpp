@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kR2 = 0x5D0, kR3 = 0x5C0;
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

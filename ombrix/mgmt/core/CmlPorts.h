@@ -11,23 +11,23 @@
 enum : uint32_t { kCmlApiLinkSpeed6G = 134 };
 
 [[nodiscard]] int CmlGetPortList(CmlAddress controller, CmlAddressList128 *out);
-int CmlEnablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
+[[nodiscard]] int CmlEnablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
 [[nodiscard]] int CmlDisablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
-int CmlGetQueuingSupported(CmlAddress port, uint8_t *out);
+[[nodiscard]] int CmlGetQueuingSupported(CmlAddress port, uint8_t *out);
 [[nodiscard]] int CmlGetQueuingEnabled(CmlAddress port, uint8_t *out);
-int CmlGetLinkSpeedSupported(CmlAddress port, uint8_t *out);
+[[nodiscard]] int CmlGetLinkSpeedSupported(CmlAddress port, uint8_t *out);
 [[nodiscard]] int CmlGetLinkSpeed(CmlAddress port, uint8_t *out);
-int CmlGetLinkSpeeds(CmlAddress port, uint8_t *out2);
+[[nodiscard]] int CmlGetLinkSpeeds(CmlAddress port, uint8_t *out2);
 [[nodiscard]] int CmlGetPhyPort(CmlAddress phy, CmlAddress *out);
-int CmlGetPortPhy(CmlAddress port, CmlAddress *out);
+[[nodiscard]] int CmlGetPortPhy(CmlAddress port, CmlAddress *out);
 [[nodiscard]] int CmlGetPhyList(CmlAddress controller, CmlAddressList128 *out);
-int CmlCoreGetUnitQueuingSupported(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlCoreGetUnitQueuingSupported(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 
 [[nodiscard]] int CmlSetPhyLinkSpeed(CmlAddress phy, uint8_t limit);
-int CmlGetPhyLinkControl(CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlGetPhyLinkControl(CmlAddress phy, uint8_t *out);
 [[nodiscard]] int CmlGetPhyLinkEnabled(CmlAddress phy, uint8_t *out);
-int CmlGetPhyLinkSupported(CmlAddress phy, uint8_t *out);
+[[nodiscard]] int CmlGetPhyLinkSupported(CmlAddress phy, uint8_t *out);
 [[nodiscard]] int CmlGetPhyDeviceType(CmlAddress phy, uint8_t *out);
-int CmlGetPhySasAddress(CmlAddress phy, uint8_t *out8);
+[[nodiscard]] int CmlGetPhySasAddress(CmlAddress phy, uint8_t *out8);
 
 #endif

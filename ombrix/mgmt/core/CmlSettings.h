@@ -10,25 +10,25 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlCommitController(CmlAddress a);
-int CmlEnableAvMode(CmlAddress a);
+[[nodiscard]] int CmlEnableAvMode(CmlAddress a);
 [[nodiscard]] int CmlSetAvModeOn(CmlAddress a);
-int CmlDisableAvMode(CmlAddress a);
+[[nodiscard]] int CmlDisableAvMode(CmlAddress a);
 [[nodiscard]] int CmlGetAvMode(CmlAddress a, uint8_t *out);
-int CmlSetStaggerTime(CmlAddress a, int32_t seconds);
+[[nodiscard]] int CmlSetStaggerTime(CmlAddress a, int32_t seconds);
 [[nodiscard]] int CmlSetSpinupCount(CmlAddress a, int32_t drives);
-int CmlSetCtrlParam403x42(CmlAddress a, int32_t v);
+[[nodiscard]] int CmlSetCtrlParam403x42(CmlAddress a, int32_t v);
 [[nodiscard]] int CmlSetSelftestFlags(CmlAddress a, const uint16_t *flags);
-int CmlSetVerifyMode(CmlAddress a, uint32_t mode);
+[[nodiscard]] int CmlSetVerifyMode(CmlAddress a, uint32_t mode);
 [[nodiscard]] int CmlSetRebuildMode(CmlAddress a, uint32_t mode);
-int CmlSetVerifyRate(CmlAddress a, const int32_t *rate);
+[[nodiscard]] int CmlSetVerifyRate(CmlAddress a, const int32_t *rate);
 [[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate);
-int CmlGetControllerLog(CmlAddress a, char *buffer32768);
+[[nodiscard]] int CmlGetControllerLog(CmlAddress a, char *buffer32768);
 [[nodiscard]] int CmlGetControllerDiagnostics(CmlAddress a, char *buffer32768);
 // The weekly task schedule: all seven slots under the configuration lock,
 // or one slot's self-test start or task window (slot 0..6).
 [[nodiscard]] int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule);
-int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start);
+[[nodiscard]] int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start);
 [[nodiscard]] int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
-int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
+[[nodiscard]] int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
 
 #endif

@@ -479,8 +479,10 @@ int CmlRemoveUnit(CmlAddress u, uint32_t os) { return CmlCoreRemoveUnit(&gCmlApi
     CmlGetLastError(&kept);
     for (uint32_t i = 0; i < acceptedCount; ++i) {
       CmlAddress scratch;
-      CmlCoreRemoveDrive(api, accepted[i]);
-      CmlCoreAddDrive(api, accepted[i], &scratch);
+      // Best effort: the call fails with the first error whatever these
+      // give back.
+      (void)CmlCoreRemoveDrive(api, accepted[i]);
+      (void)CmlCoreAddDrive(api, accepted[i], &scratch);
     }
     gCmlLastError = kept;
   }

@@ -13,116 +13,116 @@
 // ---- settings, state and membership ----
 
 [[nodiscard]] int CmlCoreGetUnitPowerSaveStatus(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreSetUnitPowerSaveTimer(CmlApiContext *api, CmlAddress unit, uint16_t minutes);
+[[nodiscard]] int CmlCoreSetUnitPowerSaveTimer(CmlApiContext *api, CmlAddress unit, uint16_t minutes);
 [[nodiscard]] int CmlCoreGetUnitPowerSaveTimer(CmlApiContext *api, CmlAddress unit, uint16_t *out);
-int CmlCoreSetUnitIgnoreBbuNotReady(CmlApiContext *api, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlCoreSetUnitIgnoreBbuNotReady(CmlApiContext *api, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlCoreGetUnitIgnoreBbuNotReady(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreSetUnitWriteDpo(CmlApiContext *api, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlCoreSetUnitWriteDpo(CmlApiContext *api, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlCoreGetUnitWriteDpo(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreSetUnitRapidRecovery(CmlApiContext *api, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlCoreSetUnitRapidRecovery(CmlApiContext *api, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlCoreGetUnitRapidRecovery(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreSetUnitProfile21(CmlApiContext *api, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlCoreSetUnitProfile21(CmlApiContext *api, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlCoreGetUnitProfile21(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 // Values above 255 are refused with API error 122 (the firmware field
 // takes a byte's worth of choices).
 [[nodiscard]] int CmlCoreSetUnitProfile22(CmlApiContext *api, CmlAddress unit, uint16_t v);
-int CmlCoreGetUnitProfile22(CmlApiContext *api, CmlAddress unit, uint16_t *out);
+[[nodiscard]] int CmlCoreGetUnitProfile22(CmlApiContext *api, CmlAddress unit, uint16_t *out);
 [[nodiscard]] int CmlCoreSetUnitProfile23(CmlApiContext *api, CmlAddress unit, uint16_t v);
-int CmlCoreGetUnitProfile23(CmlApiContext *api, CmlAddress unit, uint16_t *out);
+[[nodiscard]] int CmlCoreGetUnitProfile23(CmlApiContext *api, CmlAddress unit, uint16_t *out);
 [[nodiscard]] int CmlCoreGetUnitSerialNumber(CmlApiContext *api, CmlAddress unit, char *out21);
-int CmlCoreSetUnitName(CmlApiContext *api, CmlAddress unit, const char *name21);
+[[nodiscard]] int CmlCoreSetUnitName(CmlApiContext *api, CmlAddress unit, const char *name21);
 [[nodiscard]] int CmlCoreGetUnitName(CmlApiContext *api, CmlAddress unit, char *out21);
-int CmlCoreSetUnitAutoVerify(CmlApiContext *api, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlCoreSetUnitAutoVerify(CmlApiContext *api, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlCoreGetUnitAutoVerify(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreSetUnitIgnoreEcc(CmlApiContext *api, CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlCoreSetUnitIgnoreEcc(CmlApiContext *api, CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlCoreGetUnitIgnoreEcc(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreGetUnitTaskRunning(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlCoreGetUnitTaskRunning(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlCoreGetUnitInitialized(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreReadUnitLunCount(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlCoreReadUnitLunCount(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlCoreGetLunNumber(CmlApiContext *api, CmlAddress lun, uint8_t *out);
-int CmlCoreGetLunCapacity(CmlApiContext *api, CmlAddress lun, uint64_t *out);
+[[nodiscard]] int CmlCoreGetLunCapacity(CmlApiContext *api, CmlAddress lun, uint64_t *out);
 [[nodiscard]] int CmlCoreReadUnitLunList(CmlApiContext *api, CmlAddress unit, CmlAddressList128 *out);
-int CmlCoreGetUnitRebuildDrive(CmlApiContext *api, CmlAddress parity, CmlAddress *drive);
+[[nodiscard]] int CmlCoreGetUnitRebuildDrive(CmlApiContext *api, CmlAddress parity, CmlAddress *drive);
 [[nodiscard]] int CmlCoreGetUnitDriveList(CmlApiContext *api, CmlAddress unit, CmlAddressList128 *out);
-int CmlCoreGetDriveUnitAddress(CmlApiContext *api, CmlAddress drive, CmlAddress *unit);
+[[nodiscard]] int CmlCoreGetDriveUnitAddress(CmlApiContext *api, CmlAddress drive, CmlAddress *unit);
 [[nodiscard]] int CmlCoreGetUnitStripeSize(CmlApiContext *api, CmlAddress unit, uint32_t *kb);
 
 [[nodiscard]] int CmlGetUnitPowerSaveStatus(CmlAddress unit, uint8_t *out);
-int CmlSetUnitPowerSaveTimer(CmlAddress unit, uint16_t minutes);
+[[nodiscard]] int CmlSetUnitPowerSaveTimer(CmlAddress unit, uint16_t minutes);
 [[nodiscard]] int CmlGetUnitPowerSaveTimer(CmlAddress unit, uint16_t *out);
-int CmlSetUnitIgnoreBbuNotReady(CmlAddress unit, uint8_t v);
+[[nodiscard]] int CmlSetUnitIgnoreBbuNotReady(CmlAddress unit, uint8_t v);
 [[nodiscard]] int CmlGetUnitIgnoreBbuNotReady(CmlAddress unit, uint8_t *out);
-int CmlSetUnitWriteDpo(CmlAddress unit, uint8_t policy);
+[[nodiscard]] int CmlSetUnitWriteDpo(CmlAddress unit, uint8_t policy);
 [[nodiscard]] int CmlGetUnitWriteDpo(CmlAddress unit, uint8_t *out);
-int CmlSetUnitRapidRecovery(CmlAddress unit, uint8_t policy);
+[[nodiscard]] int CmlSetUnitRapidRecovery(CmlAddress unit, uint8_t policy);
 [[nodiscard]] int CmlGetUnitRapidRecovery(CmlAddress unit, uint8_t *out);
-int CmlSetUnitProfile23To0(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfile23To0(CmlAddress unit);
 [[nodiscard]] int CmlSetUnitProfile23To1(CmlAddress unit);
-int CmlSetUnitProfile23To2(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfile23To2(CmlAddress unit);
 [[nodiscard]] int CmlGetUnitProfile23(CmlAddress unit, uint16_t *out);
-int CmlSetUnitProfile22To0(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfile22To0(CmlAddress unit);
 [[nodiscard]] int CmlSetUnitProfile22To1(CmlAddress unit);
-int CmlSetUnitProfile22To2(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfile22To2(CmlAddress unit);
 [[nodiscard]] int CmlGetUnitProfile22(CmlAddress unit, uint16_t *out);
-int CmlSetUnitProfile21To0(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfile21To0(CmlAddress unit);
 [[nodiscard]] int CmlSetUnitProfile21To1(CmlAddress unit);
-int CmlGetUnitProfile21(CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlGetUnitProfile21(CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlGetUnitSerialNumber(CmlAddress unit, char *out21);
-int CmlSetUnitName(CmlAddress unit, const char *name21);
+[[nodiscard]] int CmlSetUnitName(CmlAddress unit, const char *name21);
 [[nodiscard]] int CmlGetUnitName(CmlAddress unit, char *out21);
-int CmlDisableUnitAutoVerify(CmlAddress unit);
+[[nodiscard]] int CmlDisableUnitAutoVerify(CmlAddress unit);
 [[nodiscard]] int CmlEnableUnitAutoVerify(CmlAddress unit);
-int CmlGetUnitAutoVerify(CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlGetUnitAutoVerify(CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlSetUnitContinueOnEcc(CmlAddress unit);
-int CmlSetUnitHaltOnEcc(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitHaltOnEcc(CmlAddress unit);
 [[nodiscard]] int CmlGetUnitIgnoreEcc(CmlAddress unit, uint8_t *out);
-int CmlGetUnitTaskRunning(CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlGetUnitTaskRunning(CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlGetUnitInitialized(CmlAddress unit, uint8_t *out);
-int CmlReadUnitLunCount(CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlReadUnitLunCount(CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlGetLunNumber(CmlAddress lun, uint8_t *out);
-int CmlGetLunCapacity(CmlAddress lun, uint64_t *out);
+[[nodiscard]] int CmlGetLunCapacity(CmlAddress lun, uint64_t *out);
 [[nodiscard]] int CmlReadUnitLunList(CmlAddress unit, CmlAddressList128 *out);
-int CmlGetUnitRebuildDrive(CmlAddress parity, CmlAddress *drive);
+[[nodiscard]] int CmlGetUnitRebuildDrive(CmlAddress parity, CmlAddress *drive);
 [[nodiscard]] int CmlGetUnitDriveList(CmlAddress unit, CmlAddressList128 *out);
-int CmlGetDriveUnitAddress(CmlAddress drive, CmlAddress *unit);
+[[nodiscard]] int CmlGetDriveUnitAddress(CmlAddress drive, CmlAddress *unit);
 [[nodiscard]] int CmlGetUnitStripeSize(CmlAddress unit, uint32_t *kb);
-int CmlGetUnitLunCount(CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlGetUnitLunCount(CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlDisableUnitQueuing(CmlAddress unit);
-int CmlEnableUnitQueuing(CmlAddress unit);
+[[nodiscard]] int CmlEnableUnitQueuing(CmlAddress unit);
 [[nodiscard]] int CmlGetUnitQueuing(CmlAddress unit, uint8_t *out);
 
 // Profile codes: 0 protect, 1 balance, 2 perform.
 [[nodiscard]] int CmlSetUnitProfile(CmlAddress unit, uint8_t profile);
-int CmlSetUnitProfileProtect(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfileProtect(CmlAddress unit);
 [[nodiscard]] int CmlSetUnitProfileBalance(CmlAddress unit);
-int CmlSetUnitProfilePerform(CmlAddress unit);
+[[nodiscard]] int CmlSetUnitProfilePerform(CmlAddress unit);
 // 255 for a combination that is none of the three.
 [[nodiscard]] int CmlGetUnitProfile(CmlAddress unit, uint8_t *profile);
 
 // ---- unit queries ----
 
 [[nodiscard]] int CmlCoreGetUnitList(CmlApiContext *api, CmlAddress controller, CmlAddressList128 *out);
-int CmlCoreGetSubunitList(CmlApiContext *api, CmlAddress unit, CmlAddressList128 *out);
+[[nodiscard]] int CmlCoreGetSubunitList(CmlApiContext *api, CmlAddress unit, CmlAddressList128 *out);
 [[nodiscard]] int CmlCoreGetSubunitCount(CmlApiContext *api, CmlAddress unit, uint32_t *out);
-int CmlCoreGetUnitType(CmlApiContext *api, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlCoreGetUnitType(CmlApiContext *api, CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlCoreGetUnitStatus(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreGetUnitStatusFlags(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlCoreGetUnitStatusFlags(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlCoreGetUnitCapacity(CmlApiContext *api, CmlAddress unit, uint64_t *out);
-int CmlCoreGetUnitPercentComplete(CmlApiContext *api, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlCoreGetUnitPercentComplete(CmlApiContext *api, CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlCoreGetParityList(CmlApiContext *api, CmlAddress unit, CmlAddressList128 *out);
-int CmlCoreGetParityCount(CmlApiContext *api, CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlCoreGetParityCount(CmlApiContext *api, CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlCoreGetUnitLunCount(CmlApiContext *api, CmlAddress unit, uint32_t *out);
 
 [[nodiscard]] int CmlGetUnitList(CmlAddress controller, CmlAddressList128 *out);
-int CmlGetSubunitList(CmlAddress unit, CmlAddressList128 *out);
+[[nodiscard]] int CmlGetSubunitList(CmlAddress unit, CmlAddressList128 *out);
 [[nodiscard]] int CmlGetSubunitCount(CmlAddress unit, uint32_t *out);
-int CmlGetUnitType(CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlGetUnitType(CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlGetUnitStatus(CmlAddress unit, uint8_t *out);
-int CmlGetUnitStatusFlags(CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlGetUnitStatusFlags(CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlGetUnitCapacity(CmlAddress unit, uint64_t *out);
-int CmlGetUnitPercentComplete(CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlGetUnitPercentComplete(CmlAddress unit, uint32_t *out);
 [[nodiscard]] int CmlGetParityList(CmlAddress unit, CmlAddressList128 *out);
-int CmlGetParityCount(CmlAddress unit, uint32_t *out);
+[[nodiscard]] int CmlGetParityCount(CmlAddress unit, uint32_t *out);
 
 // ---- creation, import and removal ----
 
@@ -135,12 +135,12 @@ int CmlGetParityCount(CmlAddress unit, uint32_t *out);
                                  uint32_t stripe, uint32_t osAware, CmlAddress *unit, uint32_t groupSize,
                                  const uint64_t *volumes, uint32_t volumeCount);
 [[nodiscard]] int CmlCoreImportUnit(CmlApiContext *api, const CmlAddressList128 *drives, uint8_t osAware, CmlAddressList128 *units);
-int CmlCoreDeleteUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
+[[nodiscard]] int CmlCoreDeleteUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
 [[nodiscard]] int CmlCoreExportUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
-int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
+[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
 
 [[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit);
-int CmlCreateGroupedUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware,
+[[nodiscard]] int CmlCreateGroupedUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware,
                          CmlAddress *unit, uint32_t groupSize);
 [[nodiscard]] int CmlCreateUnitWithVolume(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware,
                             CmlAddress *unit, uint32_t volumeLow, uint32_t volumeHigh);
@@ -153,16 +153,16 @@ int CmlCreateGroupedUnit(const CmlAddressList128 *drives, uint32_t type, uint32_
                                     uint32_t osAware, CmlAddress *unit, uint32_t groupSize, const uint64_t *volumes,
                                     uint32_t volumeCount);
 [[nodiscard]] int CmlImportUnit(const CmlAddressList128 *drives, uint32_t osAware, CmlAddressList128 *units);
-int CmlDeleteUnit(CmlAddress unit, uint32_t osAware);
+[[nodiscard]] int CmlDeleteUnit(CmlAddress unit, uint32_t osAware);
 [[nodiscard]] int CmlExportUnit(CmlAddress unit, uint32_t osAware);
-int CmlRemoveUnit(CmlAddress unit, uint32_t osAware);
+[[nodiscard]] int CmlRemoveUnit(CmlAddress unit, uint32_t osAware);
 
 // ---- maintenance tasks ----
 
 // One drive at a time; when a later drive fails, the drives already
 // accepted are removed and added again.
 [[nodiscard]] int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress unit, const CmlAddressList128 *drives, uint8_t ignoreEcc);
-int CmlCoreVerifyUnit(CmlApiContext *api, CmlAddress unit, uint8_t stop);
+[[nodiscard]] int CmlCoreVerifyUnit(CmlApiContext *api, CmlAddress unit, uint8_t stop);
 [[nodiscard]] int CmlCoreMigrateUnit(CmlApiContext *api, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, uint32_t osAware, uint32_t groupSize);
 // `out` receives the units the split made and `unread` those of them that
@@ -171,41 +171,41 @@ int CmlCoreVerifyUnit(CmlApiContext *api, CmlAddress unit, uint8_t stop);
                                      CmlAddressList128 *unread);
 [[nodiscard]] int CmlCorePauseRebuild(CmlApiContext *api, CmlAddress unit);
 [[nodiscard]] int CmlCoreResumeRebuild(CmlApiContext *api, CmlAddress unit);
-int CmlCoreStartMediaScan(CmlApiContext *api, CmlAddress controller);
+[[nodiscard]] int CmlCoreStartMediaScan(CmlApiContext *api, CmlAddress controller);
 [[nodiscard]] int CmlCoreStopMediaScan(CmlApiContext *api, CmlAddress controller);
 
 [[nodiscard]] int CmlRebuildUnit(CmlAddress unit, const CmlAddressList128 *drives, uint32_t ignoreEcc);
-int CmlStartVerify(CmlAddress unit);
+[[nodiscard]] int CmlStartVerify(CmlAddress unit);
 [[nodiscard]] int CmlStopVerify(CmlAddress unit);
-int CmlMigrateUnit(CmlAddress unit, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
+[[nodiscard]] int CmlMigrateUnit(CmlAddress unit, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                    uint32_t osAware, uint32_t groupSize);
 [[nodiscard]] int CmlSplitMirror(CmlAddress unit, uint32_t osAware, CmlAddressList128 *out,
                                  CmlAddressList128 *unread);
 [[nodiscard]] int CmlPauseRebuild(CmlAddress unit);
 [[nodiscard]] int CmlResumeRebuild(CmlAddress unit);
-int CmlStartMediaScan(CmlAddress controller);
+[[nodiscard]] int CmlStartMediaScan(CmlAddress controller);
 [[nodiscard]] int CmlStopMediaScan(CmlAddress controller);
 
 // ---- cache and queuing ----
 
 [[nodiscard]] int CmlCoreDisableWriteCache(CmlApiContext *api, CmlAddress unit);
-int CmlCoreEnableWriteCache(CmlApiContext *api, CmlAddress unit);
+[[nodiscard]] int CmlCoreEnableWriteCache(CmlApiContext *api, CmlAddress unit);
 [[nodiscard]] int CmlCoreGetWriteCacheState(CmlApiContext *api, CmlAddress unit, uint8_t *out);
-int CmlCoreFlushWriteCache(CmlApiContext *api, CmlAddress unit);
+[[nodiscard]] int CmlCoreFlushWriteCache(CmlApiContext *api, CmlAddress unit);
 [[nodiscard]] int CmlCoreDisableReadCache(CmlApiContext *api, CmlAddress unit);
-int CmlCoreEnableBasicReadCache(CmlApiContext *api, CmlAddress unit);
+[[nodiscard]] int CmlCoreEnableBasicReadCache(CmlApiContext *api, CmlAddress unit);
 [[nodiscard]] int CmlCoreEnableIntelligentReadCache(CmlApiContext *api, CmlAddress unit);
-int CmlCoreGetReadCacheMode(CmlApiContext *api, CmlAddress unit, uint8_t *mode);
+[[nodiscard]] int CmlCoreGetReadCacheMode(CmlApiContext *api, CmlAddress unit, uint8_t *mode);
 [[nodiscard]] int CmlCoreSetUnitQueuing(CmlApiContext *api, CmlAddress unit, uint8_t v);
-int CmlCoreGetUnitQueuing(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+[[nodiscard]] int CmlCoreGetUnitQueuing(CmlApiContext *api, CmlAddress unit, uint8_t *out);
 
 [[nodiscard]] int CmlDisableWriteCache(CmlAddress unit);
-int CmlEnableWriteCache(CmlAddress unit);
+[[nodiscard]] int CmlEnableWriteCache(CmlAddress unit);
 [[nodiscard]] int CmlGetWriteCacheState(CmlAddress unit, uint8_t *out);
-int CmlFlushWriteCache(CmlAddress unit);
+[[nodiscard]] int CmlFlushWriteCache(CmlAddress unit);
 // Modes 0 off, 1 basic, 2 intelligent; any other value (the whole word is
 // checked): API error 122 with nothing sent.
 [[nodiscard]] int CmlSetReadCacheMode(CmlAddress unit, uint32_t mode);
-int CmlGetReadCacheMode(CmlAddress unit, uint8_t *mode);
+[[nodiscard]] int CmlGetReadCacheMode(CmlAddress unit, uint8_t *mode);
 
 #endif

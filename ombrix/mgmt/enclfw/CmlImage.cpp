@@ -19,7 +19,7 @@ const char *const kBoards[] = {"Pirrow", "Quandel", "Rostane", "Sulvarin", "Tovi
 
 enum class Sep { kBoard, kExpander, kOther };
 
-[[nodiscard]] int refuse(uint32_t api) {
+int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
 }

@@ -39,13 +39,13 @@ struct CmlImageVersionReport {
 bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker);
 
 [[nodiscard]] int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out);
-int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out);
+[[nodiscard]] int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 [[nodiscard]] int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out);
-int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification);
+[[nodiscard]] int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification);
 
 // Public entry points: the SEP index goes into byte 5 of the address.
 [[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag);
-int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out);
+[[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out);
 [[nodiscard]] int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 
 #endif

@@ -31,9 +31,9 @@ void CmlOsContextInit(CmlOsContext *ctx);
 // ---- discovery and device nodes ----
 
 [[nodiscard]] int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address);
-int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out);
+[[nodiscard]] int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out);
 [[nodiscard]] int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd);
-int CmlOsCloseDevice(CmlOsContext *ctx, int fd);
+[[nodiscard]] int CmlOsCloseDevice(CmlOsContext *ctx, int fd);
 
 // One driver of the probe table: node base name, /proc/scsi directory.
 void CmlLinuxProbeDriver(CmlOsContext *ctx, const char *baseName, const char *driverName);
@@ -53,7 +53,7 @@ void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *c
 [[nodiscard]] int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller);
 // Tells the host's SCSI layer that a unit was removed (0) or added (1).
 [[nodiscard]] int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation);
-int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present);
+[[nodiscard]] int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present);
 
 // ---- time ----
 
@@ -62,6 +62,6 @@ uint32_t CmlOsLocalWeekMinutesToUtc(CmlOsContext *ctx, uint32_t minutes);
 uint32_t CmlOsUtcWeekMinutesToLocal(CmlOsContext *ctx, uint32_t minutes);
 
 [[nodiscard]] int CmlOsGetDeviceUnit(CmlOsContext *ctx, const char *device, uint32_t *controller, uint32_t *unit);
-int CmlTrimWhitespace(char *text);
+[[nodiscard]] int CmlTrimWhitespace(char *text);
 
 #endif

@@ -165,15 +165,17 @@ void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *c
   if (letter != kCmlBeskDriver.letter && letter != kCmlSasDriver.letter && letter != 'n') return;
   CmlBeskContext scratch;
   CmlBeskInitContext(&scratch);
+  // A reading that fails leaves the code -1 with the reading's error
+  // recorded: the controller is not taken for another generation.
   uint32_t arch = 0;
-  CmlBeskGetParam(&scratch, controller, &arch, sizeof arch, 0x402, 14, 4);
+  if (CmlBeskGetParam(&scratch, controller, &arch, sizeof arch, 0x402, 14, 4) != 0) return;
   switch (arch) {
     case 4:
     case 5: *code = kCmlGen4; break;
     case 6:
     case 7: {
       uint32_t word = 0;
-      CmlBeskGetParam(&scratch, controller, &word, sizeof word, 0x403, 26, 4);
+      if (CmlBeskGetParam(&scratch, controller, &word, sizeof word, 0x403, 26, 4) != 0) break;
       *code = (word & 0x300) ? kCmlGen7 : kCmlGen6;
       break;
     }
@@ -211,7 +213,8 @@ void CmlOsContextInit(CmlOsContext *ctx) {
     CmlSetLastError(kCmlErrApi, kCmlApiNoController, 0, 0, 0, nullptr, nullptr);
     return;
   }
-  CmlLinuxLoadGenerations(ctx);
+  // It fails only without nodes, which was handled above.
+  (void)CmlLinuxLoadGenerations(ctx);
 }
 
 CmlOsContext::CmlOsContext() { CmlOsContextInit(this); }

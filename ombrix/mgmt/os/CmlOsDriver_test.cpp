@@ -135,7 +135,7 @@ TEST_F(CmlDriverChannel, EventRequestsPastEitherEndOrOverwritten) {
     std::memset(&event, 0xAA, sizeof event);
     event.sequence = c.sequence;
     EXPECT_EQ(CmlOsDriverCommand(&gCmlOs, &fd, &header, &packet, &event, sizeof event), 0);
-    CmlOsCloseDevice(&gCmlOs, fd);
+    EXPECT_EQ(CmlOsCloseDevice(&gCmlOs, fd), 0);
     EXPECT_EQ(header.driverStatus, c.status) << std::hex << c.control << " " << c.sequence;
     if (c.status) {
       // Neither the packet nor the data came back.
@@ -195,7 +195,7 @@ TEST_F(CmlDriverChannel, OlderFamilyCommand) {
     EXPECT_EQ(CmlOsLegacyDriverCommand(&gCmlOs, &fd, &ev, &value, 2, 0x1C), 0);
     EXPECT_EQ(value, want);
   }
-  CmlOsCloseDevice(&gCmlOs, fd);
+  EXPECT_EQ(CmlOsCloseDevice(&gCmlOs, fd), 0);
   EXPECT_EQ(controller(1)["events"]["log"].size(), 0u);
 }
 

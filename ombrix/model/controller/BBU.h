@@ -20,7 +20,7 @@ class BBU : public Object {
   explicit BBU(Controller* owner);
 
   // enable, disable [quiet], show [attributes], test [q|quiet], help.
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
 
   // The battery table of the controller's "show"; nothing unless the
   // module is on and fitted.

@@ -38,7 +38,10 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
       loadEnclosures();
     } else if (code == 7) {
       uint32_t supported = 0;
-      if (CmlCompatLevelAbove35(address, &supported) == 0 && supported == 1) loadPhys();
+      if (CmlCompatLevelAbove35(address, &supported) != 0)
+        phyFailure = lastApiError();
+      else if (supported == 1)
+        loadPhys();
     }
   } catch (...) {
     // The object never comes into being: give back what was built.
@@ -198,7 +201,10 @@ int Controller::processCommand(std::stringstream& words) {
 
 LogicalDisk* Controller::getUnit(const std::string& key) const { return findInTable(units, key, 6); }
 Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }
-Phy* Controller::getPhy(const std::string& key) const { return findInTable(phys, key, 136); }
+Phy* Controller::getPhy(const std::string& key) const {
+  if (phyFailure) throw *phyFailure;
+  return findInTable(phys, key, 136);
+}
 Enclosure* Controller::getEnclosure(const std::string& key) const {
   return findInTable(enclosures, key, 112);
 }

@@ -30,7 +30,7 @@ class Controller : public Object {
 
   // Reads the command word and runs its handler with the same stream:
   // CLI error 32 when there is no word, 31 for a word it does not know.
-  [[nodiscard]] int processCommand(std::stringstream& words) override;
+  int processCommand(std::stringstream& words) override;
 
   // ---- identity and children ----
   BBU* getBbu() const { return bbu; }
@@ -81,45 +81,45 @@ class Controller : public Object {
                             const char** unit);
 
   // ---- command handlers (each reads its own words from the stream) ----
-  [[nodiscard]] int showCommand(std::stringstream& words);
+  int showCommand(std::stringstream& words);
   int setCommand(std::stringstream& words);
-  [[nodiscard]] int startCommand(std::stringstream& words);
+  int startCommand(std::stringstream& words);
   int stopCommand(std::stringstream& words);
-  [[nodiscard]] int rescanCommand(std::stringstream& words);
+  int rescanCommand(std::stringstream& words);
   int addCommand(std::stringstream& words);
-  [[nodiscard]] int delCommand(std::stringstream& words);
+  int delCommand(std::stringstream& words);
   // The handlers below are also reached straight from the shell's older
   // syntax; they are virtual so that the shell's tests can watch them.
-  [[nodiscard]] virtual int removeCommand(std::stringstream& words);
+  virtual int removeCommand(std::stringstream& words);
   virtual int deleteUnitCommand(std::stringstream& words);
   // What a unit's "del", "remove" (or "export") and "migrate" commands hand
   // to the controller: the unit's key ("u1") and the flags or words they
   // read. Virtual so that the units' tests can watch them.
-  [[nodiscard]] virtual int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
+  virtual int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
   virtual int removeUnit(const std::string& unitName, int makeOsAware, int unitOnly,
                          int skipConfirmation);
-  [[nodiscard]] virtual int migrateUnit(const std::string& unitName, const std::string& type,
+  virtual int migrateUnit(const std::string& unitName, const std::string& type,
                           std::stringstream& words);
-  [[nodiscard]] virtual int flushCommand(std::stringstream& words);
+  virtual int flushCommand(std::stringstream& words);
   virtual int commitCommand();
   // warning: 1 to print the update warning (the first controller of a run).
-  [[nodiscard]] virtual int updateCommand(std::stringstream& words, int warning);
+  virtual int updateCommand(std::stringstream& words, int warning);
   virtual int mediaScanCommand(std::stringstream& words);
   // The task rates 1..5, the rate read from the stream.
-  [[nodiscard]] virtual int setRebuildRate(std::stringstream& words);
+  virtual int setRebuildRate(std::stringstream& words);
   virtual int setVerifyRate(std::stringstream& words);
-  [[nodiscard]] int mediaScan(const std::string& action);
+  int mediaScan(const std::string& action);
 
   // ---- setters of the set command common to the generations ----
   // The auto-carving (multi-LUN) policy from "autocarve=on|off".
-  [[nodiscard]] int setAutoCarve(const std::string& attribute);
+  int setAutoCarve(const std::string& attribute);
   // Drive policies: "exportjbod=", "spinup=", "stagger=", "autodetect=",
   // "drvcoercionfactor=" / "dcf=".
-  [[nodiscard]] int setExportJbod(const std::string& word);
+  int setExportJbod(const std::string& word);
   int setSpinupsAllowed(const std::string& word);
-  [[nodiscard]] int setStaggerTime(const std::string& word);
+  int setStaggerTime(const std::string& word);
   int setAutoDetect(std::stringstream& words, const std::string& word);
-  [[nodiscard]] int setDriveCoercionFactor(std::stringstream& words, const std::string& word);
+  int setDriveCoercionFactor(std::stringstream& words, const std::string& word);
 
   // ---- readings ----
   // "on", "off" (kept in autoCarveText) or, below generation 4, "Not
@@ -127,7 +127,7 @@ class Controller : public Object {
   // error with the mode "showmessage".
   std::string getAutoCarveText(const std::string& mode);
   // The generation-independent part of "show diag".
-  [[nodiscard]] int showDiagInfo();
+  int showDiagInfo();
 
   // ---- summary reports ----
   // "/cN Total Optimal Units = n" and "/cN Not Optimal Units = n ".
@@ -141,7 +141,7 @@ class Controller : public Object {
   // The attribute words of "show all", each followed by a blank.
   void allAttributeNames(std::ostream& out);
   // "show alarms" with an optional "reverse".
-  [[nodiscard]] int showAlarmsCommand(std::stringstream& words);
+  int showAlarmsCommand(std::stringstream& words);
 
   // ---- readings of the reports ----
   // The memory size in KB, read once; a failed read is thrown.
@@ -150,7 +150,7 @@ class Controller : public Object {
   // an empty text.
   std::string getAvailableMemoryText();
   // The auto-carving policy byte; CLI error 24 on the older family.
-  [[nodiscard]] int getAutoCarvePolicy(uint8_t* policy);
+  int getAutoCarvePolicy(uint8_t* policy);
   // The "###" lines that open the diagnostic report.
   void printDiagHeader();
 
@@ -165,17 +165,17 @@ class Controller : public Object {
   // A unit of the type code given, made for this one creation with the
   // attributes and released when it ends; CLI error 26 for a type no kind
   // serves. Standard-library exceptions become the tool's.
-  [[nodiscard]] int createUnitObject(int type, std::stringstream& words, const std::string& syntax);
+  int createUnitObject(int type, std::stringstream& words, const std::string& syntax);
   // Adds the unit names of a word such as "u0:3" to unitNames; CLI error
   // 16 for other characters or more than 128 names.
   bool parseUnitList(const std::string& word);
 
   // ---- rescan and the older syntax's info ----
-  [[nodiscard]] int portInfoCommand(const std::string& portWord, std::stringstream& words);
+  int portInfoCommand(const std::string& portWord, std::stringstream& words);
   int printPortInfo(const std::string& portWord);
 
   // ---- drive policies ----
-  [[nodiscard]] int showDriveCoercionFactor(std::stringstream& words);
+  int showDriveCoercionFactor(std::stringstream& words);
   std::string getSpinupPolicyText();
   std::string getStaggerTimeText();
   std::string getExportJbodText();
@@ -199,12 +199,12 @@ class Controller : public Object {
   // on generations without diagnostic triggers.
   bool printEventTriggerSection();
   // "clear diagevtcnt=...".
-  [[nodiscard]] int clearCommand(std::stringstream& words);
+  int clearCommand(std::stringstream& words);
   // "set pmstat=on|off" / "set dpmstat=on|off"; a failed switch prints
   // " ... Failed." and is thrown after it.
-  [[nodiscard]] int setPerformanceMonitoring(std::stringstream& words, const std::string& attribute);
+  int setPerformanceMonitoring(std::stringstream& words, const std::string& attribute);
   // "show pmstat [type=...]" / "show dpmstat [type=...]".
-  [[nodiscard]] int showPerformanceStats(std::stringstream& words);
+  int showPerformanceStats(std::stringstream& words);
   // The 28-byte monitor configuration record: -1 on the older family
   // without asking, 0 when read; a failed read is thrown.
   [[nodiscard]] int getPerformanceMonitorConfig(uint8_t* record28);
@@ -214,23 +214,23 @@ class Controller : public Object {
   void printRunningAverageStats();
   void printInstantaneousStats();
   // "show iostat": the controller's total and each port's I/O count.
-  [[nodiscard]] int showIoStat();
+  int showIoStat();
   static void printExtendedTableHead();
   static void printStatisticsTableHead();
   static void printIoTableHead();
 
   // ---- advanced event capture ----
-  [[nodiscard]] int setCapture(std::stringstream& words, const std::string& attribute);
+  int setCapture(std::stringstream& words, const std::string& attribute);
   int enableCapture(std::stringstream& words);
-  [[nodiscard]] int disableCapture();
+  int disableCapture();
   int startCapture();
-  [[nodiscard]] int stopCapture();
+  int stopCapture();
   int setCaptureMask(std::stringstream& words);
-  [[nodiscard]] int setCaptureMode(std::stringstream& words, const std::string& attribute);
+  int setCaptureMode(std::stringstream& words, const std::string& attribute);
   int showCaptureSettings();
-  [[nodiscard]] int showCaptureMask(std::stringstream& words);
+  int showCaptureMask(std::stringstream& words);
   // "get capture ...": each word names one save of the capture file.
-  [[nodiscard]] int getCommand(std::stringstream& words);
+  int getCommand(std::stringstream& words);
   int saveCapture();
   // The 32-bit value of the hex text after the first "=" of the word: an
   // optional leading "0x" or "x", then one to eight hexadecimal digits.
@@ -242,35 +242,35 @@ class Controller : public Object {
   // them.
   virtual void showAlarms() = 0;
   virtual void showAlarmsReverse() = 0;
-  [[nodiscard]] virtual int rebuildScheduleCommand(std::stringstream& words) = 0;
+  virtual int rebuildScheduleCommand(std::stringstream& words) = 0;
   virtual int verifyScheduleCommand(std::stringstream& words) = 0;
-  [[nodiscard]] virtual int selftestScheduleCommand(std::stringstream& words) = 0;
+  virtual int selftestScheduleCommand(std::stringstream& words) = 0;
   virtual void showRebuildSchedule() = 0;
   virtual void showVerifySchedule() = 0;
   virtual void showSelftestSchedule() = 0;
   // schedule: the text after "rebuild=", "verify=" or "selftest="; task:
   // "rebuild", "verify" or "selftest"; fromAdd: 1 from "add".
-  [[nodiscard]] virtual int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) = 0;
+  virtual int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) = 0;
   virtual int removeTaskSchedule(int slot, const std::string& task) = 0;
   // attribute: the word that selected the setter, as "rebuild=enable".
-  [[nodiscard]] virtual int setRebuildTask(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setRebuildTask(std::stringstream& words, const std::string& attribute) = 0;
   virtual int setVerifyTask(std::stringstream& words, const std::string& attribute) = 0;
-  [[nodiscard]] virtual int setSelftestTask(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setSelftestTask(std::stringstream& words, const std::string& attribute) = 0;
   virtual int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) = 0;
   virtual std::string getIgnoreFuaWriteText() = 0;
-  [[nodiscard]] virtual int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) = 0;
   virtual std::string getForceDriveCacheOnText() = 0;
-  [[nodiscard]] virtual int setCacheOnDegrade(const std::string& attribute) = 0;
+  virtual int setCacheOnDegrade(const std::string& attribute) = 0;
   virtual std::string getCacheOnDegradeText() = 0;
   virtual std::string getAvModeText() = 0;
-  [[nodiscard]] virtual int setAvMode(const std::string& attribute) = 0;
+  virtual int setAvMode(const std::string& attribute) = 0;
   // Lower-cases the text in place.
   virtual void toLowerCase(std::string& text);
   // makeOsAware: 1 to tell the operating system what the rescan finds.
-  [[nodiscard]] virtual int rescan(int makeOsAware);
+  virtual int rescan(int makeOsAware);
   virtual void showSummaryRow();
   virtual void showOverview();
-  [[nodiscard]] virtual int infoCommand(std::stringstream& words);
+  virtual int infoCommand(std::stringstream& words);
   virtual void showUnitTable();
   [[nodiscard]] virtual int getPortCount();
   virtual std::string getModel();
@@ -283,65 +283,65 @@ class Controller : public Object {
   virtual std::string getPchipVersion();
   virtual std::string getAchipVersion();
   [[nodiscard]] virtual int getDriveCount();
-  virtual int getUnitCount();
+  [[nodiscard]] virtual int getUnitCount();
   [[nodiscard]] virtual int getNotOptimalUnitCount();
-  virtual int getRebuildRate();
+  [[nodiscard]] virtual int getRebuildRate();
   virtual std::string getVerifyRateText() = 0;
   // The older syntax's "createunit": r<kind>, then the attributes; the
   // same on every family.
-  [[nodiscard]] virtual int createUnitCommand(std::stringstream& words);
+  virtual int createUnitCommand(std::stringstream& words);
   // kind: the unit kind word; syntax: "new" for "add", "old" for
   // "createunit".
-  [[nodiscard]] virtual int createUnit(std::stringstream& words, const std::string& kind,
+  virtual int createUnit(std::stringstream& words, const std::string& kind,
                          const std::string& syntax) = 0;
-  [[nodiscard]] virtual int showDiag() = 0;
+  virtual int showDiag() = 0;
   virtual int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) = 0;
-  [[nodiscard]] virtual int setDiagSaveMode(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setDiagSaveMode(std::stringstream& words, const std::string& attribute) = 0;
   virtual int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) = 0;
-  [[nodiscard]] virtual int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) = 0;
   virtual int showDiagEventTrigger(std::stringstream& words) = 0;
-  [[nodiscard]] virtual int showDiagSaveMode(std::stringstream& words, int flag) = 0;
+  virtual int showDiagSaveMode(std::stringstream& words, int flag) = 0;
   virtual int showDiagTriggerCount(std::stringstream& words, int flag) = 0;
-  [[nodiscard]] virtual int showDiagEventCounter(std::stringstream& words, int flag) = 0;
+  virtual int showDiagEventCounter(std::stringstream& words, int flag) = 0;
   virtual int updateFirmware(const std::string& imageFile, int force, int prompt) = 0;
   virtual void showOverviewPaged(int rowsPerPage);
   virtual std::string getLbaReorderText() = 0;
-  [[nodiscard]] virtual int setLbaReorder(const std::string& attribute) = 0;
+  virtual int setLbaReorder(const std::string& attribute) = 0;
   virtual int setAutoRebuild(const std::string& attribute);
   // mode: "showmessage" prints a failure and gives an empty text,
   // "nomessage" only gives the empty text.
   virtual std::string getAutoRebuildText(const std::string& mode);
   virtual void showControllerBus();
   virtual std::string getCarveSizeText(const std::string& mode);
-  [[nodiscard]] virtual int setCarveSize(const std::string& attribute);
-  virtual int getMaxConnections();
+  virtual int setCarveSize(const std::string& attribute);
+  [[nodiscard]] virtual int getMaxConnections();
   [[nodiscard]] virtual int getUnitLimit();
-  virtual int getMaxUnits();
+  [[nodiscard]] virtual int getMaxUnits();
   [[nodiscard]] virtual int getMaxDrives();
-  virtual int getMaxActiveUnits();
+  [[nodiscard]] virtual int getMaxActiveUnits();
   [[nodiscard]] virtual int getMaxDrivesPerUnit();
-  virtual int getControllerPhyCount();
+  [[nodiscard]] virtual int getControllerPhyCount();
   [[nodiscard]] virtual int getActiveDriveCount();
   virtual std::string getSasEnclosureLinkLimitText();
   virtual std::string getSataEnclosureLinkLimitText();
   [[nodiscard]] virtual int getActiveUnitCount();
   virtual int showModePageControl(std::stringstream& words);
-  [[nodiscard]] virtual int setModePageControl(std::stringstream& words, const std::string& attribute);
+  virtual int setModePageControl(std::stringstream& words, const std::string& attribute);
   virtual int showAutoExport(std::stringstream& words);
-  [[nodiscard]] virtual int setAutoExport(std::stringstream& words, const std::string& attribute);
+  virtual int setAutoExport(std::stringstream& words, const std::string& attribute);
   virtual int showForceHaltTimer(std::stringstream& words);
-  [[nodiscard]] virtual int setForceHaltTimer(std::stringstream& words, const std::string& attribute);
+  virtual int setForceHaltTimer(std::stringstream& words, const std::string& attribute);
   virtual int showForcePeerRead(std::stringstream& words);
-  [[nodiscard]] virtual int setForcePeerRead(std::stringstream& words, const std::string& attribute);
+  virtual int setForcePeerRead(std::stringstream& words, const std::string& attribute);
   virtual int showPciReset(std::stringstream& words);
-  [[nodiscard]] virtual int setPciReset(std::stringstream& words, const std::string& attribute);
+  virtual int setPciReset(std::stringstream& words, const std::string& attribute);
   // rateFlag: 0 for the mode, 1 for the rate.
-  [[nodiscard]] virtual int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
+  virtual int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
                                  int rateFlag);
-  [[nodiscard]] virtual int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
+  virtual int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
                                 int rateFlag);
   // task: 0 rebuild, 1 verify; showAll: the "show all" walk asks.
-  [[nodiscard]] virtual int showTaskMode(int task, int rateFlag, int showAll);
+  virtual int showTaskMode(int task, int rateFlag, int showAll);
 
  protected:
   // Builds the controller's units, ports and, by generation, PHYs and
@@ -356,7 +356,7 @@ class Controller : public Object {
 
   // The constructor's walks over the library's lists.
   void loadUnits();
-  [[nodiscard]] int loadPorts();
+  int loadPorts();
   int loadPhys();
   void loadEnclosures();
 
@@ -367,6 +367,9 @@ class Controller : public Object {
   int basicVerifySupported = 0;
   // The basic-verify inquiry's failure, when it failed.
   std::optional<QZ_Exception> basicVerifyFailure;
+  // A generation 7 controller that could not be asked whether it has PHY
+  // commands: the failure, raised when a PHY is named.
+  std::optional<QZ_Exception> phyFailure;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

@@ -24,44 +24,44 @@ class ControllerArvo : public Controller {
   // as soon as it is read.
   void showAlarmsReverse() override;
 
-  [[nodiscard]] int rebuildScheduleCommand(std::stringstream& words) override;
+  int rebuildScheduleCommand(std::stringstream& words) override;
   int verifyScheduleCommand(std::stringstream& words) override;
-  [[nodiscard]] int selftestScheduleCommand(std::stringstream& words) override;
+  int selftestScheduleCommand(std::stringstream& words) override;
   void showRebuildSchedule() override;
   void showVerifySchedule() override;
   void showSelftestSchedule() override;
-  [[nodiscard]] int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
+  int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
   int removeTaskSchedule(int slot, const std::string& task) override;
-  [[nodiscard]] int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
+  int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
   int setVerifyTask(std::stringstream& words, const std::string& attribute) override;
-  [[nodiscard]] int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
+  int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
   int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
   std::string getIgnoreFuaWriteText() override;
-  [[nodiscard]] int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
+  int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
   std::string getForceDriveCacheOnText() override;
-  [[nodiscard]] int setCacheOnDegrade(const std::string& attribute) override;
+  int setCacheOnDegrade(const std::string& attribute) override;
   std::string getCacheOnDegradeText() override;
   std::string getAvModeText() override;
-  [[nodiscard]] int setAvMode(const std::string& attribute) override;
+  int setAvMode(const std::string& attribute) override;
   std::string getVerifyRateText() override;
   // The older "createunit": the last word beginning with 'r' names the
   // kind, "help" or "?" prints the usage, the other words are the unit's.
   // Kinds "raid0", "raid1", "raid10", "raid5", "jbod" and "spare"; any
   // other is CLI error 26.
-  [[nodiscard]] int createUnit(std::stringstream& words, const std::string& kind,
+  int createUnit(std::stringstream& words, const std::string& kind,
                  const std::string& syntax) override;
-  [[nodiscard]] int showDiag() override;
+  int showDiag() override;
   int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
-  [[nodiscard]] int setDiagSaveMode(std::stringstream& words, const std::string& attribute) override;
+  int setDiagSaveMode(std::stringstream& words, const std::string& attribute) override;
   int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
-  [[nodiscard]] int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) override;
+  int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) override;
   int showDiagEventTrigger(std::stringstream& words) override;
-  [[nodiscard]] int showDiagSaveMode(std::stringstream& words, int flag) override;
+  int showDiagSaveMode(std::stringstream& words, int flag) override;
   int showDiagTriggerCount(std::stringstream& words, int flag) override;
-  [[nodiscard]] int showDiagEventCounter(std::stringstream& words, int flag) override;
+  int showDiagEventCounter(std::stringstream& words, int flag) override;
   int updateFirmware(const std::string& imageFile, int force, int prompt) override;
   std::string getLbaReorderText() override;
-  [[nodiscard]] int setLbaReorder(const std::string& attribute) override;
+  int setLbaReorder(const std::string& attribute) override;
 
  protected:
   // A controller whose children are placed by hand, without battery; the

@@ -13,9 +13,9 @@ class ControllerBesk : public ControllerGastel {
   ControllerBesk(const std::string& name, int number, CmlAddress address);
   ~ControllerBesk() override = default;
 
-  [[nodiscard]] int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
+  int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
   std::string getIgnoreFuaWriteText() override;
-  [[nodiscard]] int setCacheOnDegrade(const std::string& attribute) override;
+  int setCacheOnDegrade(const std::string& attribute) override;
   std::string getCacheOnDegradeText() override;
 
   // The two halves of the ignore-FUA setting.

@@ -88,16 +88,16 @@ class TestUnit : public modeltest::BareUnit {
  public:
   TestUnit(Controller* owner, const std::string& key, int number, CmlAddress address, int type)
       : BareUnit(owner, key, number, address, type) {}
-  [[nodiscard]] int flushCache() override {
+  int flushCache() override {
     calls().push_back(getName() + ".flush");
     if (failFlush) throw QZ_Exception(25u);
     return 0;
   }
-  [[nodiscard]] int printTableRow() override {
+  int printTableRow() override {
     std::cout << getName() << " row\n";
     return 0;
   }
-  [[nodiscard]] int show(std::stringstream& words) override {
+  int show(std::stringstream& words) override {
     std::string rest;
     std::getline(words, rest);
     calls().push_back(getName() + ".show" + rest);
@@ -114,20 +114,20 @@ class TestController : public modeltest::BareController {
       : BareController('c' + std::to_string(id), id, controllerAddress(id),
                        generationCode) {}
 
-  [[nodiscard]] int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override {
+  int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override {
     calls().push_back("add " + task + " " + schedule + " " + std::to_string(fromAdd));
     return 0;
   }
-  [[nodiscard]] int removeTaskSchedule(int slot, const std::string& task) override {
+  int removeTaskSchedule(int slot, const std::string& task) override {
     calls().push_back("remove " + task + " " + std::to_string(slot));
     return 0;
   }
-  [[nodiscard]] int createUnit(std::stringstream& words, const std::string& kind,
+  int createUnit(std::stringstream& words, const std::string& kind,
                  const std::string& syntax) override {
     calls().push_back("create " + kind + " " + syntax + " [" + words.str() + "]");
     return 0;
   }
-  [[nodiscard]] int rescan(int makeOsAware) override {
+  int rescan(int makeOsAware) override {
     if (recordRescan) {
       calls().push_back("rescan " + std::to_string(makeOsAware));
       return 0;
@@ -136,19 +136,19 @@ class TestController : public modeltest::BareController {
   }
   std::string getVerifyRateText() override { return "3"; }
   // The trigger reports of the diagnostic report, as markers.
-  [[nodiscard]] int showDiagSaveMode(std::stringstream&, int flag) override {
+  int showDiagSaveMode(std::stringstream&, int flag) override {
     std::cout << "[save mode " << flag << "]\n";
     return 0;
   }
-  [[nodiscard]] int showDiagTriggerCount(std::stringstream&, int flag) override {
+  int showDiagTriggerCount(std::stringstream&, int flag) override {
     std::cout << "[trigger count " << flag << "]\n";
     return 0;
   }
-  [[nodiscard]] int showDiagEventCounter(std::stringstream&, int flag) override {
+  int showDiagEventCounter(std::stringstream&, int flag) override {
     std::cout << "[event counters " << flag << "]\n";
     return 0;
   }
-  [[nodiscard]] int showTaskMode(int task, int rateFlag, int showAll) override {
+  int showTaskMode(int task, int rateFlag, int showAll) override {
     calls().push_back("taskmode " + std::to_string(task) + " " + std::to_string(rateFlag) + " " +
                       std::to_string(showAll));
     return 0;

@@ -14,9 +14,9 @@ class ControllerCylo : public ControllerGastel {
   ControllerCylo(const std::string& name, int number, CmlAddress address);
   ~ControllerCylo() override = default;
 
-  [[nodiscard]] int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
+  int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
   std::string getIgnoreFuaWriteText() override;
-  [[nodiscard]] int setCacheOnDegrade(const std::string& attribute) override;
+  int setCacheOnDegrade(const std::string& attribute) override;
   std::string getCacheOnDegradeText() override;
 };
 

@@ -12,6 +12,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -149,9 +150,7 @@ int Controller::showPerformanceStats(std::stringstream& words) {
     type = valueOf(word);
   }
   if (type == "ext") {
-    uint32_t above = 0;
-    if (CmlSupportsExtendedDriveStats(address, &above) != 0 || above != 1)
-      throwCliError(kFeatureNotSupported);
+    if (!unitquery::answered(CmlSupportsExtendedDriveStats, address)) throwCliError(kFeatureNotSupported);
     printExtendedDriveStats();
     return 0;
   }

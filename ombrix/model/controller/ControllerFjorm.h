@@ -15,21 +15,21 @@ class ControllerFjorm : public ControllerGastel {
   ControllerFjorm(const std::string& name, int number, CmlAddress address);
   ~ControllerFjorm() override = default;
 
-  [[nodiscard]] int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
+  int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;
   std::string getIgnoreFuaWriteText() override;
-  [[nodiscard]] int setCacheOnDegrade(const std::string& attribute) override;
+  int setCacheOnDegrade(const std::string& attribute) override;
   std::string getCacheOnDegradeText() override;
 
   // Each failed read prints "Failed." and a line end, then throws the
   // library's error.
   [[nodiscard]] int getMaxConnections() override;
-  int getUnitLimit() override;
+  [[nodiscard]] int getUnitLimit() override;
   [[nodiscard]] int getMaxUnits() override;
-  int getMaxDrives() override;
+  [[nodiscard]] int getMaxDrives() override;
   [[nodiscard]] int getMaxActiveUnits() override;
-  int getMaxDrivesPerUnit() override;
+  [[nodiscard]] int getMaxDrivesPerUnit() override;
   [[nodiscard]] int getControllerPhyCount() override;
-  int getActiveDriveCount() override;
+  [[nodiscard]] int getActiveDriveCount() override;
   // 0 "Auto", 1 "1.5 Gbps", 2 "3.0 Gbps", else "N/A".
   std::string getSasEnclosureLinkLimitText() override;
   std::string getSataEnclosureLinkLimitText() override;
@@ -39,7 +39,7 @@ class ControllerFjorm : public ControllerGastel {
  private:
   // One library reading; a failure prints "Failed." and throws.
   [[nodiscard]] int count(int (*read)(CmlAddress, uint32_t*));
-  int countByte(int (*read)(CmlAddress, uint8_t*));
+  [[nodiscard]] int countByte(int (*read)(CmlAddress, uint8_t*));
 };
 
 #endif

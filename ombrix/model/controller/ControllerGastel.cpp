@@ -26,6 +26,7 @@
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ModelFactory.h"
 #include "ombrix/model/unit/QZ_Exception.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -288,9 +289,7 @@ int ControllerGastel::setLbaReorder(const std::string& attribute) {
 
 int ControllerGastel::showModePageControl(std::stringstream& words) {
   if (wordsRemain(words)) throwCliError(kInvalidShowArgument);
-  uint32_t above35 = 0;  // a failed question counts as 0
-  CmlCompatLevelAbove35(address, &above35);
-  if (above35 != 1) throwCliError(kInvalidOperation);
+  if (!unitquery::compatAbove35(address)) throwCliError(kInvalidOperation);
   std::cout << "/" << name << " Mode Page Control setting = ";
   uint8_t value = 0;
   if (CmlGetModePageControl(address, &value) != 0) throwLibraryError();
@@ -300,9 +299,7 @@ int ControllerGastel::showModePageControl(std::stringstream& words) {
 
 int ControllerGastel::setModePageControl(std::stringstream& words, const std::string& attribute) {
   if (wordsRemain(words)) throwCliError(kInvalidCommand);
-  uint32_t above35 = 0;
-  CmlCompatLevelAbove35(address, &above35);
-  if (above35 != 1) throwCliError(kInvalidOperation);
+  if (!unitquery::compatAbove35(address)) throwCliError(kInvalidOperation);
   const std::string value = valueOf(attribute);
   if (value != "ignore" && value != "honor") throwCliError(kInvalidModePageValue);
   std::cout << "Setting Mode Page Control of /" << name << " to [" << value << "]";

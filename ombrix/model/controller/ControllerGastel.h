@@ -24,63 +24,63 @@ class ControllerGastel : public Controller {
   void showAlarmsReverse() override;
 
   // ---- background-task schedules, rates and modes ----
-  [[nodiscard]] int rebuildScheduleCommand(std::stringstream& words) override;
+  int rebuildScheduleCommand(std::stringstream& words) override;
   int verifyScheduleCommand(std::stringstream& words) override;
-  [[nodiscard]] int selftestScheduleCommand(std::stringstream& words) override;
+  int selftestScheduleCommand(std::stringstream& words) override;
   void showRebuildSchedule() override;
   void showVerifySchedule() override;
   void showSelftestSchedule() override;
-  [[nodiscard]] int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
+  int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
   int removeTaskSchedule(int slot, const std::string& task) override;
-  [[nodiscard]] int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
+  int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
   int setVerifyTask(std::stringstream& words, const std::string& attribute) override;
-  [[nodiscard]] int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
+  int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
   int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
                          int rateFlag) override;
-  [[nodiscard]] int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
+  int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
                         int rateFlag) override;
-  [[nodiscard]] int showTaskMode(int task, int rateFlag, int showAll) override;
+  int showTaskMode(int task, int rateFlag, int showAll) override;
 
   // ---- controller policies ----
-  [[nodiscard]] int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
+  int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
   std::string getForceDriveCacheOnText() override;
   std::string getAvModeText() override;
-  [[nodiscard]] int setAvMode(const std::string& attribute) override;
+  int setAvMode(const std::string& attribute) override;
   std::string getVerifyRateText() override;
   std::string getLbaReorderText() override;
-  [[nodiscard]] int setLbaReorder(const std::string& attribute) override;
+  int setLbaReorder(const std::string& attribute) override;
   int setAutoRebuild(const std::string& attribute) override;
   std::string getAutoRebuildText(const std::string& mode) override;
   void showControllerBus() override;
   std::string getCarveSizeText(const std::string& mode) override;
-  [[nodiscard]] int setCarveSize(const std::string& attribute) override;
+  int setCarveSize(const std::string& attribute) override;
   int showModePageControl(std::stringstream& words) override;
-  [[nodiscard]] int setModePageControl(std::stringstream& words, const std::string& attribute) override;
+  int setModePageControl(std::stringstream& words, const std::string& attribute) override;
   int showAutoExport(std::stringstream& words) override;
-  [[nodiscard]] int setAutoExport(std::stringstream& words, const std::string& attribute) override;
+  int setAutoExport(std::stringstream& words, const std::string& attribute) override;
   int showForceHaltTimer(std::stringstream& words) override;
-  [[nodiscard]] int setForceHaltTimer(std::stringstream& words, const std::string& attribute) override;
+  int setForceHaltTimer(std::stringstream& words, const std::string& attribute) override;
   int showForcePeerRead(std::stringstream& words) override;
-  [[nodiscard]] int setForcePeerRead(std::stringstream& words, const std::string& attribute) override;
+  int setForcePeerRead(std::stringstream& words, const std::string& attribute) override;
   int showPciReset(std::stringstream& words) override;
-  [[nodiscard]] int setPciReset(std::stringstream& words, const std::string& attribute) override;
+  int setPciReset(std::stringstream& words, const std::string& attribute) override;
 
   // ---- unit creation and the diagnostic report ----
-  [[nodiscard]] int createUnit(std::stringstream& words, const std::string& kind,
+  int createUnit(std::stringstream& words, const std::string& kind,
                  const std::string& syntax) override;
-  [[nodiscard]] int showDiag() override;
+  int showDiag() override;
 
   // ---- diagnostic event triggers (ControllerGastelDiag.cpp) and the
   // firmware download (ControllerGastelFirmware.cpp) ----
-  [[nodiscard]] int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
+  int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
   int setDiagSaveMode(std::stringstream& words, const std::string& attribute) override;
-  [[nodiscard]] int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
+  int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
   int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) override;
-  [[nodiscard]] int showDiagEventTrigger(std::stringstream& words) override;
+  int showDiagEventTrigger(std::stringstream& words) override;
   int showDiagSaveMode(std::stringstream& words, int flag) override;
-  [[nodiscard]] int showDiagTriggerCount(std::stringstream& words, int flag) override;
+  int showDiagTriggerCount(std::stringstream& words, int flag) override;
   int showDiagEventCounter(std::stringstream& words, int flag) override;
-  [[nodiscard]] int updateFirmware(const std::string& imageFile, int force, int prompt) override;
+  int updateFirmware(const std::string& imageFile, int force, int prompt) override;
 
   // ---- helpers ----
   // The severity of an event in 8 columns: "ERROR   ", "WARNING ", "INFO    ",
@@ -158,13 +158,13 @@ class ControllerGastel : public Controller {
   void readSchedule(CmlSchedule* schedule);
   // A value that starts with a digit is the task's rate: set, and true.
   bool setRateOfValue(std::stringstream& words, const std::string& value, bool verify);
-  [[nodiscard]] int setTaskMode(std::stringstream& words, const std::string& attribute, int rateFlag, bool verify);
+  int setTaskMode(std::stringstream& words, const std::string& attribute, int rateFlag, bool verify);
   void addWindow(bool rebuild, int day, int hour, int hours);
   void switchRebuildSchedule(std::stringstream& words, bool enable);
   void switchVerifySchedule(std::stringstream& words, bool enable);
   void changeSelftestTasks(std::stringstream& words, uint16_t mask, bool enable);
   void olderSelftestSwitch(std::stringstream& words, bool enable);
-  [[nodiscard]] int scheduleCommand(std::stringstream& words, int task);
+  int scheduleCommand(std::stringstream& words, int task);
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ControllerGastel.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -81,13 +82,14 @@ std::string windowRow(int slot, uint16_t start, uint16_t duration, const std::st
 // ---- modes and rates ----
 
 void ControllerGastel::warnLowLatencyRate(int mode, const std::string& task) {
-  uint32_t supported = 0;  // a failed question counts as 0
-  CmlSupportsLowLatencyTaskMode(address, &supported);
-  if (supported != 1) throwCliError(kFeatureNotSupported);
+  // A question or rate that cannot be read fails the change before it is
+  // sent.
+  if (!unitquery::answered(CmlSupportsLowLatencyTaskMode, address)) throwCliError(kFeatureNotSupported);
   if (mode != 1) return;
   uint32_t rate = 0;
-  const int read = task == "verify" ? CmlGetVerifyRate(address, &rate) : CmlGetRebuildRate(address, &rate);
-  if (read == 0 && rate == 1) {
+  if ((task == "verify" ? CmlGetVerifyRate(address, &rate) : CmlGetRebuildRate(address, &rate)) != 0)
+    throwLibraryError();
+  if (rate == 1) {
     std::cout << "\nWARNING: For the background task, setting mode to "
               << "'low latency' and\nrate=1 (fastest I/O; slowest " << task << ")"
               << " may cause the task to never\ncomplete if host"
@@ -142,8 +144,9 @@ int ControllerGastel::showTaskMode(int task, int rateFlag, int showAll) {
   const std::string taskText = task == 0 ? "Rebuild" : "Verify";
   if (rateFlag == 1) {
     uint32_t value = 0;
-    const int read = task == 0 ? CmlGetRebuildRate(address, &value) : CmlGetVerifyRate(address, &value);
-    const int rate = read == 0 ? static_cast<int32_t>(value) : 3;
+    if ((task == 0 ? CmlGetRebuildRate(address, &value) : CmlGetVerifyRate(address, &value)) != 0)
+      throwLibraryError();
+    const int rate = static_cast<int32_t>(value);
     if (showAll == 1) {
       std::cout << prefix << taskText << " Rate = " << rate << "\n";
       return 0;
@@ -176,9 +179,7 @@ int ControllerGastel::showTaskMode(int task, int rateFlag, int showAll) {
     if (showAll == 1) return 0;
     throwCliError(kFeatureNotSupported);
   }
-  uint8_t mode = 0;  // a failed read shows Adaptive
-  if ((task == 0 ? CmlGetRebuildLowLatency(address, &mode) : CmlGetVerifyLowLatency(address, &mode)) != 0)
-    mode = 0;
+  const int mode = unitquery::lowLatencyMode(address, task == 1) ? 1 : 0;
   std::cout << prefix << taskText << (showAll == 1 ? " Mode = " : " background task mode = ")
             << (mode == 1 ? "Low Latency\n" : "Adaptive\n");
   return 0;
@@ -480,9 +481,11 @@ void ControllerGastel::addSelftestSlot(int day, int hour) {
 }
 
 int ControllerGastel::basicVerifyState() {
-  if (basicVerifySupported != 1) return 0;
+  // The warnings it decides come before the change: a question that
+  // cannot be answered fails the command before anything is sent.
+  if (!basicVerifyAnswer()) return 0;
   uint8_t state = 0;
-  if (CmlGetVerifyState(address, &state) != 0) return 0;
+  if (CmlGetVerifyState(address, &state) != 0) throwLibraryError();
   return state;
 }
 

@@ -526,9 +526,22 @@ TEST_F(GastelTasks, TaskModeAndRateReports) {
   EXPECT_EQ(0u, all.code);
   EXPECT_EQ("", all.out);
   EXPECT_EQ(149u, taskMode(0, 0, 0).code);
-  // A rate that cannot be read shows as 3.
-  hook({{"qzParam", "0x840C/5"}, {"fwError", "0x010C"}});
-  EXPECT_EQ("/c1 Rebuild background task rate = 3 (balanced Rebuild and I/O)\n", taskMode(0, 1, 0).out);
+  // A rate or mode that cannot be read is shown as nothing: the reading's
+  // error, in the report and in "show all".
+  struct Failed {
+    const char* param;
+    int task, rateFlag, showAll;
+  } failed[] = {{"0x840C/5", 0, 1, 0}, {"0x840C/5", 0, 1, 1}, {"0x840C/6", 1, 1, 0},
+                {"0x840C/13", 0, 0, 0}, {"0x840C/14", 1, 0, 1}};
+  adopt(0);
+  for (const Failed& f : failed) {
+    SCOPED_TRACE(f.param);
+    hook({{"qzParam", f.param}, {"fwError", "0x010C"}, {"count", 1}});
+    const Outcome o = taskMode(f.task, f.rateFlag, f.showAll);
+    EXPECT_EQ(0u, o.code);
+    EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", o.message);
+    EXPECT_EQ("", o.out);
+  }
 }
 
 }  // namespace

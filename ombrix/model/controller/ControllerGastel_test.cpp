@@ -455,13 +455,13 @@ TEST_F(GastelTest, LimitsOfTheNewestGenerations) {
   // Generations 4 to 7 have none of them.
   adopt(1);
   const std::vector<std::function<void()>> limits = {
-      [&] { current()->getMaxConnections(); },     [&] { current()->getUnitLimit(); },
-      [&] { current()->getMaxUnits(); },           [&] { current()->getMaxDrives(); },
-      [&] { current()->getMaxActiveUnits(); },     [&] { current()->getMaxDrivesPerUnit(); },
-      [&] { current()->getControllerPhyCount(); }, [&] { current()->getActiveDriveCount(); },
+      [&] { (void)current()->getMaxConnections(); },     [&] { (void)current()->getUnitLimit(); },
+      [&] { (void)current()->getMaxUnits(); },           [&] { (void)current()->getMaxDrives(); },
+      [&] { (void)current()->getMaxActiveUnits(); },     [&] { (void)current()->getMaxDrivesPerUnit(); },
+      [&] { (void)current()->getControllerPhyCount(); }, [&] { (void)current()->getActiveDriveCount(); },
       [&] { current()->getSasEnclosureLinkLimitText(); },
       [&] { current()->getSataEnclosureLinkLimitText(); },
-      [&] { current()->getActiveUnitCount(); },
+      [&] { (void)current()->getActiveUnitCount(); },
   };
   for (const auto& limit : limits) EXPECT_EQ(24u, gastel::codeOf(limit));
 }

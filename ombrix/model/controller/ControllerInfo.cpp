@@ -172,7 +172,8 @@ int Controller::printPortInfo(const std::string& portWord) {
     throwLibraryError();
   model[sizeof model - 1] = serial[sizeof serial - 1] = firmware[sizeof firmware - 1] = '\0';
   char capacity[64] = {};
-  theShell->formatCapacity(sectors, capacity);
+  // Fails only for a null buffer.
+  (void)theShell->formatCapacity(sectors, capacity);
 
   std::cout << "Controller " << number << ", Port " << port << '\n';
   std::cout << "----------------------" << '\n';

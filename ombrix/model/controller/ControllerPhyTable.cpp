@@ -6,12 +6,12 @@
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Phy.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 int Controller::showPhyTable() {
-  uint32_t supported = 0;
-  // A controller without PHY commands, or one that cannot tell: CLI error
-  // 149 "Feature not supported.".
-  if (CmlCompatLevelAbove35(address, &supported) != 0 || supported != 1) throwCliError(149);
+  // A controller without PHY commands: CLI error 149 "Feature not
+  // supported."; one that cannot tell fails with the reading's error.
+  if (!unitquery::compatAbove35(address)) throwCliError(149);
   std::cout << "\n"
             << "                             Device              --- Link Speed (Gbps) ---\n"
             << "Phy     SAS Address          Type     Device     Supported  Enabled  Control\n"

@@ -75,17 +75,18 @@ int Controller::getMemorySizeKb() {
 }
 
 std::string Controller::getAvailableMemoryText() {
+  int kb = 0;
   try {
-    if (memorySizeKb == 0) getMemorySizeKb();
+    kb = getMemorySizeKb();
   } catch (const QZ_Exception& e) {
     showFailure(e);
     return "";
   }
-  const int mb = memorySizeKb / 1024;
+  const int mb = kb / 1024;
   const int gb = mb / 1024;
   if (gb > 0) return std::to_string(gb) + "GB";
   if (mb > 0) return std::to_string(mb) + "MB";
-  return std::to_string(memorySizeKb) + "KB";
+  return std::to_string(kb) + "KB";
 }
 
 int Controller::getAutoCarvePolicy(uint8_t* policy) {

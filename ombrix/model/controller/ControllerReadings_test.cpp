@@ -82,7 +82,7 @@ TEST_F(ControllerReadings, DriveCountAndRebuildRateThrowTheLibraryError) {
   build(json::array({besk(0, 8, {{"rebuildRate", 170}})}), 0, 8);
   EXPECT_EQ(2, controller->getRebuildRate());
   addHook({{"qzParam", "0x840C/5"}, {"fwError", "0x010C"}});
-  EXPECT_THROW(controller->getRebuildRate(), QZ_Exception);
+  EXPECT_THROW((void)controller->getRebuildRate(), QZ_Exception);
 }
 
 TEST_F(ControllerReadings, AutoCarvingText) {

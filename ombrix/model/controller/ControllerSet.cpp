@@ -12,6 +12,7 @@
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -99,18 +100,14 @@ namespace {
 
 // The verify or rebuild task rate from the stream, with the warning a
 // rate of 1 gets when the task runs in its low-latency mode.
-[[nodiscard]] int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& words,
+int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& words,
                 bool verify) {
   const int32_t rate = rateOf(words);
   const char* const task = verify ? "verify" : "rebuild";
   if (rate == 1) {
-    uint32_t supported = 0;
-    uint8_t mode = 0;
-    const bool lowLatency =
-        CmlSupportsLowLatencyTaskMode(address, &supported) == 0 && supported == 1 &&
-        (verify ? CmlGetVerifyLowLatency(address, &mode) : CmlGetRebuildLowLatency(address, &mode)) == 0 &&
-        mode == 1;
-    if (lowLatency)
+    // The warning comes before the change: what it asks that cannot be read
+    // fails the change before it is sent.
+    if (unitquery::answered(CmlSupportsLowLatencyTaskMode, address) && unitquery::lowLatencyMode(address, verify))
       std::cout << "\nWARNING: For the background task, settings of mode"
                 << " to 'low latency'\nand rate=1 (fastest IO; slowest " << task
                 << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";

@@ -195,7 +195,8 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
     count(" Controller Phys = ", getControllerPhyCount());
   } else if (word == "phy") {
     if (generation < 7) throwCliError(24);
-    showPhyTable();
+    // The count of rows it printed decides nothing here.
+    (void)showPhyTable();
   } else if (word == "sata_encl_lim") {
     line(" SATA Drive Link Speed Control/Limit in Enclosures = ", getSataEnclosureLinkLimitText());
   } else if (word == "sas_encl_lim") {
@@ -229,7 +230,9 @@ void Controller::showOverviewPaged(int rowsPerPage) {
 }
 
 void Controller::showPortTable() {
-  const bool newer = generation > 7 || (generation == 7 && basicVerifySupported == 1);
+  // On generation 7 the layout follows the compatibility level; one that
+  // could not be read fails the table before it starts.
+  const bool newer = generation > 7 || (generation == 7 && basicVerifyAnswer());
   std::cout << '\n';
   if (newer)
     std::cout << "VPort Status         Unit Size      Type  Phy Encl-Slot    Model\n"

@@ -48,7 +48,8 @@ std::string readText(CmlAddress controller, int (*read)(CmlAddress, char*), size
 
 std::string shellCapacity(uint64_t sectors) {
   char text[32] = {};
-  theShell->formatCapacity(sectors, text);
+  // Fails only for a null buffer.
+  (void)theShell->formatCapacity(sectors, text);
   return text;
 }
 
@@ -112,7 +113,8 @@ void Controller::showUnitStatusOld(CmlAddress controllerAddress) {
     uint32_t type = 0;
     if (CmlGetUnitType(entry, &type) != 0) throwLibraryError();
     char typeName[64] = {};
-    theShell->unitTypeName(type, typeName);
+    // Fails only for a null buffer.
+    (void)theShell->unitTypeName(type, typeName);
     uint64_t sectors = 0;
     if (CmlGetUnitCapacity(entry, &sectors) != 0) throwLibraryError();
     const std::string capacity = shellCapacity(sectors);
@@ -121,7 +123,8 @@ void Controller::showUnitStatusOld(CmlAddress controllerAddress) {
     uint8_t status = 0;
     if (CmlGetUnitStatus(entry, &status) != 0) throwLibraryError();
     char modeName[32] = {};
-    theShell->unitModeName(status, modeName);
+    // Fails only for a null buffer.
+    (void)theShell->unitModeName(status, modeName);
     std::string completion;
     if (status == LogicalDisk::kStatusVerifying || status == LogicalDisk::kStatusInitializing ||
         status == LogicalDisk::kStatusRebuilding || status == LogicalDisk::kStatusMigrating) {

@@ -18,7 +18,7 @@ class Door : public Object {
   Door(Enclosure* enclosure, const std::string& name, int number, CmlAddress address);
   ~Door() override;
 
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
   // The element's row of its enclosure table, the header lines first.
   void printRow(bool withHeader) const;
 

@@ -39,7 +39,7 @@ class Enclosure : public Object {
   ~Enclosure() override;
 
   // "help", "?" and "show"; CLI error 115 without a word, 116 for another.
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
 
   // Element lookups by the name as written in the path ("slot3", for a
   // slot also "slt3"); a name not in the table raises CLI error 113 (slot),
@@ -72,7 +72,7 @@ class Enclosure : public Object {
 
   // "update fw=<file> [sep=<0..9>] [force]": the expander firmware update
   // (EnclosureFirmware.cpp). Each returns 0, also when the user declines.
-  [[nodiscard]] int updateCommand(std::stringstream& words);
+  int updateCommand(std::stringstream& words);
   int updateFirmware(const std::string& file, int sep, int force);
   // The image examined against the SEP and the version table: 0 when the
   // update may go on, -1 when it must not.

@@ -17,7 +17,7 @@ class Phy : public Object {
   Phy(Controller* owner, const std::string& name, int number, CmlAddress address);
 
   // show [all], set link=auto|1.5|3.0|6.0, help.
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
 
   // The PHY's table row, preceded by the table header unless noHeader is 1.
   void printRow(int noHeader);

@@ -233,7 +233,8 @@ void Port::showCapacity() {
   uint64_t sectors = 0;
   if (CmlGetDriveCapacity(address, &sectors) != 0) raiseApiError();
   char text[32] = {};
-  shell().formatCapacity(sectors, text);
+  // Fails only for a null buffer.
+  (void)shell().formatCapacity(sectors, text);
   std::cout << path << " Capacity = " << text << " (" << sectors << " Blocks)\n";
 }
 
@@ -379,7 +380,7 @@ void Port::showLinkSpeed() {
 
 bool Port::newerTableLayout() const {
   const int generation = owner->getGeneration();
-  return generation > 7 || (generation == 7 && owner->isBasicVerifySupported());
+  return generation > 7 || (generation == 7 && owner->basicVerifyAnswer());
 }
 
 void Port::printTableRow(bool withHeader) {
@@ -511,14 +512,22 @@ void Port::removeCommand(std::stringstream& words) {
 void Port::remove(int quiet) {
   if (quiet != 1 && !theShell->confirm("Removing " + path + " will take the disk offline.")) return;
   std::cout << "Removing port " << path << " ... " << std::flush;
+  // A drive of a unit being migrated stays; one whose unit cannot be told
+  // stays too, the removal failing with the reading's error.
+  auto fail = [] {
+    std::cout << "Failed." << std::endl;
+    raiseApiError();
+  };
   CmlAddress unitAddress{};
   uint32_t unit = kNoUnit;
-  if (readUnitNumber(address, &unitAddress, &unit) && unit != kNoUnit) {
+  if (!readUnitNumber(address, &unitAddress, &unit)) fail();
+  if (unit != kNoUnit) {
     CmlAddress checked{};
     uint32_t type = 0;
-    if (CmlMakeUnitAddress(static_cast<uint32_t>(owner->getId()), 255, unit, 255, 255, &checked) ==
-            0 &&
-        CmlGetUnitType(checked, &type) == 0 && type == kMigratingUnitType) {
+    if (CmlMakeUnitAddress(static_cast<uint32_t>(owner->getId()), 255, unit, 255, 255, &checked) != 0 ||
+        CmlGetUnitType(checked, &type) != 0)
+      fail();
+    if (type == kMigratingUnitType) {
       std::cout << "Failed." << std::endl;
       raiseCliError(this, 88);
     }

@@ -22,7 +22,7 @@ class Port : public Object {
 
   // show [all | attributes], set identify=on|off, remove|export [q|quiet],
   // help.
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
 
   // The port's row of the port table, with the table header when asked.
   virtual void printTableRow(bool withHeader);

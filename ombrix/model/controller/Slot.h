@@ -18,7 +18,7 @@ class Slot : public Object {
   Slot(Enclosure* enclosure, const std::string& name, int number, CmlAddress address);
   ~Slot() override;
 
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
   // The element's row of its enclosure table, the header lines first.
   void printRow(bool withHeader) const;
   // "NO-DEVICE", "OK", "EMPTY", "OCCUPIED", "Unknown", or "-" when the

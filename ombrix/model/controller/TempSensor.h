@@ -17,7 +17,7 @@ class TempSensor : public Object {
   TempSensor(Enclosure* enclosure, const std::string& name, int number, CmlAddress address);
   ~TempSensor() override;
 
-  [[nodiscard]] int processCommand(std::stringstream& rest) override;
+  int processCommand(std::stringstream& rest) override;
   // The element's row of its enclosure table, the header lines first.
   void printRow(bool withHeader) const;
 

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/unit/Object.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 class Controller;
 
@@ -69,21 +71,21 @@ class LogicalDisk : public Object {
 
   // Reads the unit's command word and runs it: CLI error 39 when there is
   // no word, 38 for a word it does not know.
-  [[nodiscard]] int processCommand(std::stringstream& words) override;
+  int processCommand(std::stringstream& words) override;
 
   // ---- the unit's operations, in table order ----
-  [[nodiscard]] virtual int flushCache();
+  virtual int flushCache();
   // style: "new" for "add", "old" for "createunit".
-  [[nodiscard]] virtual int createUnit(std::stringstream& words, const std::string& style);
+  virtual int createUnit(std::stringstream& words, const std::string& style);
   virtual int parseOldCreateOptions(std::stringstream& words) = 0;
-  [[nodiscard]] virtual int parseCreateOptions(std::stringstream& words) = 0;
+  virtual int parseCreateOptions(std::stringstream& words) = 0;
   virtual int checkCreateParameters() = 0;
-  [[nodiscard]] virtual int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) = 0;
+  virtual int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) = 0;
   virtual int checkMigration(LogicalDisk* source) = 0;
   // The older "verify" command: "start" (or nothing) or "stop".
-  [[nodiscard]] virtual int runVerifyCommand(std::stringstream& words);
+  virtual int runVerifyCommand(std::stringstream& words);
   // The older "rebuild" command: "pause", "resume" or a drive list.
-  [[nodiscard]] virtual int runRebuildCommand(std::stringstream& words);
+  virtual int runRebuildCommand(std::stringstream& words);
   // The stripe text of the unit itself (stripeTextOf its own address).
   virtual std::string stripeText();
   virtual std::string stripeTextOf(CmlAddress unitAddress);
@@ -92,19 +94,19 @@ class LogicalDisk : public Object {
   virtual bool getIgnoreEcc(bool cached);
   virtual std::string ignoreEccText();
   // Writes its own progress line unless the quiet word says otherwise.
-  [[nodiscard]] virtual int setWriteCache(bool on, const std::string& quietWord);
+  virtual int setWriteCache(bool on, const std::string& quietWord);
   virtual bool getWriteCache(bool cached);
   virtual void setReadCache(const std::string& policy, bool forNewUnit);
   virtual std::string cacheText();
-  [[nodiscard]] virtual int printTableRow();
+  virtual int printTableRow();
   virtual int showUnit(bool withHeader);
-  [[nodiscard]] virtual int show(std::stringstream& words);
+  virtual int show(std::stringstream& words);
   // Drives per group of a RAID-50 unit; 0 for every other kind.
   [[nodiscard]] virtual int getGroupSize(bool fromObject);
   virtual int startRebuild(bool ignoreEcc);
-  [[nodiscard]] virtual int resumeRebuild();
+  virtual int resumeRebuild();
   virtual int pauseRebuild();
-  [[nodiscard]] virtual int showDizuduzu();
+  virtual int showDizuduzu();
   virtual int setDizuduzu(const std::string& policy);
   // Only a RAID-6 unit has parity records: CLI error 25 elsewhere.
   [[nodiscard]] virtual int getParityCount();
@@ -114,36 +116,36 @@ class LogicalDisk : public Object {
   static void toLowerWord(std::string& word);
   // "k" + size in KB (the first character is skipped): the stripe code of
   // 8K to 1024K; CLI error 27 for any other size.
-  [[nodiscard]] int parseStripeWord(const std::string& word);
+  int parseStripeWord(const std::string& word);
   // list: "vol=a:b:c:d", up to four sizes in GB; else "v0=n", one size.
   // Each size 1 to 32768 is kept shifted left by 20 bits.
-  [[nodiscard]] int parseVolumeSizes(const std::string& word, bool list);
+  int parseVolumeSizes(const std::string& word, bool list);
   // CLI error 101 for a name longer than 20 characters.
-  [[nodiscard]] int checkNameLength(const std::string& text);
+  int checkNameLength(const std::string& text);
   int parseReadCacheWord(const std::string& word);
-  [[nodiscard]] int parseNoCacheWord(const std::string& word);
+  int parseNoCacheWord(const std::string& word);
   int parseNoScanWord(const std::string& word);
   // The value of "rapidrecovery=": "all", "rebuild" or "disable".
-  [[nodiscard]] int parseRapidRecoveryWord(const std::string& value);
+  int parseRapidRecoveryWord(const std::string& value);
   // Asks whether the volume sizes are to be given one by one, then asks
   // for them (volumeDialogue).
-  [[nodiscard]] int askVolumeDialogue();
+  int askVolumeDialogue();
   int volumeDialogue();
 
   // ---- command handlers (each reads its own words from the stream) ----
-  [[nodiscard]] int migrate(std::stringstream& words);
+  int migrate(std::stringstream& words);
   int showCommand(std::stringstream& words);
-  [[nodiscard]] int flushCommand(std::stringstream& words);
+  int flushCommand(std::stringstream& words);
   int removeCommand(std::stringstream& words);
-  [[nodiscard]] int deleteCommand(std::stringstream& words);
+  int deleteCommand(std::stringstream& words);
   int resumeCommand(std::stringstream& words);
-  [[nodiscard]] int pauseCommand(std::stringstream& words);
+  int pauseCommand(std::stringstream& words);
   int setCommand(std::stringstream& words);
-  [[nodiscard]] int startCommand(std::stringstream& words);
+  int startCommand(std::stringstream& words);
   int stopCommand(std::stringstream& words);
   // Also reached straight from the shell's older "set" command; virtual so
   // that the shell's tests can watch it.
-  [[nodiscard]] virtual int setAutoVerify(bool on);
+  virtual int setAutoVerify(bool on);
 
   // ---- plain getters ----
   int getKindCode() const { return unitType; }
@@ -157,15 +159,15 @@ class LogicalDisk : public Object {
   // numbers and ascending ranges joined by ':') to `driveList`, sorted.
   // CLI error 144 for a malformed list, a descending range or a number
   // beyond the port numbers; 8 for a drive named twice. Returns 1.
-  [[nodiscard]] int parseDriveList(const std::string& word);
+  int parseDriveList(const std::string& word);
   // cached: `driveList`; else the unit's drives from the library.
   std::list<int> getDriveList(bool cached);
   CmlAddressList128 getDriveAddresses();
   // Before a unit is built from `driveList`: count, presence, usability
   // and interface of each drive. Returns 1 or throws.
-  [[nodiscard]] int checkDrivesUsable();
+  int checkDrivesUsable();
   // Every excluded drive must be a drive of the source unit (CLI error 47).
-  [[nodiscard]] int checkExcludedDrives(LogicalDisk* source);
+  int checkExcludedDrives(LogicalDisk* source);
   // `mergedDrives` without the excluded and the source unit's drives.
   std::list<int> mergedDriveList();
 
@@ -196,41 +198,41 @@ class LogicalDisk : public Object {
   void printTableHeader() const;
   // The report rows of RAID-0, 1, 5 and 6 units (their drives below them)
   // and of RAID-10 and 50 units (groups, then drives), volumes last.
-  [[nodiscard]] int showRaidUnit(bool withHeader);
+  int showRaidUnit(bool withHeader);
   int showNestedUnit(bool withHeader);
   void printVolumeRows() const;
   // The report of the older output style.
-  [[nodiscard]] int showOldStyle();
+  int showOldStyle();
   // The attributes "show all" shows, in order.
   std::list<std::string> allAttributesList() const;
   // One line per attribute word; an unknown word is named as such.
   void showAttribute(const std::string& word);
 
   // ---- settings ----
-  [[nodiscard]] int setCacheCommand(const std::string& value, const std::string& quietWord);
+  int setCacheCommand(const std::string& value, const std::string& quietWord);
   int setWriteDpo(const std::string& value);
-  [[nodiscard]] int setAutoVerifyCommand(const std::string& value);
+  int setAutoVerifyCommand(const std::string& value);
   int setIgnoreEccCommand(const std::string& value);
-  [[nodiscard]] int setNameCommand(const std::string& value);
+  int setNameCommand(const std::string& value);
   int setName(const std::string& value);
-  [[nodiscard]] int setQueuePolicyCommand(const std::string& value);
+  int setQueuePolicyCommand(const std::string& value);
   int setQueuePolicy(const std::string& value);
-  [[nodiscard]] int setDizuduzuCommand(const std::string& value, const std::string& quietWord);
+  int setDizuduzuCommand(const std::string& value, const std::string& quietWord);
   int setIdentify(const std::string& value);
-  [[nodiscard]] int setRapidRecoveryCommand(const std::string& value, const std::string& quietWord);
+  int setRapidRecoveryCommand(const std::string& value, const std::string& quietWord);
   // choice: 2 all, 3 rebuild, 4 disable (other values change nothing).
-  [[nodiscard]] int applyRapidRecovery(int choice, const std::string& quietWord);
+  int applyRapidRecovery(int choice, const std::string& quietWord);
   int setIgnoreBbu(const std::string& value);
   // word: the whole attribute word; it must be the last word.
-  [[nodiscard]] int setStandbyTimer(std::stringstream& words, const std::string& word);
+  int setStandbyTimer(std::stringstream& words, const std::string& word);
   bool getAutoVerify(bool cached);
 
   // ---- background tasks ----
-  [[nodiscard]] int startRebuildCommand(std::stringstream& words);
+  int startRebuildCommand(std::stringstream& words);
   int startVerifyCommand(std::stringstream& words);
-  [[nodiscard]] int stopVerifyCommand(std::stringstream& words);
+  int stopVerifyCommand(std::stringstream& words);
   int startVerify();
-  [[nodiscard]] int stopVerify();
+  int stopVerify();
 
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.
@@ -258,9 +260,11 @@ class LogicalDisk : public Object {
   uint32_t readCachePolicy = kReadCacheBasic;
   uint8_t autoVerify = 0;
   // The auto-verify default of a new unit follows the controller's
-  // basic-verify answer, which could not be had; a word or the migrated
-  // source that sets the policy settles it.
+  // basic-verify answer and its verify state, one of which could not be
+  // had (the state's failure kept); a word or the migrated source that
+  // sets the policy settles it.
   bool autoVerifyUnanswered = false;
+  std::optional<QZ_Exception> verifyStateFailure;
   uint8_t ignoreEcc = 0;
   uint8_t noQueuing = 0;
   std::string dizuduzu;

@@ -19,6 +19,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/QZ_Exception.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -119,9 +120,7 @@ int LogicalDisk::parseRapidRecoveryWord(const std::string& value) {
     choice = 4;
   else
     throwCliError(11);
-  uint32_t supported = 0;
-  if (CmlSupportsRapidRecovery(controller->getAddress(), &supported) != 0 || supported != 1)
-    throwCliError(149);
+  if (!unitquery::supportsRapidRecovery(controller->getAddress())) throwCliError(149);
   rapidRecovery = choice;
   return 1;
 }
@@ -291,7 +290,10 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
     parseCreateOptions(words);
   checkCreateParameters();
   // Nothing is created with a default the controller could not be asked for.
-  if (autoVerifyUnanswered) controller->requireBasicVerifyAnswer();
+  if (autoVerifyUnanswered) {
+    if (verifyStateFailure) throw *verifyStateFailure;
+    controller->requireBasicVerifyAnswer();
+  }
 
   const int generation = controller->getGeneration();
   const int controllerNumber = controller->getId();

@@ -16,21 +16,21 @@ class LogicalDiskJBOD : public LogicalDisk {
   explicit LogicalDiskJBOD(Controller* controller);
   ~LogicalDiskJBOD() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   int runVerifyCommand(std::stringstream& words) override;
   // One drive: nothing to rebuild, no stripe and no ECC policy.
-  [[nodiscard]] int runRebuildCommand(std::stringstream& words) override;
+  int runRebuildCommand(std::stringstream& words) override;
   std::string stripeText() override;
   [[nodiscard]] int getStripeCode(bool cached) override;
   int setIgnoreEcc(bool on) override;
   std::string ignoreEccText() override;
-  [[nodiscard]] int startRebuild(bool ignoreEcc) override;
+  int startRebuild(bool ignoreEcc) override;
   int resumeRebuild() override;
-  [[nodiscard]] int pauseRebuild() override;
+  int pauseRebuild() override;
 };
 
 #endif

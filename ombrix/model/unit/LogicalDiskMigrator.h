@@ -24,17 +24,17 @@ class LogicalDiskMigrator : public LogicalDisk {
   LogicalDiskMigrator(Controller* owner, LogicalDisk* source, LogicalDisk* destination);
   ~LogicalDiskMigrator() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   std::string stripeText() override;
-  [[nodiscard]] int showUnit(bool withHeader) override;
+  int showUnit(bool withHeader) override;
 
   // The migration of a migrate command; words: the attributes after the
   // destination type.
-  [[nodiscard]] int migrate(std::stringstream& words);
+  int migrate(std::stringstream& words);
   int splitMirror();
   // The source unit's drives as the library reports them, then the
   // destination's own drive list.

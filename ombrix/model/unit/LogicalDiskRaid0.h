@@ -16,19 +16,19 @@ class LogicalDiskRaid0 : public LogicalDisk {
   explicit LogicalDiskRaid0(Controller* controller);
   ~LogicalDiskRaid0() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   int runVerifyCommand(std::stringstream& words) override;
   // Without redundancy there is nothing to rebuild and no ECC policy.
-  [[nodiscard]] int runRebuildCommand(std::stringstream& words) override;
+  int runRebuildCommand(std::stringstream& words) override;
   int setIgnoreEcc(bool on) override;
   std::string ignoreEccText() override;
-  [[nodiscard]] int showUnit(bool withHeader) override;
+  int showUnit(bool withHeader) override;
   int startRebuild(bool ignoreEcc) override;
-  [[nodiscard]] int resumeRebuild() override;
+  int resumeRebuild() override;
   int pauseRebuild() override;
 };
 

@@ -16,11 +16,11 @@ class LogicalDiskRaid1 : public LogicalDisk {
   explicit LogicalDiskRaid1(Controller* controller);
   ~LogicalDiskRaid1() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   // A mirror has no stripe.
   std::string stripeText() override;
   [[nodiscard]] int getStripeCode(bool cached) override;

@@ -17,11 +17,11 @@ class LogicalDiskRaid5 : public LogicalDisk {
   explicit LogicalDiskRaid5(Controller* controller);
   ~LogicalDiskRaid5() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   int showUnit(bool withHeader) override;
 };
 

@@ -18,11 +18,11 @@ class LogicalDiskRaid50 : public LogicalDisk {
   explicit LogicalDiskRaid50(Controller* controller);
   ~LogicalDiskRaid50() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   int showUnit(bool withHeader) override;
   // fromObject: the group size of this object; else 3, the size every
   // grouped unit on the controller is taken to have.

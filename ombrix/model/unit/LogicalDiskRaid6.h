@@ -18,11 +18,11 @@ class LogicalDiskRaid6 : public LogicalDisk {
   explicit LogicalDiskRaid6(Controller* controller);
   ~LogicalDiskRaid6() override;
 
-  [[nodiscard]] int parseOldCreateOptions(std::stringstream& words) override;
+  int parseOldCreateOptions(std::stringstream& words) override;
   int parseCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int checkCreateParameters() override;
+  int checkCreateParameters() override;
   int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
-  [[nodiscard]] int checkMigration(LogicalDisk* source) override;
+  int checkMigration(LogicalDisk* source) override;
   int showUnit(bool withHeader) override;
   // The unit's number of parity drives, read from the library and kept.
   [[nodiscard]] int getParityCount() override;

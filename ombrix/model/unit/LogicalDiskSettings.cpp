@@ -132,7 +132,7 @@ int LogicalDisk::setWriteCache(bool on, const std::string& quietWord) {
 void LogicalDisk::setReadCache(const std::string& policy, bool forNewUnit) {
   // Without read-cache modes a new unit keeps the controller's; a
   // controller that cannot be asked fails the policy asked for.
-  if (!unitquery::answered(CmlSupportsReadCacheModes, controller->getAddress())) {
+  if (!unitquery::supportsReadCache(controller->getAddress())) {
     if (forNewUnit) return;
     throwCliError(149);
   }
@@ -155,9 +155,7 @@ void LogicalDisk::setReadCache(const std::string& policy, bool forNewUnit) {
 // ---- unit policies ----
 
 int LogicalDisk::setWriteDpo(const std::string& value) {
-  uint32_t above = 0;
-  if (CmlCompatLevelAbove35(controller->getAddress(), &above) != 0 || above != 1)
-    throwCliError(149);
+  if (!unitquery::compatAbove35(controller->getAddress())) throwCliError(149);
   const uint8_t policy = value == "ignore" ? 0 : value == "force" ? 1 : 2;
   std::cout << "Setting Write DPO policy on " << unitquery::unitPath(*this) << " to [" << value << "] ... "
             << std::flush;

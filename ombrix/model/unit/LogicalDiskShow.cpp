@@ -414,14 +414,15 @@ int LogicalDisk::showOldStyle() {
     if (kb != 0 && kb != UINT32_MAX) stripe = std::to_string(kb) + "k";
   }
 
+  // The names and the capacity fail only for a null buffer.
   auto modeName = [&](uint8_t value) {
     char buffer[32] = {};
-    shell.unitModeName(value, buffer);
+    (void)shell.unitModeName(value, buffer);
     return std::string(buffer);
   };
   auto typeNameOf = [&](uint32_t value) {
     char buffer[64] = {};
-    shell.unitTypeName(value, buffer);
+    (void)shell.unitTypeName(value, buffer);
     return std::string(buffer);
   };
   auto physicalPort = [](CmlAddress at) {
@@ -429,7 +430,7 @@ int LogicalDisk::showOldStyle() {
     return port == kNoPort ? std::string("N/A") : std::to_string(port);
   };
   char capacity[32] = {};
-  shell.formatCapacity(sectors, capacity);
+  (void)shell.formatCapacity(sectors, capacity);
 
   std::cout << "Unit /c" << controller->getId() << "/u" << unitNumber << '\n'
             << "---------------------" << '\n'
@@ -475,7 +476,7 @@ int LogicalDisk::showOldStyle() {
 namespace {
 
 // The unit's report in the shell's output style.
-[[nodiscard]] int showReport(LogicalDisk& unit) {
+int showReport(LogicalDisk& unit) {
   return theShell->isNewOutputStyle() ? unit.showUnit(true) : unit.showOldStyle();
 }
 
@@ -671,9 +672,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
                   : on == 0 ? " Write Cache = off\n"
                             : " Write Cache state = unknown\n");
   } else if (word == "writedpo") {
-    uint32_t above = 0;
-    if (CmlCompatLevelAbove35(controller->getAddress(), &above) != 0 || above != 1)
-      throwCliError(149);
+    if (!unitquery::compatAbove35(controller->getAddress())) throwCliError(149);
     const uint8_t policy = read8(CmlGetUnitWriteDpo);
     std::cout << path << " Write DPO policy setting = "
               << (policy == 0   ? "ignore"
@@ -682,10 +681,8 @@ void LogicalDisk::showAttribute(const std::string& word) {
                                 : "unknown")
               << '\n';
   } else if (word == "rapidrecovery" || word == "rrr") {
-    uint8_t policy = 0;
-    if (!unitquery::supportsRapidRecovery(controller->getAddress()) ||
-        CmlGetUnitRapidRecovery(address, &policy) != 0)
-      throwCliError(149);
+    if (!unitquery::supportsRapidRecovery(controller->getAddress())) throwCliError(149);
+    const uint8_t policy = read8(CmlGetUnitRapidRecovery);
     std::cout << path << " Rapid RAID Recovery setting = "
               << (policy == 1                 ? "rebuild"
                   : policy == 3               ? "all"
@@ -695,8 +692,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
               << '\n';
   } else if (word == "ignorebbunotready" || word == "ignorebbu") {
     if (generation <= 6) throwCliError(24);
-    uint8_t on = 0;
-    if (CmlGetUnitIgnoreBbuNotReady(address, &on) != 0) throwCliError(149);
+    const uint8_t on = read8(CmlGetUnitIgnoreBbuNotReady);
     std::cout << path << " Ignore BBU Not Ready setting = " << onOff(on) << '\n';
   } else {
     // The next word is still shown; the refused one fails the run.

@@ -18,13 +18,13 @@ class LogicalDiskSpare : public LogicalDisk {
   explicit LogicalDiskSpare(Controller* controller);
   ~LogicalDiskSpare() override;
 
-  [[nodiscard]] int flushCache() override;
+  int flushCache() override;
   int parseOldCreateOptions(std::stringstream& words) override;
-  [[nodiscard]] int parseCreateOptions(std::stringstream& words) override;
+  int parseCreateOptions(std::stringstream& words) override;
   int checkCreateParameters() override;
-  [[nodiscard]] int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
+  int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) override;
   int checkMigration(LogicalDisk* source) override;
-  [[nodiscard]] int runVerifyCommand(std::stringstream& words) override;
+  int runVerifyCommand(std::stringstream& words) override;
   int runRebuildCommand(std::stringstream& words) override;
   std::string stripeText() override;
   [[nodiscard]] int getStripeCode(bool cached) override;
@@ -32,11 +32,11 @@ class LogicalDiskSpare : public LogicalDisk {
   std::string ignoreEccText() override;
   bool getWriteCache(bool cached) override;
   std::string cacheText() override;
-  [[nodiscard]] int startRebuild(bool ignoreEcc) override;
+  int startRebuild(bool ignoreEcc) override;
   int resumeRebuild() override;
-  [[nodiscard]] int pauseRebuild() override;
+  int pauseRebuild() override;
   int showDizuduzu() override;
-  [[nodiscard]] int setDizuduzu(const std::string& policy) override;
+  int setDizuduzu(const std::string& policy) override;
 };
 
 #endif

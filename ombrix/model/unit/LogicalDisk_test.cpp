@@ -94,7 +94,7 @@ TEST_F(LogicalDiskDispatch, BaseAnswers) {
   EXPECT_EQ(unit.getControllerName(), "c0");
   EXPECT_EQ(unit.getAddress().b[4], 2);
   try {
-    unit.getParityCount();
+    (void)unit.getParityCount();
     ADD_FAILURE() << "no refusal";
   } catch (const QZ_Exception& e) {
     EXPECT_EQ(e.getMessage(), "Error: (CLI:025) Invalid operation(s) for the specified unit.\n");

@@ -15,7 +15,7 @@ class Object {
 
   // Runs the words that follow the object's path on a command line. Every
   // refusal and failure is thrown as QZ_Exception; the result is 0.
-  [[nodiscard]] virtual int processCommand(std::stringstream& rest) = 0;
+  virtual int processCommand(std::stringstream& rest) = 0;
 };
 
 // The name an object goes by in a command path and in its owner's tables:

@@ -6,6 +6,7 @@
 
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 std::string prefixWord(char first, const std::string& text) { return std::string(1, first) + text; }
 
@@ -99,17 +100,23 @@ void setCreationDefaults(LogicalDisk& unit, unsigned stripeCode, int groupSize, 
   unit.readCachePolicy = LogicalDisk::kReadCacheIntelligent;
   unit.autoVerify = 0;
   unit.autoVerifyUnanswered = false;
+  unit.verifyStateFailure.reset();
   unit.ignoreEcc = 0;
   unit.noQueuing = 0;
   for (uint64_t& size : unit.volumeSizes) size = 0;
 
   // Auto-verify is on by default where the controller verifies in the
-  // background on its own; the state byte itself decides nothing.
+  // background on its own; the state byte itself decides nothing, but a
+  // default that a failed state read would turn off is not taken.
   if (generationOf(unit) > kOlderFamily) {
     uint8_t state = 0;
-    if (CmlGetVerifyState(unit.controller->getAddress(), &state) != 0)
+    if (CmlGetVerifyState(unit.controller->getAddress(), &state) != 0) {
       std::cout << "get verify state API error.\n";
-    else if (!unit.controller->basicVerifyAnswered())
+      if (!unit.controller->basicVerifyAnswered() || unit.controller->isBasicVerifySupported()) {
+        unit.autoVerifyUnanswered = true;
+        unit.verifyStateFailure = lastApiError();
+      }
+    } else if (!unit.controller->basicVerifyAnswered())
       unit.autoVerifyUnanswered = true;
     else if (unit.controller->isBasicVerifySupported())
       unit.autoVerify = 1;

@@ -399,7 +399,7 @@ TEST_F(UnitKinds, ExistingUnitsAndTheirRefusals) {
   }
   // The spare refuses what needs data on the unit.
   LogicalDisk& spare = *kinds[6].unit;
-  EXPECT_EQ(refusal([&] { spare.getStripeCode(true); }), 25u);
+  EXPECT_EQ(refusal([&] { (void)spare.getStripeCode(true); }), 25u);
   EXPECT_EQ(refusal([&] { spare.getWriteCache(true); }), 25u);
   EXPECT_EQ(spare.cacheText(), "-");
   EXPECT_EQ(refusal([&] { spare.showDizuduzu(); }), 25u);

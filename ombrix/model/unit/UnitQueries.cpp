@@ -6,6 +6,7 @@
 
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 
@@ -36,14 +37,18 @@ std::string unitPath(const LogicalDisk& unit) {
   return "/" + unit.getControllerName() + "/" + unit.getName();
 }
 
-bool supportsReadCache(CmlAddress controller) {
-  uint32_t yes = 0;
-  return CmlSupportsReadCacheModes(controller, &yes) == 0 && yes == 1;
-}
+bool supportsReadCache(CmlAddress controller) { return answered(CmlSupportsReadCacheModes, controller); }
 
-bool supportsRapidRecovery(CmlAddress controller) {
-  uint32_t yes = 0;
-  return CmlSupportsRapidRecovery(controller, &yes) == 0 && yes == 1;
+bool supportsRapidRecovery(CmlAddress controller) { return answered(CmlSupportsRapidRecovery, controller); }
+
+bool compatAbove35(CmlAddress controller) { return answered(CmlCompatLevelAbove35, controller); }
+
+bool lowLatencyMode(CmlAddress controller, bool verify) {
+  uint8_t mode = 0;
+  if ((verify ? CmlGetVerifyLowLatency(controller, &mode) : CmlGetRebuildLowLatency(controller, &mode)) == 0)
+    return mode == 1;
+  if (CmlGetLastApiError() == kCmlApiNotSupported) return false;
+  LogicalDisk::throwLibraryError();
 }
 
 bool answered(int (*question)(CmlAddress, uint32_t*), CmlAddress controller) {

@@ -26,13 +26,19 @@ uint8_t statusOf(CmlAddress at);
 std::string gigabytes(uint64_t sectors);
 // "/c0/u1".
 std::string unitPath(const LogicalDisk& unit);
-// The controller's feature questions; a question that fails counts as no.
+// The answer of one of the controller's feature questions: a question the
+// library refuses as not supported (the older family) is no, any other
+// failure raises the library's error.
+bool answered(int (*question)(CmlAddress, uint32_t*), CmlAddress controller);
+// Two of those questions.
 bool supportsReadCache(CmlAddress controller);
 bool supportsRapidRecovery(CmlAddress controller);
-// The answer of one of those questions for a change that depends on it:
-// a question the library refuses as not supported (the older family) is
-// no, any other failure raises the library's error.
-bool answered(int (*question)(CmlAddress, uint32_t*), CmlAddress controller);
+// The firmware's compatibility level is above 35.
+bool compatAbove35(CmlAddress controller);
+// The verify or rebuild task runs in its low-latency mode; a controller
+// whose library has no mode to read (generation 6) runs adaptive, any other
+// failure raises the library's error.
+bool lowLatencyMode(CmlAddress controller, bool verify);
 
 }  // namespace unitquery
 

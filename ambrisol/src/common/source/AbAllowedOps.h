@@ -28,7 +28,7 @@ extern "C" {
 [[nodiscard]] uint32_t GetArrayInfoFunc(uint32_t ctrlId, uint16_t arrayRef, AB_ARRAY_INFO_S *out);
 [[nodiscard]] uint32_t IsSpaceAvailableInArrays(uint32_t ctrlId, uint32_t *found);
 [[nodiscard]] uint32_t GetPDRbldList(QdxConfig *cfg, uint16_t *list, uint32_t len);
-uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *list);
+[[nodiscard]] uint32_t IsLdRebuildActive(uint8_t target, QdxConfig *cfg, uint16_t *list);
 [[nodiscard]] uint32_t GetArrayFromTargetId(QdxConfig *cfg, uint8_t target, uint16_t *arrayRef);
 uint32_t GetNumLdInArray(QdxConfig *cfg, uint16_t arrayRef, uint8_t *count);
 // 1 when the virtual drive alone uses its array; 0 otherwise or when the
