@@ -307,6 +307,15 @@ TEST_F(ConfigDataTest, ADriveWhoseStateCannotBeReadShowsOnce) {
   hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
   EXPECT_EQ(data->findPdByDeviceId(10), made);
   EXPECT_EQ(data->findPdByDeviceId(10), made);
+  // So does a look-up by slot whose drive's record cannot be read (device
+  // 8 is in slot 0).
+  ASSERT_EQ(data->refresh(), 0);
+  made = data->findCachedPdMadeFor(8);
+  ASSERT_NE(made, nullptr);
+  hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  EnclSlotId first(252, 0);
+  EXPECT_EQ(data->findPdBySlot(&first), made);
+  EXPECT_EQ(data->findPdBySlot(&first), made);
 }
 
 // Device ids of the drive-record reads the journal holds, in order.

@@ -143,6 +143,9 @@ PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
     if (entry.enclosureDeviceId != slot->getEnclosureId() || entry.slotNumber != slot->getSlot() ||
         entry.scsiDeviceType != 0)
       continue;
+    // The walk above passes over a cached drive whose record cannot be
+    // read; its element is still the one of this device.
+    if (PhysicalDevice* made = findCachedPdMadeFor(entry.deviceId)) return made;
     PhysicalDevice* drive = createPdElement(
         new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, slot->getEnclosureId()));
     if (drive == nullptr) return nullptr;
