@@ -75,10 +75,12 @@ int AdapterDataQdx::isSpannedArraySlicingSupported(std::uint8_t* out) {
 
 int AdapterDataQdx::getMaxPdsForRaidLevel(std::uint8_t* out, std::uint8_t level) {
   if (int status = fetchCtrlInfo()) return status;
+  // Both are asked for every level; a level whose limit rests on one that
+  // cannot be read answers its status.
   std::uint8_t prl11 = 0;
   std::uint32_t oem = 0;
-  isPrl11Supported(&prl11);
-  getMfcModeSetting(&oem);
+  const int prl11Status = isPrl11Supported(&prl11);
+  const int oemStatus = getMfcModeSetting(&oem);
   const std::uint8_t* record = info();
   const std::uint8_t maxArms = record[offsetof(QdxCtrlInfo, maxArms)];
   const std::uint8_t maxSpans = record[offsetof(QdxCtrlInfo, maxSpans)];
@@ -86,12 +88,17 @@ int AdapterDataQdx::getMaxPdsForRaidLevel(std::uint8_t* out, std::uint8_t level)
   switch (level) {
     case kRaid0:
     case kRaid00: value = countWord(record, kQdxCountRaid0) >> 4; break;
-    case kRaid1: value = countWord(record, prl11 ? kQdxCountPrl11 : kQdxCountRaid1) >> 4; break;
+    case kRaid1:
+      if (prl11Status != 0) return prl11Status;
+      value = countWord(record, prl11 ? kQdxCountPrl11 : kQdxCountRaid1) >> 4;
+      break;
     case kRaid5: value = countWord(record, kQdxCountRaid5) >> 4; break;
     case kRaid6: value = countWord(record, kQdxCountRaid6) >> 4; break;
     case kRaid1E: value = countWord(record, kQdxCountRaid1E) >> 4; break;
     case kPrl11: value = countWord(record, kQdxCountPrl11) >> 4; break;
     case kRaid10:
+      if (prl11Status != 0) return prl11Status;
+      if (prl11 && oemStatus != 0) return oemStatus;
       if (prl11 && oem == kOemWithOwnRules) {
         // A controller that reports no spans offers no spanned level.
         if (maxSpans == 0) return -1;
@@ -115,27 +122,36 @@ int AdapterDataQdx::getMinPdsForRaidLevel(std::uint8_t* out, std::uint8_t level)
   const std::uint8_t* record = info();
   auto minimum = [record](unsigned index) { return static_cast<std::uint8_t>(countWord(record, index) & 0x0F); };
   bool oemRule = false;
+  std::uint8_t value = 0;
   switch (level) {
     case kRaid0:
-    case kRaid00: *out = minimum(kQdxCountRaid0); break;
-    case kRaid1: *out = minimum(kQdxCountRaid1); break;
-    case kRaid5: *out = minimum(kQdxCountRaid5); break;
-    case kRaid1E: *out = minimum(kQdxCountRaid1E); break;
-    case kPrl11: *out = minimum(kQdxCountPrl11); break;
+    case kRaid00: value = minimum(kQdxCountRaid0); break;
+    case kRaid1: value = minimum(kQdxCountRaid1); break;
+    case kRaid5: value = minimum(kQdxCountRaid5); break;
+    case kRaid1E: value = minimum(kQdxCountRaid1E); break;
+    case kPrl11: value = minimum(kQdxCountPrl11); break;
     case kRaid6:
-      *out = minimum(kQdxCountRaid6);
+      value = minimum(kQdxCountRaid6);
       oemRule = true;
       break;
-    case kRaid10: *out = minimum(kQdxCountRaid10) / 2; break;
-    case kRaid50: *out = minimum(kQdxCountRaid50) / 2; break;
+    case kRaid10: value = minimum(kQdxCountRaid10) / 2; break;
+    case kRaid50: value = minimum(kQdxCountRaid50) / 2; break;
     case kRaid60:
-      *out = minimum(kQdxCountRaid60) / 2;
+      value = minimum(kQdxCountRaid60) / 2;
       oemRule = true;
       break;
     default: return -1;
   }
-  std::uint32_t oem = 0;
-  if (oemRule && getMfcModeSetting(&oem) == 0 && oem == kOemWithOwnRules) *out = 4;
+  if (oemRule) {
+    // The OEM's own minimum replaces the record's only when the OEM id is
+    // known: a minimum decided without it could let too few drives
+    // through, so none is answered then.
+    std::uint32_t oem = 0;
+    const int status = getMfcModeSetting(&oem);
+    if (status != 0) return status;
+    if (oem == kOemWithOwnRules) value = 4;
+  }
+  *out = value;
   return 0;
 }
 

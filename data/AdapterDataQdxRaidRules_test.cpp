@@ -103,6 +103,34 @@ TEST_F(RaidRulesTest, DriveAndSpanLimitsPerLevel) {
   }
 }
 
+// A drive-count limit that rests on the OEM value answers its read's status
+// (and no limit) when that cannot be read, rather than the limit of another
+// OEM; a limit that does not rest on it is still answered. PRL 11 is supported, so
+// RAID10's maximum asks for the OEM value.
+TEST_F(RaidRulesTest, LimitsThatRestOnAnUnreadOemValueAnswerItsStatus) {
+  struct Case {
+    std::uint8_t level;
+    bool maximum;  // else the minimum
+    int status;
+    std::uint8_t drives;
+  };
+  const Case cases[] = {
+      {32, true, 0x0C, 0xEE}, {6, false, 0x0C, 0xEE}, {34, false, 0x0C, 0xEE},
+      {1, true, 0, 24},       {5, false, 0, 3},        {32, false, 0, 2},
+  };
+  setController(true, 2, 8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + (c.maximum ? " maximum" : " minimum"));
+    auto data = fresh();
+    failWith(kOem, 0x0C, 0);
+    std::uint8_t drives = 0xEE;
+    const int status = c.maximum ? data->getMaxPdsForRaidLevel(&drives, c.level)
+                                 : data->getMinPdsForRaidLevel(&drives, c.level);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(drives, c.drives);
+  }
+}
+
 TEST_F(RaidRulesTest, SpannedLevelsAndSpanCounts) {
   auto data = fresh();
   for (unsigned level = 0; level < 256; ++level) {

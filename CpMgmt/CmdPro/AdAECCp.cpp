@@ -9,6 +9,7 @@
 #include "model/element/Adapter.h"
 #include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
+#include "cli/services/FileIO.h"
 #include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
@@ -63,6 +64,7 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
       ReplacementFile file;
       if (!file.open(name)) {
         appLogText(__FILE__, __LINE__, 3, 3, ("Failed to open the event capture file " + name).c_str());
+        printMessage(0x30009, fileOpenFailureDetail(name, file.error()).c_str());
         return -1;
       }
       std::uint8_t settings[40] = {};

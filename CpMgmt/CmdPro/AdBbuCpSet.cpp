@@ -1,4 +1,5 @@
 // The -AdpBbuCmd sub-commands that change the battery module.
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -68,7 +69,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* controller, const AdpBbuPo& re
   FileIO* io = FileIO::getInstance();
   FileHandle* file = io->open(record.getFileName().c_str(), "r");
   if (file == nullptr) {
-    failure("Failed open file.");
+    printMessage(0x30009, fileOpenFailureDetail(record.getFileName(), errno).c_str());
     return -1;
   }
   const bool transparent = design[48] != 0;

@@ -145,7 +145,7 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
   int status = sendDcmd(kOpCtrlInfo, info_, controller);
   infoRead_ = status == 0;
   oem_ = 0;
-  if (adapter->getOem(&oem_) != 0) oem_ = 0;
+  oemStatus_ = adapter->getOem(&oem_);
 
   const std::uint32_t failureLine = isGet ? 0x31c11 : 0x31c13;
   if (needsCtrlInfo(property, !isGet)) {
@@ -177,7 +177,10 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
     return status;
   }
 
-  if (int begin = adapter->beginCtlrPropUpdate()) return begin;
+  if (int begin = adapter->beginCtlrPropUpdate()) {
+    printMessage(0x31c13, index_);
+    return begin;
+  }
   std::string success;
   status = set(controller, adapter, *record, status, &success, &done);
   if (done) return status;
@@ -379,6 +382,7 @@ int AdpPropertyCp::get(CpController* controller, Adapter* a, const AdpPropertyPo
         *done = true;
         return -1;
       }
+      if (oemStatus_ != 0) return oemStatus_;
       // A mode that cannot be read has no line; the first failure is the
       // result.
       int s = 0;
@@ -628,11 +632,12 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
         return -1;
       }
       const std::uint8_t mode = b;
+      const bool countGiven = record.numIosToOrderGiven != 0;
+      const bool latencyGiven = record.maxPdLatencyMsGiven != 0;
+      if ((countGiven || latencyGiven) && oemStatus_ != 0) return oemStatus_;
       int s = a->setPerfMode(mode);
       if (s != 0) return s;
       *success = format("Perf Mode :  %d", mode);
-      const bool countGiven = record.numIosToOrderGiven != 0;
-      const bool latencyGiven = record.maxPdLatencyMsGiven != 0;
       if (!countGiven && !latencyGiven) return 0;
       if (oem_ == 2 && !latencyGiven) {
         text("numOrderIOs is an Invalid option\n");

@@ -36,5 +36,8 @@ class AdpPropertyCp : public LegacyProcessor<AdpPropertyCp> {
   std::uint8_t index_ = 0;
   std::uint8_t info_[2384] = {};
   bool infoRead_ = false;
+  // The performance-tuning rows take their form from the OEM id; one that
+  // could not be read (oemStatus_) decides no form.
   std::uint32_t oem_ = 0;
+  int oemStatus_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "CpMgmt/CmdPro/AdVrfyCp.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "cli/services/FileIO.h"
@@ -92,7 +93,10 @@ int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
 int AdpSetVerifyCp::compareWithFile(const std::string& path, int length) {
   FileIO* io = FileIO::getInstance();
   FileHandle* file = io->open(path.c_str(), "r");
-  if (file == nullptr) return -1;
+  if (file == nullptr) {
+    printMessage(0x30009, fileOpenFailureDetail(path, errno).c_str());
+    return -1;
+  }
   legacycp::text("\nDifferences Found:\n");
   const legacycp::Bytes f(feature, sizeof feature), d(defaults, sizeof defaults), p(pci, sizeof pci);
   bool differs = false;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,58 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
     ASSERT_EQ(list_.count, 2);
     EXPECT_EQ(busOf(kClassic), 5u);
     EXPECT_EQ(busOf(kMgmt), 3u);
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
+}
+
+// The numbers of the /proc map are read whole: an entry whose host number or
+// address is garbled, empty or beyond its field is one that cannot be read
+// (it keeps its place, unread), never host or address 0; one line end after
+// the number is what the driver writes.
+TEST_F(DiscoveryTest, AnAdapterMapEntryWhoseNumberDoesNotReadKeepsItsPlace) {
+  // Hosts 3 (bus 5) and 4 (bus 2), ids 0 and 1, as in the test below.
+  json f = abtest::defaultFixture();
+  json second = f["controllers"][1];
+  second["pci"]["bus"] = 2;
+  second["hostNo"] = 4;
+  second["adapterName"] = "vmhba4";
+  f["controllers"].push_back(second);
+  const std::string map = "/proc/scsi/velmraid_sas/hba_map/";
+  struct Row {
+    const char* what;
+    std::string path, text;  // written over the generated map
+    int unread;              // the id listed unread; -1: none
+    std::vector<uint32_t> order;  // the list's ids: read ones by address
+    uint32_t readable;  // a classic controller read, with its bus
+    uint32_t readableBus;
+  } rows[] = {
+      {"address and line end", map + "3/bus_devfn", "327680\n", -1, {1, 0, 2}, 0, 5},
+      {"address without line end", map + "3/bus_devfn", "327680", -1, {1, 0, 2}, 0, 5},
+      {"garbled address", map + "3/bus_devfn", "garbage\n", 0, {0, 1, 2}, 1, 2},
+      {"address followed by letters", map + "3/bus_devfn", "327680x\n", 0, {0, 1, 2}, 1, 2},
+      {"address with a sign", map + "3/bus_devfn", "-327680\n", 0, {0, 1, 2}, 1, 2},
+      {"address beyond 24 bits", map + "3/bus_devfn", "16777216\n", 0, {0, 1, 2}, 1, 2},
+      {"two line ends", map + "3/bus_devfn", "327680\n\n", 0, {0, 1, 2}, 1, 2},
+      {"empty address", map + "4/bus_devfn", "", 1, {0, 1, 2}, 0, 5},
+      // Its name read as far as it goes would be host 3 again.
+      {"entry that names no host", map + "3x/bus_devfn", "196608\n", 1, {2, 1, 0, 3}, 0, 5},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    resetTo(f.dump());
+    setHostVersion("3.5.0");
+    writeRootFile(r.path, r.text);
+    ASSERT_EQ(init(), 0);
+    const auto count = static_cast<uint32_t>(r.order.size());
+    ASSERT_EQ(list_.count, count);
+    for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(list_.ctrlId[i], r.order[i]);
+    EXPECT_EQ(busOf(r.readable), r.readableBus);
+    EXPECT_EQ(busOf(count - 1), 3u);  // the management instance's controller
+    for (uint32_t id = 0; id + 1 < count; ++id) {
+      Command c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, id, 2384);
+      EXPECT_EQ(c.send(), static_cast<int>(id) == r.unread ? static_cast<int>(AB_ERR_OS_DEVICE) : 0) << id;
+    }
     EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
     initialised_ = false;
   }

@@ -214,7 +214,7 @@ TEST_F(ConfigChangesTest, FreshDrivesBecomeOneConfigurationRecord) {
   rm()->refresh();
   ASSERT_NE(vd(2), nullptr);
   std::uint64_t size = 0;
-  vd(2)->getSize(&size);
+  ASSERT_EQ(vd(2)->getSize(&size), 0);
   EXPECT_EQ(size, request);
 }
 
@@ -372,7 +372,7 @@ TEST_F(ConfigChangesTest, PartitionsOfTheFirstBlocks) {
     discover();
     ASSERT_NE(vd(1), nullptr);
     std::uint64_t blocks = 0;
-    vd(1)->getSize(&blocks);
+    ASSERT_EQ(vd(1)->getSize(&blocks), 0);
     EXPECT_EQ(blocks, size);
     EXPECT_EQ(vd(1)->hasPartitions(), c.counted) << c.blocks;
     EXPECT_EQ(vd(1)->hasBootPartition(), 0) << c.blocks;

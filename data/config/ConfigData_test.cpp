@@ -8,6 +8,7 @@
 
 #include "model/element/Array.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/ControllerClasses.h"
 #include "data/config/ConfigRecordView.h"
@@ -198,6 +199,123 @@ TEST_F(ConfigDataTest, ListsAndConfigurationAreReadOnceUntilForgotten) {
   cache()->clearCache();
   ASSERT_EQ(cache()->readConfig(&config, 0), 0);
   EXPECT_EQ(dcmds(0x04010000).size(), 4u);
+}
+
+// A new virtual drive's target id rests on every read that tells whether an
+// id is taken: when one fails, both searches answer its status, whichever
+// id they had come to, rather than taking the id or passing it over. The
+// controller here has two nodes, exposes its drives to the host and takes
+// snapshots, so that each list is asked for; ids 0 and 1 are configured.
+TEST_F(ConfigDataTest, AFreeTargetIdRestsOnEveryReadOfItsUse) {
+  patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1496}, {"hex", "02"}});
+  patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1507}, {"hex", "40"}, {"mask", "40"}});
+  // Every target-id list names one id (0): each is read in two steps.
+  patch({{"opcode", "0x03010100"}, {"controller", kMgmtSimIndex}, {"offset", 0}, {"hex", "1000000001000000"}});
+  ASSERT_NE(manager(mgmt()), nullptr);
+  auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(data, nullptr);
+  enum Search { kCache, kManager };
+  struct Case {
+    const char* what;
+    Search search;
+    const char* opcode;  // nullptr: nothing fails
+    int after;           // earlier requests of that opcode in the search
+  } cases[] = {
+      {"cache, nothing fails", kCache, nullptr, 0},
+      {"cache, configuration", kCache, "0x04010000", 0},
+      {"cache, size of the peer's list", kCache, "0x03010100", 0},
+      {"cache, the peer's list", kCache, "0x03010100", 1},
+      {"cache, size of the exposed list", kCache, "0x03010100", 2},
+      {"cache, the exposed list", kCache, "0x03010100", 3},
+      // The controller's properties (whether it takes snapshots) are read
+      // once; first here.
+      {"manager, the controller's properties", kManager, "0x01020100", 0},
+      {"manager, nothing fails", kManager, nullptr, 0},
+      {"manager, configuration", kManager, "0x04010000", 0},
+      {"manager, size of the peer's list", kManager, "0x03010100", 0},
+      {"manager, the peer's list", kManager, "0x03010100", 1},
+      {"manager, size of the reserved list", kManager, "0x03010100", 2},
+      {"manager, the reserved list", kManager, "0x03010100", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache()->clearCache();
+    if (c.opcode != nullptr)
+      hook({{"opcode", c.opcode}, {"controller", kMgmtSimIndex}, {"status", 12}, {"after", c.after}, {"count", 1}});
+    std::uint8_t free = 77;
+    const int status = c.search == kCache ? cache()->findFreeTargetId(&free) : data->findFreeTargetId(&free);
+    if (c.opcode == nullptr) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(free, 2);
+    } else {
+      EXPECT_EQ(status, 12);
+      EXPECT_EQ(free, 77);
+    }
+  }
+}
+
+// A drive whose state cannot be read keeps its place among the unconfigured
+// drives (every user of that list reads the drive again) and is then left
+// out of the JBOD drives, so that it shows once; read, the JBOD drive
+// (device 19) is a JBOD drive only.
+TEST_F(ConfigDataTest, ADriveWhoseStateCannotBeReadShowsOnce) {
+  nlohmann::json fixture = defaultFixture();
+  fixture["controllers"][kMgmtSimIndex]["drives"][11]["state"] = "JBOD";
+  resetTo(fixture.dump());
+  discover();
+  ASSERT_NE(manager(mgmt()), nullptr);
+  auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(data, nullptr);
+  auto idsOf = [](ArrayList<PhysicalDevice*>* list) {
+    std::vector<int> ids;
+    for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+      std::uint16_t id = 0;
+      EXPECT_EQ(list->get(i)->getDeviceId(&id), 0);
+      ids.push_back(id);
+    }
+    return ids;
+  };
+  struct Case {
+    const char* what;
+    bool recordsFail;
+    std::vector<int> unconfigured, jbod;
+  } cases[] = {
+      {"records cannot be read", true, {10, 11, 15, 16, 17, 18, 19}, {}},
+      {"records read", false, {10, 11, 15, 16, 17, 18}, {19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(data->refresh(), 0);
+    if (c.recordsFail) hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}});
+    ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+    ArrayList<PhysicalDevice*>* jbod = nullptr;
+    ASSERT_EQ(data->getUnconfiguredPdList(&unconfigured), 0);
+    ASSERT_EQ(data->getJbodPdList(&jbod), 0);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    EXPECT_EQ(idsOf(unconfigured), c.unconfigured);
+    EXPECT_EQ(idsOf(jbod), c.jbod);
+    delete unconfigured;
+    delete jbod;
+  }
+
+  // A look-up whose walk stops at a record that cannot be read answers the
+  // element made for the device rather than making a second one.
+  ASSERT_EQ(data->refresh(), 0);
+  PhysicalDevice* made = data->findCachedPdMadeFor(10);
+  ASSERT_NE(made, nullptr);
+  hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  EXPECT_EQ(data->findPdByDeviceId(10), made);
+  EXPECT_EQ(data->findPdByDeviceId(10), made);
+  // So does a look-up by slot whose drive's record cannot be read (device
+  // 8 is in slot 0).
+  ASSERT_EQ(data->refresh(), 0);
+  made = data->findCachedPdMadeFor(8);
+  ASSERT_NE(made, nullptr);
+  hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  EnclSlotId first(252, 0);
+  EXPECT_EQ(data->findPdBySlot(&first), made);
+  EXPECT_EQ(data->findPdBySlot(&first), made);
 }
 
 // Device ids of the drive-record reads the journal holds, in order.

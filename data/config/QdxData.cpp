@@ -304,38 +304,53 @@ std::uint8_t QdxData::isTargetIdInConfig(std::uint8_t targetId) {
 
 int QdxData::readCtrlInfo(std::uint8_t* info) { return RaidManager::readCtrlInfo(controller_, info); }
 
-std::uint8_t QdxData::isTargetIdUsedByPeer(std::uint8_t targetId) {
+int QdxData::isTargetIdUsedByPeer(std::uint8_t targetId, bool* used) {
+  *used = false;
   std::uint8_t info[kCtrlInfoSize] = {};
-  if (readCtrlInfo(info) != 0 || info[kCtrlInfoNodes] < 2) return 0;
+  int status = readCtrlInfo(info);
+  if (status != 0) return status;
+  if (info[kCtrlInfoNodes] < 2) return 0;
   if (usedTargetIds_ == nullptr) {
     std::uint8_t header[16] = {};
     DcmdQdxDpParams probe(kOpTargetIdList, 2, 0, 0, header, sizeof header);
-    if (controller_->execute(&probe) != 0) return 0;
+    status = controller_->execute(&probe);
+    if (status != 0) return status;
     std::uint32_t count;
     std::memcpy(&count, header + 4, 4);
     const std::uint32_t size = headerSize(header);
     if (count == 0 || size < 16) return 0;
-    usedTargetIds_ = allocate<std::uint8_t>(size);
-    if (usedTargetIds_ == nullptr) return 0;
-    DcmdQdxDpParams read(kOpTargetIdList, 2, 0, 0, usedTargetIds_, size);
+    auto* list = allocate<std::uint8_t>(size);
+    if (list == nullptr) return -1;
+    DcmdQdxDpParams read(kOpTargetIdList, 2, 0, 0, list, size);
+    status = controller_->execute(&read);
+    if (status != 0) {
+      // Nothing is cached: an unread list is not an empty one.
+      ::release(list);
+      return status;
+    }
+    usedTargetIds_ = list;
     usedTargetIdsBytes_ = size;
-    // A failed second read is kept as an empty list.
-    if (controller_->execute(&read) != 0) std::memset(usedTargetIds_, 0, size);
   }
-  return targetIdListed(usedTargetIds_, usedTargetIdsBytes_, targetId) ? 1 : 0;
+  *used = targetIdListed(usedTargetIds_, usedTargetIdsBytes_, targetId);
+  return 0;
 }
 
-std::uint8_t QdxData::isTargetIdExposed(std::uint8_t targetId) {
+int QdxData::isTargetIdExposed(std::uint8_t targetId, bool* exposed) {
+  *exposed = false;
   std::uint8_t info[kCtrlInfoSize] = {};
-  if (readCtrlInfo(info) != 0 || (info[kCtrlInfoHostExposure] & 0x40) == 0) return 0;
+  int status = readCtrlInfo(info);
+  if (status != 0) return status;
+  if ((info[kCtrlInfoHostExposure] & 0x40) == 0) return 0;
   QdxLdTargetIdList* list = nullptr;
-  if (readTargetIdList(&list) != 0) return 1;
+  status = readTargetIdList(&list);
+  if (status != 0) return status;
   const std::uint32_t count = list->count;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(list);
   bool found = false;
   for (std::uint32_t i = 0; i < count && !found; ++i) found = bytes[11 + i] == targetId;
   ::release(list);
-  return found ? 1 : 0;
+  *exposed = found;
+  return 0;
 }
 
 int QdxData::takesTargetIdsFromTop(const std::uint8_t* info, bool* out) {
@@ -356,13 +371,22 @@ int QdxData::findFreeTargetId(std::uint8_t* out) {
   bool fromTop = false;
   status = takesTargetIdsFromTop(info, &fromTop);
   if (status != 0) return status;
+  // The configuration is read here so that an unread one is not taken as
+  // one without virtual drives.
+  QdxConfig* record = nullptr;
+  status = readConfig(&record, 0);
+  if (status != 0) return status;
   const std::uint32_t maximum = info[kCtrlInfoMaxLds];
   for (std::uint32_t n = 0; n < maximum; ++n) {
     const auto target = static_cast<std::uint8_t>(fromTop ? maximum - 1 - n : n);
-    if (isTargetIdInConfig(target) == 0 && isTargetIdUsedByPeer(target) == 0 && isTargetIdExposed(target) == 0) {
-      *out = target;
-      return 0;
-    }
+    if (isTargetIdInConfig(target) != 0) continue;
+    bool taken = false;
+    status = isTargetIdUsedByPeer(target, &taken);
+    if (status == 0 && !taken) status = isTargetIdExposed(target, &taken);
+    if (status != 0) return status;
+    if (taken) continue;
+    *out = target;
+    return 0;
   }
   return -1;
 }

@@ -69,8 +69,12 @@ class QdxData {
   std::uint8_t findArrayOfDrive(std::uint16_t enclosureDeviceId, std::uint8_t slot);
   std::uint16_t getFoundArrayIndex() const { return arrayIndex_; }
   std::uint8_t isTargetIdInConfig(std::uint8_t targetId);
-  std::uint8_t isTargetIdUsedByPeer(std::uint8_t targetId);
-  std::uint8_t isTargetIdExposed(std::uint8_t targetId);
+  // Whether the other controller node or the host uses an id, as a status
+  // and an answer.
+  [[nodiscard]] int isTargetIdUsedByPeer(std::uint8_t targetId, bool* used);
+  [[nodiscard]] int isTargetIdExposed(std::uint8_t targetId, bool* exposed);
+  // The first free id: 0; -1 when none is free; the status of a read that
+  // failed.
   [[nodiscard]] int findFreeTargetId(std::uint8_t* out);
   // Whether new virtual drives take the highest free target id first:
   // quendixkl does so when the controller runs the HBA, SDS or JBOD

@@ -195,7 +195,7 @@ int QdxData::buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCa
   auto* vd = reinterpret_cast<QdxLdConfig*>(bytes + 32 + arraySize);
   std::uint8_t target = 0;
   status = findFreeTargetId(&target);
-  if (status != 0) return -1;
+  if (status != 0) return status;
   request->newId = new (std::nothrow) VdIdQdx(target, 0xFFFF);
   std::uint8_t policy = 0, strip = 0;
   getCachePolicyBits(request, &policy, &strip);
@@ -305,7 +305,8 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
   }
   auto* vd = reinterpret_cast<QdxLdConfig*>(bytes + 32 + std::size_t{arraySize} * k);
   std::uint8_t target = 0;
-  if (findFreeTargetId(&target) != 0) return -1;
+  status = findFreeTargetId(&target);
+  if (status != 0) return status;
   if (auto* id = dynamic_cast<VdIdQdx*>(plan->getId())) id->setTargetId(target);
   vd->properties.targetId = target;
   if (request->ioPolicy == 0) current = defaults = static_cast<std::uint8_t>(defaults | 0x60);

@@ -143,6 +143,9 @@ PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
     if (entry.enclosureDeviceId != slot->getEnclosureId() || entry.slotNumber != slot->getSlot() ||
         entry.scsiDeviceType != 0)
       continue;
+    // The walk above passes over a cached drive whose record cannot be
+    // read; its element is still the one of this device.
+    if (PhysicalDevice* made = findCachedPdMadeFor(entry.deviceId)) return made;
     PhysicalDevice* drive = createPdElement(
         new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, slot->getEnclosureId()));
     if (drive == nullptr) return nullptr;
@@ -155,6 +158,9 @@ PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
 
 PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {
   if (PhysicalDevice* cached = findCachedPd(deviceId)) return cached;
+  // A record that could not be read ends the walk above; the element made
+  // for this device is still its element, and no second one is made.
+  if (PhysicalDevice* made = findCachedPdMadeFor(deviceId)) return made;
   PhysicalDevice* drive = createPdElement(new PdIdQdx(PdIdQdx::kNoEnclosureIndex, 255, deviceId, 0xFFFF));
   if (drive == nullptr) return nullptr;
   if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);
@@ -326,9 +332,13 @@ int RmDataQdx::getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) {
       delete unconfigured;
       return 3;
     }
+    // A drive whose state cannot be read keeps its place here, so that the
+    // lists built on this one still show it; whoever acts on the list reads
+    // the drive again (its eligibility, progress, address) and meets the
+    // failure there.
     std::uint16_t state = 0;
-    drive->getFirmwareState(&state);
-    if (state == 64 || state == 128 || state == 130 || state == 144) continue;
+    if (drive->getFirmwareState(&state) == 0 && (state == 64 || state == 128 || state == 130 || state == 144))
+      continue;
     unconfigured->add(drive);
   }
   *out = unconfigured;
@@ -347,6 +357,10 @@ int RmDataQdx::getJbodPdList(ArrayList<PhysicalDevice*>** out) {
       delete jbod;
       return 3;
     }
+    // The snapshot walks the unconfigured drives first, and a record read
+    // is kept: a drive whose state cannot be read here could not be read
+    // there either, and is listed there. Listed here too, it would show
+    // twice.
     std::uint16_t state = 0;
     if (drive->getFirmwareState(&state) == 0 && state == 64) jbod->add(drive);
   }
@@ -596,8 +610,10 @@ int RmDataQdx::scanDriveList() {
   const std::uint32_t count = cache_->pdListCount(list);
   for (std::uint32_t i = 0; i < count; ++i) {
     PhysicalDevice* drive = findPdByDeviceId(list->addr[i].deviceId);
+    // The read only fills the drive's record; a drive that cannot be read
+    // answers its own later reads with their status.
     std::uint16_t state = 0;
-    if (drive != nullptr) drive->getFirmwareState(&state);
+    if (drive != nullptr) (void)drive->getFirmwareState(&state);
   }
   return 0;
 }

@@ -107,8 +107,12 @@ class RmDataQdx : public RmData {
   // A planned virtual-drive element (target id 255, sequence unresolved).
   [[nodiscard]] int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,
                       std::uint8_t currentCachePolicy, std::uint8_t defaultCachePolicy, std::uint8_t encryptionType);
-  std::uint8_t isTargetIdConfigured(std::uint8_t targetId, std::uint8_t refresh);
-  std::uint8_t isTargetIdReserved(std::uint8_t targetId);
+  // Whether an id is taken, each as a status and an answer: an id whose use
+  // cannot be told is never given to a new virtual drive.
+  [[nodiscard]] int isTargetIdConfigured(std::uint8_t targetId, std::uint8_t refresh, bool* configured);
+  [[nodiscard]] int isTargetIdReserved(std::uint8_t targetId, bool* reserved);
+  // The first free id: 0; -1 with the maximum count as `out` when none is
+  // free; the status of a read that failed (`out` untouched).
   [[nodiscard]] int findFreeTargetId(std::uint8_t* out);
   int computeCachePolicy(UnConfiguredVd* plan, std::uint8_t* out);
   // The record belongs to the caller also when the build fails part way.

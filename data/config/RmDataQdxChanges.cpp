@@ -296,13 +296,15 @@ int RmDataQdx::createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::u
   return 0;
 }
 
-std::uint8_t RmDataQdx::isTargetIdConfigured(std::uint8_t targetId, std::uint8_t refresh) {
+int RmDataQdx::isTargetIdConfigured(std::uint8_t targetId, std::uint8_t refresh, bool* configured) {
+  *configured = false;
   QdxConfig* config = nullptr;
-  if (cache_->readConfig(&config, refresh) != 0) return 0;
+  const int status = cache_->readConfig(&config, refresh);
+  if (status != 0) return status;
   const ConfigRecordView view = cache_->configView();
-  for (std::uint16_t i = 0; i < view.vdCount(); ++i) {
+  for (std::uint16_t i = 0; i < view.vdCount() && !*configured; ++i) {
     const QdxLdConfig* entry = view.vdEntry(i);
-    if (entry != nullptr && entry->properties.targetId == targetId) return 1;
+    *configured = entry != nullptr && entry->properties.targetId == targetId;
   }
   return 0;
 }

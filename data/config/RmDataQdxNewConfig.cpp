@@ -42,22 +42,26 @@ std::uint64_t roundToStrip(std::uint64_t blocks, std::uint64_t mask) {
 
 }  // namespace
 
-std::uint8_t RmDataQdx::isTargetIdReserved(std::uint8_t targetId) {
+int RmDataQdx::isTargetIdReserved(std::uint8_t targetId, bool* reserved) {
+  *reserved = false;
   RaidManager* manager = RaidManager::getInstance(controller_);
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return 0;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t snapshot = 0, ssc = 0;
-  if (adapter->isSnapshotEnabled(&snapshot) != 0) snapshot = 0;
-  if (adapter->isSscSupported(&ssc) != 0) ssc = 0;
+  int status = adapter->isSnapshotEnabled(&snapshot);
+  if (status == 0) status = adapter->isSscSupported(&ssc);
+  if (status != 0) return status;
   if (snapshot != 1 && ssc != 1) return 0;
   std::uint8_t* list = nullptr;
-  if (getLdListQuery(&list) != 0) return 1;
+  status = getLdListQuery(&list);
+  if (status != 0) return status;
   std::uint32_t count = 0;
   std::memcpy(&count, list + 4, sizeof count);
   bool listed = false;
   for (std::uint32_t i = 0; i < count && !listed; ++i) listed = list[11 + i] == targetId;
   delete[] list;
-  return listed ? 1 : 0;
+  *reserved = listed;
+  return 0;
 }
 
 int RmDataQdx::findFreeTargetId(std::uint8_t* out) {
@@ -65,16 +69,25 @@ int RmDataQdx::findFreeTargetId(std::uint8_t* out) {
   Adapter* adapter = nullptr;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t maximum = 0;
-  if (adapter->getMaxLdCount(&maximum) != 0) return -1;
+  int status = adapter->getMaxLdCount(&maximum);
+  if (status != 0) return status;
   bool fromTop = false;
   std::uint8_t info[2384] = {};
-  if (kOlderBuild && (RaidManager::readCtrlInfo(controller_, info) != 0 || cache_->takesTargetIdsFromTop(info, &fromTop) != 0))
-    return -1;
+  if (kOlderBuild) {
+    status = RaidManager::readCtrlInfo(controller_, info);
+    if (status == 0) status = cache_->takesTargetIdsFromTop(info, &fromTop);
+    if (status != 0) return status;
+  }
   for (std::uint32_t i = 0; i < maximum; ++i) {
     const auto target = static_cast<std::uint8_t>(fromTop ? maximum - 1 - i : i);
-    if (isTargetIdConfigured(target, 0) != 0 || cache_->isTargetIdUsedByPeer(target) != 0 ||
-        isTargetIdReserved(target) != 0)
-      continue;
+    bool taken = false;
+    status = isTargetIdConfigured(target, 0, &taken);
+    if (status == 0 && !taken) status = cache_->isTargetIdUsedByPeer(target, &taken);
+    if (status == 0 && !taken) status = isTargetIdReserved(target, &taken);
+    // An id whose use cannot be told is neither given out nor passed over
+    // for the next one.
+    if (status != 0) return status;
+    if (taken) continue;
     *out = target;
     return 0;
   }
@@ -263,7 +276,8 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
     if (drives->getCount() != arrays->get(0)->getCount()) uneven = true;
   }
   std::uint8_t target = 0;
-  if (findFreeTargetId(&target) != 0) return -1;
+  status = findFreeTargetId(&target);
+  if (status != 0) return status;
   if (plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF)) != 0) return -1;
   std::uint8_t cachePolicy = 0, unevenSpans = 0;
   status = computeCachePolicy(plan, &cachePolicy);
@@ -383,12 +397,15 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
     if (counts[a] != firstCount) uneven = true;
     totalDrives += counts[a];
   }
-  std::uint8_t target = 0;
   std::uint8_t maximum = 0;
   // Without the largest count no id can be told to be the last one free.
   status = adapter->getMaxLdCount(&maximum);
   if (status != 0) return status;
-  if (findFreeTargetId(&target) != 0) return target == maximum ? 26 : -1;
+  // Unlike any answer, this start tells a search that found every id taken
+  // (it writes the maximum) from one whose read failed (it writes nothing).
+  auto target = static_cast<std::uint8_t>(maximum + 1);
+  status = findFreeTargetId(&target);
+  if (status != 0) return target == maximum ? 26 : status;
   if (plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF)) != 0) return -1;
   std::uint8_t cachePolicy = 0, unevenSpans = 0;
   status = computeCachePolicy(plan, &cachePolicy);
@@ -457,6 +474,8 @@ template <class Build>
   int status = plan->validate(&valid);
   if (status != 0) return status;
   if (valid == 0) return -1;
+  status = plan->getUnreadDefaultStatus();
+  if (status != 0) return status;
   QdxConfig* record = nullptr;
   status = build(&record);
   if (status != 0) {

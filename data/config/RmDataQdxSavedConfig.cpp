@@ -99,7 +99,9 @@ int RmDataQdx::restoreConfigFromFile(const char* path) {
 
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
-  manager->refresh();
+  // A refresh fails only when the adapter cannot be made, which the lookup
+  // below answers; the drives are read anew there too.
+  (void)manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   ArrayList<PhysicalDevice*>* drives = nullptr;

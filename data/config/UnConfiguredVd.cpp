@@ -25,7 +25,9 @@ UnConfiguredVd::UnConfiguredVd(Controller* controller, std::uint8_t stripSize, s
       exclusiveAccess_(exclusiveAccess) {
   Adapter* a = adapter();
   std::uint8_t policy = 0;
-  if (a != nullptr && a->getDefaultPdCachePolicy(&policy) == 0) diskCachePolicy_ = policy;
+  if (a == nullptr) return;
+  diskCacheDefaultStatus_ = a->getDefaultPdCachePolicy(&policy);
+  if (diskCacheDefaultStatus_ == 0) diskCachePolicy_ = policy;
 }
 
 UnConfiguredVd::~UnConfiguredVd() { delete vdId_; }
@@ -47,9 +49,16 @@ int UnConfiguredVd::setRaidLevel(std::uint8_t level) {
   Adapter* a = adapter();
   if (a == nullptr) return 0;
   std::uint32_t oem = 0;
-  if (a->getOem(&oem) != 0) return 0;
+  // Unread, the OEM id leaves the write policy undecided, which the plan
+  // remembers until one is set.
+  writePolicyDefaultStatus_ = a->getOem(&oem);
+  if (writePolicyDefaultStatus_ != 0) return 0;
   if (oem == kOemForcingWriteBack) writePolicy_ = 0;
   return 0;
+}
+
+int UnConfiguredVd::getUnreadDefaultStatus() const {
+  return diskCacheDefaultStatus_ != 0 ? diskCacheDefaultStatus_ : writePolicyDefaultStatus_;
 }
 
 int UnConfiguredVd::getStripMask(std::uint64_t* out) const {
@@ -69,9 +78,7 @@ int UnConfiguredVd::getStripMask(std::uint64_t* out) const {
 QOV_PLAN_FIELD(StripSize, stripSize_)
 QOV_PLAN_FIELD(IoPolicy, ioPolicy_)
 QOV_PLAN_FIELD(ReadPolicy, readPolicy_)
-QOV_PLAN_FIELD(WritePolicy, writePolicy_)
 QOV_PLAN_FIELD(BadBbuWriteCache, badBbuWriteCache_)
-QOV_PLAN_FIELD(DiskCachePolicy, diskCachePolicy_)
 QOV_PLAN_FIELD(EmulationType, emulationType_)
 QOV_PLAN_FIELD(Secured, secured_)
 QOV_PLAN_FIELD(PowerSavePolicy, powerSavePolicy_)
@@ -80,6 +87,30 @@ QOV_PLAN_FIELD(CacheVd, cacheVd_)
 QOV_PLAN_FIELD(ExclusiveAccess, exclusiveAccess_)
 QOV_PLAN_FIELD(Sliced, sliced_)
 #undef QOV_PLAN_FIELD
+
+// A policy set is the user's (or the command's) choice, which no longer
+// rests on the default that could not be read.
+int UnConfiguredVd::getWritePolicy(std::uint8_t* out) const {
+  *out = writePolicy_;
+  return 0;
+}
+
+int UnConfiguredVd::setWritePolicy(std::uint8_t value) {
+  writePolicy_ = value;
+  writePolicyDefaultStatus_ = 0;
+  return 0;
+}
+
+int UnConfiguredVd::getDiskCachePolicy(std::uint8_t* out) const {
+  *out = diskCachePolicy_;
+  return 0;
+}
+
+int UnConfiguredVd::setDiskCachePolicy(std::uint8_t value) {
+  diskCachePolicy_ = value;
+  diskCacheDefaultStatus_ = 0;
+  return 0;
+}
 
 int UnConfiguredVd::getSize(std::uint64_t* out) const {
   *out = size_;

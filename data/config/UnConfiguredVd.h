@@ -78,6 +78,11 @@ class UnConfiguredVd {
   VdIdQdx* getVdId() const { return vdId_; }
   // -1 for null; replaces (and frees) an id held before.
   [[nodiscard]] int setVdId(VdIdQdx* id);
+  // The status of a controller read that a default of the plan rests on
+  // (the drive cache policy, and the write policy the OEM id may force when
+  // the level is set), 0 when none failed or that policy was set since: a
+  // plan whose defaults could not be read is not made.
+  [[nodiscard]] int getUnreadDefaultStatus() const;
 
  protected:
   // The controller's Adapter through its RAID manager; null when missing.
@@ -98,6 +103,8 @@ class UnConfiguredVd {
   std::uint8_t cacheBypassMode_ = 0;
   char name_[17] = {};
   VdIdQdx* vdId_ = nullptr;
+  int diskCacheDefaultStatus_ = 0;
+  int writePolicyDefaultStatus_ = 0;
   std::uint8_t secured_ = 0;
   std::uint8_t powerSavePolicy_ = 0;
   std::uint8_t cacheVd_ = 0;

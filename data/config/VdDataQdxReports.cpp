@@ -371,8 +371,10 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   tableRows.insert(tableRow);
   std::snprintf(buffer, sizeof buffer, "/c%d/v%d", controllerIndex, target);
   document[buffer] = tableRows;
+  // The OEM id picks the legend's write-back word.
   std::uint32_t oem = 0;
-  adapter->getOem(&oem);
+  status = adapter->getOem(&oem);
+  if (status != 0) return status;
   document[json::kLegacyMessage] = text(getVdTableLegend(oem));
 
   RaidManager* manager = RaidManager::getInstance(controller_);

@@ -62,12 +62,14 @@ TEST_F(VdOperationsTest, OperationsCarryTheReferenceAndTheirByte) {
   VirtualDisk* data = vd(1);
   ASSERT_NE(data, nullptr);
   journalOn();
-  data->startFastInit();
-  data->startFullInit();
-  data->startErase(1, 0, 0, 0);
-  data->startErase(1, 0, 0x12, 0x34);
-  data->removeBlockedAccess(1);
-  data->hideDriveGroup();
+  // Each is sent as it is; the firmware refuses those that find the fast
+  // initialisation running (24) and an access that is not blocked (50).
+  EXPECT_EQ(data->startFastInit(), 0);
+  EXPECT_EQ(data->startFullInit(), 24);
+  EXPECT_EQ(data->startErase(1, 0, 0, 0), 24);
+  EXPECT_EQ(data->startErase(1, 0, 0x12, 0x34), 24);
+  EXPECT_EQ(data->removeBlockedAccess(1), 50);
+  EXPECT_EQ(data->hideDriveGroup(), 0);
   const auto init = mailboxes(0x03060100);
   ASSERT_EQ(init.size(), 2u);
   EXPECT_EQ(init[0].substr(0, 2), "01");     // target 1

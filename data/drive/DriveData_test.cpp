@@ -13,13 +13,16 @@
 #include "hwsim/Json.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/ExtEnclList.h"
+#include "data/config/RmDataQdx.h"
 #include "data/drive/PdDataQdx.h"
+#include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"
 #include "model/element/Spare.h"
 #include "model/element/VirtualDisk.h"
 #include "hwsim/SimControl.h"
+#include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {
@@ -110,6 +113,47 @@ TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndIsAskedForAgain) {
   EXPECT_EQ(state, 0);
 }
 
+// A drive is gone when its record read answers "not found"; a read that
+// fails otherwise is answered with its status, and the drive is not taken
+// for gone: an array's smallest drive size is then not made of the others.
+TEST_F(DriveDataTest, ADriveIsGoneOnlyWhenItsRecordIsNotFound) {
+  struct Case {
+    const char* what;
+    int answer;  // of the record read; 0: the firmware's
+    int status;
+    std::uint8_t unavailable;
+  } cases[] = {{"read", 0, 0, 0}, {"not found", 12, 0, 1}, {"refused", 3, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    release();
+    discover();
+    if (c.answer != 0) hook({{"opcode", "0x02020000"}, {"status", c.answer}, {"controller", kMgmtSimIndex}, {"count", 1}});
+    std::uint8_t unavailable = 0xEE;
+    EXPECT_EQ(drive(11)->isInfoUnavailable(&unavailable), c.status);
+    EXPECT_EQ(unavailable, c.unavailable);
+  }
+
+  // The first array's two members, as elements whose records are not read
+  // yet.
+  auto* rmData = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(rmData, nullptr);
+  std::unique_ptr<PhysicalDevice> first(rmData->createPdElement(new PdIdQdx(0, 0, 8, 252)));
+  std::unique_ptr<PhysicalDevice> second(rmData->createPdElement(new PdIdQdx(0, 1, 9, 252)));
+  QdxArray record{};
+  auto* arrayData = new ArrayDataQdx(mgmt(), new ArrayIdQdx(0));
+  arrayData->setStandardRecord(&record);
+  std::unique_ptr<RaidElement> element(RaidElementFactory::getInstance()->create(kElementArray, arrayData, mgmt()));
+  ASSERT_TRUE(first && second && element);
+  auto* array = static_cast<Array*>(element.get());
+  ASSERT_EQ(array->addPhysicalDevice(first.get()), 0);
+  ASSERT_EQ(array->addPhysicalDevice(second.get()), 0);
+  hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  std::uint64_t smallest = 0;
+  EXPECT_EQ(array->getSmallestDriveSize(&smallest), 3);
+  ASSERT_EQ(array->getSmallestDriveSize(&smallest), 0);
+  EXPECT_NE(smallest, 0u);
+}
+
 TEST_F(DriveDataTest, ModelDigitAfterTheProductDash) {
   struct Case {
     const char* product;
@@ -151,7 +195,7 @@ TEST_F(DriveDataTest, DriveCommandsChangeTheSimulatedDrive) {
   EXPECT_TRUE(dcmds(0x02030100).empty());
 
   // Erase with the default patterns.
-  d->startErase(0, 0, 0);
+  EXPECT_EQ(d->startErase(0, 0, 0), 0);
   sent = dcmds(0x020F0100);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]["mbox"].get<std::string>().substr(8, 8), "00aa5500");
@@ -317,6 +361,55 @@ TEST_F(DriveDataTest, EnclosureListPerControllerAndItsStateOfTheLastRefresh) {
   EXPECT_EQ(list->isAllOk(), 1);
   ASSERT_EQ(list->refreshSecond(mgmt()), 0);
   EXPECT_EQ(list->getSecondCount(), 1);
+}
+
+// An enclosure list, plain or extended, that cannot be read is no controller
+// without enclosures, and an enclosure whose other path cannot be read would
+// be listed twice: the refresh answers the read's status and the list of
+// the refresh before stays.
+TEST_F(DriveDataTest, AnEnclosureListThatCannotBeReadKeepsThePreviousOne) {
+  struct Case {
+    const char* what;
+    const char* info;  // controller-information bit set: "offset/hex"
+    const char* failing;
+    bool second;
+    bool keepAllPaths;
+    int status;
+  } cases[] = {
+      {"plain list", nullptr, "0x09010000", false, false, 3},
+      {"plain list, second form", nullptr, "0x09010000", true, false, 3},
+      {"extended list", "1959/10", "0x09010000", false, false, 3},
+      {"extended list, second form", "1959/10", "0x09010000", true, false, 3},
+      {"other path of a multipath enclosure", "1507/01", "0x02020000", false, false, 3},
+      {"every path kept: no drive record read", "1507/01", "0x02020000", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    if (c.info != nullptr) {
+      const std::string bit(c.info);
+      const int offset = std::stoi(bit.substr(0, bit.find('/')));
+      const std::string hex = bit.substr(bit.find('/') + 1);
+      patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", offset}, {"hex", hex}, {"mask", hex}});
+    }
+    release();
+    discover();
+    ExtEnclList* list = ExtEnclList::getInstance(mgmt());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->refresh(mgmt(), c.keepAllPaths), 0);
+    ASSERT_EQ(list->refreshSecond(mgmt()), 0);
+    ASSERT_EQ(list->getCount(), 1);
+    ASSERT_EQ(list->getSecondCount(), 1);
+    EXPECT_EQ(list->isExtended(), c.info != nullptr && std::string(c.info) == "1959/10" ? 1 : 0);
+    hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+    EXPECT_EQ(c.second ? list->refreshSecond(mgmt()) : list->refresh(mgmt(), c.keepAllPaths), c.status);
+    EXPECT_EQ(list->getCount(), 1);
+    EXPECT_EQ(list->getSecondCount(), 1);
+    std::uint16_t id = 0;
+    ASSERT_EQ(c.second ? list->getSecondEnclosureDeviceId(0, &id) : list->getEnclosureDeviceId(0, &id), 0);
+    EXPECT_EQ(id, 252);
+  }
 }
 
 }  // namespace

@@ -85,8 +85,11 @@ int ExtEnclList::readEntries(Controller* controller, QdxExtEnclEntry** out, std:
   if (manager == nullptr || manager->getAdapter(&adapter) != 0) return -1;
   extended_ = adapter->isExtEnclosureSupported() != 0 ? 1 : 0;
   if (extended_ != 0) {
+    // A list that cannot be read is no controller without enclosures.
     void* summary = nullptr;
-    if (manager->getEnclosureSummary(&summary) != 0 || summary == nullptr) return 0;
+    const int status = manager->getEnclosureSummary(&summary);
+    if (status != 0) return status;
+    if (summary == nullptr) return -1;
     auto* bytes = static_cast<std::uint8_t*>(summary);
     QdxExtEnclListHeader header;
     std::memcpy(&header, bytes, sizeof header);
@@ -105,22 +108,25 @@ int ExtEnclList::readEntries(Controller* controller, QdxExtEnclEntry** out, std:
       at += entry.length;
     }
     delete[] bytes;
+    if (entries == nullptr) return -1;
     *out = entries;
     *count = n;
     return 0;
   }
   auto* plain = new (std::nothrow) QdxEnclList();
   if (plain == nullptr) return -1;
-  if (manager->getEnclosureList(plain) != 0) {
+  const int status = manager->getEnclosureList(plain);
+  if (status != 0) {
     delete plain;
-    return 0;
+    return status;
   }
   const std::uint32_t n = plain->count < 32 ? plain->count : 32;
   auto* entries = new (std::nothrow) QdxExtEnclEntry[n > 0 ? n : 1];
   for (std::uint32_t i = 0; entries != nullptr && i < n; ++i) fromPlain(plain->encl[i], &entries[i]);
   delete plain;
+  if (entries == nullptr) return -1;
   *out = entries;
-  *count = entries != nullptr ? n : 0;
+  *count = n;
   return 0;
 }
 
@@ -132,16 +138,21 @@ int ExtEnclList::refresh(Controller* controller, bool keepAllPaths) {
     return -1;
   QdxExtEnclEntry* read = nullptr;
   std::uint32_t n = 0;
-  if (readEntries(controller, &read, &n) != 0) return -1;
-  controller_ = controller;
-  // The state is that of this refresh alone.
-  allOk_ = 1;
+  int status = readEntries(controller, &read, &n);
+  if (status != 0) return status;
 
+  // An enclosure whose other path cannot be read would be listed twice:
+  // the refresh fails and the previous list stays.
   if (!keepAllPaths && multipath != 0) {
     for (std::uint32_t i = 0; i < n; ++i) {
       if (read[i].deviceId == 0xFFFF) continue;
       VZ_PD_INFO info = {};
-      if (manager->getPdInfo(read[i].deviceId, &info) != 0 || info.linkedEnclosureDeviceId == 0xFFFF) continue;
+      status = manager->getPdInfo(read[i].deviceId, &info);
+      if (status != 0) {
+        delete[] read;
+        return status;
+      }
+      if (info.linkedEnclosureDeviceId == 0xFFFF) continue;
       for (std::uint32_t j = i + 1; j < n; ++j) {
         if (read[j].deviceId != info.linkedEnclosureDeviceId) continue;
         const bool byConnector = read[i].connectorIndex != read[j].connectorIndex;
@@ -163,10 +174,18 @@ int ExtEnclList::refresh(Controller* controller, bool keepAllPaths) {
   for (std::uint32_t i = 0; i < n; ++i) {
     if (read[i].deviceId != 0xFFFF) ++used;
   }
+  auto* kept = new (std::nothrow) QdxExtEnclEntry[used + 1]();
+  if (kept == nullptr) {
+    delete[] read;
+    return -1;
+  }
+  controller_ = controller;
+  // The state is that of this refresh alone.
+  allOk_ = 1;
   delete[] entries_;
-  entries_ = new (std::nothrow) QdxExtEnclEntry[used + 1]();
+  entries_ = kept;
   count_ = 0;
-  for (std::uint32_t i = 0; entries_ != nullptr && i < n; ++i) {
+  for (std::uint32_t i = 0; i < n; ++i) {
     if (read[i].deviceId == 0xFFFF) continue;
     entries_[count_++] = read[i];
     if (read[i].fault != 0) allOk_ = 0;
@@ -178,7 +197,8 @@ int ExtEnclList::refresh(Controller* controller, bool keepAllPaths) {
 int ExtEnclList::refreshSecond(Controller* controller) {
   QdxExtEnclEntry* read = nullptr;
   std::uint32_t n = 0;
-  if (readEntries(controller, &read, &n) != 0) return -1;
+  const int status = readEntries(controller, &read, &n);
+  if (status != 0) return status;
   controller_ = controller;
   allOk_ = 1;
   delete[] secondEntries_;

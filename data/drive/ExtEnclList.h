@@ -46,8 +46,10 @@ class ExtEnclList {
   ExtEnclList(const ExtEnclList&) = delete;
   ExtEnclList& operator=(const ExtEnclList&) = delete;
 
-  // Rebuilds the list from the controller; 0, or -1 (previous list kept)
-  // when the controller's adapter or multipath bit cannot be had.
+  // Rebuilds the list from the controller; 0, or (previous list kept) -1
+  // when the controller's adapter or multipath bit cannot be had, or the
+  // status of an enclosure list or, for the path pruning, a drive record
+  // that cannot be read.
   [[nodiscard]] int refresh(Controller* controller, bool keepAllPaths);
   [[nodiscard]] int refreshSecond(Controller* controller);
 
@@ -68,7 +70,8 @@ class ExtEnclList {
  private:
   explicit ExtEnclList(Controller* controller) : controller_(controller) {}
   // Reads the firmware list in entry form; entries with device id 0xFFFF are
-  // kept (marked unused) so the second list can copy them.
+  // kept (marked unused) so the second list can copy them. A list that
+  // cannot be read answers its status.
   [[nodiscard]] int readEntries(Controller* controller, QdxExtEnclEntry** out, std::uint32_t* count);
 
   Controller* controller_;

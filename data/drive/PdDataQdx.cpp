@@ -17,6 +17,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "qdx/QdxPdRecords.h"
+#include "qdx/QdxStatus.h"
 
 namespace {
 
@@ -244,8 +245,9 @@ std::uint8_t PdDataQdx::isEnclosureByteUnset() {
 
 int PdDataQdx::isInfoUnavailable(std::uint8_t* out) {
   const int status = fetchPdInfo();
-  if (status == 12) KemError::setLastError(0);
   *out = status != 0 ? 1 : 0;
+  if (status != kQdxStatDeviceNotFound) return status;
+  KemError::setLastError(0);
   return 0;
 }
 
@@ -612,9 +614,13 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
   if (status != 0) return status;
+  // The name is a display of the detailed report, which gives it as far as
+  // the drive's record and the controller's connector and phy lists can be
+  // read: a list that cannot be read leaves its connectors out of the name,
+  // and only the adapter lookup fails it.
   if (fetchPdInfo() != 0) return 0;
   std::uint8_t connectorCount = 0;
-  adapter->getConnectorCount(&connectorCount);
+  (void)adapter->getConnectorCount(&connectorCount);
   // The connectors seen, each once; 0xFF marks a free place.
   std::uint8_t distinct[8];
   std::memset(distinct, 0xFF, sizeof distinct);
@@ -643,7 +649,7 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
     }
   } else {
     std::uint32_t phys = 0;
-    adapter->getPhyCount(&phys);
+    (void)adapter->getPhyCount(&phys);
     for (std::uint32_t phy = 0; phy < phys; ++phy) {
       std::uint32_t attached = 0;
       std::uint32_t deviceIndex = 0;

@@ -125,7 +125,10 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int getDpmStatData(std::uint8_t type, void* out) override;
   [[nodiscard]] int getScsiDeviceType(std::uint8_t* out) override;
   [[nodiscard]] int getAtaIdentifyData(void* out512) override;
-  int isInfoUnavailable(std::uint8_t* out) override;
+  // 1 when the drive is gone (its record read answers "not found"); a read
+  // that fails otherwise answers 1 and its status: such a drive is not
+  // known to be gone.
+  [[nodiscard]] int isInfoUnavailable(std::uint8_t* out) override;
   [[nodiscard]] int getInterfaceType(std::uint8_t* out) override;
   [[nodiscard]] int getMediaType(std::uint8_t* out) override;
   [[nodiscard]] int getLogicalSectorSize(std::uint16_t* out) override;

@@ -34,9 +34,11 @@ std::string hexBytes(const std::uint8_t* bytes, std::size_t count) {
 // Capability questions of the report; a missing adapter answers no.
 struct Capabilities {
   explicit Capabilities(Adapter* adapter) : adapter(adapter) {}
+  // The report's capability questions decide only which rows it shows: a
+  // question that cannot be answered leaves its flag 0, as for "no".
   std::uint8_t flag(int (Adapter::*query)(std::uint8_t*)) const {
     std::uint8_t value = 0;
-    if (adapter != nullptr) (adapter->*query)(&value);
+    if (adapter != nullptr) (void)(adapter->*query)(&value);
     return value;
   }
   bool yes(int (Adapter::*query)()) const { return adapter != nullptr && (adapter->*query)() == 1; }

@@ -166,9 +166,12 @@ int Array::hasForeignDrive(std::uint8_t* out) {
   int status = getPhysicalDevices(&drives);
   if (status != 0) return status;
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    // A drive that is gone, or whose record cannot be read, is passed over:
+    // the answer decides only whether a snapshot keeps a virtual drive's
+    // record and which groups the foreign views list, and such a drive's
+    // own reads fail where it is shown.
     std::uint8_t unavailable = 1;
-    drives->get(i)->isInfoUnavailable(&unavailable);
-    if (unavailable != 0) continue;
+    if (drives->get(i)->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
     std::uint8_t foreign = 0;
     status = drives->get(i)->isForeign(&foreign);
     if (status != 0) return status;
@@ -344,8 +347,11 @@ int Array::getSmallestDriveSize(std::uint64_t* out) {
   if (status != 0) return status;
   std::uint64_t smallest = 0;
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    // A drive that is gone has no size; one that cannot be read may be the
+    // smallest.
     std::uint8_t unavailable = 1;
-    drives->get(i)->isInfoUnavailable(&unavailable);
+    status = drives->get(i)->isInfoUnavailable(&unavailable);
+    if (status != 0) return status;
     if (unavailable != 0) continue;
     std::uint64_t size = 0;
     status = drives->get(i)->getCoercedSize(&size);

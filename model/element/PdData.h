@@ -82,7 +82,7 @@ class PdData : public RaidElementData {
   [[nodiscard]] virtual int getDpmStatData(std::uint8_t type, void* out) = 0;
   [[nodiscard]] virtual int getScsiDeviceType(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getAtaIdentifyData(void* out512) = 0;
-  virtual int isInfoUnavailable(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isInfoUnavailable(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getInterfaceType(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getMediaType(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getLogicalSectorSize(std::uint16_t* out) = 0;

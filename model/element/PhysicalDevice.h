@@ -100,7 +100,7 @@ class PhysicalDevice : public RaidElement {
   [[nodiscard]] int getDpmHistogram(std::uint8_t type, void* out);
   [[nodiscard]] int getScsiDeviceType(std::uint8_t* out);
   [[nodiscard]] int getAtaIdentifyData(void* out512);
-  int isInfoUnavailable(std::uint8_t* out);
+  [[nodiscard]] int isInfoUnavailable(std::uint8_t* out);
   [[nodiscard]] int getInterfaceType(std::uint8_t* out);
   [[nodiscard]] int getMediaType(std::uint8_t* out);
   [[nodiscard]] int getLogicalSectorSize(std::uint16_t* out);

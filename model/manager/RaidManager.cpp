@@ -266,7 +266,7 @@ int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out) {
 
 int SnapShotRaidManager::getConfig(RmCfg** out) {
   if (config_ == nullptr) {
-    const int status = data_->getConfig(&config_);
+    const int status = readConfig();
     if (status != 0) return status;
   }
   *out = config_;
@@ -374,7 +374,10 @@ int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
 int SnapShotRaidManager::getVdCount(std::uint8_t* out) { return data_->getVdCount(out); }
 
 int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
-  if (config_ == nullptr || config_->getVirtualDisks() == nullptr) return -1;
+  // As for the groups, the configuration read's own status tells why there
+  // is no list.
+  if (config_ == nullptr) return configStatus_ != 0 ? configStatus_ : -1;
+  if (config_->getVirtualDisks() == nullptr) return -1;
   *out = config_->getVirtualDisks();
   return 0;
 }
@@ -680,8 +683,10 @@ std::uint8_t SnapShotRaidManager::isSectorSizeCompatible(PhysicalDevice* drive, 
   if (drive->getLogicalSectorSize(&sectorSize) != 0) return 0;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) {
     PhysicalDevice* other = list->get(i);
+    // A drive that is gone is passed over; one that cannot be read cannot
+    // be told compatible.
     std::uint8_t unavailable = 1;
-    other->isInfoUnavailable(&unavailable);
+    if (other->isInfoUnavailable(&unavailable) != 0) return 0;
     if (unavailable != 0) continue;
     std::uint16_t otherSize = 0;
     if (other->getLogicalSectorSize(&otherSize) != 0 || otherSize != sectorSize || arePdsCompatible(drive, other) != 1)

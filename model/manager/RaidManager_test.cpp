@@ -290,8 +290,11 @@ TEST_F(RaidManagerTest, AFailedConfigurationReadIsNoEmptyConfiguration) {
   RmCfg* config = nullptr;
   EXPECT_EQ(rm->getConfig(&config), 3);
   EXPECT_EQ(config, nullptr);
+  // The virtual-drive list answers the read's status, which tells why there
+  // is none.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  EXPECT_EQ(rm->getVirtualDisks(&vds), -1);
+  EXPECT_EQ(rm->getVirtualDisks(&vds), 3);
+  EXPECT_EQ(vds, nullptr);
   // Read again on the next call.
   ASSERT_EQ(rm->getConfig(&config), 0);
   ASSERT_NE(config->getVirtualDisks(), nullptr);

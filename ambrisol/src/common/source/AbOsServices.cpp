@@ -16,6 +16,7 @@
 #include "ambrisol/src/common/source/AbEvents.h"
 #include "ambrisol/src/vmware/source/AbRescan.h"
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/TypedNumber.h"
 #include "qov_platform_io.h"
 
 namespace {
@@ -222,4 +223,9 @@ extern "C" [[nodiscard]] uint32_t ABCreateScanThread(void *arg) {
 
 extern "C" [[nodiscard]] uint32_t ABCreateEventThread(void *arg) {
   return createDetached("ABCreateThread", EventThreadProc, arg);
+}
+
+bool ABHostNumber(std::string_view text, uint64_t max, uint64_t *value) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return readTypedNumber(text, max, value);
 }

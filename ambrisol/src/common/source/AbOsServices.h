@@ -9,6 +9,8 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <string_view>
+
 #include "vmkmgmt.h"
 
 extern "C" {
@@ -60,6 +62,12 @@ extern "C" {
 void ABSetOsPort(const AB_OS_PORT *port);
 const AB_OS_PORT *ABGetOsPort(void);
 }
+
+// A number the host gives in a small /proc or /sys file, a directory name
+// or a tool's output: the whole text in decimal digits, at most max, one
+// line end after them allowed. False, value untouched, for anything else,
+// which the caller answers as a text it could not read.
+[[nodiscard]] bool ABHostNumber(std::string_view text, uint64_t max, uint64_t *value);
 
 // Buffers whose addresses travel in 32-bit driver packet fields: zeroed,
 // below 4 GiB; null on failure. Freed blocks are kept for reuse until

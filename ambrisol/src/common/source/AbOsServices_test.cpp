@@ -15,6 +15,28 @@ bool allZero(const void *p, size_t n) {
   return true;
 }
 
+// The host's numbers (a /proc or /sys file, a directory name, a tool's
+// answer) are read whole; the one line end such a file ends with is no part
+// of the number.
+TEST(HostNumber, TheWholeTextWithAtMostOneLineEnd) {
+  const struct {
+    const char *text;
+    bool taken;
+    uint64_t value;
+  } rows[] = {
+      {"11\n", true, 11},   {"11", true, 11},      {"255\n", true, 255}, {"0\n", true, 0},
+      {"256\n", false, 0},  {"", false, 0},        {"\n", false, 0},     {"11\n\n", false, 0},
+      {"11\r\n", false, 0}, {" 11\n", false, 0},   {"11 \n", false, 0},  {"+11\n", false, 0},
+      {"-1\n", false, 0},   {"11x\n", false, 0},   {"0x11\n", false, 0},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.text);
+    uint64_t value = 77;
+    EXPECT_EQ(ABHostNumber(r.text, 255, &value), r.taken);
+    EXPECT_EQ(value, r.taken ? r.value : 77u);
+  }
+}
+
 TEST(LowBlocks, FreedBlocksAreHandedOutAgainZeroedAndReleasedAtTheEnd) {
   ABReleaseLowBlocks();
   void *p = ABAllocLow(100);

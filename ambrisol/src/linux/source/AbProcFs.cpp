@@ -102,33 +102,55 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table,
     list = nullptr;
   }
   for (int i = 0; i < n && found < AB_MAX_CONTROLLERS; ++i) {
-    int hostNo = std::atoi(list[i]->d_name);
-    char file[PATH_MAX];
-    std::snprintf(file, sizeof file, "%s/%s/%d/%s", g.procDirectory, "hba_map", hostNo, "bus_devfn");
-    std::string text;
-    if (!readSmallFile(file, &text)) {
-      const int err = errno;
-      DebugLog("ab_proc_get_adapter_map: Failed to open file %s\n", file);
-      DebugLog("ab_proc_get_adapter_map: host %d could not be read, errno %d; it keeps its place\n", hostNo, err);
-      // The entry is there: leaving it out would give the adapters after
-      // it the numbers of the ones before.
-      table[found] = {static_cast<uint16_t>(hostNo), 0, 0, 0, 0};
+    // The entry is there: leaving it out would give the adapters after it
+    // the numbers of the ones before. One whose host number, file or
+    // address cannot be read keeps its place, unread; a garbled number is
+    // no address 0.
+    const char *name = list[i]->d_name;
+    uint64_t hostNo = 0;
+    if (!ABHostNumber(name, 0xFFFF, &hostNo)) {
+      DebugLog("ab_proc_get_adapter_map: entry %s is no host number; it keeps its place\n", name);
+      table[found] = {0, 0, 0, 0, 0};
       unread[found++] = AB_ERR_OS_DEVICE;
       continue;
     }
-    long v = std::strtol(text.c_str(), nullptr, 10);
-    table[found] = {static_cast<uint16_t>(hostNo), static_cast<uint8_t>(v & 0xFF),
-                    static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF), 0};
+    const auto host = static_cast<uint16_t>(hostNo);
+    char file[PATH_MAX];
+    std::snprintf(file, sizeof file, "%s/%s/%s/%s", g.procDirectory, "hba_map", name, "bus_devfn");
+    std::string text;
+    uint64_t v = 0;
+    if (!readSmallFile(file, &text)) {
+      const int err = errno;
+      DebugLog("ab_proc_get_adapter_map: Failed to open file %s\n", file);
+      DebugLog("ab_proc_get_adapter_map: host %u could not be read, errno %d; it keeps its place\n", host, err);
+      table[found] = {host, 0, 0, 0, 0};
+      unread[found++] = AB_ERR_OS_DEVICE;
+      continue;
+    }
+    // Bus, device and function: 24 bits.
+    if (!ABHostNumber(text, 0xFFFFFF, &v)) {
+      DebugLog("ab_proc_get_adapter_map: %s holds no address; host %u keeps its place\n", file, host);
+      table[found] = {host, 0, 0, 0, 0};
+      unread[found++] = AB_ERR_OS_DEVICE;
+      continue;
+    }
+    table[found] = {host, static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
+                    static_cast<uint8_t>((v >> 16) & 0xFF), 0};
     unread[found++] = 0;
   }
   if (list) freeList(list, n);
   *count = found;
+  // A flag that cannot be read, as a file or as a number, is left as it
+  // was.
   std::string text;
+  uint64_t poll = 0;
   if (readSmallFile("/proc/bus/pci/drivers/velmraid_sas/support_poll_for_event", &text)) {
-    ctrlGroups[family > 2 ? 0 : family].driverSupportPollForEvent =
-        static_cast<uint8_t>(std::strtol(text.c_str(), nullptr, 10));
-    if (ctrlGroups[family > 2 ? 0 : family].driverSupportPollForEvent == 2)
-      DebugLog("ab_proc_get_adapter_map: Polling is supported by 2.4 kernel\n");
+    if (ABHostNumber(text, 0xFF, &poll)) {
+      ctrlGroups[family > 2 ? 0 : family].driverSupportPollForEvent = static_cast<uint8_t>(poll);
+      if (poll == 2) DebugLog("ab_proc_get_adapter_map: Polling is supported by 2.4 kernel\n");
+    } else {
+      DebugLog("ab_proc_get_adapter_map: support_poll_for_event holds no number\n");
+    }
   }
   return AB_SUCCESS;
 }
@@ -160,9 +182,12 @@ extern "C" [[nodiscard]] uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ld
   }
   uint32_t result = AB_ERR_INVALID_PARAM;
   for (int i = 0; i < n; ++i) {
-    int hostNo = std::atoi(list[i]->d_name);
+    // An entry whose name is no host number is not the controller's.
+    uint64_t number = 0;
+    const bool numbered = ABHostNumber(list[i]->d_name, 0xFFFF, &number);
+    const auto hostNo = static_cast<int>(number);
     DebugLog("ab_proc_add_new_ld: this_adapter_hndl %d hostNo %d\n", CABCtrl_GetHandle(c), hostNo);
-    if (static_cast<uint32_t>(hostNo) != CABCtrl_GetHandle(c) || ldCount <= 0) {
+    if (!numbered || static_cast<uint32_t>(hostNo) != CABCtrl_GetHandle(c) || ldCount <= 0) {
       result = AB_ERR_OS_PROCESS;
       continue;
     }

@@ -94,11 +94,18 @@ extern "C" [[nodiscard]] uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *p) {
     return AB_SUCCESS;
   }
   // The driver did not answer: ask the host tool; this never fails the command.
+  // An answer that is no interrupt line counts as none read: the line
+  // stays 0, as for a tool that cannot be run.
   char irq[5] = {};
   size_t got = 0;
+  uint64_t line = 0;
   out->interruptLine = 0;
-  if (runTool("GetIRQFromBSF", 'i', bus, dev, func, irq, 4, &got) && got)
-    out->interruptLine = static_cast<uint8_t>(std::atoi(irq));
+  if (runTool("GetIRQFromBSF", 'i', bus, dev, func, irq, 4, &got) && got) {
+    if (ABHostNumber(std::string_view(irq, got), 0xFF, &line))
+      out->interruptLine = static_cast<uint8_t>(line);
+    else
+      DebugLog("GetIRQFromBSF: %s gave no interrupt line\n", kPciInfoTool);
+  }
   char space[256] = {};
   runTool("GetConfigSpaceFromBSF", 'c', bus, dev, func, space, sizeof space, &got);
   std::memcpy(out->configSpace, space, sizeof out->configSpace);

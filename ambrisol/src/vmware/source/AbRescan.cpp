@@ -59,7 +59,14 @@ constexpr uint32_t kExposeAdd = 1;
     return AB_ERR_INVALID_PARAM;
   }
   for (int i = 0; i < n; ++i) {
-    int hostNo = std::atoi(list[i]->d_name);
+    // A name of digits beyond a host number names no host to rescan; the
+    // walk goes on, as after a rescan that fails.
+    uint64_t number = 0;
+    if (!ABHostNumber(list[i]->d_name, 0xFFFF, &number)) {
+      DebugLog("ab_vmware_rescan: entry %s is no host number\n", list[i]->d_name);
+      continue;
+    }
+    const auto hostNo = static_cast<int>(number);
     DebugLog("ab_vmware_rescan: hostNo %d\n", hostNo);
     char text[8];
     std::snprintf(text, sizeof text, "%d", hostNo);
