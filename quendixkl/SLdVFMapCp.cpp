@@ -179,9 +179,9 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
   if (all) {
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
-      if (checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options)) != 0) {
+      if (const int kind = checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options))) {
         // A drive whose information cannot be read is a failure.
-        if (vd == nullptr || vd->isEpd() < 0) outcome.fail(-1);
+        if (kind == kTargetKindUnread) outcome.fail(-1);
         continue;
       }
       if (const VfMapEntry* e = entryOf(entries, targetIdOf(vd))) list.insert(mapRow(map, *e));
@@ -294,8 +294,8 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     const std::vector<VfMapEntry> entries = vfMapEntries(map);
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
-      if (checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options)) != 0) {
-        if (vd == nullptr || vd->isEpd() < 0) outcome.fail(-1);
+      if (const int kind = checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options))) {
+        if (kind == kTargetKindUnread) outcome.fail(-1);
         continue;
       }
       const VfMapEntry* e = entryOf(entries, targetIdOf(vd));

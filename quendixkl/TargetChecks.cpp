@@ -77,19 +77,28 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   (void)manager->sortVdList(vds);
   int emulated = 0;
   int others = 0;
+  int unread = 0;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     const int epd = vds->get(i)->isEpd();
     if (epd == 1) ++emulated;
     if (epd == 0) ++others;
+    if (epd < 0) ++unread;
+  }
+  // "None configured" needs every drive's kind: an unread one may be of
+  // the command's kind.
+  const bool noneOfKind = all && (vdTarget ? others : emulated) == 0;
+  if (noneOfKind && unread > 0) {
+    report(-1, std::string("Failed to get ") + targetLabel_ + " information");
+    return -1;
   }
   if (vdTarget) {
-    if (all && others == 0) {
+    if (noneOfKind) {
       report(0, "No VDs have been configured");
       return 1;
     }
     return 0;
   }
-  if (emulated > 0 || !all) return 0;
+  if (!noneOfKind) return 0;
   report(0, std::string("No ") + label + "s have been configured");
   return 1;
 }
@@ -99,7 +108,7 @@ int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::st
   const int epd = vd != nullptr ? vd->isEpd() : -1;
   if (epd < 0) {
     addTargetKindRow(number, operation, std::string("Failed to get ") + targetLabel_ + " information");
-    return -1;
+    return kTargetKindUnread;
   }
   if (isVdTarget ? epd == 0 : epd == 1) return 0;
   if (!isAll) {

@@ -34,7 +34,29 @@ constexpr std::uint32_t kMsgText = 1;  // "%s"
   return -1;
 }
 
+// A controller named by a number that rests on an earlier controller whose
+// vendor query failed: had that one been refused, every controller after it
+// would have moved up a number, so the number may belong to another one.
+[[nodiscard]] int refuseNumberInDoubt(std::uint8_t index, std::uint8_t unreadIndex, int status) {
+  char text[128];
+  if (gObjectSyntaxMode) {
+    std::snprintf(text, sizeof text, "Controller %u cannot be told apart: controller %u could not be read (status 0x%X)",
+                  static_cast<unsigned>(index), static_cast<unsigned>(unreadIndex), static_cast<unsigned>(status));
+    CpControllerMgmt::getInstance()->printStatus(-1, text, index);
+  } else {
+    std::snprintf(text, sizeof text, "Adapter %u cannot be told apart: adapter %u could not be read (status 0x%X).\n",
+                  static_cast<unsigned>(index), static_cast<unsigned>(unreadIndex), static_cast<unsigned>(status));
+    printMessage(kMsgText, text);
+  }
+  return -1;
+}
+
 }  // namespace
+
+void CpController::setNumberInDoubt(std::uint8_t unreadIndex, int status) {
+  doubtIndex_ = unreadIndex;
+  doubtStatus_ = status;
+}
 
 CpController::CpController(Controller* controller, ParsedObject* command)
     : controller_(controller), command_(command) {}
@@ -58,6 +80,8 @@ int CpController::execute() {
     const ControllerId* id = controller_->getControllerId();
     if (id != nullptr && id->getReadStatus() != 0)
       return refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
+    if (id != nullptr && doubtStatus_ != 0)
+      return refuseNumberInDoubt(static_cast<std::uint8_t>(id->getIndex()), doubtIndex_, doubtStatus_);
     const int check = checkRaidController();
     if (check != 0) return check;
   }

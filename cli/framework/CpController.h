@@ -39,6 +39,10 @@ class CpController {
 
   bool isFinished() const;
   ParsedObject* getCommand() const { return command_; }
+  // The controller was named by a number that an earlier controller's
+  // failed vendor query leaves in doubt (that controller's number and the
+  // query's status): execute then fails and sends nothing.
+  void setNumberInDoubt(std::uint8_t unreadIndex, int status);
 
   // --- Drive firmware held in memory (a drive image inside a controller
   // image); the drive and enclosure commands define these ---
@@ -79,6 +83,8 @@ class CpController {
   Controller* controller_;
   ParsedObject* command_;
   CommandProcessor* processor_ = nullptr;
+  int doubtStatus_ = 0;
+  std::uint8_t doubtIndex_ = 0;
 };
 
 class OemCpController : public virtual CpController {

@@ -108,7 +108,10 @@ bool answersCount(std::uint16_t commandId) {
 // vendor filter accepts its OEM id, or when the query finds it busy.
 // A controller whose query fails otherwise keeps its number too, marked
 // as not read: dropping it would hand its number to the next controller.
-bool keepController(Controller* controller) {
+// *vendorUnread tells that case apart: whether that controller takes a
+// number at all is then not known.
+bool keepController(Controller* controller, bool* vendorUnread) {
+  *vendorUnread = false;
   if (isAdapter(controller)) return true;
   ControllerId* id = controller->getControllerId();
   if (id != nullptr && id->getReadStatus() != 0) return true;
@@ -116,7 +119,10 @@ bool keepController(Controller* controller) {
   DcmdQdxDpParams query(kOpcodeOemInfo, 0, 0, 0, oemInfo, sizeof(oemInfo));
   const int status = controller->execute(&query);
   if (status == 0) return acceptsOemId(oemInfo[0]);
-  if (status != kStatusBusy && id != nullptr) id->setReadStatus(status);
+  if (status != kStatusBusy && id != nullptr) {
+    id->setReadStatus(status);
+    *vendorUnread = true;
+  }
   return true;
 }
 
@@ -211,8 +217,10 @@ bool CpControllerMgmt::loadControllers(std::uint16_t commandId) {
     auto* kept = new (std::nothrow) ArrayList<Controller*>(created->getCount());
     for (std::uint32_t i = 0; i < created->getCount(); ++i) {
       Controller* controller = created->get(static_cast<std::uint16_t>(i));
-      if (kept != nullptr && keepController(controller)) {
+      bool vendorUnread = false;
+      if (kept != nullptr && keepController(controller, &vendorUnread)) {
         kept->add(controller);
+        if (vendorUnread && vendorUnread_ == nullptr) vendorUnread_ = controller;
       } else {
         delete controller;
       }
@@ -293,10 +301,12 @@ Controller* CpControllerMgmt::lookUpController(std::uint8_t index, std::uint16_t
     for (; position < controllerIds_->getCount() && mgmt != nullptr; ++position) {
       Controller* controller = mgmt->createController(controllerIds_->get(static_cast<std::uint16_t>(position)));
       if (controller == nullptr) continue;
-      if (!keepController(controller)) {
+      bool vendorUnread = false;
+      if (!keepController(controller, &vendorUnread)) {
         delete controller;
         continue;
       }
+      if (vendorUnread && vendorUnread_ == nullptr) vendorUnread_ = controller;
       const std::uint32_t assigned = numbered ? next : controller->getIndexBase();
       numbered = true;
       setIndex(controller, assigned);
@@ -337,7 +347,14 @@ CpController* CpControllerMgmt::findController(ParsedObject* command) {
     CpControllerFactory* factory = CpControllerFactory::getInstance();
     if (factory == nullptr) return nullptr;
     CpController* cp = factory->create(found, command);
-    if (cp == nullptr) printMessage(kMsgNoCpController);
+    if (cp == nullptr) {
+      printMessage(kMsgNoCpController);
+      return nullptr;
+    }
+    if (const Controller* unread = vendorUnreadBefore(found)) {
+      cp->setNumberInDoubt(static_cast<std::uint8_t>(unread->getControllerId()->getIndex()),
+                           unread->getControllerId()->getReadStatus());
+    }
     return cp;
   }
   if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
@@ -360,7 +377,18 @@ int CpControllerMgmt::printStatus(int status, const std::string& text, std::uint
   return 0;
 }
 
+const Controller* CpControllerMgmt::vendorUnreadBefore(const Controller* controller) const {
+  if (vendorUnread_ == nullptr || controllers_ == nullptr) return nullptr;
+  for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
+    const Controller* listed = controllers_->get(static_cast<std::uint16_t>(i));
+    if (listed == controller) return nullptr;
+    if (listed == vendorUnread_) return vendorUnread_;
+  }
+  return nullptr;
+}
+
 void CpControllerMgmt::releaseControllers() {
+  vendorUnread_ = nullptr;
   RaidManager::releaseAll();
   if (controllers_ != nullptr) {
     for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {

@@ -56,6 +56,10 @@ class CpControllerMgmt {
   // The first controller of the list whose id has that index, or null.
   Controller* findListedController(std::uint8_t index, ArrayList<Controller*>* controllers);
 
+  // The controller numbered before this one whose vendor query failed, or
+  // null: this one's number then depends on an answer that was not read.
+  const Controller* vendorUnreadBefore(const Controller* controller) const;
+
   // Whether a back end could not list its controllers in this run: the
   // host's controllers are then unknown, not absent.
   bool listingFailed() const;
@@ -78,6 +82,8 @@ class CpControllerMgmt {
 
   ArrayList<ControllerId*>* controllerIds_ = nullptr;
   ArrayList<Controller*>* controllers_ = nullptr;
+  // The first kept controller whose vendor query failed (in controllers_).
+  const Controller* vendorUnread_ = nullptr;
 };
 
 // The build's vendor-variant filter as discovery asks it.

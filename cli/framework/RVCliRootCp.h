@@ -89,7 +89,8 @@ class RVCliRootCp : public CommandProcessor {
                            bool* isVdTarget, bool* isAll);
   // 0 when the virtual drive is of the command's kind; otherwise -1, after a
   // failure row (addTargetKindRow) unless the target is all. A drive whose
-  // information cannot be read is a failure whatever the target.
+  // information cannot be read is a failure whatever the target: its row is
+  // made also for all, and the answer is kTargetKindUnread.
   [[nodiscard]] int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
                       bool epdWording);
   // Every number of the command names a drive of its kind; true for the
@@ -168,3 +169,6 @@ class RVCliRootCp : public CommandProcessor {
 
 // The enclosure item of a path without enclosure (/cx/sy).
 inline constexpr std::uint16_t kNoEnclosureInPath = 65535;
+
+// RVCliRootCp::checkTargetKind: the drive's kind could not be read.
+inline constexpr int kTargetKindUnread = -2;

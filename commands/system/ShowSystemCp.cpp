@@ -20,6 +20,7 @@
 #include "commands/system/SystemText.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "data/config/RmDataQdx.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/PdIdQdx.h"
 
@@ -224,7 +225,13 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   std::uint8_t emergency = 0;
   if (int status = adapter->isEmergencySparesSupported(&emergency)) return status;
   row["EHS"] = text(emergency != 0 ? "Y" : "N");
-  row["Hlth"] = text(healthText(manager->getSafeModeCode()));
+  // The health code comes with its own status: a code that cannot be read
+  // is no health state (a failed read's status would show as one).
+  auto* data = dynamic_cast<RmDataQdx*>(manager->getData());
+  if (data == nullptr) return -1;
+  std::uint8_t health = 0;
+  if (int status = data->readSafeModeCode(&health)) return status;
+  row["Hlth"] = text(healthText(health));
   return 0;
 }
 

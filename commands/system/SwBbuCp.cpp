@@ -141,7 +141,9 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   if (status == kStatusHardwareAbsent || status == kStatusNotSupported) {
     return failureExit(status, moduleObject ? "Sorvanique is absent!" : "Battery is absent!");
   }
-  if (status != 0) bbuStatus = QdxBbuStatus{};
+  // The battery type decides between the battery and the module, and every
+  // report shows the record: one that cannot be read shows nothing.
+  if (status != 0) return failureExit(status, "Get BBU Status Failed");
   if (moduleObject) {
     if (batteryType() != 6) return failureExit(-1, "Sorvanique doesn't exist");
     isSorvanique = true;

@@ -13,9 +13,6 @@ using systemtext::format;
 
 namespace {
 
-constexpr int kStatusHardwareAbsent = 34;
-constexpr int kStatusNotSupported = 1;
-
 const char* summaryState(std::uint32_t code) {
   switch (code) {
     case 0: return "Missing";
@@ -57,8 +54,9 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
 
   QdxBbuStatus batteryStatus{};
   status = sendBbuCommand(0x05010000, &batteryStatus, controller);
-  if (status == kStatusHardwareAbsent || status == kStatusNotSupported) return status;
-  if (status != 0) batteryStatus = QdxBbuStatus{};
+  // Nothing is added without the record: the caller takes 34 and 1 for no
+  // battery; any other failure, unread, would show a battery of type 0 at 0C.
+  if (status != 0) return status;
   const std::uint8_t type = batteryStatus.batteryType;
   const std::uint8_t variant = batteryStatus.batteryType2;
   isSorvanique = type == 6;

@@ -196,7 +196,8 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (cacheWord && !bootVolume && !(slice && has(options, kKeySize))) return addSscVd(controller, cmd);
 
   std::uint8_t vdCount = 0, maxLds = 0;
-  if (manager->getVdCount(&vdCount) != 0) return setResult(-1, "");
+  status = manager->getVdCount(&vdCount);
+  if (status != 0) return setResult(status, "");
   status = a->getMaxLdCount(&maxLds);
   if (status != 0) return setResult(status, "");
   if (bootVolume && vdCount + 1 == maxLds)
@@ -220,9 +221,11 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (each) return addVdEach(controller, cmd);
   ArrayList<unsigned char>* strips = nullptr;
   bool stripSupported = false;
-  if (a->getSupportedStripSizes(&strips) == 0 && strips != nullptr) {
-    for (std::uint16_t i = 0; i < strips->getCount(); ++i) stripSupported = stripSupported || strips->get(i) == stripExponent_;
-  }
+  // A list that cannot be read says nothing of the strip size.
+  status = a->getSupportedStripSizes(&strips);
+  if (status != 0) return setResult(status, "");
+  for (std::uint16_t i = 0; strips != nullptr && i < strips->getCount(); ++i)
+    stripSupported = stripSupported || strips->get(i) == stripExponent_;
   delete strips;
   if (!stripSupported) {
     stripSizeError_ = 3;

@@ -108,7 +108,11 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
-      if (checkTargetKind(vd, vdTarget, "", true, targetIdOf(vd), false) == 0) numbers.push_back(targetIdOf(vd));
+      const int kind = checkTargetKind(vd, vdTarget, "", true, targetIdOf(vd), false);
+      // A drive whose kind cannot be read may be one of the command's: all
+      // or none are deleted, so none is (its row says why).
+      if (kind == kTargetKindUnread) return setCommandStatus(-1, "", 0);
+      if (kind == 0) numbers.push_back(targetIdOf(vd));
     }
   } else {
     for (int i = 0; i < options.getKeyCount(key); ++i) numbers.push_back(intValue(options, key, i));
@@ -138,12 +142,22 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       for (int seen : handled) repeat = repeat || seen == number16;
       if (repeat) continue;
       handled.push_back(number16);
-      if (!namesTargetId(value) || manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) continue;
+      if (!namesTargetId(value)) continue;
       VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
       VirtualDisk* vd = nullptr;
       json::Object row;
       row[targetLabel_] = number(value);
       row["ErrCd"] = number(0);
+      // Every number was found in the drive list: a presence question that
+      // answers no is a configuration that could not be read, not a drive
+      // to pass over in silence.
+      if (manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) {
+        row["ErrCd"] = number(-1);
+        row["Description"] = text(std::string("Failed to get ") + targetLabel_ + " information");
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      }
       if (manager->getVd(&id, &vd) != 0 || vd == nullptr) {
         row["ErrCd"] = number(-1);
         row["Description"] = text("Delete VD failed");

@@ -244,15 +244,18 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     for (int l = firstProperty; l < static_cast<int>(options.size()); ++l) {
       step.item = options.getItemAt(l);
       if (step.item == nullptr || !isPropertyKey(step.item->getKey())) continue;
+      // A drive that cannot be read ends its properties: the checks that
+      // refuse the drive's whole set (a cache bypass out of range) were not
+      // made, so none of the rest may be written.
       status = kept(step.vd->beginUpdate());
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get VD Property");
-        continue;
+        break;
       }
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get Cache Policy");
-        continue;
+        break;
       }
       const Next next = dispatch(step.item->getKey(), step);
       if (next == Next::kStopCommand) return -1;

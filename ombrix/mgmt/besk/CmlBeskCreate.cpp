@@ -228,7 +228,10 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   int rc = -1;
   uint8_t number = 0xFF;
   const CmlAddress controller = asController(drive);
-  if (!CmlBeskIsDrivePresent(c, controller, drive.b[2])) {
+  uint8_t present = 0;
+  if (CmlBeskIsDrivePresent(c, controller, drive.b[2], &present) != 0) {
+    // The transport's error stands.
+  } else if (!present) {
     CmlRecordApiError(kApiNoDrive);
   } else if (getPort(c, drive, 11, &number) == 0) {
     if (number == 0xFF) {

@@ -125,7 +125,10 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
   CmlAddress d = drive;
   d.b[0] = 3;
   const CmlAddress controller = asController(drive);
-  if (!CmlBeskIsDrivePresent(ctx, controller, d.b[2])) return refuse(kCmlApiPortNotInSlot);
+  // A port table that cannot be read is no empty port: its error stands.
+  uint8_t present = 0;
+  if (CmlBeskIsDrivePresent(ctx, controller, d.b[2], &present) != 0) return -1;
+  if (!present) return refuse(kCmlApiPortNotInSlot);
   uint32_t id = 0;
   if (CmlAddressGetController(controller, &id) != 0) return -1;
   if (id >= 16) return refuse(kCmlApiBadPort);
@@ -190,7 +193,9 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
   if (CmlBeskGetPortCount(ctx, controller, &ports) != 0) return -1;
   const uint8_t port = drive.b[2];
   if (port == 0xFF || port >= ports || (port & 0x80)) return refuse(kCmlApiBadPort);
-  if (!CmlBeskIsDrivePresent(ctx, controller, port)) return refuse(kCmlApiPortNotInSlot);
+  uint8_t present = 0;
+  if (CmlBeskIsDrivePresent(ctx, controller, port, &present) != 0) return -1;
+  if (!present) return refuse(kCmlApiPortNotInSlot);
   uint32_t id = 0;
   if (CmlAddressGetController(controller, &id) != 0) return -1;
   if (id > 15) return refuse(kCmlApiBadPort);

@@ -88,7 +88,9 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
 
 [[nodiscard]] int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t mode) {
   const CmlAddress controller = asController(unit);
-  if (!CmlBeskIsUnitPresent(c, controller, unit.b[4])) {
+  uint8_t present = 0;
+  if (CmlBeskIsUnitPresent(c, controller, unit.b[4], &present) != 0) return -1;
+  if (!present) {
     CmlRecordApiError(kApiNoUnitToDelete);
     return -1;
   }

@@ -109,7 +109,9 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
 }
 
 [[nodiscard]] int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive) {
-  if (!CmlBeskIsDrivePresent(c, asController(drive), drive.b[2])) return refuse(kApiRemovePortEmpty);
+  uint8_t present = 0;
+  if (CmlBeskIsDrivePresent(c, asController(drive), drive.b[2], &present) != 0) return -1;
+  if (!present) return refuse(kApiRemovePortEmpty);
   CmlAddress record;
   if (CmlBeskGetDriveUnitAddress(c, drive, &record) != 0) return -1;
   if (record.b[4] == 0xFF) return portCommand(c, drive);
@@ -151,7 +153,9 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
 
 [[nodiscard]] int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive) {
   if (port.b[2] >= 128) return refuse(kApiScanInvalidPort);
-  if (CmlBeskIsDrivePresent(c, asController(port), port.b[2])) return refuse(kApiPortInUse);
+  uint8_t present = 0;
+  if (CmlBeskIsDrivePresent(c, asController(port), port.b[2], &present) != 0) return -1;
+  if (present) return refuse(kApiPortInUse);
   uint8_t mask[32] = {};
   setBit(mask, port.b[2]);
   if (CmlBeskSendPortScan(c, port, mask) != 0) return -1;
@@ -172,19 +176,21 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
   return CmlBeskSendPortScan(c, drives->entry[0], mask);
 }
 
-int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
   CmlAddressList128 l = emptyList();
-  for (uint8_t p = 0; p < 128; ++p)
-    if (CmlBeskIsDrivePresent(c, asController(controller), p) && CmlMakeDriveAddress(controller.b[1], p, &l.entry[l.count]) == 0)
-      ++l.count;
+  for (uint8_t p = 0; p < 128; ++p) {
+    uint8_t present = 0;
+    // A port table that cannot be read lists no drive: it fails the list.
+    if (CmlBeskIsDrivePresent(c, asController(controller), p, &present) != 0) return -1;
+    if (present && CmlMakeDriveAddress(controller.b[1], p, &l.entry[l.count]) == 0) ++l.count;
+  }
   *out = l;
   return 0;
 }
 
 [[nodiscard]] int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller) {
   CmlAddressList128 l;
-  // The list is made from the presence bits alone; it cannot fail.
-  (void)CmlBeskGetDriveList(c, controller, &l);
+  if (CmlBeskGetDriveList(c, controller, &l) != 0) return -1;
   return CmlBeskScanDriveList(c, &l);
 }
 

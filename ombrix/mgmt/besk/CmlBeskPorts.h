@@ -19,7 +19,8 @@
 [[nodiscard]] int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive);
 [[nodiscard]] int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on);
 [[nodiscard]] int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives);
-int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
+// The ports whose drive is present; -1 when the port table cannot be read.
+[[nodiscard]] int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 [[nodiscard]] int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller);
 // The ports below the port count; -1 when the count cannot be read.
 [[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);

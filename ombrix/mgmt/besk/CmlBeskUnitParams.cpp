@@ -113,11 +113,13 @@ int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress u, uint8_t *o) {
   return 0;
 }
 
-uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit) {
+int CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit, uint8_t *present) {
+  *present = 0;
   if (unit >= 64) return 0;
   uint8_t presence[64] = {};
-  if (CmlBeskReadUnitPresence(c, controller, presence) != 0) return 0;
-  return presence[unit];
+  if (CmlBeskReadUnitPresence(c, controller, presence) != 0) return -1;
+  *present = presence[unit];
+  return 0;
 }
 
 int CmlBeskGetDriveFlags(CmlBeskContext *c, CmlAddress d, uint8_t *o) { return getPort(c, d, 12, o); }
@@ -129,18 +131,22 @@ int CmlBeskGetDriveLinkSpeed(CmlBeskContext *c, CmlAddress d, uint8_t *o) { retu
   return eightBytes(c, d, portTable(d), 27, out8);
 }
 
-uint8_t CmlBeskIsDrivePresent(CmlBeskContext *c, CmlAddress controller, uint8_t port) {
+int CmlBeskIsDrivePresent(CmlBeskContext *c, CmlAddress controller, uint8_t port, uint8_t *present) {
+  *present = 0;
   if (port & 0x80) return 0;
   uint8_t status[128] = {};
-  if (!portStatus(c, controller, status)) return 0;
-  return status[port] & 0x80;
+  if (!portStatus(c, controller, status)) return -1;
+  *present = status[port] & 0x80;
+  return 0;
 }
 
-uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uint8_t port) {
+int CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uint8_t port, uint8_t *nonzero) {
+  *nonzero = 0;
   if (port & 0x80) return 0;
   uint8_t status[128] = {};
-  if (!portStatus(c, controller, status)) return 0;
-  return status[port] ? 1 : 0;
+  if (!portStatus(c, controller, status)) return -1;
+  *nonzero = status[port] ? 1 : 0;
+  return 0;
 }
 
 [[nodiscard]] int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out) {

@@ -33,8 +33,9 @@
 [[nodiscard]] int CmlBeskSetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t minutes);
 [[nodiscard]] int CmlBeskGetUnitPowerSaveTimer(CmlBeskContext *c, CmlAddress unit, uint16_t *out);
 [[nodiscard]] int CmlBeskGetUnitPowerSaveStatus(CmlBeskContext *c, CmlAddress unit, uint8_t *out);
-// The unit's presence byte (0: absent); a failed read answers 0.
-uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit);
+// The unit's presence byte into *present (0: absent); -1 with the transport's
+// error when the presence table cannot be read, *present then 0.
+[[nodiscard]] int CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t unit, uint8_t *present);
 // The presence bytes of the unit numbers 0..63 (0: absent), or -1 when the
 // table cannot be read.
 [[nodiscard]] int CmlBeskReadUnitPresence(CmlBeskContext *c, CmlAddress controller, uint8_t *presence64);
@@ -45,9 +46,11 @@ uint8_t CmlBeskIsUnitPresent(CmlBeskContext *c, CmlAddress controller, uint8_t u
 [[nodiscard]] int CmlBeskGetDriveLinkSpeeds(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlBeskGetDriveLinkSpeed(CmlBeskContext *c, CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlBeskGetDriveWwn(CmlBeskContext *c, CmlAddress drive, uint8_t *out8);
-// Bit 7 of the port's status byte (0x80 present); a failed read answers 0.
-uint8_t CmlBeskIsDrivePresent(CmlBeskContext *c, CmlAddress controller, uint8_t port);
-uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uint8_t port);
+// Bit 7 of the port's status byte into *present (0x80 present), and
+// whether the byte is not 0 into *nonzero; -1 with the transport's error
+// when the status table cannot be read, the answer then 0.
+[[nodiscard]] int CmlBeskIsDrivePresent(CmlBeskContext *c, CmlAddress controller, uint8_t port, uint8_t *present);
+[[nodiscard]] int CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uint8_t port, uint8_t *nonzero);
 // The status byte of each listed port (0 for port 255); a failed read
 // leaves the array alone and answers 0.
 [[nodiscard]] int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out);

@@ -15,6 +15,14 @@ int refuse(uint32_t apiCode) {
   return -1;
 }
 
+// 0 when the unit of the address is there; -1 with "no unit", or with the
+// transport's error when the presence table cannot be read.
+[[nodiscard]] int requireUnit(CmlBeskContext *c, CmlAddress a) {
+  uint8_t present = 0;
+  if (CmlBeskIsUnitPresent(c, a, a.b[4], &present) != 0) return -1;
+  return present ? 0 : refuse(kCmlApiNoUnit);
+}
+
 uint8_t depthOf(CmlAddress a) { return a.b[3]; }
 
 // The address one level down with index i, or false at the deepest level.
@@ -122,7 +130,7 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
 }  // namespace
 
 [[nodiscard]] int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out) {
-  if (!CmlBeskIsUnitPresent(c, a, a.b[4])) return refuse(kCmlApiNoUnit);
+  if (int rc = requireUnit(c, a)) return rc;
   auto local = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
   if (!local) return refuse(kCmlApiNoMemory);
   CmlFillBytes(local.get(), 0xFF, sizeof *local);
@@ -165,7 +173,8 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
   CmlAddress sub;
   if (!childAddress(a, index, &sub)) return 0;
   Descriptor buf;
-  if (!buf.d || CmlBeskReadUnitDescriptor(c, a, buf.d.get()) != 0) return 0;
+  if (!buf.d) return refuse(kCmlApiNoMemory);
+  if (CmlBeskReadUnitDescriptor(c, a, buf.d.get()) != 0) return -1;
   const CmlUnitRecord *r = nullptr;
   return CmlBeskFindUnitRecord(c, sub, buf.d.get(), &r) == 0 ? 1 : 0;
 }
@@ -181,7 +190,14 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
 [[nodiscard]] int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {
   CmlFillBytes(out, 0xFF, sizeof *out);
   out->count = 0;
-  for (uint8_t i = 0; i < 64 && CmlBeskSubunitExists(c, a, i); ++i) childAddress(a, i, &out->entry[out->count++]);
+  // A descriptor that cannot be read ends the list with its error, not as
+  // the last sub-unit.
+  for (uint8_t i = 0; i < 64; ++i) {
+    const int exists = CmlBeskSubunitExists(c, a, i);
+    if (exists < 0) return -1;
+    if (exists == 0) break;
+    childAddress(a, i, &out->entry[out->count++]);
+  }
   return 0;
 }
 
@@ -393,7 +409,7 @@ namespace {
 }
 
 [[nodiscard]] int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out) {
-  if (!CmlBeskIsUnitPresent(c, a, a.b[4])) return refuse(kCmlApiNoUnit);
+  if (int rc = requireUnit(c, a)) return rc;
   CmlLunDescriptor local;
   CmlFillBytes(&local, 0xFF, sizeof local);
   uint8_t luns = 0;
@@ -407,7 +423,7 @@ namespace {
 }
 
 [[nodiscard]] int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out) {
-  if (!CmlBeskIsUnitPresent(c, a, a.b[4])) return refuse(kCmlApiNoUnit);
+  if (int rc = requireUnit(c, a)) return rc;
   return getUnit(c, a, 16, out);
 }
 

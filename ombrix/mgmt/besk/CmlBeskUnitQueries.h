@@ -25,6 +25,8 @@ inline constexpr uint8_t kCmlUnitUndetermined = 0x11;
 [[nodiscard]] int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out);
 [[nodiscard]] int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a);
 [[nodiscard]] int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type);
+// 1 when the sub-unit of that index exists, 0 when not, -1 when the unit's
+// descriptor cannot be read.
 [[nodiscard]] int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
 [[nodiscard]] int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
 [[nodiscard]] int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);

@@ -1,9 +1,14 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ombrix/mgmt/besk/CmlBeskCreate.h"
+#include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
+#include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
+#include "ombrix/mgmt/besk/CmlBeskPorts.h"
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
 #include "hwsim/Json.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitParams.h"
@@ -301,7 +306,9 @@ TEST_F(CmlBeskUnits, PresenceOfUnitsDrivesAndPhys) {
   } units[] = {{0, 1, 1}, {9, 0, 1}, {31, 0, 1}, {40, 1, 1}, {63, 0, 1}, {64, 0, 0}, {255, 0, 0}};
   for (const Unit &u : units) {
     PortSpy::instance().ioctls.clear();
-    EXPECT_EQ(CmlBeskIsUnitPresent(&ctx_, ctrl(0), static_cast<uint8_t>(u.number)), u.present) << u.number;
+    uint8_t present = 9;
+    ASSERT_EQ(CmlBeskIsUnitPresent(&ctx_, ctrl(0), static_cast<uint8_t>(u.number), &present), 0) << u.number;
+    EXPECT_EQ(present, u.present) << u.number;
     EXPECT_EQ(PortSpy::instance().ioctls.size(), u.reads) << u.number;
   }
   struct Port {
@@ -311,8 +318,11 @@ TEST_F(CmlBeskUnits, PresenceOfUnitsDrivesAndPhys) {
   } ports[] = {{0, 0x80, 1, 1}, {30, 0, 0, 1}, {127, 0x80, 1, 1}, {128, 0, 0, 0}, {255, 0, 0, 0}};
   for (const Port &p : ports) {
     PortSpy::instance().ioctls.clear();
-    EXPECT_EQ(CmlBeskIsDrivePresent(&ctx_, ctrl(0), static_cast<uint8_t>(p.number)), p.present) << p.number;
-    EXPECT_EQ(CmlBeskIsPortStatusNonzero(&ctx_, ctrl(0), static_cast<uint8_t>(p.number)), p.nonzero) << p.number;
+    uint8_t present = 9, nonzero = 9;
+    ASSERT_EQ(CmlBeskIsDrivePresent(&ctx_, ctrl(0), static_cast<uint8_t>(p.number), &present), 0) << p.number;
+    ASSERT_EQ(CmlBeskIsPortStatusNonzero(&ctx_, ctrl(0), static_cast<uint8_t>(p.number), &nonzero), 0) << p.number;
+    EXPECT_EQ(present, p.present) << p.number;
+    EXPECT_EQ(nonzero, p.nonzero) << p.number;
     EXPECT_EQ(PortSpy::instance().ioctls.size(), 2 * p.reads) << p.number;
   }
   CmlAddressList128 list;
@@ -355,6 +365,54 @@ TEST_F(CmlBeskUnits, PresenceOfUnitsDrivesAndPhys) {
   ASSERT_EQ(CmlBeskGetDriveFlags(&ctx_, port(0, 127), &flags), 0);
   EXPECT_EQ(flags & 1, 0);
   ASSERT_EQ(CmlBeskGetDriveWwn(&ctx_, port(0, 127), wwn), 0);
+}
+
+// A presence question whose table cannot be read fails with the firmware's
+// error; it is not taken for "absent" (no unit, port empty, no slot), nor
+// does it end a list early.
+TEST_F(CmlBeskUnits, PresenceQuestionsFailWhenTheirTableCannotBeRead) {
+  struct Case {
+    const char *what;
+    const char *param;  // the table read that fails
+    std::function<int()> call;
+  };
+  uint8_t answer = 9;
+  CmlAddress out{};
+  CmlAddressList128 list{};
+  const Case cases[] = {
+      {"unit presence", "0x3/3", [&] { return CmlBeskIsUnitPresent(&ctx_, ctrl(0), 0, &answer); }},
+      {"drive presence", "0x2/3", [&] { return CmlBeskIsDrivePresent(&ctx_, ctrl(0), 0, &answer); }},
+      {"port status", "0x2/3", [&] { return CmlBeskIsPortStatusNonzero(&ctx_, ctrl(0), 0, &answer); }},
+      {"a unit's descriptor", "0x3/3", [&] { return CmlBeskCheckUnitDescriptor(&ctx_, unit(0, 0)); }},
+      {"a unit's LUN count", "0x3/3", [&] { return CmlBeskReadUnitLunCount(&ctx_, unit(0, 0), &answer); }},
+      {"the drive list", "0x2/3", [&] { return CmlBeskGetDriveList(&ctx_, ctrl(0), &list); }},
+      {"a drive's unit", "0x2/3", [&] { return CmlBeskGetDriveUnitAddress(&ctx_, port(0, 0), &out); }},
+      {"a drive's slot", "0x2/3", [&] { return CmlBeskGetDriveSlot(&ctx_, port(0, 0), &out); }},
+      {"removing a drive", "0x2/3", [&] { return CmlBeskRemoveDrive(&ctx_, port(0, 29)); }},
+      {"adding a drive", "0x2/3", [&] { return CmlBeskAddDrive(&ctx_, port(0, 31), &out); }},
+      {"deleting a unit", "0x3/3", [&] { return CmlBeskDeleteUnit(&ctx_, unit(0, 8), 0, 0); }},
+      {"a sub-unit", "0x302/11", [&] { return CmlBeskSubunitExists(&ctx_, unit(0, 2), 0); }},
+      {"the sub-unit list", "0x302/11", [&] { return CmlBeskGetSubunitList(&ctx_, unit(0, 2), &list); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    addHook({{"qzParam", c.param}, {"fwError", "0x010C"}, {"count", 1}});
+    PortSpy::instance().reset();
+    CmlClearLastError();
+    EXPECT_EQ(c.call(), -1);
+    EXPECT_EQ(CmlGetLastApiError(), 0u) << cmltest::lastErrorText();
+    EXPECT_NE(cmltest::lastErrorText().find("Parameter index does not exist"), std::string::npos)
+        << cmltest::lastErrorText();
+    // Nothing but readings was sent.
+    for (const cmltest::SentIoctl &sent : PortSpy::instance().ioctls) EXPECT_EQ(sent.packet.opcode, kCmlOpGetParam);
+  }
+  // Read, they answer.
+  ASSERT_EQ(CmlBeskIsUnitPresent(&ctx_, ctrl(0), 0, &answer), 0);
+  EXPECT_EQ(answer, 1);
+  ASSERT_EQ(CmlBeskIsDrivePresent(&ctx_, ctrl(0), 0, &answer), 0);
+  EXPECT_EQ(answer, 0x80);
+  ASSERT_EQ(CmlBeskGetSubunitList(&ctx_, unit(0, 2), &list), 0);
+  EXPECT_EQ(list.count, 2u);
 }
 
 }  // namespace

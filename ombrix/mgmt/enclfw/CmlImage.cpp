@@ -293,7 +293,10 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
     CmlAddress a = enclosure;
     a.b[5] = index;
     uint8_t inq[512];
-    if (inquiry(a, inq) != 0) break;
+    // A position without a SEP answers the inquiry (with no device on the
+    // LUN); one that fails is a SEP that could not be read, not the end of
+    // the list, and its error stands.
+    if (inquiry(a, inq) != 0) return -1;
     uint8_t v[4] = {};
     bool shortForm = false;
     char text[32] = "UNKNOWN";

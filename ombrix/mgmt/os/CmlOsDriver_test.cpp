@@ -258,6 +258,22 @@ TEST_F(CmlRescan, ProcFormAttachesAndDetachesEachLun) {
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotifyOs);
 }
 
+// A unit whose LUN count cannot be read: the host is told nothing (one LUN
+// told would leave the others behind) and the reading's error stands.
+TEST_F(CmlRescan, NothingWhenTheLunCountCannotBeRead) {
+  for (uint8_t operation : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(operation);
+    addHook({{"qzParam", "0x302/16"}, {"fwError", "0x010C"}, {"count", 1}});
+    PortSpy::instance().writes.clear();
+    CmlClearLastError();
+    EXPECT_EQ(CmlOsRescanUnit(&gCmlOs, ctrl(0), unit(0, 2), operation), -1);
+    EXPECT_EQ(CmlGetLastApiError(), 0u);
+    EXPECT_NE(cmltest::lastErrorText().find("Parameter index does not exist"), std::string::npos);
+    EXPECT_TRUE(PortSpy::instance().writes.empty());
+    EXPECT_EQ(view(0), json::parse("[[2,0],[2,1]]"));
+  }
+}
+
 TEST_F(CmlRescan, SysfsFormWhenTheProcFileCannotBeOpened) {
   PortSpy::instance().failOpen = {"/proc/scsi/scsi"};
   ASSERT_EQ(CmlOsRescanUnit(&gCmlOs, ctrl(0), unit(0, 4), 1), 0);

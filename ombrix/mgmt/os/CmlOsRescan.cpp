@@ -80,7 +80,10 @@ bool writeText(int fd, const char *text) {
     case kCmlGen7:
     case kCmlGen8:
     case kCmlGen10:
-      if (CmlBeskReadUnitLunCount(&gCmlBesk1, unit, &luns) != 0) luns = 1;
+      // The host is told of every LUN: a count that cannot be read would
+      // leave the others behind, so the host is told nothing and the
+      // caller fails with the reading's error.
+      if (CmlBeskReadUnitLunCount(&gCmlBesk1, unit, &luns) != 0) return -1;
       break;
     case kCmlGenArvo:
       break;

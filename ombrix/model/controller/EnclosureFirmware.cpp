@@ -131,7 +131,9 @@ int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
   }
   CmlImageVersionReport seps;
   std::memset(&seps, 0, sizeof seps);
-  if (CmlGetEnclosureFirmwareVersions(address, &seps) != 0) seps.bytes[0] = 0;
+  // A list that cannot be read is no list without that SEP: its error
+  // ends the update, which has sent nothing yet.
+  if (CmlGetEnclosureFirmwareVersions(address, &seps) != 0) raiseApiError();
   const int count = seps.bytes[0] < 4 ? seps.bytes[0] : 4;
   if (sep >= count) return -1;
   const uint8_t* entry = seps.bytes + 1 + 33 * sep;

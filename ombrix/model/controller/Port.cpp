@@ -487,8 +487,20 @@ void Port::setIdentify(const std::string& word, std::stringstream& words) {
     raiseCliError(this, 86);
   if (!wordsExhausted(words)) raiseCliError(this, 86);
   std::cout << "Setting port Identify on " << path << " to [" << value << std::flush;
-  if (isConnectedToSlot()) {
-    if (theAuditLog->identifyPort(address, static_cast<uint8_t>(on)) != 0) raiseApiError();
+  // The line is ended before a failure is thrown: a slot that cannot be
+  // read is no "N/A", and the error follows on standard error.
+  bool inSlot = false;
+  try {
+    inSlot = isConnectedToSlot();
+  } catch (...) {
+    std::cout << "] ... Failed." << std::endl;
+    throw;
+  }
+  if (inSlot) {
+    if (theAuditLog->identifyPort(address, static_cast<uint8_t>(on)) != 0) {
+      std::cout << "] ... Failed." << std::endl;
+      raiseApiError();
+    }
     std::cout << "] ... Done.";
   } else {
     std::cout << "] ... N/A";
