@@ -14,6 +14,7 @@
 #include "data/config/ConfigRecordView.h"
 #include "model/controller/ControllerId.h"
 #include "model/element/DiskGroup.h"
+#include "model/element/EnclSlotId.h"
 #include "model/manager/DriveMixRules.h"
 #include "model/element/PhysicalDevice.h"
 #include "data/config/QdxData.h"
