@@ -294,7 +294,8 @@ TEST_F(VerifyFile, MatchesDifferencesAndInvalidKeys) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(run("TTYLOGINFLASH=1\n", 65, &result), "\nDifferences Found:\nttyLogInFlash\n");
   std::remove(path().c_str());
-  EXPECT_EQ(printed([&] { result = cp.compareWithFile(path(), 64); }), "");
+  EXPECT_EQ(printed([&] { result = cp.compareWithFile(path(), 64); }),
+            "ERROR: Failed to open file " + path() + ": No such file or directory.\n");
   EXPECT_EQ(result, -1);
   char text[] = "  \t value \r\n";
   EXPECT_STREQ(AdpSetVerifyCp::trim(text), "value");
