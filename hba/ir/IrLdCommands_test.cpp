@@ -340,13 +340,25 @@ TEST_F(IrLdCommands, ReconstructionStartsAndIsReported) {
     EXPECT_TRUE(logged("IsReconAllowed returned false\n"));
     Cmd small = ldCmd(13, 0, 135);
     EXPECT_EQ(small.send(), 0x800C);
-    // The volume's page read for its RAID level fails (the first read is
-    // the running-reconstruction test's): the report fails, and shows no
-    // RAID 0 in its place.
-    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"iocStatus", "0x0004"},
-          {"after", 1}, {"count", 1}});
+  });
+  // The volume's page read for its RAID level fails (the first read of the
+  // volume is the running-reconstruction test's): the report fails, and
+  // shows no RAID 0 in its place. The growth stands from the start (paused,
+  // so that it does not end), so that no event of a change made by this run
+  // reads the volume alongside and takes the failure.
+  nlohmann::json growing = roomToGrow();
+  growing["adapters"][0]["volumes"][0]["op"] = {{"kind", "oce"}, {"total", 1000000}, {"done", 1000}, {"paused", true}};
+  useFixture(growing);
+  fresh([&] {
+    init();
+    Cmd running = ldCmd(13, 0, 136);
+    ASSERT_EQ(running.send(), 0);
+    EXPECT_EQ(running.data[5], 1) << "the volume's RAID level";
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1}, {"address", "0x100001FF"},
+          {"iocStatus", "0x0004"}, {"after", 1}, {"count", 1}});
     Cmd unread = ldCmd(13, 0, 136);
     EXPECT_EQ(unread.send(), 0x4004);
+    EXPECT_EQ(unread.data[0], 0);
     EXPECT_EQ(unread.data[5], 0);
     EXPECT_TRUE(logged("GetReconInfo: the volume's information could not be read, rval = 0x4004\n"));
   });
