@@ -121,6 +121,37 @@ TEST(MptAenDelivery, AFailedReadReachesAnItCallbackOnce) {
   }
 }
 
+// A registration's mutex that cannot be taken (here: one that reports a
+// second take by its holder as a failure, held by this thread): the pass
+// ends with the thread no longer marked running, and nothing releases a
+// mutex the thread never had.
+TEST(MptAenDelivery, AMutexThatCannotBeTakenEndsThePassUnmarkedAndUntouched) {
+  const hba::AenLib lib = makeLib(true);
+  gCalls.clear();
+  gReads.clear();
+  gDriverStatus = 0;
+  gLogStatus = 0;
+  hba::CAenProcessor proc;
+  proc.lib = &lib;
+  pthread_mutexattr_t attr;
+  ASSERT_EQ(pthread_mutexattr_init(&attr), 0);
+  ASSERT_EQ(pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK), 0);
+  ASSERT_EQ(pthread_mutex_init(&proc.m_mutex, &attr), 0);
+  pthread_mutexattr_destroy(&attr);
+  ASSERT_EQ(pthread_mutex_lock(&proc.m_mutex), 0);
+  proc.regId = 5;
+  proc.threadRunning = 1;
+  proc.m_regAenInput.count = 1;
+  proc.m_regAenInput.regAenInfo[0] = {0x05000003, 0x0000FFFF, 0};
+  proc.m_regAenInput.pFunc = collect;
+  hba::GetEventsCallback(&proc);
+  EXPECT_EQ(proc.threadRunning, 0u);
+  EXPECT_TRUE(gCalls.empty());
+  // Still this thread's: 0 from the release.
+  EXPECT_EQ(pthread_mutex_unlock(&proc.m_mutex), 0);
+  pthread_mutex_destroy(&proc.m_mutex);
+}
+
 // ---- counting news at a driver signal ----
 
 // The driver's queue holds events numbered `gDriverSeqs` (discovery events,

@@ -65,6 +65,17 @@ TEST(ChooseAdapterByNum, ANumberNamingNoAdapterFailsNamingTheNumber) {
     }
 }
 
+// Without a command line there is no number: adapter 0 is not taken for it.
+TEST(ChooseAdapterByNum, ANumberThatCannotBeHadSelectsNothing) {
+    WendropFixture fixture;
+    fixture.addAdapter();
+    U16 status = 0;
+    U32 logInfo = 0;
+    EXPECT_FALSE(ChooseAdapterByNum(0, &status, &logInfo));
+    EXPECT_EQ(adapterSelected, nullptr);
+    EXPECT_EQ(fixture.output(), "");
+}
+
 struct PciCase {
     const char* address;
     int adapter;        // -1: none selected

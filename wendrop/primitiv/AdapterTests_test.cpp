@@ -84,4 +84,23 @@ TEST(TestProductId, ReportsTheIdFound) {
     EXPECT_TRUE(fail.has("\tTest Product ID FAILED! (Prod Id = 0x2221)\n\n"));
 }
 
+// Called with no command line behind them (no arguments to be had), the
+// tests do not take zeros for the PHY, the code or the wanted id: PHY 0 at
+// code 0 and a product id of 0 would pass.
+TEST(AdapterTests, ArgumentsThatCannotBeHadFailTheTest) {
+    TestRun link;
+    U16 status = 0;
+    U32 logInfo = 0;
+    EXPECT_FALSE(TestLinkState(0x01000000, &status, &logInfo));
+    EXPECT_TRUE(link.has("\tERROR: PHY specified is not valid!\n\n\tTest Link State FAILED!\n\n"));
+    EXPECT_FALSE(link.has("PASSED"));
+    TestRun product;
+    wdtest::FirmwareSpec noId;
+    noId.productId = 0;
+    product.fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(noId);
+    EXPECT_FALSE(TestProductId(0x01000000, &status, &logInfo));
+    EXPECT_TRUE(product.has("\tTest Product ID FAILED! (Prod Id = 0x0)\n\n"));
+    EXPECT_FALSE(product.has("PASSED"));
+}
+
 }  // namespace

@@ -236,6 +236,25 @@ TEST_F(CmlArvoConfig, ACbodDriveIsFreedOnlyOnceEveryCheckPassed) {
   EXPECT_EQ(drives.entry[0].b[2], 3);
 }
 
+// An imported unit whose flags cannot be read is there all the same: the
+// host is told of it, and the import fails with the reading's error (it
+// said success, and the host never heard of the unit).
+TEST_F(CmlArvoConfig, AnImportedUnitWhoseFlagsCannotBeReadIsToldAndFails) {
+  ASSERT_EQ(CmlExportUnit(unit(2, 0), 1), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(controller(2)["hostView"], json::parse("[[1,0],[2,0]]"));
+  // The unit table: read before the import, after it, then for the flags.
+  addHook({{"qz", 2}, {"qzParam", "0x3/3"}, {"after", 2}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList128 three = list({0, 1, 2});
+  CmlAddressList128 found;
+  CmlClearLastError();
+  EXPECT_EQ(CmlImportUnit(&three, 1, &found), -1);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+  ASSERT_EQ(found.count, 1u);
+  EXPECT_EQ(found.entry[0].b[4], 0);
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(controller(2)["hostView"], json::parse("[[1,0],[2,0],[0,0]]")) << "the host is told of unit 0";
+}
+
 // A CBOD that cannot be deleted still holds its drive: the create fails
 // with the deletion's error and is not sent.
 TEST_F(CmlArvoConfig, ACbodThatCannotBeDeletedEndsTheCreate) {

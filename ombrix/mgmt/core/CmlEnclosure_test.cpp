@@ -180,6 +180,27 @@ TEST_F(CmlEnclosures, ElementCountsOverSubEnclosures) {
   }
 }
 
+// A sub-enclosure whose configuration page cannot be read (LUN 1's, the
+// second page read) leaves the enclosure's record unfilled: its counts are
+// refused rather than given as LUN 0's alone. The next listing reads it
+// again and fills it.
+TEST_F(CmlEnclosures, ASubEnclosureThatCannotBeReadLeavesTheRecordToBeReadAgain) {
+  addHook({{"qzScsi", "0x1C"}, {"after", 1}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList16 l = enclosures(0);
+  ASSERT_EQ(l.count, 2u) << "listed all the same";
+  uint32_t n = 99;
+  EXPECT_EQ(CmlGetSlotCount(l.entry[0], &n), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNoEnclosure);
+  EXPECT_EQ(CmlGetFanCount(l.entry[0], &n), -1);
+  ASSERT_EQ(CmlGetSlotCount(l.entry[1], &n), 0) << "the other enclosure stands";
+  EXPECT_EQ(n, 2u);
+  l = enclosures(0);
+  ASSERT_EQ(CmlGetSlotCount(l.entry[0], &n), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(n, 7u);
+  ASSERT_EQ(CmlGetFanCount(l.entry[0], &n), 0);
+  EXPECT_EQ(n, 3u);
+}
+
 TEST_F(CmlEnclosures, ElementListsCarryTheSubEnclosure) {
   CmlAddressList16 l = enclosures(0);
   CmlAddressList128 slots;
