@@ -117,7 +117,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
-        printText(cache->toString());
+        if (printVdReport(cache) != 0) return -1;
         printText(" \n");
         if (style.drivesUnderCacheVd) {
           status = printArrayDrives(array);
@@ -139,7 +139,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
           printMessage(kMsgFailedToGet, "Span list");
           return status;
         }
-        printText(vd->toString());
+        if (printVdReport(vd) != 0) return -1;
       }
       status = printArrayDrives(array);
       if (status != 0) return status;
@@ -256,7 +256,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
           printMessage(kMsgFailedToGet, "Span list");
           return status;
         }
-        printText(vd->toString());
+        if (printVdReport(vd) != 0) return -1;
         ++vdNumber;
       }
       status = printArrayDrives(array);

@@ -60,7 +60,10 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
     }
     const int targetId = vdTargetIdOf(vd);
     printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
-    printText(vd->toString());
+    if (printVdReport(vd) != 0) {
+      result.note(-1);
+      continue;
+    }
     printMessage(kMsgNewline);
     printMessage(kMsgNewline);
     ArrayList<Spare*>* spares = nullptr;
@@ -130,7 +133,7 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
     }
     const int targetId = vdTargetIdOf(vd);
     printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
-    printText(vd->toString());
+    if (printVdReport(vd) != 0) return -1;
     const std::uint16_t spanCount = spans != nullptr ? spans->getCount() : 0;
     printMessage(0x32102, static_cast<int>(spanCount));
     for (std::uint16_t j = 0; j < spanCount; ++j) {

@@ -46,6 +46,16 @@ void printDriveRecord(PhysicalDevice* drive) {
   printText(drive->getSecurityAndSpeedText());
 }
 
+[[nodiscard]] int printVdReport(VirtualDisk* vd) {
+  const std::string report = vd->toString();
+  if (report.empty()) {
+    printMessage(kMsgFailedToGet, "Virtual Drive information");
+    return -1;
+  }
+  printText(report);
+  return 0;
+}
+
 [[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out) {
   *out = nullptr;

@@ -58,6 +58,9 @@ void printText(const std::string& text);
 // The drive record of the listings: the identification block, the firmware
 // state block and the security and speed block.
 void printDriveRecord(PhysicalDevice* drive);
+// Prints a virtual drive's report. The report is empty when the drive could
+// not be read: that is named, and the display fails (-1).
+[[nodiscard]] int printVdReport(VirtualDisk* vd);
 
 // Resolves a "?" enclosure and looks the drive up. 0 with *out the drive or
 // null when there is none at that place; otherwise the resolver's code
