@@ -489,6 +489,25 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
 }
 
+// A key without a passphrase is confirmed by comparing the old key first;
+// with the controller's key mode unread that check could be skipped, so
+// nothing is sent: neither the comparison nor the new key.
+TEST_F(RaidManagerTest, AKeyChangeWithItsModeUnreadSendsNothing) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  hook({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"status", 4}});
+  RaidManager::releaseAll();
+  RaidManager* rm = manager(mgmt());
+  ASSERT_NE(rm, nullptr);
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  journalOn();
+  EXPECT_EQ(adapter->changeLockKey("NewKey#1", "id1", "", "OldKey#1"), 4);
+  for (const std::uint32_t opcode : {0x01150100u, 0x01150500u, 0x01150700u})
+    EXPECT_TRUE(dcmds(opcode).empty()) << modeltest::opcodeText(opcode);
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+}
+
 TEST_F(RaidManagerTest, SafeModeCodeOfTheControllerReport) {
   struct Case {
     const char* name;
