@@ -344,6 +344,29 @@ TEST_F(RaidManagerTest, DriveMixRulesBelongToEachController) {
   EXPECT_EQ(snap->getDriveMixRules().isHddSsdMixAllowed(), 0);
 }
 
+// Two drives whose records cannot be read are not two drives of one kind,
+// nor of one sector size: neither may join an array beside the other.
+TEST_F(RaidManagerTest, DrivesThatCannotBeReadAreCompatibleWithNothing) {
+  hook({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"status", 3}});
+  RaidManager* m = manager(mgmt());
+  EXPECT_EQ(m->refresh(), 0);
+  PhysicalDevice* first = m->getPdByDeviceId(8);
+  PhysicalDevice* second = m->getPdByDeviceId(9);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  std::uint8_t media = 0;
+  std::uint16_t sectorSize = 0;
+  EXPECT_EQ(first->getMediaType(&media), 3);
+  EXPECT_EQ(second->getLogicalSectorSize(&sectorSize), 3);
+  EXPECT_EQ(m->arePdsCompatible(first, second), 0);
+  ArrayList<PhysicalDevice*> empty(1);
+  EXPECT_EQ(m->isSectorSizeCompatible(first, &empty), 0);
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  EXPECT_EQ(m->arePdsCompatible(first, second), 1);
+  EXPECT_EQ(m->isSectorSizeCompatible(first, &empty), 1);
+}
+
 TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);
@@ -486,6 +509,25 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 4);
   EXPECT_EQ(available, 0);
   EXPECT_EQ(full, 0);
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+}
+
+// A key without a passphrase is confirmed by comparing the old key first;
+// with the controller's key mode unread that check could be skipped, so
+// nothing is sent: neither the comparison nor the new key.
+TEST_F(RaidManagerTest, AKeyChangeWithItsModeUnreadSendsNothing) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  hook({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"status", 4}});
+  RaidManager::releaseAll();
+  RaidManager* rm = manager(mgmt());
+  ASSERT_NE(rm, nullptr);
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  journalOn();
+  EXPECT_EQ(adapter->changeLockKey("NewKey#1", "id1", "", "OldKey#1"), 4);
+  for (const std::uint32_t opcode : {0x01150100u, 0x01150500u, 0x01150700u})
+    EXPECT_TRUE(dcmds(opcode).empty()) << modeltest::opcodeText(opcode);
   ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
 }
 
