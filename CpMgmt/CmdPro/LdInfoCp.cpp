@@ -227,12 +227,15 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
-      // 26 says there is no free segment, -1 that the array is missing;
-      // any other status is a read that failed.
-      status = array->getFreeSegments(&segments);
-      if (status != 0) {
+      // A missing array has no free space, and 26 says there is no free
+      // segment; any other status, -1 included, is a read that failed (the
+      // space map answers -1 too when a drive's size cannot be read).
+      std::uint8_t missing = 0;
+      status = array->isMissing(&missing);
+      if (status == 0 && missing == 0) status = array->getFreeSegments(&segments);
+      if (status != 0 || missing != 0) {
         printMessage(0x35014, static_cast<int>(j), 0);
-        if (status != kStatusNoFreeSpace && status != -1) result.note(status);
+        if (status != 0 && status != kStatusNoFreeSpace) result.note(status);
         continue;
       }
       const std::uint16_t segmentCount = segments != nullptr ? segments->getCount() : 0;
