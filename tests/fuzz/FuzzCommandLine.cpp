@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
+// A fuzz run looks only for crashes and sanitizer reports: the statuses of
+// the calls it drives decide nothing, so they are dropped on purpose.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The line as the program joins it: no NUL inside, a blank at its end.
   std::string line;
@@ -33,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gCurrentCmdObject = &cmd;
     {
       KeywordScanner scanner(spaced.c_str(), ScanMode::Object);
-      parseObjectSyntax(scanner);
+      (void)parseObjectSyntax(scanner);
     }
     gCurrentCmdObject = nullptr;
   }
   KeywordScanner legacy(line.c_str(), ScanMode::Legacy);
-  parseLegacySyntax(legacy);
+  (void)parseLegacySyntax(legacy);
   std::fflush(stdout);
   return 0;
 }

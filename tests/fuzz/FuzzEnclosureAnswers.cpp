@@ -83,22 +83,24 @@ void everyElement(const List &list) {
     uint8_t b = 0;
     uint32_t w = 0;
     int32_t t = 0;
-    CmlGetFanStatus(a, &b);
-    CmlGetFanSpeed(a, &w);
-    CmlGetTemperature(a, &t);
-    CmlGetTempSensorStatus(a, &b);
-    CmlGetPowerSupplyStatus(a, &b);
-    CmlGetAlarmStatus(a, &w);
-    CmlGetDoorStatus(a, &w);
-    CmlGetSlotStatus(a, &w);
-    CmlBeskGetSlotIdentify(&gCmlBesk1, a, &b);
+    (void)CmlGetFanStatus(a, &b);
+    (void)CmlGetFanSpeed(a, &w);
+    (void)CmlGetTemperature(a, &t);
+    (void)CmlGetTempSensorStatus(a, &b);
+    (void)CmlGetPowerSupplyStatus(a, &b);
+    (void)CmlGetAlarmStatus(a, &w);
+    (void)CmlGetDoorStatus(a, &w);
+    (void)CmlGetSlotStatus(a, &w);
+    (void)CmlBeskGetSlotIdentify(&gCmlBesk1, a, &b);
     CmlAddress port;
-    CmlBeskGetSlotPort(&gCmlBesk1, a, &port);
+    (void)CmlBeskGetSlotPort(&gCmlBesk1, a, &port);
   }
 }
 
 }  // namespace
 
+// A fuzz run looks only for crashes and sanitizer reports: the statuses of
+// the calls it drives decide nothing, so they are dropped on purpose.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
   CmlOsSetPort(&kPort);
   CmlFillBytes(&gCmlOs, 0, sizeof gCmlOs);
@@ -115,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
   CmlImageBinArchitecture(input, static_cast<uint32_t>(size), &marker);
   uint8_t header[84] = {};
   std::memcpy(header, input, size < sizeof header ? size : sizeof header);
-  CmlImageHeaderFormat(header);
+  (void)CmlImageHeaderFormat(header);
 
   gInput = input;
   gLeft = size;
   CmlAddress controller;
-  CmlMakeControllerAddress(0, &controller);
+  (void)CmlMakeControllerAddress(0, &controller);
   CmlAddressList16 enclosures;
   if (CmlGetEnclosureList(controller, &enclosures) == 0) {
     for (uint32_t e = 0; e < enclosures.count && e < 16; ++e) {
@@ -131,56 +133,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
       if (CmlGetSlotList(a, &slots) == 0) {
         everyElement(slots);
         uint32_t states[128];
-        CmlGetSlotStates(slots, states, sizeof states);
-        CmlBeskSetSlotIdentify(&gCmlBesk1, slots.entry[0], 1);
+        (void)CmlGetSlotStates(slots, states, sizeof states);
+        (void)CmlBeskSetSlotIdentify(&gCmlBesk1, slots.entry[0], 1);
       }
       if (CmlGetFanList(a, &fans) == 0) {
         everyElement(fans);
         uint8_t codes[16];
         uint32_t rpm[16];
-        CmlGetFanSpeeds(fans, codes, sizeof codes, rpm, sizeof rpm);
+        (void)CmlGetFanSpeeds(fans, codes, sizeof codes, rpm, sizeof rpm);
       }
       if (CmlGetTempSensorList(a, &sensors) == 0) {
         everyElement(sensors);
         int32_t temps[32];
-        CmlGetTemperatures(sensors, temps, sizeof temps);
+        (void)CmlGetTemperatures(sensors, temps, sizeof temps);
       }
       if (CmlGetPowerSupplyList(a, &supplies) == 0) {
         everyElement(supplies);
-        CmlSetPowerSupplyOff(supplies.entry[0]);
+        (void)CmlSetPowerSupplyOff(supplies.entry[0]);
       }
       if (CmlGetAlarmList(a, &alarms) == 0) {
         everyElement(alarms);
-        CmlSetAlarmOn(alarms.entry[0], 3);
-        CmlMuteAlarm(alarms.entry[0]);
+        (void)CmlSetAlarmOn(alarms.entry[0], 3);
+        (void)CmlMuteAlarm(alarms.entry[0]);
       }
       if (CmlGetDoorList(a, &doors) == 0) everyElement(doors);
       char help[3000];
       uint32_t helpSize = sizeof help;
-      CmlGetEnclosureHelpText(a, help, &helpSize);
+      (void)CmlGetEnclosureHelpText(a, help, &helpSize);
       uint32_t status = 0;
-      CmlGetEnclosureStatus(a, &status);
+      (void)CmlGetEnclosureStatus(a, &status);
       char revision[5];
-      CmlGetEnclosureRevision(a, revision);
+      (void)CmlGetEnclosureRevision(a, revision);
       uint8_t serial[128];
-      CmlGetEnclosureSerialNumber(a, serial);
+      (void)CmlGetEnclosureSerialNumber(a, serial);
     }
   }
   CmlAddress port, slot;
-  CmlMakePortAddress(0, 1, &port);
-  CmlBeskGetPortSlot(&gCmlBesk1, port, &slot);
+  (void)CmlMakePortAddress(0, 1, &port);
+  (void)CmlBeskGetPortSlot(&gCmlBesk1, port, &slot);
   // Controller image checks and the enclosure processors' answers.
-  image_check(&gCmlBesk1, controller, header, 0);
+  (void)image_check(&gCmlBesk1, controller, header, 0);
   CmlImageCompatReport report;
-  CmlBeskCheckImageCompat(&gCmlBesk1, controller, header, static_cast<uint32_t>(size), 0, &report);
+  (void)CmlBeskCheckImageCompat(&gCmlBesk1, controller, header, static_cast<uint32_t>(size), 0, &report);
   CmlAddress enclosure;
-  CmlMakeEnclosureAddress(0, 0, &enclosure);
+  (void)CmlMakeEnclosureAddress(0, 0, &enclosure);
   enclosure.b[7] = 1;
   CmlImageVersionReport versions;
-  CmlImageGetVersions(enclosure, &versions);
+  (void)CmlImageGetVersions(enclosure, &versions);
   CmlExpanderInfo info;
   enclosure.b[5] = 1;
-  CmlImageIdentifyExpander(enclosure, &info);
+  (void)CmlImageIdentifyExpander(enclosure, &info);
   CmlOsSetPort(nullptr);
   return 0;
 }

@@ -74,9 +74,9 @@ void walkInLibrary(Script &script) {
     r.frame().cmdStatus = static_cast<uint8_t>(status);
   };
   AB_LD_ID_LIST_S lds;
-  GetLDOfPDFunc(0, 13, &lds);
+  (void)GetLDOfPDFunc(0, 13, &lds);
   AB_PD_ID_LIST_S pds;
-  GetPDInLDFunc(0, 1, &pds);
+  (void)GetPDInLDFunc(0, 1, &pds);
   std::vector<uint8_t> topology(4096);
   AB_LIB_CMD_PARAM_S p{};
   p.cmdType = AB_CTRL_CMD_TYPE;
@@ -86,7 +86,7 @@ void walkInLibrary(Script &script) {
   CTopologyDiscovery walker;
   CTopologyDiscovery_ctor(&walker);
   CTopologyDiscovery_ctor_with_plcp(&walker, &p);
-  CTopologyDiscovery_GetTopologyInfo(&walker, &p);
+  (void)CTopologyDiscovery_GetTopologyInfo(&walker, &p);
   CTopologyDiscovery_dtor(&walker);
 }
 
@@ -101,7 +101,7 @@ void walkInDataLayer(Script &script) {
   if (cache->readPdList(&list) == 0) {
     const uint32_t n = cache->pdListCount(list);
     for (uint32_t i = 0; i < n; ++i) (void)list->addr[i].deviceId;
-    cache->findDeviceIdBySlot(252, 4);
+    (void)cache->findDeviceIdBySlot(252, 4);
   }
   QdxConfig *config = nullptr;
   if (cache->readConfig(&config, 0) == 0) {
@@ -111,7 +111,7 @@ void walkInDataLayer(Script &script) {
     for (uint16_t v = 0; v < view.vdCount(); ++v) (void)view.vdEntry(v)->properties.targetId;
     cache->isTargetIdInConfig(1);
     std::uint8_t free = 0;
-    cache->findFreeTargetId(&free);
+    (void)cache->findFreeTargetId(&free);
     cache->findArrayOfDrive(252, 4);
   }
   // The drives of the list as the model's objects.
@@ -123,7 +123,7 @@ void walkInDataLayer(Script &script) {
       delete drives;
     }
   }
-  QdxData::release(&controller);
+  (void)QdxData::release(&controller);
 }
 
 }  // namespace
@@ -137,6 +137,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
+// A fuzz run looks only for crashes and sanitizer reports: the statuses of
+// the calls it drives decide nothing, so they are dropped on purpose.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 8) return 0;
   Script library{data, data + 8, size - 8};

@@ -30,7 +30,6 @@ enum : uint32_t {
   kApiImportDuplicate = 65,
   kApiRemoveRecovering = 85,
 };
-constexpr uint8_t kRescanAdd = 1;
 constexpr uint8_t kPortLeftAlone = 0xE8;
 
 int refuse(uint32_t api) {
