@@ -223,6 +223,21 @@ PortFault gFault;
 const AB_OS_PORT *gPortBefore = nullptr;
 AB_OS_PORT gFaultyPort;
 
+using SetPortFn = void (*)(const AB_OS_PORT *);
+
+// The library's function that puts a port in place; the library's own port
+// is kept in gPortBefore and copied into gFaultyPort, whose calls a test
+// replaces by the faulty ones it needs.
+SetPortFn faultyPortSetter() {
+  using GetPortFn = const AB_OS_PORT *(*)();
+  auto get = reinterpret_cast<GetPortFn>(abtest::Library::instance().symbol("ABGetOsPort"));
+  auto set = reinterpret_cast<SetPortFn>(abtest::Library::instance().symbol("ABSetOsPort"));
+  if (get == nullptr || set == nullptr) return nullptr;
+  gPortBefore = get();
+  gFaultyPort = *gPortBefore;
+  return set;
+}
+
 int faultyOpen(const char *path, int flags) {
   if (gFault.openErr != 0 && gFault.node == path) {
     errno = gFault.openErr;
@@ -265,13 +280,8 @@ int faultyMgmtInit(vmk_MgmtApiSignature *sig, vmk_uint64 cookie, vmk_MgmtUserHan
 }
 
 TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
-  using GetPortFn = const AB_OS_PORT *(*)();
-  using SetPortFn = void (*)(const AB_OS_PORT *);
-  auto get = reinterpret_cast<GetPortFn>(abtest::Library::instance().symbol("ABGetOsPort"));
-  auto set = reinterpret_cast<SetPortFn>(abtest::Library::instance().symbol("ABSetOsPort"));
-  ASSERT_TRUE(get && set);
-  gPortBefore = get();
-  gFaultyPort = *gPortBefore;
+  const SetPortFn set = faultyPortSetter();
+  ASSERT_NE(set, nullptr);
   gFaultyPort.open = faultyOpen;
   gFaultyPort.mgmtInit = faultyMgmtInit;
   gFaultyPort.ioctl = faultyIoctl;
@@ -378,13 +388,8 @@ TEST_F(DiscoveryTest, AnAdapterMapEntryWhoseNumberDoesNotReadKeepsItsPlace) {
 }
 
 TEST_F(DiscoveryTest, AnAdapterMapEntryThatCannotBeReadKeepsItsPlace) {
-  using GetPortFn = const AB_OS_PORT *(*)();
-  using SetPortFn = void (*)(const AB_OS_PORT *);
-  auto get = reinterpret_cast<GetPortFn>(abtest::Library::instance().symbol("ABGetOsPort"));
-  auto set = reinterpret_cast<SetPortFn>(abtest::Library::instance().symbol("ABSetOsPort"));
-  ASSERT_TRUE(get && set);
-  gPortBefore = get();
-  gFaultyPort = *gPortBefore;
+  const SetPortFn set = faultyPortSetter();
+  ASSERT_NE(set, nullptr);
   gFaultyPort.open = faultyOpen;
   gFaultyPort.read = faultyRead;
   gFaultyPort.close = faultyClose;
