@@ -24,6 +24,17 @@ namespace {
 
 class DiscoveryTest : public abtest::LibTest {
  protected:
+  // The default system with a second classic controller: hosts 3 (bus 5)
+  // and 4 (bus 2) in an older host's /proc map.
+  static json twoClassicHosts() {
+    json f = abtest::defaultFixture();
+    json second = f["controllers"][1];
+    second["pci"]["bus"] = 2;
+    second["hostNo"] = 4;
+    second["adapterName"] = "vmhba4";
+    f["controllers"].push_back(second);
+    return f;
+  }
   uint32_t busOf(uint32_t id) {
     Command pci(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, id, sizeof(AB_PCI_INFO_S));
     EXPECT_EQ(pci.send(), 0);
@@ -341,12 +352,7 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
 // the number is what the driver writes.
 TEST_F(DiscoveryTest, AnAdapterMapEntryWhoseNumberDoesNotReadKeepsItsPlace) {
   // Hosts 3 (bus 5) and 4 (bus 2), ids 0 and 1, as in the test below.
-  json f = abtest::defaultFixture();
-  json second = f["controllers"][1];
-  second["pci"]["bus"] = 2;
-  second["hostNo"] = 4;
-  second["adapterName"] = "vmhba4";
-  f["controllers"].push_back(second);
+  const json f = twoClassicHosts();
   const std::string map = "/proc/scsi/velmraid_sas/hba_map/";
   struct Row {
     const char* what;
@@ -396,12 +402,7 @@ TEST_F(DiscoveryTest, AnAdapterMapEntryThatCannotBeReadKeepsItsPlace) {
   // An older host lists its hardware-RAID controllers from the /proc map:
   // hosts 3 (bus 5) and 4 (bus 2) there, ids 0 and 1, and the management
   // instance's controller (bus 3) after them.
-  json f = abtest::defaultFixture();
-  json second = f["controllers"][1];
-  second["pci"]["bus"] = 2;
-  second["hostNo"] = 4;
-  second["adapterName"] = "vmhba4";
-  f["controllers"].push_back(second);
+  const json f = twoClassicHosts();
   const std::string host3 = "/proc/scsi/velmraid_sas/hba_map/3/bus_devfn";
   const std::string host4 = "/proc/scsi/velmraid_sas/hba_map/4/bus_devfn";
   // Whatever keeps the entry's file from being read, the entry keeps its
