@@ -462,6 +462,45 @@ TEST_F(ConfigChangesTest, SectorsLargerThanUsualAreStillExamined) {
   EXPECT_NE(vd(0)->hasOsPartitions(), 0);
 }
 
+// The OEM id names only the always-write-back word of the Cache cell and is
+// read for it alone: a row without that word does not read it, and one
+// with it marks the cell unread when the read fails, builds the rest and
+// fails with the read's status (the row failed whole before the group
+// index was read, whether the cell needed the OEM id or not).
+TEST_F(ConfigChangesTest, TableRowReadsTheOemIdOnlyForItsWriteBackWord) {
+  struct Case {
+    const char* what;
+    bool alwaysWriteBack;
+    bool oemFails;
+    int status;
+    const char* cache;
+  };
+  const Case cases[] = {
+      {"write back", false, false, 0, "RWBD"},
+      {"write back, OEM id unread", false, true, 0, "RWBD"},
+      {"always write back", true, false, 0, "RAWBD"},
+      {"always write back, OEM id unread", true, true, 3, "Unread"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json fixture = defaultFixture();
+    if (c.alwaysWriteBack) {
+      // Bit 4 of the cache policies: write back with a bad battery too.
+      fixture["controllers"][0]["lds"][1]["properties"]["defaultCachePolicy"] = 0x15;
+      fixture["controllers"][0]["lds"][1]["properties"]["currentCachePolicy"] = 0x15;
+    }
+    resetTo(fixture.dump());
+    discover();
+    ASSERT_NE(vd(1), nullptr);
+    if (c.oemFails) hook({{"opcode", "0x010E8481"}, {"controller", kMgmtSimIndex}, {"status", 3}, {"count", 1}});
+    json::Object row;
+    EXPECT_EQ(vd(1)->printVdTable(row), c.status);
+    EXPECT_EQ(report::memberText(row, "Cache"), c.cache);
+    EXPECT_EQ(report::memberText(row, "TYPE"), "RAID5");
+    EXPECT_EQ(report::memberText(row, "Name"), "data");
+  }
+}
+
 TEST_F(ConfigChangesTest, TableRowLegendAndDigits) {
   ASSERT_NE(vd(1), nullptr);
   json::Object row;
