@@ -12,6 +12,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/manager/ConfigRestoreOutcome.h"
 #include "model/manager/RaidManager.h"
 #include "model/element/Span.h"
 #include "model/element/VirtualDisk.h"
@@ -336,7 +337,11 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
   const int opened = openSaveRestore(controller, &manager);
   if (opened != 0) return opened;
   const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
-  if (manager->restoreConfig(file.c_str()) != 0) {
+  ConfigRestoreOutcome made;
+  if (manager->restoreConfig(file.c_str(), &made) != 0) {
+    // A configuration written before a later step failed is there: the
+    // report names it and each setting that was not applied.
+    if (made.partlyApplied()) printText(made.describe() + ".\n");
     printMessage(0x35023);
     return -1;
   }

@@ -521,10 +521,9 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     freshDrivesPlan = nullptr;
     return result;
   };
-  // The drives the plan may use. Its failure decides nothing here: a plan
-  // without candidates (none there, or none read) takes no drive, and the
-  // usability check below refuses every drive.
-  (void)plan->getCandidateDrives(nullptr);
+  // The drives the plan may use: with none there the usability check below
+  // refuses every drive; a gathering that failed is no such refusal.
+  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
   status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
   const bool planKnows = inList(levels, code);

@@ -211,10 +211,9 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   if (arrays == nullptr || array == nullptr) return drop(-1);
   // The plan's setters only keep the values given.
   (void)plan->setRaidLevel(0);
-  // The drives the plan may use. Its failure decides nothing here: a plan
-  // without candidates (none there, or none read) takes no drive, and the
-  // usability check below refuses every drive.
-  (void)plan->getCandidateDrives(nullptr);
+  // The drives the plan may use: with none there the usability check below
+  // refuses every drive; a gathering that failed is no such refusal.
+  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
   int status = 0;
   if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
   Adapter* adapter = nullptr;

@@ -123,10 +123,9 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
     return result;
   };
   if (arrays == nullptr) return drop(-1);
-  // The drives the plan may use. Its failure decides nothing here: a plan
-  // without candidates (none there, or none read) takes no drive, and the
-  // usability check below refuses every drive.
-  (void)plan->getCandidateDrives(nullptr);
+  // The drives the plan may use: with none there the usability check below
+  // refuses every drive; a gathering that failed is no such refusal.
+  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
   ArrayList<unsigned char>* levels = nullptr;
   int status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
@@ -207,10 +206,9 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
     cacheFreshPlan = nullptr;
     return result;
   };
-  // The drives the plan may use. Its failure decides nothing here: a plan
-  // without candidates (none there, or none read) takes no drive, and the
-  // usability check below refuses every drive.
-  (void)plan->getCandidateDrives(nullptr);
+  // The drives the plan may use: with none there the usability check below
+  // refuses every drive; a gathering that failed is no such refusal.
+  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
   std::uint8_t level = record->getRaidLevel();
   std::uint8_t cacheType = 1;
   const bool bootOrSlices = record->bootVolume != 0 || record->sliced != 0;

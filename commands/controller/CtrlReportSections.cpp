@@ -51,13 +51,18 @@ void SectionOutcome::finish() {
   const int status = manager->getNumberedDiskGroups(&groups);
   if (status != 0 || groups.getCount() == 0) return status;
   json::Array rows;
+  // A group whose table cannot be read whole is shown with its unread values
+  // marked, and fails the section.
+  int unread = 0;
   for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
-    if (DiskGroup* group = groups.get(i)) group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0);
+    DiskGroup* group = groups.get(i);
+    const int shown = group != nullptr ? group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0) : -1;
+    if (unread == 0) unread = shown;
   }
   response["Drive Groups"] = number(groups.getCount());
   response["TOPOLOGY"] = std::move(rows);
   response[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
-  return status;
+  return unread;
 }
 
 [[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant) {

@@ -46,7 +46,8 @@ class SectionOutcome {
 };
 
 // "Drive Groups", "TOPOLOGY" and its legend when the controller has drive
-// groups; the status of the drive-group read.
+// groups; the status of the drive-group read, else that of the first read
+// a group's table could not make.
 [[nodiscard]] int addTopology(RaidManager* manager, json::Object& response);
 
 // "Virtual Drives", "VD LIST" and the legend of legendVariant when a row was

@@ -79,8 +79,8 @@ bool optionNumber(CmdObject* command, std::uint16_t key, long long* out) {
   StpQdxDpParams request(kFrameStp, deviceId, fis, sizeof fis, answer,
                          static_cast<std::uint32_t>(sectors) * STpdDFFDiagCp::kSector, buffer, kFromDrive,
                          kStpAnswerValue, 0, 0);
-  // The provider refuses a drive id wider than the frame's target byte;
-  // these reads count only -1 as a failure, so the refusal is made here.
+  // The provider refuses a drive id wider than the frame's target byte; the
+  // refusal is made here, before anything is sent.
   if (!request.deviceFitsFrame()) return -1;
   return controller->execute(&request);
 }
@@ -141,9 +141,9 @@ int STpdDFFDiagCp::dumpSmartLogDirectory(Controller* controller, const std::stri
     return -1;
   }
   std::uint8_t directory[kSector] = {};
-  if (sataLogRead(controller, 0x00, 1, directory, deviceId) == -1) {
+  if (const int read = sataLogRead(controller, 0x00, 1, directory, deviceId); read != 0) {
     print("Send Log Directory fail \n ");
-    return -1;
+    return read;
   }
   print(" ---- Passed Directory details --- ");
   print(ctrlcmd::format("Version %x \n", directory[0] | directory[1] << 8));
@@ -161,10 +161,12 @@ int STpdDFFDiagCp::dumpSmartLogDirectory(Controller* controller, const std::stri
     // dumped as far as that reaches.
     const std::uint32_t sectors = n < kMaxLogSectors ? n : kMaxLogSectors;
     std::unique_ptr<std::uint8_t[]> log(new (std::nothrow) std::uint8_t[sectors * kSector]());
-    if (!log || sataLogRead(controller, row.address, static_cast<std::uint8_t>(sectors), log.get(), deviceId) == -1) {
+    const int read =
+        log ? sataLogRead(controller, row.address, static_cast<std::uint8_t>(sectors), log.get(), deviceId) : -1;
+    if (read != 0) {
       text_ += "Fail \n";
       flushText(path, "\n %s");
-      result = -1;
+      if (result == 0) result = read;
       continue;
     }
     text_ += "Success \n";

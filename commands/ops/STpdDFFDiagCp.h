@@ -58,7 +58,23 @@ class STpdDFFDiagCp : public RVCliRootCp {
   std::uint16_t printSctStatus(const std::uint8_t* status);
   const std::string& text() const { return text_; }
 
-  // --- drive operations; 0, or non-zero when the operation failed ---
+  // What an exchange prints after each of its two transfers (null: nothing).
+  struct SctStepTexts {
+    const char* sendFailed;
+    const char* sent;
+    const char* readFailed;
+    const char* read;
+  };
+  // Writes an SCT command and reads the status sector that answers it: 0,
+  // or the first failure of the two. *statusRead tells whether `status`
+  // holds the drive's answer. A command the drive refused still has its
+  // status sector read, which says why; after a write that failed otherwise
+  // the sector is not read, as it would answer an earlier command.
+  [[nodiscard]] int sctExchange(Controller* controller, const std::uint8_t* command, std::uint8_t* status,
+                                std::uint16_t deviceId, const SctStepTexts& texts, bool* statusRead);
+
+  // --- drive operations; 0, or the first failed transfer's status (any
+  // status but 0), or -1 when the drive answered with an error code ---
   [[nodiscard]] int queryPanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId);
   [[nodiscard]] int extractPanicHeader(Controller* controller, std::uint8_t* destination, std::uint32_t length,
                          std::uint16_t deviceId);

@@ -5,6 +5,7 @@
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/manager/ConfigRestoreOutcome.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/ops/OpsSupport.h"
@@ -71,9 +72,12 @@ int SetGetConfigCp::restoreConfig(CpController* controller, CmdObject* command, 
   const std::string file = ops::keyText(command, TOKEN_FILEPATH);
   // Without a file name there is nothing to restore from; the report says
   // the configuration failed.
-  const int result = file.empty() ? -1 : manager->restoreConfig(file.c_str());
+  ConfigRestoreOutcome made;
+  const int result = file.empty() ? -1 : manager->restoreConfig(file.c_str(), &made);
   if (result != 0) {
-    *message = getErrorText(result);
+    // A configuration written before a later step failed is there: the
+    // report names it and each setting that was not applied.
+    *message = made.partlyApplied() ? made.describe() : getErrorText(result);
     return -1;
   }
   *message = "Config data is restored to the adapter";

@@ -12,6 +12,7 @@
 #include "cli/services/SecretWipe.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/STpdDFFDiagCp.h"
+#include "qdx/QdxStatus.h"
 
 namespace {
 
@@ -58,14 +59,36 @@ void sctCommandSector(std::uint8_t* sector, std::uint16_t action, std::uint16_t 
   if (controller == nullptr) return -1;
   DcdbQdxDpParams request(kFrameDrive, deviceId, 0, 12, cdb, length, data, direction, 0,
                           nullptr, 0, 0);
-  // The driver frame addresses a drive with one byte and a wider id is
-  // refused below; these exchanges count only -1 as a failure, so the
-  // refusal is made here, before anything is sent.
+  // The driver frame addresses a drive with one byte; a wider id is
+  // refused here, before anything is sent.
   if (!request.targetFitsFrame()) return -1;
   return controller->execute(&request);
 }
 
+// The drive refuses an SCT command by aborting the write that carries it
+// (a SCSI error with sense data) and says why in its status sector. A write
+// that failed in any other way never reached the drive, whose status sector
+// still answers an earlier command.
+bool refusedByDrive(int status) { return status == kQdxStatScsiDoneWithError; }
+
 }  // namespace
+
+int STpdDFFDiagCp::sctExchange(Controller* controller, const std::uint8_t* command, std::uint8_t* status,
+                               std::uint16_t deviceId, const SctStepTexts& texts, bool* statusRead) {
+  *statusRead = false;
+  auto say = [this](const char* text) {
+    if (text != nullptr) print(text);
+  };
+  const int sent = sendWriteSctCommand(controller, command, deviceId);
+  say(sent != 0 ? texts.sendFailed : texts.sent);
+  if (sent != 0 && !refusedByDrive(sent)) return sent;
+  std::memset(status, 0, kSector);
+  const int read = readSctStatusCommand(controller, status, deviceId);
+  say(read != 0 ? texts.readFailed : texts.read);
+  if (read != 0) return sent != 0 ? sent : read;
+  *statusRead = true;
+  return sent;
+}
 
 int STpdDFFDiagCp::sendWriteSctCommand(Controller* controller, const std::uint8_t* sector, std::uint16_t deviceId) {
   const std::uint8_t cdb[12] = {0xA1, 0x0A, 0x06, 0xD6, 0x01, 0xE0, 0x4F, 0xC2, 0x00, 0xB0, 0x00, 0x00};
@@ -194,23 +217,23 @@ int STpdDFFDiagCp::queryPanicLog(Controller* controller, const std::string& path
   text_.clear();
   std::uint8_t sector[kSector];
   sctCommandSector(sector, kPanicAction, 0, 1, 0);
-  if (sendWriteSctCommand(controller, sector, deviceId) == -1) {
-    print("queryPanicLogCdb sendWriteSctCommand Failed 1 ");
-    return -1;
-  }
-  print("queryPanicLogCdb sendWriteSctCommand Success 1 ");
   std::uint8_t status[kSector] = {};
-  if (readSctStatusCommand(controller, status, deviceId) == -1) {
-    print("queryPanicLogCdb readSctStatusCommand Failed 2 ");
-    return -1;
+  bool statusRead = false;
+  const int exchanged = sctExchange(controller, sector, status, deviceId,
+                                    {"queryPanicLogCdb sendWriteSctCommand Failed 1 ",
+                                     "queryPanicLogCdb sendWriteSctCommand Success 1 ",
+                                     "queryPanicLogCdb readSctStatusCommand Failed 2 ",
+                                     "queryPanicLogCdb readSctStatusCommand Success 2 "},
+                                    &statusRead);
+  if (statusRead) {
+    emitSectors(status, 1, path);
+    printSctStatus(status);
   }
-  print("queryPanicLogCdb readSctStatusCommand Success 2 ");
-  emitSectors(status, 1, path);
-  printSctStatus(status);
+  if (exchanged != 0) return exchanged;
   std::uint8_t data[2 * kSector] = {};
-  if (readSctDataCommand(controller, data, 2, deviceId) == -1) {
+  if (const int read = readSctDataCommand(controller, data, 2, deviceId); read != 0) {
     print("queryPanicLogCdb readSctDataCommand Failed 3 ");
-    return -1;
+    return read;
   }
   print("queryPanicLogCdb readSctDataCommand Success 3 ");
   text_ += "PANIC Log Query Command Response Data: \n";
@@ -242,9 +265,9 @@ int STpdDFFDiagCp::queryPanicLog(Controller* controller, const std::string& path
     text_ += ctrlcmd::format("\tPanic Log Query CRC : 0x%x\n", u16At(entry + 34));
   }
   std::memset(status, 0, sizeof status);
-  if (readSctStatusCommand(controller, status, deviceId) == -1) {
+  if (const int read = readSctStatusCommand(controller, status, deviceId); read != 0) {
     print("\nqueryPanicLogCdb readSctDataCommand Status Failed 4 ");
-    return -1;
+    return read;
   }
   print("\nqueryPanicLogCdb readSctDataCommand Status Success 4 ");
   text_ += "PANIC Log Query Command Response Status: \n";
@@ -268,9 +291,9 @@ int STpdDFFDiagCp::extractPanicHeader(Controller* controller, std::uint8_t* dest
   std::uint8_t sctStatus[kSector] = {};
   (void)readSctStatusCommand(controller, sctStatus, deviceId);
   std::uint8_t data[2 * kSector] = {};
-  if (readSctDataCommand(controller, data, 2, deviceId) == -1) {
+  if (const int read = readSctDataCommand(controller, data, 2, deviceId); read != 0) {
     print("Extract panic header data FAILED");
-    return -1;
+    return read;
   }
   print("Extract panic header data SUCCESS");
   std::memcpy(destination, data, length < sizeof data ? length : sizeof data);
@@ -281,9 +304,9 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
                                    long long slot, const std::string& drivePath) {
   if (slot < 0 || slot > 3) return report(-1, "Invalid Slot");
   std::uint8_t table[4 * kSlotEntrySize] = {};
-  if (extractPanicHeader(controller, table, sizeof table, deviceId) != 0) {
-    addDriveStatusRow(drivePath, "Extract panic header FAILED", -1);
-    return -1;
+  if (const int header = extractPanicHeader(controller, table, sizeof table, deviceId); header != 0) {
+    addDriveStatusRow(drivePath, "Extract panic header FAILED", header);
+    return header;
   }
   const std::uint8_t* entry = table + slot * kSlotEntrySize;
   if (u16At(entry + 32) != 1 || u16At(entry + 34) != 1) {
@@ -352,22 +375,24 @@ int STpdDFFDiagCp::erasePanicLog(Controller* controller, const std::string& path
   }
   std::uint8_t sector[kSector];
   sctCommandSector(sector, kPanicAction, 2, 1, static_cast<std::uint16_t>(slot));
-  if (sendWriteSctCommand(controller, sector, deviceId) == -1) {
-    print("erasePanicLogCdb send Erase command Failed 1 ");
-    return -1;
-  }
   std::uint8_t status[kSector] = {};
-  if (readSctStatusCommand(controller, status, deviceId) == -1) {
-    print("erasePanicLogCdb Read Erase command Status Failed 2 ");
-    return -1;
+  bool statusRead = false;
+  const int exchanged = sctExchange(
+      controller, sector, status, deviceId,
+      {"erasePanicLogCdb send Erase command Failed 1 ", nullptr, "erasePanicLogCdb Read Erase command Status Failed 2 ",
+       nullptr},
+      &statusRead);
+  std::uint16_t response = 0;
+  if (statusRead) {
+    text_ += "Erase command Status: \n";
+    emitSectors(status, 1, path);
+    response = printSctStatus(status);
   }
-  text_ += "Erase command Status: \n";
-  emitSectors(status, 1, path);
-  const std::uint16_t response = printSctStatus(status);
+  if (exchanged != 0) return exchanged;
   std::uint8_t data[2 * kSector] = {};
-  if (readSctDataCommand(controller, data, 2, deviceId) == -1) {
+  if (const int read = readSctDataCommand(controller, data, 2, deviceId); read != 0) {
     print("erasePanicLogCdb Read Erase DATA Failed 3 ");
-    return -1;
+    return read;
   }
   text_ += "Erased Structure Addresss data: \n";
   emitSectors(data, 2, path);
@@ -377,18 +402,13 @@ int STpdDFFDiagCp::erasePanicLog(Controller* controller, const std::string& path
 int STpdDFFDiagCp::createPanicLog(Controller* controller, std::uint16_t deviceId) {
   std::uint8_t sector[kSector];
   sctCommandSector(sector, kCreateAction, 0, 0, 0);
-  if (sendWriteSctCommand(controller, sector, deviceId) == -1) {
-    print("Failed 1 ");
-    return -1;
-  }
-  print("Success 1 ");
   std::uint8_t status[kSector] = {};
-  if (readSctStatusCommand(controller, status, deviceId) == -1) {
-    print("Failed 2 ");
-    return -1;
-  }
-  print("Success 2 ");
-  printHexBytes(status, 8, kSector);
+  bool statusRead = false;
+  const int exchanged =
+      sctExchange(controller, sector, status, deviceId, {"Failed 1 ", "Success 1 ", "Failed 2 ", "Success 2 "},
+                  &statusRead);
+  if (statusRead) printHexBytes(status, 8, kSector);
+  if (exchanged != 0) return exchanged;
   return u16At(status + 14) == 0 ? 0 : -1;
 }
 
@@ -396,22 +416,16 @@ int STpdDFFDiagCp::unlockDiagnostics(Controller* controller, std::uint16_t devic
                                      std::uint8_t level) {
   std::uint8_t sector[kSector];
   sctCommandSector(sector, kDiagInfoAction, 0, 0, 0);
-  if (sendWriteSctCommand(controller, sector, deviceId) == -1) {
-    print("Failed 1 ");
-    return -1;
-  }
-  print("Success 1 ");
   std::uint8_t status[kSector] = {};
-  if (readSctStatusCommand(controller, status, deviceId) == -1) {
-    print("Failed 2 ");
-    return -1;
-  }
-  print("Success 2 ");
-  printSctStatus(status);
+  bool statusRead = false;
+  int exchanged = sctExchange(controller, sector, status, deviceId,
+                              {"Failed 1 ", "Success 1 ", "Failed 2 ", "Success 2 "}, &statusRead);
+  if (statusRead) printSctStatus(status);
+  if (exchanged != 0) return exchanged;
   std::memset(sector, 0, sizeof sector);
-  if (readSctDataCommand(controller, sector, 1, deviceId) == -1) {
+  if (const int read = readSctDataCommand(controller, sector, 1, deviceId); read != 0) {
     print("Failed 3 ");
-    return -1;
+    return read;
   }
   print("Success 3 ");
   print("DIAG INFO status log data: ");
@@ -431,19 +445,10 @@ int STpdDFFDiagCp::unlockDiagnostics(Controller* controller, std::uint16_t devic
   putU16(sector, kUnlockAction);
   sector[2] = level;
   sector[3] = 0;
-  const int sent = sendWriteSctCommand(controller, sector, deviceId);
+  exchanged = sctExchange(controller, sector, status, deviceId,
+                          {" Unlock fail    ", " Unlock cmd alone success 3", "Failed 4 ", "Success 4 "}, &statusRead);
   wipe(sector, sizeof sector);
-  if (sent == -1) {
-    print(" Unlock fail    ");
-    return -1;
-  }
-  print(" Unlock cmd alone success 3");
-  std::memset(status, 0, sizeof status);
-  if (readSctStatusCommand(controller, status, deviceId) == -1) {
-    print("Failed 4 ");
-    return -1;
-  }
-  print("Success 4 ");
+  if (!statusRead) return exchanged;
   const std::uint16_t response = u16At(status + 14);
   print(ctrlcmd::format("DIAG UNLOCK CMD Status - RESPONSE CODE: 0x%x\n", response));
   switch (response) {
@@ -455,5 +460,6 @@ int STpdDFFDiagCp::unlockDiagnostics(Controller* controller, std::uint16_t devic
     default: break;
   }
   printHexBytes(status, 8, kSector);
+  if (exchanged != 0) return exchanged;
   return response == 0 ? 0 : -1;
 }

@@ -271,7 +271,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   };
   // With no usable drive at all the named ones are refused below.
   status = freshPlan_->getCandidateDrives(nullptr);
-  if (status != 0 && status != -1) return refuse(status, "");
+  if (status != 0) return refuse(status, "");
   // The plan's setters store their value and answer 0.
   bool raid1Ec = false;
   if (isRaid1EcRequested(command) && writePolicy_ == 0 && n > 1) {

@@ -146,7 +146,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   if (freshPlan_ == nullptr) return refuse(-1, "Cannot create configuration with current raid settings.");
   // With no usable drive at all the named ones are refused below.
   status = freshPlan_->getCandidateDrives(nullptr);
-  if (status != 0 && status != -1) return refuse(status, "");
+  if (status != 0) return refuse(status, "");
   status = freshPlan_->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return refuse(status, "");
   if (levels == nullptr) return refuse(30, "");
@@ -429,10 +429,10 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   const std::uint64_t perBlock = sectorSize / 512;
   if (stripExponent_ != 255) freeSpacePlan_->setStripSize(stripExponent_);
   std::uint64_t largest = 0;
-  // A flash-cache level has no size rule here (-1, largest stays 0): the
-  // size given decides.
-  status = freeSpacePlan_->getMaxSize(&largest);
-  if (status != 0 && !(buildingSscOnFreeSpace_ != 0 && status == -1)) return refuse(status, "");
+  // A flash-cache level has no size rule here (largest stays 0): the size
+  // given decides. Any other plan fails on a size it cannot work out.
+  const bool sized = buildingSscOnFreeSpace_ == 0 || freeSpacePlan_->hasSizeRule();
+  if (sized && (status = freeSpacePlan_->getMaxSize(&largest)) != 0) return refuse(status, "");
   std::uint64_t size = largest;
   bool explicitZero = false;
   const bool cacheSize = has(options, kKeyZavazideruSize);
@@ -477,8 +477,13 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   if (size != 0 && size > largest && !(dff && cacheSize)) return refuse(13, "Insufficient space");
   if (dff) size &= ~std::uint64_t{2047};
   (void)freeSpacePlan_->setSize(size);
-  std::uint64_t resolved = 0;
-  if (freeSpacePlan_->getResolvedSize(&resolved) == 0) (void)freeSpacePlan_->setSize(resolved);
+  // A size without a rule stands as given; any other is resolved, and one
+  // that cannot be is not sent unresolved.
+  if (sized) {
+    std::uint64_t resolved = 0;
+    if ((status = freeSpacePlan_->getResolvedSize(&resolved)) != 0) return refuse(status, "");
+    (void)freeSpacePlan_->setSize(resolved);
+  }
   const std::uint8_t write = buildingSscOnFreeSpace_ != 0 && has(options, kKeySlice) ? cacheWritePolicy_ : writePolicy_;
   if (write != 255) (void)freeSpacePlan_->setWritePolicy(write);
   if (readPolicy_ != 255) (void)freeSpacePlan_->setReadPolicy(readPolicy_);

@@ -33,9 +33,15 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
   return vds->get(0);
 }
 
+// A failed read's status as a report status: its low byte, 255 where that
+// is 0; 0 stays 0.
+int reportStatus(int status) {
+  if (status == 0) return 0;
+  return (status & 0xFF) != 0 ? status & 0xFF : 255;
+}
+
 // 0 when the group's arrays can be read; otherwise the read's status as a
-// report status (its low byte, 255 where that is 0). The list read goes to
-// *out when asked for.
+// report status. The list read goes to *out when asked for.
 [[nodiscard]] int arraysStatus(DiskGroup* group, ArrayList<Array*>** out = nullptr) {
   ArrayList<Array*>* arrays = nullptr;
   const int status = group != nullptr ? group->getArrays(&arrays) : -1;
@@ -43,7 +49,20 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
     if (out != nullptr) *out = arrays;
     return 0;
   }
-  return (status & 0xFF) != 0 ? status & 0xFF : 255;
+  return reportStatus(status != 0 ? status : -1);
+}
+
+// The legend of the virtual-drive list: its write-back word is the OEM's.
+// When the OEM id cannot be read the legend says so in that place, and
+// *failed gets the read's status.
+std::string vdListLegend(RaidManager* manager, VirtualDisk* vd, int* failed) {
+  Adapter* adapter = nullptr;
+  std::uint32_t oem = 0;
+  int status = manager->getAdapter(&adapter);
+  if (status == 0 && adapter == nullptr) status = -1;
+  if (status == 0) status = adapter->getOem(&oem);
+  *failed = status;
+  return status == 0 ? vd->getVdTableLegend(oem) : vd->getVdTableLegendOemUnread();
 }
 
 }  // namespace
@@ -75,13 +94,6 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
   if (manager == nullptr) return setCommandStatus(255, "");
   KeyValueLookup options(cmd->getKeyValues());
-  // The edition picks the legend of the virtual-drive list.
-  std::uint32_t oem = 0;
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
-    const int edition = adapter->getOem(&oem);
-    if (edition != 0) return setCommandStatus(edition, "");
-  }
   currentRaidManager = manager;
   const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;
   const bool tervalune = has(options, kKeyTervalune);
@@ -100,25 +112,32 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
 
   json::Object document;
   json::Array topology;
-  // A group whose arrays cannot be read keeps its number, so that the
-  // groups after it are not shown under another's: it gets a failed row
-  // and the show fails with the read's status.
+  // The show fails with its first failed read; what was read is shown all
+  // the same. A read that no group's row names is named in the description.
   int unreadable = 0;
+  std::string unreadText;
+  auto failedRead = [&](int status, const char* what) {
+    if (status == 0 || unreadable != 0) return;
+    unreadable = reportStatus(status);
+    if (what != nullptr) unreadText = what;
+  };
+  // A group whose arrays cannot be read keeps its number, so that the
+  // groups after it are not shown under another's: it gets a failed row.
+  // So does a group whose table could be read only in part (its unread
+  // values marked).
   for (std::uint16_t j = 0; j < numbered.getCount(); ++j) {
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
-    const int arrays = arraysStatus(numbered.get(j));
-    if (arrays == 0) {
-      numbered.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0);
-      continue;
-    }
+    int failure = arraysStatus(numbered.get(j));
+    if (failure == 0) failure = reportStatus(numbered.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0));
+    if (failure == 0) continue;
     json::Object row;
     row["DG"] = number(j);
     row["Status"] = text("Failed");
-    row["ErrCd"] = number(arrays);
-    const std::string errorText = getErrorText(arrays);
+    row["ErrCd"] = number(failure);
+    const std::string errorText = getErrorText(failure);
     row["ErrMsg"] = text(errorText.empty() ? "Failed to read the drive group" : errorText);
     detailedStatus->insert(row);
-    if (unreadable == 0) unreadable = arrays;
+    failedRead(failure, nullptr);
   }
   bool notFound = false;
   if (!allGroups && haveGroups) {
@@ -133,26 +152,30 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     }
   }
   ArrayList<Spare*>* spares = nullptr;
-  if (manager->getSpares(&spares) == 0 && spares != nullptr) {
+  const int sparesRead = manager->getSpares(&spares);
+  failedRead(sparesRead, "Failed to read the hot spares");
+  if (sparesRead == 0 && spares != nullptr) {
     for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
+      if (spares->get(i) == nullptr) continue;
       PhysicalDevice* drive = nullptr;
-      std::uint16_t enclosure = 0;
-      std::uint8_t slot = 0;
       json::Object driveRow;
-      if (spares->get(i) == nullptr || spares->get(i)->getPhysicalDevice(&drive) != 0 || drive == nullptr ||
-          drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&slot) != 0 ||
-          drive->showDriveTableRow(driveRow) != 0)
-        continue;
+      int read = spares->get(i)->getPhysicalDevice(&drive);
+      if (read == 0) read = drive != nullptr ? drive->showDriveTableRow(driveRow) : -1;
+      // A spare whose drive cannot be read keeps its row, which says so.
+      failedRead(read, "Failed to read the hot spares");
+      const auto cell = [&](const char* name) {
+        return read == 0 ? memberElement(driveRow, name) : json::UnknownElement(text("-"));
+      };
       json::Object row;
       row["DG"] = text("-");
       row["Arr"] = text("-");
       row["Row"] = text("-");
-      row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
-      row["DID"] = memberElement(driveRow, "DID");
+      row["EID:Slot"] = cell("EID:Slt");
+      row["DID"] = cell("DID");
       row["Type"] = text("DRIVE");
-      row["State"] = memberElement(driveRow, "State");
+      row["State"] = read == 0 ? memberElement(driveRow, "State") : json::UnknownElement(text(report::kUnread));
       row["BT"] = text("-");
-      row["Size"] = memberElement(driveRow, "Size");
+      row["Size"] = cell("Size");
       row["PDC"] = text("-");
       row["PI"] = text("-");
       row["SED"] = text("-");
@@ -169,29 +192,39 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   if (all) {
     ArrayList<VirtualDisk*>* vds = nullptr;
     json::Array vdRows;
-    if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
+    const int vdsRead = manager->getVirtualDisks(&vds);
+    failedRead(vdsRead, "Failed to read the virtual drives");
+    if (vdsRead == 0 && vds != nullptr) {
       for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
         if (!isVdInSelectedDriveGroups(vds->get(i), &options)) continue;
         json::Object row;
-        if (int status = vds->get(i)->printVdTable(row)) return setCommandStatus(status, "");
-        vdRows.insert(row);
+        const int rowRead = vds->get(i)->printVdTable(row);
+        failedRead(rowRead, "Failed to read the virtual drives");
+        if (rowRead == 0) vdRows.insert(row);
       }
     }
     if (!vdRows.isEmpty()) {
       document["VD LIST"] = vdRows;
-      document[json::kLegacyMessage] = text(vds->get(0)->getVdTableLegend(oem));
+      int oemRead = 0;
+      document[json::kLegacyMessage] = text(vdListLegend(manager, vds->get(0), &oemRead));
+      failedRead(oemRead, "Failed to read the controller's OEM id");
       document["Total VD Count"] = number(vdRows.size());
     }
     ArrayList<PhysicalDevice*>* drives = nullptr;
     json::Array groupRows, otherRows;
     PhysicalDevice* firstDrive = nullptr;
-    if (manager->getAllPds(&drives) == 0 && drives != nullptr) {
+    const int drivesRead = manager->getAllPds(&drives);
+    failedRead(drivesRead, "Failed to read the drives");
+    if (drivesRead == 0 && drives != nullptr) {
       if (drives->getCount() > 0) firstDrive = drives->get(0);
       for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
         PhysicalDevice* drive = drives->get(i);
         json::Object row;
         std::uint8_t type = 255;
-        if (drive->showDriveTableRow(row) != 0 || drive->getScsiDeviceType(&type) != 0 || type != 0) continue;
+        int rowRead = drive->showDriveTableRow(row);
+        if (rowRead == 0) rowRead = drive->getScsiDeviceType(&type);
+        failedRead(rowRead, "Failed to read the drives");
+        if (rowRead != 0 || type != 0) continue;
         if (isDriveInSelectedDriveGroups(drive, &options)) groupRows.insert(row);
         else otherRows.insert(row);
       }
@@ -220,6 +253,10 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     delete created;
   }
   (*responseObject)["Response Data"] = document;
+  if (unreadable != 0 && !unreadText.empty()) {
+    setStatus(unreadable, unreadText);
+    return unreadable;
+  }
   if (unreadable != 0) return setCommandStatus(unreadable, "");
   if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
   return setCommandStatus(0, "");
@@ -234,11 +271,15 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   // Groups that cannot be read are not shown as a controller without
   // cache groups.
   if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
+  // A cache group whose table can be read only in part is shown with its
+  // unread values marked, and fails the view.
+  int unread = 0;
   for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
     if (int status = arraysStatus(groups.get(i))) return setCommandStatus(status, "");
     VirtualDisk* vd = firstVdOf(groups.get(i));
     if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
-    groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0);
+    const int shown = reportStatus(groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0));
+    if (unread == 0) unread = shown;
     ++count;
   }
   json::Array cachedRows;
@@ -250,7 +291,19 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
         return setCommandStatus(status, "");
       if (associated == 0) continue;
       json::Object row;
-      if (int status = vds->get(i)->printVdTable(row)) return setCommandStatus(status, "");
+      // A cached drive whose row cannot be read is named with the read's
+      // status; the others are still listed.
+      if (const int status = reportStatus(vds->get(i)->printVdTable(row))) {
+        json::Object failed;
+        failed["VD"] = number(targetIdOf(vds->get(i)));
+        failed["Status"] = text("Failed");
+        failed["ErrCd"] = number(status);
+        const std::string errorText = getErrorText(status);
+        failed["ErrMsg"] = text(errorText.empty() ? "Failed to read the virtual drive" : errorText);
+        detailedStatus->insert(failed);
+        if (unread == 0) unread = status;
+        continue;
+      }
       cachedRows.insert(row);
     }
   }
@@ -264,7 +317,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     document[json::kLegacyMessage] = text("Couldn't find any tervalune configuration");
   }
   (*responseObject)["Response Data"] = document;
-  return setCommandStatus(0, "");
+  return setCommandStatus(unread, "");
 }
 
 int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {

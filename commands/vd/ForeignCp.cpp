@@ -138,12 +138,15 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
     return setResult(-1, kReadFailed);
   }
   json::Array rows;
-  int n = 0;
+  int n = 0, unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
     std::uint8_t foreign = 0;
     if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
-    group->showTopology(rows, static_cast<std::uint8_t>(n), 0, 0);
+    // A table that could not be read whole is shown with its unread values
+    // marked, and fails the preview.
+    const int shown = group->showTopology(rows, static_cast<std::uint8_t>(n), 0, 0);
+    if (unread == 0) unread = shown;
     ++n;
   }
   const std::string legend = DiskGroup::getTopologyLegend();
@@ -154,7 +157,7 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
   (*responseObject)[json::kLegacyMessage] =
       text("\nuse \"/cx/fall import preview\" to preview import of single DG present in multiple foreign "
            "configurations\n");
-  return setResult(0, "");
+  return setResult(unread, unread != 0 ? kReadFailed : "");
 }
 
 bool ForeignCp::holdsProtectedVd(RmCfg* snapshot) {

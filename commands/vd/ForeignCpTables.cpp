@@ -182,7 +182,7 @@ int ForeignCp::showForeignConfigDetails() {
     delete snapshot;
     return setResult(-1, kReadFailed);
   }
-  int n = 0;
+  int n = 0, unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
     std::uint8_t foreign = 0;
@@ -236,7 +236,10 @@ int ForeignCp::showForeignConfigDetails() {
       vdRow["Name"] = memberElement(scratch, "Name");
       vdList.insert(std::move(vdRow));
     }
-    group->showTopology(topology, static_cast<std::uint8_t>(n), 0, 1);
+    // A table that could not be read whole is shown with its unread values
+    // marked, and fails the view.
+    const int shown = group->showTopology(topology, static_cast<std::uint8_t>(n), 0, 1);
+    if (unread == 0) unread = shown;
     ++n;
   }
   const std::string legend = DiskGroup::getTopologyLegend();
@@ -269,5 +272,5 @@ int ForeignCp::showForeignConfigDetails() {
   }
   (*responseObject)["Total foreign drive groups"] = number(n);
   if (locked != 0) (*responseObject)["Total Locked Foreign PDs"] = number(locked);
-  return setResult(0, "");
+  return setResult(unread, unread != 0 ? kReadFailed : "");
 }

@@ -164,6 +164,44 @@ TEST_F(ConfigChangesTest, FreshPlanSizesAndChecksItsArrays) {
   delete plan;
 }
 
+// A controller without a usable drive answers with no candidates; a
+// gathering whose drive list or drive reads fail says so with the read's
+// status instead (the virtual-drive commands took a failure of -1, a drive
+// list that cannot be read, for "no usable drive").
+TEST_F(ConfigChangesTest, CandidatesNoneTellsApartFromUnread) {
+  struct Case {
+    const char* what;
+    bool noneUsable;
+    const char* failing;
+    bool fails;
+    std::uint16_t count;
+  };
+  const Case cases[] = {
+      {"fresh drives", false, nullptr, false, 4},
+      {"no unconfigured good drive", true, nullptr, false, 0},
+      {"drive list unread", false, "0x02010000", true, 0},
+      {"progress unread", false, "0x02060000", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json fixture = defaultFixture();
+    if (c.noneUsable) {
+      for (auto& d : fixture["controllers"][0]["drives"])
+        if (d["state"] == "UGood") d["state"] = "UBad";
+    }
+    resetTo(fixture.dump());
+    discover();
+    UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(mgmt());
+    ASSERT_NE(plan, nullptr);
+    if (c.failing != nullptr) hook({{"opcode", c.failing}, {"controller", kMgmtSimIndex}, {"status", 3}});
+    ArrayList<PhysicalDevice*>* candidates = nullptr;
+    const int status = plan->getCandidateDrives(&candidates);
+    EXPECT_EQ(status != 0, c.fails) << status;
+    EXPECT_EQ(candidates != nullptr ? candidates->getCount() : 0, c.count);
+    delete plan;
+  }
+}
+
 TEST_F(ConfigChangesTest, FreshDrivesBecomeOneConfigurationRecord) {
   UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(mgmt());
   ASSERT_NE(plan, nullptr);
@@ -252,6 +290,34 @@ TEST_F(ConfigChangesTest, FreeSpacePlanTakesTheGroupsLevelAndSegment) {
   EXPECT_EQ(entry.parameters.raidLevelQualifier, 3);
   EXPECT_EQ(entry.spans[0].startBlock, 1000000u);
   EXPECT_EQ(entry.spans[0].numBlocks, 10485760u / 2);
+  for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
+  delete segments;
+  delete plan;
+}
+
+// A flash-cache level has no size rule of the free-space plan: it is the
+// only thing that keeps getMaxSize from answering, so the command leaves
+// the size to the one given for it and for it alone.
+TEST_F(ConfigChangesTest, FreeSpacePlanSizeRuleByLevel) {
+  UnCfgdVdOnFreeSpOnPd* plan = freeSpacePlanAfterData();
+  ASSERT_NE(plan, nullptr);
+  ArrayList<ArraySpaceInfo*>* segments = nullptr;
+  ASSERT_EQ(plan->getFreeSpaceList(&segments), 0);
+  ASSERT_EQ(segments->getCount(), 1);
+  ASSERT_EQ(plan->setFreeSpace(segments->get(0)), 0);
+  const struct {
+    std::uint8_t level;
+    bool ruled;
+  } cases[] = {{UnConfiguredVd::kRaid0, true},  {UnConfiguredVd::kRaid1, true},  {UnConfiguredVd::kRaid5, true},
+               {UnConfiguredVd::kRaid6, true},  {UnConfiguredVd::kRaid10, true}, {UnConfiguredVd::kRaid50, true},
+               {UnConfiguredVd::kRaid60, true}, {UnConfiguredVd::kRaid00, true}, {UnConfiguredVd::kRaid1E, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.level));
+    plan->setRaidLevel(c.level);
+    EXPECT_EQ(plan->hasSizeRule(), c.ruled);
+    std::uint64_t maximum = 0;
+    EXPECT_EQ(plan->getMaxSize(&maximum) == 0, c.ruled);
+  }
   for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
   delete segments;
   delete plan;
@@ -394,6 +460,45 @@ TEST_F(ConfigChangesTest, SectorsLargerThanUsualAreStillExamined) {
   patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 404}, {"hex", "0020"}});
   ASSERT_NE(vd(0), nullptr);
   EXPECT_NE(vd(0)->hasOsPartitions(), 0);
+}
+
+// The OEM id names only the always-write-back word of the Cache cell and is
+// read for it alone: a row without that word does not read it, and one
+// with it marks the cell unread when the read fails, builds the rest and
+// fails with the read's status (the row failed whole before the group
+// index was read, whether the cell needed the OEM id or not).
+TEST_F(ConfigChangesTest, TableRowReadsTheOemIdOnlyForItsWriteBackWord) {
+  struct Case {
+    const char* what;
+    bool alwaysWriteBack;
+    bool oemFails;
+    int status;
+    const char* cache;
+  };
+  const Case cases[] = {
+      {"write back", false, false, 0, "RWBD"},
+      {"write back, OEM id unread", false, true, 0, "RWBD"},
+      {"always write back", true, false, 0, "RAWBD"},
+      {"always write back, OEM id unread", true, true, 3, "Unread"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json fixture = defaultFixture();
+    if (c.alwaysWriteBack) {
+      // Bit 4 of the cache policies: write back with a bad battery too.
+      fixture["controllers"][0]["lds"][1]["properties"]["defaultCachePolicy"] = 0x15;
+      fixture["controllers"][0]["lds"][1]["properties"]["currentCachePolicy"] = 0x15;
+    }
+    resetTo(fixture.dump());
+    discover();
+    ASSERT_NE(vd(1), nullptr);
+    if (c.oemFails) hook({{"opcode", "0x010E8481"}, {"controller", kMgmtSimIndex}, {"status", 3}, {"count", 1}});
+    json::Object row;
+    EXPECT_EQ(vd(1)->printVdTable(row), c.status);
+    EXPECT_EQ(report::memberText(row, "Cache"), c.cache);
+    EXPECT_EQ(report::memberText(row, "TYPE"), "RAID5");
+    EXPECT_EQ(report::memberText(row, "Name"), "data");
+  }
 }
 
 TEST_F(ConfigChangesTest, TableRowLegendAndDigits) {

@@ -102,7 +102,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int vdCommand4(void* record) override;
   [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list) override;
   [[nodiscard]] int saveConfigToFile(const char* path) override;
-  [[nodiscard]] int restoreConfigFromFile(const char* path) override;
+  [[nodiscard]] int restoreConfigFromFile(const char* path, ConfigRestoreOutcome* outcome) override;
 
   // A planned virtual-drive element (target id 255, sequence unresolved).
   [[nodiscard]] int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,

@@ -13,6 +13,7 @@
 #include "model/manager/RaidManager.h"
 #include "data/config/RmDataQdx.h"
 #include "data/config/SavedConfigFile.h"
+#include "model/manager/ConfigRestoreOutcome.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 
@@ -91,7 +92,10 @@ int RmDataQdx::saveConfigToFile(const char* path) {
   return status;
 }
 
-int RmDataQdx::restoreConfigFromFile(const char* path) {
+int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* outcome) {
+  ConfigRestoreOutcome unasked;
+  ConfigRestoreOutcome& made = outcome != nullptr ? *outcome : unasked;
+  made = ConfigRestoreOutcome{};
   // The whole file is read and checked before the controller is asked
   // anything.
   SavedConfigFile file;
@@ -159,24 +163,29 @@ int RmDataQdx::restoreConfigFromFile(const char* path) {
   DcmdQdxDpParams add(kOpAddConfig, 0, 0, 0, record, file.configSize());
   int status = controller_->execute(&add);
   if (status != 0) return status;
-  if (notifyOsView(0, kOsViewAdded) != 0) return -2;
+  made.configurationWritten = true;
+  made.hasAssociations = file.extraSize() != 0;
+  if (notifyOsView(0, kOsViewAdded) != 0) {
+    made.hostNotTold = true;
+    return -2;
+  }
 
   // Properties and associations are each sent once the configuration is
   // back; a failure of either is the result, the configuration stays.
   std::uint8_t properties[SavedConfigFile::kPropertiesSize];
   std::memcpy(properties, file.properties(), sizeof properties);
   std::uint16_t sequence = 0;
-  int propertiesStatus = adapter->getCtrlPropSeqNum(&sequence);
-  if (propertiesStatus == 0) {
+  made.propertiesRead = adapter->getCtrlPropSeqNum(&sequence);
+  if (made.propertiesRead == 0) {
     putU16(properties, sequence);
     DcmdQdxDpParams writeProperties(kOpPropertiesWrite, 0, 0, 0, properties, sizeof properties);
-    propertiesStatus = controller_->execute(&writeProperties);
+    made.propertiesWrite = controller_->execute(&writeProperties);
   }
-  status = 0;
-  if (file.extraSize() != 0) {
+  if (made.hasAssociations) {
     std::vector<std::uint8_t> associations(file.extra(), file.extra() + file.extraSize());
     DcmdQdxDpParams writeAssociations(kOpSscWrite, kAllTargets, 0, 0, associations.data(), file.extraSize());
-    status = controller_->execute(&writeAssociations);
+    made.associationsWrite = controller_->execute(&writeAssociations);
   }
-  return propertiesStatus != 0 ? propertiesStatus : status;
+  if (made.propertiesRead != 0) return made.propertiesRead;
+  return made.propertiesWrite != 0 ? made.propertiesWrite : made.associationsWrite;
 }

@@ -13,6 +13,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
+#include "model/manager/ConfigRestoreOutcome.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"
 #include "data/config/RmDataQdx.h"
@@ -234,6 +235,45 @@ TEST_F(SavedConfigTest, RestoreAddsTheConfigurationWithTheDrivesOfNow) {
   // Then the properties with the current sequence number, then the list.
   ASSERT_EQ(dcmds(0x01020200).size(), 1u);
   EXPECT_EQ(dcmds(0x03100100).size(), 1u);
+}
+
+// A step after the configuration record that fails leaves the restored
+// configuration in place: the outcome says it was written and names each
+// setting that was not applied (the reports said only the failed step's
+// status text, as if nothing had been restored).
+TEST_F(SavedConfigTest, AStepAfterTheRecordNamesTheConfigurationWritten) {
+  ASSERT_EQ(rm()->saveConfig(path().c_str()), 0);
+  struct Case {
+    const char* what;
+    const char* failing;
+    bool written;
+    const char* describes;
+  };
+  const Case cases[] = {
+      {"record refused", "0x04020000", false, ""},
+      {"properties unread", "0x01020100", true,
+       "Configuration written to the adapter; controller properties not applied: their current copy could not be "
+       "read (status 0x3)"},
+      {"properties refused", "0x01020200", true,
+       "Configuration written to the adapter; controller properties not applied: the controller refused them "
+       "(status 0x3)"},
+      {"associations refused", "0x03100100", true,
+       "Configuration written to the adapter; flash-cache associations not applied: the controller refused them "
+       "(status 0x3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(rm()->clearConfig(1), 0);
+    rm()->refresh();
+    hook({{"opcode", c.failing}, {"status", 3}, {"count", 1}});
+    ConfigRestoreOutcome made;
+    EXPECT_EQ(rm()->restoreConfig(path().c_str(), &made), 3);
+    EXPECT_EQ(made.configurationWritten, c.written);
+    EXPECT_EQ(made.partlyApplied(), c.written);
+    EXPECT_EQ(made.describe(), c.describes);
+    EXPECT_EQ(controllerState()["lds"].size(), c.written ? 2u : 0u);
+    rm()->refresh();
+  }
 }
 
 TEST_F(SavedConfigTest, AFileThatFailsItsChecksChangesNothing) {

@@ -31,7 +31,28 @@ VirtualDisk* firstVd(DiskGroup* group, Array** firstArray, int* status) {
   return vds->get(0);
 }
 
+// Adds the data blocks of an array of n drives, e usable blocks each, at a
+// level; false for a level that has no size rule here.
+bool addArrayData(std::uint8_t level, std::uint64_t n, std::uint64_t e, std::uint64_t* total) {
+  switch (level) {
+    case UnConfiguredVd::kRaid0:
+    case UnConfiguredVd::kRaid00: *total += n * e; return true;
+    case UnConfiguredVd::kRaid1:
+    case UnConfiguredVd::kRaid10: *total += n * e / 2; return true;
+    case UnConfiguredVd::kRaid5:
+    case UnConfiguredVd::kRaid50: *total += n >= 1 ? (n - 1) * e : 0; return true;
+    case UnConfiguredVd::kRaid6:
+    case UnConfiguredVd::kRaid60: *total += n >= 2 ? (n - 2) * e : 0; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+bool UnCfgdVdOnFreeSpOnPd::hasSizeRule() const {
+  std::uint64_t total = 0;
+  return addArrayData(raidLevel_, 0, 0, &total);
+}
 
 UnCfgdVdOnFreeSpOnPd* UnCfgdVdOnFreeSpOnPd::create(Controller* controller, DiskGroup* group) {
   if (controller == nullptr || group == nullptr) return nullptr;
@@ -164,18 +185,7 @@ int UnCfgdVdOnFreeSpOnPd::getMaxSize(std::uint64_t* out) {
     status = arrays->get(i)->getPhysicalDevices(&drives);
     if (status != 0) return status;
     if (drives == nullptr) return 0;
-    const std::uint64_t n = drives->getCount();
-    switch (raidLevel_) {
-      case kRaid0:
-      case kRaid00: total += n * e; break;
-      case kRaid1:
-      case kRaid10: total += n * e / 2; break;
-      case kRaid5:
-      case kRaid50: total += n >= 1 ? (n - 1) * e : 0; break;
-      case kRaid6:
-      case kRaid60: total += n >= 2 ? (n - 2) * e : 0; break;
-      default: return -1;
-    }
+    if (!addArrayData(raidLevel_, drives->getCount(), e, &total)) return -1;
   }
   *out = total;
   return 0;
@@ -186,7 +196,7 @@ int UnCfgdVdOnFreeSpOnPd::computeSizeFor(std::uint64_t request, std::uint64_t* o
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
   Adapter* a = adapter();
-  if (a == nullptr) return 0;
+  if (a == nullptr) return -1;
   std::uint8_t uneven = 0;
   if (a->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
   ArrayList<Array*>* arrays = nullptr;

@@ -34,6 +34,9 @@ class UnCfgdVdOnFreeSpOnPd : public UnConfiguredVd {
   int setPartialCache(std::uint8_t value) { return setSlicedCache(value); }
   int isSecurityMatchRequired() const { return 1; }
   [[nodiscard]] int getMaxSize(std::uint64_t* out);
+  // False for a level whose size this plan cannot work out (a flash-cache
+  // level, whose size the command gives): getMaxSize fails for it.
+  bool hasSizeRule() const;
   [[nodiscard]] int computeSizeFor(std::uint64_t request, std::uint64_t* out);
   [[nodiscard]] int readGroupSecurity(std::uint8_t* out);
 

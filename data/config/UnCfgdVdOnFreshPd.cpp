@@ -74,13 +74,14 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
     if ((status = drive->canBeHotSpare(&usable)) != 0) break;
     if (usable == 1) candidates_->add(drive);
   }
+  // No usable drive is an answer, told apart from a failed gathering: the
+  // plan then has no candidates and takes no drive.
   if (status != 0 || candidates_->getCount() == 0) {
     delete candidates_;
     candidates_ = nullptr;
-    return status != 0 ? status : -1;
   }
   if (out != nullptr) *out = candidates_;
-  return 0;
+  return status;
 }
 
 std::uint8_t UnCfgdVdOnFreshPd::isDriveUsable(PhysicalDevice* drive) {

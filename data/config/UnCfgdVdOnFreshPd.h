@@ -29,6 +29,8 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   // Rounded down to an even count for RAID 1 and RAID 10.
   int setDrivesPerArray(std::uint8_t count);
   std::uint8_t getDrivesPerArray() const { return drivesPerArray_; }
+  // The unconfigured drives the plan may use (held by the plan; null when
+  // there is none, which answers 0); a failed gathering gives its status.
   [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
   std::uint8_t isDriveUsable(PhysicalDevice* drive);
   std::uint8_t fitsLastArray(PhysicalDevice* drive);

@@ -371,17 +371,20 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   tableRows.insert(tableRow);
   std::snprintf(buffer, sizeof buffer, "/c%d/v%d", controllerIndex, target);
   document[buffer] = tableRows;
-  // The OEM id picks the legend's write-back word.
+  // The OEM id picks the legend's write-back word and nothing else: when it
+  // cannot be read the legend says so, the rest of the report is shown, and
+  // the report fails with the read's status (a failure after it keeps that
+  // first one).
   std::uint32_t oem = 0;
-  status = adapter->getOem(&oem);
-  if (status != 0) return status;
-  document[json::kLegacyMessage] = text(getVdTableLegend(oem));
+  const int oemRead = adapter->getOem(&oem);
+  document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
+  auto kept = [oemRead](int failure) { return oemRead != 0 ? oemRead : failure; };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
-  if (manager == nullptr) return -1;
+  if (manager == nullptr) return kept(-1);
   ArrayList<PhysicalDevice*> drives(32);
   status = manager->getPdsOfVd(&drives, target);
-  if (status != 0) return status;
+  if (status != 0) return kept(status);
   json::Array driveRows;
   PhysicalDevice* legendDrive = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -390,11 +393,11 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     // ends the report, so no drive is missing from its rows unseen.
     bool present = false;
     status = memberPresence(drive, &present);
-    if (status != 0) return status;
+    if (status != 0) return kept(status);
     if (!present) continue;
     json::Object row;
     status = drive->showDriveTableRow(row);
-    if (status != 0) return status;
+    if (status != 0) return kept(status);
     if (!row.isEmpty()) {
       driveRows.insert(row);
       legendDrive = drive;
@@ -409,7 +412,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   std::uint8_t value = 0;
   if (!cacheVd) {
     status = getStripSizeCode(&value);
-    if (status != 0) return status;
+    if (status != 0) return kept(status);
     rows["Strip Size"] = text(stripText(value));
   }
   if (info_ != nullptr) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
@@ -424,7 +427,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   status = getSpanDepth(&depth);
   if (status == 0) status = getDrivesPerSpan(&perSpan);
   if (status == 0) status = getRaidLevel(&level);
-  if (status != 0) return status;
+  if (status != 0) return kept(status);
   std::uint16_t memberCount = 0;
   const bool countMatters = uneven == 1 && level == 1;
   if (!countMatters || countVdPds(&memberCount) == 0) {
@@ -440,21 +443,21 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   if (getDefaultCachePolicy(&defaultPolicy) == 0)
     rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
   status = getDiskCachePolicy(&value);
-  if (status != 0) return status;
+  if (status != 0) return kept(status);
   rows["Disk Cache Policy"] = text(value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : "Disabled");
   status = isSecured(&value);
-  if (status != 0) return status;
+  if (status != 0) return kept(status);
   rows["Encryption"] = text(value == 0 ? "None" : value == 1 ? "FDE" : value == 2 ? "Controller Based" : "");
   std::uint8_t pi = 0;
   status = adapter->isPiSupported(&pi);
-  if (status != 0) return status;
+  if (status != 0) return kept(status);
   std::uint8_t piType = 0;
   if (pi == 0) rows["Data Protection"] = text("None");
   else if (withParameters(&piType, &QdxVdParameters::piType) == 0)
     rows["Data Protection"] = text(piType != 0 ? "Enabled" : "Disabled");
   QdxVdProgress progress{};
   status = getProgress(&progress);
-  if (status != 0) return status;
+  if (status != 0) return kept(status);
   const std::uint32_t active = progress.activeOperations;
   const std::uint32_t paused = progress.pausedOperations;
   auto percent = [](std::uint16_t word) { return static_cast<int>(std::uint32_t{word} * 100 / 65535); };
@@ -530,7 +533,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   status = adapter->getCurrentSscSize(&sscSize);
   if (status != 0) {
     delete[] associated;
-    return status;
+    return kept(status);
   }
   bool bypassRows = mfcHeld && bypassKnown && bypassSupported != 0 && cacheType == 0;
   if (bypassRows && sscSize != 0 && associatedStatus == 0) {
@@ -574,5 +577,5 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   }
   std::snprintf(buffer, sizeof buffer, "VD%d Properties", target);
   document[buffer] = rows;
-  return 0;
+  return oemRead;
 }

@@ -53,6 +53,15 @@ const char* accessWord(std::uint8_t access) {
   }
 }
 
+// The legend of the virtual-drive table with the given write-back entry.
+std::string vdTableLegend(const std::string& writeBack) {
+  return std::string(
+             "Cac=Tervalune|Rec=Recovery|OfLn=OffLine|Pdgd=Partially Degraded|Dgrd=Degraded\n"
+             "Optl=Optimal|RO=Read Only|RW=Read Write|HD=Hidden|TRANS=TransportReady|B=Blocked|\n"
+             "Consist=Consistent|R=Read Ahead Always|NR=No Read Ahead|WB=WriteBack|\n") +
+         writeBack + "|WT=WriteThrough|C=Cached IO|D=Direct IO|sCC=Scheduled\nCheck Consistency\n";
+}
+
 }  // namespace
 
 int VdDataQdx::findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, bool* unnumbered) {
@@ -99,15 +108,8 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   bool unnumbered = false;
   int status = 0;
   char digits[3] = {};
-  if (!alternative) {
-    status = adapter->getOem(&oem);
-    if (status != 0) return status & 0xFF;
-    status = findDriveGroupIndex(target, &group, &unnumbered);
-    if (status != 0) return status & 0xFF;
-  } else {
-    status = findDriveGroupIndex(target, &group, &unnumbered);
-    if (status != 0) return status & 0xFF;
-  }
+  status = findDriveGroupIndex(target, &group, &unnumbered);
+  if (status != 0) return status & 0xFF;
   char buffer[64];
   // A group without a number shows none: "0" would name another group.
   if (unnumbered) std::snprintf(buffer, sizeof buffer, "-/%d", target);
@@ -115,7 +117,6 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   row["DG/VD"] = text(buffer);
   status = getRaidLevelDigits(digits);
   if (status != 0) return status & 0xFF;
-  if (alternative && adapter->getOem(&oem) != 0) oem = 0;
 
   std::uint8_t cacheType = 0;
   status = getSsdCacheType(&cacheType);
@@ -158,22 +159,31 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   }
   const std::uint8_t heldPolicy = properties_ != nullptr ? properties_->currentCachePolicy : 0;
   std::string cache = (policy & 0x04) != 0 ? "R" : "NR";
+  // The OEM id names the always-write-back word and is read only for it;
+  // when it cannot be read the cell is unread, the rest of the row is
+  // built, and the row fails with the read's status.
+  int oemRead = 0;
   if ((policy & 0x01) != 0) {
-    if ((heldPolicy & 0x10) != 0) cache += oem == 2 ? "FWB" : "AWB";
-    else cache += "WB";
+    if ((heldPolicy & 0x10) != 0) {
+      oemRead = adapter->getOem(&oem);
+      cache += oem == 2 ? "FWB" : "AWB";
+    } else {
+      cache += "WB";
+    }
   } else {
     cache += "WT";
   }
   cache += (policy & 0x60) == 0x60 ? "C" : "D";
-  row["Cache"] = text(cache);
+  row["Cache"] = text(oemRead == 0 ? cache : std::string(report::kUnread));
+  auto kept = [oemRead](int failure) { return (oemRead != 0 ? oemRead : failure) & 0xFF; };
 
   std::uint8_t sscSupported = 0;
   status = adapter->isSscSupported(&sscSupported);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return kept(status);
   if (sscSupported != 0) {
     char mode[3] = {};
     status = getSscModeText(target, mode);
-    if (status != 0) return status & 0xFF;
+    if (status != 0) return kept(status);
     if (alternative) {
       row["Cac"] = text(mode);
     } else {
@@ -181,7 +191,7 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
       // adapter holds (read afresh after every refresh).
       std::uint16_t inUse = 0;
       status = adapter->getCurrentSscSize(&inUse);
-      if (status != 0) return status & 0xFF;
+      if (status != 0) return kept(status);
       row["Cac"] = text(inUse != 0 ? mode : "-");
     }
   } else {
@@ -194,40 +204,39 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   if (isRecoveryVd() == 1 || cacheType != 0) {
     if (info_ == nullptr) {
       status = fetchVdInfo();
-      if (status != 0) return status & 0xFF;
+      if (status != 0) return kept(status);
     }
     blocks = info_->sizeInBlocks;
   } else {
     // A partial sum or a sector size that could not be read would show a
     // wrong size: the row ends there.
     status = getSize(&blocks);
-    if (status != 0) return status & 0xFF;
+    if (status != 0) return kept(status);
   }
   std::uint64_t kb = blocks / 2;
   if (!alternative) {
     std::uint16_t sectorSize = 0;
     status = getSectorSize(&sectorSize);
-    if (status != 0) return status & 0xFF;
+    if (status != 0) return kept(status);
     if (sectorSize != 0 && sectorSize != 512) kb = blocks * (sectorSize / 1024);
   }
   row["Size"] = text(kbText(kb));
   const char* name = nullptr;
   status = getName(&name);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return kept(status);
   row["Name"] = text(std::string(name, strnlen(name, 16)));
-  return 0;
+  return kept(0);
 }
 
 int VdDataQdx::printVdTable(json::Object& row) { return buildTableRow(row, false); }
 int VdDataQdx::printVdTableAlt(json::Object& row) { return buildTableRow(row, true); }
 
 std::string VdDataQdx::getVdTableLegend(std::uint32_t variant) {
-  const char* writeBack = variant == 2 ? "FWB=Forced WriteBack" : "AWB=Always WriteBack";
-  return std::string(
-             "Cac=Tervalune|Rec=Recovery|OfLn=OffLine|Pdgd=Partially Degraded|Dgrd=Degraded\n"
-             "Optl=Optimal|RO=Read Only|RW=Read Write|HD=Hidden|TRANS=TransportReady|B=Blocked|\n"
-             "Consist=Consistent|R=Read Ahead Always|NR=No Read Ahead|WB=WriteBack|\n") +
-         writeBack + "|WT=WriteThrough|C=Cached IO|D=Direct IO|sCC=Scheduled\nCheck Consistency\n";
+  return vdTableLegend(variant == 2 ? "FWB=Forced WriteBack" : "AWB=Always WriteBack");
+}
+
+std::string VdDataQdx::getVdTableLegendOemUnread() {
+  return vdTableLegend(std::string("AWB/FWB=") + report::kUnread + " (OEM id)");
 }
 
 int VdDataQdx::printSpecialVdList(json::Object& object) {

@@ -50,8 +50,12 @@ class DiskGroup : public RaidElement {
   // Appends the topology rows of the group (the group, its arrays, their
   // drives, the first array's dedicated spares) to rows. cacheOnly limits
   // it to a group whose first virtual drive is an SSD-cache drive; foreign
-  // marks the rows of a foreign configuration.
-  void showTopology(json::Array& rows, std::uint8_t number, std::uint8_t cacheOnly, std::uint8_t foreign);
+  // marks the rows of a foreign configuration. 0, or the status of the
+  // first read that failed: its value is shown as unread (a drive whose
+  // record cannot be read has an unread row, not a missing one), and the
+  // rest of the table is still shown.
+  [[nodiscard]] int showTopology(json::Array& rows, std::uint8_t number, std::uint8_t cacheOnly,
+                                 std::uint8_t foreign);
   static std::string getTopologyLegend();
 
  private:

@@ -14,6 +14,7 @@
 #include "model/element/Spare.h"
 #include "model/element/VirtualDisk.h"
 #include "qdx/QdxLdRecords.h"
+#include "qdx/QdxStatus.h"
 
 std::string powerSavingShortText(std::uint8_t policy) {
   switch (policy) {
@@ -53,59 +54,96 @@ std::string DiskGroup::getTopologyLegend() {
          "TR=Transport Ready\n";
 }
 
-void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::uint8_t cacheOnly,
-                             std::uint8_t foreign) {
+int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::uint8_t cacheOnly,
+                            std::uint8_t foreign) {
+  using report::kUnread;
   using report::memberElement;
   using report::number;
   using report::text;
   RaidManager* manager = RaidManager::getInstance(getController());
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return;
-  std::uint8_t uneven = 0;
-  if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
+  if (manager == nullptr) return -1;
+  if (const int status = manager->getAdapter(&adapter); status != 0 || adapter == nullptr)
+    return status != 0 ? status : -1;
   ArrayList<Array*>* arrays = nullptr;
-  if (getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr) return;
+  if (const int status = getArrays(&arrays); status != 0) return status;
+  if (arrays == nullptr || arrays->getCount() == 0) return 0;
+  if (arrays->get(0) == nullptr) return -1;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (arrays->get(0)->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0) return;
+  if (const int status = arrays->get(0)->getVirtualDisks(&vds); status != 0) return status;
+  if (vds == nullptr || vds->getCount() == 0) return 0;
   VirtualDisk* vd0 = vds->get(0);
-  if (cacheOnly == 1 && vd0->isSsdCacheVd() == 0) return;
+  if (cacheOnly == 1 && vd0->isSsdCacheVd() == 0) return 0;
 
-  // The table reports nothing itself: a row that cannot be read leaves its
-  // members absent, and they are copied as null elements.
+  // A value whose read fails is shown as unread, never as a value; the
+  // table goes on with the rest and answers the first such read's status.
+  int failed = 0;
+  auto read = [&failed](int status) {
+    if (status != 0 && failed == 0) failed = status;
+    return status == 0;
+  };
+  std::uint8_t uneven = 0;
+  const bool layoutRead = read(adapter->isUnevenSpanSupported(&uneven));
   json::Object vdRow;
-  (void)vd0->printVdTable(vdRow);
+  const bool vdRowRead = read(vd0->printVdTable(vdRow));
   std::uint8_t pi = 0, secured = 0, power = 0, diskCache = 0, access = 0, level = 0;
-  if (vd0->isPiEnabled(&pi) != 0) pi = 0;
-  if (vd0->isSecured(&secured) != 0) secured = 0;
-  if (vd0->getDefaultPowerSavingPolicy(&power) != 0) power = 0;
-  if (vd0->getDiskCachePolicy(&diskCache) != 0) diskCache = 0;
-  if (vd0->getCurrentAccessPolicy(&access) != 0) access = 0;
+  const bool piRead = read(vd0->isPiEnabled(&pi));
+  const bool securedRead = read(vd0->isSecured(&secured));
+  const bool powerRead = read(vd0->getDefaultPowerSavingPolicy(&power));
+  const bool diskCacheRead = read(vd0->getDiskCachePolicy(&diskCache));
+  const bool accessRead = read(vd0->getCurrentAccessPolicy(&access));
+  // The controller runs nothing on a virtual drive it does not hold (one of
+  // a foreign configuration): its progress is not found, which is no task.
   QdxLdProgress progress{};
-  if (vd0->getProgress(&progress) != 0) progress.activeOperations = 0;
-  if (vd0->getRaidLevel(&level) != 0) level = 0;
+  const int progressStatus = vd0->getProgress(&progress);
+  const bool progressRead = progressStatus == kQdxStatDeviceNotFound || read(progressStatus);
+  if (progressStatus != 0) progress.activeOperations = 0;
+  const bool levelRead = read(vd0->getRaidLevel(&level));
 
+  // The sector size of the first drive of the first array that is there;
+  // with none there, sizes count 512-byte blocks. When a drive whose
+  // presence cannot be read may be the one that would tell, the sizes are
+  // unread.
   std::uint16_t sectorSize = 0;
-  ArrayList<PhysicalDevice*>* firstDrives = nullptr;
-  if (arrays->get(0)->getPhysicalDevices(&firstDrives) == 0 && firstDrives != nullptr) {
-    for (std::uint16_t i = 0; i < firstDrives->getCount(); ++i) {
+  bool sizesRead = true;
+  std::uint8_t firstMissing = 0;
+  if (!read(arrays->get(0)->isMissing(&firstMissing))) {
+    sizesRead = false;
+  } else if (firstMissing == 0) {
+    ArrayList<PhysicalDevice*>* firstDrives = nullptr;
+    const bool listed = read(arrays->get(0)->getPhysicalDevices(&firstDrives)) && firstDrives != nullptr;
+    bool unknown = !listed, told = false;
+    for (std::uint16_t i = 0; listed && i < firstDrives->getCount(); ++i) {
+      PhysicalDevice* drive = firstDrives->get(i);
       std::uint8_t unavailable = 1;
-      if (firstDrives->get(i)->isInfoUnavailable(&unavailable) == 0 && unavailable == 0) {
-        if (firstDrives->get(i)->getLogicalSectorSize(&sectorSize) != 0) sectorSize = 0;
-        break;
+      if (drive == nullptr || !read(drive->isInfoUnavailable(&unavailable))) {
+        unknown = true;
+        continue;
       }
+      if (unavailable != 0) continue;
+      told = read(drive->getLogicalSectorSize(&sectorSize));
+      unknown = unknown || !told;
+      break;
     }
+    if (unknown && !told) sizesRead = false;
   }
-  const std::string groupSize = sizeText(getCapacity(), sectorSize);
-  const std::string missingSize = sizeText(getSmallestArraySize(), sectorSize);
-  const std::string tr = access == 14 ? "Y" : "N";
-  const std::string bt = progress.activeOperations != 0 ? "Y" : "N";
+  auto sizeOf = [&](std::uint64_t blocks) { return sizesRead ? sizeText(blocks, sectorSize) : std::string(kUnread); };
+  const std::string groupSize = sizeOf(getCapacity());
+  const std::string missingSize = sizeOf(getSmallestArraySize());
+  const std::string tr = accessRead ? (access == 14 ? "Y" : "N") : kUnread;
+  const std::string bt = progressRead ? (progress.activeOperations != 0 ? "Y" : "N") : kUnread;
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "RAID%d", level);
-  const std::string type = buffer;
-  const std::string pdc = driveCacheShortText(diskCache);
-  const std::string piText = pi != 0 ? "Y" : "N";
-  const std::string sedText = secured != 0 ? "Y" : "N";
-  const std::string ds3 = powerSavingShortText(power);
+  const std::string type = levelRead ? buffer : kUnread;
+  const std::string pdc = diskCacheRead ? driveCacheShortText(diskCache) : kUnread;
+  const std::string piText = piRead ? (pi != 0 ? "Y" : "N") : kUnread;
+  const std::string sedText = securedRead ? (secured != 0 ? "Y" : "N") : kUnread;
+  const std::string ds3 = powerRead ? powerSavingShortText(power) : kUnread;
+  // The row of VD0 holds the members it read before a read failed.
+  auto vdMember = [&](const char* name) {
+    return vdRowRead || vdRow.find(name) != vdRow.end() ? memberElement(vdRow, name)
+                                                         : json::UnknownElement(text(kUnread));
+  };
 
   json::Object row;
   row["DG"] = number(groupNumber);
@@ -113,8 +151,8 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
   row["Row"] = text("-");
   row["EID:Slot"] = text("-");
   row["DID"] = text("-");
-  row["Type"] = memberElement(vdRow, "TYPE");
-  row["State"] = foreign == 1 ? json::UnknownElement(text("Frgn")) : memberElement(vdRow, "State");
+  row["Type"] = vdMember("TYPE");
+  row["State"] = foreign == 1 ? json::UnknownElement(text("Frgn")) : vdMember("State");
   row["BT"] = text(bt);
   row["Size"] = text(groupSize);
   row["PDC"] = text(pdc);
@@ -125,39 +163,72 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
   row["TR"] = text(tr);
   rows.insert(row);
 
-  const bool singleRow = uneven == 1 && level == 1;
+  // A drive whose record cannot be read is not missing: its row says so.
+  auto unreadDriveRow = [&]() {
+    row["EID:Slot"] = text("-");
+    row["Type"] = text("DRIVE");
+    row["DID"] = text("-");
+    row["FSpace"] = text("-");
+    row["State"] = text(kUnread);
+    row["Size"] = text("-");
+    row["PDC"] = text("-");
+    row["PI"] = text("-");
+    row["SED"] = text("-");
+    row["DS3"] = text("-");
+    row["BT"] = text("-");
+    rows.insert(row);
+  };
+  // Without the span layout the arrays are shown each with its own row.
+  const bool singleRow = layoutRead && levelRead && uneven == 1 && level == 1;
   std::string arraySizeText = groupSize;
   std::uint16_t running = 0;
   for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
     Array* array = arrays->get(j);
-    if (array == nullptr) return;
+    if (array == nullptr) {
+      read(-1);
+      break;
+    }
     row["Type"] = text(type);
     if (singleRow) {
       row["Arr"] = number(0);
     } else {
       row["Arr"] = number(j);
-      arraySizeText = sizeText(getArrayCapacity(j), sectorSize);
+      arraySizeText = sizeOf(getArrayCapacity(j));
     }
     row["EID:Slot"] = text("-");
     row["DID"] = text("-");
     row["Row"] = text("-");
     row["FSpace"] = text(getArrayFreeCapacity(j) != 0 ? "Y" : "N");
     row["Size"] = text(arraySizeText);
-    // A state that cannot be read answers "not optimal", as the table's
-    // reads count a failure as 0.
     std::uint8_t optimal = 0, missing = 0;
-    (void)array->isOptimal(&optimal);
-    if (array->isMissing(&missing) != 0) return;
-    row["State"] = text(missing != 0 ? "Misng" : foreign == 1 ? "Frgn" : optimal != 0 ? "Optl" : "Dgrd");
+    const bool optimalRead = read(array->isOptimal(&optimal));
+    const bool missingRead = read(array->isMissing(&missing));
+    const char* state = !missingRead         ? kUnread
+                        : missing != 0       ? "Misng"
+                        : foreign == 1       ? "Frgn"
+                        : !optimalRead       ? kUnread
+                        : optimal != 0       ? "Optl"
+                                             : "Dgrd";
+    row["State"] = text(state);
     if (!singleRow || j == 0) rows.insert(row);
-    if (missing != 0) continue;
+    if (missingRead && missing != 0) continue;
     ArrayList<PhysicalDevice*>* drives = nullptr;
-    if (array->getPhysicalDevices(&drives) != 0 || drives == nullptr) continue;
+    if (!read(array->getPhysicalDevices(&drives)) || drives == nullptr) {
+      if (drives == nullptr) read(-1);
+      // The array's drives cannot be listed: one row says so.
+      row["Row"] = text("-");
+      unreadDriveRow();
+      continue;
+    }
     for (std::uint16_t d = 0; d < drives->getCount(); ++d, ++running) {
       PhysicalDevice* drive = drives->get(d);
       row["Row"] = number(singleRow ? running : d);
       std::uint8_t unavailable = 0;
-      if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0) unavailable = 1;
+      if (drive == nullptr || !read(drive->isInfoUnavailable(&unavailable))) {
+        if (drive == nullptr) read(-1);
+        unreadDriveRow();
+        continue;
+      }
       if (unavailable != 0) {
         row["EID:Slot"] = text("-");
         row["Type"] = text("DRIVE");
@@ -174,7 +245,10 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
         continue;
       }
       json::Object driveRow;
-      if (drive->showDriveTableRow(driveRow) != 0) continue;
+      if (!read(drive->showDriveTableRow(driveRow))) {
+        unreadDriveRow();
+        continue;
+      }
       row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
       row["Type"] = text("DRIVE");
       row["DID"] = memberElement(driveRow, "DID");
@@ -186,8 +260,8 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
       row["SED"] = text(sedText);
       row["DS3"] = text(ds3);
       std::uint32_t driveProgress[8] = {};
-      if (drive->getOperationProgress(driveProgress) != 0) driveProgress[0] = 0;
-      row["BT"] = text(driveProgress[0] != 0 ? "Y" : "N");
+      const bool driveProgressRead = read(drive->getOperationProgress(driveProgress));
+      row["BT"] = text(!driveProgressRead ? kUnread : driveProgress[0] != 0 ? "Y" : "N");
       rows.insert(row);
     }
   }
@@ -198,16 +272,30 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
   row["Arr"] = text("-");
   row["BT"] = text("-");
   ArrayList<Spare*>* spares = nullptr;
-  arrays->get(0)->getDedicatedSpares(&spares);
-  if (spares == nullptr) return;
+  // The spares are the array's own list, held since the configuration was
+  // read: there is nothing to fail.
+  (void)arrays->get(0)->getDedicatedSpares(&spares);
+  if (spares == nullptr) return failed;
   for (std::uint16_t s = 0; s < spares->getCount(); ++s) {
     Spare* spare = spares->get(s);
+    if (spare == nullptr) continue;
     PhysicalDevice* drive = nullptr;
-    if (spare == nullptr || spare->getPhysicalDevice(&drive) != 0 || drive == nullptr) continue;
-    const std::string spareTr = drive->isDisabledForRemoval() != 0 ? "Y" : "N";
     std::uint8_t unavailable = 0;
-    if (drive->isInfoUnavailable(&unavailable) != 0) unavailable = 1;
-    if (unavailable != 0) {
+    json::Object driveRow;
+    const bool driveRead = read(spare->getPhysicalDevice(&drive)) && drive != nullptr &&
+                           read(drive->isInfoUnavailable(&unavailable)) &&
+                           (unavailable != 0 || read(drive->showDriveTableRow(driveRow)));
+    if (!driveRead) {
+      if (drive == nullptr) read(-1);
+      row["EID:Slot"] = text("-");
+      row["Type"] = text("DRIVE");
+      row["Row"] = text("-");
+      row["DID"] = text("-");
+      row["FSpace"] = text("-");
+      row["State"] = text(kUnread);
+      row["Size"] = text("-");
+      row["TR"] = text("-");
+    } else if (unavailable != 0) {
       row["EID:Slot"] = text("-");
       row["Type"] = text("DRIVE");
       row["Row"] = text("-");
@@ -215,9 +303,8 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
       row["FSpace"] = text("-");
       row["State"] = text("Msng");
       row["Size"] = text("-");
+      row["TR"] = text(drive->isDisabledForRemoval() != 0 ? "Y" : "N");
     } else {
-      json::Object driveRow;
-      if (drive->showDriveTableRow(driveRow) != 0) continue;
       row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
       row["Type"] = text("DRIVE");
       row["Row"] = text("-");
@@ -225,12 +312,13 @@ void DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::u
       row["FSpace"] = text("-");
       row["State"] = memberElement(driveRow, "State");
       row["Size"] = memberElement(driveRow, "Size");
+      row["TR"] = text(drive->isDisabledForRemoval() != 0 ? "Y" : "N");
     }
     row["PDC"] = text("-");
     row["PI"] = text("-");
     row["SED"] = text("-");
     row["DS3"] = text("-");
-    row["TR"] = text(spareTr);
     rows.insert(row);
   }
+  return failed;
 }

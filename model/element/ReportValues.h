@@ -9,6 +9,9 @@
 
 namespace report {
 
+// What a report shows in place of a value whose read failed.
+inline constexpr char kUnread[] = "Unread";
+
 inline json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);
 }

@@ -900,4 +900,6 @@ int RaidManager::isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) {
 int RaidManager::scanVdStates2(std::uint8_t* out) { return data_->getSsdCacheMode(out); }
 int RaidManager::scanForeignPds(ArrayList<PhysicalDevice*>* list) { return data_->scanForeignPds(list); }
 int RaidManager::saveConfig(const char* path) { return data_->saveConfigToFile(path); }
-int RaidManager::restoreConfig(const char* path) { return data_->restoreConfigFromFile(path); }
+int RaidManager::restoreConfig(const char* path, ConfigRestoreOutcome* outcome) {
+  return data_->restoreConfigFromFile(path, outcome);
+}

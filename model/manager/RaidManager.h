@@ -16,6 +16,7 @@
 
 class Adapter;
 class Array;
+struct ConfigRestoreOutcome;
 class Controller;
 class DiskGroup;
 class EnclSlotId;
@@ -147,7 +148,8 @@ class RaidManager {
   // file (see RmData).
   [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list);
   [[nodiscard]] int saveConfig(const char* path);
-  [[nodiscard]] int restoreConfig(const char* path);
+  // What the restore made goes to *outcome when one is given.
+  [[nodiscard]] int restoreConfig(const char* path, ConfigRestoreOutcome* outcome = nullptr);
   RmData* getData() const { return data_; }
 
  protected:

@@ -10,6 +10,7 @@
 #include "cli/services/ArrayList.h"
 
 class Adapter;
+struct ConfigRestoreOutcome;
 class Controller;
 class ControllerId;
 class EnclSlotId;
@@ -112,8 +113,9 @@ class RmData {
   // (a file that fails its checks sends nothing) or a saved drive or spare
   // that is not present, else the first failing firmware status; -2 when
   // the configuration was restored but the operating system's view not.
+  // What the restore made goes to *outcome when one is given.
   [[nodiscard]] virtual int saveConfigToFile(const char* path) = 0;
-  [[nodiscard]] virtual int restoreConfigFromFile(const char* path) = 0;
+  [[nodiscard]] virtual int restoreConfigFromFile(const char* path, ConfigRestoreOutcome* outcome) = 0;
 
  protected:
   Controller* controller_;
