@@ -103,12 +103,19 @@ struct GroupCheckingProcessor : RVCliRootCp {
   }
 };
 
-// Answers the option checks as a response.
+// Answers the option checks as a response: each check's answer (1 or 0)
+// and the status of its reads.
 struct CheckingProcessor : RVCliRootCp {
   int process(CpController*, ParsedObject* command) override {
     KeyValueLookup options(dynamic_cast<CmdObject*>(command)->getKeyValues());
-    (*responseObject)["Drive list"] = json::TrivialType_T<long>(checkDriveList(&options));
-    (*responseObject)["VD list"] = json::TrivialType_T<long>(checkVdList(&options));
+    bool drives = false;
+    bool vds = false;
+    const int driveStatus = checkDriveList(&options, &drives);
+    const int vdStatus = checkVdList(&options, &vds);
+    (*responseObject)["Drive list"] = json::TrivialType_T<long>(drives ? 1 : 0);
+    (*responseObject)["Drive list status"] = json::TrivialType_T<long>(driveStatus);
+    (*responseObject)["VD list"] = json::TrivialType_T<long>(vds ? 1 : 0);
+    (*responseObject)["VD list status"] = json::TrivialType_T<long>(vdStatus);
     return 0;
   }
 };
