@@ -54,7 +54,11 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
-  if (manager->canCreateVd(&possible, &piWarning) != 0 || possible == 0) {
+  const int possibleRead = manager->canCreateVd(&possible, &piWarning);
+  // 26 and 11 are its answers for "no more drives" and "no usable drive";
+  // another status is a read that failed, which allows nothing.
+  if (possibleRead != 0 && possibleRead != 26 && possibleRead != 11) return setResult(possibleRead, "");
+  if (possibleRead != 0 || possible == 0) {
     report(-1, "Configuration not allowed");
     return -1;
   }
@@ -96,7 +100,13 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
       if (enclosure == kAskedEnclosure && resolveEnclosureId(controller, &enclosure) != 0) continue;
       if (slot < 0 || slot > 255) continue;
       EnclSlotId position(enclosure, static_cast<std::uint8_t>(slot));
-      PhysicalDevice* drive = manager->getPdByEnclSlot(&position);
+      PhysicalDevice* drive = nullptr;
+      // A drive that cannot be looked up gets its row with the read's status.
+      const int found = manager->getPdByEnclSlot(&position, &drive);
+      if (found != 0) {
+        candidates.push_back({nullptr, pathOf(enclosure, slot), true, found});
+        continue;
+      }
       if (drive == nullptr) continue;
       candidates.push_back({drive, pathOf(enclosure, slot), true, 0});
     }

@@ -141,7 +141,8 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   int status = 0;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     VirtualDisk* vd = vds->get(i);
-    if (vd->isEpd() != 1) continue;
+    std::uint8_t epd = 0;
+    if (vd->isEpd(&epd) != 0 || epd != 1) continue;
     json::Object entry;
     status = vd->fillEpdEntry(entry);
     if (entry.isEmpty()) continue;

@@ -79,10 +79,14 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   int others = 0;
   int unread = 0;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
-    const int epd = vds->get(i)->isEpd();
-    if (epd == 1) ++emulated;
-    if (epd == 0) ++others;
-    if (epd < 0) ++unread;
+    std::uint8_t epd = 0;
+    if (vds->get(i)->isEpd(&epd) != 0) {
+      ++unread;
+    } else if (epd == 1) {
+      ++emulated;
+    } else {
+      ++others;
+    }
   }
   // "None configured" needs every drive's kind: an unread one may be of
   // the command's kind.
@@ -105,8 +109,8 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
 
 int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll,
                                  int number, bool epdWording) {
-  const int epd = vd != nullptr ? vd->isEpd() : -1;
-  if (epd < 0) {
+  std::uint8_t epd = 0;
+  if (vd == nullptr || vd->isEpd(&epd) != 0) {
     addTargetKindRow(number, operation, std::string("Failed to get ") + targetLabel_ + " information");
     return kTargetKindUnread;
   }
@@ -118,20 +122,31 @@ int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::st
   return -1;
 }
 
-bool RVCliRootCp::allTargetsExist(KeyValueLookup& options, bool isVdTarget) {
+int RVCliRootCp::allTargetsExist(KeyValueLookup& options, bool isVdTarget, bool* allFound) {
+  if (allFound == nullptr) return -1;
+  *allFound = true;
   const std::uint16_t key = targetKey(isVdTarget);
   const int count = options.getKeyCount(key);
-  if (count == 0 || firstIsAll(options, key)) return true;
+  if (count == 0 || firstIsAll(options, key)) return 0;
+  *allFound = false;
+  if (currentRaidManager == nullptr) return 0;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (currentRaidManager == nullptr || currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return false;
+  const int listed = currentRaidManager->getVirtualDisks(&vds);
+  if (listed != 0) return listed;
+  if (vds == nullptr) return -1;
   for (int n = 0; n < count; ++n) {
     const int number = keyValueToInt(options.getKeyValue(key, n));
     bool found = false;
     for (std::uint16_t i = 0; i < vds->getCount() && !found; ++i) {
       VirtualDisk* vd = vds->get(i);
-      found = targetIdOf(vd) == number && vd->isEpd() == (isVdTarget ? 0 : 1);
+      if (targetIdOf(vd) != number) continue;
+      // A drive whose kind cannot be read is not taken for a missing one.
+      std::uint8_t epd = 0;
+      if (const int read = vd->isEpd(&epd)) return read;
+      found = epd == (isVdTarget ? 0 : 1);
     }
-    if (!found) return false;
+    if (!found) return 0;
   }
-  return true;
+  *allFound = true;
+  return 0;
 }

@@ -19,9 +19,12 @@ using Text = json::TrivialType_T<std::string>;
 
 }  // namespace
 
-int VdDataQdx::isEpd() {
-  if (info_ == nullptr && fetchVdInfo() != 0) return -1;
-  return (info_->config.parameters.typeFlags & kEpdFlag) != 0 ? 1 : 0;
+int VdDataQdx::isEpd(std::uint8_t* out) {
+  if (info_ == nullptr) {
+    if (const int status = fetchVdInfo()) return status;
+  }
+  *out = (info_->config.parameters.typeFlags & kEpdFlag) != 0 ? 1 : 0;
+  return 0;
 }
 
 std::string VdDataQdx::getEpdTableLegend(bool epdWording) {

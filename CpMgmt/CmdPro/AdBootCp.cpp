@@ -83,8 +83,13 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
       printMessage(0x33005, index, formatEnclosureId(enclosure), first->getSlot());
       return -1;
     }
+    // A drive whose state cannot be read is not called one that is no JBOD.
     std::uint16_t state = 0;
-    if (drive->getFirmwareState(&state) != 0 || state != kJbodState) {
+    if (const int read = drive->getFirmwareState(&state); read != 0) {
+      legacy::printDriveUnread(index, enclosure, first->getSlot());
+      return read;
+    }
+    if (state != kJbodState) {
       printMessage(0x31507, index, formatEnclosureId(enclosure), first->getSlot());
       return -1;
     }

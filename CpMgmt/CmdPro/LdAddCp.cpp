@@ -20,6 +20,7 @@
 #include "data/config/UnCfgdVdOnFreshPd.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
+#include "qdx/QdxStatus.h"
 
 using namespace legacy;
 
@@ -43,7 +44,7 @@ constexpr std::uint8_t kPowerSavingAbsent = 25;
 
 constexpr std::uint32_t kAssociationHeader = 11;
 
-bool isShielded(std::uint16_t state) { return state == 0x80 || state == 0x82 || state == 0x90; }
+bool isShielded(std::uint16_t state) { return RaidManager::isShieldedState(state); }
 
 bool inList(ArrayList<unsigned char>* list, std::uint8_t value) {
   for (std::uint16_t i = 0; list != nullptr && i < list->getCount(); ++i) {
@@ -404,6 +405,50 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
         printMessage(kMsgConfigureFailed, index);
         return -1;
       }
+    }
+  }
+  return 0;
+}
+
+int LdAddCp::checkHotSparesFit(CpController* controller, CfgAddParsedObject* record, DiskGroup* group) {
+  ArrayList<PdIdListObject*>* spares = record->getHotSpares();
+  if (spares == nullptr || spares->getCount() == 0 || driveLists == nullptr) return 0;
+  // A strip size the creation refuses is refused there, before any spare.
+  std::uint8_t exponent = 255;
+  if (getStripSizeExponent(record, &exponent) != 0) return 0;
+  std::uint64_t spareSize = 0;
+  int status = raidManager->getNewVdSpareSize(driveLists, group, exponent, &spareSize);
+  if (status != 0) return status;
+  const int index = controllerIndexOf(controller);
+  for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
+    const PdIdListObject* entry = spares->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    status = findDrive(*this, controller, raidManager, &enclosure, entry->getSlot(), &drive);
+    if (status != 0) return status;
+    // One that is not there was refused with the other spares.
+    if (drive == nullptr) continue;
+    RaidManager::SpareFit fit = RaidManager::SpareFit::kFits;
+    status = RaidManager::checkSpareForNewVd(drive, driveLists, spareSize, &fit);
+    if (status != 0) {
+      printDriveUnread(index, enclosure, entry->getSlot());
+      printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
+      return status;
+    }
+    // The messages and statuses the spare would meet after the creation.
+    switch (fit) {
+      case RaidManager::SpareFit::kFits:
+        continue;
+      case RaidManager::SpareFit::kShielded:
+        printText("Cannot set a disk in Shielded state as hotspare.\n");
+        return -1;
+      case RaidManager::SpareFit::kOtherBlockSize:
+        printText("Block size mismatch: Cannot set a disk with different block size as hotspare.\n");
+        return -1;
+      case RaidManager::SpareFit::kNotUsable:
+      case RaidManager::SpareFit::kTooSmall:
+        printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
+        return fit == RaidManager::SpareFit::kNotUsable ? kQdxStatPdWrongAttributes : kQdxStatCapacityTooSmall;
     }
   }
   return 0;
@@ -840,6 +885,12 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   };
   status = validate();
   if (status != 0) return status;
+  // A spare the firmware would refuse is refused before the drive is made.
+  status = checkHotSparesFit(controller, record, group);
+  if (status != 0) {
+    printMessage(kMsgConfigureFailed, index);
+    return status;
+  }
 
   // The first failure of the steps is the command's result; later steps
   // still run (drives made before stay made).

@@ -65,6 +65,11 @@ class LdAddCp : public LegacyProcessor<LdAddCp, ConfigurationCp> {
   // drive group's drives (checked before anything is made); 0, or the
   // result of the command after the message.
   [[nodiscard]] int checkHotSparesExist(CpController* controller, ArrayList<PdIdListObject*>* spares);
+  // Every hot-spare drive the line names would be taken by the new drive
+  // (on group, or on unconfigured drives when it is null): the refusals it
+  // would meet after the creation, made before anything is sent. 0, or the
+  // result after the spare's message.
+  [[nodiscard]] int checkHotSparesFit(CpController* controller, CfgAddParsedObject* record, DiskGroup* group);
 
   DriveLists* driveLists = nullptr;
   UnCfgdVdOnFreeSpOnPd* freeSpacePlan = nullptr;

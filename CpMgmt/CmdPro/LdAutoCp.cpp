@@ -87,6 +87,13 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
   status = raidManager->getUsableUnconfiguredPds(&usable, record->getSataOnly());
   // The list is the caller's (not its drives).
   std::unique_ptr<ArrayList<PhysicalDevice*>> usableOwner(usable);
+  // 12 is its answer for "no usable drive"; another status is a drive list
+  // or a drive that cannot be read, which is no controller without free
+  // drives.
+  if (status != 0 && status != 12) {
+    printMessage(kMsgOperationFailed, index, "get PD list");
+    return status;
+  }
   if (usable == nullptr || usable->getCount() == 0) {
     printMessage(kMsgNoFreeDrive, index);
     return status != 0 ? status : 12;

@@ -62,16 +62,21 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
       int status = 0;
       if (command == kCommandCc) {
         // A permission word that cannot be read starts nothing; the drive
-        // ends with the read's status.
+        // ends with the read's status, and the read is named rather than
+        // the check called not possible.
         std::uint8_t allowed = 0;
         const int asked = vd->isConsistencyCheckAllowed(&allowed);
-        if (asked != 0 || allowed == 0) {
+        if (asked != 0) {
+          printMessage(0x32105, index, vdNumber);
+          return asked;
+        }
+        if (allowed == 0) {
           printMessage(0x36042, index, vdNumber);
-          return asked != 0 ? asked : -1;
+          return -1;
         }
         std::uint8_t consistent = 0;
         if (const int read = vd->isConsistent(&consistent); read != 0) {
-          printMessage(0x36042, index, vdNumber);
+          printMessage(0x32105, index, vdNumber);
           return read;
         }
         if (consistent == 0 && record->force == 0) {

@@ -63,8 +63,10 @@ void printDriveRecord(PhysicalDevice* drive) {
   if (resolved != 0) return resolved;
   if (manager == nullptr) return -1;
   EnclSlotId key(*enclosure, slot);
-  *out = manager->getPdByEnclSlot(&key);
-  return 0;
+  // A drive list that cannot be read is no drive that is not there.
+  const int found = manager->getPdByEnclSlot(&key, out);
+  if (found != 0) printMessage(kMsgOperationFailed, controllerIndexOf(controller), "get PD list");
+  return found;
 }
 
 void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot) {

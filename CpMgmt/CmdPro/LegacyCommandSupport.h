@@ -63,8 +63,9 @@ void printDriveRecord(PhysicalDevice* drive);
 [[nodiscard]] int printVdReport(VirtualDisk* vd);
 
 // Resolves a "?" enclosure and looks the drive up. 0 with *out the drive or
-// null when there is none at that place; otherwise the resolver's code
-// (its message printed). *enclosure holds the resolved id afterwards.
+// null when there is none at that place; otherwise the resolver's code, or
+// the status of the look-up's read that failed (message 0x36017 "get PD
+// list"), its message printed. *enclosure holds the resolved id afterwards.
 [[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out);
 

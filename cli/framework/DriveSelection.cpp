@@ -111,9 +111,14 @@ int RVCliRootCp::compareDrivesByPosition(const void* a, const void* b) {
 int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
                               ArrayList<PhysicalDevice*>* out) {
   ArrayList<PhysicalDevice*>* snapshotPds = nullptr;
-  if (currentRaidManager == nullptr || out == nullptr || command == nullptr ||
-      currentRaidManager->getAllPds(&snapshotPds) != 0 || snapshotPds == nullptr ||
-      snapshotPds->getCount() == 0) {
+  if (currentRaidManager == nullptr || out == nullptr || command == nullptr) {
+    report(1, kNoDriveFound);
+    return -1;
+  }
+  // A drive list that cannot be read is no controller without drives.
+  const int listed = currentRaidManager->getAllPds(&snapshotPds);
+  if (listed != 0) return selectionUnread(listed);
+  if (snapshotPds == nullptr || snapshotPds->getCount() == 0) {
     report(1, kNoDriveFound);
     return -1;
   }
@@ -223,7 +228,12 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
     for (int n = 0; n < slotCount; ++n) {
       const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
       EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
-      PhysicalDevice* pd = currentRaidManager->getPdByEnclSlot(&address);
+      PhysicalDevice* pd = nullptr;
+      const int found = currentRaidManager->getPdByEnclSlot(&address, &pd);
+      if (found != 0) {
+        delete named;
+        return selectionUnread(found);
+      }
       if (pd != nullptr) {
         out->add(pd);
       } else {
@@ -241,42 +251,97 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   return 0;
 }
 
-bool RVCliRootCp::checkDriveList(KeyValueLookup* options) {
-  if (options == nullptr) return true;
+int RVCliRootCp::selectionUnread(int status) {
+  report(status, kDriveInfoUnread);
+  // The callers pass on a result whose low byte is not 0.
+  return (status & 0xFF) != 0 ? status : -1;
+}
+
+int RVCliRootCp::checkDriveList(KeyValueLookup* options, bool* allFound) {
+  if (allFound == nullptr) return -1;
+  *allFound = true;
+  if (options == nullptr) return 0;
   const int pairs = options->countKey(TOKEN_OBJ_PD);
-  if (pairs == 0 || firstValueIsAll(*options, TOKEN_OBJ_PD)) return true;
+  if (pairs == 0 || firstValueIsAll(*options, TOKEN_OBJ_PD)) return 0;
   ArrayList<PhysicalDevice*>* all = nullptr;
-  if (currentRaidManager == nullptr) return false;
+  *allFound = false;
+  if (currentRaidManager == nullptr) return 0;
   for (int n = 0; n < pairs; ++n) {
     const std::uint16_t slot = optionValue(*options, TOKEN_OBJ_PD, n, 0);
     std::uint16_t enclosure = optionValue(*options, TOKEN_OBJ_ENCLOSURE, n, kNoEnclosure);
     // An unresolvable "?" has been reported by the resolution itself.
-    if (resolveEnclosureId(currentCpController, &enclosure) != 0) return true;
-    EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
-    PhysicalDevice* pd = currentRaidManager->getPdByEnclSlot(&address);
-    const DriveAddress found = addressOf(pd);
-    if (!found.deviceRead) return false;
-    if (all == nullptr && (currentRaidManager->getAllPds(&all) != 0 || all == nullptr)) return false;
-    bool listed = false;
-    for (std::uint32_t i = 0; i < all->getCount() && !listed; ++i) {
-      const DriveAddress other = addressOf(all->get(static_cast<std::uint16_t>(i)));
-      listed = other.deviceRead && other.device == found.device;
+    if (resolveEnclosureId(currentCpController, &enclosure) != 0) {
+      *allFound = true;
+      return 0;
     }
-    if (!listed) return false;
+    EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
+    PhysicalDevice* pd = nullptr;
+    int status = currentRaidManager->getPdByEnclSlot(&address, &pd);
+    if (status != 0) return status;
+    if (pd == nullptr) return 0;
+    // A drive whose device id cannot be read may be one of the list.
+    std::uint16_t device = kNoDevice;
+    status = pd->getDeviceId(&device);
+    if (status != 0) return status;
+    if (all == nullptr) {
+      status = currentRaidManager->getAllPds(&all);
+      if (status != 0) return status;
+      if (all == nullptr) return -1;
+    }
+    // A listed drive whose id cannot be read may be this one: without a
+    // match the read's status is the answer.
+    bool listed = false;
+    int unread = 0;
+    for (std::uint32_t i = 0; i < all->getCount() && !listed; ++i) {
+      std::uint16_t other = kNoDevice;
+      const int read = all->get(static_cast<std::uint16_t>(i))->getDeviceId(&other);
+      if (read != 0 && unread == 0) unread = read;
+      listed = read == 0 && other == device;
+    }
+    if (!listed) return unread;
   }
-  return true;
+  *allFound = true;
+  return 0;
 }
 
-bool RVCliRootCp::checkVdList(KeyValueLookup* options) {
-  if (options == nullptr) return true;
+int RVCliRootCp::checkVdList(KeyValueLookup* options, bool* allFound) {
+  if (allFound == nullptr) return -1;
+  *allFound = true;
+  if (options == nullptr) return 0;
   const int count = options->countKey(TOKEN_OBJ_VD);
-  if (count == 0 || firstValueIsAll(*options, TOKEN_OBJ_VD)) return true;
+  if (count == 0 || firstValueIsAll(*options, TOKEN_OBJ_VD)) return 0;
+  *allFound = false;
+  if (currentRaidManager == nullptr) return 0;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (currentRaidManager == nullptr || currentRaidManager->getVirtualDisks(&vds) != 0) return false;
+  // A list that cannot be read names none of the numbers missing.
+  const int status = currentRaidManager->getVirtualDisks(&vds);
+  if (status != 0) return status;
   for (int n = 0; n < count; ++n) {
-    if (!listContainsVdNumber(vds, keyValueToInt(options->findKey(TOKEN_OBJ_VD, n)))) return false;
+    if (!listContainsVdNumber(vds, keyValueToInt(options->findKey(TOKEN_OBJ_VD, n)))) return 0;
   }
-  return true;
+  *allFound = true;
+  return 0;
+}
+
+int RVCliRootCp::checkNamedVds(KeyValueLookup& options, bool isVdTarget) {
+  bool listed = false;
+  int read = checkVdList(&options, &listed);
+  if (read != 0) {
+    setStatus(read, kVdListUnread);
+    return read;
+  }
+  bool ofKind = false;
+  if (listed) read = allTargetsExist(options, isVdTarget, &ofKind);
+  // The list was read above: what fails here is a drive's kind.
+  if (read != 0) {
+    setStatus(read, std::string("Failed to get ") + targetLabel_ + " information");
+    return read;
+  }
+  if (!listed || !ofKind) {
+    setStatus(-1, "Some of the specified VDs does not exist");
+    return -1;
+  }
+  return 0;
 }
 
 bool RVCliRootCp::isVdSelected(VirtualDisk* vd, KeyValueLookup* options) {

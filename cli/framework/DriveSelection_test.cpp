@@ -9,6 +9,7 @@
 
 #include "cli/frontend/CmdObject.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpFactory.h"
 #include "cli/services/DocumentTree.h"
@@ -103,12 +104,19 @@ struct GroupCheckingProcessor : RVCliRootCp {
   }
 };
 
-// Answers the option checks as a response.
+// Answers the option checks as a response: each check's answer (1 or 0)
+// and the status of its reads.
 struct CheckingProcessor : RVCliRootCp {
   int process(CpController*, ParsedObject* command) override {
     KeyValueLookup options(dynamic_cast<CmdObject*>(command)->getKeyValues());
-    (*responseObject)["Drive list"] = json::TrivialType_T<long>(checkDriveList(&options));
-    (*responseObject)["VD list"] = json::TrivialType_T<long>(checkVdList(&options));
+    bool drives = false;
+    bool vds = false;
+    const int driveStatus = checkDriveList(&options, &drives);
+    const int vdStatus = checkVdList(&options, &vds);
+    (*responseObject)["Drive list"] = json::TrivialType_T<long>(drives ? 1 : 0);
+    (*responseObject)["Drive list status"] = json::TrivialType_T<long>(driveStatus);
+    (*responseObject)["VD list"] = json::TrivialType_T<long>(vds ? 1 : 0);
+    (*responseObject)["VD list status"] = json::TrivialType_T<long>(vdStatus);
     return 0;
   }
 };
@@ -203,6 +211,9 @@ TEST_F(DriveSelection, DriveAndVirtualDriveListChecks) {
     std::vector<int> vds;
     long drives;
     long vdList;
+    const char* failing = nullptr;  // the opcode of a read that fails (status 3)
+    long driveStatus = 0;
+    long vdStatus = 0;
   };
   static const Check kChecks[] = {
       {"no lists", {}, {}, 1, 1},
@@ -212,9 +223,15 @@ TEST_F(DriveSelection, DriveAndVirtualDriveListChecks) {
       {"virtual drives present", {}, {0, 1}, 1, 1},
       {"a virtual drive absent", {}, {0, 9}, 1, 0},
       {"all virtual drives", {}, {kAll}, 1, 1},
+      // A read that fails answers neither present nor absent.
+      {"the drive list unreadable", {{252, 0}}, {0}, 0, 1, "0x02010000", 3, 0},
+      {"the drive list unreadable, for a drive that is not there", {{252, 30}}, {}, 0, 1, "0x02010000", 3, 0},
+      {"the configuration unreadable", {{252, 0}}, {0}, 0, 0, "0x04010000", 3, 3},
+      {"the drives' records unreadable", {{252, 0}}, {}, 0, 1, "0x02020000", 3, 0},
   };
   for (const Check& c : kChecks) {
     SCOPED_TRACE(c.name);
+    if (c.failing != nullptr) hook({{"opcode", c.failing}, {"controller", kMgmtSimIndex}, {"status", 3}});
     CmdObject* command = objectCommand(TOKEN_SHOW, kCheckCpid, 1);
     for (const auto& [enclosure, slot] : c.pairs) {
       addOption(command, TOKEN_OBJ_PD, slot);
@@ -223,10 +240,48 @@ TEST_F(DriveSelection, DriveAndVirtualDriveListChecks) {
     for (int vd : c.vds) addOption(command, TOKEN_OBJ_VD, vd);
     int status = -7;
     ordered_json documents = run({command}, &status);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
     EXPECT_EQ(status, 0);
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0]["Response Data"]["Drive list"], c.drives);
+    EXPECT_EQ(documents[0]["Response Data"]["Drive list status"], c.driveStatus);
     EXPECT_EQ(documents[0]["Response Data"]["VD list"], c.vdList);
+    EXPECT_EQ(documents[0]["Response Data"]["VD list status"], c.vdStatus);
+  }
+}
+
+// A drive list that cannot be read selects nothing and says so with the
+// read's status; it is no controller without the drives named.
+TEST_F(DriveSelection, AnUnreadableDriveListIsNamedWithItsStatus) {
+  const struct {
+    const char* name;
+    const char* failing;
+    std::vector<int> enclosures;
+    std::vector<int> slots;
+  } cases[] = {
+      {"a slot of an enclosure", "0x02010000", {252}, {3}},
+      {"every slot of every enclosure", "0x02010000", {kAll}, {kAll}},
+      {"the JBOD list", "0x02010100", {252}, {3}},
+      {"the configuration", "0x04010000", {252}, {kAll}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hook({{"opcode", c.failing}, {"controller", kMgmtSimIndex}, {"status", 3}});
+    CmdObject* command = objectCommand(TOKEN_SHOW, kTestCpid, 1);
+    for (int e : c.enclosures) addOption(command, TOKEN_OBJ_ENCLOSURE, e);
+    for (int slot : c.slots) addOption(command, TOKEN_OBJ_SLOT, slot);
+    int status = -7;
+    ordered_json documents = run({command}, &status);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    EXPECT_EQ(status, 3);
+    ASSERT_EQ(documents.size(), 1u) << documents.dump(1);
+    const ordered_json& commandStatus = documents[0]["Command Status"];
+    EXPECT_EQ(commandStatus["Status"], "Failure");
+    EXPECT_EQ(commandStatus["Description"], "Failed to get Physical Drive Information");
+    EXPECT_FALSE(commandStatus.contains("Detailed Status")) << commandStatus.dump(1);
+    EXPECT_FALSE(documents[0].contains("Response Data"));
   }
 }
 

@@ -286,7 +286,11 @@ int RVCliRootCp::checkTargetKind(VirtualDisk* /*vd*/, bool /*isVdTarget*/, const
   return 0;
 }
 
-bool RVCliRootCp::allTargetsExist(KeyValueLookup& /*options*/, bool /*isVdTarget*/) { return true; }
+int RVCliRootCp::allTargetsExist(KeyValueLookup& /*options*/, bool /*isVdTarget*/, bool* allFound) {
+  if (allFound == nullptr) return -1;
+  *allFound = true;
+  return 0;
+}
 
 std::uint16_t RVCliRootCp::targetKey(bool /*isVdTarget*/) { return TOKEN_OBJ_VD; }
 

@@ -93,9 +93,10 @@ class RVCliRootCp : public CommandProcessor {
   // made also for all, and the answer is kTargetKindUnread.
   [[nodiscard]] int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
                       bool epdWording);
-  // Every number of the command names a drive of its kind; true for the
-  // all target and without numbers.
-  bool allTargetsExist(KeyValueLookup& options, bool isVdTarget);
+  // Whether every number of the command names a drive of its kind, in
+  // *allFound; true for the all target and without numbers. 0, or the
+  // status of the list's or a drive's read that could not tell.
+  [[nodiscard]] int allTargetsExist(KeyValueLookup& options, bool isVdTarget, bool* allFound);
   // The key of the command's drive numbers.
   static std::uint16_t targetKey(bool isVdTarget);
   // The command names emulated drives (no JBOD marker).
@@ -121,8 +122,13 @@ class RVCliRootCp : public CommandProcessor {
   // Appends the drives the command's path names, sorted by enclosure and
   // slot; each one not found adds a "Detailed Status" row. 0 when at least
   // one drive is selected; -1 otherwise, after reporting "No drive found!".
+  // A drive list or a named drive that cannot be read selects nothing: the
+  // read's status, reported as such.
   [[nodiscard]] int selectDrives(CpController* controller, CmdObject* command,
                    ArrayList<PhysicalDevice*>* out);
+  // Reports a selection whose drive list or drive could not be read; the
+  // result selectDrives gives for it.
+  [[nodiscard]] int selectionUnread(int status);
   [[nodiscard]] static int compareDrivesByPosition(const void* a, const void* b);
   // IR and IT adapters: appends the device ids of the drives the command's
   // path names, from the adapter library's drive list. 0; -1 when nothing is
@@ -131,11 +137,19 @@ class RVCliRootCp : public CommandProcessor {
   [[nodiscard]] int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out);
   // Asks the adapter's library for an enclosure's configuration; its status.
   [[nodiscard]] int queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId);
-  // Every enclosure:slot pair of the drive list names a drive (also true
-  // without list or for "all", and after a "?" that cannot be resolved).
-  bool checkDriveList(KeyValueLookup* options);
-  // Every virtual-drive number given names a virtual drive.
-  bool checkVdList(KeyValueLookup* options);
+  // Whether every enclosure:slot pair of the drive list names a drive, in
+  // *allFound (also true without list or for "all", and after a "?" that
+  // cannot be resolved). 0, or the status of a read that could not tell.
+  [[nodiscard]] int checkDriveList(KeyValueLookup* options, bool* allFound);
+  // Whether every virtual-drive number given names a virtual drive, in
+  // *allFound. 0, or the status of the list's read when it fails.
+  [[nodiscard]] int checkVdList(KeyValueLookup* options, bool* allFound);
+  // Both checks of the numbers a command names (checkVdList, then
+  // allTargetsExist): 0 when every one names a drive of the command's kind;
+  // otherwise the status recorded with its description: -1 "Some of the
+  // specified VDs does not exist", or the status of the read that could not
+  // tell, named as such.
+  [[nodiscard]] int checkNamedVds(KeyValueLookup& options, bool isVdTarget);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);
@@ -169,6 +183,12 @@ class RVCliRootCp : public CommandProcessor {
 
 // The enclosure item of a path without enclosure (/cx/sy).
 inline constexpr std::uint16_t kNoEnclosureInPath = 65535;
+
+// The description of a command whose drive list, or a named drive, cannot
+// be read (never "not found").
+inline constexpr const char* kDriveInfoUnread = "Failed to get Physical Drive Information";
+// The same for the list of virtual drives.
+inline constexpr const char* kVdListUnread = "Failed to get the VD list";
 
 // RVCliRootCp::checkTargetKind: the drive's kind could not be read.
 inline constexpr int kTargetKindUnread = -2;

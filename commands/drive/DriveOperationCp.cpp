@@ -107,7 +107,12 @@ bool StartDrvOps::startCopyback(CpController* controller, CmdObject* command, Ph
   PhysicalDevice* target = nullptr;
   if (slotRead) {
     EnclSlotId address(enclosure, slot);
-    target = currentRaidManager->getPdByEnclSlot(&address);
+    // A target that cannot be looked up is not called missing.
+    if (const int read = currentRaidManager->getPdByEnclSlot(&address, &target)) {
+      status_ = drivecmd::failureStatus(read);
+      addDriveStatusRow(path, kDriveInfoUnread, read);
+      return false;
+    }
   }
   if (target == nullptr) {
     const std::string* typed = drivecmd::keyText(command, TOKEN_PD);

@@ -86,6 +86,11 @@ int AddVDCp::setResult(int status, const std::string& message) {
   return status;
 }
 
+int AddVDCp::setUnread(int status, const std::string& message) {
+  setStatus(status, message);
+  return status;
+}
+
 bool AddVDCp::isRaid1EcRequested(CmdObject* command) {
   if (command == nullptr) return false;
   KeyValueLookup options(command->getKeyValues());
@@ -98,10 +103,11 @@ std::string AddVDCp::formatPdId(const __pdId& id) {
   return buffer;
 }
 
-PhysicalDevice* AddVDCp::findPd(const __pdId& id) {
-  if (currentRaidManager == nullptr) return nullptr;
+int AddVDCp::findPd(const __pdId& id, PhysicalDevice** out) {
+  *out = nullptr;
+  if (currentRaidManager == nullptr) return -1;
   EnclSlotId slot(id.enclosureId, id.slot);
-  return currentRaidManager->getPdByEnclSlot(&slot);
+  return currentRaidManager->getPdByEnclSlot(&slot, out);
 }
 
 void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad) {
@@ -131,9 +137,18 @@ void AddVDCp::addSpareRow(CmdObject* command, int status) {
   row["VD"] = text(size);
   row["ErrCd"] = number(status);
   row["Status"] = text("Failed");
-  const std::string errorText = getErrorText(status);
-  row["Description"] = text(errorText.empty() ? "Failed assigning hotspare" : errorText + ", Failed assigning hotspare");
+  const std::string reason = spareReason_.empty() ? getErrorText(status) : spareReason_;
+  row["Description"] = text(reason.empty() ? "Failed assigning hotspare" : reason + ", Failed assigning hotspare");
   detailedStatus->insert(row);
+}
+
+int AddVDCp::refuseSpares(CmdObject* command, int status, const VdIdQdx* created) {
+  KeyValueLookup options(command->getKeyValues());
+  if (options.getKeyCount(kKeySize) > 0) addSpareRow(command, status);
+  const std::string reason = spareReason_.empty() ? getErrorText(status) : spareReason_;
+  setStatus(status, reason.empty() ? "Failed assigning hotspare" : reason + ", Failed assigning hotspare");
+  // A drive made before the spares stays: the report says which.
+  return nameMadeVd(status, created != nullptr ? created->getTargetId() & 0xFF : -1);
 }
 
 void AddVDCp::replaceSizeText(CmdObject* command, int key, int n, std::uint64_t blocks) {
@@ -159,10 +174,13 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   const ControllerId* id = controller->getController()->getControllerId();
   if (id != nullptr && (id->getType() == kTypeIt || id->getType() == kTypeIr))
     return setResult(-1, "Unsupported command for IT controller");
-  if (!checkDriveList(&options)) return setResult(-1, "Invalid PDs specified");
+  bool named = false;
+  int status = checkDriveList(&options, &named);
+  if (status != 0) return setUnread(status, kDriveInfoUnread);
+  if (!named) return setResult(-1, "Invalid PDs specified");
   RaidManager* manager = currentRaidManager;
   if (manager == nullptr) return setResult(-1, "");
-  int status = manager->refresh();
+  status = manager->refresh();
   if (status != 0) return setResult(status, "");
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "");
@@ -242,6 +260,9 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   DiskGroup* group = nullptr;
   status = manager->validateNewArrays(driveLists_, &group, unevenFlag);
   if (status != 0) return setResult(mapNewArrayStatus(status), "");
+  // A spare the firmware would refuse is refused before the drive is made.
+  status = checkSparesFit(controller, cmd, group);
+  if (status != 0) return status;
   std::uint8_t afterVd = 255;
   if (has(options, kKeyAfterVd)) {
     // A number that is no target id names no virtual drive to follow.
@@ -273,9 +294,9 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     if (has(options, kKeyHotSpare)) {
       const int spares = addDedicatedSpares(controller, created, cmd);
       if (spares != 0) {
-        if (sizeCount > 0) addSpareRow(cmd, spares);
+        refuseSpares(cmd, spares, created);
         delete created;
-        return setResult(spares, "Failed assigning hotspare");
+        return spares;
       }
     }
   }
@@ -323,17 +344,19 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     if (i == 0 && has(options, kKeyHotSpare)) {
       const int spares = addDedicatedSpares(controller, created, cmd);
       if (spares != 0) {
-        if (sizeCount > 0) addSpareRow(cmd, spares);
+        refuseSpares(cmd, spares, created);
         delete created;
-        return setResult(spares, "Failed assigning hotspare");
+        return spares;
       }
     }
   }
   if (bootVolume || (slice && has(options, kKeyZavazideruSize))) {
     KeyValueLookup now(cmd->getKeyValues());
-    if (!checkDriveList(&now)) {
+    bool stillNamed = false;
+    status = checkDriveList(&now, &stillNamed);
+    if (status != 0 || !stillNamed) {
       delete created;
-      return setResult(-1, "Invalid PDs specified");
+      return status != 0 ? setUnread(status, kDriveInfoUnread) : setResult(-1, "Invalid PDs specified");
     }
     status = validateOptions(cmd);
     if (status != 0) {

@@ -57,17 +57,35 @@ class AddVDCp : public RVCliRootCp {
 
   // Records the command's status and description; returns status.
   int setResult(int status, const std::string& text);
+  // Records a read that failed under the text that names it (the status's
+  // own text would name another fault); returns status.
+  int setUnread(int status, const std::string& text);
   [[nodiscard]] int validateOptions(CmdObject* command);
   [[nodiscard]] int buildDriveLists(CpController* controller, CmdObject* command);
   [[nodiscard]] int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
   // Refuses a dedicated spare that is also a drive of the new arrays, before
   // anything is sent; 0 when none is.
   [[nodiscard]] int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
+  // Before the new drive is made on the drive lists (on the free space of
+  // group, or on unconfigured drives when it is null): the status each
+  // dedicated spare would be refused with once it is made, or the status
+  // of a read that could not tell (recorded); 0 when every spare fits.
+  [[nodiscard]] int checkSparesFit(CpController* controller, CmdObject* command, DiskGroup* group);
+  // Refuses the spares with status (their row with sizes given); created is
+  // the virtual drive made before, named in the description, or null.
+  int refuseSpares(CmdObject* command, int status, const VdIdQdx* created);
   [[nodiscard]] int createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command);
   [[nodiscard]] int spinUpDrives(DriveLists* lists);
   [[nodiscard]] int createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,
                           std::uint8_t afterVd, CmdObject* command);
   [[nodiscard]] int addSscVd(CpController* controller, CmdObject* command);
+  // Every virtual-drive number the cache is to take (assignvds=) names a
+  // virtual drive: 0, or -1 after a row for each one that does not, or the
+  // status of the list's read (recorded).
+  [[nodiscard]] int checkAssignedVds(CmdObject* command);
+  // With a status, names the virtual drive of target id targetId (when not
+  // -1), made before the failure, in the recorded description; status.
+  int nameMadeVd(int status, int targetId);
   [[nodiscard]] int createSscVdOnFreshPds(CpController* controller, CmdObject* command);
   [[nodiscard]] int createSscVdOnFreeSpace(CpController* controller, CmdObject* command, DiskGroup* group);
   [[nodiscard]] int addVdEach(CpController* controller, CmdObject* command);
@@ -77,7 +95,9 @@ class AddVDCp : public RVCliRootCp {
                               const std::string& message, json::Object& row);
   static bool isRaid1EcRequested(CmdObject* command);
   static std::string formatPdId(const __pdId& id);
-  PhysicalDevice* findPd(const __pdId& id);
+  // The drive at the address in *out (null when none is there); 0, or the
+  // status of the read that could not tell.
+  [[nodiscard]] int findPd(const __pdId& id, PhysicalDevice** out);
 
  private:
   void releaseDriveLists();
@@ -90,6 +110,11 @@ class AddVDCp : public RVCliRootCp {
   void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
   // The failed row of the dedicated spares, under the first size.
   void addSpareRow(CmdObject* command, int status);
+  // Why the spares failed: the text of the read that failed, or empty when
+  // the status's own text says it.
+  std::string spareReason_;
+  // The target id of the flash-cache drive this command made; -1 none.
+  int madeCacheTarget_ = -1;
 
   DriveLists* driveLists_ = nullptr;
   std::uint8_t allPdsFlash_ = 0;

@@ -182,6 +182,12 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
     if (status != 0) return setResult(status, "");
     if (allowed == 0) return setResult(11, "Configuration not allowed");
   }
+  // A number that names no virtual drive is refused before the cache is made.
+  if (has(options, kKeyAssignVds) && intValue(options, kKeyVd, 0, -1) != kAll) {
+    status = checkAssignedVds(command);
+    if (status != 0) return status;
+  }
+  madeCacheTarget_ = -1;
   int r = 0;
   if (dff && group != nullptr && (has(options, kKeySlice) || has(options, kKeyBootVolSize))) {
     r = createSscVdOnFreeSpace(controller, command, group);
@@ -204,7 +210,7 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
         VirtualDisk* vd = vds->get(i);
         if (vd->isSsdCacheVd() != 0) continue;
         r = associateVdWithSsc(controller, targetIdOf(vd));
-        if (r != 0) return r;
+        if (r != 0) return nameMadeVd(r, madeCacheTarget_);
       }
     } else {
       std::uint8_t cacheId = 255;
@@ -224,10 +230,36 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
         if (r != 0 && firstFailure == 0) firstFailure = r;
       }
       // A failed association is not hidden by a later one that succeeded.
-      if (firstFailure != 0) return setResult(firstFailure, "");
+      if (firstFailure != 0) return nameMadeVd(setResult(firstFailure, ""), madeCacheTarget_);
     }
   }
   return setResult(r, "");
+}
+
+int AddVDCp::checkAssignedVds(CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  const int listed = currentRaidManager->getVirtualDisks(&vds);
+  if (listed != 0) return setUnread(listed, kVdListUnread);
+  json::Object row;
+  bool refused = false;
+  for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
+    const int value = intValue(options, kKeyVd, i);
+    bool known = false;
+    for (std::uint16_t v = 0; vds != nullptr && v < vds->getCount() && !known; ++v)
+      known = value >= 0 && value <= 255 && targetIdOf(vds->get(v)) == value;
+    if (known) continue;
+    // The row and text the association would have given once made.
+    fillPropertyRow(static_cast<std::uint8_t>(value & 0xFF), "SSDCaching", "On", -1, "Not a valid VD Number", row);
+    detailedStatus->insert(row);
+    refused = true;
+  }
+  return refused ? setResult(-1, "Not a valid VD Number") : 0;
+}
+
+int AddVDCp::nameMadeVd(int status, int targetId) {
+  if (status != 0 && targetId >= 0) *statusText = "VD " + std::to_string(targetId) + " created, " + *statusText;
+  return status;
 }
 
 int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command) {
@@ -382,6 +414,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   delete lists;
   *freshPlan_->getArrays() = nullptr;
   const bool created = freshPlan_->getVdId() != nullptr && (status == 0 || status == -2);
+  if (created) madeCacheTarget_ = freshPlan_->getVdId()->getTargetId() & 0xFF;
   delete freshPlan_;
   freshPlan_ = nullptr;
   if (!created) return setResult(status != 0 ? status : 3, "");
@@ -406,6 +439,7 @@ int AddVDCp::createSscVdOnFreeSpace(CpController* controller, CmdObject* command
   }
   VdIdQdx* id = nullptr;
   const int r = createVdOnFreeSpace(controller, group, &id, 0, 255, command);
+  if (id != nullptr) madeCacheTarget_ = id->getTargetId() & 0xFF;
   delete id;
   buildingSscOnFreeSpace_ = 0;
   sliceSsc_ = 0;

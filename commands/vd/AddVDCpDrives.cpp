@@ -15,6 +15,7 @@
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
+#include "qdx/QdxStatus.h"
 
 using report::number;
 using report::text;
@@ -22,9 +23,6 @@ using namespace vdcmd;
 
 namespace {
 
-constexpr std::uint16_t kShieldedUnconfigured = 0x80;
-constexpr std::uint16_t kShieldedSpare = 0x82;
-constexpr std::uint16_t kShieldedConfigured = 0x90;
 constexpr std::size_t kMaxGroupedDrives = 256;
 
 // Whether the drive is shielded; a state that cannot be read is the
@@ -33,7 +31,7 @@ constexpr std::size_t kMaxGroupedDrives = 256;
   std::uint16_t state = 0;
   const int status = drive->getFirmwareState(&state);
   if (status != 0) return status;
-  *shielded = state == kShieldedUnconfigured || state == kShieldedSpare || state == kShieldedConfigured;
+  *shielded = RaidManager::isShieldedState(state);
   return 0;
 }
 
@@ -76,7 +74,12 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
         return resolved;
       }
       EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
-      PhysicalDevice* drive = currentRaidManager->getPdByEnclSlot(&slot);
+      PhysicalDevice* drive = nullptr;
+      const int found = currentRaidManager->getPdByEnclSlot(&slot, &drive);
+      if (found != 0) {
+        delete list;
+        return setUnread(found, kDriveInfoUnread);
+      }
       if (drive == nullptr) break;
       std::uint8_t media = 0;
       bool shielded = false;
@@ -221,7 +224,9 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
     const int resolved = resolveEnclosureId(controller, &enclosure);
     if (resolved != 0) return setResult(resolved, "");
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
-    PhysicalDevice* spare = currentRaidManager->getPdByEnclSlot(&slot);
+    PhysicalDevice* spare = nullptr;
+    const int found = currentRaidManager->getPdByEnclSlot(&slot, &spare);
+    if (found != 0) return setUnread(found, kDriveInfoUnread);
     if (spare == nullptr) continue;
     // A drive passed over unread could be both: the check fails instead.
     std::uint16_t spareId = 0;
@@ -242,10 +247,55 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
   return 0;
 }
 
+int AddVDCp::checkSparesFit(CpController* controller, CmdObject* command, DiskGroup* group) {
+  KeyValueLookup options(command->getKeyValues());
+  const int n = intValue(options, kKeyHotSpare);
+  if (n <= 0 || driveLists_ == nullptr) return 0;
+  spareReason_.clear();
+  std::uint64_t spareSize = 0;
+  int status = currentRaidManager->getNewVdSpareSize(driveLists_, group, stripExponent_, &spareSize);
+  if (status != 0) return setResult(status, "");
+  for (int i = 0; i < n; ++i) {
+    KeyValue* slotItem = options.getKeyValue(kKeyPd, spareListStart_ + i);
+    KeyValue* enclosureItem = options.getKeyValue(kKeyEnclosure, spareListStart_ + i);
+    if (slotItem == nullptr || enclosureItem == nullptr) break;
+    const int slotValue = keyValueToInt(slotItem);
+    const int enclosureValue = keyValueToInt(enclosureItem);
+    if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
+    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
+    const int resolved = resolveEnclosureId(controller, &enclosure);
+    if (resolved != 0) return setResult(resolved, "");
+    EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+    PhysicalDevice* drive = nullptr;
+    status = currentRaidManager->getPdByEnclSlot(&slot, &drive);
+    if (status != 0) return setUnread(status, kDriveInfoUnread);
+    // A spare that is not there was refused with the drive list.
+    if (drive == nullptr) continue;
+    RaidManager::SpareFit fit = RaidManager::SpareFit::kFits;
+    status = RaidManager::checkSpareForNewVd(drive, driveLists_, spareSize, &fit);
+    if (status != 0) return setResult(status, "");
+    // The statuses the spare would be refused with after the creation.
+    switch (fit) {
+      case RaidManager::SpareFit::kFits:
+        continue;
+      case RaidManager::SpareFit::kShielded:
+        return refuseSpares(command, -1, nullptr);
+      case RaidManager::SpareFit::kOtherBlockSize:
+        return refuseSpares(command, -2, nullptr);
+      case RaidManager::SpareFit::kNotUsable:
+        return refuseSpares(command, kQdxStatPdWrongAttributes, nullptr);
+      case RaidManager::SpareFit::kTooSmall:
+        return refuseSpares(command, kQdxStatCapacityTooSmall, nullptr);
+    }
+  }
+  return 0;
+}
+
 int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   const int n = intValue(options, kKeyHotSpare);
   if (n <= 0) return 0;
+  spareReason_.clear();
   RaidManager* manager = currentRaidManager;
   // The new virtual drive is found in the refreshed snapshot.
   const int refreshed = manager->refresh();
@@ -294,8 +344,20 @@ int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject
       return setResult(resolved, "");
     }
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
-    PhysicalDevice* drive = manager->getPdByEnclSlot(&slot);
-    if (drive == nullptr) break;
+    PhysicalDevice* drive = nullptr;
+    // A list that cannot be read again is no spare that is not there: the
+    // spares are not made, and the caller says why.
+    last = manager->getPdByEnclSlot(&slot, &drive);
+    if (last != 0) {
+      spareReason_ = kDriveInfoUnread;
+      break;
+    }
+    // A spare named (and found before the creation) that is gone is not
+    // made either.
+    if (drive == nullptr) {
+      last = kQdxStatDeviceNotFound;
+      break;
+    }
     bool shielded = false;
     std::uint16_t sectorSize = 0;
     int status = isShielded(drive, &shielded);
@@ -367,6 +429,7 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   }
   bool failed = false;
   int firstFailure = 0;
+  int unread = 0;
   int notConfigurable = 0, skipped = 0;
   arrayCount_ = 1;
   drivesPerArray_ = 1;
@@ -374,7 +437,19 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   json::Object row;
   for (std::uint16_t i = 0; i < references.getCount(); ++i) {
     const __pdId& reference = references.get(i);
-    PhysicalDevice* drive = findPd(reference);
+    PhysicalDevice* drive = nullptr;
+    unread = findPd(reference, &drive);
+    if (unread != 0) {
+      // No drive after it is looked at: nothing more is made.
+      if (named) {
+        row["Drive"] = text(formatPdId(reference));
+        row["ErrCd"] = number(unread);
+        row["Status"] = text("Failed");
+        row["Description"] = text(kDriveInfoUnread);
+        detailedStatus->insert(row);
+      }
+      break;
+    }
     std::uint8_t usable = 0, media = 0;
     bool configurable = drive != nullptr && drive->canBeHotSpare(&usable) == 0 && usable == 1;
     if (!configurable) ++notConfigurable;
@@ -430,6 +505,7 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   delete single;
   delete driveLists_;
   driveLists_ = nullptr;
+  if (unread != 0) return setUnread(unread, kDriveInfoUnread);
   if (references.getCount() == notConfigurable + skipped) failed = true;
   if (failed) {
     // The description of the first failed creation stays.

@@ -84,8 +84,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   bool all = false;
   if (int stop = checkVdJbodEpdTarget(controller, options, "Delete", &vdTarget, &all)) return stop < 0 ? -1 : 0;
   const std::uint16_t key = targetKey(vdTarget);
-  if (!checkVdList(&options) || !allTargetsExist(options, vdTarget))
-    return setCommandStatus(-1, "Some of the specified VDs does not exist", 0);
+  if (const int refused = checkNamedVds(options, vdTarget)) return refused;
   RaidManager* manager = currentRaidManager;
   const int refreshed = manager->refresh();
   if (refreshed != 0) return setCommandStatus(refreshed, "", 0);

@@ -60,8 +60,7 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
   auto* cmd = dynamic_cast<CmdObject*>(command);
   if (cmd == nullptr || controller == nullptr) return setHintingStatus(-1, "");
   KeyValueLookup options(cmd->getKeyValues());
-  if (!checkVdList(&options) || !allTargetsExist(options, true))
-    return setHintingStatus(-1, "Some of the specified VDs does not exist");
+  if (const int refused = checkNamedVds(options, true)) return refused;
   Controller* ctrl = controller->getController();
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return setHintingStatus(-1, "Memory Allocation Failed");

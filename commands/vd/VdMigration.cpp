@@ -102,7 +102,8 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
       PhysicalDevice* drive = nullptr;
       if (slotValue >= 0 && slotValue <= 255 && enclosureValue >= 0 && enclosureValue <= 0xFFFF) {
         EnclSlotId address(enclosure, static_cast<std::uint8_t>(slotValue));
-        drive = manager->getPdByEnclSlot(&address);
+        if (const int read = manager->getPdByEnclSlot(&address, &drive))
+          return refuse(read, kDriveInfoUnread, read);
       }
       if (drive == nullptr) {
         refuseRow(step, kOp, "Failed to access Physical device.");

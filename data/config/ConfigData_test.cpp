@@ -315,8 +315,12 @@ TEST_F(ConfigDataTest, ADriveWhoseStateCannotBeReadShowsOnce) {
   ASSERT_NE(made, nullptr);
   hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
   EnclSlotId first(252, 0);
-  EXPECT_EQ(data->findPdBySlot(&first), made);
-  EXPECT_EQ(data->findPdBySlot(&first), made);
+  PhysicalDevice* found = nullptr;
+  EXPECT_EQ(data->findPdBySlot(&first, &found), 0);
+  EXPECT_EQ(found, made);
+  found = nullptr;
+  EXPECT_EQ(data->findPdBySlot(&first, &found), 0);
+  EXPECT_EQ(found, made);
 }
 
 // Device ids of the drive-record reads the journal holds, in order.

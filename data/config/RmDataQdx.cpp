@@ -122,8 +122,10 @@ PhysicalDevice* RmDataQdx::findCachedPdMadeFor(std::uint16_t deviceId) {
   return nullptr;
 }
 
-PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
-  if (slot == nullptr) return nullptr;
+int RmDataQdx::findPdBySlot(EnclSlotId* slot, PhysicalDevice** out) {
+  if (out == nullptr) return -1;
+  *out = nullptr;
+  if (slot == nullptr) return -1;
   if (drives_ != nullptr) {
     for (std::uint16_t i = 0; i < drives_->getCount(); ++i) {
       PhysicalDevice* drive = drives_->get(i);
@@ -131,12 +133,19 @@ PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
       if (drive->getScsiDeviceType(&type) != 0 || type > 1) continue;
       std::uint16_t enclosure = 0;
       std::uint8_t number = 0;
-      if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&number) != 0) return nullptr;
-      if (enclosure == slot->getEnclosureId() && number == slot->getSlot()) return drive;
+      // A drive whose address cannot be read may be the one asked for.
+      int status = drive->getEnclosureDeviceId(&enclosure);
+      if (status == 0) status = drive->getSlotNumber(&number);
+      if (status != 0) return status;
+      if (enclosure == slot->getEnclosureId() && number == slot->getSlot()) {
+        *out = drive;
+        return 0;
+      }
     }
   }
   QdxPdList* list = nullptr;
-  if (cache_->readPdList(&list) != 0) return nullptr;
+  const int listed = cache_->readPdList(&list);
+  if (listed != 0) return listed;
   const std::uint32_t count = cache_->pdListCount(list);
   for (std::uint32_t i = 0; i < count; ++i) {
     const QdxPdAddress& entry = list->addr[i];
@@ -145,15 +154,20 @@ PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
       continue;
     // The walk above passes over a cached drive whose record cannot be
     // read; its element is still the one of this device.
-    if (PhysicalDevice* made = findCachedPdMadeFor(entry.deviceId)) return made;
+    if (PhysicalDevice* made = findCachedPdMadeFor(entry.deviceId)) {
+      *out = made;
+      return 0;
+    }
     PhysicalDevice* drive = createPdElement(
         new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, slot->getEnclosureId()));
-    if (drive == nullptr) return nullptr;
+    // The drive is there: one whose element cannot be made is no absent one.
+    if (drive == nullptr) return -1;
     if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);
     drives_->add(drive);
-    return drive;
+    *out = drive;
+    return 0;
   }
-  return nullptr;
+  return 0;
 }
 
 PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {

@@ -32,7 +32,7 @@ class RmDataQdx : public RmData {
   // enclosure list.
   ~RmDataQdx() override;
 
-  PhysicalDevice* findPdBySlot(EnclSlotId* slot) override;
+  [[nodiscard]] int findPdBySlot(EnclSlotId* slot, PhysicalDevice** out) override;
   PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) override;
   [[nodiscard]] int getPdCount(std::uint16_t* out) override;
   [[nodiscard]] int countPdsWithTwoFlags(std::uint16_t* out) override;

@@ -164,13 +164,17 @@ int SnapShotRaidManager::fillSnapshot() {
     if (status != 0) return status;
   }
   bool listsRead = false;
-  if (allPds_ == nullptr && data_->getUnconfiguredPdList(&unconfiguredPds_) == 0) {
-    // Without the JBOD list its drives would be missing from the list of
-    // all drives, which would then look complete: no drive list is made.
-    listsRead = data_->getJbodPdList(&jbodPds_) == 0;
-    if (!listsRead) {
-      delete unconfiguredPds_;
-      unconfiguredPds_ = nullptr;
+  if (allPds_ == nullptr) {
+    driveListStatus_ = data_->getUnconfiguredPdList(&unconfiguredPds_);
+    if (driveListStatus_ == 0) {
+      // Without the JBOD list its drives would be missing from the list of
+      // all drives, which would then look complete: no drive list is made.
+      driveListStatus_ = data_->getJbodPdList(&jbodPds_);
+      listsRead = driveListStatus_ == 0;
+      if (!listsRead) {
+        delete unconfiguredPds_;
+        unconfiguredPds_ = nullptr;
+      }
     }
   }
   if (listsRead) {
@@ -209,13 +213,19 @@ void SnapShotRaidManager::fillMixRules() {
   mixRules_.fill(bit6, bit5, bit3);
 }
 
-bool SnapShotRaidManager::ensureDriveLists() {
-  // What it could not read stays absent, which is answered here.
-  if (allPds_ == nullptr || config_ == nullptr) (void)fillSnapshot();
-  return allPds_ != nullptr;
+int SnapShotRaidManager::ensureDriveLists() {
+  // What it could not read stays absent; the lists are then answered by
+  // the status of the read that failed.
+  int filled = 0;
+  if (allPds_ == nullptr || config_ == nullptr) filled = fillSnapshot();
+  if (allPds_ != nullptr) return 0;
+  if (filled != 0) return filled;
+  return driveListStatus_ != 0 ? driveListStatus_ : -1;
 }
 
-PhysicalDevice* SnapShotRaidManager::getPdByEnclSlot(EnclSlotId* slot) {
+int SnapShotRaidManager::getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out) {
+  if (out == nullptr) return -1;
+  *out = nullptr;
   if (allPds_ != nullptr && slot != nullptr) {
     for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
       PhysicalDevice* drive = allPds_->get(i);
@@ -224,10 +234,13 @@ PhysicalDevice* SnapShotRaidManager::getPdByEnclSlot(EnclSlotId* slot) {
       std::uint16_t enclosure = 0;
       std::uint8_t number = 0;
       if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&number) != 0) break;
-      if (enclosure == slot->getEnclosureId() && number == slot->getSlot()) return drive;
+      if (enclosure == slot->getEnclosureId() && number == slot->getSlot()) {
+        *out = drive;
+        return 0;
+      }
     }
   }
-  return data_->findPdBySlot(slot);
+  return data_->findPdBySlot(slot, out);
 }
 
 PhysicalDevice* SnapShotRaidManager::getPdByDeviceId(std::uint16_t deviceId) {
@@ -353,6 +366,94 @@ int RaidManager::findNumberedGroupOfVd(std::uint8_t targetId, int* out) {
   return 0;
 }
 
+bool RaidManager::isShieldedState(std::uint16_t state) { return state == 0x80 || state == 0x82 || state == 0x90; }
+
+namespace {
+
+[[nodiscard]] bool hasEveryList(ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
+  if (lists == nullptr || lists->getCount() == 0) return false;
+  for (std::uint16_t l = 0; l < lists->getCount(); ++l) {
+    if (lists->get(l) == nullptr || lists->get(l)->getCount() == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RaidManager::getNewVdSpareSize(ArrayList<ArrayList<PhysicalDevice*>*>* newDrives, DiskGroup* group,
+                                   std::uint8_t stripExponent, std::uint64_t* out) {
+  if (out == nullptr || !hasEveryList(newDrives)) return -1;
+  std::uint64_t needed = 0;
+  if (group != nullptr) {
+    ArrayList<Array*>* arrays = nullptr;
+    int status = group->getArrays(&arrays);
+    if (status != 0) return status;
+    if (arrays == nullptr) return -1;
+    for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
+      if (arrays->get(a) == nullptr) return -1;
+      std::uint64_t size = 0;
+      status = arrays->get(a)->getSize(&size);
+      if (status != 0) return status;
+      if (size > needed) needed = size;
+    }
+    *out = needed;
+    return 0;
+  }
+  if (stripExponent == 255) {
+    Adapter* adapter = nullptr;
+    int status = getAdapter(&adapter);
+    if (status == 0) status = adapter->getDefaultStripSize(&stripExponent);
+    if (status != 0) return status;
+  }
+  bool first = true;
+  for (std::uint16_t l = 0; l < newDrives->getCount(); ++l) {
+    for (std::uint16_t d = 0; d < newDrives->get(l)->getCount(); ++d) {
+      std::uint64_t size = 0;
+      const int status = newDrives->get(l)->get(d)->getCoercedSize(&size);
+      if (status != 0) return status;
+      if (first || size < needed) needed = size;
+      first = false;
+    }
+  }
+  *out = needed & (stripExponent < 64 ? ~std::uint64_t{0} << stripExponent : 0);
+  return 0;
+}
+
+int RaidManager::checkSpareForNewVd(PhysicalDevice* drive, ArrayList<ArrayList<PhysicalDevice*>*>* newDrives,
+                                    std::uint64_t spareSize, SpareFit* out) {
+  if (out == nullptr || drive == nullptr || !hasEveryList(newDrives)) return -1;
+  *out = SpareFit::kFits;
+  std::uint16_t state = 0;
+  int status = drive->getFirmwareState(&state);
+  if (status != 0) return status;
+  if (isShieldedState(state)) {
+    *out = SpareFit::kShielded;
+    return 0;
+  }
+  // The new drive's block size is its members'.
+  std::uint16_t reference = 0;
+  std::uint16_t sectorSize = 0;
+  status = newDrives->get(0)->get(0)->getLogicalSectorSize(&reference);
+  if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
+  if (status != 0) return status;
+  if (sectorSize != reference) {
+    *out = SpareFit::kOtherBlockSize;
+    return 0;
+  }
+  std::uint8_t usable = 0;
+  status = drive->canBeHotSpare(&usable);
+  if (status != 0) return status;
+  if (usable != 1) {
+    *out = SpareFit::kNotUsable;
+    return 0;
+  }
+  std::uint64_t size = 0;
+  status = drive->getCoercedSize(&size);
+  if (status != 0) return status;
+  if (size < spareSize) *out = SpareFit::kTooSmall;
+  return 0;
+}
+
 int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
   if (id == nullptr) return -1;
   if (config_ != nullptr && config_->getVirtualDisks() != nullptr) {
@@ -397,19 +498,24 @@ int SnapShotRaidManager::getSpares(ArrayList<Spare*>** out) {
 // The drive lists always come from the snapshot (made by a refresh when
 // absent), so a caller never receives a list of another owner.
 int SnapShotRaidManager::getAllPds(ArrayList<PhysicalDevice*>** out) {
-  if (!ensureDriveLists()) return -1;
+  const int status = ensureDriveLists();
+  if (status != 0) return status;
   *out = allPds_;
   return 0;
 }
 
 int SnapShotRaidManager::getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) {
-  if (!ensureDriveLists() || unconfiguredPds_ == nullptr) return -1;
+  const int status = ensureDriveLists();
+  if (status != 0) return status;
+  if (unconfiguredPds_ == nullptr) return -1;
   *out = unconfiguredPds_;
   return 0;
 }
 
 int SnapShotRaidManager::getJbodPds(ArrayList<PhysicalDevice*>** out) {
-  if (!ensureDriveLists() || jbodPds_ == nullptr) return -1;
+  const int status = ensureDriveLists();
+  if (status != 0) return status;
+  if (jbodPds_ == nullptr) return -1;
   *out = jbodPds_;
   return 0;
 }
@@ -425,12 +531,20 @@ int SnapShotRaidManager::getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** o
       delete usable;
       return -1;
     }
+    // A drive that cannot be told usable or not would leave the list short
+    // of it without a word: the list fails instead.
     std::uint8_t canSpare = 0;
-    if (drive->canBeHotSpare(&canSpare) != 0 || canSpare != 1) continue;
-    if (sataOnly != 0) {
+    int read = drive->canBeHotSpare(&canSpare);
+    if (read == 0 && canSpare == 1 && sataOnly != 0) {
       std::uint8_t interfaceType = 0;
-      if (drive->getInterfaceType(&interfaceType) != 0 || interfaceType != 3) continue;
+      read = drive->getInterfaceType(&interfaceType);
+      if (read == 0 && interfaceType != 3) continue;
     }
+    if (read != 0) {
+      delete usable;
+      return read;
+    }
+    if (canSpare != 1) continue;
     // The list is ordered by size: a size that cannot be read would put
     // the drive first, so the list fails instead.
     std::uint64_t size = 0;
@@ -559,7 +673,10 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
   }
   ArrayList<PhysicalDevice*>* unconfigured = nullptr;
   bool usable = false;
-  if (getUnconfiguredPds(&unconfigured) == 0) {
+  // A list that cannot be read is no controller without a usable drive.
+  status = getUnconfiguredPds(&unconfigured);
+  if (status != 0) return status;
+  if (unconfigured != nullptr) {
     for (std::uint16_t i = 0; i < unconfigured->getCount() && !usable; ++i) {
       std::uint8_t canSpare = 0;
       status = unconfigured->get(i)->canBeHotSpare(&canSpare);

@@ -51,7 +51,10 @@ class RaidManager {
 
   Controller* getController() const { return controller_; }
 
-  virtual PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) = 0;
+  // The drive at an enclosure and slot: 0 with *out the drive, or null when
+  // there is none; otherwise the status of the drive-list or drive read
+  // that could not tell, *out null. A failed read is never "no drive".
+  [[nodiscard]] virtual int getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out) = 0;
   virtual PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) = 0;
   [[nodiscard]] virtual int getSingleEnclosureId(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int refresh() = 0;
@@ -131,6 +134,28 @@ class RaidManager {
   static constexpr int kUnnumberedGroup = -2;
   [[nodiscard]] int findNumberedGroupOfVd(std::uint8_t targetId, int* out);
 
+  // Firmware states 0x80, 0x82 and 0x90: a drive shielded by the firmware
+  // (unconfigured, spare, configured).
+  static bool isShieldedState(std::uint16_t state);
+  // The size a dedicated hot spare must have for a virtual drive about to
+  // be made: newDrives are the drive lists of its arrays, group the drive
+  // group they already form (null on unconfigured drives), stripExponent
+  // its strip size (255: the controller's default). On unconfigured drives
+  // each array takes the smallest drive's size, down to a whole strip; on a
+  // drive group the size of its largest array. The status of a read that
+  // fails.
+  [[nodiscard]] int getNewVdSpareSize(ArrayList<ArrayList<PhysicalDevice*>*>* newDrives, DiskGroup* group,
+                                      std::uint8_t stripExponent, std::uint64_t* out);
+  // What a drive named as a dedicated hot spare of that virtual drive would
+  // meet once the drive is made, checked in the order it is refused then:
+  // shielded, another block size than the new drive's members, a drive
+  // that cannot be a spare (in a drive group, a spare or JBOD, foreign),
+  // smaller than spareSize. The answer in *out; the status of a read of
+  // the drive that could not tell.
+  enum class SpareFit { kFits, kShielded, kOtherBlockSize, kNotUsable, kTooSmall };
+  [[nodiscard]] static int checkSpareForNewVd(PhysicalDevice* drive, ArrayList<ArrayList<PhysicalDevice*>*>* newDrives,
+                                              std::uint64_t spareSize, SpareFit* out);
+
   // Configuration changes, forwarded to the configuration data; none of
   // them refreshes the snapshot.
   [[nodiscard]] int clearConfig(std::uint8_t force);
@@ -165,7 +190,7 @@ class SnapShotRaidManager : public RaidManager {
   // The drive-mix rules of this manager's controller.
   const DriveMixRules& getDriveMixRules() const { return mixRules_; }
 
-  PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) override;
+  [[nodiscard]] int getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out) override;
   PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) override;
   [[nodiscard]] int getSingleEnclosureId(std::uint16_t* out) override;
   [[nodiscard]] int refresh() override;
@@ -236,8 +261,9 @@ class SnapShotRaidManager : public RaidManager {
   // Reads the controller's three drive-mix bits into the rules once.
   void fillMixRules();
   // The drive lists of the snapshot, built by a refresh when a configuration
-  // was read without them.
-  bool ensureDriveLists();
+  // was read without them: 0 when they are there, else the status of the
+  // read that left them absent.
+  [[nodiscard]] int ensureDriveLists();
   [[nodiscard]] int isSpareFit(PhysicalDevice* drive, Array* array, bool testUsable, std::uint8_t* out);
 
   DriveMixRules mixRules_;
@@ -245,6 +271,7 @@ class SnapShotRaidManager : public RaidManager {
   ArrayList<PhysicalDevice*>* allPds_ = nullptr;
   RmCfg* config_ = nullptr;
   int configStatus_ = 0;  // of the last configuration read
+  int driveListStatus_ = 0;  // of the last drive-list read
   ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
   ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;
   std::int32_t foreignConfigCount_ = -1;

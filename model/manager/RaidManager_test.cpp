@@ -14,6 +14,7 @@
 #include "model/manager/DriveMixRules.h"
 #include "model/element/EnclSlotId.h"
 #include "model/element/PhysicalDevice.h"
+#include "data/drive/PdIdQdx.h"
 #include "data/config/QdxData.h"
 #include "model/element/RaidElementFactory.h"
 #include "model/manager/RaidManager.h"
@@ -173,7 +174,8 @@ TEST_F(RaidManagerTest, DrivesAreFoundByEnclosureSlotAndDeviceId) {
     // snapshot does.
     for (const Case& c : cases) {
       EnclSlotId slot(c.enclosure, c.slot);
-      PhysicalDevice* drive = rm->getPdByEnclSlot(&slot);
+      PhysicalDevice* drive = nullptr;
+      EXPECT_EQ(rm->getPdByEnclSlot(&slot, &drive), 0);
       if (c.deviceId < 0) {
         EXPECT_EQ(drive, nullptr) << c.enclosure << ":" << int(c.slot);
       } else {
@@ -208,6 +210,160 @@ TEST_F(RaidManagerTest, DrivesAreFoundByEnclosureSlotAndDeviceId) {
   ASSERT_EQ(rm->getVd(&id, &vd), 0);
   EXPECT_EQ(nameOf(vd), "data");
   EXPECT_NE(id.getSequence(), VdIdQdx::kUnresolvedSequence);
+}
+
+// A read that fails under a look-up or a list is that read's status, never
+// "no drive there", "no drive usable" or a list short of drives.
+TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
+  const struct {
+    const char* name;
+    const char* opcode;
+    int lookedUp;      // status of the look-up of 252:3 (device 11)
+    int absent;        // status of the look-up of 252:12 (no drive)
+    int lists;         // status of the all-drives and unconfigured lists
+    int creation;      // status of canCreateVd
+    int usable;        // status of getUsableUnconfiguredPds
+  } cases[] = {
+      {"drive list", "0x02010000", 3, 3, 3, 3, 3},
+      // The data object answers the look-ups from the drive list.
+      {"configuration", "0x04010000", 0, 0, 3, 3, 3},
+      // A record that cannot be read keeps its drive in the lists.
+      {"drive records", "0x02020000", 0, 0, 0, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaidManager::releaseAll();
+    hook({{"opcode", c.opcode}, {"status", 3}, {"controller", kMgmtSimIndex}});
+    RaidManager* rm = manager(mgmt());
+    ASSERT_NE(rm, nullptr);
+    ASSERT_EQ(rm->refresh(), 0);
+    EnclSlotId there(252, 3);
+    PhysicalDevice* drive = nullptr;
+    EXPECT_EQ(rm->getPdByEnclSlot(&there, &drive), c.lookedUp);
+    if (c.lookedUp == 0) {
+      // Its record may be the read that fails: the id it was made for.
+      ASSERT_NE(drive, nullptr);
+      const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
+      ASSERT_NE(id, nullptr);
+      EXPECT_EQ(id->getDeviceId(), 11);
+    } else {
+      EXPECT_EQ(drive, nullptr);
+    }
+    EnclSlotId empty(252, 12);
+    drive = reinterpret_cast<PhysicalDevice*>(&empty);
+    EXPECT_EQ(rm->getPdByEnclSlot(&empty, &drive), c.absent);
+    EXPECT_EQ(drive, nullptr);
+    ArrayList<PhysicalDevice*>* all = nullptr;
+    ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+    EXPECT_EQ(rm->getAllPds(&all), c.lists);
+    EXPECT_EQ(rm->getUnconfiguredPds(&unconfigured), c.lists);
+    std::uint8_t possible = 0xEE;
+    std::uint8_t warning = 0;
+    EXPECT_EQ(rm->canCreateVd(&possible, &warning), c.creation);
+    ArrayList<PhysicalDevice*>* usable = nullptr;
+    EXPECT_EQ(rm->getUsableUnconfiguredPds(&usable, 0), c.usable);
+    EXPECT_EQ(usable, nullptr);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
+// Dedicated spares of a virtual drive about to be made, answered before
+// it is: on drives 252:3 and 252:7 (unconfigured, 2344225968 blocks), and on
+// the free space of drive group 1 (the SSDs 252:4 to 252:6).
+TEST_F(RaidManagerTest, SparesOfANewDriveAreJudgedBeforeItIsMade) {
+  nlohmann::json system = defaultFixture();
+  nlohmann::json& drives = system["controllers"][kMgmtSimIndex]["drives"];
+  drives[10]["state"] = "UShielded";  // 252:10
+  drives[11]["blockSize"] = 4096;     // 252:11
+  drives[11]["sizeBlocks"] = 293028246;
+  resetTo(system.dump());
+  ASSERT_EQ(reinitialiseLibrary(), 0);
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  auto at = [&](std::uint8_t slot) {
+    EnclSlotId address(252, slot);
+    PhysicalDevice* drive = nullptr;
+    EXPECT_EQ(rm->getPdByEnclSlot(&address, &drive), 0);
+    EXPECT_NE(drive, nullptr) << int(slot);
+    return drive;
+  };
+  ArrayList<PhysicalDevice*> fresh(2);
+  fresh.add(at(3));
+  fresh.add(at(7));
+  ArrayList<ArrayList<PhysicalDevice*>*> freshLists(1);
+  freshLists.add(&fresh);
+  ArrayList<PhysicalDevice*> members(3);
+  for (std::uint8_t slot = 4; slot <= 6; ++slot) members.add(at(slot));
+  ArrayList<ArrayList<PhysicalDevice*>*> groupLists(1);
+  groupLists.add(&members);
+  ArrayList<DiskGroup*>* groups = nullptr;
+  ASSERT_EQ(rm->getDiskGroups(&groups), 0);
+  ASSERT_EQ(groups->getCount(), 2);
+
+  // Whole drives: their coerced size (2342518784 blocks) down to a whole
+  // strip, of the controller's default size too; a strip of 2^22 blocks
+  // takes off what is left over.
+  std::uint64_t size = 0;
+  ASSERT_EQ(rm->getNewVdSpareSize(&freshLists, nullptr, 22, &size), 0);
+  EXPECT_EQ(size, 2340421632u);
+  ASSERT_EQ(rm->getNewVdSpareSize(&freshLists, nullptr, 255, &size), 0);
+  EXPECT_EQ(size, 2342518784u);
+  ASSERT_EQ(rm->getNewVdSpareSize(&freshLists, nullptr, 7, &size), 0);
+  EXPECT_EQ(size, 2342518784u);
+  std::uint64_t groupSize = 0;
+  ASSERT_EQ(rm->getNewVdSpareSize(&groupLists, groups->get(1), 7, &groupSize), 0);
+  Array* array = nullptr;
+  ArrayList<Array*>* arrays = nullptr;
+  ASSERT_EQ(groups->get(1)->getArrays(&arrays), 0);
+  array = arrays->get(0);
+  std::uint64_t arraySize = 0;
+  ASSERT_EQ(array->getSize(&arraySize), 0);
+  EXPECT_EQ(groupSize, arraySize);
+
+  using Fit = RaidManager::SpareFit;
+  const struct {
+    const char* name;
+    std::uint8_t slot;
+    bool onGroup;
+    Fit fit;
+  } cases[] = {
+      {"an unconfigured drive as large", 8, false, Fit::kFits},
+      {"a drive of another drive group", 0, false, Fit::kNotUsable},
+      {"the global hot spare", 2, false, Fit::kNotUsable},
+      {"a smaller drive", 9, false, Fit::kTooSmall},
+      {"a shielded drive", 10, false, Fit::kShielded},
+      {"a drive of another block size", 11, false, Fit::kOtherBlockSize},
+      {"the smaller drive on the group of its size", 9, true, Fit::kFits},
+      {"a drive of another drive group on a group", 1, true, Fit::kNotUsable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fit fit = Fit::kFits;
+    if (c.onGroup) {
+      EXPECT_EQ(RaidManager::checkSpareForNewVd(at(c.slot), &groupLists, groupSize, &fit), 0);
+    } else {
+      EXPECT_EQ(RaidManager::checkSpareForNewVd(at(c.slot), &freshLists, size, &fit), 0);
+    }
+    EXPECT_EQ(fit, c.fit);
+  }
+
+  // A spare whose record cannot be read is judged neither way; nor is the
+  // size of drives whose sizes cannot be read.
+  RaidManager::releaseAll();
+  hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}});
+  rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  ArrayList<PhysicalDevice*> unread(2);
+  unread.add(at(3));
+  unread.add(at(7));
+  ArrayList<ArrayList<PhysicalDevice*>*> unreadLists(1);
+  unreadLists.add(&unread);
+  EXPECT_EQ(rm->getNewVdSpareSize(&unreadLists, nullptr, 7, &size), 3);
+  Fit fit = Fit::kFits;
+  EXPECT_EQ(RaidManager::checkSpareForNewVd(at(8), &unreadLists, 0, &fit), 3);
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
 }
 
 TEST_F(RaidManagerTest, ExtendedConfigurationAndJbodOfTheClassicController) {

@@ -32,7 +32,10 @@ class RmData {
   Controller* getController() const { return controller_; }
   ControllerId* getControllerId() const { return controllerId_; }
 
-  virtual PhysicalDevice* findPdBySlot(EnclSlotId* slot) = 0;
+  // The drive at an enclosure and slot: 0 with *out the drive, or null when
+  // no drive is there; otherwise the status of the read that could not tell
+  // (*out null).
+  [[nodiscard]] virtual int findPdBySlot(EnclSlotId* slot, PhysicalDevice** out) = 0;
   virtual PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) = 0;
   [[nodiscard]] virtual int getPdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int countPdsWithTwoFlags(std::uint16_t* out) = 0;
