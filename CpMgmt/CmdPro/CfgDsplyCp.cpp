@@ -44,8 +44,10 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   return first != nullptr && first->isSsdCacheVd() != 0;
 }
 
-// The drives of an array, each with its three blocks.
-[[nodiscard]] int printArrayDrives(Array* array) {
+// The drives of an array, each with its three blocks. The list's status;
+// a drive whose record cannot be read is named in its place and noted in
+// *unread, and the display goes on.
+[[nodiscard]] int printArrayDrives(Array* array, FirstFailure* unread) {
   printMessage(kMsgPdInformation);
   ArrayList<PhysicalDevice*>* drives = nullptr;
   const int status = array->getPhysicalDevices(&drives);
@@ -55,7 +57,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   }
   for (std::uint16_t m = 0; drives != nullptr && m < drives->getCount(); ++m) {
     printMessage(kMsgPdLine, static_cast<int>(m));
-    printDriveRecord(drives->get(m));
+    unread->note(printDriveRecord(drives->get(m)));
   }
   return 0;
 }
@@ -94,6 +96,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   printMessage(kMsgGroupCount, static_cast<int>(groupCount));
   static const char* const kLabels[] = {"", "TERVALUNE ", "SPANNED "};
   std::uint16_t counters[3] = {0, 0, 0};
+  FirstFailure unread;
   for (std::uint16_t g = 0; g < groupCount; ++g) {
     DiskGroup* group = groups->get(g);
     ArrayList<Array*>* arrays = nullptr;
@@ -120,7 +123,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         if (printVdReport(cache) != 0) return -1;
         printText(" \n");
         if (style.drivesUnderCacheVd) {
-          status = printArrayDrives(array);
+          status = printArrayDrives(array, &unread);
           if (status != 0) return status;
         }
         continue;
@@ -141,11 +144,11 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         }
         if (printVdReport(vd) != 0) return -1;
       }
-      status = printArrayDrives(array);
+      status = printArrayDrives(array, &unread);
       if (status != 0) return status;
     }
   }
-  return 0;
+  return unread.get();
 }
 
 bool CfgDsplyCp::hasSsdCacheVd(ArrayList<VirtualDisk*>* list) {
@@ -211,6 +214,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
   // The SSD-cache groups only.
   std::uint16_t cacheGroups = 0;
   std::uint16_t vdNumber = 0;
+  FirstFailure unread;
   for (std::uint16_t g = 0; g < groups.getCount(); ++g) {
     DiskGroup* group = groups.get(g);
     ArrayList<Array*>* arrays = nullptr;
@@ -259,11 +263,11 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
         if (printVdReport(vd) != 0) return -1;
         ++vdNumber;
       }
-      status = printArrayDrives(array);
+      status = printArrayDrives(array, &unread);
       if (status != 0) return status;
     }
   }
-  return 0;
+  return unread.get();
 }
 
 int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {

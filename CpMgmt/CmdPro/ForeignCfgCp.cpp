@@ -176,6 +176,9 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
   std::uint16_t plain = 0;
   std::uint16_t cache = 0;
   std::uint16_t spanned = 0;
+  // A drive whose record cannot be read is named in its place and fails
+  // the display; the others are shown.
+  FirstFailure unread;
   for (std::uint16_t g = 0; g < groups->getCount(); ++g) {
     DiskGroup* group = groups->get(g);
     ArrayList<Array*>* arrays = nullptr;
@@ -251,17 +254,24 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         PhysicalDevice* drive = drives->get(l);
         printMessage(0x3501D, static_cast<int>(l));
         std::uint8_t unavailable = 0;
-        if (drive->isInfoUnavailable(&unavailable) != 0) return -1;
+        if (const int read = drive->isInfoUnavailable(&unavailable); read != 0) {
+          printDriveUnread(controllerIndexOf(controller), drive);
+          unread.note(read);
+          continue;
+        }
         if (unavailable != 0) {
           printMessage(0x3501E);
           continue;
         }
-        printDriveRecord(drive);
+        if (const int shown = printDriveRecord(drive); shown != 0) {
+          unread.note(shown);
+          continue;
+        }
         if (importChecks && drive->isConfigSequenceZero() != 0) printMessage(0x35062);
       }
     }
   }
-  return 0;
+  return unread.get();
 }
 
 int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {

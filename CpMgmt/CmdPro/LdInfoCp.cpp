@@ -119,6 +119,9 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t count = vds->getCount();
   printMessage(kMsgAdapterHeading, index);
   printMessage(0x32002, static_cast<int>(count));
+  // A drive whose record cannot be read is named in its place and fails
+  // the report; the others are shown.
+  FirstFailure unread;
   for (std::uint16_t i = 0; i < count; ++i) {
     VirtualDisk* vd = vds->get(i);
     if (vd == nullptr) {
@@ -154,11 +157,11 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
       for (std::uint16_t k = 0; k < driveCount; ++k) {
         printMessage(kMsgNewline);
         printMessage(0x32104, static_cast<int>(k));
-        printDriveRecord(drives->get(k));
+        unread.note(printDriveRecord(drives->get(k)));
       }
     }
   }
-  return 0;
+  return unread.get();
 }
 
 int ObjNumberCp::process(CpController* controller, ParsedObject* command) {

@@ -56,8 +56,15 @@ void printText(const std::string& text);
 [[nodiscard]] int controllerIndexOf(CpController* controller);
 
 // The drive record of the listings: the identification block, the firmware
-// state block and the security and speed block.
-void printDriveRecord(PhysicalDevice* drive);
+// state block and the security and speed block. A drive whose record cannot
+// be read is named in its place (message 0x33006, by the address the drive
+// list gives it) and prints nothing else: the read's status, or -1 when a
+// block came back empty without one. 0 for no drive.
+[[nodiscard]] int printDriveRecord(PhysicalDevice* drive);
+// The listings' order: by enclosure device id, then slot, as the drives'
+// records give them; a drive whose record cannot be read takes the place
+// its drive-list address gives it. Negative, 0 or positive.
+[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b);
 // Prints a virtual drive's report. The report is empty when the drive could
 // not be read: that is named, and the display fails (-1).
 [[nodiscard]] int printVdReport(VirtualDisk* vd);
