@@ -92,10 +92,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   }
   // A list that cannot be read is no answer that a drive is not there.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (const int status = sortedVdList(manager, &vds); status != 0) {
-    printMessage(kMsgVdListFailed);
-    return status;
-  }
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   const bool everyDrive = record->allLds != 0 || commandId == kClearCache;
   const std::uint16_t count = everyDrive ? vdCount : record->ldList.getCount();
   // The first failure of the loop is the result; every named drive is

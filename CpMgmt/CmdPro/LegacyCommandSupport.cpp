@@ -211,6 +211,12 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   return status != 0 ? status : manager->sortVdList(*out);
 }
 
+[[nodiscard]] int readSortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+  const int status = sortedVdList(manager, out);
+  if (status != 0) printMessage(kMsgVdListFailed);
+  return status;
+}
+
 bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {
   if (selection.all() || manager->isVdPresent(number, 0) == 1) return false;
   printMessage(kMsgVdMissing, index, number);

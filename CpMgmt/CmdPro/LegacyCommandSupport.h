@@ -118,6 +118,10 @@ RaidManager* raidManagerOf(CpController* controller, int index);
 [[nodiscard]] int vdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 // The same list sorted by number.
 [[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
+// The sorted list for a command that acts on it: one that cannot be read
+// prints "Failed to get Virtual Drive list" (0x30025), and the read's
+// status is the command's result.
+[[nodiscard]] int readSortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 
 // Whether a number the user listed names no present drive (never so for an
 // every-drive selection); the "does not exist" message is printed then.

@@ -381,7 +381,7 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   // Every named drive is secured or the run fails; the first failure is
   // the result.
   FirstFailure result;
