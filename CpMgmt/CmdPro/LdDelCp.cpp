@@ -144,6 +144,20 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     }
     VdIdQdx* id = vdIdOf(target);
     const int targetId = vdTargetIdOf(target);
+    // The snapshot flag is a field of the drive's information, whose read
+    // answers in the same number: it is read first, so that a failure is
+    // told apart from the flag and nothing is deleted on it.
+    std::uint64_t infoSize = 0;
+    if (const int read = target->getInfoSize(&infoSize); read != 0) {
+      if (kOlderBuild) {
+        printText("Command failed by OS \n");
+        result.note(-1);
+        return result.get();
+      }
+      printMessage(kMsgFailedToGet, "Virtual Drive information");
+      result.note(read);
+      return result.get();
+    }
     const int snapshot = target->isSnapshotEnabled();
     if (kOlderBuild && snapshot != 0 && snapshot != 1) {
       // quendixkl: the drive's information could not be read; nothing is
