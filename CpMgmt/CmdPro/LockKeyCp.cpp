@@ -396,11 +396,16 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgVdLine, "", static_cast<int>(number), static_cast<int>(vdTargetIdOf(vd)));
     std::uint8_t allowed = 0;
     // A permission word that cannot be read secures nothing and keeps its
-    // status as the result.
+    // status as the result; it is no refusal.
     const int asked = vd->isSecureAllowed(&allowed);
-    if (asked != 0 || allowed == 0) {
+    if (asked != 0) {
+      printMessage(0x36109);
+      result.note(asked);
+      continue;
+    }
+    if (allowed == 0) {
       printMessage(0x3610B);
-      result.note(asked != 0 ? asked : -1);
+      result.note(-1);
       continue;
     }
     const int status = vd->makeSecure();
