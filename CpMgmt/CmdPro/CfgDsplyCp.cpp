@@ -102,29 +102,29 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
     ArrayList<Array*>* arrays = nullptr;
     int kind = 0;
     int status = classifyGroup(group, &arrays, &kind);
-    if (status != 0) return status;
+    if (status != 0) return unread.end(status);
     printMessage(kMsgGroupLine, kLabels[kind], static_cast<int>(counters[kind]++));
     for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
       Array* array = arrays->get(j);
       if (array == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status;
+        return unread.end(status);
       }
       if (isCacheArray(vds)) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
-        if (printVdReport(cache) != 0) return -1;
+        if (printVdReport(cache) != 0) return unread.end(-1);
         printText(" \n");
         if (style.drivesUnderCacheVd) {
           status = printArrayDrives(array, &unread);
-          if (status != 0) return status;
+          if (status != 0) return unread.end(status);
         }
         continue;
       }
@@ -140,12 +140,12 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         status = vd->getSpans(&spans);
         if (status != 0) {
           printMessage(kMsgFailedToGet, "Span list");
-          return status;
+          return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return -1;
+        if (printVdReport(vd) != 0) return unread.end(-1);
       }
       status = printArrayDrives(array, &unread);
-      if (status != 0) return status;
+      if (status != 0) return unread.end(status);
     }
   }
   return unread.get();
@@ -220,17 +220,17 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
     ArrayList<Array*>* arrays = nullptr;
     int kind = 0;
     status = classifyGroup(group, &arrays, &kind);
-    if (status != 0) return status;
+    if (status != 0) return unread.end(status);
     if (arrays->getCount() == 1) {
       ArrayList<VirtualDisk*>* vds = nullptr;
       if (arrays->get(0) == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       status = arrays->get(0)->getVirtualDisks(&vds);
       if (status != 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status;
+        return unread.end(status);
       }
       if (hasSsdCacheVd(vds)) printMessage(kMsgGroupLine, "TERVALUNE ", static_cast<int>(cacheGroups++));
     }
@@ -238,13 +238,13 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
       Array* array = arrays->get(j);
       if (array == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status;
+        return unread.end(status);
       }
       if (!hasSsdCacheVd(vds)) continue;
       if (j == 0) printText(group->toString());
@@ -258,13 +258,13 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
         status = vd->getSpans(&spans);
         if (status != 0) {
           printMessage(kMsgFailedToGet, "Span list");
-          return status;
+          return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return -1;
+        if (printVdReport(vd) != 0) return unread.end(-1);
         ++vdNumber;
       }
       status = printArrayDrives(array, &unread);
-      if (status != 0) return status;
+      if (status != 0) return unread.end(status);
     }
   }
   return unread.get();

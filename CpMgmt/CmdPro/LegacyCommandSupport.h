@@ -180,6 +180,12 @@ class FirstFailure {
     if (status_ == 0) status_ = status;
   }
   int get() const { return status_; }
+  // Notes the failure that ends the loop and answers the result, which an
+  // earlier failure stays.
+  [[nodiscard]] int end(int status) {
+    note(status);
+    return status_;
+  }
 
  private:
   int status_ = 0;
