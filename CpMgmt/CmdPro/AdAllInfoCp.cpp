@@ -78,20 +78,22 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
 
-  if (legacycp::sendDcmd(controller, kOpMfgData, 0, mfgData, 0) != 0) {
+  mfgDataReadStatus = legacycp::sendDcmd(controller, kOpMfgData, 0, mfgData, 0);
+  if (mfgDataReadStatus != 0) {
     printMessage(0x36017, adapter, kOperation);
     std::memset(mfgData, 0, sizeof mfgData);
   }
 
-  // A failed read leaves the cleared block, which names no delay.
+  // A failed read leaves the cleared block, which names no delay; the
+  // report shows the delay as not read.
   std::memset(settingTexts, 0, sizeof settingTexts);
-  if (legacycp::sendDcmd(controller, kOpSettingTexts, 0, settingTexts, 0) != 0) {
-    std::memset(settingTexts, 0, sizeof settingTexts);
-  }
+  settingTextsReadStatus = legacycp::sendDcmd(controller, kOpSettingTexts, 0, settingTexts, 0);
+  if (settingTextsReadStatus != 0) std::memset(settingTexts, 0, sizeof settingTexts);
   postDelaySeconds = postDelayFromSettings(settingTexts, sizeof settingTexts);
 
   std::uint8_t oemRecord[24] = {};
-  if (legacycp::sendPrivateDcmd(controller, kOpOemRecord, 0, oemRecord, 0) == 0) {
+  oemRecordReadStatus = legacycp::sendPrivateDcmd(controller, kOpOemRecord, 0, oemRecord, 0);
+  if (oemRecordReadStatus == 0) {
     clusterDisable = oemRecord[1];
     sasDisable = oemRecord[2];
   } else {
@@ -116,14 +118,18 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
 
   std::memset(ctrlTime, 0, sizeof ctrlTime);
   ctrlTimeReadStatus = legacycp::sendDcmd(controller, kOpCtrlTime, 0, ctrlTime, 0);
-  int result = ctrlTimeReadStatus;
 
   std::memset(batteryFru, 0, sizeof batteryFru);
   batteryFruReadStatus = legacycp::sendDcmd(controller, kOpBatteryFru, 0, batteryFru, 0);
-  if (batteryFruReadStatus == 0) result = 0;
 
   printAllInfo(record->getControllerIndex(), lengthIndicator);
-  return result;
+  // The report shows what was read and marks what was not; a record that
+  // could not be read fails it, the first one's status being the result.
+  for (const int read : {mfgDataReadStatus, settingTextsReadStatus, oemRecordReadStatus, ctrlTimeReadStatus,
+                         batteryFruReadStatus}) {
+    if (read != 0) return read;
+  }
+  return 0;
 }
 
 void AdpAllInfoCp::printAllInfo(std::uint8_t adapter, int lengthIndicator) const {

@@ -32,8 +32,13 @@ class AdpAllInfoCp : public LegacyProcessor<AdpAllInfoCp> {
   std::uint8_t settingTexts[1024];
   std::uint8_t clusterDisable = 1;
   std::uint8_t sasDisable = 0;
+  // The statuses of the reads whose records the report shows in part:
+  // a record not read is shown as such, never as its cleared bytes.
   int batteryFruReadStatus = -1;
   int ctrlTimeReadStatus = -1;
+  int mfgDataReadStatus = -1;
+  int settingTextsReadStatus = -1;
+  int oemRecordReadStatus = -1;
   int postDelaySeconds = 90;
   std::uint8_t jaskoController = 0;
 

@@ -313,8 +313,10 @@ void AdpAllInfoCp::printDefaultSettings(int lengthIndicator) const {
   byteRows(d, kDefaultsSwitches);
   textRow("PreBoot CLI Enabled              : ", yesNo(d.u8(38) == 0));
   textRow("LED Show Drive Activity          : ", yesNo(d.u8(40) != 0));
-  textRow("Cluster Disable                  : ", yesNo(clusterDisable != 0));
-  textRow("SAS Disable                      : ", yesNo(sasDisable != 0));
+  // The OEM record's two values, unless it was not read.
+  const bool oemRead = oemRecordReadStatus == 0;
+  textRow("Cluster Disable                  : ", oemRead ? yesNo(clusterDisable != 0) : allinfo::kNotRead);
+  textRow("SAS Disable                      : ", oemRead ? yesNo(sasDisable != 0) : allinfo::kNotRead);
   const std::uint8_t backplane = d.u8(41);
   textRow("Auto Detect BackPlane Enable     : ", backplane == 1   ? "i2c SEP"
                                                  : backplane == 2 ? "SGPIO"

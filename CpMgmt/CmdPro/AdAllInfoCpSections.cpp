@@ -53,6 +53,12 @@ void heading(const std::string& title) {
   printMessage(0xa);
 }
 
+void notReadRow(std::uint32_t id) {
+  const char* row = findMessageText(id);
+  const std::string label = row != nullptr ? std::string(row, std::strcspn(row, "%")) : std::string();
+  text(label + kNotRead + "\n");
+}
+
 void headingMessage(std::uint32_t id) {
   text(kIndent);
   printMessage(id);
@@ -107,6 +113,8 @@ std::string raidLevelText(std::uint8_t first, std::uint8_t second, std::uint8_t 
 
 using allinfo::heading;
 using allinfo::headingMessage;
+using allinfo::kNotRead;
+using allinfo::notReadRow;
 using allinfo::numberRow;
 using allinfo::textRow;
 
@@ -114,18 +122,27 @@ void AdpAllInfoCp::printIdentitySections() const {
   const Bytes ctrl(ctrlInfo, sizeof ctrlInfo);
   const Bytes mfg(mfgData, sizeof mfgData);
 
+  // A manufacturing record that was not read shows no serial number,
+  // dates or revision of its cleared bytes.
+  const bool mfgRead = mfgDataReadStatus == 0;
   headingMessage(0x31100);
-  printMessage(0x31101, ctrl.text(1344, 80).c_str(), mfg.text(2, 16).c_str());
+  printMessage(0x31101, ctrl.text(1344, 80).c_str(), mfgRead ? mfg.text(2, 16).c_str() : kNotRead);
   printMessage(0x31102, ctrl.text(1600, 96).c_str());
   nl();
 
   headingMessage(0x36023);
-  int month = 0, day = 0, year = 0;
-  unpackDate(mfg.u16(0), &month, &day, &year);
-  printMessage(0x36021, month, day, year);
-  unpackDate(mfg.u16(18), &month, &day, &year);
-  printMessage(0x36022, month, day, year);
-  printMessage(0x36020, mfg.text(20, 8).c_str());
+  if (mfgRead) {
+    int month = 0, day = 0, year = 0;
+    unpackDate(mfg.u16(0), &month, &day, &year);
+    printMessage(0x36021, month, day, year);
+    unpackDate(mfg.u16(18), &month, &day, &year);
+    printMessage(0x36022, month, day, year);
+    printMessage(0x36020, mfg.text(20, 8).c_str());
+  } else {
+    notReadRow(0x36021);
+    notReadRow(0x36022);
+    printMessage(0x36020, kNotRead);
+  }
   const Bytes fru(batteryFru, sizeof batteryFru);
   const bool fruShown = batteryFruReadStatus == 0 && batteryFru[0] != 0;
   printMessage(0x36024, fruShown ? fru.text(0, 8).c_str() : "N/A");
@@ -295,8 +312,13 @@ void AdpAllInfoCp::printSettingsSections() const {
   printMessage(0x3607b, legacycp::yesNo(ctrl.bit(1569, 2)));
   printMessage(0x37206, legacycp::yesNo(ctrl.bit(1569, 7)));
   text("POST delay                       : ");
-  num(postDelaySeconds);
-  text("seconds");
+  if (settingTextsReadStatus == 0) {
+    num(postDelaySeconds);
+    text("seconds");
+  } else {
+    // The delay's default is no answer for settings that were not read.
+    text(kNotRead);
+  }
   nl();
   nl();
 

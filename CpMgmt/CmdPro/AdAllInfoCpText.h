@@ -15,6 +15,11 @@ void headingMessage(std::uint32_t id);
 // Label, value, line end; label, number and one blank, line end.
 void textRow(const char* label, const std::string& value);
 void numberRow(const char* label, long value);
+// The row of catalogue message id (its text up to the first conversion,
+// the label) with "N/A" for a value that was not read.
+void notReadRow(std::uint32_t id);
+// The value of a row whose record was not read.
+inline constexpr const char* kNotRead = "N/A";
 
 // The supported RAID levels of controller-information bytes 1500-1502,
 // separated by ", "; "NONE" when there is none.

@@ -311,7 +311,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   }
 
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (legacy::sortedVdList(manager, &vds) != 0) return -1;
+  if (const int read = legacy::readSortedVdList(manager, &vds); read != 0) return read;
   int result = 0;
   bool written = false;
   // A write that fails leaves the old file as it was (the new one is not

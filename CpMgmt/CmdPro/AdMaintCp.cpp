@@ -55,7 +55,12 @@ int AdpRestartCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x36017, index, "AdpAll information");
     return status;
   }
-  if (ctrlInfo[1958] & 0x01) return adapter->restartController(1);
+  if (ctrlInfo[1958] & 0x01) {
+    // A restart that is refused says so; one that is made prints nothing.
+    const int restarted = adapter->restartController(1);
+    if (restarted != 0) printMessage(0x36017, index, "Adapter Restart");
+    return restarted;
+  }
   text("Adapter Restart is not supported\n");
   return -1;
 }

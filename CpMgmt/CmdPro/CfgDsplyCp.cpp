@@ -45,8 +45,10 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   return first != nullptr && first->isSsdCacheVd() != 0;
 }
 
-// The drives of an array, each with its three blocks.
-[[nodiscard]] int printArrayDrives(Array* array) {
+// The drives of an array, each with its three blocks. The list's status;
+// a drive whose record cannot be read is named in its place and noted in
+// *unread, and the display goes on.
+[[nodiscard]] int printArrayDrives(Array* array, FirstFailure* unread) {
   printMessage(kMsgPdInformation);
   ArrayList<PhysicalDevice*>* drives = nullptr;
   const int status = array->getPhysicalDevices(&drives);
@@ -56,7 +58,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   }
   for (std::uint16_t m = 0; drives != nullptr && m < drives->getCount(); ++m) {
     printMessage(kMsgPdLine, static_cast<int>(m));
-    printDriveRecord(drives->get(m));
+    unread->note(printDriveRecord(drives->get(m)));
   }
   return 0;
 }
@@ -95,34 +97,35 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   printMessage(kMsgGroupCount, static_cast<int>(groupCount));
   static const char* const kLabels[] = {"", "TERVALUNE ", "SPANNED "};
   std::uint16_t counters[3] = {0, 0, 0};
+  FirstFailure unread;
   for (std::uint16_t g = 0; g < groupCount; ++g) {
     DiskGroup* group = groups->get(g);
     ArrayList<Array*>* arrays = nullptr;
     int kind = 0;
     int status = classifyGroup(group, &arrays, &kind);
-    if (status != 0) return status;
+    if (status != 0) return unread.end(status);
     printMessage(kMsgGroupLine, kLabels[kind], static_cast<int>(counters[kind]++));
     for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
       Array* array = arrays->get(j);
       if (array == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status;
+        return unread.end(status);
       }
       if (isCacheArray(vds)) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
-        if (printVdReport(cache) != 0) return -1;
+        if (printVdReport(cache) != 0) return unread.end(-1);
         printText(" \n");
         if (style.drivesUnderCacheVd) {
-          status = printArrayDrives(array);
-          if (status != 0) return status;
+          status = printArrayDrives(array, &unread);
+          if (status != 0) return unread.end(status);
         }
         continue;
       }
@@ -138,15 +141,15 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         status = vd->getSpans(&spans);
         if (status != 0) {
           printMessage(kMsgFailedToGet, "Span list");
-          return status;
+          return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return -1;
+        if (printVdReport(vd) != 0) return unread.end(-1);
       }
-      status = printArrayDrives(array);
-      if (status != 0) return status;
+      status = printArrayDrives(array, &unread);
+      if (status != 0) return unread.end(status);
     }
   }
-  return 0;
+  return unread.get();
 }
 
 bool CfgDsplyCp::hasSsdCacheVd(ArrayList<VirtualDisk*>* list) {
@@ -212,22 +215,23 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
   // The SSD-cache groups only.
   std::uint16_t cacheGroups = 0;
   std::uint16_t vdNumber = 0;
+  FirstFailure unread;
   for (std::uint16_t g = 0; g < groups.getCount(); ++g) {
     DiskGroup* group = groups.get(g);
     ArrayList<Array*>* arrays = nullptr;
     int kind = 0;
     status = classifyGroup(group, &arrays, &kind);
-    if (status != 0) return status;
+    if (status != 0) return unread.end(status);
     if (arrays->getCount() == 1) {
       ArrayList<VirtualDisk*>* vds = nullptr;
       if (arrays->get(0) == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       status = arrays->get(0)->getVirtualDisks(&vds);
       if (status != 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status;
+        return unread.end(status);
       }
       if (hasSsdCacheVd(vds)) printMessage(kMsgGroupLine, "TERVALUNE ", static_cast<int>(cacheGroups++));
     }
@@ -235,13 +239,13 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
       Array* array = arrays->get(j);
       if (array == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status;
+        return unread.end(status);
       }
       if (!hasSsdCacheVd(vds)) continue;
       if (j == 0) printText(group->toString());
@@ -255,16 +259,16 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
         status = vd->getSpans(&spans);
         if (status != 0) {
           printMessage(kMsgFailedToGet, "Span list");
-          return status;
+          return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return -1;
+        if (printVdReport(vd) != 0) return unread.end(-1);
         ++vdNumber;
       }
-      status = printArrayDrives(array);
-      if (status != 0) return status;
+      status = printArrayDrives(array, &unread);
+      if (status != 0) return unread.end(status);
     }
   }
-  return 0;
+  return unread.get();
 }
 
 int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {

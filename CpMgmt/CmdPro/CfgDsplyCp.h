@@ -47,5 +47,7 @@ struct DiskGroupWalkStyle {
 };
 
 // Prints the drive-group count and every group with its spans, virtual
-// drives and drives. 0, -1 or the failing status (its message printed).
+// drives and drives. 0, -1 or the failing status (its message printed); a
+// drive whose record cannot be read is named in its place, the walk goes
+// on, and the first such drive's status is the result.
 [[nodiscard]] int printDiskGroups(ArrayList<DiskGroup*>* groups, const DiskGroupWalkStyle& style);

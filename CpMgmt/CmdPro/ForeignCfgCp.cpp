@@ -176,25 +176,28 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
   std::uint16_t plain = 0;
   std::uint16_t cache = 0;
   std::uint16_t spanned = 0;
+  // A drive whose record cannot be read is named in its place and fails
+  // the display; the others are shown.
+  FirstFailure unread;
   for (std::uint16_t g = 0; g < groups->getCount(); ++g) {
     DiskGroup* group = groups->get(g);
     ArrayList<Array*>* arrays = nullptr;
     int status = group->getArrays(&arrays);
     if (status != 0 || arrays == nullptr) {
       printMessage(kMsgFailedToGet, "Array List");
-      return status != 0 ? status : -1;
+      return unread.end(status != 0 ? status : -1);
     }
     if (arrays->getCount() < 2) {
       Array* first = arrays->getCount() > 0 ? arrays->get(0) : nullptr;
       if (first == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = first->getVirtualDisks(&vds);
       if (status != 0 || vds == nullptr || vds->getCount() == 0) {
         printMessage(kMsgFailedToGet, "VD");
-        return status != 0 ? status : -1;
+        return unread.end(status != 0 ? status : -1);
       }
       if (vds->get(0)->isSsdCacheVd() != 0) {
         printMessage(0x35012, "TERVALUNE ", static_cast<int>(cache++));
@@ -210,11 +213,11 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
       Array* array = arrays->get(j);
       if (array == nullptr) {
         printMessage(kMsgFailedToGet, "Array");
-        return -1;
+        return unread.end(-1);
       }
       std::uint8_t missing = 0;
       status = array->isMissing(&missing);
-      if (status != 0) return status;
+      if (status != 0) return unread.end(status);
       ArrayList<PhysicalDevice*>* drives = nullptr;
       if (missing != 0) {
         printText("(Missing Span)\n");
@@ -222,28 +225,28 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         status = array->getPhysicalDevices(&drives);
         if (status != 0) {
           printMessage(kMsgFailedToGet, "PD");
-          return status;
+          return unread.end(status);
         }
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0 || vds == nullptr) {
         printMessage(kMsgFailedToGet, "VD");
-        return status != 0 ? status : -1;
+        return unread.end(status != 0 ? status : -1);
       }
       for (std::uint16_t k = 0; k < vds->getCount(); ++k) {
         VirtualDisk* vd = vds->get(k);
         const char* prefix = vd->isSsdCacheVd() != 0 ? "Tervalune " : "";
         if (k == 0) printMessage(0x35019, prefix);
         printMessage(kMsgVdLine, prefix, static_cast<int>(k), static_cast<int>(vdTargetIdOf(vd)));
-        if (printVdReport(vd) != 0) return -1;
+        if (printVdReport(vd) != 0) return unread.end(-1);
         if (!importChecks) continue;
         if (!tooMany && vdTargetIdOf(vd) == 255) {
           std::uint8_t state = 0;
-          if (vd->getState(&state) != 0) return -1;
+          if (vd->getState(&state) != 0) return unread.end(-1);
           if (state != 0) printMessage(0x35061);
         }
-        if (missing == 0 && reportMissingDrives(vd, drives) != 0) return -1;
+        if (missing == 0 && reportMissingDrives(vd, drives) != 0) return unread.end(-1);
       }
       if (missing != 0) continue;
       printMessage(0x3501C);
@@ -251,17 +254,24 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         PhysicalDevice* drive = drives->get(l);
         printMessage(0x3501D, static_cast<int>(l));
         std::uint8_t unavailable = 0;
-        if (drive->isInfoUnavailable(&unavailable) != 0) return -1;
+        if (const int read = drive->isInfoUnavailable(&unavailable); read != 0) {
+          printDriveUnread(controllerIndexOf(controller), drive);
+          unread.note(read);
+          continue;
+        }
         if (unavailable != 0) {
           printMessage(0x3501E);
           continue;
         }
-        printDriveRecord(drive);
+        if (const int shown = printDriveRecord(drive); shown != 0) {
+          unread.note(shown);
+          continue;
+        }
         if (importChecks && drive->isConfigSequenceZero() != 0) printMessage(0x35062);
       }
     }
   }
-  return 0;
+  return unread.get();
 }
 
 int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {

@@ -330,10 +330,7 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   // Lists and records that cannot be read are no answer that there is no
   // SSD cache.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (const int status = sortedVdList(manager, &vds); status != 0) {
-    printMessage(kMsgVdListFailed);
-    return status;
-  }
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   VirtualDisk* cache = nullptr;
   for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
     if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);

@@ -115,7 +115,7 @@ int LdBbtEntriesCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   if (selection.all()) return showLogList(controller, vds, index);
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
@@ -171,7 +171,7 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
   bool handled = false;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {

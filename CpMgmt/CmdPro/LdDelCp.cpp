@@ -92,10 +92,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   }
   // A list that cannot be read is no answer that a drive is not there.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (const int status = sortedVdList(manager, &vds); status != 0) {
-    printMessage(kMsgVdListFailed);
-    return status;
-  }
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   const bool everyDrive = record->allLds != 0 || commandId == kClearCache;
   const std::uint16_t count = everyDrive ? vdCount : record->ldList.getCount();
   // The first failure of the loop is the result; every named drive is
@@ -147,6 +144,20 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     }
     VdIdQdx* id = vdIdOf(target);
     const int targetId = vdTargetIdOf(target);
+    // The snapshot flag is a field of the drive's information, whose read
+    // answers in the same number: it is read first, so that a failure is
+    // told apart from the flag and nothing is deleted on it.
+    std::uint64_t infoSize = 0;
+    if (const int read = target->getInfoSize(&infoSize); read != 0) {
+      if (kOlderBuild) {
+        printText("Command failed by OS \n");
+        result.note(-1);
+        return result.get();
+      }
+      printMessage(kMsgFailedToGet, "Virtual Drive information");
+      result.note(read);
+      return result.get();
+    }
     const int snapshot = target->isSnapshotEnabled();
     if (kOlderBuild && snapshot != 0 && snapshot != 1) {
       // quendixkl: the drive's information could not be read; nothing is

@@ -119,21 +119,24 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t count = vds->getCount();
   printMessage(kMsgAdapterHeading, index);
   printMessage(0x32002, static_cast<int>(count));
+  // A drive whose record cannot be read is named in its place and fails
+  // the report; the others are shown.
+  FirstFailure unread;
   for (std::uint16_t i = 0; i < count; ++i) {
     VirtualDisk* vd = vds->get(i);
     if (vd == nullptr) {
       printMessage(kMsgOperationFailed, index, "to get LD/PD information");
-      return -1;
+      return unread.end(-1);
     }
     ArrayList<Span*>* spans = nullptr;
     status = vd->getSpans(&spans);
     if (status != 0) {
       printMessage(kMsgOperationFailed, index, "to get LD/PD information");
-      return status;
+      return unread.end(status);
     }
     const int targetId = vdTargetIdOf(vd);
     printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
-    if (printVdReport(vd) != 0) return -1;
+    if (printVdReport(vd) != 0) return unread.end(-1);
     const std::uint16_t spanCount = spans != nullptr ? spans->getCount() : 0;
     printMessage(0x32102, static_cast<int>(spanCount));
     for (std::uint16_t j = 0; j < spanCount; ++j) {
@@ -141,24 +144,24 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
       status = spans->get(j)->getArray(&array);
       if (status != 0 || array == nullptr) {
         printMessage(kMsgOperationFailed, index, "to get LD/PD information");
-        return status != 0 ? status : -1;
+        return unread.end(status != 0 ? status : -1);
       }
       ArrayList<PhysicalDevice*>* drives = nullptr;
       status = array->getPhysicalDevices(&drives);
       if (status != 0) {
         printMessage(kMsgOperationFailed, index, "to get PD list");
-        return status;
+        return unread.end(status);
       }
       const std::uint16_t driveCount = drives != nullptr ? drives->getCount() : 0;
       printMessage(0x32103, static_cast<int>(j), static_cast<int>(driveCount));
       for (std::uint16_t k = 0; k < driveCount; ++k) {
         printMessage(kMsgNewline);
         printMessage(0x32104, static_cast<int>(k));
-        printDriveRecord(drives->get(k));
+        unread.note(printDriveRecord(drives->get(k)));
       }
     }
   }
-  return 0;
+  return unread.get();
 }
 
 int ObjNumberCp::process(CpController* controller, ParsedObject* command) {

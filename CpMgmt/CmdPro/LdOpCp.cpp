@@ -264,7 +264,7 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   // Every named drive is handled; the first failure is the result.
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {

@@ -520,7 +520,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
 
   if (record->getCommandId() == 30 && property == kRemoveBlocked) {
     // Only drives blocked through an offline SSD-cache drive qualify; the

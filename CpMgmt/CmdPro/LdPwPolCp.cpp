@@ -122,7 +122,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   }
   const VdSelection selection(record, vdCount);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
@@ -204,7 +204,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
   }
   const VdSelection selection(record, vdCount);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);

@@ -200,7 +200,7 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
@@ -209,12 +209,16 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       continue;
     }
+    // A read or a step that fails ends the command with its status, the
+    // drive named as not expanded.
+    auto failed = [&](int code) {
+      printMessage(0x37007, number, index);
+      result.note(code);
+      return result.get();
+    };
     std::uint8_t allowed = 0;
     status = vd->isExpansionAllowed(&allowed);
-    if (status != 0) {
-      result.note(status);
-      return result.get();
-    }
+    if (status != 0) return failed(status);
     if (allowed == 0) {
       printMessage(0x37008, number, index);
       result.note(-1);
@@ -222,34 +226,19 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
     }
     ArrayList<Span*>* spans = nullptr;
     status = vd->getSpans(&spans);
-    if (status != 0 || spans == nullptr) {
-      result.note(status != 0 ? status : -1);
-      return result.get();
-    }
+    if (status != 0 || spans == nullptr) return failed(status != 0 ? status : -1);
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Array* array = nullptr;
-      if (spans->get(s) == nullptr) {
-        result.note(-1);
-        return result.get();
-      }
+      if (spans->get(s) == nullptr) return failed(-1);
       status = spans->get(s)->getArray(&array);
-      if (status != 0 || array == nullptr) {
-        result.note(status != 0 ? status : -1);
-        return result.get();
-      }
+      if (status != 0 || array == nullptr) return failed(status != 0 ? status : -1);
       std::uint8_t missing = 0;
       status = array->isMissing(&missing);
-      if (status != 0) {
-        result.note(status);
-        return result.get();
-      }
+      if (status != 0) return failed(status);
       if (missing != 0) continue;
       if (record->getDontExpandArray() != 1) {
         status = array->resizeToSmallestDrive();
-        if (status != 0) {
-          result.note(status);
-          return result.get();
-        }
+        if (status != 0) return failed(status);
       }
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
       status = array->getFreeSegments(&segments);
@@ -262,16 +251,10 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
       }
       freeSegments(segments);
       // Free space that cannot be read is no answer that there is none.
-      if (status != 0) {
-        result.note(status);
-        return result.get();
-      }
+      if (status != 0) return failed(status);
       std::uint8_t level = 0;
       status = vd->getRaidLevel(&level);
-      if (status != 0) {
-        result.note(status);
-        return result.get();
-      }
+      if (status != 0) return failed(status);
       ArrayList<PhysicalDevice*>* members = nullptr;
       status = array->getPhysicalDevices(&members);
       if (status != 0) {
@@ -311,7 +294,7 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);

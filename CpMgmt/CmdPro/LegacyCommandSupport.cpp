@@ -39,11 +39,74 @@ void printText(const std::string& text) { printText(text.c_str()); }
   return static_cast<int>(raw->getControllerId()->getIndex());
 }
 
-void printDriveRecord(PhysicalDevice* drive) {
-  if (drive == nullptr) return;
-  printText(drive->toString());
-  printText(drive->getFirmwareStateText());
-  printText(drive->getSecurityAndSpeedText());
+namespace {
+
+// The index of the controller a drive belongs to, which the messages about
+// the drive name.
+int driveControllerIndex(PhysicalDevice* drive) {
+  Controller* controller = drive->getController();
+  if (controller == nullptr || controller->getControllerId() == nullptr) return 0;
+  return static_cast<int>(controller->getControllerId()->getIndex());
+}
+
+// Where a drive stands in a listing: its enclosure and slot as its record
+// gives them; for a drive whose record cannot be read, as the controller's
+// drive list gives them, so that it keeps its place among the others.
+struct DrivePlace {
+  std::uint16_t enclosure = 0;
+  std::uint8_t slot = 0;
+};
+
+DrivePlace placeOf(PhysicalDevice* drive) {
+  DrivePlace place;
+  if (drive->getEnclosureDeviceId(&place.enclosure) == 0 && drive->getSlotNumber(&place.slot) == 0) return place;
+  const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
+  if (id == nullptr) return DrivePlace{};
+  return DrivePlace{id->getEnclosureDeviceId(), id->getSlot()};
+}
+
+}  // namespace
+
+[[nodiscard]] int printDriveRecord(PhysicalDevice* drive) {
+  if (drive == nullptr) return 0;
+  // The records are read once and kept; the three blocks are built from
+  // them. A flash drive's security block needs its secondary record too,
+  // read here first so that a failure keeps its status.
+  constexpr std::uint8_t kTape = 1;
+  constexpr std::uint8_t kFlash = 2;
+  std::uint8_t deviceType = 0;
+  std::uint8_t media = 0;
+  std::uint8_t flag = 0;
+  int status = drive->getScsiDeviceType(&deviceType);
+  if (status == 0 && deviceType != kTape) status = drive->getMediaType(&media);
+  if (status == 0 && deviceType != kTape && media == kFlash) status = drive->getSecondaryInfoFlag(&flag);
+  std::string identity;
+  std::string state;
+  std::string security;
+  if (status == 0) {
+    identity = drive->toString();
+    state = drive->getFirmwareStateText();
+    security = drive->getSecurityAndSpeedText();
+    // A tape has neither of the last two blocks; another drive's block is
+    // its line end alone only when a further read it needs failed.
+    if (deviceType != kTape && (state == "\n" || security == "\n")) status = -1;
+  }
+  if (status != 0) {
+    printDriveUnread(driveControllerIndex(drive), drive);
+    return status;
+  }
+  printText(identity);
+  printText(state);
+  printText(security);
+  return 0;
+}
+
+[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) {
+  const DrivePlace first = placeOf(a);
+  const DrivePlace second = placeOf(b);
+  if (first.enclosure != second.enclosure) return first.enclosure < second.enclosure ? -1 : 1;
+  if (first.slot == second.slot) return 0;
+  return first.slot < second.slot ? -1 : 1;
 }
 
 [[nodiscard]] int printVdReport(VirtualDisk* vd) {
@@ -148,6 +211,12 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
 [[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
   const int status = vdList(manager, out);
   return status != 0 ? status : manager->sortVdList(*out);
+}
+
+[[nodiscard]] int readSortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+  const int status = sortedVdList(manager, out);
+  if (status != 0) printMessage(kMsgVdListFailed);
+  return status;
 }
 
 bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {

@@ -56,8 +56,15 @@ void printText(const std::string& text);
 [[nodiscard]] int controllerIndexOf(CpController* controller);
 
 // The drive record of the listings: the identification block, the firmware
-// state block and the security and speed block.
-void printDriveRecord(PhysicalDevice* drive);
+// state block and the security and speed block. A drive whose record cannot
+// be read is named in its place (message 0x33006, by the address the drive
+// list gives it) and prints nothing else: the read's status, or -1 when a
+// block came back empty without one. 0 for no drive.
+[[nodiscard]] int printDriveRecord(PhysicalDevice* drive);
+// The listings' order: by enclosure device id, then slot, as the drives'
+// records give them; a drive whose record cannot be read takes the place
+// its drive-list address gives it. Negative, 0 or positive.
+[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b);
 // Prints a virtual drive's report. The report is empty when the drive could
 // not be read: that is named, and the display fails (-1).
 [[nodiscard]] int printVdReport(VirtualDisk* vd);
@@ -112,6 +119,10 @@ RaidManager* raidManagerOf(CpController* controller, int index);
 [[nodiscard]] int vdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 // The same list sorted by number.
 [[nodiscard]] int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
+// The sorted list for a command that acts on it: one that cannot be read
+// prints "Failed to get Virtual Drive list" (0x30025), and the read's
+// status is the command's result.
+[[nodiscard]] int readSortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 
 // Whether a number the user listed names no present drive (never so for an
 // every-drive selection); the "does not exist" message is printed then.
@@ -170,6 +181,12 @@ class FirstFailure {
     if (status_ == 0) status_ = status;
   }
   int get() const { return status_; }
+  // Notes the failure that ends the loop and answers the result, which an
+  // earlier failure stays.
+  [[nodiscard]] int end(int status) {
+    note(status);
+    return status_;
+  }
 
  private:
   int status_ = 0;

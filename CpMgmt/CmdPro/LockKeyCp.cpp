@@ -381,7 +381,7 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   // Every named drive is secured or the run fails; the first failure is
   // the result.
   FirstFailure result;
@@ -396,11 +396,16 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgVdLine, "", static_cast<int>(number), static_cast<int>(vdTargetIdOf(vd)));
     std::uint8_t allowed = 0;
     // A permission word that cannot be read secures nothing and keeps its
-    // status as the result.
+    // status as the result; it is no refusal.
     const int asked = vd->isSecureAllowed(&allowed);
-    if (asked != 0 || allowed == 0) {
+    if (asked != 0) {
+      printMessage(0x36109);
+      result.note(asked);
+      continue;
+    }
+    if (allowed == 0) {
       printMessage(0x3610B);
-      result.note(asked != 0 ? asked : -1);
+      result.note(-1);
       continue;
     }
     const int status = vd->makeSecure();

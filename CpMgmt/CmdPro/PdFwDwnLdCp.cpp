@@ -28,6 +28,19 @@ constexpr std::uint32_t kMsgOpenFailed = 0x30009;
 constexpr std::uint32_t kMsgNoQdxInstance = 0x36016;
 constexpr std::uint32_t kMsgDownloadFailed = 0x33605;
 
+// The failure line of a download: for a drive, message 0x33605 with its
+// place; for a device named by its id (-EncdevId), the same line by id.
+void printDownloadFailed(bool byDeviceId, std::uint16_t enclosure, std::uint8_t slot, int index) {
+  if (!byDeviceId) {
+    printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+    return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "Firmware Download on Device Id %u in Adapter %d Failed \n",
+                static_cast<unsigned>(enclosure), index);
+  printText(text);
+}
+
 // Every pass-through of a transfer is announced on the console.
 void announceTransfer(std::uint32_t length, const std::uint8_t* cdb) {
   char text[96];
@@ -210,7 +223,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     int status = prepareDownload(controller, deviceId, file, driveMode, forceActivate);
     if (status == 0) status = drivefw::checkControllerReady(controller);
     if (status != 0) {
-      if (byDeviceId == 0) printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+      printDownloadFailed(byDeviceId != 0, enclosure, slot, index);
       restoreIds();
       result.note(status);
       return result.get();
@@ -240,7 +253,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     if (status == 0) status = restored;
     if (status != 0) {
       if (status == kStatusUnsupportedHardware) printText("\nUnsupported Hardware\n");
-      if (!sent && byDeviceId == 0) printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+      if (!sent) printDownloadFailed(byDeviceId != 0, enclosure, slot, index);
       result.note(status);
       return result.get();
     }

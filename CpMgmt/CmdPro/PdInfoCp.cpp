@@ -38,7 +38,8 @@ int PdInfoCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoRaidManager, record->getControllerIndex());
     return -1;
   }
-  // Every named drive is reported; one that is not there fails the command.
+  // Every named drive is reported; one that is not there, or whose record
+  // cannot be read, fails the command.
   FirstFailure result;
   EnclSlotList* drives = record->getDriveList();
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
@@ -56,22 +57,12 @@ int PdInfoCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       continue;
     }
-    printDriveRecord(drive);
+    result.note(printDriveRecord(drive));
   }
   return result.get();
 }
 
-int PdListCp::compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b) {
-  std::uint16_t enclosureA = 0;
-  std::uint16_t enclosureB = 0;
-  if (a->getEnclosureDeviceId(&enclosureA) != 0 || b->getEnclosureDeviceId(&enclosureB) != 0) return 0;
-  if (enclosureA != enclosureB) return enclosureA < enclosureB ? -1 : 1;
-  std::uint8_t slotA = 0;
-  std::uint8_t slotB = 0;
-  if (a->getSlotNumber(&slotA) != 0 || b->getSlotNumber(&slotB) != 0) return 0;
-  if (slotA == slotB) return 0;
-  return slotA < slotB ? -1 : 1;
-}
+int PdListCp::compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b) { return compareDrivePlaces(a, b); }
 
 int PdListCp::process(CpController* controller, ParsedObject* command) {
   const int index = legacyControllerIndex(controller, command);
@@ -88,8 +79,7 @@ int PdListCp::process(CpController* controller, ParsedObject* command) {
     return status != 0 ? status : -1;
   }
   // The manager's list keeps its order; the listing sorts its own copy.
-  // Insertion sort: stable, and sound with drives that compare equal to
-  // everything.
+  // Insertion sort: stable.
   std::vector<PhysicalDevice*> sorted;
   for (std::uint32_t i = 0; i < all->getCount(); ++i) {
     PhysicalDevice* drive = all->get(static_cast<std::uint16_t>(i));
@@ -99,8 +89,11 @@ int PdListCp::process(CpController* controller, ParsedObject* command) {
     sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), drive);
   }
   printMessage(kMsgAdapterHeading, index);
-  for (PhysicalDevice* drive : sorted) printDriveRecord(drive);
-  return 0;
+  // A drive whose record cannot be read is named in its place and fails
+  // the listing; the others are shown.
+  FirstFailure result;
+  for (PhysicalDevice* drive : sorted) result.note(printDriveRecord(drive));
+  return result.get();
 }
 
 int PdMappingCp::process(CpController* controller, ParsedObject* command) {

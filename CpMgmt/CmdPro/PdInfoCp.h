@@ -19,8 +19,9 @@ class PdListCp : public LegacyProcessor<PdListCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {32};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  // By enclosure device id, then slot; drives whose place cannot be read
-  // compare equal. Negative, 0 or positive.
+  // By enclosure device id, then slot; a drive whose record cannot be read
+  // takes the place its drive-list address gives it. Negative, 0 or
+  // positive.
   [[nodiscard]] static int compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b);
 };
 

@@ -33,14 +33,9 @@ double perDivisor(std::uint64_t value, std::uint32_t divisor) {
 void DpmStatCp::formatTimestamp(std::uint32_t stamp, std::string* out) { *out = legacycp::firmwareTimeText(stamp); }
 
 int DpmStatCp::compareDrives(PhysicalDevice* a, PhysicalDevice* b) {
-  std::uint16_t ea = 0, eb = 0;
-  std::uint8_t sa = 0, sb = 0;
-  if (a == nullptr || b == nullptr || a->getEnclosureDeviceId(&ea) != 0 || b->getEnclosureDeviceId(&eb) != 0 ||
-      a->getSlotNumber(&sa) != 0 || b->getSlotNumber(&sb) != 0) {
-    return 0;
-  }
-  if (ea != eb) return ea < eb ? -1 : 1;
-  return sa < sb ? -1 : sa > sb ? 1 : 0;
+  // No drive goes last, so that the order stays one order.
+  if (a == nullptr || b == nullptr) return a == b ? 0 : (a == nullptr ? 1 : -1);
+  return legacy::compareDrivePlaces(a, b);
 }
 
 int DpmStatCp::showLct(PhysicalDevice* drive, std::uint32_t divisor) {

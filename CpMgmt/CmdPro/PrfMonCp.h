@@ -23,7 +23,8 @@ class DpmStatCp : public LegacyProcessor<DpmStatCp> {
   [[nodiscard]] int showRunningAverage(PhysicalDevice* drive, std::uint32_t divisor);
   [[nodiscard]] int showExtended(PhysicalDevice* drive);
   static void formatTimestamp(std::uint32_t stamp, std::string* out);
-  // Enclosure device id, then slot; 0 when either drive cannot be read.
+  // Enclosure device id, then slot, as the listings order drives (a drive
+  // whose record cannot be read by its drive-list address).
   [[nodiscard]] static int compareDrives(PhysicalDevice* a, PhysicalDevice* b);
   // The bins of the response-time histogram as they are printed.
   static std::string histogramText(const std::uint32_t (&counts)[38]);

@@ -411,10 +411,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   }
   std::memcpy(&capacity, info + kSscCapacity, 2);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (const int status = sortedVdList(manager, &vds); status != 0) {
-    printMessage(kMsgVdListFailed);
-    return status;
-  }
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   std::uint16_t cacheTarget = 0;
   bool haveCache = false;
   if (createdCacheVd != nullptr) {

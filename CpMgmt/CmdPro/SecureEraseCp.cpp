@@ -193,7 +193,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (sortedVdList(manager, &vds) != 0) return -1;
+  if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   // A named drive that is not there fails the run; the others are handled.
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {

@@ -281,6 +281,8 @@ int ShowSummaryCp::summarize(CpController* controller) {
   }
 
   if (!deviceIds.empty() || !toFile_) put(toFile_ ? "        PD \n" : "        PD \n");
+  // The first drive whose operation progress could not be read.
+  int unread = 0;
   std::vector<std::uint8_t> connectorList;
   for (std::uint16_t id : deviceIds) {
     std::memset(info, 0, sizeof info);
@@ -347,7 +349,13 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put(format("                Capacity           : %s\n", sizeText(d.u64(248)).c_str()));
     put(std::string("                Power State        : ") + (d.u8(358) != 0 ? "Spun down\n" : "Active\n"));
     std::uint8_t progress[32] = {};
-    if (drive->getOperationProgress(progress) == 0) {
+    if (const int read = drive->getOperationProgress(progress); read != 0) {
+      // A progress that cannot be read is no answer that nothing runs: the
+      // line says so, and the summary fails once it is whole.
+      put("                Operation In Progress : ");
+      printMessage(0x35017, "operation progress");
+      if (unread == 0) unread = read;
+    } else {
       const char* operation = (progress[0] & 0x01)   ? "Rebuild\n"
                               : (progress[0] & 0x04) ? "Clear\n"
                               : (progress[0] & 0x08) ? "Copyback\n"
@@ -405,5 +413,5 @@ int ShowSummaryCp::summarize(CpController* controller) {
     }
     put("\n");
   }
-  return 0;
+  return unread;
 }

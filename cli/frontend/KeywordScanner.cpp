@@ -317,21 +317,23 @@ bool isNumberRule(ScanRule rule) {
 
 }  // namespace
 
-// The older syntax skips runs of special characters; one glued to a number
-// or to a bracketed list ("+1", "1%", "~1", "#1", "[252:1]%") is refused
-// instead, as an unknown word, so that "-L+1" is not read as "-L1", "30%"
-// not as 30 and "[252:1]%" not as drive 252:1. The object syntax reads
-// every special run as an unknown word already.
+// The older syntax skips runs of special characters; one glued to a number,
+// to a bracketed list or to a word ("+1", "1%", "~1", "#1", "[252:1]%",
+// "-aALL%", "%-a1") is refused instead, as an unknown word, so that "-L+1"
+// is not read as "-L1", "30%" not as 30, "[252:1]%" not as drive 252:1 and
+// "-aALL%" not as every adapter. The object syntax reads every special run
+// as an unknown word already; free words take any character.
 [[nodiscard]] int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
   const ScanSession::Glue before = s.glue;
   const bool special = rule == ScanRule::SpecialRun && !trimmed(text, length).empty();
+  const bool glues = isNumberRule(rule) || rule == ScanRule::Word;
   const bool endsGlued = length > 0 && !isBlankChar(text[length - 1]);
-  s.glue = !endsGlued             ? ScanSession::Glue::kNone
-           : isNumberRule(rule)   ? ScanSession::Glue::kNumber
-           : special              ? ScanSession::Glue::kSpecial
-                                  : ScanSession::Glue::kNone;
-  if (s.mode == ScanMode::Legacy && ((isNumberRule(rule) && before == ScanSession::Glue::kSpecial) ||
-                                     (special && before == ScanSession::Glue::kNumber))) {
+  s.glue = !endsGlued ? ScanSession::Glue::kNone
+           : glues    ? ScanSession::Glue::kValue
+           : special  ? ScanSession::Glue::kSpecial
+                      : ScanSession::Glue::kNone;
+  if (s.mode == ScanMode::Legacy && ((glues && before == ScanSession::Glue::kSpecial) ||
+                                     (special && before == ScanSession::Glue::kValue))) {
     s.value = trimmed(text, length);
     return TOKEN_UNKNOWN;
   }

@@ -119,13 +119,24 @@ const ScanCase kLegacyScans[] = {
      {{33, "PdInfo"}, {352, "2"}, {478, ":"}, {352, "3"}}},
     // A special run glued to a number, before or after it, is an unknown
     // word: "-L+1" is not VD 1, "30%" not 30. Apart from numbers it is
-    // still skipped.
+    // still skipped. (Here the run is glued to the option word before it
+    // too, and is refused itself.)
     {"special characters glued before a number", L, "-CfgLdDel -L+1 -Force -a#1 ",
-     {{53, "-CfgLdDel"}, {331, "-L"}, {532, "1"}, {388, "-Force"}, {350, "-a"}, {532, "1"}},
+     {{53, "-CfgLdDel"}, {331, "-L"}, {532, "+"}, {532, "1"}, {388, "-Force"}, {350, "-a"}, {532, "#"}, {532, "1"}},
      {{53, "CfgLdDel"}, {331, "L"}, {388, "Force"}, {350, "a"}}},
     {"special characters glued after a number", L, "-CfgLdDel -L1% -a0~ ",
      {{53, "-CfgLdDel"}, {331, "-L"}, {352, "1"}, {532, "%"}, {350, "-a"}, {352, "0"}, {532, "~"}},
      {{53, "CfgLdDel"}, {331, "L"}, {352, "1"}, {350, "a"}, {352, "0"}}},
+    // The same for a word: "-aALL%" is not every adapter, "%-a1" not -a1.
+    {"special characters glued after a word", L, "-AdpAllInfo -aALL% ",
+     {{2, "-AdpAllInfo"}, {351, "-aALL"}, {532, "%"}},
+     {{2, "AdpAllInfo"}, {351, "aALL"}}},
+    {"special characters glued before a word", L, "-AdpAllInfo %-a1 ",
+     {{2, "-AdpAllInfo"}, {532, "-a"}, {352, "1"}},
+     {{2, "AdpAllInfo"}, {352, "1"}}},
+    {"special characters apart from words are skipped", L, "-AdpAllInfo % -aALL ~ ",
+     {{2, "-AdpAllInfo"}, {351, "-aALL"}},
+     {{2, "AdpAllInfo"}, {351, "aALL"}}},
     {"special characters glued to a list's brackets", L, "-PdInfo -PhysDrv[252:1]% _[1,2] [3]~ ",
      {{33, "-PdInfo"}, {265, "-PhysDrv"}, {353, "[252:1"}, {532, "%"}, {532, "[1,2]"}, {411, "[3"},
       {532, "~"}},

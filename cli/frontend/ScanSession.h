@@ -43,9 +43,10 @@ struct ScanSession {
   std::string value;               // text of the current token for the grammar
   std::deque<std::string> texts;   // texts handed out, kept until the scan ends
   bool freeWordCut = false;        // quendixkl: the free word ends before an "="
-  // What the last match ended with when no blank followed it: a number or a
-  // run of special characters (the older syntax refuses the two glued).
-  enum class Glue { kNone, kNumber, kSpecial } glue = Glue::kNone;
+  // What the last match ended with when no blank followed it: a value (a
+  // number, a bracketed list or a word) or a run of special characters (the
+  // older syntax refuses the two glued).
+  enum class Glue { kNone, kValue, kSpecial } glue = Glue::kNone;
 };
 
 // Copies the next characters of the line into `buffer`; 0 at its end.

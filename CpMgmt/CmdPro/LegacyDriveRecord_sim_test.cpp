@@ -1,0 +1,103 @@
+// The older syntax's drive record and listing order against a simulated
+// system where one drive's record cannot be read while the others' were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/services/ServicesTestSupport.h"
+#include "data/drive/PdIdQdx.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "hwsim/Json.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+// The drive from whose record on the reads fail: device 13, in slot 5.
+constexpr const char* kFirstUnreadMbox = "0d000000";
+
+class LegacyDriveRecordTest : public RaidModelTest {
+ protected:
+  // The management controller's drives as the listing asks for them (the
+  // snapshot's drives, by their list addresses), the records of slots 0-4
+  // read and those of the others failing, in the manager's order (which
+  // has slots 2 and 3 first and slots 0 and 1 after the unread ones).
+  void drivesFailingFromSlot5(std::vector<PhysicalDevice*>* out) {
+    // Which of a refresh's drive reads is the first to fail.
+    journalOn();
+    ASSERT_EQ(manager(mgmt())->refresh(), 0);
+    const std::vector<nlohmann::json> reads = dcmds(0x02020000);
+    std::size_t firstUnread = reads.size();
+    for (std::size_t i = reads.size(); i-- > 0;) {
+      if (reads[i].value("mbox", "").rfind(kFirstUnreadMbox, 0) == 0) firstUnread = i;
+    }
+    ASSERT_LT(firstUnread, reads.size());
+    RaidManager::releaseAll();
+    hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"after", firstUnread}});
+    ASSERT_EQ(manager(mgmt())->refresh(), 0);
+    ArrayList<PhysicalDevice*>* all = nullptr;
+    ASSERT_EQ(manager(mgmt())->getAllPds(&all), 0);
+    ASSERT_NE(all, nullptr);
+    for (std::uint32_t i = 0; i < all->getCount(); ++i) out->push_back(all->get(static_cast<std::uint16_t>(i)));
+  }
+};
+
+// An unread drive takes the place its drive-list address gives it, among
+// the readable ones in slot order: the order is one order, whatever the
+// list's, and the record printer names the unread ones in those places.
+TEST_F(LegacyDriveRecordTest, UnreadDrivesKeepTheirPlacesInTheOrder) {
+  std::vector<PhysicalDevice*> drives;
+  drivesFailingFromSlot5(&drives);
+  ASSERT_EQ(drives.size(), 12u);
+  std::string listed;
+  for (PhysicalDevice* drive : drives) {
+    const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
+    ASSERT_NE(id, nullptr);
+    listed += std::to_string(id->getSlot()) + ",";
+  }
+  EXPECT_EQ(listed, "2,3,7,8,9,10,11,0,1,4,5,6,");
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    std::vector<PhysicalDevice*> sorted = drives;
+    if (reversed) std::reverse(sorted.begin(), sorted.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](PhysicalDevice* a, PhysicalDevice* b) { return legacy::compareDrivePlaces(a, b) < 0; });
+    std::string results;
+    StdoutCapture capture;
+    for (PhysicalDevice* drive : sorted) results += std::to_string(legacy::printDriveRecord(drive)) + ",";
+    std::fflush(stdout);
+    const std::string out = capture.finish();
+    EXPECT_EQ(results, "0,0,0,0,0,3,3,3,3,3,3,3,");
+    std::string shown;
+    std::size_t at = 0;
+    for (int slot = 0; slot < 12; ++slot) {
+      const std::string record = "Slot Number: " + std::to_string(slot) + "\n";
+      // The message names the adapter by its controller's index.
+      const std::string named = "Adapter " + std::to_string(mgmt()->getControllerId()->getIndex()) +
+                                ": Failed to Get Drive Information on Device(Encl-252 Slot-" + std::to_string(slot) +
+                                ")\n";
+      const std::size_t recordAt = out.find(record, at);
+      const std::size_t namedAt = out.find(named, at);
+      if (recordAt != std::string::npos && (namedAt == std::string::npos || recordAt < namedAt)) {
+        shown += "r" + std::to_string(slot) + ",";
+        at = recordAt;
+      } else if (namedAt != std::string::npos) {
+        shown += "u" + std::to_string(slot) + ",";
+        at = namedAt;
+      } else {
+        shown += "-" + std::to_string(slot) + ",";
+      }
+    }
+    EXPECT_EQ(shown, "r0,r1,r2,r3,r4,u5,u6,u7,u8,u9,u10,u11,");
+  }
+}
+
+}  // namespace
