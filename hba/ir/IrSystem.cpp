@@ -37,6 +37,7 @@ void CABIRPDInfo::Reset() {
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);
   fwRevisionCount = 0;
+  m_rebuildStatus = AB_SUCCESS;
 }
 
 void CABCtrl::Construct(bool zero) {
