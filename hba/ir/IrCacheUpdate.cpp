@@ -208,8 +208,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
     pd->volumeTargetId = vol.volumeTargetId;
     pd->physDiskNum = vol.physDiskPage0.PhysDiskNum;
   } else {
+    // Nor is a hot spare whose pages cannot be read.
     uint16_t spare = 0xFF;
-    if (IsPdHSPByTargetId(ctrlId, pd->targetId, &spare) == 1) pd->physDiskNum = static_cast<uint8_t>(spare);
+    rc = IsPdHSPByTargetId(ctrlId, pd->targetId, &spare);
+    if (rc == 1) {
+      pd->physDiskNum = static_cast<uint8_t>(spare);
+    } else if (rc != AB_SUCCESS) {
+      DebugLog("AddPd: IsPdHSPByTargetId failed!! targetId %d, rval %x\n", pd->targetId, rc);
+      return leaveOut(rc);
+    }
   }
   if (pd->physDiskNum != 0xFF) {
     void *raw = nullptr;

@@ -208,6 +208,24 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
   }
 }
 
+// A drive whose spare role cannot be read is not entered as a free drive:
+// the rebuild leaves it out and fails, while the members, whose role the
+// volume pages tell, keep their records.
+TEST_F(IrCache, DriveWhoseSpareRoleCannotBeReadIsLeftOut) {
+  fresh([&] {
+    init();
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"}});
+    EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0x4004u);
+    EXPECT_EQ(bySas(0x5000c500a1b2c309ull), nullptr) << "the hot spare";
+    EXPECT_EQ(bySas(0x4433221105000000ull), nullptr) << "a drive of no volume";
+    const ir::AB_IR_PD_INFO_S *member = bySas(0x5000c500a1b2c325ull);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->physDiskNum, 1);
+  });
+}
+
 TEST_F(IrCache, ScsiPassThroughAddressesExposedAndHiddenDrives) {
   fresh([&] {
     init();

@@ -109,6 +109,38 @@ TEST_F(IrPdInfo, MemberWhoseVolumeCannotBeReadIsNotShownFree) {
   });
 }
 
+// Nor is a hot spare whose pages cannot be read: its information fails
+// with the read's status (state 0 would offer it for a new volume while the
+// firmware keeps it as a spare), and describes the spare again once it
+// reads.
+TEST_F(IrPdInfo, HotSpareWhosePagesCannotBeReadIsNotShownFree) {
+  fresh([&] {
+    init();
+    struct Row {
+      const char *what;
+      const char *page;
+      int after;
+    } rows[] = {
+        {"the configuration page of the spare walk", "raidConfig.0", 0},
+        // The two members' disk pages are read first, for the volume walk.
+        {"the spare's disk page in the walk", "raidPhysDisk.0", 2},
+        {"the spare's disk page read for its state", "raidPhysDisk.0", 3},
+    };
+    const uint16_t spare = deviceIdOf(kIr, 0x5000c500a1b2c309ull);
+    for (const Row &r : rows) {
+      hook({{"adapter", 0}, {"function", "0x04"}, {"page", r.page}, {"action", 1}, {"iocStatus", "0x0004"},
+            {"after", r.after}, {"count", 1}});
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = spare;
+      EXPECT_EQ(c.send(), 0x4004) << r.what;
+      Cmd again(AB_PD_CMD_TYPE, 0, kIr, 512);
+      again.rec.pdDeviceId = spare;
+      ASSERT_EQ(again.send(), 0) << r.what;
+      EXPECT_EQ(again.as<VZ_PD_INFO>().firmwareState, 2) << r.what;
+    }
+  });
+}
+
 // The rebuild progress of a member is part of its information: when the
 // configuration it is read from cannot be read, the record fails rather
 // than showing no progress.
