@@ -265,10 +265,9 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   const uint32_t locked = ABAcquireMutex(&sys.m_CacheUpdateMutex);
   if (locked != AB_SUCCESS) {
     DebugLog("UpdateCtrlCache: ABAccquireMutex Failed ");
-    // Nothing was rebuilt: the records are not known to be the adapter's
-    // devices now (at discovery they were never read), so the list says so
-    // rather than showing them, or none, as the whole.
-    ctrl->pdInfo.m_rebuildStatus = locked;
+    // Nothing was rebuilt, which the caller is told; the cache keeps the
+    // status of the rebuild before (at discovery: none has run, and the
+    // drive list says so).
     finishRebuild();
     DebugLog("UpdateCtrlCache Exit rval 0x%x\n", locked);
     return locked;
