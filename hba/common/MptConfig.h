@@ -39,6 +39,12 @@ using PageSizeCache = uint16_t[31][16];
 
 // 0 or 0x4000 + the masked IOC status of a reply.
 [[nodiscard]] uint32_t CheckReply(const void *reply);
+// The answer to a page the adapter does not have, which also ends a
+// get-next walk past its last page: IOC status CONFIG_INVALID_PAGE, as the
+// status itself or as CheckReply gives it.
+[[nodiscard]] inline bool IsInvalidPage(uint32_t rc) {
+  return rc == kMpi2IocStatusConfigInvalidPage || rc == kMptStatusBase + kMpi2IocStatusConfigInvalidPage;
+}
 bool IsExtendedPage(const Mpi2ConfigRequest &r);
 // The cache's page type: the ExtPageType of an extended page.
 uint8_t PageCacheType(const Mpi2ConfigRequest &r);

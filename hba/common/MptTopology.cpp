@@ -67,17 +67,21 @@ uint32_t TopologyRecord::FindExpander(uint32_t fill, uint64_t sasAddress, bool *
   return fill;
 }
 
+int TopologyRecord::driveIndex(uint64_t sasAddress) const {
+  for (size_t i = 0; i < m_drives.size(); ++i)
+    if (m_drives[i].sasAddress[0] == sasAddress || m_drives[i].sasAddress[1] == sasAddress) return static_cast<int>(i);
+  return -1;
+}
+
 uint32_t TopologyRecord::findIfVisited(uint32_t fill, uint64_t sasAddress, bool *isNew) {
   *isNew = true;
-  for (size_t i = 0; i < m_drives.size(); ++i) {
-    if (m_drives[i].sasAddress[0] != sasAddress && m_drives[i].sasAddress[1] != sasAddress) continue;
-    if (m_pdVisited[i].visited) {
-      *isNew = false;
-      return m_pdVisited[i].node;
-    }
-    m_pdVisited[i] = PdVisit{fill, 1};
-    return fill;
+  const int i = driveIndex(sasAddress);
+  if (i < 0) return fill;
+  if (m_pdVisited[i].visited) {
+    *isNew = false;
+    return m_pdVisited[i].node;
   }
+  m_pdVisited[i] = PdVisit{fill, 1};
   return fill;
 }
 
@@ -115,9 +119,15 @@ void TopologyRecord::SetPhyEntry(uint8_t *entry, uint8_t type, uint8_t phy, uint
 
 bool TopologyRecord::AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols,
                                   const std::function<uint16_t(uint64_t)> &idOf, uint32_t *node) {
+  *node = 0;
+  // Where the node would be, looked at before the drive is marked placed
+  // there: a drive whose node does not fit is placed nowhere, and a later
+  // path of it finds no node that was never written.
+  const int i = driveIndex(sasAddress);
+  const uint32_t at = i >= 0 && m_pdVisited[i].visited ? m_pdVisited[i].node : *fill;
+  if (!fits(at, kMptEndDeviceNodeSize)) return false;
   bool isNew = false;
   *node = findIfVisited(*fill, sasAddress, &isNew);
-  if (!fits(*node, kMptEndDeviceNodeSize)) return false;
   uint8_t *n = span(*node, kMptEndDeviceNodeSize);
   if (isNew) {
     n[0] = kTopoEndDevice;

@@ -84,10 +84,11 @@ class TopologyRecord {
   // A PHY entry of an expander: type, attached PHY, node offset.
   static void SetPhyEntry(uint8_t *entry, uint8_t type, uint8_t phy, uint32_t node);
   // An end device at the fill position (device id from `idOf`), or one
-  // more path of a drive already placed; the node's offset, or no value
-  // (false) when the record has no room for it.
-  bool AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols,
-                    const std::function<uint16_t(uint64_t)> &idOf, uint32_t *node);
+  // more path of a drive already placed; the node's offset. False when the
+  // record has no room for the node: nothing is written, the drive is not
+  // marked placed and `*node` is 0 (no node).
+  [[nodiscard]] bool AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols,
+                                  const std::function<uint16_t(uint64_t)> &idOf, uint32_t *node);
 
   // Total length at offset 2, then the record into the command's buffer (at
   // most its data size) and the data size set to the total; false when the
@@ -104,6 +105,8 @@ class TopologyRecord {
   // `length` bytes from `offset` (cut at the record's end), cleared first
   // if the walk has not reached them yet.
   uint8_t *span(uint32_t offset, uint32_t length);
+  // The drive holding the address (either SAS address), or -1.
+  int driveIndex(uint64_t sasAddress) const;
 
   std::unique_ptr<uint8_t[]> m_buf;  // m_size bytes, the first m_cleared zeroed or written
   uint32_t m_size;

@@ -144,4 +144,25 @@ TEST(TopologyRecord, NoRoomPlacesNothingAndAShortBufferGetsTheStart) {
   for (uint32_t i = 4; i < 100; ++i) ASSERT_EQ(b[i], 0) << "byte " << i;
 }
 
+// A drive whose node does not fit is placed nowhere: no node offset is
+// answered, and another path of the drive, met later where there is room,
+// makes its node there instead of finding one that was never written.
+TEST(TopologyRecord, ADriveWhoseNodeDoesNotFitIsPlacedNowhere) {
+  constexpr uint64_t kPortA = 0x5000000000000001ull, kPortB = 0x5000000000000002ull;
+  auto r = onDirtyMemory({{7, {kPortA, kPortB}}});
+  uint32_t fill = kSize - 40, node = 123;
+  auto id = [](uint64_t) { return uint16_t{7}; };
+  EXPECT_FALSE(r->AddEndDevice(&fill, kPortA, 0x11, id, &node));
+  EXPECT_EQ(node, 0u);
+  EXPECT_EQ(fill, kSize - 40);
+  fill = hba::kMptTopologyNodesAt;
+  ASSERT_TRUE(r->AddEndDevice(&fill, kPortB, 0x11, id, &node));
+  EXPECT_EQ(node, hba::kMptTopologyNodesAt);
+  EXPECT_EQ(fill, hba::kMptTopologyNodesAt + hba::kMptEndDeviceNodeSize);
+  const uint8_t *n = r->at(node);
+  EXPECT_EQ(n[0], hba::kTopoEndDevice);
+  EXPECT_EQ(n[1], 1) << "one path, written here";
+  EXPECT_EQ(std::memcmp(r->at(node + 12), &kPortB, 8), 0);
+}
+
 }  // namespace

@@ -208,8 +208,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
     pd->volumeTargetId = vol.volumeTargetId;
     pd->physDiskNum = vol.physDiskPage0.PhysDiskNum;
   } else {
+    // Nor is a hot spare whose pages cannot be read.
     uint16_t spare = 0xFF;
-    if (IsPdHSPByTargetId(ctrlId, pd->targetId, &spare) == 1) pd->physDiskNum = static_cast<uint8_t>(spare);
+    rc = IsPdHSPByTargetId(ctrlId, pd->targetId, &spare);
+    if (rc == 1) {
+      pd->physDiskNum = static_cast<uint8_t>(spare);
+    } else if (rc != AB_SUCCESS) {
+      DebugLog("AddPd: IsPdHSPByTargetId failed!! targetId %d, rval %x\n", pd->targetId, rc);
+      return leaveOut(rc);
+    }
   }
   if (pd->physDiskNum != 0xFF) {
     void *raw = nullptr;
@@ -255,11 +262,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
   DebugLog("UpdateCtrlCache Entry\n");
   CABSystem &sys = gABSystemIR;
-  if (ABAcquireMutex(&sys.m_CacheUpdateMutex) != AB_SUCCESS) {
+  const uint32_t locked = ABAcquireMutex(&sys.m_CacheUpdateMutex);
+  if (locked != AB_SUCCESS) {
     DebugLog("UpdateCtrlCache: ABAccquireMutex Failed ");
+    // Nothing was rebuilt, which the caller is told; the cache keeps the
+    // status of the rebuild before (at discovery: none has run, and the
+    // drive list says so).
     finishRebuild();
-    DebugLog("UpdateCtrlCache Exit rval 0x%x\n", 0);
-    return AB_SUCCESS;
+    DebugLog("UpdateCtrlCache Exit rval 0x%x\n", locked);
+    return locked;
   }
   DebugLog("UpdateCtrlCache: Mutex acquired\n");
   for (;;) {
@@ -299,12 +310,20 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   }
   ResetPdInfo(c);
 
+  // The rebuild's status is its walk's first failure: a device page that
+  // cannot be read, an enclosure page or a device that cannot be entered.
+  // Only the answer past the last device ends the walk as a whole list (at
+  // once when the adapter has no device); whatever else the walk skips
+  // leaves the records short, and the drive list answers that status.
   uint32_t status = AB_SUCCESS;
+  auto failed = [&status](uint32_t rc) {
+    if (status == AB_SUCCESS) status = rc;
+  };
   Mpi2SasDevicePage0 d{};
   Mpi2SasEnclosurePage0 encl{};
   uint32_t rc = readDevicePage(ctrl->ctrlId, kMpi2PgadFormGetNext | 0xFFFF, &d);
   if (rc != AB_SUCCESS) {
-    status = rc;
+    if (!hba::IsInvalidPage(rc)) status = rc;
   } else {
     uint16_t lastGood = d.DevHandle;
     for (uint32_t loop = 0; c->m_count < kIrMaxPds; ++loop) {
@@ -314,20 +333,21 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
       bool skip = !taken;
       if (taken && d.EnclosureHandle == 0) {
         DebugLog("UpdateCtrlCache: Enclosure handle was 0 for DevHandle 0x%x  This should not happen", d.DevHandle);
+        c->m_rebuildStatus = AB_ERR_INVALID_CTRL;
         endRebuild();
         DebugLog("UpdateCtrlCache: Exit rval 0x%x", AB_ERR_INVALID_CTRL);
         return AB_ERR_INVALID_CTRL;
       }
       if (taken && d.EnclosureHandle != encl.EnclosureHandle) {
-        status = readEnclosurePage(ctrl->ctrlId, d.EnclosureHandle, &encl);
-        if (status != AB_SUCCESS) {
-          DebugLog("UpdateCtrlCache: GetSasEnclosurePage0 returned rval: 0x%x", status);
+        rc = readEnclosurePage(ctrl->ctrlId, d.EnclosureHandle, &encl);
+        if (rc != AB_SUCCESS) {
+          DebugLog("UpdateCtrlCache: GetSasEnclosurePage0 returned rval: 0x%x", rc);
+          failed(rc);
           encl.EnclosureHandle = 0;
           skip = true;
         }
       }
       if (!skip) {
-        status = AB_SUCCESS;
         const bool sep = d.DevHandle == encl.SEPDevHandle;
         const bool managed = (encl.Flags & 0x0F) != 0;
         AB_IR_PD_INFO_S *e = nullptr;
@@ -335,16 +355,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
           AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
           if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
         }
-        // A drive that cannot be entered is left out of the cache (a command
-        // naming it is refused as an unknown drive) and the walk goes on;
-        // the rebuild's status is its walk's, as the callers take it.
+        // A drive that cannot be entered is left out of the cache and the
+        // walk goes on; its failure is the rebuild's.
         if (!e || (!managed && sep)) {
-          (void)AddPd(c, ctrl->ctrlId, &d);
+          failed(AddPd(c, ctrl->ctrlId, &d));
         } else if (!sep) {
           twoPath(*e, d);
         } else {
           if (e->sasAddress[0] != d.SASAddress) {
-            (void)AddPd(c, ctrl->ctrlId, &d);
+            failed(AddPd(c, ctrl->ctrlId, &d));
             if (AB_IR_PD_INFO_S *f = GetPdInfoByTargetId(c, d.DevHandle, 1)) {
               e->partnerEnclDeviceId = f->deviceId;
               f->partnerEnclDeviceId = e->deviceId;
@@ -359,7 +378,11 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
       }
       DebugLog("loop = %d devicetype = %d\n", loop, d.DeviceInfo);
       if (d.DevHandle) lastGood = d.DevHandle;
-      if (readDevicePage(ctrl->ctrlId, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
+      rc = readDevicePage(ctrl->ctrlId, kMpi2PgadFormGetNext | lastGood, &d);
+      if (rc != AB_SUCCESS) {
+        if (!hba::IsInvalidPage(rc)) failed(rc);
+        break;
+      }
     }
     // Clean pass: drives found again leave the removed list.
     const uint32_t start = c->m_pdRmvdCount < kIrMaxPds ? c->m_pdRmvdCount : kIrMaxPds;
@@ -400,6 +423,7 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
              r.devHandle, r.targetId, r.deviceId, r.enclDeviceId, r.partnerEnclDeviceId, r.enclIndex,
              r.partnerEnclIndex);
   }
+  c->m_rebuildStatus = status;
   endRebuild();
   DebugLog("Updation completed, access to read is available");
   DebugLog("UpdateCtrlCache Exit rval 0x%x\n", status);

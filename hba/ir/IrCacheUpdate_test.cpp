@@ -159,6 +159,73 @@ TEST_F(IrCache, EmptyAdapterLeavesAnEmptyCache) {
   });
 }
 
+// A rebuild that cannot read every device keeps the failure with the cache:
+// the drive list answers it, at discovery as after it, rather than listing
+// fewer drives (or none) as the adapter's; the next whole rebuild lists
+// them all again.
+TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t status;
+  } rows[] = {
+      {"the first device page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004},
+      {"a device page inside the walk",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 3}},
+       0x4004},
+      {"the enclosure page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004},
+      {"the enclosure's INQUIRY",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
+       0x8017},
+  };
+  for (const Row &r : rows) {
+    nlohmann::json once = r.hook;
+    once["count"] = 1;
+    hook(once);
+    fresh([&] {
+      init();
+      Cmd atDiscovery(AB_CTRL_CMD_TYPE, 4, kIr, 6152);
+      EXPECT_EQ(atDiscovery.send(), r.status) << r.what;
+      ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+      ASSERT_NE(ctrl, nullptr);
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
+      EXPECT_EQ(driveList(kIr).size(), 7u) << r.what;
+      hook(once);
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), r.status) << r.what;
+      Cmd after(AB_CTRL_CMD_TYPE, 4, kIr, 6152);
+      EXPECT_EQ(after.send(), r.status) << r.what;
+      // The unconfigured drives of a new volume come from the same list.
+      Cmd allowed(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
+      EXPECT_EQ(allowed.send(), r.status) << r.what;
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
+      EXPECT_EQ(driveList(kIr).size(), 7u) << r.what;
+    });
+  }
+}
+
+// A drive whose spare role cannot be read is not entered as a free drive:
+// the rebuild leaves it out and fails, while the members, whose role the
+// volume pages tell, keep their records.
+TEST_F(IrCache, DriveWhoseSpareRoleCannotBeReadIsLeftOut) {
+  fresh([&] {
+    init();
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"}});
+    EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0x4004u);
+    EXPECT_EQ(bySas(0x5000c500a1b2c309ull), nullptr) << "the hot spare";
+    EXPECT_EQ(bySas(0x4433221105000000ull), nullptr) << "a drive of no volume";
+    const ir::AB_IR_PD_INFO_S *member = bySas(0x5000c500a1b2c325ull);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->physDiskNum, 1);
+  });
+}
+
 TEST_F(IrCache, ScsiPassThroughAddressesExposedAndHiddenDrives) {
   fresh([&] {
     init();

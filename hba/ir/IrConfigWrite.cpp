@@ -303,9 +303,10 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
       DebugLog("AddLogicalDrive: CreateRAIDVolume failed, rval %x\n", rc);
       DebugLog("AddConfigFunc: AddLogicalDrive failed for ld %d rval %d\n", i, rc);
       undo(ctrlId, created, spares);
-      // A rebuild that fails leaves drives out of the cache: a later
-      // command naming one is refused, and none acts on another drive in
-      // its place (as for every rebuild after a change here).
+      // A rebuild that fails leaves drives out of the cache and keeps its
+      // status there, which the drive list answers: a later command naming
+      // one is refused, and none acts on another drive in its place (as
+      // for every rebuild after a change here).
       (void)UpdateCtrlCache(ctrl);
       return rc;
     }

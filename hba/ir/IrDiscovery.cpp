@@ -131,12 +131,13 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
       ctrl->personality = kIrPersonalityIt;
     }
     DebugLog("DiscoverCtrl: pCtrl->m_iocFactsReply.ProductID = 0x%8x\n", ctrl->m_iocFactsReply.ProductID);
-    // A rebuild that fails leaves drives out of the cache: a command that
-    // names one is refused as an unknown drive, and none acts on another
-    // drive in its place. The attached addresses fill only the controller
-    // record's device-port fields; the PHY report and the topology read the
-    // PHYs again.
-    (void)UpdateCtrlCache(ctrl);
+    // A rebuild that fails keeps its status with the cache, and the drive
+    // list answers it: the adapter stays listed, and its drives are not
+    // shown as fewer than it has. The attached addresses fill only the
+    // controller record's device-port fields; the PHY report and the
+    // topology read the PHYs again.
+    rc = UpdateCtrlCache(ctrl);
+    if (rc != AB_SUCCESS) DebugLog("DiscoverCtrl: UpdateCtrlCache failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
     (void)GetSASPhyConnection(ctrl);
     // A package version that cannot be read leaves the text empty: the
     // controller information then shows none, and nothing is decided on it.

@@ -116,12 +116,22 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     physDiskNum = disk.PhysDiskNum;
   } else {
     uint16_t number = 0xFF;
-    if (IsPdHSP(ctrlId, deviceId, &number) == 1) {
+    // A hot spare whose pages cannot be read is no more a free drive than
+    // such a member: the information fails with the read's status.
+    const uint32_t spareRc = IsPdHSP(ctrlId, deviceId, &number);
+    if (spareRc == 1) {
       spare = true;
       physDiskNum = static_cast<uint8_t>(number);
       Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | physDiskNum);
-      if (p.ok()) disk = p.page();
+      if (!p.ok()) {
+        DebugLog("GetPDInfoFunc: RaidPhysDiskPage0 of the hot spare failed, deviceId %d, rval %x\n", deviceId, p.rc);
+        return p.rc;
+      }
+      disk = p.page();
       kind = (disk.PhysDiskStatusFlags & kMpi2PhysDiskFlagsInactiveVolume) ? 2 : 1;
+    } else if (spareRc != AB_SUCCESS) {
+      DebugLog("GetPDInfoFunc: IsPdHSP failed, deviceId %d, rval %x\n", deviceId, spareRc);
+      return spareRc;
     } else if (raid) {
       Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm2 | pd.devHandle);
       if (p.ok()) disk = p.page();

@@ -80,31 +80,39 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
   });
 }
 
-// A member whose volume cannot be read is not described as a free drive
-// (state 0 would invite a new volume on it): the drive information fails
-// with the read's status, and describes the member again once it reads.
-TEST_F(IrPdInfo, MemberWhoseVolumeCannotBeReadIsNotShownFree) {
+// A member whose volume cannot be read, or a hot spare whose pages cannot
+// be read, is not described as a free drive (state 0 would invite a new
+// volume on it while the firmware keeps it): the drive information fails
+// with the read's status, and describes the drive again once it reads.
+TEST_F(IrPdInfo, DriveWhoseRoleCannotBeReadIsNotShownFree) {
   fresh([&] {
     init();
+    constexpr uint64_t kMember = 0x5000c500a1b2c321ull, kSpare = 0x5000c500a1b2c309ull;
     struct Row {
       const char *what;
+      uint64_t sas;
       const char *page;
-      int count;
+      int after, count;
+      uint16_t state;
     } rows[] = {
-        {"the volume page of the walk", "raidVolume.0", 1},
-        {"both members' disk pages", "raidPhysDisk.0", 2},
+        {"the volume page of the walk", kMember, "raidVolume.0", 0, 1, 24},
+        {"both members' disk pages", kMember, "raidPhysDisk.0", 0, 2, 24},
+        {"the configuration page of the spare walk", kSpare, "raidConfig.0", 0, 1, 2},
+        // The two members' disk pages are read first, for the volume walk.
+        {"the spare's disk page in the walk", kSpare, "raidPhysDisk.0", 2, 1, 2},
+        {"the spare's disk page read for its state", kSpare, "raidPhysDisk.0", 3, 1, 2},
     };
-    const uint16_t member = deviceIdOf(kIr, 0x5000c500a1b2c321ull);
     for (const Row &r : rows) {
+      const uint16_t drive = deviceIdOf(kIr, r.sas);
       hook({{"adapter", 0}, {"function", "0x04"}, {"page", r.page}, {"action", 1}, {"iocStatus", "0x0004"},
-            {"count", r.count}});
+            {"after", r.after}, {"count", r.count}});
       Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
-      c.rec.pdDeviceId = member;
+      c.rec.pdDeviceId = drive;
       EXPECT_EQ(c.send(), 0x4004) << r.what;
       Cmd again(AB_PD_CMD_TYPE, 0, kIr, 512);
-      again.rec.pdDeviceId = member;
+      again.rec.pdDeviceId = drive;
       ASSERT_EQ(again.send(), 0) << r.what;
-      EXPECT_EQ(again.as<VZ_PD_INFO>().firmwareState, 24) << r.what;
+      EXPECT_EQ(again.as<VZ_PD_INFO>().firmwareState, r.state) << r.what;
     }
   });
 }

@@ -77,7 +77,8 @@ namespace ir {
   ra.request.PhysDiskNum = pd->physDiskNum;
   uint32_t rc = RaidActionRequest(&ra);
   // The spare is gone whatever the rebuild gives; a rebuild that fails
-  // leaves drives out of the cache, and a command naming one is refused.
+  // leaves drives out of the cache, a command naming one is refused, and
+  // the drive list answers the rebuild's status.
   if (rc == AB_SUCCESS) (void)UpdateCtrlCache(ctrl);
   return rc;
 }

@@ -64,7 +64,7 @@ struct RaidPage {
   uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
   *buffer = icp.pData;
   *length = icp.dataLen;
-  if (rc == kMpi2IocStatusConfigInvalidPage || rc == (kIrMpiStatusBase | kMpi2IocStatusConfigInvalidPage)) rc = AB_SUCCESS;
+  if (hba::IsInvalidPage(rc)) rc = AB_SUCCESS;
   return rc;
 }
 
@@ -128,8 +128,7 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
   uint16_t previous = 0xFFFF;
   for (;;) {
     RaidPage vol(ctrlId, kMpi2PageTypeRaidVolume, 0, kMpi2PgadFormGetNext | previous, sizeof(Mpi2RaidVolPage0));
-    if (vol.rc == kMpi2IocStatusConfigInvalidPage || vol.rc == (kIrMpiStatusBase | kMpi2IocStatusConfigInvalidPage))
-      return unread;
+    if (hba::IsInvalidPage(vol.rc)) return unread;
     if (vol.rc != AB_SUCCESS) return vol.rc;
     const auto &v = vol.as<Mpi2RaidVolPage0>();
     previous = v.DevHandle;
@@ -164,12 +163,22 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
   if (targetId == 0xFFFF) return AB_ERR_INVALID_PARAM;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
+  // As for volume membership: the walk ends with the configuration after
+  // the last, which the adapter answers as an invalid page; any other
+  // failure leaves the answer unknown, as does a spare whose page cannot be
+  // read (unless the disk is found as another spare). Unknown is not "no
+  // spare": the disk would be taken for a free one.
+  uint32_t unread = AB_SUCCESS;
   if (!IsITController(ctrlId)) {
     uint8_t configNum = 0xFF;
     for (int guard = 0; guard < 256; ++guard) {
       RaidPage config(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeRaidConfig, kMpi2PgadFormGetNext | configNum,
                       sizeof(Mpi2RaidConfigPage0));
-      if (config.rc != AB_SUCCESS) break;
+      if (hba::IsInvalidPage(config.rc)) break;
+      if (config.rc != AB_SUCCESS) {
+        DebugLog("IsPdHSPByTargetId: GetRaidConfigPage failed rval %x\n", config.rc);
+        return config.rc;
+      }
       const auto &c = config.as<Mpi2RaidConfigPage0>();
       const uint32_t elements = elementsIn(config);
       for (uint32_t e = 0; e < elements; ++e) {
@@ -181,7 +190,10 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
           DebugLog("IsPdHSPByTargetId: Memory alloc failed\n");
           return AB_ERR_NO_MEMORY;
         }
-        if (pd.rc != AB_SUCCESS) continue;
+        if (pd.rc != AB_SUCCESS) {
+          if (unread == AB_SUCCESS) unread = pd.rc;
+          continue;
+        }
         if (pd.as<Mpi2RaidPhysDiskPage0>().DevHandle == targetId) {
           *out = pd.as<Mpi2RaidPhysDiskPage0>().PhysDiskNum;
           return 1;
@@ -190,6 +202,10 @@ RaidConfigPage::~RaidConfigPage() { std::free(data); }
       if (c.ConfigNum == configNum) break;  // the adapter went no further
       configNum = c.ConfigNum;
     }
+  }
+  if (unread != AB_SUCCESS) {
+    DebugLog("IsPdHSPByTargetId: a hot spare's page could not be read, rval %x\n", unread);
+    return unread;
   }
   // The cache may be owned by the rebuild that asks.
   if (const AB_IR_PD_INFO_S *pd = GetPdInfoByTargetId(&ctrl->pdInfo, targetId, 1)) *out = pd->devHandle;

@@ -75,8 +75,9 @@ struct RaidConfigPage {
 // controller without volumes); otherwise the status of the read that left
 // it unknown.
 [[nodiscard]] uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out);
-// 1 with the spare's physical disk number in `out`, 0 (with the cached
-// drive's handle in `out`), or a status.
+// 1 with the spare's physical disk number in `out`, 0 when the disk is
+// known to be no hot spare (with the cached drive's handle in `out`), or
+// the status of the read that left it unknown.
 [[nodiscard]] uint32_t IsPdHSPByTargetId(uint32_t ctrlId, uint16_t targetId, uint16_t *out);
 
 }  // namespace ir

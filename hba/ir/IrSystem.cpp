@@ -37,6 +37,8 @@ void CABIRPDInfo::Reset() {
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);
   fwRevisionCount = 0;
+  // Not yet built: an empty cache is no list of the adapter's drives.
+  m_rebuildStatus = AB_ERR_NOT_INITIALIZED;
 }
 
 void CABCtrl::Construct(bool zero) {

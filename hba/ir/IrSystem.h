@@ -65,6 +65,11 @@ struct CABIRPDInfo {
   AB_IR_PD_FW_REV_S fwRevisions[kIrMaxPds];
   uint32_t m_pdRmvdCount;
   uint32_t fwRevisionCount;
+  // Not 0: the last rebuild could not read every device of the adapter (or
+  // none has run yet), so the records are not the whole list; the drive
+  // list answers this status instead. Written by the rebuild while it owns
+  // the records, read under read access.
+  uint32_t m_rebuildStatus;
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

@@ -80,8 +80,8 @@ std::vector<TopologyDrive> knownDrives(uint32_t ctrlId) {
 
 }  // namespace
 
-CTopologyDiscovery::CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec)
-    : m_ctrlId(rec->ctrlId), m_rec(kIrTopologySize, knownDrives(rec->ctrlId)) {}
+CTopologyDiscovery::CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec, uint32_t recordSize)
+    : m_ctrlId(rec->ctrlId), m_rec(recordSize, knownDrives(rec->ctrlId)) {}
 
 uint32_t CTopologyDiscovery::IsExpVisited(uint64_t sasAddress) {
   hba::TopologyRecord::Expander *e = m_rec.find(sasAddress);
@@ -124,10 +124,12 @@ uint16_t CTopologyDiscovery::findDeviceId(uint64_t sasAddress) {
   return 0xFFFF;
 }
 
-uint32_t CTopologyDiscovery::addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols) {
-  uint32_t node = 0;
-  m_rec.AddEndDevice(fill, sasAddress, protocols, [this](uint64_t a) { return findDeviceId(a); }, &node);
-  return node;
+bool CTopologyDiscovery::addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols, uint32_t *node) {
+  if (m_rec.AddEndDevice(fill, sasAddress, protocols, [this](uint64_t a) { return findDeviceId(a); }, node))
+    return true;
+  DebugLog("addEndDevice: no room for the node of %llX\n", static_cast<unsigned long long>(sasAddress));
+  m_full = true;
+  return false;
 }
 
 uint32_t CTopologyDiscovery::sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen,
@@ -211,7 +213,9 @@ uint32_t CTopologyDiscovery::VisitExpander(uint32_t *fill, uint32_t node) {
         hba::TopologyRecord::SetPhyEntry(back, *m_rec.at(node), p, node);
       wr16(entry + 4, static_cast<uint16_t>(other));
     } else if (type == hba::kTopoEndDevice) {
-      wr16(entry + 4, static_cast<uint16_t>(addEndDevice(fill, attached, GetDeviceTypeResDisc(r.data()))));
+      uint32_t device = 0;
+      if (!addEndDevice(fill, attached, GetDeviceTypeResDisc(r.data()), &device)) return AB_ERR_NULL_POINTER;
+      wr16(entry + 4, static_cast<uint16_t>(device));
     } else {
       wr16(entry + 4, static_cast<uint16_t>(*fill));
     }
@@ -262,7 +266,10 @@ uint32_t CTopologyDiscovery::GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec) {
       SetExpanderPhyVisited(pc.attachedPhyId, pc.sasAddress);
       wr16(entry + 2, static_cast<uint16_t>(node));
     } else if (type == hba::kTopoEndDevice) {
-      wr16(entry + 2, static_cast<uint16_t>(addEndDevice(&fill, pc.sasAddress, GetDeviceTypePhyConn(pc))));
+      // No node, no pointer to one: the entry keeps 0 and the walk fails.
+      uint32_t device = 0;
+      if (addEndDevice(&fill, pc.sasAddress, GetDeviceTypePhyConn(pc), &device))
+        wr16(entry + 2, static_cast<uint16_t>(device));
     } else {
       wr16(entry + 2, static_cast<uint16_t>(fill));
     }
@@ -275,6 +282,9 @@ uint32_t CTopologyDiscovery::GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec) {
     if (node == 0 || IsExpVisited(rd64(m_rec.at(node + 8)))) continue;
     status = VisitExpander(&fill, node);
   }
+  // Whatever the last walk gave, a record without room for a node is not
+  // the topology.
+  if (m_full) status = AB_ERR_NULL_POINTER;
   const uint32_t room = rec->dataSize;
   if (!rec->pData) {
     status = AB_ERR_NULL_POINTER;

@@ -30,7 +30,8 @@ using TopologyDrive = hba::TopologyDrive;
 
 class CTopologyDiscovery {
  public:
-  explicit CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec);
+  // `recordSize`: the record's room (a test gives less).
+  explicit CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec, uint32_t recordSize = kIrTopologySize);
   [[nodiscard]] uint32_t GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec);
 
  private:
@@ -41,13 +42,16 @@ class CTopologyDiscovery {
   [[nodiscard]] int IsExpPhyVisited(uint64_t sasAddress, uint8_t phy);
   void SetExpanderPhyVisited(uint8_t phy, uint64_t sasAddress);
   uint16_t findDeviceId(uint64_t sasAddress);
-  // Adds an end device at the fill position or a path to a known one;
-  // the node's offset.
-  [[nodiscard]] uint32_t addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols);
+  // Adds an end device at the fill position or a path to a known one, its
+  // node's offset in `node`; false (node 0) when the record has no room,
+  // which the walk then answers.
+  [[nodiscard]] bool addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols, uint32_t *node);
   [[nodiscard]] uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
 
   uint32_t m_ctrlId;
   hba::TopologyRecord m_rec;
+  // An end device's node did not fit: the record is not the whole topology.
+  bool m_full = false;
 };
 
 uint8_t getDeviceType(uint8_t type);

@@ -366,5 +366,33 @@ TEST_F(IrTopology, ADualPortedDriveOnTwoExpandersIsOneNodeWithBothAddresses) {
   });
 }
 
+// A record with no room for the next end device's node is not the
+// topology: the walk fails, and no PHY entry, the adapter's (adapter 1's
+// drives hang on its PHYs) or an expander's (adapter 0's behind its
+// backplane), points at a node that was never written.
+TEST_F(IrTopology, ANodeWithoutRoomFailsTheWalk) {
+  struct Row {
+    const char *what;
+    uint32_t ctrl;
+  } rows[] = {{"an adapter PHY's drive", 0x04000001}, {"an expander PHY's drive", kIr}};
+  fresh([&] {
+    init();
+    for (const Row &r : rows) {
+      Cmd whole(AB_CTRL_CMD_TYPE, 6, r.ctrl, 4096);
+      ASSERT_EQ(whole.send(), 0) << r.what;
+      uint32_t firstDevice = 0;
+      for (const Node &n : nodes(whole.data))
+        if (!n.expander && firstDevice == 0) firstDevice = n.at;
+      ASSERT_NE(firstDevice, 0u) << r.what;
+      // Room up to the end of the first end device's node.
+      Cmd c(AB_CTRL_CMD_TYPE, 6, r.ctrl, 4096);
+      ir::CTopologyDiscovery walker(&c.rec, firstDevice + 44);
+      EXPECT_EQ(walker.GetTopologyInfo(&c.rec), 0x800Bu) << r.what;
+      EXPECT_EQ(hbatest::pointersToNoNode(c.data), 0u) << r.what;
+      EXPECT_LE(u16(c.data, 2), firstDevice + 44) << r.what;
+    }
+  });
+}
+
 }  // namespace
 }  // namespace irtest

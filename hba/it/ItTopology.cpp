@@ -118,7 +118,7 @@ uint8_t GetDeviceTypeDevInfo(uint32_t info) {
                               bit(0x200, 5) | bit(0x100, 6) | bit(0x80, 7));
 }
 
-void TopologyConstructor(CTopologyDiscovery *w, const AB_LIB_CMD_PARAM_S *rec) {
+void TopologyConstructor(CTopologyDiscovery *w, const AB_LIB_CMD_PARAM_S *rec, uint32_t recordSize) {
   w->ctrlId = rec->ctrlId;
   w->hasDriveList = false;
   std::vector<hba::TopologyDrive> drives;
@@ -138,7 +138,7 @@ void TopologyConstructor(CTopologyDiscovery *w, const AB_LIB_CMD_PARAM_S *rec) {
     }
     std::free(list);
   }
-  w->record = std::make_unique<hba::TopologyRecord>(kItTopologySize, std::move(drives));
+  w->record = std::make_unique<hba::TopologyRecord>(recordSize, std::move(drives));
 }
 
 uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
@@ -273,6 +273,7 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
       uint32_t device = 0;
       if (!r.AddEndDevice(fill, attached, protocols, [w](uint64_t a) { return FindDeviceID(w, a); }, &device)) {
         DebugLog(kItLogFail, "%s: pTopoED is null", kName);
+        w->full = true;
         return AB_ERR_NULL_POINTER;
       }
       wr16(entry + 4, static_cast<uint16_t>(device));
@@ -342,10 +343,15 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
       SetExpanderPhyVisited(w, pc.attachedPhyId, pc.sasAddress);
       wr16(entry + 2, static_cast<uint16_t>(node));
     } else if (type == hba::kTopoEndDevice) {
+      // No node, no pointer to one: the entry keeps 0 and the walk fails.
       uint32_t device = 0;
-      r.AddEndDevice(&fill, pc.sasAddress, hba::GetDeviceTypePhyConn(pc),
-                     [w](uint64_t a) { return FindDeviceID(w, a); }, &device);
-      wr16(entry + 2, static_cast<uint16_t>(device));
+      if (r.AddEndDevice(&fill, pc.sasAddress, hba::GetDeviceTypePhyConn(pc),
+                         [w](uint64_t a) { return FindDeviceID(w, a); }, &device)) {
+        wr16(entry + 2, static_cast<uint16_t>(device));
+      } else {
+        DebugLog(kItLogFail, "%s: pTopoED is null", kName);
+        w->full = true;
+      }
     } else {
       wr16(entry + 2, static_cast<uint16_t>(fill));
     }
@@ -360,6 +366,9 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
     DebugLog(kItLogTopology, "%s: Will VisitExpander attached to HBA at Phy 0x%x ", kName, i);
     status = VisitExpander(w->ctrlId, w, &fill, node);
   }
+  // Whatever the last walk gave, a record without room for a node is not
+  // the topology.
+  if (w->full) status = AB_ERR_NULL_POINTER;
   const uint32_t room = rec->dataSize;
   if (!rec->pData) {
     rec->dataSize = fill;

@@ -22,10 +22,14 @@ struct CTopologyDiscovery {
   uint32_t ctrlId = 0;
   bool hasDriveList = false;
   std::unique_ptr<hba::TopologyRecord> record;
+  // An end device's node did not fit: the record is not the whole topology.
+  bool full = false;
 };
 
-// Takes the controller id and reads the drive list of the walk.
-void TopologyConstructor(CTopologyDiscovery *walker, const AB_LIB_CMD_PARAM_S *rec);
+// Takes the controller id and reads the drive list of the walk;
+// `recordSize`: the record's room (a test gives less).
+void TopologyConstructor(CTopologyDiscovery *walker, const AB_LIB_CMD_PARAM_S *rec,
+                         uint32_t recordSize = kItTopologySize);
 [[nodiscard]] uint32_t GetTopologyInfo(CTopologyDiscovery *walker, AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t VisitExpander(uint32_t ctrlId, CTopologyDiscovery *walker, uint32_t *fill, uint32_t node);
 uint8_t GetExpanderNumPhy(CTopologyDiscovery *walker, uint64_t sasAddress);

@@ -217,17 +217,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The backplane with a second expander on adapter PHYs 4-7; the drive in
 // slot 0 is dual-ported, its second port on the second expander.
-TEST_F(ItTopology, ADualPortedDriveSeenThroughItsSecondPathCarriesItsFirstAddress) {
-  constexpr uint64_t kSecond = 0x500605b00e4d3bb0, kPortA = 0x5000c500a1b2e501;
+nlohmann::json dualPortedFixture() {
   nlohmann::json f = irtest::defaultFixture();
   for (nlohmann::json &a : f["adapters"]) {
     if (a["adapterType"] != 7) continue;
     a["enclosures"][0]["secondExpanderSasAddress"] = "0x500605b00e4d3bb0";
-    ASSERT_EQ(a["drives"][0]["sasAddress"], "0x5000c500a1b2e501");
+    EXPECT_EQ(a["drives"][0]["sasAddress"], "0x5000c500a1b2e501");
     a["drives"][0]["secondSasAddress"] = "0x5000c500a1b2f501";
     a["drives"][0]["secondHandle"] = 60;
   }
-  useFixture(f);
+  return f;
+}
+
+TEST_F(ItTopology, ADualPortedDriveSeenThroughItsSecondPathCarriesItsFirstAddress) {
+  constexpr uint64_t kSecond = 0x500605b00e4d3bb0, kPortA = 0x5000c500a1b2e501;
+  useFixture(dualPortedFixture());
   fresh([&] {
     initIt();
     const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
@@ -315,6 +319,28 @@ TEST_F(ItTopology, AnExpanderBehindTheBackplaneIsWalkedOnceFromItsPages) {
     for (size_t k = before; k < j.size(); ++k)
       if (j[k].contains("smpFunction") && j[k]["smpFunction"] == 0) ++general[j[k]["sasAddress"].get<std::string>()];
     EXPECT_EQ(general, (std::map<std::string, size_t>{{"0x500605b00e4d3b7f", 1}, {"0x500605b00e4d3bc0", 1}}));
+  });
+}
+
+// A record with no room for the next end device's node is not the
+// topology: the walk fails even when the walk of the other expander, the
+// last one, succeeds, and no PHY entry points at a node never written.
+TEST_F(ItTopology, ANodeWithoutRoomFailsTheWalkWhateverTheLastWalkGives) {
+  useFixture(dualPortedFixture());
+  fresh([&] {
+    initIt();
+    Cmd whole(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
+    ASSERT_EQ(send(whole), 0);
+    uint32_t firstDevice = 0;
+    for (const Node &n : nodes(whole.data))
+      if (!n.expander && firstDevice == 0) firstDevice = n.at;
+    ASSERT_NE(firstDevice, 0u);
+    Cmd c(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
+    it::CTopologyDiscovery walker;
+    it::TopologyConstructor(&walker, &c.rec, firstDevice + 44);
+    EXPECT_EQ(it::GetTopologyInfo(&walker, &c.rec), 0x800Bu);
+    EXPECT_EQ(hbatest::pointersToNoNode(c.data), 0u);
+    EXPECT_LE(u16(c.data, 2), firstDevice + 44);
   });
 }
 

@@ -75,10 +75,11 @@ void clearStatus(U16* status, U32* logInfo) {
     *logInfo = 0;
 }
 
-// Selects the entry, detaches it and makes it operational.
+// Selects the entry, detaches it and makes it operational. An adapter its
+// driver still holds is not worked on.
 [[nodiscard]] BOOLEAN selectAdapter(ADAPTER_ENTRY* entry, bool showChipStatus) {
     adapterSelected = entry;
-    ConnectDisconnectController(entry->adapterHandle);
+    if (!ConnectDisconnectController(entry->adapterHandle)) return FALSE;
     PrintClass(OUTPUT_SILENT, "\tAdapter Selected is a " WD_MAKER " SAS: %s\n\n", GetChipName());
     if (showChipStatus)
         PrintClass(OUTPUT_DEBUG, "\tChip status %08lX:\n\n",
@@ -311,11 +312,17 @@ VOID ResetAdapters() {
     return QueueCurrentAsFirmwareFlash();
 }
 
-BOOLEAN ConnectDisconnectController(U32 handle) {
+[[nodiscard]] BOOLEAN ConnectDisconnectController(U32 handle) {
     if (handle == detachedHandle) return TRUE;
     bool ok = true;
-    if (detachedHandle != 0 && !ReconnectController(detachedHandle)) ok = false;
-    if (handle != 0 && !DisconnectController(handle)) ok = false;
+    if (detachedHandle != 0 && !ReconnectController(detachedHandle)) {
+        PrintClass(OUTPUT_ERROR, "\tERROR: Failed to Reattach Adapter to its Driver!\n");
+        ok = false;
+    }
+    if (handle != 0 && !DisconnectController(handle)) {
+        PrintClass(OUTPUT_ERROR, "\tERROR: Failed to Detach Adapter from its Driver!\n");
+        ok = false;
+    }
     detachedHandle = handle;
     return ok ? TRUE : FALSE;
 }

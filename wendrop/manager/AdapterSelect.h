@@ -41,7 +41,10 @@ VOID ResetAdapters();
 [[nodiscard]] BOOLEAN CheckAdapterBySsid(U32 pciHandle, U16* status, U32* logInfo);
 
 [[nodiscard]] BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage);
-BOOLEAN ConnectDisconnectController(U32 handle);
+// Makes `handle` the adapter detached from its driver (0: none), the one
+// detached before given back first; FALSE, with the step named, when
+// either could not be done.
+[[nodiscard]] BOOLEAN ConnectDisconnectController(U32 handle);
 // The chip name and revision of the selected adapter.
 const CHAR* GetChipName();
 [[nodiscard]] BOOLEAN GetDeviceRevID(U16* devID, U8* revID);

@@ -234,8 +234,11 @@ VOID PurgeCommandList() {
     BOOLEAN result = TRUE;
     bool anyRun = false;
     U32 lastOpcode = OP_CODE_INVALID;
-    ConnectDisconnectController(0);
-    while (GetNextCommand()) {
+    // An adapter left detached from its driver is given back first; while
+    // it cannot be, no command runs.
+    const bool attached = ConnectDisconnectController(0);
+    if (!attached) result = FALSE;
+    while (attached && GetNextCommand()) {
         COMMAND_NODE* node = currentCommand;
         if (anyRun && (lastOpcode == OP_CODE_FW_FLASH || lastOpcode == OP_CODE_FW_FLASH_ALL) &&
             adapterSelected != nullptr && !EnsureIOCOperational(TRUE)) {
@@ -290,12 +293,14 @@ VOID PurgeCommandList() {
     // The files of commands that did not run: an output file not written
     // leaves what its name held.
     PalResetFiles();
+    // The adapter goes back to its driver before the run's outcome is told:
+    // one that stays detached fails the run.
+    if (!ConnectDisconnectController(0)) result = FALSE;
     if (result)
         PrintClass(OUTPUT_SILENT, "\tFinished Processing Commands Successfully.\n");
     else
         PrintClass(OUTPUT_SILENT, "\tUnable to Process Commands.\n");
     PrintClass(OUTPUT_SILENT, "\tExiting " WD_PROGRAM ".\n");
-    ConnectDisconnectController(0);
     return result;
 }
 

@@ -385,9 +385,12 @@ U8 CalcBootServiceChecksum(U8* image, U32 imageSize) {
                               status, logInfo))
         return FALSE;
     PrintClass(OUTPUT_SILENT, "\t\tVerifying Download...\n\n");
+    BOOLEAN readBack = FALSE;
     if (!CheckJustFlashed(region.data(), size, pciHandle, status, logInfo,
-                          MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH)) {
-        PrintClass(OUTPUT_SILENT, "\t\tERROR: Downloaded Image Corrupt!\n");
+                          MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, &readBack)) {
+        // A region that could not be read back is not shown to be bad.
+        PrintClass(OUTPUT_SILENT, readBack ? "\t\tERROR: Downloaded Image Corrupt!\n"
+                                           : "\t\tERROR: Downloaded Image could not be Verified!\n");
         return FALSE;
     }
     return TRUE;

@@ -451,6 +451,17 @@ TEST(FlashBios, FailuresOfTheTransfer) {
                   std::string::npos);
     }
     {
+        // A region that cannot be read back is not called corrupt.
+        BiosRun run(flash);
+        run.fixture.adapter.readBackFails = true;
+        EXPECT_FALSE(run.run(file));
+        EXPECT_NE(run.fixture.output().find(kValidated + "\t\tVerifying Download...\n\n"
+                                            "\tERROR: Failed to Upload Image!\n\tERROR: Image Upload Failed.\n"
+                                            "\t\tERROR: Downloaded Image could not be Verified!\n" + failed),
+                  std::string::npos);
+        EXPECT_EQ(run.fixture.output().find("Corrupt"), std::string::npos);
+    }
+    {
         // Without the adapter's region nothing is written.
         BiosRun run(flash);
         run.fixture.adapter.regions.clear();

@@ -598,13 +598,15 @@ U16 GetProdId(const U8* image, U32 imageSize) {
 }
 
 [[nodiscard]] BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16* status,
-                         U32* logInfo, U8 imageType) {
+                         U32* logInfo, U8 imageType, BOOLEAN* readBack) {
     U8* region = nullptr;
     U32 regionSize = 0;
+    *readBack = FALSE;
     if (!HandleFirmwareUpload(pciHandle, imageType, &region, &regionSize, 0, status, logInfo)) {
         PrintClass(OUTPUT_ERROR, "\tERROR: Image Upload Failed.\n");
         return FALSE;
     }
+    *readBack = TRUE;
     // A region shorter than the image cannot hold it.
     bool same = checkImage != nullptr && regionSize >= imageSize &&
                 std::equal(checkImage, checkImage + imageSize, region);

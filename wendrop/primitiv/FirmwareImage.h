@@ -51,8 +51,11 @@ U16 GetProdId(const U8* image, U32 imageSize);
 [[nodiscard]] BOOLEAN HandleFirmwareUpload(U32 handle, U8 imageType, U8** address, U32* length, U32 offset,
                              U16* iocStatus, U32* iocLogInfo);
 // Whether the region now holds the image in its first imageSize bytes.
+// `readBack` tells the two FALSE answers apart: TRUE when the region was
+// read and differs, FALSE when it could not be read back (the image is
+// then not shown to be bad).
 [[nodiscard]] BOOLEAN CheckJustFlashed(const U8* checkImage, U32 imageSize, U32 pciHandle, U16* status,
-                         U32* logInfo, U8 imageType);
+                         U32* logInfo, U8 imageType, BOOLEAN* readBack);
 
 #if !WENDROP_GEN2
 BOOLEAN NoSsidCheck(U32 pciHandle, U16* status, U32* logInfo);

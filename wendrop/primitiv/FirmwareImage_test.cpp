@@ -544,20 +544,29 @@ TEST(HandleFirmwareUpload, ReadsTheRegionIn64KiBPieces) {
     EXPECT_EQ(fixture.adapter.journal.size(), 5u);  // the size, then four pieces
 }
 
+// Equal, different, or not read back: the last is told apart from a
+// region that differs.
 TEST(CheckJustFlashed, ComparesTheImageWithTheRegion) {
     WendropFixture fixture;
     Bytes image = {1, 2, 3, 4, 5};
     U16 status = 0;
     U32 logInfo = 0;
-    fixture.adapter.regions[0x05] = {1, 2, 3, 4, 5, 9, 9};
-    EXPECT_TRUE(CheckJustFlashed(image.data(), 5, kHandle, &status, &logInfo, 0x05));
-    fixture.adapter.regions[0x05] = {1, 2, 3, 4, 6};
-    EXPECT_FALSE(CheckJustFlashed(image.data(), 5, kHandle, &status, &logInfo, 0x05));
-    fixture.adapter.regions[0x05] = {1, 2, 3};
-    EXPECT_FALSE(CheckJustFlashed(image.data(), 5, kHandle, &status, &logInfo, 0x05));
+    struct Row {
+        Bytes region;
+        bool same;
+    } rows[] = {{{1, 2, 3, 4, 5, 9, 9}, true}, {{1, 2, 3, 4, 6}, false}, {{1, 2, 3}, false}};
+    for (const Row& r : rows) {
+        fixture.adapter.regions[0x05] = r.region;
+        BOOLEAN readBack = FALSE;
+        EXPECT_EQ(CheckJustFlashed(image.data(), 5, kHandle, &status, &logInfo, 0x05, &readBack),
+                  r.same ? TRUE : FALSE);
+        EXPECT_TRUE(readBack);
+    }
     EXPECT_EQ(fixture.output(), "");
     fixture.adapter.regions.clear();
-    EXPECT_FALSE(CheckJustFlashed(image.data(), 5, kHandle, &status, &logInfo, 0x05));
+    BOOLEAN readBack = TRUE;
+    EXPECT_FALSE(CheckJustFlashed(image.data(), 5, kHandle, &status, &logInfo, 0x05, &readBack));
+    EXPECT_FALSE(readBack);
     EXPECT_EQ(fixture.output(), "\tERROR: Failed to Upload Image!\n\tERROR: Image Upload Failed.\n");
 }
 

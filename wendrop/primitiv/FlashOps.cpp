@@ -80,8 +80,11 @@ bool hostBoot(U32 pciHandle, const U8* image, U32 size, U16* status, U32* logInf
                        (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
         } else {
             PrintClass(OUTPUT_SILENT, "\t\tERROR: NVDATA Version Undetermined\n");
+            // The flash was made and the lines above say so; the version it
+            // left cannot be told, which fails the command with the read's
+            // status.
+            return FALSE;
         }
-        // The version read is reported, not the command's outcome.
         *status = 0;
         *logInfo = 0;
     }
@@ -241,9 +244,17 @@ VOID HostBootLimitInc(U32 pciHandle) {
     PrintClass(OUTPUT_SILENT, "\t\tFirmware Download Successful.\n\n");
     if (stateField(state) != MPI2_IOC_STATE_RESET) {
         PrintClass(OUTPUT_SILENT, "\t\tVerifying Download...\n\n");
+        BOOLEAN readBack = FALSE;
         if (!CheckJustFlashed(fwImage, size, pciHandle, status, logInfo,
-                              MPI2_FW_UPLOAD_ITYPE_FW_BACKUP)) {
-            PrintClass(OUTPUT_SILENT, "\t\tERROR: Downloaded Image corrupt.\n\t\tFirmware Flash FAILED!\n\n");
+                              MPI2_FW_UPLOAD_ITYPE_FW_BACKUP, &readBack)) {
+            // An image that could not be read back is not shown to be bad:
+            // it was downloaded, and the adapter is not reset onto it.
+            if (readBack)
+                PrintClass(OUTPUT_SILENT, "\t\tERROR: Downloaded Image corrupt.\n\t\tFirmware Flash FAILED!\n\n");
+            else
+                PrintClass(OUTPUT_SILENT,
+                           "\t\tERROR: Downloaded Image could not be Verified.\n"
+                           "\t\tNew Firmware Downloaded Will Not Run Until Adapter Reset or System Reboot.\n\n");
             return FALSE;
         }
         PrintClass(OUTPUT_SILENT, "\t\tFirmware Flash Successful.\n\n");

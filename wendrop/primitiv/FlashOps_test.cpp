@@ -91,6 +91,44 @@ TEST(FlashFirmware, AFailedOrCorruptDownloadIsNotFollowedByAReset) {
     }
 }
 
+// A download whose read-back cannot be made is not called corrupt: the run
+// says the image could not be verified and that the new firmware waits for
+// a reset, and fails without resetting the adapter onto it.
+TEST(FlashFirmware, ADownloadThatCannotBeReadBackIsNotCalledCorrupt) {
+    FlashRun run;
+    run.fixture.adapter.readBackFails = true;
+    EXPECT_FALSE(run.fixture.run({"-f", run.file}));
+    EXPECT_EQ(run.fixture.adapter.regions[0x01], run.image);
+    EXPECT_TRUE(run.has("\t\tVerifying Download...\n\n\tERROR: Failed to Upload Image!\n"
+                        "\tERROR: Image Upload Failed.\n"
+                        "\t\tERROR: Downloaded Image could not be Verified.\n"
+                        "\t\tNew Firmware Downloaded Will Not Run Until Adapter Reset or System Reboot.\n\n"));
+    EXPECT_FALSE(run.has("corrupt"));
+    EXPECT_FALSE(run.has("Firmware Flash Successful"));
+    EXPECT_EQ(run.count("reset"), 0);
+    EXPECT_TRUE(run.has("\tUnable to Process Commands.\n"));
+}
+
+// The NVDATA version the flash left that cannot be read fails the run; the
+// lines before it say that the firmware was flashed and the adapter reset.
+TEST(FlashFirmware, AnNvdataVersionThatCannotBeReadAfterTheFlashFailsTheRun) {
+    FlashRun run;
+    run.fixture.adapter.pages.erase({0x00, 0, 0});
+    const bool passed = run.fixture.run({"-f", run.file});
+    EXPECT_EQ(run.fixture.adapter.regions[0x01], run.image);
+    EXPECT_EQ(run.count("reset"), 1);
+#if !WENDROP_GEN2
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(run.has("\t\tFirmware Flash Successful.\n\n\t\tResetting Adapter...\n"
+                        "\t\tAdapter Successfully Reset.\n\n\t\tERROR: NVDATA Version Undetermined\n"));
+    EXPECT_TRUE(run.has("\tUnable to Process Commands.\n"));
+#else
+    // The second generation reads no NVDATA version after a flash.
+    EXPECT_TRUE(passed);
+    EXPECT_FALSE(run.has("NVDATA Version Undetermined"));
+#endif
+}
+
 TEST(FlashFirmware, NoResetLeavesTheNewFirmwareWaiting) {
     FlashRun run;
     ASSERT_TRUE(run.fixture.run({"-noreset", "-f", run.file}));

@@ -62,10 +62,11 @@ void printSasAddressValue(const CHAR* format, U32 high, U32 low) {
     PrintClass(OUTPUT_SILENT, format, high >> 4, high & 0xF, low >> 16, low & 0xFFFF);
 }
 
-// Selects the entry and moves the driver's hold to it.
-void selectEntry(ADAPTER_ENTRY* entry) {
+// Selects the entry and moves the driver's hold to it; false when the
+// hold could not be moved (ConnectDisconnectController names the step).
+[[nodiscard]] bool selectEntry(ADAPTER_ENTRY* entry) {
     adapterSelected = entry;
-    if (entry != nullptr) ConnectDisconnectController(entry->adapterHandle);
+    return entry == nullptr || ConnectDisconnectController(entry->adapterHandle);
 }
 
 // The row of an adapter the library lists but could not read, in place
@@ -208,7 +209,8 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
             all = false;
             continue;
         }
-        selectEntry(entry);
+        // The listing reads the adapter whether or not its driver lets go.
+        if (!selectEntry(entry)) all = false;
         U32 handle = entry->adapterHandle;
         U16 st = 0;
         U32 li = 0;
@@ -262,7 +264,7 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
     PrintClass(OUTPUT_SILENT, "\n");
     *status = 0;
     *logInfo = 0;
-    selectEntry(before);
+    if (!selectEntry(before)) all = false;
     return all ? TRUE : FALSE;
 }
 
@@ -287,7 +289,11 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
             all = false;
             continue;
         }
-        selectEntry(entry);
+        // An adapter its driver still holds is not flashed.
+        if (!selectEntry(entry)) {
+            all = false;
+            continue;
+        }
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to flash firmware to " WD_MAKER " SAS %s:\n\n",
                    GetChipName());
         *status = 0;
@@ -304,7 +310,10 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
             all = false;
             continue;
         }
-        selectEntry(entry);
+        if (!selectEntry(entry)) {
+            all = false;
+            continue;
+        }
         BOOLEAN operational = EnsureIOCOperational(TRUE);
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to flash Boot Service to " WD_MAKER " SAS %s:\n\n",
                    GetChipName());
@@ -330,7 +339,10 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
             all = false;
             continue;
         }
-        selectEntry(entry);
+        if (!selectEntry(entry)) {
+            all = false;
+            continue;
+        }
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to Reset adapter " WD_MAKER " SAS %s:\n\n",
                    GetChipName());
         U32 state = GetIOCState(entry->adapterHandle);
@@ -399,7 +411,7 @@ VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
             unreadable = true;
             continue;
         }
-        selectEntry(entry);
+        if (!selectEntry(entry)) unreadable = true;
         U32 handle = entry->adapterHandle;
         PrintClass(OUTPUT_SILENT, " %d  ", static_cast<int>(entry->adapterNum));
         if (!kxForm) PrintClass(OUTPUT_SILENT, "%s ", GetChipName());
@@ -431,7 +443,7 @@ VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
     PrintClass(OUTPUT_SILENT, "\n");
     *status = 0;
     *logInfo = 0;
-    selectEntry(before);
+    if (!selectEntry(before)) unreadable = true;
     return unreadable ? FALSE : TRUE;
 }
 #endif

@@ -1,5 +1,6 @@
 #include "wendrop/tests/WendropTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,12 @@ BOOLEAN FakeAdapter::FirmwareUpload(U32, U8 imageType, VOID* address, U32 length
     auto region = regions.find(imageType);
     U32 size = region != regions.end() ? static_cast<U32>(region->second.size()) : 0;
     *replyLength = size;
+    const bool downloaded =
+        std::any_of(journal.begin(), journal.end(), [](const std::string& e) { return e.rfind("download ", 0) == 0; });
+    if (readBackFails && downloaded) {
+        setStatus(iocStatus, 0x0004);
+        return FALSE;
+    }
     if (uploadIocStatus != 0 || region == regions.end()) {
         setStatus(iocStatus, uploadIocStatus != 0 ? uploadIocStatus : 0x0001);
         return FALSE;

@@ -61,6 +61,7 @@ public:
     U16 uploadIocStatus = 0;            // answered to every upload
     bool downloadFails = false;
     bool downloadCorrupts = false;  // stores a changed copy
+    bool readBackFails = false;     // every upload after a download is refused (IOC status 4)
     U16 writeIocStatus = 0;         // answered to every page write
     U16 readIocStatus = 0;          // answered to every page read
     U16 cleanIocStatus = 0;         // answered to every toolbox clean

@@ -274,6 +274,15 @@ void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
   }
 
   PalPrintToConsole("Please wait, may take up to a minute...\n");
+  // The volumes there are now: the library answers the first step that
+  // failed, also one after the volume was made, and a volume the adapter
+  // holds afterwards that it did not hold before is the one made.
+  AdapterVolumes before;
+  if (!ReadAdapterVolumes(ptrControllerInfo, &before)) {
+    PrintIocStatus();
+    PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
   ZOLLIB2_HANDLE volumeHandle = 0;
   const QOV_STATUS status =
       PalMpiCreateRaidVolume(&ptrControllerInfo->ZolLibAdapterInfo.Handle, nullptr, &volumeHandle, &create);
@@ -287,7 +296,15 @@ void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
       if (i == 0 || CreateReasonShown(entry, reasons.StatusArray[i - 1]))
         PalPrintToConsole("%s: %s\n", TESSMAR_PROGRAM_NAME_ERR, getErrorDescription(entry.StatusValue, entry.SubStatus));
     }
-    PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    AdapterVolumes after;
+    U32 made = 0;
+    if (!ReadAdapterVolumes(ptrControllerInfo, &after))
+      PalPrintToConsole("%s: Couldn't read back whether the volume was created!\n", TESSMAR_PROGRAM_NAME_ERR);
+    else if (after.NewSince(before, &made))
+      PalPrintToConsole("%s: Volume created with Volume ID = %u, but it could not be read back!\n",
+                        TESSMAR_PROGRAM_NAME_ERR, made);
+    else
+      PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
   PalPrintToConsole("%s: Volume created successfully.\n", TESSMAR_PROGRAM_NAME_ERR);

@@ -107,11 +107,26 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
   }
   // A volume that could not be read may be the one named: that is a failed
   // removal, not a missing volume.
-  if (found == VolumeSearch::Failed || !DeleteVolume(&volume)) {
+  if (found == VolumeSearch::Failed) {
     PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
-  return 1;
+  if (DeleteVolume(&volume)) return 1;
+  // The failure may come after the volume's deletion (the review of the hot
+  // spares against the volumes left): a volume that is gone is not reported
+  // as kept, so that nobody deletes it again.
+  AdapterVolumes now;
+  if (!ReadAdapterVolumes(PtrControllerInfo, &now)) {
+    PalPrintToConsole("%s: Couldn't read back whether the RAID volume was removed!\n", TESSMAR_PROGRAM_NAME_ERR);
+    return kKillUnfinished;
+  }
+  if (!now.Holds(VolumeID)) {
+    PalPrintToConsole("%s: Volume deleted, but the review of the hot spares could not be completed!\n",
+                      TESSMAR_PROGRAM_NAME_ERR);
+    return kKillUnfinished;
+  }
+  PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+  return 0;
 }
 
 [[nodiscard]] U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **, U32 CommandFlags) {
@@ -149,8 +164,9 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
     PalPrintToConsole("%s: Invalid Volume ID specified \"%s\"!\n", TESSMAR_PROGRAM_NAME_ERR, Argv[3]);
     return 0;
   }
-  if (KillSpecificRaid(PtrControllerInfo, volumeId) != 1) {
-    PalPrintToConsole("%s: Volume deletion failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+  const U32 killed = KillSpecificRaid(PtrControllerInfo, volumeId);
+  if (killed != 1) {
+    if (killed != kKillUnfinished) PalPrintToConsole("%s: Volume deletion failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
   PalPrintToConsole("%s: Volume deleted successfully.\n", TESSMAR_PROGRAM_NAME_ERR);

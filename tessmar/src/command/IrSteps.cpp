@@ -1,5 +1,9 @@
 #include "tessmar/src/command/IrSteps.h"
 
+#include <cstddef>
+
+#include "mpi2/Mpi2ConfigPages.h"
+
 #include "tessmar/src/command/Display.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
@@ -37,4 +41,53 @@ VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLI
   }
   PalMemSet(volume, 0, sizeof *volume);
   return VolumeSearch::NotFound;
+}
+
+namespace {
+
+constexpr U32 kActiveConfiguration = 0x20000000u;  // the page address form of the active configuration
+constexpr U32 kConfigPageRoom = 2048;             // the header and 255 elements
+
+}  // namespace
+
+bool AdapterVolumes::Holds(U32 id) const {
+  for (U32 i = 0; i < count; ++i)
+    if (volumeId[i] == id) return true;
+  return false;
+}
+
+bool AdapterVolumes::NewSince(const AdapterVolumes &before, U32 *id) const {
+  for (U32 i = 0; i < count; ++i)
+    if (!before.Holds(volumeId[i])) {
+      *id = volumeId[i];
+      return true;
+    }
+  return false;
+}
+
+[[nodiscard]] bool ReadAdapterVolumes(CONTROLLER_INFO *ctx, AdapterVolumes *out) {
+  *out = AdapterVolumes{};
+  U8 page[kConfigPageRoom] = {};
+  U32 length = sizeof page;
+  const QOV_STATUS status =
+      PalMpiConfigGetPage(&ctx->ZolLibAdapterInfo.Handle, kActiveConfiguration, kMpi2PageTypeExtended, 0,
+                          kMpi2ExtPageTypeRaidConfig, ZolLib2ConfigActionCurrent, page, &length);
+  if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return true;
+  if (status != QOV_STATUS_SUCCESS) {
+    DebugLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", status);
+    return false;
+  }
+  // Only the elements the page delivered are read.
+  constexpr U32 head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
+  const U32 received = length < sizeof page ? length : sizeof page;
+  const U32 room = received > head ? (received - head) / sizeof(Mpi2RaidConfig0Element) : 0;
+  const auto *config = reinterpret_cast<const Mpi2RaidConfigPage0 *>(page);
+  const U32 elements = config->NumElements < room ? config->NumElements : room;
+  for (U32 i = 0; i < elements; ++i) {
+    Mpi2RaidConfig0Element element;
+    PalMemCpy(&element, page + head + i * sizeof element, sizeof element);
+    if ((element.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
+    if (out->count < sizeof out->volumeId / sizeof out->volumeId[0]) out->volumeId[out->count++] = element.VolDevHandle;
+  }
+  return true;
 }

@@ -29,4 +29,19 @@ VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLI
 // Reads one volume by index into a cleared record.
 [[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume);
 
+// The volume IDs of the adapter's active RAID configuration, read from the
+// adapter's own page rather than the library's lists: the library answers
+// the first step of a change that failed, also one after the change was
+// made, and this tells what the change left.
+struct AdapterVolumes {
+  U32 count = 0;
+  U16 volumeId[256] = {};
+  bool Holds(U32 id) const;
+  // A volume here that `before` did not hold; its ID in *id.
+  bool NewSince(const AdapterVolumes &before, U32 *id) const;
+};
+// False, with the debug pair, when the page cannot be read; an adapter
+// without a configuration holds no volume.
+[[nodiscard]] bool ReadAdapterVolumes(CONTROLLER_INFO *ctx, AdapterVolumes *out);
+
 #endif
