@@ -376,17 +376,20 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   // Its outcome decides nothing: the create's caller reads the unit's write
   // cache and sets the one it wants.
   (void)CmlArvoEnableWriteCache(c, made);
+  // The unit is made: from here on `unit` names it. Flags that cannot be
+  // read do not say whether the host sees it, so the host is not told.
+  *unit = made;
   uint8_t flags = 0;
   if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) return -1;
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
     CmlErrorRecord kept;
     CmlGetLastError(&kept);
-    // The create fails either way, with the OS's error.
-    (void)CmlArvoDeleteUnit(c, made, 0, 0x80);
+    // The create fails either way, with the OS's error; a unit that could
+    // not be deleted stays named.
+    if (CmlArvoDeleteUnit(c, made, 0, 0x80) == 0) CmlFillBytes(unit, 0xFF, sizeof *unit);
     gCmlLastError = kept;
     return -1;
   }
-  *unit = made;
   return 0;
 }
 

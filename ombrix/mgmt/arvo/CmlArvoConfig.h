@@ -54,6 +54,9 @@
 [[nodiscard]] int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress unit);
 [[nodiscard]] int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress unit);
 
+// A unit made whose status flags cannot be read afterwards gives -1 with
+// `unit` naming it; one deleted again because the host could not be told
+// gives -1 with `unit` all 0xFF.
 [[nodiscard]] int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit);
 // Mode 0 exports (the configuration stays on the drives), 0x80 deletes.
