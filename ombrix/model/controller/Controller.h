@@ -49,7 +49,8 @@ class Controller : public Object {
   void requireBasicVerifyAnswer() const;
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
-  // key raises CLI error 6, 9, 136 or 112. The maps are not changed.
+  // key raises CLI error 6, 9, 136 or 112. The maps are not changed. An
+  // enclosure that could not be read raises the reading's failure.
   LogicalDisk* getUnit(const std::string& key) const;
   Port* getPort(const std::string& key) const;
   Phy* getPhy(const std::string& key) const;
@@ -370,6 +371,11 @@ class Controller : public Object {
   // A generation 7 controller that could not be asked whether it has PHY
   // commands: the failure, raised when a PHY is named.
   std::optional<QZ_Exception> phyFailure;
+  // An enclosure list that could not be read at all, raised when an
+  // enclosure is named; the enclosures whose positions could not be probed,
+  // by key, with the failure raised when they are named.
+  std::optional<QZ_Exception> enclosureListFailure;
+  std::map<std::string, QZ_Exception> unreadEnclosures;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

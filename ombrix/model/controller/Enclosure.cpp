@@ -276,16 +276,38 @@ std::string Enclosure::getStatusText() const {
 
 // ---- listing rows ----
 
-void Enclosure::printSummary(bool withHeader) {
+namespace {
+
+// The headers of the two summary tables: with the alarm column (the
+// listing's enclosures) and without it (the /eN enclosures).
+void printSummaryHeader(bool withAlarms) {
   using element::column;
-  if (withHeader) {
+  if (withAlarms)
     std::cout << '\n'
               << column("Enclosure", 14) << column("Slots", 7) << column("Drives", 8)
               << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9)
               << column("Alarms", 9) << '\n'
               << std::string(62, '-') << '\n'
               << std::flush;
-  }
+  else
+    std::cout << '\n'
+              << column("Encls", 14) << column("Slots", 7) << column("Drives", 8)
+              << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9) << '\n'
+              << std::string(53, '-') << '\n'
+              << std::flush;
+}
+
+}  // namespace
+
+void Enclosure::printUnreadSummary(const std::string& name, const std::string& reason,
+                                   bool withHeader, bool withAlarms) {
+  if (withHeader) printSummaryHeader(withAlarms);
+  std::cout << element::column(name, 14) << "Could not be read: " << reason << '\n';
+}
+
+void Enclosure::printSummary(bool withHeader) {
+  using element::column;
+  if (withHeader) printSummaryHeader(true);
   if (discoveryFailed == 1) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
     return;
@@ -297,13 +319,7 @@ void Enclosure::printSummary(bool withHeader) {
 
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
-  if (withHeader) {
-    std::cout << '\n'
-              << column("Encls", 14) << column("Slots", 7) << column("Drives", 8)
-              << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9) << '\n'
-              << std::string(53, '-') << '\n'
-              << std::flush;
-  }
+  if (withHeader) printSummaryHeader(false);
   std::cout << column(name, 14) << column(slots.size(), 7) << column(countDrives(), 8)
             << column(fans.size(), 6) << column(tempSensors.size(), 9)
             << column(powerSupplies.size(), 9) << '\n';

@@ -326,7 +326,15 @@ void Port::showIdentifyStatus() {
   requireGeneration(6);
   requireNotEmpty();
   std::cout << path << " Identify Status = " << std::flush;
-  if (!isConnectedToSlot()) {
+  bool inSlot = false;
+  try {
+    inSlot = isConnectedToSlot();
+  } catch (...) {
+    // A slot that cannot be read is no "N/A".
+    std::cout << "Error! \n";
+    throw;
+  }
+  if (!inSlot) {
     std::cout << "N/A\n";
     return;
   }
@@ -641,7 +649,13 @@ bool Port::isConnectedToSlot() {
 
 std::string Port::getEnclosureSlotText() {
   CmlAddress slot{};
-  if (CmlGetPortSlot(address, &slot) != 0) return "-";
+  // No slot is "-"; a slot that cannot be read leaves the cell empty, its
+  // reason on standard error, and the run fails.
+  if (CmlGetPortSlot(address, &slot) != 0) {
+    if (lastApiCode() == kCmlApiPortNotInSlot) return "-";
+    Controller::showFailure(lastApiError());
+    return "";
+  }
   uint8_t enclosure = 0, slotNumber = 0;
   if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) return "-";
   if (owner->getGeneration() < 8)
