@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ombrix/CodeNames.h"
@@ -449,19 +451,32 @@ void Enclosure::showFirmware() {
   if (generation <= kFirmwareGeneration) throw QZ_Exception(kInvalidOperation);
   CmlImageVersionReport report;
   std::memset(&report, 0, sizeof report);
-  if (CmlGetEnclosureFirmwareVersions(address, &report) != 0) raiseApiError();
+  const int read = CmlGetEnclosureFirmwareVersions(address, &report);
   // A count byte, then up to four entries of the SEP number and its
   // version text.
   constexpr unsigned kEntries = 4, kEntrySize = 33, kTextSize = 32;
   const unsigned count = std::min<unsigned>(report.bytes[0], kEntries);
-  for (unsigned i = 0; i < count; ++i) {
-    const uint8_t* entry = report.bytes + 1 + i * kEntrySize;
-    const std::string version(reinterpret_cast<const char*>(entry + 1),
-                              strnlen(reinterpret_cast<const char*>(entry + 1), kTextSize));
+  if (read != 0 && count == 0) raiseApiError();
+  // The SEPs that could be read are shown; one that could not keeps its
+  // line without a version, and the command then fails with the error.
+  const std::optional<QZ_Exception> failure =
+      read != 0 ? std::optional<QZ_Exception>(lastApiError()) : std::nullopt;
+  unsigned next = 0;
+  for (unsigned sep = 0; sep < kEntries; ++sep) {
+    const uint8_t* entry = report.bytes + 1 + next * kEntrySize;
+    const bool listed = next < count && entry[0] == sep;
+    if (!listed && !failure) continue;
     std::cout << "/c" << controllerNumber << "/e" << number << " SEP"
-              << "=" << unsigned{entry[0]} << ", "
-              << "Firmware Version = " << version << '\n';
+              << "=" << sep << ", "
+              << "Firmware Version = ";
+    if (listed) {
+      std::cout << std::string(reinterpret_cast<const char*>(entry + 1),
+                               strnlen(reinterpret_cast<const char*>(entry + 1), kTextSize));
+      ++next;
+    }
+    std::cout << '\n';
   }
+  if (failure) throw *failure;
 }
 
 void Enclosure::showHelpText() {
