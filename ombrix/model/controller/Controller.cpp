@@ -234,6 +234,17 @@ void Controller::showFailure(const QZ_Exception& failure) {
   if (theShell != nullptr) theShell->noteFailure();
 }
 
+std::optional<QZ_Exception> Controller::judgeWarning(const std::function<void()>& warn,
+                                                     const std::string& unjudged) {
+  try {
+    warn();
+  } catch (const QZ_Exception& failure) {
+    std::cout << unjudged;
+    return failure;
+  }
+  return std::nullopt;
+}
+
 int Controller::intPower(int base, int exponent) {
   // Wraps like the 32-bit multiplication it stands for, without overflow.
   uint32_t result = 1;

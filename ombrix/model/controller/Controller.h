@@ -7,6 +7,7 @@
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -63,6 +64,12 @@ class Controller : public Object {
   // A reading that failed while a value was being shown: its message on
   // standard error, and the run fails.
   static void showFailure(const QZ_Exception& failure);
+  // Runs the reads that decide only a change's warning. One that fails
+  // decides nothing of the change: `unjudged` is printed in place of the
+  // warning, and the failure is given back for the command to end with once
+  // the change is made.
+  [[nodiscard]] static std::optional<QZ_Exception> judgeWarning(const std::function<void()>& warn,
+                                                                const std::string& unjudged);
   // base multiplied exponent times in 32-bit arithmetic (1 for an exponent
   // below 1).
   [[nodiscard]] static int intPower(int base, int exponent);
