@@ -63,10 +63,11 @@ class AuditLog {
   [[nodiscard]] int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   [[nodiscard]] int addDrive(CmlAddress port, CmlAddress* drive);
   // `dropped` receives the units the rescan dropped and could not take
-  // back; the lines name only what it found.
+  // back, `unread` the units found that could not be read or that the host
+  // could not be told of; the lines name only what it found.
   [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware,
                                      CmlAddressList128* units, CmlAddressList128* drives,
-                                     CmlAddressList128* dropped);
+                                     CmlAddressList128* dropped, CmlAddressList128* unread);
   [[nodiscard]] int disableWriteCache(CmlAddress unit);
   [[nodiscard]] int enableWriteCache(CmlAddress unit);
   [[nodiscard]] int disableUnitQueuing(CmlAddress unit);

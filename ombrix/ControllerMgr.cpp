@@ -87,6 +87,12 @@ std::map<std::string, const QZ_Exception*> ControllerMgr::unreadable() const {
   return unread;
 }
 
+bool ControllerMgr::withoutClass(const std::string& name) const {
+  auto failure = leftOut.find(name);
+  return failure != leftOut.end() && controllers.count(name) == 0 &&
+         failure->second.getCode() == kNoGenerationClass;
+}
+
 void ControllerMgr::failUnreached() const {
   const std::map<std::string, const QZ_Exception*> unread = unreadable();
   if (!unread.empty()) throw *unread.begin()->second;
@@ -99,6 +105,8 @@ Controller* ControllerMgr::getController(const std::string& name) const {
 }
 
 EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
+  if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) throw unread->second;
+  if (numberedListFailure && enclosuresByNumber.count(name) == 0) throw numberedListFailure->second;
   return findInTable(enclosuresByNumber, name, 112);
 }
 
@@ -146,19 +154,44 @@ void ControllerMgr::showSummary() {
   }
 }
 
-void ControllerMgr::showEnclosures() {
-  // Two tables of their own columns, each with its header on its first row.
+namespace {
+
+// One enclosure table: the enclosures found and those that could not be
+// read, in the order of their names, the header with the first row. An
+// enclosure that could not be read keeps its row, with the reason in place
+// of its columns, and the run fails. True when a row was printed.
+template <class Found>
+bool showEnclosureTable(const std::map<std::string, Found*>& found,
+                        const std::map<std::string, QZ_Exception>& unread, bool withAlarms) {
+  std::set<std::string> names;
+  for (auto& [key, enclosure] : found) names.insert(key);
+  for (auto& [key, failure] : unread) names.insert(key);
   bool first = true;
-  for (auto& [key, enclosure] : enclosuresByPath) {
-    enclosure->printSummary(first);
+  for (const std::string& key : names) {
+    if (auto failure = unread.find(key); failure != unread.end()) {
+      Enclosure::printUnreadSummary(key, oneLine(failure->second), first, withAlarms);
+      if (theShell != nullptr) theShell->noteFailure();
+    } else if (withAlarms) {
+      found.at(key)->printSummary(first);
+    } else {
+      found.at(key)->printSummaryWithoutAlarms(first);
+    }
     std::cout.flush();
     first = false;
   }
-  first = true;
-  for (auto& [key, enclosure] : enclosuresByNumber) {
-    enclosure->printSummaryWithoutAlarms(first);
-    std::cout.flush();
-    first = false;
+  return !first;
+}
+
+}  // namespace
+
+void ControllerMgr::showEnclosures() {
+  // Two tables of their own columns, each with its header on its first row.
+  showEnclosureTable(enclosuresByPath, unreadEnclosureRows, true);
+  const bool numbered = showEnclosureTable(enclosuresByNumber, unreadNumbered, false);
+  if (numberedListFailure) {
+    Enclosure::printUnreadSummary(numberedListFailure->first, oneLine(numberedListFailure->second),
+                                  !numbered, false);
+    if (theShell != nullptr) theShell->noteFailure();
   }
 }
 

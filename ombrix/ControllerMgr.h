@@ -5,8 +5,10 @@
 #define OMBRIX_CONTROLLER_MGR_H
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ombrix/model/unit/QZ_Exception.h"
 
@@ -31,7 +33,8 @@ class ControllerMgr {
   // left out raises the failure that left it out.
   Controller* getController(const std::string& name) const;
   // The /eN enclosures ("e0" ...) of generation 6 and 7 controllers; CLI
-  // error 112 when absent.
+  // error 112 when absent, the reading's failure for one that could not be
+  // read.
   EnclosureDunro* getEnclosure(const std::string& name) const;
 
   // Listings. Those over every controller, like the commands below, reach
@@ -88,12 +91,24 @@ class ControllerMgr {
   // Of those, the ones that could not be read (the rest have no class for
   // their generation), by name.
   std::map<std::string, const QZ_Exception*> unreadable() const;
+  // A listed controller left out because ombrix has no class for its
+  // generation.
+  bool withoutClass(const std::string& name) const;
   // Raises the failure of the first controller that could not be read.
   void failUnreached() const;
   // One of the schedule listings over every controller.
   void showSchedules(void (Controller::*show)());
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
+  // Enclosures that could not be read keep their rows: "/c0/e1" for one
+  // whose position could not be probed, "/c0" for a controller whose list
+  // could not be read at all, each with the failure.
+  std::map<std::string, QZ_Exception> unreadEnclosureRows;
+  // The /eN enclosures whose positions could not be probed, by name; the
+  // controller ("/c1") whose numbered list could not be read at all, with
+  // the failure: no enclosure after it is numbered.
+  std::map<std::string, QZ_Exception> unreadNumbered;
+  std::optional<std::pair<std::string, QZ_Exception>> numberedListFailure;
 };
 
 #endif

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include "ombrix/ControllerMgr.h"
 #include "ombrix/Shell.h"
@@ -72,37 +75,71 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
     if (CmlGetControllerGeneration(controller, &generation) != 0) continue;
     const bool numbered = generation == 6 || generation == 7;
     if (!numbered && generation <= 7) continue;
+    // Once a numbered list could not be read, the numbers after it are not
+    // known: no later enclosure is given one that may belong to another.
+    if (numbered && numberedListFailure) continue;
     CmlAddressList16 enclosures;
+    CmlAddressList16 unread;
     std::memset(&enclosures, 0, sizeof enclosures);
-    if (CmlGetEnclosureList(controller, &enclosures) != 0)
-      std::memset(&enclosures, 0, sizeof enclosures);
-    const uint32_t count = entriesOf(enclosures);
-    for (uint32_t j = 0; j < count; ++j) {
-      const CmlAddress address = enclosures.entry[j];
-      uint8_t controllerId = 0;
-      uint8_t enclosureNumber = 0;
-      if (CmlAdapterGetEnclosure(address, &controllerId, &enclosureNumber) != 0)
-        throwLibraryError();
+    std::memset(&unread, 0, sizeof unread);
+    std::optional<QZ_Exception> failure;
+    if (CmlGetEnclosureList(controller, &enclosures, &unread) != 0) failure = lastApiError();
+    uint32_t controllerNumber = 0;
+    if (CmlAddressGetController(controller, &controllerNumber) != 0) throwLibraryError();
+    const std::string controllerPath = "/c" + std::to_string(controllerNumber);
+    // A controller ombrix has no class for fails nothing, its enclosures
+    // neither.
+    if (failure && withoutClass(objectName('c', controllerNumber))) continue;
+    if (failure && entriesOf(unread) == 0) {
+      // Nothing of the list could be read: it is no list without enclosures.
+      if (numbered)
+        numberedListFailure.emplace(controllerPath, *failure);
+      else
+        unreadEnclosureRows.emplace(controllerPath, *failure);
+      continue;
+    }
+    // The enclosures found and those whose positions could not be probed,
+    // in position order: an unread one keeps its place (and its number).
+    std::map<uint8_t, std::pair<CmlAddress, bool>> positions;
+    for (const auto* from : {&enclosures, &unread}) {
+      for (uint32_t j = 0; j < entriesOf(*from); ++j) {
+        uint8_t controllerId = 0;
+        uint8_t enclosureNumber = 0;
+        if (CmlAdapterGetEnclosure(from->entry[j], &controllerId, &enclosureNumber) != 0)
+          throwLibraryError();
+        positions[enclosureNumber] = {from->entry[j], from == &unread};
+      }
+    }
+    uint32_t j = 0;
+    for (const auto& [enclosureNumber, entry] : positions) {
+      const auto& [address, isUnread] = entry;
       if (numbered) {
-        const int number = static_cast<int>(running + j);
+        const int number = static_cast<int>(running + j++);
         const std::string name = objectName('e', number);
+        if (isUnread) {
+          unreadNumbered.emplace(name, *failure);
+          continue;
+        }
         // The enclosure of a controller that was left out (its failure is
         // already reported) is left out with it; it keeps its number, so
         // the others keep their names.
-        if (controllers.count(objectName('c', controllerId)) == 0) continue;
+        if (controllers.count(objectName('c', controllerNumber)) == 0) continue;
         EnclosureDunro* enclosure =
-            newNumberedEnclosure(this, name, number, controllerId, address);
+            newNumberedEnclosure(this, name, number, static_cast<uint8_t>(controllerNumber), address);
         if (enclosure == nullptr) throwError(21);
         addNumberedEnclosure(name, enclosure);
       } else {
-        const std::string name = "/c" + std::to_string(unsigned{controllerId}) + "/e" +
-                                 std::to_string(unsigned{enclosureNumber});
+        const std::string name = controllerPath + "/e" + std::to_string(unsigned{enclosureNumber});
+        if (isUnread) {
+          unreadEnclosureRows.emplace(name, *failure);
+          continue;
+        }
         Enclosure* enclosure = newPathEnclosure(name, enclosureNumber, address);
         if (enclosure == nullptr) throwError(21);
         addEnclosure(name, enclosure);
       }
     }
-    if (numbered) running += count;
+    if (numbered) running += static_cast<uint32_t>(positions.size());
   }
 }
 

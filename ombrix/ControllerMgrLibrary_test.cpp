@@ -123,4 +123,50 @@ TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   EXPECT_NE(nullptr, mgr->getEnclosure("e1"));
 }
 
+// A numbered enclosure that could not be read keeps its number and raises
+// the reading's failure when named, the others keeping their names; a
+// numbered list that could not be read at all leaves every later number
+// unknown, so no later enclosure is given one. The listing keeps a row for
+// each, with the reason.
+TEST_F(ControllerMgrLibrary, NumberedEnclosuresThatCouldNotBeReadKeepTheirPlaces) {
+  const std::string unreadable = "(0x03:0x010C): Parameter index does not exist \n";
+  const struct {
+    const char* what;
+    json hook;
+    std::string e0, e1;  // the lookup's failure, "" when found
+    std::string rows;
+  } cases[] = {
+      {"the first enclosure's INQUIRY", {{"qz", 0}, {"qzScsi", "0x12"}, {"fwError", "0x010C"}, {"count", 1}},
+       unreadable, "",
+       "e0            Could not be read: (0x03:0x010C): Parameter index does not exist\n"
+       "e1            4      1       1     1        1        \n"},
+      {"the first controller's attachment codes", {{"qz", 0}, {"qzParam", "0x8/4"}, {"fwError", "0x010C"}},
+       unreadable, unreadable,
+       "/c0           Could not be read: (0x03:0x010C): Parameter index does not exist\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(json::array({numberedController(0, 0), numberedController(1, 2)}));
+    addHook(c.hook);
+    std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
+    auto failureOf = [&](const std::string& name) {
+      try {
+        EXPECT_NE(nullptr, mgr->getEnclosure(name));
+      } catch (const QZ_Exception& error) {
+        return error.getMessage();
+      }
+      return std::string();
+    };
+    EXPECT_EQ(c.e0, failureOf("e0"));
+    EXPECT_EQ(c.e1, failureOf("e1"));
+    testing::internal::CaptureStdout();
+    mgr->showEnclosures();
+    const std::string shown = testing::internal::GetCapturedStdout();
+    const std::string header =
+        "\nEncls         Slots  Drives  Fans  TSUnits  PSUnits  \n"
+        "-----------------------------------------------------\n";
+    EXPECT_EQ(header + c.rows, shown);
+  }
+}
+
 }  // namespace

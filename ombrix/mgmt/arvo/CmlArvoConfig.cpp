@@ -376,17 +376,20 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   // Its outcome decides nothing: the create's caller reads the unit's write
   // cache and sets the one it wants.
   (void)CmlArvoEnableWriteCache(c, made);
+  // The unit is made: from here on `unit` names it. Flags that cannot be
+  // read do not say whether the host sees it, so the host is not told.
+  *unit = made;
   uint8_t flags = 0;
   if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) return -1;
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
     CmlErrorRecord kept;
     CmlGetLastError(&kept);
-    // The create fails either way, with the OS's error.
-    (void)CmlArvoDeleteUnit(c, made, 0, 0x80);
+    // The create fails either way, with the OS's error; a unit that could
+    // not be deleted stays named.
+    if (CmlArvoDeleteUnit(c, made, 0, 0x80) == 0) CmlFillBytes(unit, 0xFF, sizeof *unit);
     gCmlLastError = kept;
     return -1;
   }
-  *unit = made;
   return 0;
 }
 
@@ -522,7 +525,9 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   return CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit);
 }
 
-[[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
+[[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units,
+                                    CmlAddressList128 *unread) {
+  if (unread != nullptr) *unread = emptyList();
   if (!drives || static_cast<int32_t>(drives->count) <= 0) return refuse(kApiNoDrives);
   if (drives->count > 16) return refuse(kApiImportDuplicate);
   CmlAddress controller = drives->entry[0];
@@ -552,23 +557,25 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   CmlAddressList128 after;
   if (CmlArvoGetUnitList(c, controller, &after) != 0) return -1;
   CmlFirstFailure failure;
-  CmlAddressList128 fresh = emptyList();
+  CmlAddressList128 fresh = emptyList(), missed = emptyList();
   for (uint32_t i = 0; i < after.count; ++i) {
     bool old = false;
     for (uint32_t j = 0; j < before.count; ++j) old = old || before.entry[j].b[4] == after.entry[i].b[4];
     if (old) continue;
     fresh.entry[fresh.count++] = after.entry[i];
     if (!osAware) continue;
-    // A unit whose flags cannot be read is there all the same: the host is
-    // told of it and the import fails with the reading's error.
+    // The flags say whether the host sees the unit: flags that cannot be
+    // read tell it nothing. A unit the host could not be told of stays
+    // made, is named as unread, and the import fails with the first error.
     uint8_t flags = 0;
-    const bool flagged = CmlArvoGetUnitStatusFlags(c, after.entry[i], &flags) == 0;
-    if (!flagged) failure.note();
-    // The unit stays made whether or not the host heard of it; the notice
-    // decides nothing further.
-    if (!flagged || (flags & 1)) (void)tellOs(after.entry[i], 1);
+    if (CmlArvoGetUnitStatusFlags(c, after.entry[i], &flags) != 0 ||
+        ((flags & 1) && tellOs(after.entry[i], 1) != 0)) {
+      failure.note();
+      missed.entry[missed.count++] = after.entry[i];
+    }
   }
   CmlCopyBytes(units, &fresh, sizeof fresh);
+  if (unread != nullptr) *unread = missed;
   return failure.result();
 }
 
@@ -628,13 +635,14 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
 }
 
 [[nodiscard]] int CmlArvoRescanController(CmlArvoContext *c, CmlAddress a, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives) {
+                            CmlAddressList128 *drives, CmlAddressList128 *unread) {
+  *unread = emptyList();
   CmlAddressList128 ports;
   if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;
   // A port or unit that cannot be read is passed over and the rescan goes
   // on with the others; it fails in the end with the first failure.
   CmlFirstFailure failure;
-  CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList();
+  CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList(), missed = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     uint8_t status = 1;
     if (CmlArvoGetPortStatus(c, ports.entry[i], &status) != 0) {
@@ -653,13 +661,14 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
   // drives of every new unit are known.
   bool known = true;
   for (uint32_t i = 0; i < fresh.count; ++i) {
-    CmlAddressList128 one = emptyList(), got = emptyList();
+    CmlAddressList128 one = emptyList(), got = emptyList(), gotUnread = emptyList();
     one.entry[one.count++] = fresh.entry[i];
-    if (CmlArvoImportUnit(c, &one, osAware, &got) != 0) {
+    if (CmlArvoImportUnit(c, &one, osAware, &got, &gotUnread) != 0) {
       failure.note();
       known = false;
     }
     if (got.count > 0) found.entry[found.count++] = got.entry[0];
+    if (gotUnread.count > 0) missed.entry[missed.count++] = gotUnread.entry[0];
   }
   CmlAddressList128 held = emptyList();
   for (uint32_t u = 0; u < found.count; ++u) {
@@ -678,5 +687,6 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
   }
   CmlCopyBytes(units, &found, sizeof found);
   CmlCopyBytes(drives, &left, sizeof left);
+  CmlCopyBytes(unread, &missed, sizeof missed);
   return failure.result();
 }

@@ -33,9 +33,11 @@
 // at 112 and 113. A code without a text gives severity 0 and an empty
 // description.
 [[nodiscard]] int CmlArvoGetEvent(CmlArvoContext *c, CmlAddress controller, uint8_t *report369);
-// New drives found on empty ports and the units they bring.
+// New drives found on empty ports and the units they bring; `unread` the
+// units brought that could not be read or that the host could not be told
+// of.
 [[nodiscard]] int CmlArvoRescanController(CmlArvoContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives);
+                            CmlAddressList128 *drives, CmlAddressList128 *unread);
 
 // One ATA command; `data` (or null) holds `capacity` bytes and must hold
 // the transfer (sector count x 512, a count of 0 meaning 131072 bytes),
@@ -54,12 +56,20 @@
 [[nodiscard]] int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress unit);
 [[nodiscard]] int CmlArvoFlushWriteCache(CmlArvoContext *c, CmlAddress unit);
 
+// A unit made whose status flags cannot be read afterwards gives -1 with
+// `unit` naming it; one deleted again because the host could not be told
+// gives -1 with `unit` all 0xFF.
 [[nodiscard]] int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit);
 // Mode 0 exports (the configuration stays on the drives), 0x80 deletes.
 [[nodiscard]] int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress unit, int osAware, uint8_t mode);
 [[nodiscard]] int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive);
 [[nodiscard]] int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint8_t ignoreEcc);
-[[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units);
+// With `osAware` the host is told of each new unit whose status flags ask
+// for it; one whose flags cannot be read is told nothing. Those and the ones
+// the host could not be told of go into `unread` (when given), and the
+// import fails with the first error.
+[[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units,
+                                    CmlAddressList128 *unread);
 
 #endif

@@ -236,23 +236,41 @@ TEST_F(CmlArvoConfig, ACbodDriveIsFreedOnlyOnceEveryCheckPassed) {
   EXPECT_EQ(drives.entry[0].b[2], 3);
 }
 
-// An imported unit whose flags cannot be read is there all the same: the
-// host is told of it, and the import fails with the reading's error (it
-// said success, and the host never heard of the unit).
-TEST_F(CmlArvoConfig, AnImportedUnitWhoseFlagsCannotBeReadIsToldAndFails) {
-  ASSERT_EQ(CmlExportUnit(unit(2, 0), 1), 0) << cmltest::lastErrorText();
-  ASSERT_EQ(controller(2)["hostView"], json::parse("[[1,0],[2,0]]"));
-  // The unit table: read before the import, after it, then for the flags.
-  addHook({{"qz", 2}, {"qzParam", "0x3/3"}, {"after", 2}, {"fwError", "0x010C"}, {"count", 1}});
-  CmlAddressList128 three = list({0, 1, 2});
-  CmlAddressList128 found;
-  CmlClearLastError();
-  EXPECT_EQ(CmlImportUnit(&three, 1, &found), -1);
-  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
-  ASSERT_EQ(found.count, 1u);
-  EXPECT_EQ(found.entry[0].b[4], 0);
-  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(controller(2)["hostView"], json::parse("[[1,0],[2,0],[0,0]]")) << "the host is told of unit 0";
+// An imported unit is told to the host when its status flags ask for it.
+// Flags that cannot be read tell the host nothing, and a notice that cannot
+// be written leaves the host without it: either way the unit is listed,
+// named as unread, and the import fails with the error (it said success,
+// and the host was told of a unit it may not see or was never told).
+TEST_F(CmlArvoConfig, AnImportedUnitIsToldOnlyWhenItCouldBeRead) {
+  const struct {
+    const char *what;
+    bool flagsUnread;
+    bool noticeFails;
+  } cases[] = {{"read and told", false, false}, {"flags unread", true, false}, {"notice fails", false, true}};
+  const json all = state()["qzControllers"];
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(all);
+    ASSERT_EQ(CmlExportUnit(unit(2, 0), 1), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(controller(2)["hostView"], json::parse("[[1,0],[2,0]]"));
+    // The unit table: read before the import, after it, then for the flags.
+    if (c.flagsUnread) addHook({{"qz", 2}, {"qzParam", "0x3/3"}, {"after", 2}, {"fwError", "0x010C"}, {"count", 1}});
+    if (c.noticeFails) PortSpy::instance().failOpen = {"/proc/scsi/scsi", "/sys/class/scsi_host/host2/scan"};
+    CmlAddressList128 three = list({0, 1, 2});
+    CmlAddressList128 found, unread;
+    CmlClearLastError();
+    const bool told = !c.flagsUnread && !c.noticeFails;
+    EXPECT_EQ(CmlArvoImportUnit(&gCmlArvo, &three, 1, &found, &unread), told ? 0 : -1);
+    PortSpy::instance().failOpen.clear();
+    EXPECT_EQ(cmltest::lastErrorText().find("0x010C") != std::string::npos, c.flagsUnread) << cmltest::lastErrorText();
+    ASSERT_EQ(found.count, 1u);
+    EXPECT_EQ(found.entry[0].b[4], 0);
+    std::vector<int> unreadNumbers;
+    for (uint32_t i = 0; i < unread.count && i < 128; ++i) unreadNumbers.push_back(unread.entry[i].b[4]);
+    EXPECT_EQ(unreadNumbers, told ? std::vector<int>{} : std::vector<int>{0});
+    EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(controller(2)["hostView"], told ? json::parse("[[1,0],[2,0],[0,0]]") : json::parse("[[1,0],[2,0]]"));
+  }
 }
 
 // A CBOD that cannot be deleted still holds its drive: the create fails
@@ -529,12 +547,13 @@ TEST_F(CmlArvoController, RescanFindsDrivesAndTheirUnits) {
   all[0]["drives"][1]["present"] = false;
   all[0]["exportedUnits"] = {{{"number", 3}, {"kind", 12}, {"port", 1}, {"unitCapacity", 1000}}};
   useControllers(all);
-  CmlAddressList128 units, drives;
-  ASSERT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives), 0) << cmltest::lastErrorText();
+  CmlAddressList128 units, drives, unread;
+  ASSERT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives, &unread), 0) << cmltest::lastErrorText();
   ASSERT_EQ(units.count, 1u);
   EXPECT_EQ(units.entry[0].b[4], 3);
   ASSERT_EQ(drives.count, 1u);
   EXPECT_EQ(drives.entry[0].b[2], 0);
+  EXPECT_EQ(unread.count, 0u);
 }
 
 // A port or a new unit that cannot be read is passed over and the rescan
@@ -564,8 +583,8 @@ TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
     hook["qz"] = 1;
     hook["fwError"] = "0x010C";
     addHook(hook);
-    CmlAddressList128 units, drives;
-    EXPECT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives), -1);
+    CmlAddressList128 units, drives, unread;
+    EXPECT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives, &unread), -1);
     EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
     EXPECT_EQ(units.count, c.units);
     EXPECT_EQ(drives.count, c.drives);

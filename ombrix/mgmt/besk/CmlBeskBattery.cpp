@@ -84,9 +84,10 @@ template <class T>
   uint32_t enabled = 0;
   if (CmlBeskGetBbuEnabled(ctx, a, &enabled) != 0) return -1;
   if (!enabled) return refuse(kCmlApiBbuDisabled);
+  // A status word that cannot be read keeps the read's error: read as 0 it
+  // would say that no module is fitted.
   uint32_t w = 0;
-  // A status word that cannot be read reads as 0.
-  if (bbuParam(ctx, a, 2, 4, &w, 4) != 0) w = 0;
+  if (bbuParam(ctx, a, 2, 4, &w, 4) != 0) return -1;
   *out = w;
   return 0;
 }

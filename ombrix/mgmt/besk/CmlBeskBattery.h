@@ -16,6 +16,8 @@ enum : uint32_t {
 };
 
 [[nodiscard]] int CmlBeskGetBbuEnabled(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+// The status word of an enabled module; -1 when the module is disabled or
+// the word cannot be read. Every operation below reads it first.
 [[nodiscard]] int CmlBeskGetBbuStatusWord(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetBbuPresent(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetBatteryPresent(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);

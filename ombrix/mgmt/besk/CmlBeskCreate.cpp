@@ -406,14 +406,17 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   if (send(c, drives, *d, unit, migrate) != 0) return -1;
   if (migrate) return 0;
 
+  // The unit is made: from here on `unit` names it. Flags that cannot be
+  // read do not say whether the host sees it, so the host is not told.
   uint8_t flags = 0;
   if (CmlBeskGetUnitStatusFlags(c, *unit, &flags) != 0) return -1;
   if (osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1) &&
       CmlOsRescanUnit(&gCmlOs, controller, *unit, kRescanAdd) != 0) {
     // The OS could not be told: the unit goes again, the OS's error kept.
     const CmlErrorRecord kept = gCmlLastError;
-    // The create fails either way, with the OS's error.
-    (void)CmlBeskDeleteUnit(c, *unit, 0, kCmlDeleteUnit);
+    // The create fails either way, with the OS's error; a unit that could
+    // not be deleted stays named.
+    if (CmlBeskDeleteUnit(c, *unit, 0, kCmlDeleteUnit) == 0) CmlFillBytes(unit, 0xFF, sizeof *unit);
     gCmlLastError = kept;
     return -1;
   }

@@ -27,7 +27,10 @@ enum : uint32_t {
 
 // `unit` receives the new unit's address, or names the source unit when
 // `migrate` is set. Volumes: up to 64 sizes, written when a list and a
-// nonzero count are given.
+// nonzero count are given. A unit made whose status flags cannot be read
+// afterwards gives -1 with `unit` naming it (the host is not told of it);
+// a unit made and deleted again because the host could not be told gives
+// -1 with `unit` all 0xFF.
 [[nodiscard]] int CmlBeskCreateUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32_t type, uint32_t stripe,
                       int osAware, CmlAddress *unit, uint32_t groupSize, int migrate, const uint64_t *volumes,
                       uint32_t volumeCount);

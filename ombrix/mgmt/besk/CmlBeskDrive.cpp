@@ -55,8 +55,10 @@ uint32_t ataLength(uint8_t command, uint16_t sectorCount, uint16_t lbaLow) {
 }  // namespace
 
 [[nodiscard]] int CmlBeskGetDriveCapacity(CmlBeskContext *c, CmlAddress drive, uint64_t *sectors) {
+  // The level chooses the parameter: one that cannot be read chooses none,
+  // where the 4-byte capacity would cut a large drive's.
   uint32_t level = 0;
-  if (CmlBeskGetCompatLevel(c, asController(drive), &level) != 0) level = 0;
+  if (CmlBeskGetCompatLevel(c, asController(drive), &level) != 0) return -1;
   if (level > 32) return portValue(c, drive, 23, 8, sectors);
   return portValue(c, drive, 2, 4, sectors);
 }

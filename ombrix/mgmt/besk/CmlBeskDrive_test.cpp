@@ -139,26 +139,34 @@ TEST_F(CmlBeskDrives, IdentityTextsAreTrimmedAndTheRestZero) {
   }
 }
 
+// The level chooses the parameter; a level that cannot be read chooses
+// none: the capacity fails with the level's error, where the four-byte
+// parameter would show a large drive's capacity cut.
 TEST_F(CmlBeskDrives, CapacityFollowsTheCompatibilityLevel) {
   struct Case {
     const char *what;
     int level;
     bool levelFails;
+    int rc;
     uint64_t want;
-    uint16_t param;
+    uint16_t param;  // the last parameter read
   } cases[] = {
-      {"level above 32: eight bytes", 37, false, 0x1D1C0BEB0ull, 23},
-      {"level 33", 33, false, 0x1D1C0BEB0ull, 23},
+      {"level above 32: eight bytes", 37, false, 0, 0x1D1C0BEB0ull, 23},
+      {"level 33", 33, false, 0, 0x1D1C0BEB0ull, 23},
       // The four-byte parameter stops at its largest value.
-      {"level 32: four bytes", 32, false, 0xFFFFFFFFull, 2},
-      {"level unreadable: four bytes", 37, true, 0xFFFFFFFFull, 2},
+      {"level 32: four bytes", 32, false, 0, 0xFFFFFFFFull, 2},
+      {"level unreadable", 37, true, -1, 0, 11},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     use(8, c.level);
     if (c.levelFails) addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
+    CmlClearLastError();
     uint64_t sectors = 0;
-    ASSERT_EQ(CmlBeskGetDriveCapacity(&ctx_, port(0, 3), &sectors), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(CmlBeskGetDriveCapacity(&ctx_, port(0, 3), &sectors), c.rc) << cmltest::lastErrorText();
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, c.levelFails ? 0x10Cu : 0u);
     EXPECT_EQ(sectors, c.want);
     const SentIoctl &s = last();
     EXPECT_EQ(le(s.data.data() + 2, 2), c.param);

@@ -18,6 +18,18 @@ int refuse(uint32_t api) {
 
 bool isAmi(const uint8_t *vendor) { return std::memcmp(vendor, "AMI     ", 8) == 0; }
 
+// The firmware's answer for a target or LUN where nothing answers.
+constexpr uint32_t kNoLogicalUnit = 0x010A;
+
+// After a failed INQUIRY of a probe: 0 when the firmware says nothing is
+// there, -1 for any other failure, which says nothing of what is there.
+int absentOrFailed() {
+  CmlErrorRecord r;
+  CmlGetLastError(&r);
+  const bool absent = (r.flags & (kCmlErrFirmware | kCmlErrBeskChannel)) && r.firmwareCode == kNoLogicalUnit;
+  return absent ? 0 : -1;
+}
+
 uint8_t *subRecord(uint8_t *record, size_t i) { return record + kCmlRecordSubs + kCmlSubEnclosureSize * i; }
 
 uint32_t offsetWord(const uint8_t *sub, int slot) {
@@ -383,14 +395,20 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
   target.b[7] = protocol;
   uint8_t data[kCmlSesPageSize];
   if (protocol == 0) {
-    if (CmlBeskInquiry(ctx, target, data, 255, 0) != 0) return 0;
+    if (CmlBeskInquiry(ctx, target, data, 255, 0) != 0) return absentOrFailed();
     return std::memcmp(data + 8, "ORTU    ", 8) == 0 || std::memcmp(data + 44, "SAF-TE", 6) == 0 ? 1 : 0;
   }
   if (protocol != 1) return 0;
   if (attachment == 1) {
     uint32_t n = 0;
     for (uint8_t lun = 0; lun < kCmlMaxSubEnclosures; ++lun) {
-      if (CmlBeskInquiry(ctx, target, data, 255, lun) != 0 || (data[0] & 0x1F) != 13) break;
+      // A LUN where nothing answers ends the sub-enclosures; one that
+      // cannot be asked leaves the enclosure unread.
+      if (CmlBeskInquiry(ctx, target, data, 255, lun) != 0) {
+        if (absentOrFailed() != 0) return -1;
+        break;
+      }
+      if ((data[0] & 0x1F) != 13) break;
       ++n;
     }
     if (n == 0) return 0;
@@ -398,7 +416,7 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
     return 1;
   }
   if (attachment == 2) {
-    if (CmlBeskInquiry(ctx, target, data, 255, 0) != 0) return 0;
+    if (CmlBeskInquiry(ctx, target, data, 255, 0) != 0) return absentOrFailed();
     return (data[0] & 0x1F) == 13 ? 1 : 0;
   }
   return 0;

@@ -92,6 +92,9 @@ uint8_t *CmlBeskEnclosureRecord(CmlBeskContext *ctx, CmlAddress a);
 
 // ---- discovery, table and element lists ----
 
+// 1 when an enclosure answers at the position, 0 when the firmware says
+// nothing is there (or the protocol and attachment name no enclosure), -1
+// when an INQUIRY fails otherwise: what is there cannot be told.
 [[nodiscard]] int CmlBeskProbeEnclosure(CmlBeskContext *ctx, CmlAddress controller, uint32_t position, uint8_t protocol,
                           uint8_t attachment, uint32_t *lunCount);
 [[nodiscard]] int CmlBeskFillEnclosureRecord(CmlBeskContext *ctx, CmlAddress *enclosure, uint32_t lunCount);
@@ -222,7 +225,13 @@ uint32_t CmlBeskSesEnclosureCode(const uint8_t *el);
 [[nodiscard]] int CmlBeskGetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, uint8_t *out1024);
 [[nodiscard]] int CmlBeskSetEnclosureMap(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value1024);
 [[nodiscard]] int CmlBeskGetEnclosureIds(CmlBeskContext *ctx, CmlAddress a, uint8_t *out32);
-[[nodiscard]] int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out);
+// The enclosures found, in position order; `unread` (when given) the
+// positions whose enclosure could not be probed, as enclosure addresses.
+// -1 with both lists empty when the protocol or the attachment codes cannot
+// be read; -1 with the lists filled and the first failure when a position
+// could not be probed.
+[[nodiscard]] int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out,
+                                          CmlAddressList16 *unread);
 [[nodiscard]] int CmlBeskGetEnclosureCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out);
 [[nodiscard]] int CmlBeskGetSesSlotPort(CmlBeskContext *ctx, CmlAddress slot, CmlAddress *out);

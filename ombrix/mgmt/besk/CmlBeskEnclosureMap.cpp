@@ -31,8 +31,11 @@ int refuse(uint32_t api) {
   return CmlBeskGetParam(ctx, asController(controller), out128, 128, 2, 3, 128);
 }
 
-void attachmentCodes(CmlBeskContext *ctx, CmlAddress a, uint8_t *codes32) {
-  if (CmlBeskGetEnclosureIds(ctx, a, codes32) != 0) CmlFillBytes(codes32, 0, 32);
+CmlAddressList16 emptyList16() {
+  CmlAddressList16 list;
+  CmlFillBytes(&list, 0xFF, sizeof list);
+  list.count = 0;
+  return list;
 }
 
 uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
@@ -66,33 +69,43 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
   return CmlBeskGetParam(ctx, asController(a), out32, 32, 8, 4, 32);
 }
 
-[[nodiscard]] int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out) {
-  CmlAddressList16 list;
-  CmlFillBytes(&list, 0xFF, sizeof list);
-  list.count = 0;
+[[nodiscard]] int CmlBeskGetEnclosureList(CmlBeskContext *ctx, CmlAddress a, CmlAddressList16 *out,
+                                          CmlAddressList16 *unread) {
+  CmlAddressList16 list = emptyList16(), missed = emptyList16();
+  CmlCopyBytes(out, &list, sizeof list);
+  if (unread != nullptr) CmlCopyBytes(unread, &missed, sizeof missed);
   uint8_t protocol = 0;
   if (CmlBeskGetEnclosureProtocol(ctx, a, &protocol) != 0) return -1;
+  // Without the attachment codes no position can be probed: zeros would
+  // say that none has an enclosure.
   uint8_t codes[32];
-  attachmentCodes(ctx, a, codes);
+  if (CmlBeskGetEnclosureIds(ctx, a, codes) != 0) return -1;
+  CmlFirstFailure failure;
   for (uint32_t n = 0; n < 16; ++n) {
     uint32_t luns = 0;
-    if (CmlBeskProbeEnclosure(ctx, asController(a), n, protocol, codes[n], &luns) != 1) continue;
-    CmlAddress &e = list.entry[list.count];
+    const int probed = CmlBeskProbeEnclosure(ctx, asController(a), n, protocol, codes[n], &luns);
+    if (probed == 0) continue;
+    // A position that cannot be probed keeps its place, as unread.
+    if (probed != 1) failure.note();
+    CmlAddressList16 &into = probed == 1 ? list : missed;
+    CmlAddress &e = into.entry[into.count];
     if (CmlMakeEnclosureAddress(a.b[1], n, &e) != 0) continue;
     e.b[7] = protocol;
     e.b[6] = codes[n];
+    ++into.count;
+    if (probed != 1) continue;
     // 0 leaves the record unfilled, to be filled when it is next needed;
     // the enclosure is listed either way.
     (void)CmlBeskFillEnclosureRecord(ctx, &e, luns);
-    ++list.count;
   }
   CmlCopyBytes(out, &list, sizeof list);
-  return 0;
+  if (unread != nullptr) CmlCopyBytes(unread, &missed, sizeof missed);
+  return failure.result();
 }
 
 [[nodiscard]] int CmlBeskGetEnclosureCount(CmlBeskContext *ctx, CmlAddress a, uint32_t *out) {
   CmlAddressList16 list;
-  if (CmlBeskGetEnclosureList(ctx, a, &list) != 0) return -1;
+  if (CmlBeskGetEnclosureList(ctx, a, &list, nullptr) != 0) return -1;
   *out = list.count;
   return 0;
 }
@@ -144,12 +157,15 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     enclosure.b[6] = r[kCmlRecordAttachment];
     enclosure.b[5] = r[kCmlRecordSubs + 1];
   } else {
+    // Codes or a probe that cannot be read say nothing of the slot: their
+    // error stands, where "not in a slot" would say there is none.
     uint8_t protocol = 0, codes[32];
     if (CmlBeskGetEnclosureProtocol(ctx, controller, &protocol) != 0) return -1;
-    attachmentCodes(ctx, controller, codes);
+    if (CmlBeskGetEnclosureIds(ctx, controller, codes) != 0) return -1;
     uint32_t luns = 0;
-    if (CmlBeskProbeEnclosure(ctx, controller, e, protocol, codes[e], &luns) != 1)
-      return refuse(kCmlApiPortNotInSlot);
+    const int probed = CmlBeskProbeEnclosure(ctx, controller, e, protocol, codes[e], &luns);
+    if (probed < 0) return -1;
+    if (probed != 1) return refuse(kCmlApiPortNotInSlot);
     if (CmlMakeEnclosureAddress(id, e, &enclosure) != 0) return -1;
     enclosure.b[7] = protocol;
     enclosure.b[6] = codes[e];
@@ -240,7 +256,7 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
   answer.b[0] = kCmlAddrSlot;
   answer.b[1] = static_cast<uint8_t>(controller);
   CmlAddressList16 list;
-  if (CmlBeskGetEnclosureList(ctx, asController(port), &list) != 0) return -1;
+  if (CmlBeskGetEnclosureList(ctx, asController(port), &list, nullptr) != 0) return -1;
   bool found = false;
   for (uint32_t i = 0; i < list.count && i < 16 && !found; ++i) {
     const CmlAddress e = list.entry[i];

@@ -265,12 +265,15 @@ TEST_F(CmlBeskFirmware, OlderGenerationPaths) {
   ASSERT_FALSE(PortSpy::instance().arvo.empty());
   EXPECT_EQ(PortSpy::instance().arvo.back().packet.opcode & 0x1F, 0x56 & 0x1F);
   EXPECT_EQ(PortSpy::instance().arvo.back().data, img);
-  CmlAddressList128 units, drives, dropped;
+  CmlAddressList128 units, drives, dropped, unread;
   std::memset(&dropped, 0, sizeof dropped);
   dropped.count = 7;
-  ASSERT_EQ(CmlRescanController(ctrl(1), 0, &units, &drives, &dropped), 0) << cmltest::lastErrorText();
+  std::memset(&unread, 0, sizeof unread);
+  unread.count = 7;
+  ASSERT_EQ(CmlRescanController(ctrl(1), 0, &units, &drives, &dropped, &unread), 0) << cmltest::lastErrorText();
   EXPECT_EQ(units.count, 0u);
   EXPECT_EQ(dropped.count, 0u) << "the older family drops no unit";
+  EXPECT_EQ(unread.count, 0u);
   ASSERT_EQ(drives.count, 1u);
   EXPECT_EQ(drives.entry[0].b[2], 2);
   uint8_t header[64] = {};

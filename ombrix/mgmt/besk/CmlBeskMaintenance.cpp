@@ -321,20 +321,25 @@ namespace {
     bool old = false;
     for (uint32_t j = 0; j < before->count && j < 128; ++j) old = old || before->entry[j].b[4] == unit.b[4];
     if (old) continue;
-    // A unit that cannot be read is there all the same: it is listed and
-    // the host is told of it, since only a CBOD is known to stay hidden.
+    // A unit that cannot be read is there all the same: it is listed, since
+    // only a CBOD is known to stay hidden.
     uint32_t type = 0;
     const bool typed = CmlBeskGetUnitType(c, unit, &type) == 0;
     if (!typed) failure.note();
     if (typed && type == kCmlUnitCbod) continue;
+    found.entry[found.count++] = unit;
+    // The flags say whether the host sees the unit: flags that cannot be
+    // read tell it nothing. A unit the host could not be told of stays
+    // made, and is named with the units that could not be read.
     uint8_t flags = 0;
     const bool flagged = CmlBeskGetUnitStatusFlags(c, unit, &flags) == 0;
     if (!flagged) failure.note();
-    if (!typed || !flagged) missed.entry[missed.count++] = unit;
-    found.entry[found.count++] = unit;
-    // The unit stays made whether or not the host heard of it; the notice
-    // decides nothing further.
-    if (osAware && (!flagged || (flags & 1))) (void)CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd);
+    bool told = true;
+    if (flagged && osAware && (flags & 1) && CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd) != 0) {
+      failure.note();
+      told = false;
+    }
+    if (!typed || !flagged || !told) missed.entry[missed.count++] = unit;
   }
   *made = found;
   if (unread != nullptr) *unread = missed;
@@ -352,8 +357,8 @@ namespace {
   CmlAddressList128 before, after;
   if (CmlBeskGetUnitList(c, unit, &before) != 0) return -1;
   if (CmlBeskSplitUnit(c, unit) != 0) return -1;
-  // The split is made: from here on a failed reading still lists, and
-  // tells the host of, every new unit it can.
+  // The split is made: from here on a failed reading still lists every new
+  // unit it can, and the host is told of every one whose flags ask for it.
   if (CmlBeskGetUnitList(c, unit, &after) != 0) return -1;
   return CmlBeskListNewUnits(c, unit, &before, &after, osAware, out, unread);
 }

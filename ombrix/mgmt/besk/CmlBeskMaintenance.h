@@ -33,16 +33,17 @@ enum : uint8_t { kCmlDeleteDrop = 0, kCmlDeleteExport = 0x40, kCmlDeleteUnit = 0
 [[nodiscard]] int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
                        uint32_t stripe, int osAware, uint32_t groupSize);
 // Splits a mirror; `out` lists the units it made and `unread` those of
-// them that could not be read. A failed reading after the split gives -1
-// with both lists as far as they go (both empty when the units could not
-// be listed again); the host is still told of every unit listed.
+// them that could not be read or that the host could not be told of. A
+// failure after the split gives -1 with both lists as far as they go (both
+// empty when the units could not be listed again).
 [[nodiscard]] int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out,
                                      CmlAddressList128 *unread);
 // The units of `after` whose numbers `before` does not hold, in order,
 // CBOD units left out, into `made`; with `osAware` the host is told of each
-// whose status flags ask for it. A unit whose type or flags cannot be read
-// is listed in `made`, the host is told of it all the same, and it goes
-// into `unread` too (when given); then -1 with the first failure.
+// whose status flags ask for it. A unit whose type or flags cannot be read,
+// or that the host could not be told of, is listed in `made` and goes into
+// `unread` too (when given); the host is told nothing of a unit whose flags
+// cannot be read; then -1 with the first failure.
 [[nodiscard]] int CmlBeskListNewUnits(CmlBeskContext *c, CmlAddress controller, const CmlAddressList128 *before,
                                       const CmlAddressList128 *after, int osAware, CmlAddressList128 *made,
                                       CmlAddressList128 *unread);

@@ -211,8 +211,10 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
   return 0;
 }
 
-[[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
+[[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units,
+                                    CmlAddressList128 *unread) {
   *units = emptyList();
+  if (unread != nullptr) *unread = emptyList();
   if (drives->count == 0) return refuse(kApiNoDrives);
   if (drives->count > 128) return refuse(kApiScanInvalidPort);
   const CmlAddress controller = asController(drives->entry[0]);
@@ -236,7 +238,7 @@ bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
   if (CmlBeskSendImportPorts(c, controller, mask) != 0) return -1;
   CmlAddressList128 after;
   if (CmlBeskGetUnitList(c, controller, &after) != 0) return -1;
-  return CmlBeskListNewUnits(c, controller, &before, &after, osAware, units, nullptr);
+  return CmlBeskListNewUnits(c, controller, &before, &after, osAware, units, unread);
 }
 
 namespace {
@@ -261,11 +263,12 @@ namespace {
 }  // namespace
 
 [[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *leftOver, CmlAddressList128 *dropped) {
+                            CmlAddressList128 *leftOver, CmlAddressList128 *dropped, CmlAddressList128 *unread) {
   controller = asController(controller);
   *units = emptyList();
   *leftOver = emptyList();
   *dropped = emptyList();
+  *unread = emptyList();
   // The scan only wakes drives that the port pass below adds one by one
   // where it did not.
   (void)CmlBeskScanPresentDrives(c, controller);
@@ -328,7 +331,7 @@ namespace {
   }
   CmlAddressList128 held = emptyList();
   if (candidates.count > 0) {
-    const int imported = CmlBeskImportUnit(c, &candidates, osAware, units);
+    const int imported = CmlBeskImportUnit(c, &candidates, osAware, units, unread);
     if (imported != 0) failure.note();
     const int read = drivesOf(c, *units, &held);
     if (read != 0) failure.note();

@@ -26,17 +26,19 @@
 [[nodiscard]] int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out);
 [[nodiscard]] int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port);
 // `units` lists the units the import made, also when a reading of them
-// failed after it (-1).
+// failed after it (-1); `unread` (when given) those of them that could not
+// be read or that the host could not be told of.
 [[nodiscard]] int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware,
-                                    CmlAddressList128 *units);
+                                    CmlAddressList128 *units, CmlAddressList128 *unread);
 // `units` lists the units found, `leftOver` the new drives none of them
-// holds, `dropped` the units the rescan dropped and did not take back. A
-// unit or port list that cannot be read ends it before anything is
-// dropped; a later failure does not stop it: it goes on taking back what it
-// can, fills the three lists as far as they go and returns -1 with the
-// first failure.
+// holds, `dropped` the units the rescan dropped and did not take back,
+// `unread` the units found that could not be read or that the host could
+// not be told of. A unit or port list that cannot be read ends it before
+// anything is dropped; a later failure does not stop it: it goes on taking
+// back what it can, fills the four lists as far as they go and returns -1
+// with the first failure.
 [[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware,
                                           CmlAddressList128 *units, CmlAddressList128 *leftOver,
-                                          CmlAddressList128 *dropped);
+                                          CmlAddressList128 *dropped, CmlAddressList128 *unread);
 
 #endif

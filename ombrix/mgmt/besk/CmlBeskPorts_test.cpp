@@ -187,29 +187,62 @@ TEST_F(CmlBeskPorts, ExportImportAndRescan) {
     PortSpy::instance().reset();
     CmlClearLastError();
     CmlAddressList128 units;
-    EXPECT_EQ(CmlBeskImportUnit(&ctx_, &c.drives, 0, &units), -1);
+    EXPECT_EQ(CmlBeskImportUnit(&ctx_, &c.drives, 0, &units, nullptr), -1);
     EXPECT_EQ(CmlGetLastApiError(), c.api) << cmltest::lastErrorText();
     EXPECT_TRUE(commands().empty());
   }
   // A rescan finds the exported drives and imports their unit at the
   // lowest free number; a free drive with no configuration stays out.
-  CmlAddressList128 units, left, dropped;
-  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left, &dropped), 0) << cmltest::lastErrorText();
+  CmlAddressList128 units, left, dropped, unread;
+  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left, &dropped, &unread), 0)
+      << cmltest::lastErrorText();
   ASSERT_EQ(units.count, 1u);
   EXPECT_EQ(units.entry[0].b[4], 0);
   EXPECT_EQ(left.count, 0u);
+  EXPECT_EQ(unread.count, 0u);
   EXPECT_FALSE(controller(0).contains("exportedUnits"));
   // Nothing new: both lists empty.
-  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left, &dropped), 0);
+  ASSERT_EQ(CmlBeskRescanController(&ctx_, ctrl(0), 1, &units, &left, &dropped, &unread), 0);
   EXPECT_EQ(units.count, 0u);
   EXPECT_EQ(left.count, 0u);
   // Export again and import by naming the drives: the host learns of it.
   ASSERT_EQ(CmlBeskDeleteUnit(&ctx_, unit(0, 0), 1, kCmlDeleteExport), 0);
   EXPECT_EQ(controller(0)["hostView"].size(), 3u);
   CmlAddressList128 drives = list({0, 1, 2});
-  ASSERT_EQ(CmlBeskImportUnit(&ctx_, &drives, 1, &units), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlBeskImportUnit(&ctx_, &drives, 1, &units, &unread), 0) << cmltest::lastErrorText();
   ASSERT_EQ(units.count, 1u);
+  EXPECT_EQ(unread.count, 0u);
   EXPECT_EQ(controller(0)["hostView"].size(), 4u);
+}
+
+// An imported unit is told to the host when its status flags ask for it.
+// Flags that cannot be read tell the host nothing, and a notice that fails
+// (its LUN count unreadable) leaves the host without it: either way the
+// unit is listed, named as unread, and the import fails with the error.
+TEST_F(CmlBeskPorts, ImportTellsTheHostOnlyOfUnitsItCouldRead) {
+  const struct {
+    const char *param;  // the reading that fails, none for the plain import
+    bool told;
+  } cases[] = {{nullptr, true}, {"0x300/3", false}, {"0x300/16", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.param ? c.param : "no failure");
+    use(37);
+    ASSERT_EQ(CmlBeskDeleteUnit(&ctx_, unit(0, 0), 1, kCmlDeleteExport), 0) << cmltest::lastErrorText();
+    const size_t seen = controller(0)["hostView"].size();
+    if (c.param) addHook({{"qzParam", c.param}, {"fwError", "0x010C"}});
+    CmlClearLastError();
+    CmlAddressList128 drives = list({0, 1, 2}), units, unread;
+    EXPECT_EQ(CmlBeskImportUnit(&ctx_, &drives, 1, &units, &unread), c.told ? 0 : -1);
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, c.told ? 0u : 0x010Cu);
+    ASSERT_EQ(units.count, 1u);
+    EXPECT_EQ(units.entry[0].b[4], 0);
+    std::vector<int> unreadNumbers;
+    for (uint32_t i = 0; i < unread.count && i < 128; ++i) unreadNumbers.push_back(unread.entry[i].b[4]);
+    EXPECT_EQ(unreadNumbers, c.told ? std::vector<int>{} : std::vector<int>{0});
+    EXPECT_EQ(controller(0)["hostView"].size(), c.told ? seen + 1 : seen);
+  }
 }
 
 // The RAID 0 u2 (drives 6 and 7) has status flags that ask for a drop: a
@@ -241,8 +274,8 @@ TEST_F(CmlBeskPorts, RescanFailsOnAFailedReadingAndNamesWhatItDropped) {
     if (c.param) addHook({{"qzParam", c.param}, {"fwError", "0x010C"}});
     PortSpy::instance().reset();
     CmlClearLastError();
-    CmlAddressList128 units, left, dropped;
-    const int rc = CmlBeskRescanController(&ctx_, ctrl(0), 0, &units, &left, &dropped);
+    CmlAddressList128 units, left, dropped, unread;
+    const int rc = CmlBeskRescanController(&ctx_, ctrl(0), 0, &units, &left, &dropped, &unread);
     CmlErrorRecord error;
     CmlGetLastError(&error);
     EXPECT_EQ(rc, c.param ? -1 : 0) << cmltest::lastErrorText();

@@ -148,6 +148,28 @@ TEST_F(CmlBattery, Preconditions) {
   EXPECT_TRUE(r.flags & kCmlErrFirmware);
 }
 
+// A status word the module cannot give is no absent module: every reading
+// behind it fails with the read's error, the presence too.
+TEST_F(CmlBattery, AnUnreadableStatusWordFailsEveryReadingBehindIt) {
+  addHook({{"qzControl", "0x108"}, {"qzOpcode", "0x52"}, {"qzParam", "0x8006/2"}, {"fwError", "0x010C"}});
+  const struct {
+    const char *what;
+    int (*op)(CmlAddress, uint32_t *);
+  } reads[] = {{"present", CmlGetBbuPresent}, {"battery", CmlGetBbuBatteryPresent}, {"ready", CmlGetBbuReady}};
+  for (const auto &r : reads) {
+    uint32_t u = 7;
+    CmlClearLastError();
+    EXPECT_EQ(r.op(ctrl(0), &u), -1) << r.what;
+    EXPECT_EQ(u, 7u) << r.what;
+    CmlErrorRecord e;
+    CmlGetLastError(&e);
+    EXPECT_TRUE(e.flags & kCmlErrFirmware) << r.what;
+    EXPECT_EQ(e.firmwareCode, 0x10Cu) << r.what;
+  }
+  EXPECT_EQ(CmlStartBatteryTest(ctrl(0)), -1);
+  EXPECT_EQ(actions(), 0u);
+}
+
 TEST_F(CmlBattery, GenerationRules) {
   // Generation 10 answers the version texts itself, even when disabled.
   use(kWord, 0, 10);

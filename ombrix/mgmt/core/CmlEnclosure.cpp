@@ -91,12 +91,18 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
 
 // ---- enclosures ----
 
-[[nodiscard]] int CmlCoreGetEnclosureList(CmlApiContext *, CmlAddress controller, CmlAddressList16 *out) {
-  return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetEnclosureList(c, controller, out); });
+[[nodiscard]] int CmlCoreGetEnclosureList(CmlApiContext *, CmlAddress controller, CmlAddressList16 *out,
+                                          CmlAddressList16 *unread) {
+  if (unread != nullptr) {
+    CmlFillBytes(unread, 0xFF, sizeof *unread);
+    unread->count = 0;
+  }
+  return core(controller, -1, 0,
+              [&](CmlBeskContext *c) { return CmlBeskGetEnclosureList(c, controller, out, unread); });
 }
 
-[[nodiscard]] int CmlGetEnclosureList(CmlAddress controller, CmlAddressList16 *out) {
-  return CmlCoreGetEnclosureList(&gCmlApi, controller, out);
+[[nodiscard]] int CmlGetEnclosureList(CmlAddress controller, CmlAddressList16 *out, CmlAddressList16 *unread) {
+  return CmlCoreGetEnclosureList(&gCmlApi, controller, out, unread);
 }
 
 [[nodiscard]] int CmlGetEnclosureCount(CmlAddress controller, uint32_t *out) {
@@ -113,7 +119,7 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
     const CmlAddress c = controllers.entry[i];
     if (CmlOsGetGeneration(&gCmlOs, c) < 6) continue;
     CmlAddressList16 one;
-    if (CmlCoreGetEnclosureList(api, c, &one) != 0) return -1;
+    if (CmlCoreGetEnclosureList(api, c, &one, nullptr) != 0) return -1;
     // The list holds sixteen; enclosures beyond them are left out.
     for (uint32_t j = 0; j < one.count && j < 16 && all.count < 16; ++j) all.entry[all.count++] = one.entry[j];
   }

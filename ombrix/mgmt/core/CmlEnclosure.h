@@ -22,7 +22,10 @@
 
 // ---- enclosures ----
 
-[[nodiscard]] int CmlGetEnclosureList(CmlAddress controller, CmlAddressList16 *out);
+// The enclosures found; `unread` (when given) the positions whose enclosure
+// could not be probed. -1 with both empty when the list cannot be read at
+// all; -1 with the lists filled when a position could not be probed.
+[[nodiscard]] int CmlGetEnclosureList(CmlAddress controller, CmlAddressList16 *out, CmlAddressList16 *unread);
 [[nodiscard]] int CmlGetEnclosureCount(CmlAddress controller, uint32_t *out);
 [[nodiscard]] int CmlGetSystemEnclosureList(CmlAddressList16 *out);
 [[nodiscard]] int CmlGetSystemEnclosureCount(uint32_t *out);
@@ -47,7 +50,8 @@
 [[nodiscard]] int CmlGetEnclosureSerialNumber(CmlAddress enclosure, uint8_t *out128);
 [[nodiscard]] int CmlGetEnclosureLogicalId(CmlAddress enclosure, uint8_t *out8);
 
-[[nodiscard]] int CmlCoreGetEnclosureList(CmlApiContext *api, CmlAddress controller, CmlAddressList16 *out);
+[[nodiscard]] int CmlCoreGetEnclosureList(CmlApiContext *api, CmlAddress controller, CmlAddressList16 *out,
+                                          CmlAddressList16 *unread);
 [[nodiscard]] int CmlCoreGetSystemEnclosureList(CmlApiContext *api, CmlAddressList16 *out);
 [[nodiscard]] int CmlCoreGetEnclosureMap(CmlApiContext *api, CmlAddress controller, uint8_t *out1024);
 [[nodiscard]] int CmlCoreSetEnclosureMap(CmlApiContext *api, CmlAddress controller, const uint8_t *value1024);

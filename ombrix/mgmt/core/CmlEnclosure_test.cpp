@@ -112,7 +112,7 @@ class CmlEnclosures : public CmlSimTest {
   }
   CmlAddressList16 enclosures(int controller) {
     CmlAddressList16 l;
-    EXPECT_EQ(CmlGetEnclosureList(ctrl(controller), &l), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(CmlGetEnclosureList(ctrl(controller), &l, nullptr), 0) << cmltest::lastErrorText();
     return l;
   }
   // The SCSI commands sent (first CDB byte, page or buffer id) since the
@@ -199,6 +199,79 @@ TEST_F(CmlEnclosures, ASubEnclosureThatCannotBeReadLeavesTheRecordToBeReadAgain)
   EXPECT_EQ(n, 7u);
   ASSERT_EQ(CmlGetFanCount(l.entry[0], &n), 0);
   EXPECT_EQ(n, 3u);
+}
+
+// A position whose enclosure cannot be probed is no empty position: it
+// keeps its place in the unread list and the list fails with the first
+// failure. Without the attachment codes no position can be probed, and the
+// list fails whole. Only the firmware's "nothing there" (0x010A) leaves a
+// position out. Enclosure 0 asks LUNs 0, 1 and 2, then enclosure 3 LUN 0.
+TEST_F(CmlEnclosures, AnEnclosureThatCannotBeProbedKeepsItsPlace) {
+  const struct {
+    const char *what;
+    json hook;
+    int rc;
+    uint32_t firmwareCode, osErrno;
+    std::vector<int> found, unread;
+  } cases[] = {
+      {"no failure", nullptr, 0, 0, 0, {0, 3}, {}},
+      {"attachment codes", {{"qzParam", "0x8/4"}, {"fwError", "0x010C"}}, -1, 0x10C, 0, {}, {}},
+      {"every INQUIRY", {{"qzScsi", "0x12"}, {"errno", "EIO"}}, -1, 0, 5, {}, {0, 3}},
+      {"enclosure 0's second LUN", {{"qzScsi", "0x12"}, {"fwError", "0x010C"}, {"after", 1}, {"count", 1}}, -1,
+       0x10C, 0, {3}, {0}},
+      {"enclosure 3", {{"qzScsi", "0x12"}, {"fwError", "0x010C"}, {"after", 3}, {"count", 1}}, -1, 0x10C, 0, {0},
+       {3}},
+      {"nothing at enclosure 3", {{"qzScsi", "0x12"}, {"fwError", "0x010A"}, {"after", 3}, {"count", 1}}, 0, 0x10A,
+       0, {0}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(json::array({sesController(), safteController()}));
+    CmlBeskInitContext(&gCmlBesk1);
+    if (!c.hook.is_null()) addHook(c.hook);
+    CmlClearLastError();
+    CmlAddressList16 found, unread;
+    EXPECT_EQ(CmlGetEnclosureList(ctrl(0), &found, &unread), c.rc) << cmltest::lastErrorText();
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, c.firmwareCode);
+    EXPECT_EQ(error.osErrno, c.osErrno);
+    auto positions = [](const CmlAddressList16 &l) {
+      std::vector<int> out;
+      for (uint32_t i = 0; i < l.count && i < 16; ++i) out.push_back(l.entry[i].b[4] - 64);
+      return out;
+    };
+    EXPECT_EQ(positions(found), c.found);
+    EXPECT_EQ(positions(unread), c.unread);
+  }
+}
+
+// The slot of a drive whose enclosure has no record yet is found by probing
+// it: codes or a probe that cannot be read fail with their error, where "not
+// in a slot" (101) would say the drive is in none.
+TEST_F(CmlEnclosures, ASlotWhoseEnclosureCannotBeProbedFailsWithTheRead) {
+  const struct {
+    const char *what;
+    json hook;
+    uint32_t firmwareCode, api;
+  } cases[] = {
+      {"attachment codes", {{"qzParam", "0x8/4"}, {"fwError", "0x010C"}}, 0x10C, 0},
+      {"the INQUIRY", {{"qzScsi", "0x12"}, {"fwError", "0x010C"}}, 0x10C, 0},
+      {"nothing there", {{"qzScsi", "0x12"}, {"fwError", "0x010A"}}, 0, kCmlApiPortNotInSlot},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(json::array({sesController(), safteController()}));
+    CmlBeskInitContext(&gCmlBesk1);
+    addHook(c.hook);
+    CmlClearLastError();
+    CmlAddress slot;
+    EXPECT_EQ(CmlBeskGetDriveSlot(&gCmlBesk1, port(0, 1), &slot), -1);
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, c.firmwareCode);
+    EXPECT_EQ(error.apiCode, c.api);
+  }
 }
 
 TEST_F(CmlEnclosures, ElementListsCarryTheSubEnclosure) {
@@ -602,15 +675,15 @@ TEST_F(CmlEnclosures, GenerationsAndAddresses) {
   useControllers(json::array({besk(0, 4), sesController(1, 9), sesController(2, 7)}));
   CmlAddressList16 l;
   CmlClearLastError();
-  EXPECT_EQ(CmlGetEnclosureList(ctrl(0), &l), -1);
+  EXPECT_EQ(CmlGetEnclosureList(ctrl(0), &l, nullptr), -1);
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
   CmlClearLastError();
-  EXPECT_EQ(CmlGetEnclosureList(ctrl(1), &l), -1);
+  EXPECT_EQ(CmlGetEnclosureList(ctrl(1), &l, nullptr), -1);
   EXPECT_EQ(CmlGetLastApiError(), 0u);
   EXPECT_EQ(CmlGetSystemEnclosureList(&l), -1) << "the generation-9 controller's list is refused";
   EXPECT_EQ(CmlGetLastApiError(), 0u);
   // The enclosure SCSI command: generations 8 and 10 only.
-  ASSERT_EQ(CmlGetEnclosureList(ctrl(2), &l), 0);
+  ASSERT_EQ(CmlGetEnclosureList(ctrl(2), &l, nullptr), 0);
   const uint8_t inquiry[6] = {0x12, 0, 0, 0, 96, 0};
   uint8_t data[96];
   uint32_t status = 7;
@@ -699,9 +772,9 @@ TEST_F(CmlEnclosures, IdentifySupport) {
 TEST_F(CmlEnclosures, ControllerIdsBeyondThreeHaveTheirRecords) {
   useControllers(json::array({sesController(5), sesController(15)}));
   CmlAddressList16 l;
-  ASSERT_EQ(CmlGetEnclosureList(ctrl(15), &l), 0);
+  ASSERT_EQ(CmlGetEnclosureList(ctrl(15), &l, nullptr), 0);
   ASSERT_EQ(l.count, 2u);
-  ASSERT_EQ(CmlGetEnclosureList(ctrl(5), &l), 0);
+  ASSERT_EQ(CmlGetEnclosureList(ctrl(5), &l, nullptr), 0);
   EXPECT_EQ(gCmlBesk1.enclosures[15 * 16 + 3][4] & 1, 1);
   EXPECT_EQ(gCmlBesk1.enclosures[5 * 16 + 0][7], 2);
   uint32_t n = 0;

@@ -2,6 +2,8 @@
 // 3 goes to the older family's back end where it has a path.
 #include "ombrix/mgmt/core/CmlFirmware.h"
 
+#include <initializer_list>
+
 #include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 #include "ombrix/mgmt/besk/CmlBeskPorts.h"
@@ -75,18 +77,21 @@ template <class Besk, class Arvo>
 }
 
 [[nodiscard]] int CmlCoreRescanController(CmlApiContext *, CmlAddress c, uint32_t osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives, CmlAddressList128 *dropped) {
+                            CmlAddressList128 *drives, CmlAddressList128 *dropped, CmlAddressList128 *unread) {
   const int aware = static_cast<int>(osAware != 0);
-  CmlFillBytes(dropped, 0xFF, sizeof *dropped);
-  dropped->count = 0;
+  for (CmlAddressList128 *list : {dropped, unread}) {
+    CmlFillBytes(list, 0xFF, sizeof *list);
+    list->count = 0;
+  }
   return both(
-      c, kNoNine, [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives, dropped); },
+      c, kNoNine,
+      [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives, dropped, unread); },
       // The older family's rescan drops no unit.
-      [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives); });
+      [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives, unread); });
 }
 [[nodiscard]] int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives,
-                        CmlAddressList128 *dropped) {
-  return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives, dropped);
+                        CmlAddressList128 *dropped, CmlAddressList128 *unread) {
+  return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives, dropped, unread);
 }
 
 [[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,

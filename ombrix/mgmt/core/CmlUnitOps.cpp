@@ -369,7 +369,7 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
 
 [[nodiscard]] int CmlCoreImportUnit(CmlApiContext *, const CmlAddressList128 *d, uint8_t os, CmlAddressList128 *units) {
   if (noDrives(d)) return -1;
-  return dispatch(controllerOf(d), kCmlRuleR1, [&] { return CmlBeskImportUnit(&gCmlBesk1, d, os, units); }, [&] { return CmlArvoImportUnit(&gCmlArvo, d, os, units); });
+  return dispatch(controllerOf(d), kCmlRuleR1, [&] { return CmlBeskImportUnit(&gCmlBesk1, d, os, units, nullptr); }, [&] { return CmlArvoImportUnit(&gCmlArvo, d, os, units, nullptr); });
 }
 
 [[nodiscard]] int CmlCoreDeleteUnit(CmlApiContext *, CmlAddress u, uint8_t os) {

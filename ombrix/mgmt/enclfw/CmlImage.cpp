@@ -289,14 +289,18 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   if (!servesSeps(enclosure)) return refuse(kCmlApiNotSupported);
   CmlImageVersionReport report;
   CmlFillBytes(&report, 0, sizeof report);
+  CmlFirstFailure failure;
   for (uint8_t index = 0; index < 4; ++index) {
     CmlAddress a = enclosure;
     a.b[5] = index;
     uint8_t inq[512];
     // A position without a SEP answers the inquiry (with no device on the
     // LUN); one that fails is a SEP that could not be read, not the end of
-    // the list, and its error stands.
-    if (inquiry(a, inq) != 0) return -1;
+    // the list: it gets no entry, the others theirs, and its error stands.
+    if (inquiry(a, inq) != 0) {
+      failure.note();
+      continue;
+    }
     uint8_t v[4] = {};
     bool shortForm = false;
     char text[32] = "UNKNOWN";
@@ -309,7 +313,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
     ++report.bytes[0];
   }
   CmlCopyBytes(out, &report, sizeof report);
-  return 0;
+  return failure.result();
 }
 
 [[nodiscard]] int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {

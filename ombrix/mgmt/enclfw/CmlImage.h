@@ -39,6 +39,9 @@ struct CmlImageVersionReport {
 bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker);
 
 [[nodiscard]] int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out);
+// The SEPs 0 to 3 and their versions, in order. A SEP whose inquiry fails
+// gets no entry and the others still do: -1 with the report filled and the
+// first failure.
 [[nodiscard]] int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 [[nodiscard]] int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out);
 [[nodiscard]] int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification);

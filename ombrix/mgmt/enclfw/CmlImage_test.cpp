@@ -69,7 +69,7 @@ class CmlImage : public CmlSimTest {
                    {"imageHeader", hex(expanderImage(kFormatB, running, 84), 84)}};
     b["enclosures"] = {{{"position", 0}, {"product", "QZ-EXP-12"}, {"slots", 4}, {"seps", {quillan, board, tarnel}}}};
     useControllers(json::array({b, besk(1, 7, {{"archWord", 0x300}})}));
-    ASSERT_EQ(CmlGetEnclosureList(ctrl(0), &enclosures_), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(CmlGetEnclosureList(ctrl(0), &enclosures_, nullptr), 0) << cmltest::lastErrorText();
     ASSERT_EQ(enclosures_.count, 1u);
   }
   void TearDown() override {
@@ -119,7 +119,7 @@ TEST_F(CmlImage, VersionsOfEachSep) {
   EXPECT_EQ(text(3), "1.02.03.004");
   EXPECT_EQ(r.bytes[1 + 33 * 3], 3);
   CmlAddressList16 other;
-  ASSERT_EQ(CmlGetEnclosureList(ctrl(1), &other), 0);
+  ASSERT_EQ(CmlGetEnclosureList(ctrl(1), &other, nullptr), 0);
   CmlAddress e = enclosures_.entry[0];
   e.b[1] = 1;
   EXPECT_EQ(CmlGetEnclosureFirmwareVersions(e, &r), -1) << "generation 7";

@@ -8,6 +8,7 @@
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlBattery.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ObjectWords.h"
 #include "ombrix/model/unit/ModelErrors.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kFirstNewerGeneration = 4;
+// The firmware's answer for a parameter table the controller does not have.
+constexpr uint32_t kNoParameterTable = 0x010B;
 
 // The thirteen attributes of "show all", in their order.
 const char* const kAllAttributes[] = {"fw",      "serial",   "module",  "ready", "status",
@@ -61,6 +64,13 @@ std::string orDash(Get get) {
 }
 
 Help* help() { return theShell->getHelp(); }
+
+// The firmware's code of the library's last failure, 0 for another kind.
+uint32_t lastFirmwareCode() {
+  CmlErrorRecord record;
+  CmlGetLastError(&record);
+  return (record.flags & kCmlErrFirmware) ? record.firmwareCode : 0;
+}
 
 }  // namespace
 
@@ -290,13 +300,20 @@ void BBU::printTable() {
 }
 
 // A module whose online state cannot be read shows "-": the controller's
-// summary row is not given up for its battery column.
+// summary row is not given up for its battery column. Nor is it for a
+// presence or status that cannot be read: that column stays empty, the
+// reason goes to standard error and the run fails.
 std::string BBU::getSummaryStatus() {
   if (!newerGeneration()) return "-";
   const std::string online = getOnlineState();
   if (online == "Off") return "Off";
-  if (online != "On" || !isModulePresent(false)) return "-";
-  return isBatteryPresent(false) ? getStatus() : "-";
+  try {
+    if (online != "On" || !isModulePresent(false)) return "-";
+    return isBatteryPresent(false) ? getStatus() : "-";
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+    return "";
+  }
 }
 
 bool BBU::isModulePresent(bool cached) {
@@ -312,6 +329,18 @@ bool BBU::isBatteryPresent(bool cached) {
   uint32_t present = 0;
   batteryPresent = CmlGetBbuBatteryPresent(owner->getAddress(), &present) == 0 && present == 1;
   return batteryPresent;
+}
+
+BBU::CacheGuard BBU::readCacheGuard() {
+  if (!newerGeneration()) return CacheGuard::kNone;
+  uint32_t online = 0;
+  if (CmlGetBbuEnabled(owner->getAddress(), &online) != 0) {
+    // A controller without the battery's parameter table has no battery.
+    if (lastFirmwareCode() == kNoParameterTable) return CacheGuard::kNone;
+    raiseApiError();
+  }
+  if (online != 1 || !isModulePresent(false)) return CacheGuard::kNone;
+  return getReady() == "Yes" ? CacheGuard::kReady : CacheGuard::kNotReady;
 }
 
 std::string BBU::getOnlineState() {

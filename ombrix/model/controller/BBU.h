@@ -49,6 +49,13 @@ class BBU : public Object {
   // Degrees Celsius; a failed read is thrown.
   [[nodiscard]] int getTemperature();
 
+  // What guards a write cache turned on now, read afresh: no module (none
+  // on this generation, none fitted, none switched on), or a fitted module
+  // that is ready or not. A battery that cannot be read is neither absent
+  // nor ready: the failed read is thrown.
+  enum class CacheGuard { kNone, kReady, kNotReady };
+  CacheGuard readCacheGuard();
+
  private:
   void enableCommand(std::stringstream& words);
   void disableCommand(std::stringstream& words);

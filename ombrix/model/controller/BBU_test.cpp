@@ -181,6 +181,64 @@ TEST_F(BbuTest, AbsentModuleAndOlderGeneration) {
   }
 }
 
+// What guards a new unit's write cache, read afresh: a battery whose
+// presence or state cannot be read is neither absent nor ready.
+TEST_F(BbuTest, WriteCacheGuard) {
+  json noModule = besk(0, 8);
+  noModule["bbu"] = false;
+  const json fitted = besk(0, 8, batteryParams(kModule | kBattery | kReady));
+  const json param = {{"qzControl", "0x108"}, {"qzOpcode", "0x52"}};
+  auto failing = [&](const char* which, const char* error) {
+    json hook = param;
+    hook["qzParam"] = which;
+    hook[error[0] == 'E' ? "errno" : "fwError"] = error;
+    return hook;
+  };
+  using Guard = BBU::CacheGuard;
+  const struct {
+    const char* what;
+    json controller;
+    int generation;
+    json hook;  // null: none
+    bool thrown;
+    Guard guard;
+  } cases[] = {
+      {"ready", fitted, 8, nullptr, false, Guard::kReady},
+      {"not ready", besk(0, 8, batteryParams(kModule | kBattery)), 8, nullptr, false, Guard::kNotReady},
+      {"no module fitted", besk(0, 8, batteryParams(kBattery | kReady)), 8, nullptr, false, Guard::kNone},
+      {"switched off", besk(0, 8, batteryParams(kModule | kBattery | kReady, 0)), 8, nullptr, false,
+       Guard::kNone},
+      {"no battery table", noModule, 8, nullptr, false, Guard::kNone},
+      {"older generation", arvo(0), 3, nullptr, false, Guard::kNone},
+      {"table refused as missing", fitted, 8, failing("0x8006/64", "0x010B"), false, Guard::kNone},
+      {"online state unread", fitted, 8, failing("0x8006/64", "0x0114"), true, Guard::kNone},
+      {"online state unread (EIO)", fitted, 8, failing("0x8006/64", "EIO"), true, Guard::kNone},
+      {"status word unread", fitted, 8, failing("0x8006/2", "0x010C"), true, Guard::kNone},
+      {"ready word unread after the presence", fitted, 8,
+       [&] {
+         json hook = failing("0x8006/2", "0x010C");
+         hook["after"] = 1;
+         return hook;
+       }(),
+       true, Guard::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BBU& bbu = *build(json::array({c.controller}), c.generation).getBbu();
+    if (!c.hook.is_null()) addHook(c.hook);
+    bool thrown = false;
+    Guard guard = Guard::kNone;
+    try {
+      guard = bbu.readCacheGuard();
+    } catch (const QZ_Exception& error) {
+      thrown = true;
+      EXPECT_NE("", error.getMessage());
+    }
+    EXPECT_EQ(c.thrown, thrown);
+    EXPECT_EQ(c.guard, guard);
+  }
+}
+
 TEST_F(BbuTest, CommandWordsAndTheirRefusals) {
   BBU& bbu = battery(batteryParams(kModule | kBattery | kReady));
   const struct {

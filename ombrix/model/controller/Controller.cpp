@@ -139,9 +139,23 @@ int Controller::loadPhys() {
 
 void Controller::loadEnclosures() {
   CmlAddressList16 list;
+  CmlAddressList16 unread;
   std::memset(&list, 0, sizeof list);
-  // A list that cannot be read leaves the controller without enclosures.
-  if (CmlGetEnclosureList(address, &list) != 0) return;
+  std::memset(&unread, 0, sizeof unread);
+  // A list that cannot be read is no controller without enclosures: an
+  // enclosure it does not name fails with the list's failure, and one
+  // whose position could not be probed keeps its name and fails with it.
+  if (CmlGetEnclosureList(address, &list, &unread) != 0) {
+    const QZ_Exception failure = lastApiError();
+    if (unread.count == 0) enclosureListFailure = failure;
+    const uint32_t missed = unread.count < 16 ? unread.count : 16;
+    for (uint32_t i = 0; i < missed; ++i) {
+      uint8_t controllerId = 0;
+      uint8_t enclosureNumber = 0;
+      if (CmlAdapterGetEnclosure(unread.entry[i], &controllerId, &enclosureNumber) != 0) continue;
+      unreadEnclosures.emplace(objectName('e', enclosureNumber), failure);
+    }
+  }
   const uint32_t count = list.count < 16 ? list.count : 16;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t controllerId = 0;
@@ -206,6 +220,8 @@ Phy* Controller::getPhy(const std::string& key) const {
   return findInTable(phys, key, 136);
 }
 Enclosure* Controller::getEnclosure(const std::string& key) const {
+  if (auto unread = unreadEnclosures.find(key); unread != unreadEnclosures.end()) throw unread->second;
+  if (enclosureListFailure && enclosures.count(key) == 0) throw *enclosureListFailure;
   return findInTable(enclosures, key, 112);
 }
 
@@ -216,6 +232,17 @@ void Controller::throwLibraryError() { raiseApiError(); }
 void Controller::showFailure(const QZ_Exception& failure) {
   std::cerr << failure.getMessage() << std::endl;
   if (theShell != nullptr) theShell->noteFailure();
+}
+
+std::optional<QZ_Exception> Controller::judgeWarning(const std::function<void()>& warn,
+                                                     const std::string& unjudged) {
+  try {
+    warn();
+  } catch (const QZ_Exception& failure) {
+    std::cout << unjudged;
+    return failure;
+  }
+  return std::nullopt;
 }
 
 int Controller::intPower(int base, int exponent) {

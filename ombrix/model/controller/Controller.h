@@ -7,6 +7,7 @@
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -49,7 +50,8 @@ class Controller : public Object {
   void requireBasicVerifyAnswer() const;
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
-  // key raises CLI error 6, 9, 136 or 112. The maps are not changed.
+  // key raises CLI error 6, 9, 136 or 112. The maps are not changed. An
+  // enclosure that could not be read raises the reading's failure.
   LogicalDisk* getUnit(const std::string& key) const;
   Port* getPort(const std::string& key) const;
   Phy* getPhy(const std::string& key) const;
@@ -62,6 +64,12 @@ class Controller : public Object {
   // A reading that failed while a value was being shown: its message on
   // standard error, and the run fails.
   static void showFailure(const QZ_Exception& failure);
+  // Runs the reads that decide only a change's warning. One that fails
+  // decides nothing of the change: `unjudged` is printed in place of the
+  // warning, and the failure is given back for the command to end with once
+  // the change is made.
+  [[nodiscard]] static std::optional<QZ_Exception> judgeWarning(const std::function<void()>& warn,
+                                                                const std::string& unjudged);
   // base multiplied exponent times in 32-bit arithmetic (1 for an exponent
   // below 1).
   [[nodiscard]] static int intPower(int base, int exponent);
@@ -370,6 +378,11 @@ class Controller : public Object {
   // A generation 7 controller that could not be asked whether it has PHY
   // commands: the failure, raised when a PHY is named.
   std::optional<QZ_Exception> phyFailure;
+  // An enclosure list that could not be read at all, raised when an
+  // enclosure is named; the enclosures whose positions could not be probed,
+  // by key, with the failure raised when they are named.
+  std::optional<QZ_Exception> enclosureListFailure;
+  std::map<std::string, QZ_Exception> unreadEnclosures;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

@@ -8,6 +8,7 @@
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_GASTEL_H
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -119,8 +120,10 @@ class ControllerGastel : public Controller {
   // download may go ahead, -1 when it must not.
   [[nodiscard]] int showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image);
 
-  // One helper per task action, shared by both command syntaxes.
-  void warnLowLatencyRate(int mode, const std::string& task);
+  // One helper per task action, shared by both command syntaxes. The
+  // warning of the low-latency mode: the failure of the rate it is judged
+  // by, when that cannot be read (the mode is still set).
+  [[nodiscard]] std::optional<QZ_Exception> warnLowLatencyRate(int mode, const std::string& task);
   void enableRebuildSchedule(std::stringstream& words);
   void disableRebuildSchedule(std::stringstream& words);
   void enableVerifySchedule(std::stringstream& words);
@@ -151,9 +154,13 @@ class ControllerGastel : public Controller {
 
  private:
   void listEvents(bool newestFirst);
-  // The verify state byte on a basic-verify controller, 0 elsewhere or when
-  // it cannot be read.
+  // The verify state byte on a basic-verify controller, 0 elsewhere; a
+  // failed read is thrown.
   [[nodiscard]] int basicVerifyState();
+  // The warning of a verify window added to or deleted from the schedule
+  // (`change` "will be added to", "may be deleted from"): the failure of
+  // the verify state it is judged by, when that cannot be read.
+  [[nodiscard]] std::optional<QZ_Exception> warnAdvancedVerifyOnly(const char* change);
   // The seven schedule slots; a failed read throws the library's error.
   void readSchedule(CmlSchedule* schedule);
   // A value that starts with a digit is the task's rate: set, and true.

@@ -81,20 +81,26 @@ std::string windowRow(int slot, uint16_t start, uint16_t duration, const std::st
 
 // ---- modes and rates ----
 
-void ControllerGastel::warnLowLatencyRate(int mode, const std::string& task) {
-  // A question or rate that cannot be read fails the change before it is
-  // sent.
+std::optional<QZ_Exception> ControllerGastel::warnLowLatencyRate(int mode, const std::string& task) {
+  // Whether the mode exists decides the change: a question that cannot be
+  // answered fails it before it is sent.
   if (!unitquery::answered(CmlSupportsLowLatencyTaskMode, address)) throwCliError(kFeatureNotSupported);
-  if (mode != 1) return;
-  uint32_t rate = 0;
-  if ((task == "verify" ? CmlGetVerifyRate(address, &rate) : CmlGetRebuildRate(address, &rate)) != 0)
-    throwLibraryError();
-  if (rate == 1) {
-    std::cout << "\nWARNING: For the background task, setting mode to "
-              << "'low latency' and\nrate=1 (fastest I/O; slowest " << task << ")"
-              << " may cause the task to never\ncomplete if host"
-              << " I/O is active.\n\n";
-  }
+  if (mode != 1) return std::nullopt;
+  // The rate decides only the warning.
+  return judgeWarning(
+      [&] {
+        uint32_t rate = 0;
+        if ((task == "verify" ? CmlGetVerifyRate(address, &rate) : CmlGetRebuildRate(address, &rate)) != 0)
+          throwLibraryError();
+        if (rate == 1) {
+          std::cout << "\nWARNING: For the background task, setting mode to "
+                    << "'low latency' and\nrate=1 (fastest I/O; slowest " << task << ")"
+                    << " may cause the task to never\ncomplete if host"
+                    << " I/O is active.\n\n";
+        }
+      },
+      "\nWARNING: The " + task + " task rate could not be read: whether 'low latency'\n" +
+          "and the rate may cause the task to never complete could not be judged.\n\n");
 }
 
 namespace {
@@ -129,13 +135,14 @@ int ControllerGastel::setTaskMode(std::stringstream& words, const std::string& a
     return verify ? setVerifyRate(rate) : setRebuildRate(rate);
   }
   const int mode = taskMode(value);
-  warnLowLatencyRate(mode, verify ? "verify" : "rebuild");
+  const std::optional<QZ_Exception> unjudged = warnLowLatencyRate(mode, verify ? "verify" : "rebuild");
   std::cout << "Setting " << (verify ? "Verify" : "Rebuild") << " background task mode of /" << name
             << " to [" << value << "]";
   const int result = verify ? theAuditLog->setVerifyMode(address, static_cast<uint8_t>(mode))
                             : theAuditLog->setRebuildMode(address, static_cast<uint8_t>(mode));
   if (result != 0) throwLibraryError();
   std::cout << " ... Done\n";
+  if (unjudged) throw *unjudged;
   return 0;
 }
 
@@ -481,12 +488,24 @@ void ControllerGastel::addSelftestSlot(int day, int hour) {
 }
 
 int ControllerGastel::basicVerifyState() {
-  // The warnings it decides come before the change: a question that
-  // cannot be answered fails the command before anything is sent.
   if (!basicVerifyAnswer()) return 0;
   uint8_t state = 0;
   if (CmlGetVerifyState(address, &state) != 0) throwLibraryError();
   return state;
+}
+
+std::optional<QZ_Exception> ControllerGastel::warnAdvancedVerifyOnly(const char* change) {
+  // The verify state decides only the warning: one that cannot be read
+  // leaves the change to go on, and the command fails afterwards.
+  return judgeWarning(
+      [&] {
+        if (basicVerifyState() == kVerifyStateBasic)
+          std::cout << "WARNING: A background verify task " << change
+                    << " the schedule,\nhowever, this operation is associated "
+                    << "with Advanced Verify only,\nand not Basic Verify.\n\n";
+      },
+      "WARNING: The verify state could not be read: whether this operation is\n"
+      "associated with Advanced Verify only could not be judged.\n\n");
 }
 
 int ControllerGastel::addTaskSchedule(const std::string& schedule, const std::string& task, int) {
@@ -510,11 +529,9 @@ int ControllerGastel::addTaskSchedule(const std::string& schedule, const std::st
   if (task == "rebuild") {
     addRebuildSlot(dayIndex(dayWord), hour, hours);
   } else if (task == "verify") {
-    if (basicVerifyState() == kVerifyStateBasic)
-      std::cout << "WARNING: A background verify task will be added "
-                << "to the schedule,\nhowever, this operation is associated "
-                << "with Advanced Verify only,\nand not Basic Verify.\n\n";
+    const std::optional<QZ_Exception> unjudged = warnAdvancedVerifyOnly("will be added to");
     addVerifySlot(dayIndex(dayWord), hour, hours);
+    if (unjudged) throw *unjudged;
   } else if (task == "selftest") {
     addSelftestSlot(dayIndex(dayWord), hour);
   }
@@ -568,11 +585,12 @@ int ControllerGastel::removeTaskSchedule(int slot, const std::string& task) {
   if (task == "rebuild") {
     removeRebuildSlot(slot);
   } else if (task == "verify") {
-    if (basicVerifyState() == kVerifyStateBasic)
-      std::cout << "WARNING: A background verify task may be deleted "
-                << "from the schedule,\nhowever, this operation is associated "
-                << "with Advanced Verify only,\nand not Basic Verify.\n\n";
+    // Whether the controller runs basic verify decides the removal itself:
+    // an inquiry that failed fails it before any warning.
+    requireBasicVerifyAnswer();
+    const std::optional<QZ_Exception> unjudged = warnAdvancedVerifyOnly("may be deleted from");
     removeVerifySlot(slot);
+    if (unjudged) throw *unjudged;
   } else if (task == "selftest") {
     removeSelftestSlot(slot);
   }

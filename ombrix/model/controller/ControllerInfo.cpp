@@ -56,15 +56,22 @@ int Controller::rescan(int makeOsAware) {
   CmlAddressList128 foundUnits{};
   CmlAddressList128 foundDrives{};
   CmlAddressList128 dropped{};
+  CmlAddressList128 unread{};
   if (theAuditLog->rescanController(address, static_cast<uint8_t>(makeOsAware), &foundUnits,
-                                    &foundDrives, &dropped) != 0) {
+                                    &foundDrives, &dropped, &unread) != 0) {
     std::cout << "Failed." << '\n';
     // The units the rescan took off the controller and could not put back
-    // are the ones to rescan for.
+    // are the ones to rescan for; the ones it found and could not read, or
+    // could not tell the host of, are the ones to look at.
     const QZ_Exception failure = lastApiError();
     if (entriesOf(dropped) > 0) {
       std::cout << "Dropped and could not take back the following unit(s): [";
       printUnitPaths(name, dropped);
+      std::cout << "]." << '\n';
+    }
+    if (entriesOf(unread) > 0) {
+      std::cout << "Could not read the new unit(s): [";
+      printUnitPaths(name, unread);
       std::cout << "]." << '\n';
     }
     throw failure;

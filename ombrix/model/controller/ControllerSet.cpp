@@ -1,6 +1,7 @@
 // The controller's set command: the setter chosen by the first key the
 // attribute word holds, the task rate setters and the auto-carving policy.
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -104,13 +105,20 @@ int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& 
                 bool verify) {
   const int32_t rate = rateOf(words);
   const char* const task = verify ? "verify" : "rebuild";
+  std::optional<QZ_Exception> unjudged;
   if (rate == 1) {
-    // The warning comes before the change: what it asks that cannot be read
-    // fails the change before it is sent.
-    if (unitquery::answered(CmlSupportsLowLatencyTaskMode, address) && unitquery::lowLatencyMode(address, verify))
-      std::cout << "\nWARNING: For the background task, settings of mode"
-                << " to 'low latency'\nand rate=1 (fastest IO; slowest " << task
-                << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";
+    // The mode decides only the warning: one that cannot be read leaves the
+    // rate to be set, and the command fails afterwards.
+    unjudged = Controller::judgeWarning(
+        [&] {
+          if (unitquery::answered(CmlSupportsLowLatencyTaskMode, address) &&
+              unitquery::lowLatencyMode(address, verify))
+            std::cout << "\nWARNING: For the background task, settings of mode"
+                      << " to 'low latency'\nand rate=1 (fastest IO; slowest " << task
+                      << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";
+        },
+        std::string("\nWARNING: The ") + task + " task mode could not be read: whether rate=1 and\n" +
+            "'low latency' may cause the task to never complete could not be judged.\n\n");
   }
   std::cout << "Setting " << (verify ? "Verify" : "Rebuild") << " task rate on /" << name << " to "
             << (verify ? kVerifyRateTexts : kRebuildRateTexts)[rate - 1];
@@ -118,6 +126,7 @@ int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& 
                             : theAuditLog->setRebuildRate(address, &rate);
   if (result != 0) Controller::throwLibraryError();
   std::cout << " ... Done." << std::endl;
+  if (unjudged) throw *unjudged;
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ombrix/CodeNames.h"
@@ -276,16 +278,38 @@ std::string Enclosure::getStatusText() const {
 
 // ---- listing rows ----
 
-void Enclosure::printSummary(bool withHeader) {
+namespace {
+
+// The headers of the two summary tables: with the alarm column (the
+// listing's enclosures) and without it (the /eN enclosures).
+void printSummaryHeader(bool withAlarms) {
   using element::column;
-  if (withHeader) {
+  if (withAlarms)
     std::cout << '\n'
               << column("Enclosure", 14) << column("Slots", 7) << column("Drives", 8)
               << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9)
               << column("Alarms", 9) << '\n'
               << std::string(62, '-') << '\n'
               << std::flush;
-  }
+  else
+    std::cout << '\n'
+              << column("Encls", 14) << column("Slots", 7) << column("Drives", 8)
+              << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9) << '\n'
+              << std::string(53, '-') << '\n'
+              << std::flush;
+}
+
+}  // namespace
+
+void Enclosure::printUnreadSummary(const std::string& name, const std::string& reason,
+                                   bool withHeader, bool withAlarms) {
+  if (withHeader) printSummaryHeader(withAlarms);
+  std::cout << element::column(name, 14) << "Could not be read: " << reason << '\n';
+}
+
+void Enclosure::printSummary(bool withHeader) {
+  using element::column;
+  if (withHeader) printSummaryHeader(true);
   if (discoveryFailed == 1) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
     return;
@@ -297,13 +321,7 @@ void Enclosure::printSummary(bool withHeader) {
 
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
-  if (withHeader) {
-    std::cout << '\n'
-              << column("Encls", 14) << column("Slots", 7) << column("Drives", 8)
-              << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9) << '\n'
-              << std::string(53, '-') << '\n'
-              << std::flush;
-  }
+  if (withHeader) printSummaryHeader(false);
   std::cout << column(name, 14) << column(slots.size(), 7) << column(countDrives(), 8)
             << column(fans.size(), 6) << column(tempSensors.size(), 9)
             << column(powerSupplies.size(), 9) << '\n';
@@ -433,19 +451,32 @@ void Enclosure::showFirmware() {
   if (generation <= kFirmwareGeneration) throw QZ_Exception(kInvalidOperation);
   CmlImageVersionReport report;
   std::memset(&report, 0, sizeof report);
-  if (CmlGetEnclosureFirmwareVersions(address, &report) != 0) raiseApiError();
+  const int read = CmlGetEnclosureFirmwareVersions(address, &report);
   // A count byte, then up to four entries of the SEP number and its
   // version text.
   constexpr unsigned kEntries = 4, kEntrySize = 33, kTextSize = 32;
   const unsigned count = std::min<unsigned>(report.bytes[0], kEntries);
-  for (unsigned i = 0; i < count; ++i) {
-    const uint8_t* entry = report.bytes + 1 + i * kEntrySize;
-    const std::string version(reinterpret_cast<const char*>(entry + 1),
-                              strnlen(reinterpret_cast<const char*>(entry + 1), kTextSize));
+  if (read != 0 && count == 0) raiseApiError();
+  // The SEPs that could be read are shown; one that could not keeps its
+  // line without a version, and the command then fails with the error.
+  const std::optional<QZ_Exception> failure =
+      read != 0 ? std::optional<QZ_Exception>(lastApiError()) : std::nullopt;
+  unsigned next = 0;
+  for (unsigned sep = 0; sep < kEntries; ++sep) {
+    const uint8_t* entry = report.bytes + 1 + next * kEntrySize;
+    const bool listed = next < count && entry[0] == sep;
+    if (!listed && !failure) continue;
     std::cout << "/c" << controllerNumber << "/e" << number << " SEP"
-              << "=" << unsigned{entry[0]} << ", "
-              << "Firmware Version = " << version << '\n';
+              << "=" << sep << ", "
+              << "Firmware Version = ";
+    if (listed) {
+      std::cout << std::string(reinterpret_cast<const char*>(entry + 1),
+                               strnlen(reinterpret_cast<const char*>(entry + 1), kTextSize));
+      ++next;
+    }
+    std::cout << '\n';
   }
+  if (failure) throw *failure;
 }
 
 void Enclosure::showHelpText() {

@@ -81,6 +81,10 @@ class Enclosure : public Object {
   // Rows of the shell's enclosure listing, the header with the first.
   virtual void printSummary(bool withHeader);
   virtual void printSummaryWithoutAlarms(bool withHeader);
+  // The row of an enclosure (or a controller's enclosures) that could not
+  // be read: its name and the reason in place of the columns.
+  static void printUnreadSummary(const std::string& name, const std::string& reason,
+                                 bool withHeader, bool withAlarms);
 
  protected:
   // An enclosure that asks the library nothing and has empty tables.

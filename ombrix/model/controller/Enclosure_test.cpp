@@ -95,7 +95,7 @@ class Enclosures : public CmlSimTest {
   CmlAddress enclosureAddress(int controller) {
     CmlAddressList16 list;
     std::memset(&list, 0, sizeof list);
-    EXPECT_EQ(CmlGetEnclosureList(ctrl(controller), &list), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(CmlGetEnclosureList(ctrl(controller), &list, nullptr), 0) << cmltest::lastErrorText();
     EXPECT_GE(list.count, 1u);
     return list.entry[0];
   }

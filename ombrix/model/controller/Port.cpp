@@ -231,7 +231,14 @@ void Port::showFirmware() {
 void Port::showCapacity() {
   requireDrive();
   uint64_t sectors = 0;
-  if (CmlGetDriveCapacity(address, &sectors) != 0) raiseApiError();
+  // A capacity that cannot be read keeps its line without a value, the
+  // reason on standard error, and the run fails.
+  if (CmlGetDriveCapacity(address, &sectors) != 0) {
+    std::cout << path << " Capacity = \n";
+    std::cerr << lastApiError().getMessage() << '\n';
+    if (theShell != nullptr) theShell->noteFailure();
+    return;
+  }
   char text[32] = {};
   // Fails only for a null buffer.
   (void)shell().formatCapacity(sectors, text);
@@ -326,7 +333,15 @@ void Port::showIdentifyStatus() {
   requireGeneration(6);
   requireNotEmpty();
   std::cout << path << " Identify Status = " << std::flush;
-  if (!isConnectedToSlot()) {
+  bool inSlot = false;
+  try {
+    inSlot = isConnectedToSlot();
+  } catch (...) {
+    // A slot that cannot be read is no "N/A".
+    std::cout << "Error! \n";
+    throw;
+  }
+  if (!inSlot) {
     std::cout << "N/A\n";
     return;
   }
@@ -434,16 +449,23 @@ void Port::printTableRow(bool withHeader) {
   const std::string statusText = status == kStatusOk && inUnit
                                      ? Controller::unitStatusName(unitStatus)
                                      : Controller::driveStatusName(status);
+  // A capacity that cannot be read leaves its cells empty, the reason on
+  // standard error, and the run fails; the row stands.
   uint64_t sectors = 0;
-  if (CmlGetDriveCapacity(address, &sectors) != 0) sectors = 0;
-  const std::string capacity = Controller::capacityText(sectors);
+  std::string capacity;
+  std::string blocks;
+  if (CmlGetDriveCapacity(address, &sectors) != 0) {
+    Controller::showFailure(lastApiError());
+  } else {
+    capacity = Controller::capacityText(sectors);
+    blocks = std::to_string(sectors);
+  }
 
   if (!newer) {
     std::string serial;
     readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial);
     std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(unitText, 7)
-              << sh.padColumn(capacity, 12)
-              << sh.padColumn(static_cast<unsigned long long>(sectors), 14)
+              << sh.padColumn(capacity, 12) << sh.padColumn(blocks, 14)
               << sh.padColumn(serial, 20) << "\n";
     return;
   }
@@ -641,7 +663,13 @@ bool Port::isConnectedToSlot() {
 
 std::string Port::getEnclosureSlotText() {
   CmlAddress slot{};
-  if (CmlGetPortSlot(address, &slot) != 0) return "-";
+  // No slot is "-"; a slot that cannot be read leaves the cell empty, its
+  // reason on standard error, and the run fails.
+  if (CmlGetPortSlot(address, &slot) != 0) {
+    if (lastApiCode() == kCmlApiPortNotInSlot) return "-";
+    Controller::showFailure(lastApiError());
+    return "";
+  }
   uint8_t enclosure = 0, slotNumber = 0;
   if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) return "-";
   if (owner->getGeneration() < 8)

@@ -4,7 +4,9 @@
 // recovery words).
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,7 @@
 #include "ombrix/model/controller/BBU.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
@@ -170,8 +173,78 @@ int LogicalDisk::volumeDialogue() {
 
 namespace {
 
+// The policies of a new unit go one by one. One that fails prints
+// "Failed." and the next still goes, since none of them depends on another:
+// every setting not applied is named by its own line, and the first
+// failure ends the command once all have gone.
+class PolicySteps {
+ public:
+  template <class Step>
+  void run(Step step) {
+    try {
+      step();
+    } catch (const QZ_Exception& error) {
+      std::cout << "Failed.\n";
+      keep(error);
+    }
+  }
+  void keep(const QZ_Exception& error) {
+    if (!first) first = error;
+  }
+  void finish() const {
+    if (first) throw *first;
+  }
+
+ private:
+  std::optional<QZ_Exception> first;
+};
+
+// The write cache of a new unit, as the battery allows it.
+void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps) {
+  Controller* controller = unit.controller;
+  const int generation = controller->getGeneration();
+  const std::string unitPath =
+      "/c" + std::to_string(controller->getId()) + "/u" + std::to_string(unit.unitNumber);
+  uint8_t& writeCache = unit.writeCache;
+  const uint8_t wantedCache = writeCache;
+  const bool currentCache = unit.getWriteCache(false);
+  writeCache = wantedCache;
+  if (currentCache == (wantedCache != 0)) return;
+  BBU* bbu = controller->getBbu();
+  BBU::CacheGuard guard = BBU::CacheGuard::kNone;
+  try {
+    if (bbu != nullptr) guard = bbu->readCacheGuard();
+  } catch (const QZ_Exception& error) {
+    // Neither absent nor ready: the cache stays as it is.
+    std::cout << "Setting write cache=" << onOff(wantedCache) << " for the new unit ...Failed.\n"
+              << "  BBU could not be read. Use " << unitPath << " set cache=" << onOff(wantedCache)
+              << " command\n"
+              << "  to change the write cache policy when the BBU can be read.\n";
+    steps.keep(error);
+    return;
+  }
+  const bool batteryNotReady = guard == BBU::CacheGuard::kNotReady &&
+                               (generation <= 4 || unit.dizuduzuText() != "performance");
+  if (batteryNotReady) {
+    std::cout << "Setting write cache=" << onOff(wantedCache) << " for the new unit ...Failed\n"
+              << "."
+              << "  BBU is not ready. "
+              << "Use " << unitPath << " set cache=" << onOff(wantedCache) << " command \n"
+              << "  to change the write cache policy when the BBU is ready.\n";
+    return;
+  }
+  std::cout << "Setting write cache = " << onOff(wantedCache) << " for the new unit ..."
+            << std::flush;
+  unit.setWriteCache(wantedCache != 0, "quiet_no_message");
+  std::cout << " Done.\n";
+  if (wantedCache && guard == BBU::CacheGuard::kNone)
+    std::cout << "Warning: You do not have a battery backup unit for " << unitPath
+              << " and the enabled\n"
+              << "write cache (default) may cause data loss in the event of power failure.\n";
+}
+
 // The policies of a unit just created, one by one, each with its line.
-void applyNewUnitPolicies(LogicalDisk& unit) {
+void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
   Controller* controller = unit.controller;
   const int generation = controller->getGeneration();
   const std::string path = unit.getControllerName() + "/" + unit.name;
@@ -181,9 +254,9 @@ void applyNewUnitPolicies(LogicalDisk& unit) {
   const std::string& dizuduzu = unit.dizuduzu;
   uint8_t& autoVerify = unit.autoVerify;
   uint8_t& ignoreEcc = unit.ignoreEcc;
-  uint8_t& writeCache = unit.writeCache;
 
-  if (generation != kOlderFamily && !newName.empty()) unit.setNameCommand(newName);
+  if (generation != kOlderFamily && !newName.empty())
+    steps.run([&] { unit.setNameCommand(newName); });
 
   if (unit.unitType == LogicalDisk::kTypeSpare) {
     std::cout << "WARNING: This Spare unit may replace failed drive of "
@@ -192,93 +265,78 @@ void applyNewUnitPolicies(LogicalDisk& unit) {
   }
 
   if (generation != kOlderFamily) {
-    const uint8_t wanted = autoVerify;
-    const bool current = unit.getAutoVerify(false);
-    autoVerify = wanted;
-    if (current != (wanted != 0)) {
+    steps.run([&] {
+      const uint8_t wanted = autoVerify;
+      const bool current = unit.getAutoVerify(false);
+      autoVerify = wanted;
+      if (current == (wanted != 0)) return;
       std::cout << "Setting AutoVerify=" << onOff(wanted) << " for the new unit ..." << std::flush;
       unit.setAutoVerify(wanted != 0);
       std::cout << " Done.\n";
-    }
+    });
   }
 
   if (generation != kOlderFamily && unit.redundant) {
-    const uint8_t wanted = ignoreEcc;
-    const bool current = unit.getIgnoreEcc(false);
-    ignoreEcc = wanted;
-    if (current != (wanted != 0)) {
+    steps.run([&] {
+      const uint8_t wanted = ignoreEcc;
+      const bool current = unit.getIgnoreEcc(false);
+      ignoreEcc = wanted;
+      if (current == (wanted != 0)) return;
       std::cout << "Setting IgnoreECC=" << onOff(wanted) << " for the new unit ..." << std::flush;
       unit.setIgnoreEcc(wanted != 0);
       std::cout << " Done.\n";
-    }
+    });
   }
 
   if (generation > 4) {
-    if (dizuduzu.size() < 2) {
-      std::cout << "Setting default Dizuduzu policy to [balance]" << " for the new unit ..."
-                << std::flush;
-      unit.setDizuduzu("balance");
-    } else {
-      std::cout << "Setting Dizuduzu policy to [" << dizuduzu << "] for the new unit ..."
-                << std::flush;
-      unit.setDizuduzu(dizuduzu);
-    }
-    std::cout << " Done.\n";
-    if (dizuduzu == "perform")
-      std::cout << "Warning: New unit " << unitPath << " dizuduzu policy is set to Performance which "
-                << "may\ncause data loss in the event of power failure.\n";
+    steps.run([&] {
+      if (dizuduzu.size() < 2) {
+        std::cout << "Setting default Dizuduzu policy to [balance]" << " for the new unit ..."
+                  << std::flush;
+        unit.setDizuduzu("balance");
+      } else {
+        std::cout << "Setting Dizuduzu policy to [" << dizuduzu << "] for the new unit ..."
+                  << std::flush;
+        unit.setDizuduzu(dizuduzu);
+      }
+      std::cout << " Done.\n";
+      if (dizuduzu == "perform")
+        std::cout << "Warning: New unit " << unitPath
+                  << " dizuduzu policy is set to Performance which "
+                  << "may\ncause data loss in the event of power failure.\n";
+    });
   }
 
   if (unit.rapidRecovery != 0 && unit.rapidRecovery != 1)
-    unit.applyRapidRecovery(unit.rapidRecovery, "quiet");
+    steps.run([&] { unit.applyRapidRecovery(unit.rapidRecovery, "quiet"); });
 
   if (generation > 4) {
-    const char* policy = unit.noQueuing ? "off" : "on";
-    if (unit.noQueuing)
-      std::cout << "Setting Command Queuing policy for unit /" << path << " to [" << policy
-                << "] ... " << std::flush;
-    else
-      std::cout << "Setting default Command Queuing policy for unit /" << path << " to [" << policy
-                << "] ... " << std::flush;
-    unit.setQueuePolicy(policy);
-    std::cout << "Done.\n";
+    steps.run([&] {
+      const char* policy = unit.noQueuing ? "off" : "on";
+      if (unit.noQueuing)
+        std::cout << "Setting Command Queuing policy for unit /" << path << " to [" << policy
+                  << "] ... " << std::flush;
+      else
+        std::cout << "Setting default Command Queuing policy for unit /" << path << " to ["
+                  << policy << "] ... " << std::flush;
+      unit.setQueuePolicy(policy);
+      std::cout << "Done.\n";
+    });
   }
 
-  const uint8_t wantedCache = writeCache;
-  const bool currentCache = unit.getWriteCache(false);
-  writeCache = wantedCache;
-  if (currentCache != (wantedCache != 0)) {
-    BBU* bbu = controller->getBbu();
-    const bool batteryNotReady =
-        bbu != nullptr && bbu->isModulePresent(true) && bbu->getOnlineState() == "On" &&
-        bbu->getReady() != "Yes" && (generation <= 4 || unit.dizuduzuText() != "performance");
-    if (batteryNotReady) {
-      std::cout << "Setting write cache=" << onOff(wantedCache) << " for the new unit ...Failed\n"
-                << "."
-                << "  BBU is not ready. "
-                << "Use " << unitPath << " set cache=" << onOff(wantedCache) << " command \n"
-                << "  to change the write cache policy when the BBU is ready.\n";
-    } else {
-      std::cout << "Setting write cache = " << onOff(wantedCache) << " for the new unit ..."
-                << std::flush;
-      unit.setWriteCache(wantedCache != 0, "quiet_no_message");
-      std::cout << " Done.\n";
-      if (wantedCache) {
-        const std::string online = bbu == nullptr ? "-" : bbu->getOnlineState();
-        const bool noBattery =
-            online == "Off" || online == "-" || !bbu->isModulePresent(false);
-        if (noBattery)
-          std::cout << "Warning: You do not have a battery backup unit for " << unitPath
-                    << " and the enabled\n"
-                    << "write cache (default) may cause data loss in the event of power failure.\n";
-      }
-    }
-  }
+  steps.run([&] { applyNewUnitWriteCache(unit, steps); });
 
   if (unit.readCachePolicy == LogicalDisk::kReadCacheOff)
-    unit.setReadCache("OFF", true);
+    steps.run([&] { unit.setReadCache("OFF", true); });
   else if (unit.readCachePolicy == LogicalDisk::kReadCacheBasic)
-    unit.setReadCache("basic", true);
+    steps.run([&] { unit.setReadCache("basic", true); });
+}
+
+// Whether the creation answered a unit (the address starts all 0xFF): a
+// creation that fails after the unit is made names it. Looked at byte by
+// byte, so that the creation's own error stays the last one.
+bool namesUnit(const CmlAddress& created) {
+  return created.b[0] == kCmlAddrUnit && created.b[4] != 0xFF;
 }
 
 }  // namespace
@@ -324,6 +382,7 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
     ++volumeCount;
 
   CmlAddress created{};
+  std::memset(&created, 0xFF, sizeof created);
   int result = 0;
   const uint64_t* volumes = volumeCount > 0 ? volumeSizes : nullptr;
   if (unitType == kTypeRaid50)
@@ -334,7 +393,11 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   else
     result = theAuditLog->createUnit(&drives, unitType, stripeCode, static_cast<uint8_t>(rescan),
                                      &created, volumes, volumeCount);
-  if (result != 0) throwLibraryError();
+  // A unit made and then not read back is there all the same: it is named,
+  // gets its policies, and the run ends with the read's failure.
+  if (result != 0 && !namesUnit(created)) throwLibraryError();
+  PolicySteps steps;
+  if (result != 0) steps.keep(lastApiError());
 
   address = created;
   uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;
@@ -343,12 +406,11 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   unitNumber = static_cast<int32_t>(number);
   name = objectName('u', number);
   std::cout << "Done. " << "The new unit is /c" << controllerNumber << "/" << name << ".\n";
+  if (result != 0)
+    std::cout << "Could not read the new unit(s): [/c" << controllerNumber << "/" << name
+              << "].\n";
 
-  try {
-    applyNewUnitPolicies(*this);
-  } catch (const QZ_Exception&) {
-    std::cout << "Failed.\n";
-    throw;
-  }
+  applyNewUnitPolicies(*this, steps);
+  steps.finish();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -302,7 +303,15 @@ int LogicalDisk::printTableRow() {
   const std::string status = statusText();
   const std::string stripe = stripeText();
   const std::string size = sizeText();
-  const std::string cache = cacheText();
+  // The cache column waits on the controller's answer to whether it has
+  // read-cache modes: one that cannot be read leaves the cell empty, the
+  // reason on standard error, and the run fails; the row stands.
+  std::string cache;
+  try {
+    cache = cacheText();
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+  }
   const std::string verify = autoVerifyText();
   std::cout << padText(name, 6) << padText(typeName, 10) << padText(status, 15)
             << padText(columns.first, 8) << padText(columns.second, 8) << padText(stripe, 8)
@@ -497,6 +506,33 @@ void showLabelled(const LogicalDisk& unit, const std::string& label,
 
 bool atEnd(std::stringstream& words) { return (words >> std::ws).eof(); }
 
+// A question of the controller that a shown value waits on. When it cannot
+// be answered the line is shown with its label alone, the reason goes to
+// standard error and the run fails: no answer, and nothing more is read for
+// that value.
+std::optional<bool> answerForLine(const LogicalDisk& unit, const std::string& label,
+                                  bool (*question)(CmlAddress)) {
+  try {
+    return question(unit.controller->getAddress());
+  } catch (const QZ_Exception& error) {
+    std::cout << unitquery::unitPath(unit) << label << '\n';
+    std::cerr << error.getMessage() << '\n';
+    theShell->noteFailure();
+    return std::nullopt;
+  }
+}
+
+// Whether the controller's answer to a question is yes, for the list of a
+// "show all": a question that cannot be answered keeps its line, which then
+// shows the failure.
+bool yesOrUnanswered(bool (*question)(CmlAddress), CmlAddress controller) {
+  try {
+    return question(controller);
+  } catch (const QZ_Exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 int LogicalDisk::showCommand(std::stringstream& words) {
@@ -550,7 +586,8 @@ std::list<std::string> LogicalDisk::allAttributesList() const {
                                   "wrcache"};
   const int generation = controller->getGeneration();
   const bool spare = unitType == kTypeSpare;
-  if (!spare && unitquery::supportsReadCache(controller->getAddress())) words.push_back("rdcache");
+  if (!spare && yesOrUnanswered(unitquery::supportsReadCache, controller->getAddress()))
+    words.push_back("rdcache");
   if (generation != 3) words.insert(words.end(), {"volumes", "name", "serial"});
   if (generation > 3) {
     if (unitType != kTypeRaid0 && !spare && unitType != kTypeSingle && unitType != kTypeJbod)
@@ -563,7 +600,7 @@ std::list<std::string> LogicalDisk::allAttributesList() const {
                                        kTypeRaid6,    kTypeRaid50, kTypeMigrator};
     const bool recoverable = std::find(std::begin(kRecoverable), std::end(kRecoverable),
                                        unitType) != std::end(kRecoverable);
-    if (recoverable && unitquery::supportsRapidRecovery(controller->getAddress()))
+    if (recoverable && yesOrUnanswered(unitquery::supportsRapidRecovery, controller->getAddress()))
       words.push_back("rapidrecovery");
   }
   if (unitType == kTypeRaid6) words.push_back("parity");
@@ -658,7 +695,10 @@ void LogicalDisk::showAttribute(const std::string& word) {
     const uint8_t on = read8(CmlGetUnitAutoVerify);
     std::cout << path << " Auto Verify Policy = " << shell.padColumn(onOff(on), 10) << '\n';
   } else if (word == "rdcache") {
-    if (!unitquery::supportsReadCache(controller->getAddress())) throwCliError(149);
+    const std::optional<bool> supported =
+        answerForLine(*this, " Read Cache = ", unitquery::supportsReadCache);
+    if (!supported) return;
+    if (!*supported) throwCliError(149);
     const uint8_t mode = read8(CmlGetReadCacheMode);
     std::cout << path
               << (mode == 1   ? " Read Cache = Basic\n"
@@ -681,7 +721,10 @@ void LogicalDisk::showAttribute(const std::string& word) {
                                 : "unknown")
               << '\n';
   } else if (word == "rapidrecovery" || word == "rrr") {
-    if (!unitquery::supportsRapidRecovery(controller->getAddress())) throwCliError(149);
+    const std::optional<bool> supported =
+        answerForLine(*this, " Rapid RAID Recovery setting = ", unitquery::supportsRapidRecovery);
+    if (!supported) return;
+    if (!*supported) throwCliError(149);
     const uint8_t policy = read8(CmlGetUnitRapidRecovery);
     std::cout << path << " Rapid RAID Recovery setting = "
               << (policy == 1                 ? "rebuild"
