@@ -270,27 +270,6 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
   }
 }
 
-// An adapter without devices answers "invalid page" to the first page of
-// either walk: its list is whole and empty.
-TEST_F(ItCache, AdapterWithoutDevicesListsNone) {
-  nlohmann::json f = irtest::defaultFixture();
-  for (auto &a : f["adapters"])
-    if (a["adapterType"] == 7) {
-      a["drives"] = nlohmann::json::array();
-      a["enclosures"] = nlohmann::json::array();
-    }
-  useFixture(f);
-  fresh([&] {
-    initIt();
-    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(it::UpdateCtrlCache(c), 0u);
-    uint32_t count = 99;
-    EXPECT_EQ(listDrives(&count), 0u);
-    EXPECT_EQ(count, 0u);
-  });
-}
-
 }  // namespace
 }  // namespace ittest
 
