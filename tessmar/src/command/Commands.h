@@ -50,8 +50,9 @@ inline constexpr U32 kKillUnfinished = 2;
 [[nodiscard]] U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
 // ACTIVATE's request for the volume whose ID is VolumeID: 1 when accepted.
 [[nodiscard]] U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
-// CREATE's drive-count limits from IOC page 6, or the defaults.
-void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo);
+// CREATE's drive-count limits from IOC page 6; the read's status (the
+// limits are left as they were when it fails).
+[[nodiscard]] QOV_STATUS PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo);
 // Which reasons of a refusal are printed, each against the one before it.
 [[nodiscard]] BOOLEAN CreateReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);
 [[nodiscard]] BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);
