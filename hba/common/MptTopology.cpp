@@ -117,6 +117,27 @@ void TopologyRecord::SetPhyEntry(uint8_t *entry, uint8_t type, uint8_t phy, uint
   wr16(entry + 4, static_cast<uint16_t>(node));
 }
 
+bool TopologyRecord::AddExpander(uint32_t *fill, uint8_t type, uint64_t sasAddress,
+                                 const std::function<void(uint8_t *, uint8_t *)> &describe, uint32_t *node) {
+  *node = 0;
+  bool isNew = false;
+  const uint32_t at = FindExpander(*fill, sasAddress, &isNew);
+  if (at == 0) return false;  // the table is full
+  if (!isNew) {
+    *node = at;
+    return true;
+  }
+  uint8_t phys = 0, protocols = 0;
+  if (fits(at, 16)) describe(&phys, &protocols);
+  if (!fits(at, 16 + 8u * phys)) {
+    m_expanders.pop_back();  // the entry FindExpander just made
+    return false;
+  }
+  *fill = PlaceExpander(at, type, sasAddress, protocols, phys);
+  *node = at;
+  return true;
+}
+
 bool TopologyRecord::AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols,
                                   const std::function<uint16_t(uint64_t)> &idOf, uint32_t *node) {
   *node = 0;

@@ -83,6 +83,16 @@ class TopologyRecord {
   uint8_t *ExpanderPhy(uint32_t node, uint32_t phy);
   // A PHY entry of an expander: type, attached PHY, node offset.
   static void SetPhyEntry(uint8_t *entry, uint8_t type, uint8_t phy, uint32_t node);
+  // The node of a known expander, or of a new one placed at the fill
+  // position with its type and address, the fill position moved past it:
+  // `describe`, asked only for a new expander, gives its PHY count and
+  // protocol bits. False when the expander table is full or the record has
+  // no room for the new node with all its PHY entries: nothing is written,
+  // the expander is not entered (a later path to it finds no node that was
+  // never written) and `*node` is 0.
+  [[nodiscard]] bool AddExpander(uint32_t *fill, uint8_t type, uint64_t sasAddress,
+                                 const std::function<void(uint8_t *phys, uint8_t *protocols)> &describe,
+                                 uint32_t *node);
   // An end device at the fill position (device id from `idOf`), or one
   // more path of a drive already placed; the node's offset. False when the
   // record has no room for the node: nothing is written, the drive is not

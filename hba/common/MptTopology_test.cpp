@@ -165,4 +165,65 @@ TEST(TopologyRecord, ADriveWhoseNodeDoesNotFitIsPlacedNowhere) {
   EXPECT_EQ(std::memcmp(r->at(node + 12), &kPortB, 8), 0);
 }
 
+// An expander whose node does not fit whole, or that finds the table full,
+// is entered nowhere: no node offset is answered, nothing is written, and
+// another path to it, met later where there is room, makes its node there
+// instead of finding one that was never written. A known expander answers
+// its node without being asked about again.
+TEST(TopologyRecord, AnExpanderWithoutRoomIsEnteredNowhere) {
+  constexpr uint64_t kExpander = 0x5000000000000AAAull;
+  struct Row {
+    const char *what;
+    uint32_t fill;    // where the new node would go
+    uint32_t others;  // expanders already in the table
+    bool asked;       // whether its PHY count is asked for
+  } rows[] = {
+      {"no room for the node", kSize - 15, 0, false},
+      {"room for the node but not its PHY entries", kSize - 20, 0, true},
+      {"a full expander table", hba::kMptTopologyNodesAt + 16 * hba::kMptTopologyExpanders,
+       hba::kMptTopologyExpanders, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    auto rec = onDirtyMemory({});
+    uint32_t fill = hba::kMptTopologyNodesAt, node = 0;
+    auto none = [](uint8_t *phys, uint8_t *protocols) { *phys = *protocols = 0; };
+    for (uint32_t i = 0; i < r.others; ++i)
+      ASSERT_TRUE(rec->AddExpander(&fill, hba::kTopoEdgeExpander, 0x5000000000001000ull + i, none, &node)) << i;
+    ASSERT_EQ(fill, r.others ? r.fill : hba::kMptTopologyNodesAt);
+    fill = r.fill;
+    int asked = 0;
+    auto twoPhys = [&](uint8_t *phys, uint8_t *protocols) {
+      ++asked;
+      *phys = 2;
+      *protocols = 0x22;
+    };
+    node = 123;
+    EXPECT_FALSE(rec->AddExpander(&fill, hba::kTopoFanoutExpander, kExpander, twoPhys, &node));
+    EXPECT_EQ(node, 0u);
+    EXPECT_EQ(fill, r.fill);
+    EXPECT_EQ(asked, r.asked ? 1 : 0);
+    EXPECT_EQ(rec->find(kExpander), nullptr);
+    if (rec->fits(r.fill, 8)) {
+      for (uint32_t i = 0; i < 8; ++i) ASSERT_EQ(rec->at(r.fill)[i], 0) << "byte " << i;
+    }
+    if (r.others) continue;  // no room in the table for a later path either
+    fill = hba::kMptTopologyNodesAt;
+    ASSERT_TRUE(rec->AddExpander(&fill, hba::kTopoFanoutExpander, kExpander, twoPhys, &node));
+    EXPECT_EQ(node, hba::kMptTopologyNodesAt);
+    EXPECT_EQ(fill, hba::kMptTopologyNodesAt + 16 + 2 * 8);
+    EXPECT_EQ(rec->at(node)[0], hba::kTopoFanoutExpander);
+    EXPECT_EQ(rec->at(node)[1], 2);
+    EXPECT_EQ(rec->at(node)[4], 0x22);
+    ASSERT_NE(rec->find(kExpander), nullptr);
+    EXPECT_EQ(rec->find(kExpander)->node, node);
+    const int before = asked;
+    uint32_t again = 0;
+    ASSERT_TRUE(rec->AddExpander(&fill, hba::kTopoFanoutExpander, kExpander, twoPhys, &again));
+    EXPECT_EQ(again, node);
+    EXPECT_EQ(asked, before) << "a known expander is not asked about again";
+    EXPECT_EQ(fill, hba::kMptTopologyNodesAt + 16 + 2 * 8);
+  }
+}
+
 }  // namespace

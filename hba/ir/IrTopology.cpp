@@ -62,13 +62,16 @@ uint8_t GetDeviceTypeResDisc(const uint8_t *r) {
 
 namespace {
 
-// The drives the library knows, with both their SAS addresses.
-std::vector<TopologyDrive> knownDrives(uint32_t ctrlId) {
+// The drives the library knows, with both their SAS addresses; `status`
+// the drive list's (a cache that could not be read whole lists none).
+std::vector<TopologyDrive> knownDrives(uint32_t ctrlId, uint32_t *status) {
   std::vector<TopologyDrive> drives;
+  *status = AB_SUCCESS;
   if (CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId)) {
     WaitAndGetReadAccess(0);
     const CABIRPDInfo &c = ctrl->pdInfo;
-    for (uint32_t i = 0; i < c.m_count && i < kIrMaxPds; ++i) {
+    *status = c.m_rebuildStatus;
+    for (uint32_t i = 0; *status == AB_SUCCESS && i < c.m_count && i < kIrMaxPds; ++i) {
       const AB_IR_PD_INFO_S &r = c.m_irPdInfo[i];
       if (r.devHandle == 0xFFFF) continue;
       drives.push_back(TopologyDrive{r.deviceId, {r.sasAddress[0], r.sasAddress[1]}});
@@ -81,7 +84,7 @@ std::vector<TopologyDrive> knownDrives(uint32_t ctrlId) {
 }  // namespace
 
 CTopologyDiscovery::CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec, uint32_t recordSize)
-    : m_ctrlId(rec->ctrlId), m_rec(recordSize, knownDrives(rec->ctrlId)) {}
+    : m_ctrlId(rec->ctrlId), m_rec(recordSize, knownDrives(rec->ctrlId, &m_driveListStatus)) {}
 
 uint32_t CTopologyDiscovery::IsExpVisited(uint64_t sasAddress) {
   hba::TopologyRecord::Expander *e = m_rec.find(sasAddress);
@@ -128,6 +131,14 @@ bool CTopologyDiscovery::addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8
   if (m_rec.AddEndDevice(fill, sasAddress, protocols, [this](uint64_t a) { return findDeviceId(a); }, node))
     return true;
   DebugLog("addEndDevice: no room for the node of %llX\n", static_cast<unsigned long long>(sasAddress));
+  m_full = true;
+  return false;
+}
+
+bool CTopologyDiscovery::addExpander(uint32_t *fill, uint8_t type, uint64_t sasAddress,
+                                     const std::function<void(uint8_t *, uint8_t *)> &describe, uint32_t *node) {
+  if (m_rec.AddExpander(fill, type, sasAddress, describe, node)) return true;
+  DebugLog("addExpander: no room for the node of %llX\n", static_cast<unsigned long long>(sasAddress));
   m_full = true;
   return false;
 }
@@ -201,13 +212,13 @@ uint32_t CTopologyDiscovery::VisitExpander(uint32_t *fill, uint32_t node) {
     uint64_t attached = 0;
     for (int i = 24; i < 32; ++i) attached = attached << 8 | r[i];
     if (hba::IsTopoExpander(type)) {
-      bool isNew = false;
-      uint32_t other = m_rec.FindExpander(*fill, attached, &isNew);
-      if (other == 0) continue;  // the expander table is full
-      if (isNew) {
-        if (!m_rec.fits(other, 16)) continue;
-        *fill = m_rec.PlaceExpander(other, type, attached, GetDeviceTypeResDisc(r.data()), GetExpanderNumPhy(attached));
-      }
+      uint32_t other = 0;
+      auto describe = [&](uint8_t *phys, uint8_t *protocols) {
+        *protocols = GetDeviceTypeResDisc(r.data());
+        *phys = GetExpanderNumPhy(attached);
+      };
+      // As for an end device: no room ends this expander's walk.
+      if (!addExpander(fill, type, attached, describe, &other)) return AB_ERR_NULL_POINTER;
       // The link back from the other expander's PHY.
       if (uint8_t *back = m_rec.ExpanderPhy(other, r[32]))
         hba::TopologyRecord::SetPhyEntry(back, *m_rec.at(node), p, node);
@@ -238,6 +249,12 @@ uint32_t CTopologyDiscovery::GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec) {
     DebugLog("GetTopologyInfo: Send Dcmd IOC FAILED! rval %X\n", rc);
     return rc;
   }
+  // The list gives the end devices their ids: one that could not be read
+  // would leave every drive "not in the list".
+  if (m_driveListStatus != AB_SUCCESS) {
+    DebugLog("GetTopologyInfo: the drive list could not be read, rval %X\n", m_driveListStatus);
+    return m_driveListStatus;
+  }
   const uint32_t count = std::min<uint32_t>(phys.count, kIrMaxTopologyPhys);
   *m_rec.at(0) = 1;
   *m_rec.at(7) = static_cast<uint8_t>(count);
@@ -253,14 +270,14 @@ uint32_t CTopologyDiscovery::GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec) {
     entry[0] = pc.attachedPhyId;
     entry[1] = type;
     if (hba::IsTopoExpander(type)) {
-      bool isNew = false;
-      uint32_t node = m_rec.FindExpander(fill, pc.sasAddress, &isNew);
-      if (node == 0) continue;
-      if (isNew) {
-        uint8_t np = GetExpanderNumPhy(pc.sasAddress);
-        if (np == 0) DebugLog("GetTopologyInfo : number of phys is 0");
-        fill = m_rec.PlaceExpander(node, type, pc.sasAddress, GetDeviceTypePhyConn(pc), np);
-      }
+      uint32_t node = 0;
+      auto describe = [&](uint8_t *phys, uint8_t *protocols) {
+        *phys = GetExpanderNumPhy(pc.sasAddress);
+        if (*phys == 0) DebugLog("GetTopologyInfo : number of phys is 0");
+        *protocols = GetDeviceTypePhyConn(pc);
+      };
+      // No node, no pointer to one: the entry keeps 0 and the walk fails.
+      if (!addExpander(&fill, type, pc.sasAddress, describe, &node)) continue;
       if (uint8_t *back = m_rec.ExpanderPhy(node, pc.attachedPhyId))
         hba::TopologyRecord::SetPhyEntry(back, hba::kTopoController, static_cast<uint8_t>(i), 0);
       SetExpanderPhyVisited(pc.attachedPhyId, pc.sasAddress);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
@@ -46,11 +47,22 @@ class CTopologyDiscovery {
   // node's offset in `node`; false (node 0) when the record has no room,
   // which the walk then answers.
   [[nodiscard]] bool addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols, uint32_t *node);
+  // The node of an expander, a new one placed at the fill position (its
+  // PHY count and protocol bits from `describe`); false (node 0) when the
+  // expander table is full or the record has no room for the node, which
+  // the walk then answers.
+  [[nodiscard]] bool addExpander(uint32_t *fill, uint8_t type, uint64_t sasAddress,
+                                 const std::function<void(uint8_t *phys, uint8_t *protocols)> &describe,
+                                 uint32_t *node);
   [[nodiscard]] uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
 
   uint32_t m_ctrlId;
+  // Not 0: the drive list could not be read, and the command answers this
+  // (set while m_rec is built, so declared before it).
+  uint32_t m_driveListStatus = AB_SUCCESS;
   hba::TopologyRecord m_rec;
-  // An end device's node did not fit: the record is not the whole topology.
+  // A node did not fit, or an expander found no room in the table: the
+  // record is not the whole topology.
   bool m_full = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "hba/common/TopologyBytes_test.h"
 #include "hwsim/Json.h"
+#include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
@@ -366,31 +367,68 @@ TEST_F(IrTopology, ADualPortedDriveOnTwoExpandersIsOneNodeWithBothAddresses) {
   });
 }
 
-// A record with no room for the next end device's node is not the
-// topology: the walk fails, and no PHY entry, the adapter's (adapter 1's
-// drives hang on its PHYs) or an expander's (adapter 0's behind its
-// backplane), points at a node that was never written.
+// A record with no room for the next node is not the topology: the walk
+// fails, and no PHY entry, the adapter's or an expander's, points at a
+// node that was never written. Adapter 1's drives hang on its PHYs,
+// adapter 0's behind its backplane; in the cascade, expander 30 hangs on
+// adapter PHYs and expander 40 behind 30, with 30's SES device after it,
+// for which the room left would do.
 TEST_F(IrTopology, ANodeWithoutRoomFailsTheWalk) {
   struct Row {
     const char *what;
+    bool cascade;
     uint32_t ctrl;
-  } rows[] = {{"an adapter PHY's drive", 0x04000001}, {"an expander PHY's drive", kIr}};
-  fresh([&] {
-    init();
-    for (const Row &r : rows) {
-      Cmd whole(AB_CTRL_CMD_TYPE, 6, r.ctrl, 4096);
+    uint64_t expander;  // the node cut (its address), else the first end device
+    uint32_t room;      // bytes of room from the cut node's start
+  } rows[] = {
+      {"an adapter PHY's drive", false, 0x04000001, 0, 44},
+      {"an expander PHY's drive", false, kIr, 0, 44},
+      {"an adapter PHY's expander", true, kIr, kExp30, 15},
+      {"an expander PHY's expander without room for its PHYs", true, kIr, kExp40, 60},
+  };
+  for (const Row &r : rows) {
+    useFixture(r.cascade ? cascadeFixture(false) : defaultFixture());
+    fresh([&] {
+      init();
+      Cmd whole(AB_CTRL_CMD_TYPE, 6, r.ctrl, 8192);
       ASSERT_EQ(whole.send(), 0) << r.what;
-      uint32_t firstDevice = 0;
-      for (const Node &n : nodes(whole.data))
-        if (!n.expander && firstDevice == 0) firstDevice = n.at;
-      ASSERT_NE(firstDevice, 0u) << r.what;
-      // Room up to the end of the first end device's node.
-      Cmd c(AB_CTRL_CMD_TYPE, 6, r.ctrl, 4096);
-      ir::CTopologyDiscovery walker(&c.rec, firstDevice + 44);
+      uint32_t cut = 0;
+      for (const Node &n : nodes(whole.data)) {
+        const bool match = r.expander ? n.expander && u64(whole.data, n.at + 8) == r.expander : !n.expander;
+        if (match && cut == 0) cut = n.at;
+      }
+      ASSERT_NE(cut, 0u) << r.what;
+      Cmd c(AB_CTRL_CMD_TYPE, 6, r.ctrl, 8192);
+      ir::CTopologyDiscovery walker(&c.rec, cut + r.room);
       EXPECT_EQ(walker.GetTopologyInfo(&c.rec), 0x800Bu) << r.what;
       EXPECT_EQ(hbatest::pointersToNoNode(c.data), 0u) << r.what;
-      EXPECT_LE(u16(c.data, 2), firstDevice + 44) << r.what;
-    }
+      EXPECT_LE(u16(c.data, 2), cut + r.room) << r.what;
+      size_t ofTheCut = 0;
+      for (const Node &n : nodes(c.data)) ofTheCut += n.expander && u64(c.data, n.at + 8) == r.expander;
+      EXPECT_EQ(ofTheCut, 0u) << r.what << ": a node of the expander cut";
+    });
+  }
+}
+
+// The drive list gives the end devices their ids: one that cannot be read
+// (the drive cache could not be built whole) fails the topology with its
+// status rather than naming every drive "not in the list"; a whole list
+// again gives the record.
+TEST_F(IrTopology, ADriveListThatCannotBeReadFailsTheTopology) {
+  hook({{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"count", 1}});
+  fresh([&] {
+    init();
+    Cmd c(AB_CTRL_CMD_TYPE, 6, kIr, 8192);
+    EXPECT_EQ(c.send(), 0x4004);
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
+    Cmd again(AB_CTRL_CMD_TYPE, 6, kIr, 8192);
+    ASSERT_EQ(again.send(), 0);
+    size_t named = 0;
+    for (const Node &n : nodes(again.data)) named += !n.expander && u16(again.data, n.at + 2) != 0xFFFF;
+    EXPECT_EQ(named, 7u) << "the drives and the SES device, each with its id";
   });
 }
 

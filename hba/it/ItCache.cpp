@@ -110,14 +110,32 @@ void finish(CABCtrl *ctrl, bool complete) {
   ctrl->topologyChanged = complete ? 0 : 1;
 }
 
-// The walks end the rebuild early (0x8015, 0x800A) or report 0.
-[[nodiscard]] uint32_t CollectPcieDevInfo(CABCtrl *ctrl) {
+// The first failure of a rebuild, which the records it leaves are not
+// the whole list for.
+void keepFirst(uint32_t *status, uint32_t rc) {
+  if (*status == AB_SUCCESS) *status = rc;
+}
+
+// A device-page read of a walk: false when it ends the walk. Only the
+// answer past the last device (at once when there is none) ends it as a
+// whole list; any other failure is kept in `status`.
+template <class Page>
+[[nodiscard]] bool nextDevice(uint32_t ctrlId, uint8_t ext, uint16_t after, Page *d, uint32_t *status) {
+  const uint32_t rc = readPage(ctrlId, ext, kMpi2PgadFormGetNext | after, d);
+  if (rc == AB_SUCCESS) return true;
+  if (!hba::IsInvalidPage(rc)) keepFirst(status, rc);
+  return false;
+}
+
+// The walks end the rebuild early (0x8015, 0x800A) or report 0; a device
+// they pass over for a failed read, or cannot enter, leaves its failure in
+// `status` and the walk goes on.
+[[nodiscard]] uint32_t CollectPcieDevInfo(CABCtrl *ctrl, uint32_t *status) {
   DebugLog(kItLogFail, "%s Entry", "CollectPcieDevInfo");
   CABITPDInfo *c = &ctrl->pdInfo;
   Mpi26PcieDevicePage0 d{};
   Mpi2SasEnclosurePage0 encl{};
-  if (readPage(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, kMpi2PgadFormGetNext | 0xFFFF, &d) != AB_SUCCESS)
-    return AB_SUCCESS;
+  if (!nextDevice(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, 0xFFFF, &d, status)) return AB_SUCCESS;
   uint16_t lastGood = d.DevHandle;
   for (uint32_t loop = 0; c->m_count < kItMaxPds; ++loop) {
     DebugLog(kItLogProgress, "%s: loop = %d devHandle 0x%x devicetype = 0x%x", "CollectPcieDevInfo", loop,
@@ -132,28 +150,30 @@ void finish(CABCtrl *ctrl, bool complete) {
       uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
       if (rc != AB_SUCCESS) {
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectPcieDevInfo", rc);
+        keepFirst(status, rc);
         encl.EnclosureHandle = 0;
         take = false;
       }
     }
     // As for a SAS drive: a drive that cannot be entered is left out of the
-    // cache (a command naming it is refused as an unknown drive) and the
-    // walk goes on.
-    if (take) (void)AddPciePd(c, ctrl->ctrlId, &d);
+    // cache and the walk goes on; its failure is the rebuild's.
+    if (take) {
+      const uint32_t rc = AddPciePd(c, ctrl->ctrlId, &d);
+      if (rc != AB_SUCCESS) keepFirst(status, rc);
+    }
     if (d.DevHandle) lastGood = d.DevHandle;
-    if (readPage(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
+    if (!nextDevice(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, lastGood, &d, status)) break;
   }
   DebugLog(kItLogFail, "%s Exit", "CollectPcieDevInfo");
   return AB_SUCCESS;
 }
 
-[[nodiscard]] uint32_t CollectSasDevInfo(CABCtrl *ctrl) {
+[[nodiscard]] uint32_t CollectSasDevInfo(CABCtrl *ctrl, uint32_t *status) {
   DebugLog(kItLogStep, "%s Entry", "CollectSasDevInfo");
   CABITPDInfo *c = &ctrl->pdInfo;
   Mpi2SasDevicePage0 d{};
   Mpi2SasEnclosurePage0 encl{};
-  if (readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, kMpi2PgadFormGetNext | 0xFFFF, &d) != AB_SUCCESS)
-    return AB_SUCCESS;
+  if (!nextDevice(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, 0xFFFF, &d, status)) return AB_SUCCESS;
   uint16_t lastGood = d.DevHandle;
   for (uint32_t loop = 0; c->m_count < kItMaxPds; ++loop) {
     bool take = (d.DeviceInfo & 0x7) == kEndDevice && (d.DeviceInfo & kTakenDevices) && d.AccessStatus != kAccessBlocked;
@@ -166,6 +186,7 @@ void finish(CABCtrl *ctrl, bool complete) {
       uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
       if (rc != AB_SUCCESS) {
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectSasDevInfo", rc);
+        keepFirst(status, rc);
         encl.EnclosureHandle = 0;
         take = false;
       }
@@ -178,15 +199,17 @@ void finish(CABCtrl *ctrl, bool complete) {
         AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
         if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
       }
-      // A drive that cannot be entered is left out of the cache (a command
-      // naming it is refused as an unknown drive) and the walk goes on.
+      // A drive that cannot be entered is left out of the cache and the
+      // walk goes on; its failure is the rebuild's.
       if (!e || (!managed && sep)) {
-        (void)AddPd(c, ctrl->ctrlId, &d);
+        const uint32_t rc = AddPd(c, ctrl->ctrlId, &d);
+        if (rc != AB_SUCCESS) keepFirst(status, rc);
       } else if (!sep) {
         twoPath(*e, d, false);
       } else {
         if (e->sasAddress[0] != d.SASAddress) {
-          (void)AddPd(c, ctrl->ctrlId, &d);
+          const uint32_t rc = AddPd(c, ctrl->ctrlId, &d);
+          if (rc != AB_SUCCESS) keepFirst(status, rc);
           if (AB_IT_PD_INFO_S *f = byTargetId(c, d.DevHandle)) {
             e->partnerEnclDeviceId = f->deviceId;
             f->partnerEnclDeviceId = e->deviceId;
@@ -200,7 +223,7 @@ void finish(CABCtrl *ctrl, bool complete) {
       }
     }
     if (d.DevHandle) lastGood = d.DevHandle;
-    if (readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
+    if (!nextDevice(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, lastGood, &d, status)) break;
   }
   DebugLog(kItLogProgress, "%s: getting first PD \n", "CollectSasDevInfo");
   // Every device takes its enclosure's own fields.
@@ -360,6 +383,9 @@ void CompleteCacheUpdate() {
   uint32_t lock = hba::ABAcquireMutex(&sys.m_CacheUpdateMutex);
   if (lock != AB_SUCCESS) {
     DebugLog(kItLogFail, "%s: ABAccquireMutex Failed retVal 0x%x Exit", "UpdateCtrlCache", lock);
+    // Nothing was rebuilt, which the caller is told; the cache keeps the
+    // status of the rebuild before (at discovery: none has run, and the
+    // drive list says so).
     finish(ctrl, false);
     return lock;
   }
@@ -383,22 +409,32 @@ void CompleteCacheUpdate() {
   }
   SavePdInfo(ctrl);
   ResetPdInfo(c);
-  uint32_t rc = CollectPcieDevInfo(ctrl);
-  if (rc == AB_SUCCESS) rc = CollectSasDevInfo(ctrl);
+  // The rebuild's status is its walks' first failure: whatever a walk
+  // passes over or ends on leaves the records short, and the drive list
+  // answers that status.
+  uint32_t status = AB_SUCCESS;
+  uint32_t rc = CollectPcieDevInfo(ctrl, &status);
+  if (rc == AB_SUCCESS) rc = CollectSasDevInfo(ctrl, &status);
   if (rc != AB_SUCCESS) {
-    // A walk failure ends the rebuild here; what was found stays.
+    // A walk failure ends the rebuild here; what was found stays, and so
+    // does the removed list as it was saved.
+    keepFirst(&status, rc);
+    c->m_rebuildStatus = status;
     finish(ctrl, false);
     (void)hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);  // a failed release leaves nothing to undo
-    return AB_SUCCESS;
+    DebugLog(kItLogFail, "%s: Exit rval 0x%x\n", "UpdateCtrlCache", status);
+    return status;
   }
   CleanRemovedPdInfo(ctrl);
+  c->m_rebuildStatus = status;
   // The cache is handed back before the next rebuild may take the mutex:
   // handed back after it, this end would open the records to readers in
   // the middle of that rebuild.
   finish(ctrl, true);
   (void)hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);  // as above
-  DebugLog(kItLogStep, "%s: Update completed, access to read is available: Exit rval 0x%x\n", "UpdateCtrlCache", 0);
-  return AB_SUCCESS;
+  DebugLog(kItLogStep, "%s: Update completed, access to read is available: Exit rval 0x%x\n", "UpdateCtrlCache",
+           status);
+  return status;
 }
 
 }  // namespace it

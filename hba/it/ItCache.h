@@ -12,8 +12,9 @@
 
 namespace it {
 
-// 0, also when a step failed (the cache then holds what was found), or
-// the status of the cache-update mutex.
+// 0, or the walks' first failure (the cache then holds what was found and
+// keeps that status for the drive list), or the status of the cache-update
+// mutex (nothing rebuilt; the cache keeps the status of the rebuild before).
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl);
 void StartCacheUpdate();
 void CompleteCacheUpdate();

@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "hba/it/ItCache.h"
+#include "hba/it/ItEncl.h"
 #include "hwsim/Json.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hwsim/SimControl.h"
+#include "qdx/QdxPdRecords.h"
 
 namespace ittest {
 namespace {
@@ -198,6 +200,74 @@ TEST_F(ItCache, EnclosureIndexNamesAnEnclosureByItsOwnRecord) {
     sep->enclIndex = static_cast<uint16_t>(encl + 256);
     EXPECT_EQ(it::IsEnclIndexInCtrl(&p, encl), 0) << "the drives of the enclosure alone do not name it";
   });
+}
+
+// The drive list of CTRL/4 with its status.
+uint32_t listDrives(uint32_t *count) {
+  Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 6152);
+  const uint32_t rc = static_cast<uint32_t>(send(c));
+  const auto &list = c.as<QdxPdList>();
+  *count = list.count;
+  return rc;
+}
+
+// A rebuild that cannot read every device keeps the failure with the cache:
+// the drive list answers it, at discovery as after it, rather than listing
+// fewer drives (or none) as the adapter's; the next whole rebuild lists
+// them all again.
+TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t status;
+  } rows[] = {
+      {"the first NVMe device page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "pcieDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004},
+      // The header read of the page after the only NVMe device, which
+      // else answers "invalid page".
+      {"the NVMe device page after the first",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "pcieDevice.0"}, {"action", 0}, {"iocStatus", "0x0004"},
+        {"after", 1}},
+       0x4004},
+      {"the first SAS device page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004},
+      {"a SAS device page inside the walk",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 2}},
+       0x4004},
+      {"the enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004},
+      {"a drive's INQUIRY",
+       {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
+       0x8017},
+  };
+  for (const Row &r : rows) {
+    nlohmann::json once = r.hook;
+    once["count"] = 1;
+    hook(once);
+    fresh([&] {
+      initIt();
+      uint32_t count = 0;
+      EXPECT_EQ(listDrives(&count), r.status) << r.what << ", at discovery";
+      it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
+      EXPECT_EQ(listDrives(&count), 0u) << r.what;
+      EXPECT_EQ(count, 5u) << r.what;
+      hook(once);
+      EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
+      EXPECT_EQ(listDrives(&count), r.status) << r.what;
+      // The enclosure list comes from the same list.
+      Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
+      EXPECT_EQ(static_cast<uint32_t>(send(enclosures)), r.status) << r.what;
+      EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
+      EXPECT_EQ(listDrives(&count), 0u) << r.what;
+      EXPECT_EQ(count, 5u) << r.what;
+    });
+  }
 }
 
 }  // namespace

@@ -127,7 +127,10 @@ uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::vector<QdxPdAddress> entries;
   WaitAndGetReadAccess(0);
-  const uint32_t n = std::min<uint32_t>(ctrl->pdInfo.m_count, kItMaxPds);
+  // The status and the records of one rebuild: a cache that could not be
+  // read whole is not listed as the adapter's drives.
+  const uint32_t rebuilt = ctrl->pdInfo.m_rebuildStatus;
+  const uint32_t n = rebuilt == AB_SUCCESS ? std::min<uint32_t>(ctrl->pdInfo.m_count, kItMaxPds) : 0;
   for (uint32_t i = 0; i < n; ++i) {
     const AB_IT_PD_INFO_S &pd = ctrl->pdInfo.m_itPdInfo[i];
     if (pd.devHandle == 0xFFFF) continue;
@@ -142,6 +145,10 @@ uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
     entries.push_back(a);
   }
   ReleaseReadAccess();
+  if (rebuilt != AB_SUCCESS) {
+    DebugLog(kItLogFail, "GetPDListIT: the drive cache could not be read whole, rval 0x%x\n", rebuilt);
+    return rebuilt;
+  }
   if (entries.empty()) return AB_SUCCESS;
   hba::WritePdList(entries, buffer, size);
   return AB_SUCCESS;

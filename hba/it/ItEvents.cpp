@@ -44,8 +44,9 @@ constexpr uint64_t kFormatted = (1ull << 1) | (1ull << 10) | (1ull << 12) | (1ul
 
 bool knownCtrl(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
 
-// A rebuild fails only when it cannot start; the records then stay as they
-// were, and an event names a drive it does not find there as unknown.
+// A rebuild that fails keeps its status with the cache, which the drive
+// list answers; an event names a drive it does not find in the records as
+// unknown.
 void refreshCtrl(uint32_t ctrlId) {
   if (CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId)) (void)UpdateCtrlCache(ctrl);
 }

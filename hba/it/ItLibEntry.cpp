@@ -356,9 +356,12 @@ struct Finaliser {
     ctrl->protocolType = kItProtocolIt;
     DebugLog(kItLogProgress, "%s: ProductID = 0x%08x", "DiscoverCtrl", ctrl->m_iocFactsReply.ProductID);
     ctrl->is64BitCapable = is64BitProcessorCapable(ctrl->ctrlId);
-    // A rebuild fails only when it cannot start: the cache then stays empty
-    // and a command naming a drive is refused as an unknown one.
-    (void)UpdateCtrlCache(ctrl);
+    // A rebuild that fails keeps its status with the cache, and the drive
+    // list answers it: the adapter stays listed, and its drives are not
+    // shown as fewer than it has.
+    rc = UpdateCtrlCache(ctrl);
+    if (rc != AB_SUCCESS)
+      DebugLog(kItLogFail, "%s: UpdateCtrlCache failed rval 0x%x  ctrlId %d", "DiscoverCtrl", rc, ctrl->ctrlId);
     ctrl->sasConnectionCount = 0;
     // A package version that cannot be read leaves the text empty: the
     // controller information then shows none, and nothing is decided on it.

@@ -110,6 +110,8 @@ CABCtrl *CABSystem_GetCtrlByPosition(uint8_t pos) {
     else
       s.m_filled = s.m_count + 1;
     ResetPdInfo(&slot.pdInfo);
+    // Not yet built: an empty cache is no list of the adapter's drives.
+    slot.pdInfo.m_rebuildStatus = AB_ERR_NOT_INITIALIZED;
     rc = fill(slot);
     if (rc == AB_SUCCESS)
       ++s.m_count;

@@ -71,6 +71,11 @@ struct CABITPDInfo {
   AB_IT_PD_INFO_S m_removed_pdInfo[kItMaxPds];
   hba::KeptEnclStatus *enclosureStatus[32];  // the enclosure watch's, by enclosure index
   AB_IT_PD_FW_REV_S fwRevisions[kItMaxPds];
+  // Not 0: the last rebuild could not read every device of the adapter (or
+  // none has run yet), so the records are not the whole list; the drive
+  // list answers this status instead. Written by the rebuild while it owns
+  // the records, read under read access.
+  uint32_t m_rebuildStatus;
 };
 
 struct CABCtrl {

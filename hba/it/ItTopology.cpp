@@ -129,9 +129,10 @@ void TopologyConstructor(CTopologyDiscovery *w, const AB_LIB_CMD_PARAM_S *rec, u
     w->hasDriveList = true;
     uint32_t rc = GetPDListIT(w->ctrlId, list, kItPdListSize);
     if (rc != AB_SUCCESS) DebugLog(kItLogFail, "%s: Error in GetPDListIT  rval = %d", "TopologyConstructor", rc);
+    w->driveListStatus = rc;
     // Only the entries the list has room for are read.
     const uint32_t room = (kItPdListSize - offsetof(QdxPdList, addr)) / sizeof(QdxPdAddress);
-    const uint32_t n = std::min(list->count, room);
+    const uint32_t n = rc == AB_SUCCESS ? std::min(list->count, room) : 0;
     for (uint32_t i = 0; i < n; ++i) {
       const QdxPdAddress &a = list->addr[i];
       drives.push_back(hba::TopologyDrive{a.deviceId, {a.sasAddress[0], a.sasAddress[1]}});
@@ -258,13 +259,17 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
     const uint8_t protocols = GetDeviceTypeDevInfo(page1.AttachedDeviceInfo);
     if (hba::IsTopoExpander(type)) {
       DebugLog(kItLogTopology, "%s: Device attached to expander phy is expander", kName);
-      bool isNew = false;
-      uint32_t other = r.FindExpander(*fill, attached, &isNew);
-      if (other == 0 || !r.fits(other, 16)) continue;  // the record or the expander table is full
-      if (isNew) {
-        uint8_t np = GetExpanderNumPhy(w, attached);
-        if (np == 0) DebugLog(kItLogTopology, "%s : number of phys is 0", kName);
-        *fill = r.PlaceExpander(other, type, attached, protocols, np);
+      uint32_t other = 0;
+      auto describe = [&](uint8_t *phys, uint8_t *bits) {
+        *phys = GetExpanderNumPhy(w, attached);
+        if (*phys == 0) DebugLog(kItLogTopology, "%s : number of phys is 0", kName);
+        *bits = protocols;
+      };
+      // As for an end device: no room ends this expander's walk.
+      if (!r.AddExpander(fill, type, attached, describe, &other)) {
+        DebugLog(kItLogFail, "%s: pTopoEx is NULL", kName);
+        w->full = true;
+        return AB_ERR_NULL_POINTER;
       }
       if (uint8_t *back = r.ExpanderPhy(other, page1.AttachedPhyIdentifier))
         hba::TopologyRecord::SetPhyEntry(back, *r.at(node), i, node);
@@ -309,6 +314,9 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
   }
   DebugLog(kItLogTopology, "%s: maxDataSize : 0x%x", kName, kItTopologySize);
   if (!w->hasDriveList || !w->record) return AB_ERR_NO_MEMORY;
+  // The list gives the end devices their ids: one that could not be read
+  // would leave every drive "not in the list".
+  if (w->driveListStatus != AB_SUCCESS) return w->driveListStatus;
   hba::TopologyRecord &r = *w->record;
   DebugLog(kItLogTopology, "GetTopologyInfo: TempDataBuffer and ppBufferEnd allocated");
   const uint32_t count = std::min<uint32_t>(phys.count, kMaxPhys);
@@ -329,14 +337,18 @@ uint8_t GetExpanderNumPhy(CTopologyDiscovery *w, uint64_t sasAddress) {
     entry[1] = type;
     if (hba::IsTopoExpander(type)) {
       DebugLog(kItLogFail, "%s: Edge Expander : phyIdentifier[0x%x] = 0x%x", kName, i, pc.attachedPhyId);
-      bool isNew = false;
-      uint32_t node = r.FindExpander(fill, pc.sasAddress, &isNew);
-      if (node == 0) continue;
-      if (isNew) {
-        const uint8_t np = GetExpanderNumPhy(w, pc.sasAddress);
-        if (np == 0) DebugLog(kItLogTopology, "%s : number of phys is 0", kName);
+      uint32_t node = 0;
+      auto describe = [&](uint8_t *phys, uint8_t *protocols) {
+        *phys = GetExpanderNumPhy(w, pc.sasAddress);
+        if (*phys == 0) DebugLog(kItLogTopology, "%s : number of phys is 0", kName);
         // An expander that reports no PHYs keeps protocol bits 0.
-        fill = r.PlaceExpander(node, type, pc.sasAddress, np ? hba::GetDeviceTypePhyConn(pc) : 0, np);
+        *protocols = *phys ? hba::GetDeviceTypePhyConn(pc) : 0;
+      };
+      // No node, no pointer to one: the entry keeps 0 and the walk fails.
+      if (!r.AddExpander(&fill, type, pc.sasAddress, describe, &node)) {
+        DebugLog(kItLogFail, "%s: pTopoEx is NULL", kName);
+        w->full = true;
+        continue;
       }
       if (uint8_t *back = r.ExpanderPhy(node, pc.attachedPhyId))
         hba::TopologyRecord::SetPhyEntry(back, hba::kTopoController, static_cast<uint8_t>(i), 0);

@@ -21,8 +21,11 @@ inline constexpr uint32_t kItPdListSize = 6152;
 struct CTopologyDiscovery {
   uint32_t ctrlId = 0;
   bool hasDriveList = false;
+  // Not 0: the drive list could not be read, and the command answers this.
+  uint32_t driveListStatus = AB_SUCCESS;
   std::unique_ptr<hba::TopologyRecord> record;
-  // An end device's node did not fit: the record is not the whole topology.
+  // A node did not fit, or an expander found no room in the table: the
+  // record is not the whole topology.
   bool full = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "hba/common/TopologyBytes_test.h"
 #include "hwsim/Json.h"
+#include "hba/it/ItCache.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hba/it/ItTopology.h"
@@ -261,11 +262,13 @@ TEST_F(ItTopology, ADualPortedDriveSeenThroughItsSecondPathCarriesItsFirstAddres
   });
 }
 
-// Four adapter PHYs: the backplane takes them as one wide port and a
-// second enclosure hangs behind it, reached through the backplane's
-// downstream PHYs and walked from there.
-TEST_F(ItTopology, AnExpanderBehindTheBackplaneIsWalkedOnceFromItsPages) {
-  constexpr uint64_t kBehind = 0x500605b00e4d3bc0, kDrive = 0x5000c500a1b2e5c1;
+// The backplane takes the four adapter PHYs as one wide port, and the
+// second enclosure behind it is walked from there.
+// Four adapter PHYs to the backplane's expander, a second enclosure
+// behind it, reached through the backplane's downstream PHYs (before its
+// SES device).
+constexpr uint64_t kBehind = 0x500605b00e4d3bc0;
+nlohmann::json behindFixture() {
   nlohmann::json f = irtest::defaultFixture();
   for (nlohmann::json &a : f["adapters"]) {
     if (a["adapterType"] != 7) continue;
@@ -284,7 +287,12 @@ TEST_F(ItTopology, AnExpanderBehindTheBackplaneIsWalkedOnceFromItsPages) {
     d["sasAddress"] = "0x5000c500a1b2e5c1";
     a["drives"].push_back(d);
   }
-  useFixture(f);
+  return f;
+}
+
+TEST_F(ItTopology, AnExpanderBehindTheBackplaneIsWalkedOnceFromItsPages) {
+  constexpr uint64_t kDrive = 0x5000c500a1b2e5c1;
+  useFixture(behindFixture());
   fresh([&] {
     initIt();
     journalOn();
@@ -322,25 +330,80 @@ TEST_F(ItTopology, AnExpanderBehindTheBackplaneIsWalkedOnceFromItsPages) {
   });
 }
 
-// A record with no room for the next end device's node is not the
-// topology: the walk fails even when the walk of the other expander, the
-// last one, succeeds, and no PHY entry points at a node never written.
+// A record with no room for the next node, or an expander table without
+// room for the next expander, is not the topology: the walk fails even
+// when the walk of another expander, the last one, succeeds, and no PHY
+// entry points at a node never written. With the second backplane
+// expander, two expanders hang on adapter PHYs; behind the backplane, the
+// second enclosure's expander comes before the backplane's SES device, for
+// which the room left would do; with the table full, the backplane's
+// expander finds no place.
 TEST_F(ItTopology, ANodeWithoutRoomFailsTheWalkWhateverTheLastWalkGives) {
-  useFixture(dualPortedFixture());
+  constexpr uint64_t kSecond = 0x500605b00e4d3bb0;
+  enum Shape { kDefault, kDualPorted, kBehindIt };
+  struct Row {
+    const char *what;
+    Shape shape;
+    uint64_t expander;  // the node cut (its address), else the first end device
+    uint32_t room;      // bytes of room from the cut node's start; 0: the whole record
+  } rows[] = {
+      {"an expander PHY's drive", kDualPorted, 0, 44},
+      {"an adapter PHY's expander", kDualPorted, kSecond, 15},
+      {"an expander PHY's expander without room for its PHYs", kBehindIt, kBehind, 60},
+      {"a full expander table", kDefault, kBackplane, 0},
+  };
+  for (const Row &r : rows) {
+    useFixture(r.shape == kBehindIt ? behindFixture() : r.shape == kDualPorted ? dualPortedFixture()
+                                                                               : irtest::defaultFixture());
+    fresh([&] {
+      initIt();
+      Cmd whole(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
+      ASSERT_EQ(send(whole), 0) << r.what;
+      uint32_t cut = 0;
+      for (const Node &n : nodes(whole.data)) {
+        const bool match = r.expander ? n.expander && u64(whole.data, n.at + 8) == r.expander : !n.expander;
+        if (match && cut == 0) cut = n.at;
+      }
+      ASSERT_NE(cut, 0u) << r.what;
+      const uint32_t size = r.room ? cut + r.room : it::kItTopologySize;
+      Cmd c(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
+      it::CTopologyDiscovery walker;
+      it::TopologyConstructor(&walker, &c.rec, size);
+      if (r.room == 0) {
+        // Other expanders take the whole table, their nodes at the record's
+        // end, past anything the walk copies out.
+        uint32_t fill = size - 16 * hba::kMptTopologyExpanders, node = 0;
+        auto none = [](uint8_t *phys, uint8_t *protocols) { *phys = *protocols = 0; };
+        for (uint32_t i = 0; i < hba::kMptTopologyExpanders; ++i)
+          ASSERT_TRUE(walker.record->AddExpander(&fill, 2, 0x5000000000001000ull + i, none, &node)) << i;
+      }
+      EXPECT_EQ(it::GetTopologyInfo(&walker, &c.rec), 0x800Bu) << r.what;
+      EXPECT_EQ(hbatest::pointersToNoNode(c.data), 0u) << r.what;
+      EXPECT_LE(u16(c.data, 2), size) << r.what;
+      size_t ofTheCut = 0;
+      for (const Node &n : nodes(c.data)) ofTheCut += n.expander && u64(c.data, n.at + 8) == r.expander;
+      EXPECT_EQ(ofTheCut, 0u) << r.what << ": a node of the expander cut";
+    });
+  }
+}
+
+// The drive list gives the end devices their ids: one that cannot be read
+// (the drive cache could not be built whole) fails the topology with its
+// status rather than naming every drive "not in the list"; a whole list
+// again gives the record.
+TEST_F(ItTopology, ADriveListThatCannotBeReadFailsTheTopology) {
+  hook({{"adapter", 2}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 2}, {"count", 1}});
   fresh([&] {
     initIt();
-    Cmd whole(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
-    ASSERT_EQ(send(whole), 0);
-    uint32_t firstDevice = 0;
-    for (const Node &n : nodes(whole.data))
-      if (!n.expander && firstDevice == 0) firstDevice = n.at;
-    ASSERT_NE(firstDevice, 0u);
     Cmd c(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
-    it::CTopologyDiscovery walker;
-    it::TopologyConstructor(&walker, &c.rec, firstDevice + 44);
-    EXPECT_EQ(it::GetTopologyInfo(&walker, &c.rec), 0x800Bu);
-    EXPECT_EQ(hbatest::pointersToNoNode(c.data), 0u);
-    EXPECT_LE(u16(c.data, 2), firstDevice + 44);
+    EXPECT_EQ(send(c), 0x4004);
+    it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(it::UpdateCtrlCache(ctrl), 0u);
+    Cmd again(AB_CTRL_CMD_TYPE, 6, kIt, 8192);
+    ASSERT_EQ(send(again), 0);
+    EXPECT_NE(checkDefaultRecord(again.data), 0u);
   });
 }
 

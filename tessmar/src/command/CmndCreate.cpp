@@ -43,28 +43,22 @@ U8 MaxDrivesRAID0, MaxDrivesRAID1, MaxDrivesRAID1E, MaxDrivesRAID10;
 U8 MinDrivesRAID0, MinDrivesRAID1, MinDrivesRAID1E, MinDrivesRAID10;
 U32 MaxIRDrives, MinIRDrives;
 
-void SetDefaultValues() {
-  MinDrivesRAID0 = 1;
-  MinDrivesRAID1 = 1;
-  MinDrivesRAID1E = 3;
-  MinDrivesRAID10 = 4;
-  MaxDrivesRAID0 = 10;
-  MaxDrivesRAID1 = 2;
-  MaxDrivesRAID1E = 10;
-  MaxDrivesRAID10 = 10;
-}
-
 void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
 
 }  // namespace
 
-void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
+[[nodiscard]] QOV_STATUS PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
   Mpi2IocPage6 page{};
   U32 length = sizeof page;
-  if (PalMpiConfigGetPage(&ptrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeIoc, 6, 0,
-                          ZolLib2ConfigActionCurrent, reinterpret_cast<U8 *>(&page), &length) != QOV_STATUS_SUCCESS) {
-    SetDefaultValues();
-    return;
+  // A page that cannot be read tells nothing of this adapter's limits:
+  // taking defaults for them would let a count through (or refuse one)
+  // that the firmware may judge otherwise.
+  const QOV_STATUS status =
+      PalMpiConfigGetPage(&ptrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeIoc, 6, 0,
+                          ZolLib2ConfigActionCurrent, reinterpret_cast<U8 *>(&page), &length);
+  if (status != QOV_STATUS_SUCCESS) {
+    DebugLibraryFailure("%s: failure reading IOC Page 6; ZOLLIB Status = %#010x \n", status);
+    return status;
   }
   MaxDrivesRAID0 = page.MaxDrivesRAID0;
   MaxDrivesRAID1 = page.MaxDrivesRAID1;
@@ -74,6 +68,7 @@ void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
   MinDrivesRAID1 = page.MinDrivesRAID1;
   MinDrivesRAID1E = page.MinDrivesRAID1E;
   MinDrivesRAID10 = page.MinDrivesRAID10;
+  return QOV_STATUS_SUCCESS;
 }
 
 // Whether a refusal reason is printed after the one before it: only a
@@ -169,7 +164,12 @@ void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo) {
     request.RequestedVolumeSize = size;
   }
 
-  PopulateIRStaticData(ptrControllerInfo);
+  // Nothing is sent when the limits cannot be read.
+  if (PopulateIRStaticData(ptrControllerInfo) != QOV_STATUS_SUCCESS) {
+    PrintIocStatus();
+    PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
   if (volumeType == ZolLib2RaidVolumeTypeRaid0) {
     MaxIRDrives = MaxDrivesRAID0;
     MinIRDrives = MinDrivesRAID0;

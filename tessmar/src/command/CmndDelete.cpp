@@ -19,6 +19,8 @@ constexpr const CHAR kDeleteVolumeUsage[] =
     "eliminates\n      warnings and prompts\n";
 constexpr const CHAR kWaitLine[] = "Please wait, may take up to a minute...\n";
 constexpr const CHAR kCountFailure[] = "%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n";
+constexpr const CHAR kIrVolumeKept[] = "%s: Couldn't remove existing IR volume!\n";
+constexpr const CHAR kRaidVolumeKept[] = "%s: Couldn't remove existing RAID volume!\n";
 
 // Block 0 of RAID0, RAID1E and RAID10 volumes is cleared on deletion; a
 // RAID1 volume keeps it.
@@ -39,6 +41,29 @@ bool DeleteVolume(ZOLLIB2_RAID_VOLUME_INFO *volume) {
                 TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(volume->RaidConfig.VolumeId), status);
   PrintIocStatus();
   return false;
+}
+
+// After a deletion the library reports as failed. The failure may come
+// after the volume's deletion (the review of the hot spares against the
+// volumes left): a volume that is gone is not reported as kept, so that
+// nobody deletes it again. kKillUnfinished when it is gone or may be (the
+// line printed says which), 0 with `keptLine` when it is still there.
+// `left`, when given, receives the number of volumes the adapter holds
+// after a deletion that went through (0 when that could not be read).
+[[nodiscard]] U32 ReportFailedDeletion(CONTROLLER_INFO *ctx, U32 volumeId, const CHAR *keptLine, U32 *left = nullptr) {
+  AdapterVolumes now;
+  if (!ReadAdapterVolumes(ctx, &now)) {
+    PalPrintToConsole("%s: Couldn't read back whether the RAID volume was removed!\n", TESSMAR_PROGRAM_NAME_ERR);
+    return kKillUnfinished;
+  }
+  if (!now.Holds(volumeId)) {
+    PalPrintToConsole("%s: Volume deleted, but the review of the hot spares could not be completed!\n",
+                      TESSMAR_PROGRAM_NAME_ERR);
+    if (left) *left = now.count;
+    return kKillUnfinished;
+  }
+  PalPrintToConsole(keptLine, TESSMAR_PROGRAM_NAME_ERR);
+  return 0;
 }
 
 bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
@@ -71,8 +96,11 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
         break;
       }
       if (!DeleteVolume(&volume)) {
-        ok = false;
-        break;
+        U32 left = 0;
+        const U32 killed = ReportFailedDeletion(PtrControllerInfo, volume.RaidConfig.DevHandle, kIrVolumeKept, &left);
+        // The run stops here: the volumes after this one are still there.
+        if (left > 0) PalPrintToConsole(kIrVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
+        return killed;
       }
       U32 left = 0;
       if (!ReadVolumeCount(PtrControllerInfo, &left)) {
@@ -83,7 +111,7 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
     }
   }
   if (!ok) {
-    PalPrintToConsole("%s: Couldn't remove existing IR volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+    PalPrintToConsole(kIrVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
   return 1;
@@ -92,7 +120,7 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
 [[nodiscard]] U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   U32 count = 0;
   if (!ReadVolumeCount(PtrControllerInfo, &count)) {
-    PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+    PalPrintToConsole(kRaidVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
   PalPrintToConsole(kWaitLine);
@@ -108,25 +136,11 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
   // A volume that could not be read may be the one named: that is a failed
   // removal, not a missing volume.
   if (found == VolumeSearch::Failed) {
-    PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+    PalPrintToConsole(kRaidVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
   if (DeleteVolume(&volume)) return 1;
-  // The failure may come after the volume's deletion (the review of the hot
-  // spares against the volumes left): a volume that is gone is not reported
-  // as kept, so that nobody deletes it again.
-  AdapterVolumes now;
-  if (!ReadAdapterVolumes(PtrControllerInfo, &now)) {
-    PalPrintToConsole("%s: Couldn't read back whether the RAID volume was removed!\n", TESSMAR_PROGRAM_NAME_ERR);
-    return kKillUnfinished;
-  }
-  if (!now.Holds(VolumeID)) {
-    PalPrintToConsole("%s: Volume deleted, but the review of the hot spares could not be completed!\n",
-                      TESSMAR_PROGRAM_NAME_ERR);
-    return kKillUnfinished;
-  }
-  PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
-  return 0;
+  return ReportFailedDeletion(PtrControllerInfo, VolumeID, kRaidVolumeKept);
 }
 
 [[nodiscard]] U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **, U32 CommandFlags) {
@@ -142,8 +156,9 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
   if (!noPrompt && !ConfirmTwoStage("You are about to set defaults on a controller. This command will\nalso delete "
                                     "any existing IR volumes and any HotSpare drives.\n\n"))
     return 0;
-  if (KillRaid(PtrControllerInfo) != 1) {
-    PalPrintToConsole("%s: Volume deletion failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+  const U32 killed = KillRaid(PtrControllerInfo);
+  if (killed != 1) {
+    if (killed != kKillUnfinished) PalPrintToConsole("%s: Volume deletion failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
   PalPrintToConsole("%s: Volume deleted successfully.\n", TESSMAR_PROGRAM_NAME_ERR);

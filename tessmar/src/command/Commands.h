@@ -41,17 +41,18 @@ struct CmndProcTable {
 [[nodiscard]] U32 CmndBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndAltBootIr(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
 [[nodiscard]] U32 CmndAltBootEncl(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
-// The volume deletions behind DELETE and DELETEVOLUME: 1 when done.
-[[nodiscard]] U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo);
-// 1 deleted, 0 not deleted; kKillUnfinished when the deletion went further
-// than its failed end (the volume is gone or may be: what could not be
-// done or read back is printed already).
+// The volume deletions behind DELETE and DELETEVOLUME: 1 deleted (every
+// volume, or the one named), 0 not deleted; kKillUnfinished when the
+// deletion of a volume went further than its failed end (the volume is gone
+// or may be: what could not be done or read back is printed already).
 inline constexpr U32 kKillUnfinished = 2;
+[[nodiscard]] U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo);
 [[nodiscard]] U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
 // ACTIVATE's request for the volume whose ID is VolumeID: 1 when accepted.
 [[nodiscard]] U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID);
-// CREATE's drive-count limits from IOC page 6, or the defaults.
-void PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo);
+// CREATE's drive-count limits from IOC page 6; the read's status (the
+// limits are left as they were when it fails).
+[[nodiscard]] QOV_STATUS PopulateIRStaticData(CONTROLLER_INFO *ptrControllerInfo);
 // Which reasons of a refusal are printed, each against the one before it.
 [[nodiscard]] BOOLEAN CreateReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);
 [[nodiscard]] BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &prev);

@@ -20,17 +20,15 @@ constexpr U32 kDiscoveryFlags = 0x8400000F;
 
 U32 gNextAdapterIndex = 0;
 
-// The result rule of the requests: a library failure is FALSE; otherwise
-// the IOC status and log info the record holds are handed back, and an IOC
-// status other than 0 is FALSE.
+// The result rule of the requests: the IOC status and log info the record
+// holds are handed back, also with a library failure (a read the IOC
+// refused is failed by the library and named by the IOC's status); a
+// library failure or an IOC status other than 0 is FALSE.
 [[nodiscard]] BOOLEAN handBack(U32 result, const wdlib::RequestStatus& record, U16* iocStatus, U32* iocLogInfo) {
-    if (result != 0) return FALSE;
     if (record.logInfoValid) *iocLogInfo = record.logInfo;
-    if (record.statusValid) {
-        *iocStatus = record.iocStatus;
-        if (record.iocStatus != 0) return FALSE;
-    }
-    return TRUE;
+    if (record.statusValid) *iocStatus = record.iocStatus;
+    if (result != 0) return FALSE;
+    return record.statusValid && record.iocStatus != 0 ? FALSE : TRUE;
 }
 
 bool libraryAction(U8 mpiAction, wdlib::PageAction* action) {

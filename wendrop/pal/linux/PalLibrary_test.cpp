@@ -3,8 +3,12 @@
 // as the programs start it, so one test runs every section.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "hwsim/SimControl.h"
 #include "platform/tests/SimTestSupport.h"
 #include "wendrop/pal/linux/Pal.h"
 #include "wendrop/primitiv/PageLayout.h"
@@ -64,9 +68,31 @@ void pages(const std::vector<Found>& found) {
     EXPECT_FALSE(ConfigReadPage(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, 0, 0, length,
                                 MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, again.data(), 0, &status,
                                 &logInfo));
-    // A page the adapter lacks.
+    // A page the adapter lacks: the read fails, named by the IOC's status.
     EXPECT_FALSE(ConfigReadHeader(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 6, &version, 0, 0,
                                   &length, &status, &logInfo));
+    EXPECT_EQ(status, 0x0022);
+    // A page the IOC refuses: the library fails the read, and the IOC's
+    // status comes back with it; the next read answers again.
+    std::string error;
+#if WENDROP_GEN2
+    const int adapter = 3;
+#else
+    const int adapter = 2;
+#endif
+    ASSERT_TRUE(hwsim::control::addStatusHook({{"adapter", adapter}, {"function", "0x04"}, {"page", "ioUnit.0"},
+                                               {"action", 1}, {"iocStatus", "0x0004"}, {"count", 1}},
+                                              &error))
+        << error;
+    ASSERT_TRUE(ConfigReadHeader(handle, MPI2_CONFIG_PAGETYPE_IO_UNIT, 0, &version, 0, 0, &length, &status,
+                                 &logInfo));
+    std::vector<U8> ioUnit(length);
+    EXPECT_FALSE(ConfigReadPage(handle, MPI2_CONFIG_PAGETYPE_IO_UNIT, 0, 0, 0, length,
+                                MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, ioUnit.data(), 0, &status, &logInfo));
+    EXPECT_EQ(status, 0x0004);
+    EXPECT_TRUE(ConfigReadPage(handle, MPI2_CONFIG_PAGETYPE_IO_UNIT, 0, 0, 0, length,
+                               MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, ioUnit.data(), 0, &status, &logInfo));
+    EXPECT_EQ(status, 0);
 }
 
 void uploads(const std::vector<Found>& found) {
