@@ -235,7 +235,8 @@ unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId) {
   } else {
     if (length) std::memcpy(buffer, packet + sizeof hdr, length);
     if (native && lib.dumpsPayload) {
-      lib.hexDump(kMptLogFail, "vmwareDriverPassThru payload", buffer, length);
+      // A debug dump, whose status is always success.
+      (void)lib.hexDump(kMptLogFail, "vmwareDriverPassThru payload", buffer, length);
       MptLog(lib, kMptLogStep, "rval of vmwareDriverPassthru = %d\n", 0);
     }
   }
@@ -473,7 +474,8 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
     if (fd < 0) continue;
     char text[257] = {};
     ssize_t got = os.read(fd, text, 256);
-    os.close(fd);
+    // Only read from: a failed close loses nothing; the read's result is what counts.
+    (void)os.close(fd);
     if (got < 0) continue;
     MptLog(lib, kMptLogStep, "ab_proc_get_host_no: contents file %s\n", text);
     if (std::strstr(text, "ioc") && std::strstr(text, "VORURI")) {
