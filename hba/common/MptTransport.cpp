@@ -49,7 +49,8 @@ void fillCallbacks(const MptLib &lib) {
 // the callback table.
 void fillSignatureCommon(const MptLib &lib, vmk_MgmtApiSignature *sig) {
   std::memset(sig, 0, sizeof *sig);
-  vmk_NameInitialize(&sig->vendor, kMsgzolVendorName);
+  // Our own names, never null: the only failure there is.
+  (void)vmk_NameInitialize(&sig->vendor, kMsgzolVendorName);
   sig->numCallbacks = kMsgzolCallbackCountWithNotify;
   sig->callbacks = lib.callbacks;
 }
@@ -59,7 +60,7 @@ void fillSignatureCommon(const MptLib &lib, vmk_MgmtApiSignature *sig) {
 void fillSignatureInstance(const MptLib &lib, vmk_MgmtApiSignature *sig, uint32_t instance) {
   sig->version = msgzolSignatureVersion(lib.signatureBase, instance);
   std::memset(&sig->name, 0, sizeof sig->name);
-  vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
+  (void)vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));  // as above
 }
 
 uint32_t raisedTimeout(uint32_t t) { return t < kMptMinTimeout ? kMptMinTimeout : t; }

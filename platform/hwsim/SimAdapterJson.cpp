@@ -721,14 +721,14 @@ void mpiNormalize(SimSystemState &sys) {
 
 namespace {
 
-bool refuse(std::string *error, std::string text) {
+[[nodiscard]] bool refuse(std::string *error, std::string text) {
   *error = std::move(text);
   return false;
 }
 
 }  // namespace
 
-bool mpiValidate(const SimSystemState &sys, std::string *error) {
+[[nodiscard]] bool mpiValidate(const SimSystemState &sys, std::string *error) {
   std::set<uint32_t> instances;
   std::set<std::pair<std::string, uint32_t>> nodeIocs;
   std::set<uint16_t> hosts;

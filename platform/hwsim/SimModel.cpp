@@ -822,7 +822,7 @@ void checkTopLevel(const json &doc) {
 
 // The document into the state; the lists in `read` that were read while
 // parsing are taken from there (their members in the document are empty).
-bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::string *error) {
+[[nodiscard]] bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::string *error) {
   try {
     if (!doc.is_object()) throw Error{"the state must be a JSON object"};
     checkTopLevel(doc);
@@ -1094,12 +1094,12 @@ class StreamingReader {
 
 }  // namespace
 
-bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
+[[nodiscard]] bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
   return readState(doc, nullptr, state, error);
 }
 
-bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
-                   size_t maxNesting) {
+[[nodiscard]] bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                                 size_t maxNesting) {
   StreamingReader reader(maxNesting);
   bool parsed = false;
   try {

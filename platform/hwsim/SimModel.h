@@ -289,7 +289,7 @@ struct SimSystemState {
 };
 
 // Parses a state (or fixture) document; false with *error on a bad document.
-bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string *error);
+[[nodiscard]] bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string *error);
 
 // The same from the text, read while it is parsed: the elements of the big
 // lists (controllers, second-family controllers, adapters) are read one at
@@ -302,8 +302,8 @@ bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string
 // An object that names a member twice, which the whole document would hold
 // with its last value only, is refused as well (before any other fault of
 // the state), with *error naming the member and its object.
-bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
-                   size_t maxNesting = SIZE_MAX);
+[[nodiscard]] bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                                 size_t maxNesting = SIZE_MAX);
 void stateToJson(const SimSystemState &state, nlohmann::json *doc);
 
 // Record sizes by kept-record name ("properties", "biosData" ...); 0 unknown.

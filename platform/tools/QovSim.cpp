@@ -97,14 +97,14 @@ const char kUsage[] =
     "                                under the controller's check word TAG (four characters)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
-int fail(const std::string &error) {
+[[nodiscard]] int fail(const std::string &error) {
   std::fprintf(stderr, "qov-sim: %s\n", error.c_str());
   return 1;
 }
 
 // A number without sign in its whole range: strtoull would take "-5" as
 // its negation and cut what overflows to its largest value.
-bool toUint(const std::string &s, unsigned long long *v) {
+[[nodiscard]] bool toUint(const std::string &s, unsigned long long *v) {
   if (s.empty() || !std::isxdigit(static_cast<unsigned char>(s[0]))) return false;
   char *end = nullptr;
   errno = 0;
@@ -329,7 +329,7 @@ void showState(FILE *out, const json &s) {
 
 // The summary is printed whole or not at all: a state it cannot show is
 // refused in one line, with nothing of it printed before.
-int show() {
+[[nodiscard]] int show() {
   json s;
   std::string error;
   if (!ctl::readState(&s, &error)) return fail(error);
@@ -364,7 +364,7 @@ std::string hexText(unsigned long long v) {
 
 // "hook adapter ADAPTER KEY=VALUE ...": a status hook or a patch of one
 // adapter's requests, each value checked in its whole range.
-int adapterHook(const std::vector<std::string> &a) {
+[[nodiscard]] int adapterHook(const std::vector<std::string> &a) {
   unsigned long long adapter = 0, n = 0;
   if (!toUint(a[1], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + a[1]);
   json h = {{"adapter", adapter}};
@@ -422,7 +422,7 @@ int adapterHook(const std::vector<std::string> &a) {
   if (!ctl::checkHook(h, patch, &error)) return fail(error);
   // The adapter must exist: a hook of none would never fire.
   bool exists = false;
-  ctl::editState(
+  const bool edited = ctl::editState(
       [&](json &s) {
         exists = s.contains("adapters") && s["adapters"].is_array() && adapter < s["adapters"].size();
         if (!exists) return false;
@@ -430,11 +430,11 @@ int adapterHook(const std::vector<std::string> &a) {
         return true;
       },
       &error);
-  if (!error.empty()) return fail(error);
+  if (!edited) return fail(error);
   return exists ? 0 : fail("no adapter " + a[1]);
 }
 
-int hook(const std::vector<std::string> &a) {
+[[nodiscard]] int hook(const std::vector<std::string> &a) {
   std::string error;
   if (a.size() == 1 && a[0] == "clear") return ctl::clearHooks(&error) ? 0 : fail(error);
   if (a.size() == 2 && (a[0] == "add" || a[0] == "add-patch")) {
@@ -480,7 +480,7 @@ int hook(const std::vector<std::string> &a) {
 // renamed over it when whole, so that a regular file there is replaced
 // and a failure leaves it (or nothing) as it was. Anything else there (a
 // link, a folder, a pipe) is refused, saying what it is.
-int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
+[[nodiscard]] int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
   ReplacementFile out;
   if (!out.open(file)) {
     struct stat there;
@@ -510,7 +510,7 @@ std::string optionFault(const std::vector<std::string> &a, size_t i) {
 }
 
 // A second-family controller image: its architecture, SRL and version text.
-int qzImage(const std::vector<std::string> &a) {
+[[nodiscard]] int qzImage(const std::vector<std::string> &a) {
   hwsim::QzControllerImageSpec shape;
   // 2,048 bytes in all by default: the download holds the configuration
   // lock a second per whole 2,048 bytes, and a generation-10 controller
@@ -537,7 +537,7 @@ int qzImage(const std::vector<std::string> &a) {
 
 // A RAID controller image: its check word and the version and package of
 // its controller firmware.
-int controllerImage(const std::vector<std::string> &a) {
+[[nodiscard]] int controllerImage(const std::vector<std::string> &a) {
   hwsim::QdxImageComponentSpec app;
   app.name = "APP ";
   for (size_t i = 1; i + 1 < a.size(); ++i) {
@@ -557,7 +557,7 @@ int controllerImage(const std::vector<std::string> &a) {
 }
 
 // Test images in the formats the flash tools check.
-int image(const std::vector<std::string> &a) {
+[[nodiscard]] int image(const std::vector<std::string> &a) {
   const bool known =
       !a.empty() && (a[0] == "firmware" || a[0] == "bios" || a[0] == "qz-firmware" || a[0] == "controller-firmware");
   if (a.size() < 2 || !known) {
@@ -634,7 +634,7 @@ int image(const std::vector<std::string> &a) {
   return writeNewFile(a.back(), bytes);
 }
 
-int runCommand(const std::vector<std::string> &args) {
+[[nodiscard]] int runCommand(const std::vector<std::string> &args) {
   if (args.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
