@@ -683,7 +683,7 @@ struct Composer {
         p.NumSlots = static_cast<uint16_t>(mpiPhyCount(a));
       } else {
         const SimEnclosure &en = a.enclosures[static_cast<size_t>(r.index)];
-        p.EnclosureLogicalID = en.sasAddress;
+        p.EnclosureLogicalID = en.logicalId ? en.logicalId : en.sasAddress;
         p.Flags = 0x0001;  // managed by an SES device
         p.NumSlots = en.slots;
         p.EnclosureLevel = en.position ? static_cast<uint8_t>(en.position - 1) : 0;

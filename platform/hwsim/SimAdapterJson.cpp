@@ -781,6 +781,9 @@ namespace {
       if (!enclHandles.insert(mpiEnclosureIds(a, e.deviceId).enclosureHandle).second || mpiEnclosureIds(a, e.deviceId).enclosureHandle < 2)
         return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": enclosure handle used twice or below 2");
     std::set<uint64_t> addresses;
+    std::string holder;
+    if (uint64_t reused = 0; !claimDeviceAddresses(a, &addresses, &reused, &holder))
+      return refuse(error, where + holder + ": SAS address " + hex64(reused) + " used twice");
     auto checkDrive = [&](const SimDrive &d, const char *what) {
       const std::string drv = std::string(what) + " " + std::to_string(d.deviceId);
       if (!claim(d.deviceId, drv)) return false;

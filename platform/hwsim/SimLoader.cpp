@@ -186,6 +186,9 @@ bool realBlockSize(uint16_t bs) { return bs == 512 || bs == 4096; }
   if (!enclosuresDescribed(c, where, error)) return false;
   std::map<std::pair<uint16_t, uint8_t>, uint16_t> slots;  // enclosure and slot: the drive in it
   std::set<uint64_t> addresses;
+  uint64_t reusedByDevice = 0;
+  if (std::string holder; !claimDeviceAddresses(c, &addresses, &reusedByDevice, &holder))
+    return refuse(error, where + holder + ": SAS address " + statejson::hex64(reusedByDevice) + " used twice");
   auto addressesUnique = [&](const SimDrive &d, const std::string &drv) {
     uint64_t reused = 0;
     if (claimSasAddresses(c, d, &addresses, &reused)) return true;

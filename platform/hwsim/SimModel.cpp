@@ -383,6 +383,7 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   e->product = keptText(j, "product", e->product);
   e->revision = keptText(j, "revision", e->revision);
   e->expanderSasAddress = numOf<uint64_t>(j, "enclosure", "expanderSasAddress", 0);
+  e->logicalId = numOf<uint64_t>(j, "enclosure", "logicalId", 0);
   e->cabledTo = numOf<uint16_t>(j, "enclosure", "cabledTo", 0xFFFF);
   if (e->cabledTo == e->deviceId) throw Error{"cabledTo: an enclosure cannot be cabled to itself"};
   readElements(j, "powerSupplyElements", &e->psus);
@@ -424,6 +425,7 @@ json writeEnclosure(const SimEnclosure &e) {
           {"shutdown", e.shutdown}};
   if (e.arraySlots) j["arraySlots"] = true;
   if (e.cabledTo != 0xFFFF) j["cabledTo"] = e.cabledTo;
+  if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
   if (!e.extras.empty()) {
     json extras = json::array();
     for (const SimSesExtra &x : e.extras) extras.push_back({{"type", x.type}, {"elements", writeElements(x.elements)}});

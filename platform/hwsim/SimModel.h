@@ -136,6 +136,10 @@ struct SimEnclosure {
   uint8_t connectorIndex = 0;
   uint64_t sasAddress = 0;          // the SES device
   uint64_t expanderSasAddress = 0;  // the expander that holds the slots; 0: derived
+  // The logical id the enclosure pages report; 0: the SES device's address.
+  // Two enclosures of one logical id are one enclosure seen on two paths,
+  // each through an SES device and expander of its own.
+  uint64_t logicalId = 0;
   // The enclosure whose expander's downstream PHYs are cabled to this
   // expander's downstream PHYs (a cable between two expanders, which can
   // close a loop); 0xFFFF: none.
