@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -493,19 +494,67 @@ std::string hexText(unsigned long long v) {
   return 0;
 }
 
-// The words of an image command are options ("--size") and their values,
-// then the FILE to write, which is never an option.
+// The words of an image command are options ("--size"), each followed by
+// its value where it takes one, then the FILE to write, which is never an
+// option.
 bool isOption(const std::string &word) { return word.rfind("--", 0) == 0; }
 
-// What is wrong with the option at a[i] and the value after it, read as
-// the usage gives them (options, then FILE as the last word); empty when
-// nothing is.
-std::string optionFault(const std::vector<std::string> &a, size_t i) {
-  const std::string &o = a[i];
-  if (!isOption(o)) return "image " + a[0] + ": " + o + " is no option: FILE goes last, after the options";
-  if (i + 2 == a.size())
-    return "image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is the value of " + o + ")";
-  if (isOption(a[i + 1])) return "option " + o + " needs a value";
+// An option of an image kind: its name and whether a value follows it.
+struct ImageOption {
+  const char *name;
+  bool takesValue;
+};
+
+constexpr ImageOption kFirmwareOptions[] = {
+    {"--version", true},          {"--nvdata", true},           {"--product", true},
+    {"--device", true},           {"--name", true},             {"--size", true},
+    {"--nvdata-signature", true}, {"--nvdata-revision", true},  {"--highest-revision", true},
+    {"--boot-block", true},       {"--header-image-size", true}, {"--bad-checksum", false},
+};
+constexpr ImageOption kBiosOptions[] = {
+    {"--device", true}, {"--revision", true}, {"--version-bytes", true}, {"--code-type", true}, {"--efi", false},
+};
+constexpr ImageOption kQzOptions[] = {{"--arch", true}, {"--srl", true}, {"--name", true}, {"--size", true}};
+constexpr ImageOption kControllerOptions[] = {
+    {"--signature", true}, {"--version", true}, {"--package", true}, {"--blocks", true}};
+
+// An option as given, with its value (empty for one that takes none).
+struct GivenOption {
+  std::string name;
+  std::string value;
+};
+
+// Reads the words after the image kind as the usage gives them, every one
+// judged before any is used: each option must be one of the kind's, given
+// once, with its value where it takes one, and FILE must follow them as the
+// last word. Empty when all is well, else what is wrong.
+template <size_t N>
+std::string readImageOptions(const std::vector<std::string> &a, const ImageOption (&known)[N],
+                             std::vector<GivenOption> *given) {
+  const std::string kind = "image " + a[0] + ": ";
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string &o = a[i];
+    const bool last = i + 1 == a.size();
+    if (!isOption(o)) {
+      if (last) return "";
+      return kind + o + " is no option: FILE goes last, after the options";
+    }
+    const ImageOption *row =
+        std::find_if(std::begin(known), std::end(known), [&](const ImageOption &k) { return o == k.name; });
+    if (row == std::end(known)) return kind + "unknown option " + o;
+    for (const GivenOption &g : *given)
+      if (g.name == o) return kind + "option " + o + " given twice";
+    if (last) return kind + "no FILE to write (the last word, " + o + ", is an option)";
+    if (!row->takesValue) {
+      given->push_back({o, ""});
+      continue;
+    }
+    const std::string &v = a[i + 1];
+    if (isOption(v)) return "option " + o + " needs a value";
+    if (i + 2 == a.size()) return kind + "no FILE to write (the last word, " + v + ", is the value of " + o + ")";
+    given->push_back({o, v});
+    ++i;
+  }
   return "";
 }
 
@@ -516,11 +565,10 @@ std::string optionFault(const std::vector<std::string> &a, size_t i) {
   // lock a second per whole 2,048 bytes, and a generation-10 controller
   // takes a lock time of 0 as its release.
   shape.bodyBytes = 2048 - hwsim::kQzImageHeaderBytes;
+  std::vector<GivenOption> given;
+  if (const std::string fault = readImageOptions(a, kQzOptions, &given); !fault.empty()) return fail(fault);
   unsigned long long n = 0;
-  for (size_t i = 1; i + 1 < a.size(); ++i) {
-    const std::string &o = a[i];
-    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
-    const std::string &v = a[++i];
+  for (const auto &[o, v] : given) {
     if (o == "--name") {
       if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
       shape.versionText = v;
@@ -540,10 +588,9 @@ std::string optionFault(const std::vector<std::string> &a, size_t i) {
 [[nodiscard]] int controllerImage(const std::vector<std::string> &a) {
   hwsim::QdxImageComponentSpec app;
   app.name = "APP ";
-  for (size_t i = 1; i + 1 < a.size(); ++i) {
-    const std::string &o = a[i];
-    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
-    const std::string &v = a[++i];
+  std::vector<GivenOption> given;
+  if (const std::string fault = readImageOptions(a, kControllerOptions, &given); !fault.empty()) return fail(fault);
+  for (const auto &[o, v] : given) {
     // The header keeps the version text below its key/value block.
     const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
     unsigned long long n = 0;
@@ -564,17 +611,18 @@ std::string optionFault(const std::vector<std::string> &a, size_t i) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (isOption(a.back()))
-    return fail("image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is an option)");
   if (a[0] == "qz-firmware") return qzImage(a);
   if (a[0] == "controller-firmware") return controllerImage(a);
+  std::vector<GivenOption> given;
+  const std::string fault = a[0] == "firmware" ? readImageOptions(a, kFirmwareOptions, &given)
+                                               : readImageOptions(a, kBiosOptions, &given);
+  if (!fault.empty()) return fail(fault);
   hwsim::MpiFirmwareImageSpec fw;
   hwsim::MpiRomPieceSpec x86;
   bool efi = false;
   std::optional<uint32_t> headerImageSize;  // a header claiming another size
   unsigned long long n = 0;
-  for (size_t i = 1; i + 1 < a.size(); ++i) {
-    const std::string &o = a[i];
+  for (const auto &[o, v] : given) {
     if (o == "--bad-checksum") {
       fw.goodChecksum = false;
       continue;
@@ -583,8 +631,6 @@ std::string optionFault(const std::vector<std::string> &a, size_t i) {
       efi = true;
       continue;
     }
-    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
-    const std::string &v = a[++i];
     if (o == "--name") {
       fw.versionName = v;
       continue;
