@@ -16,16 +16,35 @@ if [ ! -f "$build/build.ninja" ]; then
     exit 1
   fi
 fi
-# Ninja's dry run tells whether anything is out of date; only then is the
-# build announced and its progress (ninja's status line) shown.
-if ! plan=$(cmake --build "$build" --target quendix-all -- -n 2>&1); then
-  printf '%s\n' "$plan" >&2
-  exit 1
-fi
-if [ "$plan" != "ninja: no work to do." ]; then
-  echo "quendix.sh: building quendix, libambrisol, the platform libraries and qov-sim in $build" \
-       "(the first build takes minutes)" >&2
-  cmake --build "$build" -j "$(nproc)" --target quendix-all >&2
-fi
+
+# Ninja's lines, read through a pipe (a dry run cannot tell whether there is
+# work: it stops at the check of the globbed directories that every build
+# starts with). Nothing when ninja finds nothing to do; else the build is
+# announced and each status line shown, on a terminal in place, as ninja
+# itself shows it there.
+show_build() {
+  local line announced=0 pending=0 width
+  width=$(tput cols 2>/dev/null || echo 80)
+  while IFS= read -r line; do
+    case $line in
+      *"] Re-checking globbed directories..." | "ninja: no work to do.") continue ;;
+    esac
+    if [ "$announced" = 0 ]; then
+      echo "quendix.sh: building quendix, libambrisol, the platform libraries and qov-sim in $build" \
+           "(the first build takes minutes)" >&2
+      announced=1
+    fi
+    if [ -t 2 ] && [[ $line == "["*/*"] "* ]]; then
+      printf '\r%s\033[K' "${line:0:$((width - 1))}" >&2
+      pending=1
+    else
+      [ "$pending" = 1 ] && printf '\n' >&2
+      printf '%s\n' "$line" >&2
+      pending=0
+    fi
+  done
+  if [ "$pending" = 1 ]; then printf '\n' >&2; fi
+}
+cmake --build "$build" -j "$(nproc)" --target quendix-all | show_build
 cd "$build/bin"
 exec ./quendix "$@"
