@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/services/ResultFunction.h"
 #include "data/AdapterData.h"
 
 class Controller;
@@ -35,12 +36,12 @@ struct VZ_SAS_CONNECTORS;
 // operations that need them return -1.
 struct AdapterDataModelLinks {
   // The drive's firmware device id (PhysicalDevice::getDeviceId).
-  int (*getDriveDeviceId)(PhysicalDevice* drive, std::uint16_t* out) = nullptr;
+  ResultFunction<int(PhysicalDevice* drive, std::uint16_t* out)> getDriveDeviceId = nullptr;
   // The virtual drive as an element (for its id).
-  RaidElement* (*getVdElement)(VirtualDisk* vd) = nullptr;
+  ResultFunction<RaidElement*(VirtualDisk* vd)> getVdElement = nullptr;
   // The data object of the controller's Adapter (RaidManager::getInstance
   // and its adapter); -1 when the manager or the adapter is unavailable.
-  int (*getAdapterData)(Controller* controller, AdapterData** out) = nullptr;
+  ResultFunction<int(Controller* controller, AdapterData** out)> getAdapterData = nullptr;
 };
 void setAdapterDataModelLinks(const AdapterDataModelLinks& links);
 const AdapterDataModelLinks& getAdapterDataModelLinks();

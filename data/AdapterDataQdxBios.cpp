@@ -3,6 +3,7 @@
 // record and mark it changed; commitBiosData writes it with its checksum.
 #include <new>
 
+#include "cli/services/ResultFunction.h"
 #include "data/AdapterDataQdx.h"
 #include "data/AdapterDataQdxSupport.h"
 #include "model/element/RaidElement.h"
@@ -99,8 +100,8 @@ namespace {
 // byte that its command's "on" value stands for.
 struct BiosSwitch {
   std::size_t offset;
-  std::uint8_t (*get)(std::uint8_t byte);
-  std::uint8_t (*set)(std::uint8_t value);
+  ResultFunction<std::uint8_t(std::uint8_t byte)> get;
+  ResultFunction<std::uint8_t(std::uint8_t value)> set;
 };
 
 constexpr BiosSwitch kBiosEnabled = {BIOS(biosDisabled), [](std::uint8_t b) -> std::uint8_t { return b == 0; },

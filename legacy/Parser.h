@@ -16,13 +16,14 @@
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/ParsedObject.h"
 #include "cli/frontend/Token.h"
+#include "cli/services/ResultFunction.h"
 
 using ParsedObjectList = ArrayList<ParsedObject*>;
 
 class Parser {
  public:
   using Handler = int (Parser::*)(TokenList* tokens, std::uint8_t position);
-  using FreeHandler = int (*)(TokenList* tokens, std::uint8_t position);
+  using FreeHandler = ResultFunction<int(TokenList* tokens, std::uint8_t position)>;
 
   static constexpr std::size_t kMaxHandlers = 40;
 

@@ -52,7 +52,7 @@ ParserFactory* ParserFactory::getInstance() {
   return &factory;
 }
 
-void ParserFactory::registerCreator(std::uint16_t commandToken, Parser* (*creator)(std::uint16_t)) {
+void ParserFactory::registerCreator(std::uint16_t commandToken, ParserCreator creator) {
   if (commandToken >= kSlots) {
     printMessage(kMsgInvalidTokenId, static_cast<int>(commandToken), static_cast<int>(kSlots));
     return;

@@ -7,13 +7,17 @@
 
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/LegacyCommandParsing.h"
+#include "cli/services/ResultFunction.h"
 #include "legacy/Parser.h"
+
+// A new parser for a command token.
+using ParserCreator = ResultFunction<Parser*(std::uint16_t commandToken)>;
 
 // A parser class as the registration table names it.
 struct ParserClass {
   const char* name;
-  Parser* (*create)(std::uint16_t commandToken);
-  ArrayList<unsigned short>* (*getCommandTokens)();  // the caller deletes it
+  ParserCreator create;
+  ResultFunction<ArrayList<unsigned short>*()> getCommandTokens;  // the caller deletes it
 };
 
 class ParserFactory {
@@ -22,7 +26,7 @@ class ParserFactory {
   static ParserFactory* getInstance();
 
   // Codes of 255 and more are refused with message 0x20004.
-  void registerCreator(std::uint16_t commandToken, Parser* (*creator)(std::uint16_t));
+  void registerCreator(std::uint16_t commandToken, ParserCreator creator);
   // A new parser for the code, or null for a code without a class.
   Parser* create(std::uint16_t commandToken) const;
   // The class that serves the code, or null.
@@ -30,7 +34,7 @@ class ParserFactory {
 
  private:
   ParserFactory() = default;
-  Parser* (*creators_[kSlots])(std::uint16_t) = {};
+  ParserCreator creators_[kSlots] = {};
   const char* names_[kSlots] = {};
   friend void registerParserClass(const ParserClass& parserClass);
 };

@@ -43,8 +43,9 @@ std::atomic<bool> gAsked{false};
   dup2(errFd, 2);
   std::thread([] {
     for (;;) {
+      // Only the asking matters: the process ends while it asks.
       int inCos = 0;
-      VmkuserCompat_InCOS(&inCos);
+      (void)VmkuserCompat_InCOS(&inCos);
       gAsked = true;
     }
   }).detach();
@@ -56,8 +57,9 @@ std::atomic<bool> gAsked{false};
 // The changing process: the clock moves at every write.
 [[noreturn]] void writeForever() {
   for (;;) {
+    // Only the writing matters: the process is killed while it writes.
     std::string error;
-    hwsim::control::advanceClock(1, &error);
+    (void)hwsim::control::advanceClock(1, &error);
   }
 }
 

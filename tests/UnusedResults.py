@@ -3,8 +3,11 @@
 
 GCC does not warn when the dropped call is a virtual one, so every product
 translation unit of the build's compile database is parsed once more by
-clang, which does, with only that warning on. A result is dropped on purpose
-only through (void), which clang accepts.
+clang, which does, with only that warning on. A source built more than once
+with other defines (quendixkl's older build, the second-generation builds of
+the utilities and their libraries) is parsed once for each distinct command:
+code inside an #if of one build is seen only by that build's command. A
+result is dropped on purpose only through (void), which clang accepts.
 
 usage: UnusedResults.py COMPILE_COMMANDS SOURCE_DIR JOBS CLANGXX
 """
@@ -65,18 +68,23 @@ def main():
     clang = sys.argv[4]
     with open(database) as f:
         entries = json.load(f)
+    # One parse for each distinct clang command (entries of one source that
+    # differ only in what clang does not see, such as the object file, are
+    # parsed once).
     chosen = {}
+    sources = set()
     for e in entries:
         source = os.path.realpath(os.path.join(e["directory"], e["file"]))
         if source.endswith(".cpp") and is_product(source, top):
-            chosen.setdefault(source, e)
+            chosen.setdefault((e["directory"], tuple(clang_command(e, clang))), e)
+            sources.add(source)
     found = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for lines in pool.map(lambda e: check(e, clang), chosen.values()):
             found.update(lines)
     for line in sorted(found):
         print(line)
-    print(f"{len(chosen)} sources checked, {len(found)} findings")
+    print(f"{len(sources)} sources checked in {len(chosen)} compile variants, {len(found)} findings")
     return 1 if found else 0
 
 

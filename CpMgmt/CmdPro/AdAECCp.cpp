@@ -179,7 +179,7 @@ int CliVersionCp::printDriverVersion() {
   if (fd < 0) return 0;
   std::uint8_t reply[96] = {};
   const int status = qov_ioctl(fd, kQdxIocGetDriverVersion, reply);
-  qov_close(fd);
+  (void)qov_close(fd);  // a node only asked through an ioctl: its close decides nothing
   if (status != 0) return 0;
   const Bytes r(reply, sizeof reply);
   text("\t\tDRIVER VERSION:");

@@ -142,7 +142,7 @@ bool readHostFile(const char* path, std::size_t max, std::string* out) {
     if (got <= 0) break;
     text.append(chunk, static_cast<std::size_t>(got));
   }
-  qov_close(fd);
+  (void)qov_close(fd);  // only read from: a failed close loses nothing
   *out = text;
   return true;
 }

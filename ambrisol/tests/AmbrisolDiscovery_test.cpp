@@ -372,6 +372,8 @@ TEST_F(DiscoveryTest, AnAdapterMapEntryWhoseNumberDoesNotReadKeepsItsPlace) {
       {"empty address", map + "4/bus_devfn", "", 1, {0, 1, 2}, 0, 5},
       // Its name read as far as it goes would be host 3 again.
       {"entry that names no host", map + "3x/bus_devfn", "196608\n", 1, {2, 1, 0, 3}, 0, 5},
+      // One past the largest host number: not host 0, which its low 16 bits name.
+      {"entry beyond the host numbers", map + "65536/bus_devfn", "196608\n", 2, {1, 0, 2, 3}, 0, 5},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.what);

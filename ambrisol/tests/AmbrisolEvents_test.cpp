@@ -146,14 +146,14 @@ class EventTest : public abtest::LibTest {
     ASSERT_NE(h, nullptr);
     simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01040200, {}, 0, nullptr, 0);
     EXPECT_EQ(r.status, 0);
-    vmk_MgmtUserDestroy(h);
+    EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
   }
   void injectViaClassicNode() {
     int fd = qov_open("/dev/velmraid_sas_ioctl", O_RDWR);
     ASSERT_GE(fd, 0);
     simtest::DcmdResult r = simtest::classicDcmd(fd, 3, 0x01040200, {}, 0, nullptr, 0);
     EXPECT_EQ(r.status, 0);
-    qov_close(fd);
+    EXPECT_EQ(qov_close(fd), 0);
   }
 
   AB_REG_AEN_INPUT_S input_{};

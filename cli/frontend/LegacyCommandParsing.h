@@ -10,6 +10,7 @@
 
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/Token.h"
+#include "cli/services/ResultFunction.h"
 
 class ParsedObject;
 
@@ -21,8 +22,8 @@ enum class LegacyParseOutcome : std::uint8_t {
 
 // The parser layer's entry. The tokens stay the caller's; the parser marks
 // the ones it takes as consumed.
-using LegacyCommandParser = LegacyParseOutcome (*)(std::uint16_t commandWord, TokenList* tokens,
-                                                   ArrayList<ParsedObject*>** parsedObjects);
+using LegacyCommandParser = ResultFunction<LegacyParseOutcome(std::uint16_t commandWord, TokenList* tokens,
+                                                                ArrayList<ParsedObject*>** parsedObjects)>;
 
 void setLegacyCommandParser(LegacyCommandParser parser);
 LegacyCommandParser getLegacyCommandParser();  // null until installed

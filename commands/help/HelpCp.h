@@ -14,6 +14,7 @@
 
 #include "cli/services/LinkedList.h"
 #include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ResultFunction.h"
 #include "commands/help/HelpEntry.h"
 
 class HelpCp : public RVCliRootCp {
@@ -47,7 +48,7 @@ class HelpCp : public RVCliRootCp {
 
   // Whether a processor is registered under a CPID: by default the
   // sub-registry's answer; tests install their own.
-  using CpidQuery = bool (*)(std::uint16_t cpid);
+  using CpidQuery = ResultFunction<bool(std::uint16_t cpid)>;
   static void setCpidQuery(CpidQuery query);
   static void restoreCpidQuery();
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/services/BuildVariant.h"
+#include "cli/services/ResultFunction.h"
 
 // The build's edition switches and the OEM filter the edition rules ask.
 // The switches come from the build (QOV_EDITION_F, QOV_EDITION_O; both off
@@ -17,7 +18,7 @@
 struct ToolEdition {
   bool editionF;
   bool editionO;
-  bool (*acceptsOemId)(std::uint8_t oemId);
+  ResultFunction<bool(std::uint8_t oemId)> acceptsOemId;
 };
 
 // The settings in force: the build's, unless a test installed others.

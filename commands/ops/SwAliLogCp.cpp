@@ -55,7 +55,7 @@ bool readHostFile(const char* path, std::size_t limit, std::string* out) {
     if (n <= 0) break;
     out->append(buffer, static_cast<std::size_t>(n));
   }
-  qov_close(fd);
+  (void)qov_close(fd);  // only read from: a failed close loses nothing
   return true;
 }
 
@@ -215,8 +215,9 @@ std::string SwAliLogCp::hostHardwareReport() {
     if (n <= 0) break;
     if (report.size() < kMaxHostReport) report.append(buffer, static_cast<std::size_t>(n));
   }
+  // A command whose end cannot be waited for has no exit status to trust.
   int exitStatus = 0;
-  VmkuserCompat_PClose(&handle, &exitStatus);
+  if (VmkuserCompat_PClose(&handle, &exitStatus) != VMK_OK) return std::string();
   return exitStatus == 0 ? report : std::string();
 }
 

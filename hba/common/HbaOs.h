@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <sys/utsname.h>
 
+#include "cli/services/ResultFunction.h"
 #include "vmkmgmt.h"
 
 namespace hba {
@@ -21,22 +22,22 @@ namespace hba {
 struct HBA_OS_PORT {
   // Nodes and files: absolute paths resolve under the platform root,
   // relative ones against the current directory.
-  int (*open)(const char *path, int flags);
-  int (*close)(int fd);
-  int (*ioctl)(int fd, unsigned long request, void *arg);
-  int (*stat)(const char *path, struct stat *st);
+  ResultFunction<int(const char *path, int flags)> open;
+  ResultFunction<int(int fd)> close;
+  ResultFunction<int(int fd, unsigned long request, void *arg)> ioctl;
+  ResultFunction<int(const char *path, struct stat *st)> stat;
   // A file for reading ("r" or "r+"): opened without waiting, and null
   // unless it is a regular file.
-  FILE *(*fopen)(const char *path, const char *mode);
-  ssize_t (*read)(int fd, void *buf, size_t len);
+  ResultFunction<FILE *(const char *path, const char *mode)> fopen;
+  ResultFunction<ssize_t(int fd, void *buf, size_t len)> read;
   // The names in a directory in alphabetical order ("." and ".." left
   // out); the count, or -1 with errno. The list is released with free().
-  int (*scandir)(const char *path, struct dirent ***list);
+  ResultFunction<int(const char *path, struct dirent ***list)> scandir;
   // Driver-management interface.
-  int (*mgmtInit)(vmk_MgmtApiSignature *signature, uint64_t cookie, vmk_MgmtUserHandle *handle);
-  int (*mgmtBegin)(vmk_MgmtUserHandle handle);
+  ResultFunction<int(vmk_MgmtApiSignature *signature, uint64_t cookie, vmk_MgmtUserHandle *handle)> mgmtInit;
+  ResultFunction<int(vmk_MgmtUserHandle handle)> mgmtBegin;
   // Kernel callback with one in/out buffer; nonzero with errno on failure.
-  int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
+  ResultFunction<int(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param)> mgmtInvoke;
   void (*sleepMs)(uint32_t milliseconds);
   // A pause like sleepMs that ends early once wakeFd (-1: none) is
   // readable; the library's watching threads pause here so that a stop
@@ -44,11 +45,11 @@ struct HBA_OS_PORT {
   void (*pauseMs)(uint32_t milliseconds, int wakeFd);
   // One message (never a format) at a syslog priority.
   void (*syslog)(int priority, const char *text);
-  pid_t (*getpid)();
-  int (*uname)(struct utsname *name);
+  ResultFunction<pid_t()> getpid;
+  ResultFunction<int(struct utsname *name)> uname;
   // Whether the process runs in the host's console OS; the host's status
   // (0: the answer is in *inCOS).
-  int (*inCOS)(int *inCOS);
+  ResultFunction<int(int *inCOS)> inCOS;
 };
 
 extern const HBA_OS_PORT kRealOsPort;

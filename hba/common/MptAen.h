@@ -15,6 +15,7 @@
 
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptEventLog.h"
 #include "qdx/QdxEvents.h"
 
@@ -67,7 +68,7 @@ struct CAenProcessor {
 };
 
 struct CAenRegistration {
-  const AenLib &(*lib)();
+  ResultFunction<const AenLib &()> lib;
   uint32_t m_count = 0;
   CAenProcessor *m_proc[kMptMaxRegistrations] = {};
   uint32_t nextRegId = 0;
@@ -91,27 +92,27 @@ struct AB_LIB_EVENT_QUEUE_S {
 
 // One library's side of the registrations.
 struct AenLib {
-  const EventLogLib &(*events)();
+  ResultFunction<const EventLogLib &()> events;
   CAenRegistration *table;
   AB_LIB_EVENT_QUEUE_S *libEvents;  // AB_MAX_CONTROLLERS queues
   uint32_t *libSeq;                 // AB_MAX_CONTROLLERS counters numbering them
   pthread_mutex_t *libMutex;        // guards both
   std::atomic<uint32_t> *fwLogClears;  // AB_MAX_CONTROLLERS
   uint16_t *maxDriverEvents;
-  uint32_t (*position)(uint32_t ctrlId);  // >= AB_MAX_CONTROLLERS: none
-  bool (*initialised)();
-  uint32_t (*queryEvents)(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
-  uint32_t (*enableEvents)(uint32_t ctrlId, const uint32_t types[4]);
+  ResultFunction<uint32_t(uint32_t ctrlId)> position;  // >= AB_MAX_CONTROLLERS: none
+  ResultFunction<bool()> initialised;
+  ResultFunction<uint32_t(uint32_t ctrlId, uint16_t *entries, uint32_t types[4])> queryEvents;
+  ResultFunction<uint32_t(uint32_t ctrlId, const uint32_t types[4])> enableEvents;
   // Reads under the controller's mutex.
-  uint32_t (*driverEvents)(uint32_t ctrlId, void *buffer, uint32_t length);
-  uint32_t (*firmwareLog)(uint32_t ctrlId, void **page, uint32_t *length);
+  ResultFunction<uint32_t(uint32_t ctrlId, void *buffer, uint32_t length)> driverEvents;
+  ResultFunction<uint32_t(uint32_t ctrlId, void **page, uint32_t *length)> firmwareLog;
   // Mappings under the controller's mutex: the status; *n the records.
-  uint32_t (*mapDriver)(uint32_t ctrlId, const EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
-                        VZ_EVT_DETAIL *out, uint16_t *n);
-  uint32_t (*mapFirmware)(uint32_t ctrlId, const EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
-                          VZ_EVT_DETAIL *out, uint16_t *n);
-  uint32_t (*sequenceInfo)(uint32_t ctrlId, QdxEventLogInfo *info);
-  uint32_t (*setupMonitor)();
+  ResultFunction<uint32_t(uint32_t ctrlId, const EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+                          VZ_EVT_DETAIL *out, uint16_t *n)> mapDriver;
+  ResultFunction<uint32_t(uint32_t ctrlId, const EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+                          VZ_EVT_DETAIL *out, uint16_t *n)> mapFirmware;
+  ResultFunction<uint32_t(uint32_t ctrlId, QdxEventLogInfo *info)> sequenceInfo;
+  ResultFunction<uint32_t()> setupMonitor;
   pthread_t **pollThread;
   pthread_t **monitorThread;
   volatile uint32_t *quit;

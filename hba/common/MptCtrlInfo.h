@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 
@@ -24,8 +25,8 @@ struct CtrlInfoSource {
 // 99 keeps its three digits, up to "255.255.255.255" and the terminator.
 inline constexpr size_t kMptVersionTextRoom = 16;
 
-using ChipNameFn = uint32_t (*)(uint16_t deviceId, uint8_t revision, char *out);
-using BiosVersionsFn = uint32_t (*)(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode);
+using ChipNameFn = ResultFunction<uint32_t(uint16_t deviceId, uint8_t revision, char *out)>;
+using BiosVersionsFn = ResultFunction<uint32_t(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode)>;
 
 // A temperature reading in degrees Celsius (units 1: Fahrenheit, clamped
 // to 0..254; other units: the low byte of the reading).

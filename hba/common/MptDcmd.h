@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptConfig.h"
 #include "qdx/QdxSasRecords.h"
 
@@ -68,11 +69,11 @@ inline constexpr uint32_t kMptErrNoSuchPage = 0x8111;
 // The calling library's page requests.
 struct ConfigOps {
   const MptLib *lib;
-  uint32_t (*size)(AB_CONFIG_PAGE_S *icp);
-  uint32_t (*read)(AB_CONFIG_PAGE_S *icp, uint8_t action);
-  uint32_t (*write)(AB_CONFIG_PAGE_S *icp, uint8_t action);
-  uint32_t (*readPage)(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
-                       void **out, uint32_t *length);
+  ResultFunction<uint32_t(AB_CONFIG_PAGE_S *icp)> size;
+  ResultFunction<uint32_t(AB_CONFIG_PAGE_S *icp, uint8_t action)> read;
+  ResultFunction<uint32_t(AB_CONFIG_PAGE_S *icp, uint8_t action)> write;
+  ResultFunction<uint32_t(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+                          void **out, uint32_t *length)> readPage;
 };
 
 [[nodiscard]] uint32_t GetSASConfigPageFunc(const ConfigOps &ops, AB_LIB_CMD_PARAM_S *rec);

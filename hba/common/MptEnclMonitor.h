@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptAen.h"
 #include "hba/common/MptEventText.h"
 #include "hba/common/MptSes.h"
@@ -58,17 +59,17 @@ static_assert(sizeof(EnclChange::element) == 4, "the element argument fills even
 std::vector<EnclChange> TakeEnclosureStatus(KeptEnclStatus *kept, const uint8_t *record, const EnclStatusHeld &held);
 
 struct EnclMonitorLib {
-  const AenLib &(*aen)();
-  const EventTextStyle &(*text)();
-  const SesLib &(*ses)();
-  uint32_t (*count)();
+  ResultFunction<const AenLib &()> aen;
+  ResultFunction<const EventTextStyle &()> text;
+  ResultFunction<const SesLib &()> ses;
+  ResultFunction<uint32_t()> count;
   // The controller at a table position; false when none.
-  bool (*at)(uint32_t position, uint32_t *ctrlId);
-  pthread_mutex_t *(*mutexOf)(uint32_t ctrlId);
+  ResultFunction<bool(uint32_t position, uint32_t *ctrlId)> at;
+  ResultFunction<pthread_mutex_t *(uint32_t ctrlId)> mutexOf;
   // The controller's 32 kept-status slots (each null or a KeptEnclStatus);
   // null for an unknown controller.
-  KeptEnclStatus **(*statusSlots)(uint32_t ctrlId);
-  uint32_t (*driveList)(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
+  ResultFunction<KeptEnclStatus **(uint32_t ctrlId)> statusSlots;
+  ResultFunction<uint32_t(uint32_t ctrlId, std::vector<QdxPdAddress> *out)> driveList;
   // Run with every drive list a scan reads (may be null).
   void (*withDriveList)(uint32_t ctrlId, const std::vector<QdxPdAddress> &list);
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptDcmd.h"
 #include "hba/common/MptEventText.h"
 #include "mpi2/Mpi2ConfigPages.h"
@@ -57,14 +58,14 @@ class EventQueue {
 
 // One library's side of the event log.
 struct EventLogLib {
-  const ConfigOps &(*ops)();
-  bool (*known)(uint32_t ctrlId);
+  ResultFunction<const ConfigOps &()> ops;
+  ResultFunction<bool(uint32_t ctrlId)> known;
   // Rebuilds the controller's drive cache and returns when it is complete.
   void (*refresh)(uint32_t ctrlId);
   // Maps up to `room` firmware-log entries from `start` into `out`; the
   // records written.
-  uint16_t (*mapFirmwareLog)(const EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start,
-                             uint16_t room, VZ_EVT_DETAIL *out);
+  ResultFunction<uint16_t(const EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start, uint16_t room,
+                          VZ_EVT_DETAIL *out)> mapFirmwareLog;
   // The firmware log of the controller was cleared (may be null).
   void (*logCleared)(uint32_t ctrlId);
   bool itLines;

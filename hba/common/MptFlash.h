@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2FirmwareImage.h"
@@ -63,9 +64,9 @@ inline constexpr uint32_t kMptErrFwDowngrade = 0x8113;
 // What a library's CTRL/44 differs in.
 struct MptCtrlImageDef {
   uint32_t chunkSize;
-  bool (*accepted)(uint8_t type);
-  uint32_t (*findExtended)(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
-                           uint32_t *size, uint8_t wanted);
+  ResultFunction<bool(uint8_t type)> accepted;
+  ResultFunction<uint32_t(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+                          uint32_t *size, uint8_t wanted)> findExtended;
 };
 
 // CTRL/44: the image of the type in parameter byte 4 into the caller's

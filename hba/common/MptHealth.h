@@ -8,6 +8,7 @@
 
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptSes.h"
 #include "qdx/QdxCtrlInfo.h"
 
@@ -15,15 +16,15 @@ namespace hba {
 
 struct HealthLib {
   const SesLib *ses;
-  bool (*known)(uint32_t ctrlId);
-  uint32_t (*ctrlInfo)(uint32_t ctrlId, QdxCtrlInfo *info);
+  ResultFunction<bool(uint32_t ctrlId)> known;
+  ResultFunction<uint32_t(uint32_t ctrlId, QdxCtrlInfo *info)> ctrlInfo;
   // Disks among the drive cache's records that hold a device.
-  uint32_t (*diskCount)(uint32_t ctrlId);
+  ResultFunction<uint32_t(uint32_t ctrlId)> diskCount;
   // The controller at a table position (false when none) and its mutex.
-  bool (*at)(uint32_t position, uint32_t *ctrlId);
-  uint32_t (*lock)(uint32_t ctrlId);
+  ResultFunction<bool(uint32_t position, uint32_t *ctrlId)> at;
+  ResultFunction<uint32_t(uint32_t ctrlId)> lock;
   void (*unlock)(uint32_t ctrlId);
-  uint32_t (*count)();
+  ResultFunction<uint32_t()> count;
 };
 
 [[nodiscard]] uint32_t GetCtrlHealth(const HealthLib &h, uint32_t ctrlId, AB_CTRL_HEALTH_S *health);

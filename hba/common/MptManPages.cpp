@@ -148,11 +148,12 @@ int GenerateSaveFileName(const ManPageLib &m, uint32_t ctrlId) {
   MptLog(L, kMptLogStep, "CompareManPageToSave : NVRAM %d Man page \n", page);
   rc = ReadManufacturingPage(m, ctrlId, page, static_cast<uint16_t>(length), kMpi2ConfigActionPageReadNvram, &nvram);
   if (rc == AB_SUCCESS) {
-    L.hexDump(kMptLogProgress, "NVRAM Page", nvram, length);
+    // A debug dump, whose status is always success.
+    (void)L.hexDump(kMptLogProgress, "NVRAM Page", nvram, length);
     MptLog(L, kMptLogStep, "CompareManPageToSave: Default %d Man page \n", page);
     rc = ReadManufacturingPage(m, ctrlId, page, static_cast<uint16_t>(length), kMpi2ConfigActionPageReadDefault, &defaults);
     if (rc == AB_SUCCESS) {
-      L.hexDump(kMptLogProgress, "Default Page", defaults, length);
+      (void)L.hexDump(kMptLogProgress, "Default Page", defaults, length);
       same = ComparePageData(m, static_cast<uint8_t *>(nvram), static_cast<uint8_t *>(defaults), length);
     }
   }

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptDcmd.h"
 
 namespace hba {
@@ -30,8 +31,8 @@ struct ManPageLib {
   const ConfigOps *ops;
   ManPageSave *save;
   const uint8_t *maxManPage;  // pages 0 to this - 1 are handled
-  int (*reset)(uint32_t ctrlId);
-  uint32_t (*download)(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
+  ResultFunction<int(uint32_t ctrlId)> reset;
+  ResultFunction<uint32_t(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset)> download;
 };
 
 void ResetSaveState(const ManPageLib &m);

@@ -76,7 +76,8 @@ bool runPciInfo(const MptLib &lib, uint32_t bus, uint32_t device, uint32_t funct
 [[nodiscard]] uint32_t GetPCIInfoFunc(const MptLib &lib, uint32_t ctrlId, uint8_t *buffer, uint32_t length) {
   if (!buffer) return AB_ERR_NULL_POINTER;
   MptCtrlView view{};
-  lib.find(ctrlId, &view);
+  // The host utility is asked by the controller's PCI address.
+  if (!lib.find(ctrlId, &view)) return AB_ERR_INVALID_CTRL;
   if (length > 256) length = 256;
   uint8_t payload[sizeof(zol2_ioctl_pciconfig) - sizeof(zol2_ioctl_header)] = {};
   unsigned long request = DriverRequest(lib, MSGZOL_PCICONFIG);

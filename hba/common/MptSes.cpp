@@ -373,7 +373,8 @@ std::unique_ptr<AB_ENCL_CONFIG_S> readEnclConfig(const SesLib &ses, uint32_t ctr
              rc);
     return rc;
   }
-  if (ses.dumpsThresholdIn) L.hexDump(kMptLogFail, "Threshold In", thresholdIn.data(), kMptSesPageBuffer);
+  // A debug dump, whose status is always success.
+  if (ses.dumpsThresholdIn) (void)L.hexDump(kMptLogFail, "Threshold In", thresholdIn.data(), kMptSesPageBuffer);
   const uint32_t extent = sespage::extent(thresholdIn.data(), got);
   const uint32_t offset = SesElementOffset(ses, config.get(), configLength, kSesTempSensor, 0);
   // The sensor's thresholds must lie in the page that came.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ambrisol/AbEnclTopoRecords.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptDcmd.h"
 #include "hba/common/MptTransport.h"
 #include "qdx/QdxEnclosure.h"
@@ -39,12 +40,12 @@ struct SesLib {
   const ConfigOps *ops;
   // A copy of the device's record taken under read access; false when the
   // cache does not hold it.
-  bool (*device)(uint32_t ctrlId, uint16_t deviceId, SesDevice *out);
+  ResultFunction<bool(uint32_t ctrlId, uint16_t deviceId, SesDevice *out)> device;
   // The controller's drive list as entries (CTRL/4 answer, 6152 bytes).
-  uint32_t (*driveList)(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
+  ResultFunction<uint32_t(uint32_t ctrlId, std::vector<QdxPdAddress> *out)> driveList;
   // The standard INQUIRY (96 bytes) of an enclosure device without known
   // management, as the library addresses it.
-  bool (*inquiry)(uint32_t ctrlId, const SesDevice &device, uint8_t out[96]);
+  ResultFunction<bool(uint32_t ctrlId, const SesDevice &device, uint8_t out[96])> inquiry;
   uint32_t statusExPage;   // bytes of the Enclosure Status page ENCL/5 reads
   bool dumpsThresholdIn;   // the Threshold In page goes to the hex dump
   uint8_t receptacleLimit; // a connector's ReceptacleID is used only in 1..limit; 0: any

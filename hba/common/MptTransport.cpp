@@ -49,7 +49,8 @@ void fillCallbacks(const MptLib &lib) {
 // the callback table.
 void fillSignatureCommon(const MptLib &lib, vmk_MgmtApiSignature *sig) {
   std::memset(sig, 0, sizeof *sig);
-  vmk_NameInitialize(&sig->vendor, kMsgzolVendorName);
+  // Our own names, never null: the only failure there is.
+  (void)vmk_NameInitialize(&sig->vendor, kMsgzolVendorName);
   sig->numCallbacks = kMsgzolCallbackCountWithNotify;
   sig->callbacks = lib.callbacks;
 }
@@ -59,7 +60,7 @@ void fillSignatureCommon(const MptLib &lib, vmk_MgmtApiSignature *sig) {
 void fillSignatureInstance(const MptLib &lib, vmk_MgmtApiSignature *sig, uint32_t instance) {
   sig->version = msgzolSignatureVersion(lib.signatureBase, instance);
   std::memset(&sig->name, 0, sizeof sig->name);
-  vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
+  (void)vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));  // as above
 }
 
 uint32_t raisedTimeout(uint32_t t) { return t < kMptMinTimeout ? kMptMinTimeout : t; }
@@ -235,7 +236,8 @@ unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId) {
   } else {
     if (length) std::memcpy(buffer, packet + sizeof hdr, length);
     if (native && lib.dumpsPayload) {
-      lib.hexDump(kMptLogFail, "vmwareDriverPassThru payload", buffer, length);
+      // A debug dump, whose status is always success.
+      (void)lib.hexDump(kMptLogFail, "vmwareDriverPassThru payload", buffer, length);
       MptLog(lib, kMptLogStep, "rval of vmwareDriverPassthru = %d\n", 0);
     }
   }
@@ -473,7 +475,8 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
     if (fd < 0) continue;
     char text[257] = {};
     ssize_t got = os.read(fd, text, 256);
-    os.close(fd);
+    // Only read from: a failed close loses nothing; the read's result is what counts.
+    (void)os.close(fd);
     if (got < 0) continue;
     MptLog(lib, kMptLogStep, "ab_proc_get_host_no: contents file %s\n", text);
     if (std::strstr(text, "ioc") && std::strstr(text, "VORURI")) {

@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include "cli/services/ResultFunction.h"
 #include "msgzol/MsgzolIoctl.h"
 #include "vmkmgmt.h"
 
@@ -87,20 +88,20 @@ struct MptLib {
   vmk_MgmtCallbackInfo *callbacks;  // kMsgzolCallbackCountWithNotify rows
   vmk_MgmtCallback eventCallback;   // the user row 24
   // The controller table.
-  bool (*find)(uint32_t ctrlId, MptCtrlView *out);
-  uint32_t (*count)();
+  ResultFunction<bool(uint32_t ctrlId, MptCtrlView *out)> find;
+  ResultFunction<uint32_t()> count;
   // Builds the controller at the next position (with its mutex); its id
   // into `id`; 0 or the mutex status.
-  uint32_t (*add)(const MptNewCtrl &ctrl, uint32_t *id);
+  ResultFunction<uint32_t(const MptNewCtrl &ctrl, uint32_t *id)> add;
   void (*remove)(uint32_t ctrlId);
   void (*setAdapterType)(uint32_t ctrlId, uint8_t type);
   void (*setPortNum)(uint32_t ctrlId, uint32_t port);
   uint8_t *sysFlags;  // bit 0: sysfs present
   // The debug channel: a level mask and a printf-style message.
   void (*vlog)(uint32_t level, const char *format, va_list ap);
-  uint32_t (*hexDump)(uint32_t level, const char *name, const void *data, uint32_t length);
+  ResultFunction<uint32_t(uint32_t level, const char *name, const void *data, uint32_t length)> hexDump;
   // The name of a masked IOC status for log lines (may be null).
-  const char *(*iocStatusName)(uint16_t status);
+  ResultFunction<const char *(uint16_t status)> iocStatusName;
 };
 
 void MptLog(const MptLib &lib, uint32_t level, const char *format, ...) __attribute__((format(printf, 3, 4)));

@@ -21,7 +21,7 @@ namespace ir {
 uint16_t gMaxDriverEvents = 0;
 uint32_t gTopologySlot[AB_MAX_CONTROLLERS] = {};
 uint32_t gFwLogSlot[AB_MAX_CONTROLLERS] = {};
-uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = UpdateCtrlCache;
+ResultFunction<uint32_t(CABCtrl *ctrl)> gIrCacheUpdate = UpdateCtrlCache;
 
 namespace {
 
@@ -51,7 +51,10 @@ uint32_t ctrlIndex(uint32_t ctrlId) { return ctrlId & 0xFFFFFF; }
 
 void RefreshCtrlCache(CABCtrl *ctrl) {
   if (!ctrl || !gIrCacheUpdate) return;
-  gIrCacheUpdate(ctrl);
+  // The event is told from what the cache then holds, whole or not: a
+  // drive the rebuild could not enter is looked up again by the caller,
+  // and named 0xFFFF when it is still not there.
+  (void)gIrCacheUpdate(ctrl);
   while (gABCacheInfo.updateRunning.load()) {
     DebugLog("Waiting for UpdateCtrlCache to complete");
     Sleep(1000);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptEventLog.h"
 #include "hba/ir/IrSystem.h"
 #include "mpi2/Mpi2ConfigPages.h"
@@ -60,7 +61,7 @@ extern uint32_t gFwLogSlot[AB_MAX_CONTROLLERS];
 // complete (the cache rebuild; tests may put another in its place). The
 // mapping reads the live cache only as a reader (or through a private copy
 // taken as one), never across a refresh.
-extern uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl);
+extern ResultFunction<uint32_t(CABCtrl *ctrl)> gIrCacheUpdate;
 void RefreshCtrlCache(CABCtrl *ctrl);
 
 // Driver requests.

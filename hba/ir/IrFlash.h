@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/ResultFunction.h"
 #include "hba/ir/IrImage.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
@@ -32,7 +33,7 @@ inline constexpr uint32_t kIrErrImageAbsent = 0x8128;
 // transfers and its device families.
 struct RomFlashDef {
   ImageUploadFn upload;
-  uint32_t (*download)(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
+  ResultFunction<uint32_t(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset)> download;
   DeviceFamilyFn family;
 };
 // CTRL/3 kinds 1-3: the caller's piece of that kind joined with the other

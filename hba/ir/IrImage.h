@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cli/services/ResultFunction.h"
+
 namespace ir {
 
 inline constexpr uint32_t kIrErrImageSignature = 0x810C;
@@ -27,7 +29,7 @@ inline constexpr uint32_t kIrNvdataSignature = 0x4E69636B;
 const char *GetIocStatusString(uint16_t maskedStatus);
 // Whether an image's PCI device id serves a controller's (a family of ids
 // counts as one device); each library has its own families.
-using DeviceFamilyFn = bool (*)(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
+using DeviceFamilyFn = ResultFunction<bool(uint16_t imageDeviceId, uint16_t ctrlDeviceId)>;
 bool IrSameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
 bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType,
                             DeviceFamilyFn family = IrSameFamily);
@@ -72,8 +74,8 @@ inline constexpr uint8_t kIrUploadTypeBios = 2;
 // The same walk over the uploads of a given library (the IT library walks
 // its adapters' regions with it); an upload that succeeds fills every byte
 // it was asked for.
-using ImageUploadFn = uint32_t (*)(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
-                                   uint32_t *actual);
+using ImageUploadFn = ResultFunction<uint32_t(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size,
+                                              uint32_t offset, uint32_t *actual)>;
 [[nodiscard]] uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,
                                 uint32_t *efi);
 // The same in the order the controller information keeps them; the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/services/ResultFunction.h"
 #include "hba/common/MptCtrlInfo.h"
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrConfigRead.h"
@@ -37,7 +38,7 @@
 namespace ir {
 namespace {
 
-using IrOperation = uint32_t (*)(AB_LIB_CMD_PARAM_S *);
+using IrOperation = ResultFunction<uint32_t(AB_LIB_CMD_PARAM_S *)>;
 
 struct IrCommandRow {
   uint8_t cmd;
@@ -321,7 +322,8 @@ struct Finaliser {
     DebugLog("AmbriSolir_fini: Calling CleanLibrary");
     CleanLibrary();
     if (ghVelmDev != -1) {
-      IrOsPort().close(ghVelmDev);
+      // The control node is only asked through ioctls: a failed close leaves nothing unsent.
+      (void)IrOsPort().close(ghVelmDev);
       ghVelmDev = -1;
     }
   }

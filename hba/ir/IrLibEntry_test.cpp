@@ -9,6 +9,7 @@
 #include "hba/ir/IrDebug.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrLibEntry.h"
+#include "hba/ir/IrOsServices.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -452,6 +453,13 @@ TEST_F(IrLib, PciInformationFromTheDriverOrElseFromTheHostUtility) {
 
     Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIr, 111);
     EXPECT_EQ(small.send(), 0x800C);
+
+    // A controller the table does not hold has no PCI address to ask the
+    // host utility by: not the space of the device at 0:0:0.
+    uint8_t space[256];
+    std::memset(space, 0xEE, sizeof space);
+    EXPECT_EQ(ir::GetPCIInfoFunc(kIr + 7, space, sizeof space), 0x800Au);
+    EXPECT_EQ(space[0], 0xEE);
   });
 }
 

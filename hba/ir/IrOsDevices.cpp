@@ -183,7 +183,8 @@ AB_PARTITION_ENTRY_S *entryAt(AB_PARTITION_INFO_T *out, uint32_t i) {
   } else {
     status = ProcessMBRPartition(sector, out, size);
   }
-  IrOsPort().close(fd);
+  // The disk is only read: a failed close loses nothing.
+  (void)IrOsPort().close(fd);
   return status;
 }
 

@@ -27,8 +27,9 @@ int ab_get_kernel_version(int *major, int *minor) { return hba::ab_get_kernel_ve
       VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(ctrl->bus, ctrl->device, ctrl->function, adapter,
                                                                static_cast<int>(sizeof adapter));
   if (st != VMK_OK) {
+    // Fails only for a null out.
     int err = 0;
-    VmkuserStatus_CodeToErrno(st, &err);
+    (void)VmkuserStatus_CodeToErrno(st, &err);
     DebugLog("%s: Failed to map %u:%u:%u to vmkernel adapter\n", "Rescan", ctrl->bus, ctrl->device, ctrl->function);
     return AB_ERR_INVALID_PARAM;
   }
@@ -37,9 +38,9 @@ int ab_get_kernel_version(int *major, int *minor) { return hba::ab_get_kernel_ve
     st = VmkuserCompat_RescanVmkernelHba(adapter);
     if (st == VMK_OK) return 0;
     int err = 0;
-    VmkuserStatus_CodeToErrno(st, &err);
+    (void)VmkuserStatus_CodeToErrno(st, &err);  // for the log lines; fails only for a null out
     char text[128] = {};
-    VmkuserStatus_CodeToString(st, text, static_cast<int>(sizeof text));
+    (void)VmkuserStatus_CodeToString(st, text, static_cast<int>(sizeof text));
     DebugLog("ab_vmware_rescan: VmkuserCompat_RescanVmkernelHba failed; %s\n", adapter);
     DebugLog("%s: Failed  on %u:%u:%u vmkernel adapter\n", "Rescan", ctrl->bus, ctrl->device, ctrl->function);
     DebugLog("ab_vmware_rescan: %s: Failed to scan child status=%d errno=%d str=%s\n", adapter, static_cast<int>(st),

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "cli/services/ResultFunction.h"
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
 #include "hba/common/MptConfig.h"
@@ -29,7 +30,7 @@
 namespace it {
 namespace {
 
-using ItOperation = uint32_t (*)(AB_LIB_CMD_PARAM_S *);
+using ItOperation = ResultFunction<uint32_t(AB_LIB_CMD_PARAM_S *)>;
 
 struct ItCommandRow {
   uint8_t cmd;
@@ -241,7 +242,8 @@ struct Finaliser {
     DebugLog(kItLogStep, "AmbriSolit_fini: Calling CleanLibrary");
     CleanLibrary();
     if (ghVelmDev != -1) {
-      hba::OsPort().close(ghVelmDev);
+      // The control node is only asked through ioctls: a failed close leaves nothing unsent.
+      (void)hba::OsPort().close(ghVelmDev);
       ghVelmDev = -1;
     }
   }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "cli/services/ResultFunction.h"
 #include "model/provider/QdxDataProvider.h"
 
 struct AB_LIB_CMD_PARAM_S;
@@ -53,7 +54,7 @@ class AmbrisolDp : public QdxDataProvider {
 
   System* system_;
   void* handle_ = nullptr;
-  int (*entry_)(AB_LIB_CMD_PARAM_S*) = nullptr;
+  ResultFunction<int(AB_LIB_CMD_PARAM_S*)> entry_ = nullptr;
   int initStatus_ = 0;
 };
 

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "cli/services/ResultFunction.h"
 #include "model/controller/DataProvider.h"
 
 struct AB_LIB_CMD_PARAM_S;
 
 class AmbrisolItDp : public DataProvider {
  public:
-  using EntryPoint = int (*)(AB_LIB_CMD_PARAM_S*);
+  using EntryPoint = ResultFunction<int(AB_LIB_CMD_PARAM_S*)>;
 
   // 16 the IR library's provider, 15 the IT library's, null for any other
   // type; created (and the library initialised) on the first call.

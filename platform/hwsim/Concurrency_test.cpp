@@ -49,7 +49,7 @@ TEST_F(ConcurrencyTest, RebuildStartedByOneProcessFinishesOnTheToolsClock) {
     if (!h) return 98;
     std::vector<uint8_t> mbox = {8, 0, 0, 0, kQdxPdOffline, 0};
     simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x02030100, mbox, 0, nullptr, 0);
-    vmk_MgmtUserDestroy(h);
+    if (vmk_MgmtUserDestroy(h) != 0) return 97;
     return r.rc ? 99 : r.status;
   });
   ASSERT_EQ(rc, 0);
@@ -69,7 +69,7 @@ TEST_F(ConcurrencyTest, RebuildStartedByOneProcessFinishesOnTheToolsClock) {
               std::vector<uint8_t> mbox = {10, 0};
               simtest::DcmdResult r =
                   simtest::mgmtDcmd(h, 0x02020000, mbox, kQdxDirFromController, &b, sizeof(VZ_PD_INFO));
-              vmk_MgmtUserDestroy(h);
+              if (vmk_MgmtUserDestroy(h) != 0) return 97;
               if (r.rc || r.status) return 99;
               return reinterpret_cast<const VZ_PD_INFO *>(b.data())->firmwareState == kQdxPdOnline ? 0 : 1;
             }),
@@ -85,7 +85,7 @@ TEST_F(ConcurrencyTest, EventSequenceContinuesAcrossProcesses) {
                 std::vector<uint8_t> mbox = {12, 0};
                 simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x02070100, mbox, 0, nullptr, 0);
                 if (!r.rc && !r.status) r = simtest::mgmtDcmd(h, 0x02070200, mbox, 0, nullptr, 0);
-                vmk_MgmtUserDestroy(h);
+                if (vmk_MgmtUserDestroy(h) != 0) return 97;
                 return r.rc ? 99 : r.status;
               }),
               0);
@@ -144,8 +144,8 @@ TEST_F(ConcurrencyTest, ThreadsOnBothPathsAreSerialised) {
           }
         }
       }
-      qov_close(fd);
-      vmk_MgmtUserDestroy(h);
+      if (qov_close(fd) != 0) ++failures;
+      if (vmk_MgmtUserDestroy(h) != 0) ++failures;
     });
   }
   for (std::thread &th : threads) th.join();

@@ -145,7 +145,7 @@ TEST_F(DevicesTest, JbodDriveOfTheSecondControllerHasAnMbr) {
     sg_scsi_id id{};
     ASSERT_EQ(qov_ioctl(fd, SG_GET_SCSI_ID, &id), 0);
     if (id.host_no == 3 && block[510] == 0x55 && block[446 + 4] != 0xEE && block[446 + 4] != 0) found = true;
-    qov_close(fd);
+    EXPECT_EQ(qov_close(fd), 0);
   }
   EXPECT_TRUE(found) << "a JBOD disk with an MBR partition on host 3";
 }
@@ -342,7 +342,7 @@ TEST_F(DevicesTest, HostDiskNodesAnswerTheirIoctls) {
   EXPECT_EQ(rc & 0xFF, 2) << "check condition";
   EXPECT_EQ(cmd.data[2] & 0x0F, 0x05) << "sense in the buffer";
   EXPECT_LT(qov_ioctl(fd, 0x5399, nullptr), 0);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
   EXPECT_LT(qov_open("/dev/sdzz", O_RDONLY), 0);
 }
 

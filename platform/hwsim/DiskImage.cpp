@@ -40,7 +40,7 @@ uint64_t numberOf(const json &j, const char *key, uint64_t def, uint64_t most) {
 }
 
 // GUID text to its on-disk form (first three groups little-endian).
-bool guidBytes(const std::string &text, uint8_t out[16]) {
+[[nodiscard]] bool guidBytes(const std::string &text, uint8_t out[16]) {
   std::string hex;
   for (char ch : text)
     if (ch != '-') hex.push_back(ch);
@@ -135,7 +135,8 @@ void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSiz
     char unique[40];
     std::snprintf(unique, sizeof unique, "%08X-0000-4000-8000-%012llX", static_cast<unsigned>(i + 1),
                   static_cast<unsigned long long>(blocks & 0xFFFFFFFFFFFFull));
-    guidBytes(unique, p + 16);
+    // A GUID text of the form made just above, which always reads.
+    (void)guidBytes(unique, p + 16);
     const uint64_t start = numberOf(e, "start", 2048, UINT64_MAX);
     const uint64_t n = numberOf(e, "blocks", 0, UINT64_MAX - start);
     put64(p + 32, start);
@@ -156,7 +157,7 @@ void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSiz
     char diskGuid[40];
     std::snprintf(diskGuid, sizeof diskGuid, "51510000-0000-4000-8000-%012llX",
                   static_cast<unsigned long long>(blocks & 0xFFFFFFFFFFFFull));
-    guidBytes(diskGuid, h.data() + 56);
+    (void)guidBytes(diskGuid, h.data() + 56);  // as the entries' GUIDs
     put64(h.data() + 72, entriesLba);
     put32(h.data() + 80, count);
     put32(h.data() + 84, entrySize);
@@ -193,7 +194,7 @@ void readDiskBlocks(const SimDisk &disk, uint64_t lba, uint32_t count, uint16_t 
     std::memcpy(out + (it->first - lba) * bs, it->second.data(), std::min<size_t>(bs, it->second.size()));
 }
 
-bool writeDiskFile(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize) {
+[[nodiscard]] bool writeDiskFile(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize) {
   uint16_t bs = blockSize ? blockSize : 512;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;

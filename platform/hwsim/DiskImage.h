@@ -36,7 +36,7 @@ uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0);
 // Writes the disk as a sparse file of `blocks` blocks (the data blocks
 // only; the rest is a hole). False with errno set when the file cannot be
 // written.
-bool writeDiskFile(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize);
+[[nodiscard]] bool writeDiskFile(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize);
 
 }  // namespace hwsim
 

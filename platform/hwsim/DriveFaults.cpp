@@ -7,7 +7,7 @@
 namespace hwsim {
 namespace {
 
-bool refuse(std::string *error, const std::string &text) {
+[[nodiscard]] bool refuse(std::string *error, const std::string &text) {
   *error = text;
   return false;
 }
@@ -36,7 +36,7 @@ void dropSpare(SimSystemState &sys, SimController &c, const SimDrive &d) {
 
 }  // namespace
 
-bool fwFailDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error) {
+[[nodiscard]] bool fwFailDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error) {
   SimDrive *d = findDrive(c, deviceId);
   if (!d) return refuse(error, driveName(deviceId) + " is not attached");
   const uint16_t s = d->state;
@@ -52,7 +52,7 @@ bool fwFailDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::
   return true;
 }
 
-bool fwPullDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error) {
+[[nodiscard]] bool fwPullDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error) {
   auto it = std::find_if(c.drives.begin(), c.drives.end(), [&](const SimDrive &x) { return x.deviceId == deviceId; });
   if (it == c.drives.end()) return refuse(error, driveName(deviceId) + " is not attached");
   SimDrive &d = *it;
@@ -79,7 +79,7 @@ bool fwPullDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::
   return true;
 }
 
-bool fwInsertDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error) {
+[[nodiscard]] bool fwInsertDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error) {
   auto it = std::find_if(c.pulled.begin(), c.pulled.end(),
                          [&](const SimPulledDrive &p) { return p.drive.deviceId == deviceId; });
   if (it == c.pulled.end()) return refuse(error, driveName(deviceId) + " is not out of its slot");

@@ -17,14 +17,14 @@ namespace hwsim {
 
 // A member drive fails (its virtual drives lose it), a hot spare stops
 // being one, an unconfigured or JBOD drive becomes unconfigured bad.
-bool fwFailDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error);
+[[nodiscard]] bool fwFailDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error);
 // The drive leaves its slot: an array row it held becomes missing, a hot
 // spare is gone; the firmware no longer lists it.
-bool fwPullDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error);
+[[nodiscard]] bool fwPullDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error);
 // A pulled drive goes back into its slot. It takes back the array row it
 // left when that row is still missing (and rebuilds when the controller
 // rebuilds on its own); otherwise it returns unconfigured.
-bool fwInsertDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error);
+[[nodiscard]] bool fwInsertDrive(SimSystemState &sys, SimController &c, uint16_t deviceId, std::string *error);
 
 }  // namespace hwsim
 

@@ -12,6 +12,7 @@
 #include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/EventCatalogue.h"
 #include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SasTopology.h"
 #include "platform/hwsim/SesEnclosure.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -246,6 +247,24 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
          findDrive(c, 19)->sasAddress = findDrive(c, 18)->sasAddress;
        },
        "controller 0: drive 19: SAS address 0x5000c5009e6a2001 used twice"},
+      // One SAS domain has one device at each address, whatever kind of
+      // device holds it (enclosure 252's SES device is at 0x500605b00d0c7e3f,
+      // its expander at the address after it).
+      {"a drive at its enclosure's expander's address",
+       [](SimController &c) { findDrive(c, 19)->sasAddress = 0x500605b00d0c7e40; },
+       "controller 0: drive 19: SAS address 0x500605b00d0c7e40 used twice"},
+      {"a drive at the enclosure's SES device's address",
+       [](SimController &c) { findDrive(c, 19)->sasAddress = c.enclosures[0].sasAddress; },
+       "controller 0: drive 19: SAS address 0x500605b00d0c7e3f used twice"},
+      {"a drive at the controller's own address",
+       [](SimController &c) { findDrive(c, 19)->sasAddress = controllerSasAddress(c); },
+       "controller 0: drive 19: SAS address 0x500605b00d0c7e20 used twice"},
+      {"an enclosure's SES device at the controller's address",
+       [](SimController &c) { c.enclosures[0].sasAddress = controllerSasAddress(c); },
+       "controller 0: enclosure 252's SES device: SAS address 0x500605b00d0c7e20 used twice"},
+      {"an expander named at the SES device's address",
+       [](SimController &c) { c.enclosures[0].expanderSasAddress = c.enclosures[0].sasAddress; },
+       "controller 0: enclosure 252's expander: SAS address 0x500605b00d0c7e3f used twice"},
       {"pulled drive at a drive's SAS address",
        [](SimController &c) {
          SimPulledDrive p{*findDrive(c, 19), 0xFFFF, 0};

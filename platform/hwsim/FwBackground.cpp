@@ -277,7 +277,7 @@ void startScheduledCc(SimSystemState &sys, SimController &c) {
 
 }  // namespace
 
-bool fwCatchUp(SimSystemState &sys) {
+[[nodiscard]] bool fwCatchUp(SimSystemState &sys) {
   bool changed = false;
   const uint32_t now = sys.clock.now;
   for (SimController &c : sys.controllers) {
@@ -292,7 +292,10 @@ bool fwCatchUp(SimSystemState &sys) {
         advanceAll(c, due);
         sys.clock.now = due;
         if (prDue == due) {
-          fwStartPatrolRead(sys, c);
+          // A start the controller refuses (disabled, running, no drive)
+          // is skipped as the firmware skips it, and posts its own event
+          // where it has one: the schedule moves on either way.
+          (void)fwStartPatrolRead(sys, c);
           moveOn(pr);
         } else {
           startScheduledCc(sys, c);

@@ -104,7 +104,7 @@ bool expansionAllowed(const SimController &c, const SimLd &ld) {
 // The drives of the broken-off half are still there, unused, and are as
 // many as the drives the virtual drive kept; the virtual drive has its
 // arrays to itself.
-uint8_t mirrorJoinRefusal(const SimController &c, const SimLd &ld) {
+[[nodiscard]] uint8_t mirrorJoinRefusal(const SimController &c, const SimLd &ld) {
   if (!(ctrlInfo(c).ldOperations[1] & kLdBreakMirror)) return kQdxStatNotSupportedNow;
   if (ld.cache.mirrorDrives.empty()) return kQdxStatWrongState;
   if (busy(ld)) return kQdxStatResourceInUse;
@@ -174,7 +174,7 @@ static_assert(offsetof(BadBlockLog, uncorrected) == 8);
 // target id.
 constexpr size_t kBadBlockListHeader = 8;
 
-bool badBlockLogs(Fw &fw) {
+[[nodiscard]] bool badBlockLogs(Fw &fw) {
   if (ctrlInfo(fw.c).ldOperations[1] & kLdBadBlockLogs) return true;
   fw.fail(kQdxStatNotSupportedNow);
   return false;
@@ -409,7 +409,7 @@ static_assert(sizeof(VdStatsList) == 8472);
 static_assert(offsetof(VdStatsList, entryCount) == 12);
 static_assert(offsetof(VdStatsList, entries) == 280);
 
-bool flashAcceleratorLine(Fw &fw) {
+[[nodiscard]] bool flashAcceleratorLine(Fw &fw) {
   if (ctrlInfo(fw.c).hwPresent2 & kFlashAcceleratorLine) return true;
   fw.fail(kQdxStatNotSupportedNow);
   return false;

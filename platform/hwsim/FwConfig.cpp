@@ -334,7 +334,7 @@ std::vector<const SimForeignConfig *> visibleForeign(const SimController &c) {
 
 // Foreign configurations selected by mailbox byte 0 (255: all), counted
 // among those the controller sees.
-bool pickForeign(Fw &fw, std::vector<const SimForeignConfig *> *out) {
+[[nodiscard]] bool pickForeign(Fw &fw, std::vector<const SimForeignConfig *> *out) {
   uint8_t index = fw.mb(0);
   std::vector<const SimForeignConfig *> visible = visibleForeign(fw.c);
   if (index == 0xFF) {

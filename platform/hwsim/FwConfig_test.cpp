@@ -36,7 +36,7 @@ class ConfigTest : public FwTest {
     int fd = qov_open("/dev/velmraid_sas_ioctl", O_RDONLY);
     EXPECT_GE(fd, 0);
     simtest::DcmdResult r = simtest::classicDcmd(fd, 3, opcode, mbox, dir, buf, len);
-    qov_close(fd);
+    EXPECT_EQ(qov_close(fd), 0);
     return r;
   }
 };

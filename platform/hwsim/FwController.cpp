@@ -532,7 +532,7 @@ const FwOpcodeRows kRows = {
 
 }  // namespace
 
-uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c) {
+[[nodiscard]] uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c) {
   const QdxPrProperties *pr = recordAs<QdxPrProperties>(c, "prProperties");
   const QdxPrPropertiesCompact *compact = recordAs<QdxPrPropertiesCompact>(c, "prPropertiesCompact");
   if ((supports256Lds(c) ? compact->mode : pr->mode) == 2) return kQdxStatPatrolReadDisabled;

@@ -44,7 +44,7 @@ struct Fw {
     return static_cast<uint32_t>(mb16(at)) | (static_cast<uint32_t>(mb16(at + 2)) << 16);
   }
   // The data the host sent, which must hold at least `size` bytes.
-  bool input(void *dst, size_t size) {
+  [[nodiscard]] bool input(void *dst, size_t size) {
     if (cmd.in.size() < size) {
       fail(kQdxStatInvalidParameter);
       return false;

@@ -207,7 +207,7 @@ bool pdNotConfigurable(const SimController &c, const SimDrive &d) {
   });
 }
 
-uint8_t fwSetPersonality(SimSystemState &sys, SimController &c, uint16_t personality) {
+[[nodiscard]] uint8_t fwSetPersonality(SimSystemState &sys, SimController &c, uint16_t personality) {
   Bytes &p = keptRecord(c, "personality");
   if (personality == p[0]) {
     p[1] = 0;

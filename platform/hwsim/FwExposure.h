@@ -18,7 +18,7 @@ bool pdNotConfigurable(const SimController &c, const SimDrive &d);
 // current personality asks nothing; a change waits for the next start
 // (116); one away from RAID while virtual drives are configured is not
 // possible now (118); a personality the record does not list is refused.
-uint8_t fwSetPersonality(SimSystemState &sys, SimController &c, uint16_t personality);
+[[nodiscard]] uint8_t fwSetPersonality(SimSystemState &sys, SimController &c, uint16_t personality);
 
 // The requested personality and a waiting behaviour record take effect.
 void fwApplyExposureAtStart(SimSystemState &sys, SimController &c);

@@ -58,7 +58,7 @@ struct Component {
 
 // The components of an image: each starts with a 64 KiB block that holds
 // its header at one of four positions.
-bool parseImage(const Bytes &img, uint32_t checkWord, std::vector<Component> *out) {
+[[nodiscard]] bool parseImage(const Bytes &img, uint32_t checkWord, std::vector<Component> *out) {
   size_t start = 0;
   while (start < img.size()) {
     size_t hdr = 0;

@@ -44,7 +44,7 @@ const LevelRule *ruleOf(uint8_t level) {
   return nullptr;
 }
 
-bool refuse(FwLimitFault *fault, uint8_t status, std::string reason) {
+[[nodiscard]] bool refuse(FwLimitFault *fault, uint8_t status, std::string reason) {
   fault->status = status;
   fault->reason = std::move(reason);
   return false;
@@ -53,7 +53,7 @@ bool refuse(FwLimitFault *fault, uint8_t status, std::string reason) {
 std::string count(size_t n, const char *what) { return std::to_string(n) + " " + what; }
 
 // The drives of one virtual drive against its level's counts.
-bool ldWithinCounts(const SimController &c, const SimLd &ld, FwLimitFault *fault) {
+[[nodiscard]] bool ldWithinCounts(const SimController &c, const SimLd &ld, FwLimitFault *fault) {
   const QdxCtrlInfo &ci = ctrlInfo(c);
   const std::string who = "virtual drive " + std::to_string(ld.props.targetId);
   const size_t spans = ld.spans.size();
@@ -99,7 +99,7 @@ bool ldWithinCounts(const SimController &c, const SimLd &ld, FwLimitFault *fault
 
 }  // namespace
 
-bool fwConfigWithinLimits(const SimController &c, FwLimitFault *fault) {
+[[nodiscard]] bool fwConfigWithinLimits(const SimController &c, FwLimitFault *fault) {
   const QdxCtrlInfo &ci = ctrlInfo(c);
   if (ci.maxPds && c.drives.size() > ci.maxPds)
     return refuse(fault, kQdxStatInvalidParameter,

@@ -26,7 +26,7 @@ struct FwLimitFault {
 // stay within what its controller information reports. A limit the
 // controller reports as 0 is taken as not reported (only the record
 // formats bound then).
-bool fwConfigWithinLimits(const SimController &c, FwLimitFault *fault);
+[[nodiscard]] bool fwConfigWithinLimits(const SimController &c, FwLimitFault *fault);
 
 // The record formats' own bounds, whatever the controller reports.
 inline constexpr size_t kFwMaxArrayMembers = 32;   // member rows of an array entry

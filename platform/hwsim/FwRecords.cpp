@@ -13,19 +13,19 @@ namespace {
 // status to refuse it with, or 0.
 using RecordCheck = uint8_t (*)(Fw &fw, const Bytes &data);
 
-uint8_t checkBiosData(Fw &, const Bytes &data) {
+[[nodiscard]] uint8_t checkBiosData(Fw &, const Bytes &data) {
   unsigned sum = 0;
   for (size_t i = 0; i < sizeof(QdxBiosData); ++i) sum += data[i];
   return (sum & 0xFF) == 0 ? kQdxStatOk : kQdxStatInvalidParameter;
 }
 
-uint8_t checkScheduleMode(Fw &, const Bytes &data) {
+[[nodiscard]] uint8_t checkScheduleMode(Fw &, const Bytes &data) {
   return data[0] <= 2 ? kQdxStatOk : kQdxStatInvalidParameter;
 }
 
 // Battery properties: a learn delay of at most a week, an auto-learn mode
 // of 0-2 (pack type 1 knows more), a battery mode of the mode list.
-uint8_t checkBbuProperties(Fw &fw, const Bytes &data) {
+[[nodiscard]] uint8_t checkBbuProperties(Fw &fw, const Bytes &data) {
   QdxBbuProperties p;
   std::memcpy(&p, data.data(), sizeof p);
   const QdxBbuProperties *old = recordAs<QdxBbuProperties>(fw.c, "bbuProperties");

@@ -264,7 +264,7 @@ void hTransportReady(Fw &fw) {
   fw.changed();
 }
 
-uint8_t refuseBusy(const SimLd &ld) {
+[[nodiscard]] uint8_t refuseBusy(const SimLd &ld) {
   if (ld.ops[kLdOpInit].active) return kQdxStatLdInitInProgress;
   if (ld.ops[kLdOpRecon].active) return kQdxStatLdReconInProgress;
   if (ld.ops[kLdOpCc].active) return kQdxStatLdCcInProgress;
@@ -736,7 +736,7 @@ void hVfMapReadAll(Fw &fw) {
 // The codes of one entry at `at` (within `size` bytes of `in`) checked:
 // false for an entry that runs past the data, names more functions than
 // the controller has, or carries a code that is none of the four.
-bool vfEntryValid(const Bytes &in, size_t at, size_t functions, size_t *size, size_t *count) {
+[[nodiscard]] bool vfEntryValid(const Bytes &in, size_t at, size_t functions, size_t *size, size_t *count) {
   if (at + kVfMapCodes > in.size()) return false;
   uint32_t s = 0;
   std::memcpy(&s, in.data() + at, 4);

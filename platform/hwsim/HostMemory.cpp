@@ -193,7 +193,7 @@ bool ours(int sig) {
 
 // Installs the handler for both signals, or neither. A sanitizer that keeps
 // a signal to itself accepts the call without installing: read back.
-bool installFaultHandler() {
+[[nodiscard]] bool installFaultHandler() {
   struct sigaction act {};
   act.sa_sigaction = onFault;
   sigemptyset(&act.sa_mask);
@@ -260,7 +260,7 @@ bool useHostCopyWay(HostCopyWay w) {
   return usable;
 }
 
-int copyFromHost(void *dst, uintptr_t src, size_t n) {
+[[nodiscard]] int copyFromHost(void *dst, uintptr_t src, size_t n) {
   if (n == 0) return 0;
   if (!plausible(src, n)) return -EFAULT;
   switch (way()) {
@@ -278,7 +278,7 @@ int copyFromHost(void *dst, uintptr_t src, size_t n) {
   return 0;
 }
 
-int copyToHost(uintptr_t dst, const void *src, size_t n) {
+[[nodiscard]] int copyToHost(uintptr_t dst, const void *src, size_t n) {
   if (n == 0) return 0;
   if (!plausible(dst, n)) return -EFAULT;
   switch (way()) {
@@ -313,7 +313,7 @@ void HostWrites::add(uintptr_t dst, const void *src, size_t n) {
   used_ += n;
 }
 
-int HostWrites::flush() {
+[[nodiscard]] int HostWrites::flush() {
   int rc = 0;
   for (size_t i = 0; i < parts_; ++i)
     if (part(i).dst == 0) rc = -EFAULT;

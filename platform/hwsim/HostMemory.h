@@ -17,8 +17,8 @@ namespace hwsim {
 // thread's stack guard), a read-only page written to, a range that wraps or
 // runs from a good page into a bad one. A write that fails part-way has
 // written the bytes before the first bad page, as the kernel's copies do.
-int copyFromHost(void *dst, uintptr_t src, size_t n);
-int copyToHost(uintptr_t dst, const void *src, size_t n);
+[[nodiscard]] int copyFromHost(void *dst, uintptr_t src, size_t n);
+[[nodiscard]] int copyToHost(uintptr_t dst, const void *src, size_t n);
 
 // Writes to caller memory that one request makes at its end, kept (with a
 // copy of their bytes) and then made by one call, in the order they were
@@ -34,7 +34,7 @@ class HostWrites {
   HostWrites &operator=(const HostWrites &) = delete;
 
   void add(uintptr_t dst, const void *src, size_t n);
-  int flush();
+  [[nodiscard]] int flush();
 
  private:
   struct Part {

@@ -502,7 +502,7 @@ TEST(HostMemoryDeathTest, FaultOutsideACopyStillKills) {
   // On another thread, while copies run on this one.
   EXPECT_DIES_OF_FAULT({
     std::thread th([&] { (void)*reinterpret_cast<volatile uint8_t *>(pages.page(kGone)); });
-    for (;;) copyFromHost(local, pages.at(kNone, 0), 8);
+    for (;;) (void)copyFromHost(local, pages.at(kNone, 0), 8);  // copies only to run beside the fault
   });
 }
 

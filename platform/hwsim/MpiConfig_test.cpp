@@ -34,7 +34,9 @@ class MpiConfigTest : public simtest::SimTest {
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
-    if (h_) vmk_MgmtUserDestroy(h_);
+    if (h_) {
+      EXPECT_EQ(vmk_MgmtUserDestroy(h_), 0);
+    }
     SimTest::TearDown();
   }
   MpiChannel ch() const { return MpiChannel::mgmt(h_); }
@@ -148,7 +150,7 @@ TEST_F(MpiConfigTest, HeaderThenPageWithTheTrueLength) {
   // ... and no RAID pages at all.
   f = configFrame(kMpi2ConfigActionPageHeader, kMpi2PageTypeRaidVolume, 0, 0, 0xFFFF);
   EXPECT_EQ(MpiChannel::mgmt(it).mpi(f.data(), f.size(), {}, 0, 24).iocStatus(), kMpi2IocStatusConfigInvalidPage);
-  vmk_MgmtUserDestroy(it);
+  EXPECT_EQ(vmk_MgmtUserDestroy(it), 0);
 }
 
 // A PHY whose link is up reports its negotiated rate as the logical rate
@@ -174,7 +176,7 @@ TEST_F(MpiConfigTest, NegotiatedLinkRatesCarryTheLogicalAndThePhysicalRate) {
     ASSERT_EQ(phy.iocStatus(), 0);
     EXPECT_EQ(phy.dataIn[offsetof(Mpi2SasPhyPage0, NegotiatedLinkRate)], i < 2 ? 0xBB : 0x00) << "PHY " << i;
   }
-  vmk_MgmtUserDestroy(it);
+  EXPECT_EQ(vmk_MgmtUserDestroy(it), 0);
   // Adapter 0: the expander's PHYs, drives and the controller's wide port.
   MpiExchange e0 = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasExpander,
                         0xFFFF, sizeof(Mpi2SasExpanderPage0));

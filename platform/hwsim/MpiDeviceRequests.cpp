@@ -303,7 +303,10 @@ void mpiSataPassthrough(MpiCall &c) {
   uint32_t inLength = write ? 0 : std::min(q.DataLength, c.req.dataInSize);
   Bytes data;
   bool changed = false;
-  stpExecute(c.sys, c.a, *d, q.CommandFIS, out, inLength, r.StatusFIS, &data, &changed);
+  // The drive's answer, an ATA error too, travels in the status FIS; a
+  // frame that is no register FIS to the drive never reaches it.
+  if (stpExecute(c.sys, c.a, *d, q.CommandFIS, out, inLength, r.StatusFIS, &data, &changed) == kQdxStatInvalidParameter)
+    return finish(kMpi2IocStatusInvalidField);
   if (changed) c.rep.changed = true;
   if (!write) {
     if (data.size() > inLength) data.resize(inLength);

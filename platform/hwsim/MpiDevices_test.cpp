@@ -27,7 +27,9 @@ class MpiDevicesTest : public simtest::SimTest {
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
-    if (h_) vmk_MgmtUserDestroy(h_);
+    if (h_) {
+      EXPECT_EQ(vmk_MgmtUserDestroy(h_), 0);
+    }
     SimTest::TearDown();
   }
   MpiExchange scsi(uint16_t handle, std::vector<uint8_t> cdb, uint32_t inLength, uint8_t function = 0,
@@ -66,7 +68,7 @@ TEST_F(MpiDevicesTest, ScsiIoReachesExposedDrivesAndVolumes) {
   x = scsi(40, {0x12, 0, 0, 0, 96, 0}, 96, 0, it);
   EXPECT_EQ(x.iocStatus(), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(&x.dataIn[8]), 4), "NVMe");
-  vmk_MgmtUserDestroy(it);
+  EXPECT_EQ(vmk_MgmtUserDestroy(it), 0);
   // The volume: its NAA-6 identifier holds the WWID, its capacity its size.
   x = scsi(0x1FF, {0x12, 1, 0x83, 0, 64, 0}, 64);
   ASSERT_EQ(x.replyAs<Mpi2ScsiIoReply>().SCSIStatus, 0);
@@ -177,6 +179,10 @@ TEST_F(MpiDevicesTest, SataPassthroughAndTheEnclosureProcessor) {
   EXPECT_EQ(r.StatusFIS[2], 0x50);
   EXPECT_EQ(x.dataIn[510], 0xA5);
   s.DevHandle = 25;  // a SAS drive
+  EXPECT_EQ(MpiChannel::mgmt(h_).mpi(s, {}, 512, 48).iocStatus(), kMpi2IocStatusInvalidField);
+  // A frame that is no register FIS to the drive (here a drive's own FIS).
+  s.DevHandle = 24;
+  s.CommandFIS[0] = 0x34;
   EXPECT_EQ(MpiChannel::mgmt(h_).mpi(s, {}, 512, 48).iocStatus(), kMpi2IocStatusInvalidField);
 
   Mpi2SepRequest q{};

@@ -78,7 +78,7 @@ uint32_t attachedDevices(const SimAdapter &a) {
   return n + static_cast<uint32_t>(a.mpi.volumes.size() + a.enclosures.size());
 }
 
-int iocInfo(Call &c) {
+[[nodiscard]] int iocInfo(Call &c) {
   zol2_ioctl_iocinfo r;
   if (int rc = copyFromHost(&r, c.arg, sizeof r)) return rc;
   const SimAdapter &a = c.adapter();
@@ -105,7 +105,7 @@ int iocInfo(Call &c) {
 
 // The buffer size a variable record names in its header: at least the
 // header, at most what the driver takes.
-int namedSize(Call &c, uint32_t least, uint32_t most, uint32_t *size) {
+[[nodiscard]] int namedSize(Call &c, uint32_t least, uint32_t most, uint32_t *size) {
   zol2_ioctl_header h;
   if (int rc = copyFromHost(&h, c.arg, sizeof h)) return rc;
   if (h.max_data_size < least || h.max_data_size > most) return -EINVAL;
@@ -113,7 +113,7 @@ int namedSize(Call &c, uint32_t least, uint32_t most, uint32_t *size) {
   return 0;
 }
 
-int pciConfig(Call &c) {
+[[nodiscard]] int pciConfig(Call &c) {
   uint32_t size = 0;
   if (int rc = namedSize(c, offsetof(zol2_ioctl_pciconfig, config), kMaxFrameBytes, &size)) return rc;
   uint8_t space[256];
@@ -122,7 +122,7 @@ int pciConfig(Call &c) {
   return copyToHost(c.arg + offsetof(zol2_ioctl_pciconfig, config), space, n);
 }
 
-int eventQuery(Call &c) {
+[[nodiscard]] int eventQuery(Call &c) {
   zol2_ioctl_eventquery q;
   if (int rc = copyFromHost(&q, c.arg, sizeof q)) return rc;
   const SimMpi &m = c.adapter().mpi;
@@ -132,7 +132,7 @@ int eventQuery(Call &c) {
   return copyToHost(c.arg, &q, sizeof q);
 }
 
-int eventEnable(Call &c) {
+[[nodiscard]] int eventEnable(Call &c) {
   zol2_ioctl_eventenable e;
   if (int rc = copyFromHost(&e, c.arg, sizeof e)) return rc;
   std::memcpy(c.adapter().mpi.eventMask, e.eventTypes, sizeof e.eventTypes);
@@ -143,7 +143,7 @@ int eventEnable(Call &c) {
 
 // The event log in slot order: the event with context k sits in slot
 // (k - 1) modulo the slot count; an empty slot reads zero.
-int eventReport(Call &c) {
+[[nodiscard]] int eventReport(Call &c) {
   uint32_t size = 0;
   if (int rc = namedSize(c, sizeof(zol2_ioctl_header), kMaxEventReportBytes, &size)) return rc;
   const SimMpi &m = c.adapter().mpi;
@@ -163,7 +163,7 @@ int eventReport(Call &c) {
   return copyToHost(c.arg + 12, slots.data(), slots.size() * sizeof(zol2_ioctl_events));
 }
 
-int hardReset(Call &c) {
+[[nodiscard]] int hardReset(Call &c) {
   mpiReset(c.sys, c.adapter());
   *c.changed = true;
   return 0;
@@ -171,7 +171,7 @@ int hardReset(Call &c) {
 
 // Firmware device handle to host bus and target, or back: the direction
 // follows which half the caller left unknown.
-int btdhMapping(Call &c) {
+[[nodiscard]] int btdhMapping(Call &c) {
   zol2_ioctl_btdh_mapping r;
   if (int rc = copyFromHost(&r, c.arg, sizeof r)) return rc;
   const SimAdapter &a = c.adapter();
@@ -199,7 +199,7 @@ struct CommandBuffers {
 };
 thread_local CommandBuffers tCommandBuffers;
 
-int command(Call &c) {
+[[nodiscard]] int command(Call &c) {
   msgzol_ioctl_command h;
   if (int rc = copyFromHost(&h, c.arg, sizeof h)) return rc;
   MpiRequest req;
@@ -273,7 +273,7 @@ Bytes traceContents(const SimAdapter &a, uint32_t size) {
   return b;
 }
 
-int diagnostic(Call &c, unsigned long request) {
+[[nodiscard]] int diagnostic(Call &c, unsigned long request) {
   zol2_ioctl_header h;
   if (int rc = copyFromHost(&h, c.arg, sizeof h)) return rc;
   if (h.max_data_size < kZol2DiagEnvelopeSlack) return -EINVAL;
@@ -369,7 +369,7 @@ bool rowMatches(const MgmtCallbackDesc &cb, const MsgzolCallbackRow &row) {
 
 // The request of a driver call, with its hooks and journal entry.
 template <class Run>
-int dispatch(Call &c, const char *kind, uint64_t code, const Run &run) {
+[[nodiscard]] int dispatch(Call &c, const char *kind, uint64_t code, const Run &run) {
   const bool ioctl = !std::strcmp(kind, "ioctl");
   HookAnswer hook;
   if (statusHooksPresent(c.sys)) {
@@ -399,7 +399,7 @@ std::vector<std::string> mpiMgmtInterfaceNames(const SimSystemState &sys) {
   return names;
 }
 
-int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_t *instance) {
+[[nodiscard]] int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_t *instance) {
   const std::string prefix = kMsgzolInterfaceName;
   if (sig.name.compare(0, prefix.size(), prefix) != 0 || sig.name.size() == prefix.size() ||
       sig.name.size() > prefix.size() + 4)
@@ -440,8 +440,8 @@ int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_
   return 0;
 }
 
-int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
-                  void *const *params, const uint32_t *paramSizes, int32_t caller, bool *changed) {
+[[nodiscard]] int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
+                                void *const *params, const uint32_t *paramSizes, int32_t caller, bool *changed) {
   int index = adapterByInstance(sys, instance);
   if (index < 0) return -ENODEV;
   const bool journal = journalEnabled(sys);
@@ -483,8 +483,8 @@ bool mpiNodeServed(const SimSystemState &sys, const std::string &node) {
   return false;
 }
 
-int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, int32_t caller,
-                 bool *changed) {
+[[nodiscard]] int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, int32_t caller,
+                               bool *changed) {
   uint32_t ioc = 0;
   if (!arg || copyFromHost(&ioc, reinterpret_cast<uintptr_t>(arg), 4)) return -EFAULT;
   int index = adapterByNode(sys, node, ioc);

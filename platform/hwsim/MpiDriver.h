@@ -19,15 +19,15 @@ namespace hwsim {
 
 // Each returns 0 or -errno; *changed is set when the state changed.
 // `caller` is the process that sends the request.
-int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
+[[nodiscard]] int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
 // The management interfaces the adapters offer, by name.
 std::vector<std::string> mpiMgmtInterfaceNames(const SimSystemState &sys);
-int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
-                  void *const *params, const uint32_t *paramSizes, int32_t caller, bool *changed);
+[[nodiscard]] int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
+                                void *const *params, const uint32_t *paramSizes, int32_t caller, bool *changed);
 // The node is one the driver serves (an adapter sits on it).
 bool mpiNodeServed(const SimSystemState &sys, const std::string &node);
-int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, int32_t caller,
-                 bool *changed);
+[[nodiscard]] int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, int32_t caller,
+                               bool *changed);
 
 }  // namespace hwsim
 

@@ -53,7 +53,9 @@ TEST_F(MpiDriverTest, AnInstanceOpensWithTheSignatureItsDriverAccepts) {
   for (const Case &c : cases) {
     vmk_MgmtUserHandle h = simtest::openMsgzol(c.instance, c.base, c.nineRows ? noNotify : nullptr);
     EXPECT_EQ(h != nullptr, c.opens) << c.what;
-    if (h) vmk_MgmtUserDestroy(h);
+    if (h) {
+      EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+    }
   }
   // A table that declares a row other than the driver's is refused, as is
   // a wrong vendor.
@@ -62,7 +64,7 @@ TEST_F(MpiDriverTest, AnInstanceOpensWithTheSignatureItsDriverAccepts) {
   s.callbacks[2].parmSizes[0] = 52;
   EXPECT_NE(vmk_MgmtUserInit(&s.sig, 0, &h), 0);
   simtest::MsgzolSignature v(0, kMsgzolVersionIr, nullptr);
-  vmk_NameInitialize(&v.sig.vendor, "ACME");
+  EXPECT_EQ(vmk_NameInitialize(&v.sig.vendor, "ACME"), 0);
   EXPECT_NE(vmk_MgmtUserInit(&v.sig, 0, &h), 0);
   // Instance 256 would carry the same version bits as instance 0: only the
   // name finds an instance.
@@ -83,8 +85,8 @@ TEST_F(MpiDriverTest, RaidAndMessagePassingInstancesOfOneNumberNeverMeet) {
   std::memcpy(&r, info.data(), sizeof r);
   EXPECT_EQ(r.adapter_type, 6u);
   EXPECT_EQ(r.pci_id, 0x0097u);
-  vmk_MgmtUserDestroy(raid);
-  vmk_MgmtUserDestroy(mpi);
+  EXPECT_EQ(vmk_MgmtUserDestroy(raid), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(mpi), 0);
 }
 
 TEST_F(MpiDriverTest, AdapterInformationOnBothPaths) {
@@ -101,7 +103,7 @@ TEST_F(MpiDriverTest, AdapterInformationOnBothPaths) {
   EXPECT_STREQ(m.driver_version, "17.00.03.00-1vmw");
   EXPECT_EQ(m.pci_information, msgzolPciLocation(8, 0, 0));
   EXPECT_EQ(m.firmware_version, 0x11000000u);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 
   // The same adapter on its node, IOC number 2; the second generation's on
   // its own node (IOC number 3); an IOC number nobody answers fails.
@@ -119,13 +121,13 @@ TEST_F(MpiDriverTest, AdapterInformationOnBothPaths) {
   int err = 0;
   EXPECT_NE(MpiChannel::node(fd, 0).driver(0, ZOL2IOCINFO, &node, &err), 0);
   EXPECT_EQ(err, ENODEV);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
   int fd2 = qov_open("/dev/zol2ctl", O_RDWR);
   ASSERT_GE(fd2, 0);
   ASSERT_EQ(MpiChannel::node(fd2, 3).driver(0, ZOL2IOCINFO, &node), 0);
   std::memcpy(&z, node.data(), sizeof z);
   EXPECT_EQ(z.info.PciDeviceId, 0x0087u);
-  qov_close(fd2);
+  EXPECT_EQ(qov_close(fd2), 0);
   // A node no adapter sits on is no node of the driver.
   EXPECT_LT(qov_open("/dev/kxvsactl", O_RDWR), 0);
 }
@@ -152,7 +154,7 @@ TEST_F(MpiDriverTest, PciConfigurationSpaceFillsWhatTheHeaderNames) {
   EXPECT_EQ(buf.data()[24], 0x00);
   EXPECT_EQ(buf.data()[27], 0x00);
   EXPECT_EQ(buf.data()[28], 0xEE);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiDriverTest, MpiCommandsOnBothPathsAndBusyAnswers) {
@@ -207,8 +209,8 @@ TEST_F(MpiDriverTest, MpiCommandsOnBothPathsAndBusyAnswers) {
   // An unknown function is refused with its IOC status.
   uint8_t unknown[12] = {0, 0, 0, 0x7E};
   EXPECT_EQ(MpiChannel::mgmt(h).mpi(unknown, sizeof unknown, {}, 0, 64).iocStatus(), kMpi2IocStatusInvalidFunction);
-  qov_close(fd);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(qov_close(fd), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 // A command reads its own frame and nothing of the one before: a short
@@ -236,8 +238,8 @@ TEST_F(MpiDriverTest, EachCommandReadsOnlyItsOwnFrame) {
     ASSERT_EQ(after.rc, 0);
     EXPECT_EQ(after.reply, alone.reply);
   }
-  qov_close(fd);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(qov_close(fd), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiDriverTest, BusTargetMappingBothWays) {
@@ -266,7 +268,7 @@ TEST_F(MpiDriverTest, BusTargetMappingBothWays) {
   // Unknown handles, and inputs that ask for both halves, fail.
   EXPECT_EQ(map(0xFFFFFFFF, 0xFFFFFFFF, 999, &m), ENODEV);
   EXPECT_EQ(map(0xFFFFFFFF, 5, 0xFFFF, &m), EINVAL);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiDriverTest, DiagnosticBuffersOnTheNode) {
@@ -324,7 +326,7 @@ TEST_F(MpiDriverTest, DiagnosticBuffersOnTheNode) {
   ASSERT_EQ(ch.driver(0, ZOL2DIAGUNREGISTER, b.get()), 0);
   b.reset(envelope(&q, sizeof q));
   EXPECT_NE(ch.driver(0, ZOL2DIAGQUERY, b.get()), 0);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(MpiEventsTest, APulledDriveRaisesATopologyEventAndRunsRow24) {
   std::memcpy(&t, added->data, sizeof t);
   EXPECT_EQ(t.PHY[0].PhyStatus & 0x0F, kMpi2EventSasTopoRcTargetAdded);
   EXPECT_EQ(t.PHY[0].LinkRate >> 4, 0xB);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiEventsTest, TheNodeIsReadableUntilTheEventsAreRead) {
@@ -133,7 +133,7 @@ TEST_F(MpiEventsTest, TheNodeIsReadableUntilTheEventsAreRead) {
   EXPECT_EQ(ev[0].context, 1u);
   p.revents = 0;
   EXPECT_EQ(poll(&p, 1, 0), 0);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 TEST_F(MpiEventsTest, RingContextAndMask) {
@@ -176,7 +176,7 @@ TEST_F(MpiEventsTest, RingContextAndMask) {
   ev = report(ch, 4);
   EXPECT_EQ(ev[2].context, 7u);
   EXPECT_EQ(ev[2].event, 0x1Cu);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiEventsTest, LogSequenceWrapsAtSixteenBits) {

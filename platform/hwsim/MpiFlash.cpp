@@ -39,15 +39,6 @@ namespace hwsim {
 
 namespace {
 
-bool makeDirs(const std::string &dir) {
-  if (dir.empty()) return true;
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = dir.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !makeDirs(dir.substr(0, slash))) return false;
-  return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
 std::string flashDirName(const SimAdapter &a) {
   char b[24];
   std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(a.mpi.flashId));
@@ -64,7 +55,7 @@ constexpr uint8_t kFwImageTypeRunning = 0x00;
 std::string contentPath(const SimAdapter &a, const std::string &name) { return flashDir(a) + "/" + name + ".bin"; }
 
 // False when the file cannot be opened; otherwise what could be read of it.
-bool readFile(const std::string &path, Bytes *out) {
+[[nodiscard]] bool readFile(const std::string &path, Bytes *out) {
   const int fd = openBeside(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
@@ -87,7 +78,7 @@ bool readFile(const std::string &path, Bytes *out) {
   return ok;
 }
 
-bool writeAll(int fd, const Bytes &data) {
+[[nodiscard]] bool writeAll(int fd, const Bytes &data) {
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -105,7 +96,7 @@ bool writeAll(int fd, const Bytes &data) {
 // state's lock (a request that lost its state to another process's write
 // changes nothing and is run again). False, leaving nothing, when it
 // cannot be written whole (a full disk).
-bool storeContent(const SimAdapter &a, const Bytes &data, std::string *name) {
+[[nodiscard]] bool storeContent(const SimAdapter &a, const Bytes &data, std::string *name) {
   SimStore &store = SimStore::instance();
   if (!store.exclusive()) return false;
   const std::string content = sha256Hex(std::string(data.begin(), data.end()));
@@ -134,7 +125,7 @@ bool storeContent(const SimAdapter &a, const Bytes &data, std::string *name) {
 
 // The file a region names. One that is gone was removed by another process
 // after it saved a newer state: this request then runs again on that one.
-bool readContent(const SimAdapter &a, const std::string &name, Bytes *out) {
+[[nodiscard]] bool readContent(const SimAdapter &a, const std::string &name, Bytes *out) {
   if (readFile(contentPath(a, name), out)) return true;
   return SimStore::instance().exclusive() && readFile(contentPath(a, name), out);
 }
@@ -228,7 +219,7 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
 
 }  // namespace
 
-bool mpiFlashRegion(const SimAdapter &a, uint8_t type, Bytes *out) {
+[[nodiscard]] bool mpiFlashRegion(const SimAdapter &a, uint8_t type, Bytes *out) {
   out->clear();
   if (type == kMpi2FwImageTypeComplete) {
     for (uint8_t t : {kMpi2FwImageTypeFirmware, kMpi2FwImageTypeBios, kMpi2FwImageTypeManufacturing}) {
@@ -296,7 +287,7 @@ bool knownRegion(uint8_t type) {
 
 // Offset and size of a transfer, by the form the adapter takes; false for
 // the other form.
-bool transferOf(const MpiCall &c, uint32_t *offset, uint32_t *size) {
+[[nodiscard]] bool transferOf(const MpiCall &c, uint32_t *offset, uint32_t *size) {
   if (c.a.mpi.generation == 2) {
     auto q = c.frameAs<Mpi2FwDownloadRequest>();
     if (q.Transaction.DetailsLength != kMpi2FwTransactionDetailsLength) return false;

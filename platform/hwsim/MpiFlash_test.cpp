@@ -130,7 +130,9 @@ class MpiFlashTest : public simtest::SimTest {
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
-    if (h_) vmk_MgmtUserDestroy(h_);
+    if (h_) {
+      EXPECT_EQ(vmk_MgmtUserDestroy(h_), 0);
+    }
     SimTest::TearDown();
   }
   MpiChannel ch() const { return MpiChannel::mgmt(h_); }
@@ -288,7 +290,7 @@ TEST_F(MpiFlashTest, UnflashedImagesNameTheAdaptersVersions) {
   EXPECT_EQ(hwsim::mpiOptionRomVersion(rom), 0x08FF6401u);
   EXPECT_EQ(upload(ch, true, kMpi2FwImageTypeFirmware), fw);
   EXPECT_EQ(upload(ch, true, kMpi2FwImageTypeBios), rom);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
@@ -335,7 +337,7 @@ TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
   x86.versionLow = 0x02;
   ASSERT_EQ(download(gen2, false, kMpi2FwImageTypeBios, hwsim::mpiBuildOptionRom({x86}), 1000), 0);
   EXPECT_EQ(hwsim::mpiOptionRomVersion(upload(gen2, false, kMpi2FwImageTypeBios)), 0x08260102u);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 // The NVDATA image the builder writes: the directory word the flash

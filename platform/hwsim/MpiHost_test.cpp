@@ -125,7 +125,7 @@ TEST_F(MpiHostTest, TheAdaptersDisksAndTheirServices) {
   EXPECT_EQ(paths[0].channel, 2);
   EXPECT_EQ(paths[0].target, 40);
   EXPECT_EQ(hwsim::adapterDevices("vmhba9", &uids), -ENOENT);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(MpiHostTest, TheVolumeIsADiskOfTheHost) {
@@ -163,7 +163,7 @@ TEST_F(MpiHostTest, TheVolumeIsADiskOfTheHost) {
   std::memcpy(cmd.data, read10, 10);
   ASSERT_EQ(qov_ioctl(fd, SCSI_IOCTL_SEND_COMMAND, &cmd), 0);
   EXPECT_EQ(cmd.data[450], 0xFB);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 TEST_F(MpiHostTest, PciInfoCoversAdapters) {

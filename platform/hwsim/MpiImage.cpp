@@ -176,7 +176,7 @@ namespace {
 
 // The firmware header: the first one, or the one behind a boot block.
 // The firmware header and its offset (0, or behind a boot block).
-bool firmwareHeader(const std::vector<uint8_t> &image, MPI2_FW_IMAGE_HEADER *h, uint32_t *offset = nullptr) {
+[[nodiscard]] bool firmwareHeader(const std::vector<uint8_t> &image, MPI2_FW_IMAGE_HEADER *h, uint32_t *offset = nullptr) {
   if (image.size() < sizeof *h) return false;
   std::memcpy(h, image.data(), sizeof *h);
   if (offset) *offset = 0;

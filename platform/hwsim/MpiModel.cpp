@@ -154,7 +154,7 @@ std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a, const SasTopology &t) 
   return out;
 }
 
-bool mpiFindDevice(const SimAdapter &a, uint16_t handle, MpiDevice *out) {
+[[nodiscard]] bool mpiFindDevice(const SimAdapter &a, uint16_t handle, MpiDevice *out) {
   for (const MpiDevice &d : mpiSasDevices(a))
     if (d.handle == handle) {
       *out = d;
@@ -173,7 +173,7 @@ std::vector<size_t> mpiPcieDrives(const SimAdapter &a) {
 
 // ---- host view ----
 
-bool mpiHostAddress(const SimAdapter &a, uint16_t handle, uint32_t *bus, uint32_t *target) {
+[[nodiscard]] bool mpiHostAddress(const SimAdapter &a, uint16_t handle, uint32_t *bus, uint32_t *target) {
   if (const MpiVolume *v = mpiVolume(a, handle)) {
     *bus = 1;
     *target = mpiVolumeTargetId(a, *v);
@@ -193,7 +193,7 @@ bool mpiHostAddress(const SimAdapter &a, uint16_t handle, uint32_t *bus, uint32_
   return false;
 }
 
-bool mpiHandleOfHostAddress(const SimAdapter &a, uint32_t bus, uint32_t target, uint16_t *handle) {
+[[nodiscard]] bool mpiHandleOfHostAddress(const SimAdapter &a, uint32_t bus, uint32_t target, uint16_t *handle) {
   if (bus == 1) {
     for (const MpiVolume &v : a.mpi.volumes)
       if (mpiVolumeTargetId(a, v) == target) {
@@ -611,7 +611,7 @@ void completeOp(SimSystemState &sys, SimAdapter &a, MpiVolume &v) {
 
 }  // namespace
 
-bool mpiCatchUp(SimSystemState &sys) {
+[[nodiscard]] bool mpiCatchUp(SimSystemState &sys) {
   bool changed = false;
   const uint32_t now = sys.clock.now;
   for (SimAdapter &a : sys.adapters)

@@ -47,7 +47,7 @@ inline uint16_t mpiPhyHandle(unsigned phy) { return static_cast<uint16_t>(phy + 
 std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a);
 std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a, const SasTopology &t);
 // The device with that handle, when it is a SAS device.
-bool mpiFindDevice(const SimAdapter &a, uint16_t handle, MpiDevice *out);
+[[nodiscard]] bool mpiFindDevice(const SimAdapter &a, uint16_t handle, MpiDevice *out);
 // NVMe devices (PCIe) by handle order: indexes into drives.
 std::vector<size_t> mpiPcieDrives(const SimAdapter &a);
 bool mpiIsNvme(const SimDrive &d);
@@ -64,8 +64,8 @@ MpiDriveExtra mpiDriveExtra(const SimAdapter &a, uint16_t handle);
 // devices on bus 0 (target = handle), volumes on bus 1 (target =
 // MaxDevHandle - handle), NVMe devices on bus 2. False for a handle the
 // driver does not map (expanders, unknown handles).
-bool mpiHostAddress(const SimAdapter &a, uint16_t handle, uint32_t *bus, uint32_t *target);
-bool mpiHandleOfHostAddress(const SimAdapter &a, uint32_t bus, uint32_t target, uint16_t *handle);
+[[nodiscard]] bool mpiHostAddress(const SimAdapter &a, uint16_t handle, uint32_t *bus, uint32_t *target);
+[[nodiscard]] bool mpiHandleOfHostAddress(const SimAdapter &a, uint32_t bus, uint32_t target, uint16_t *handle);
 // The drive is hidden from the host: a member of a volume or a hot spare.
 bool mpiDriveHidden(const SimAdapter &a, uint16_t handle);
 
@@ -108,7 +108,7 @@ uint64_t mpiLargestMaxLba(const SimAdapter &a, const MpiVolume &v);
 void mpiStartVolumeOp(SimSystemState &sys, SimAdapter &a, MpiVolume &v, uint8_t kind, uint64_t total);
 // Moves every adapter's background operations to the simulated clock and
 // completes those that finished, with their events. True when something changed.
-bool mpiCatchUp(SimSystemState &sys);
+[[nodiscard]] bool mpiCatchUp(SimSystemState &sys);
 
 // ---- events ----
 
@@ -148,7 +148,7 @@ std::string mpiInsertDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 // A flash region by FW UPLOAD image type (firmware, BIOS, backup,
 // manufacturing, complete) into *out, empty when erased; false when a file
 // the region names cannot be read.
-bool mpiFlashRegion(const SimAdapter &a, uint8_t type, Bytes *out);
+[[nodiscard]] bool mpiFlashRegion(const SimAdapter &a, uint8_t type, Bytes *out);
 // What a state may name as a region's file: 64 lower-case hexadecimal
 // digits (the content's SHA-256).
 bool mpiFlashContentName(const std::string &name);

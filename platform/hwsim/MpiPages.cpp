@@ -387,7 +387,7 @@ struct Composer {
 
   Bytes page(size_t size) const { return Bytes(size, 0); }
 
-  bool ioc0(Bytes *out) const {
+  [[nodiscard]] bool ioc0(Bytes *out) const {
     Bytes b = page(sizeof(Mpi2IocPage0));
     auto &p = at<Mpi2IocPage0>(b);
     p.VendorID = a.mpi.vendorId;
@@ -400,7 +400,7 @@ struct Composer {
     return true;
   }
 
-  bool ioc6(Bytes *out) const {
+  [[nodiscard]] bool ioc6(Bytes *out) const {
     Bytes b = page(sizeof(Mpi2IocPage6));
     auto &p = at<Mpi2IocPage6>(b);
     const SimMpi &m = a.mpi;
@@ -427,7 +427,7 @@ struct Composer {
     return true;
   }
 
-  bool ioUnit0(Bytes *out) const {
+  [[nodiscard]] bool ioUnit0(Bytes *out) const {
     Bytes b = page(sizeof(Mpi2IoUnitPage0));
     auto &p = at<Mpi2IoUnitPage0>(b);
     p.UniqueValue = a.sasAddress;
@@ -438,7 +438,7 @@ struct Composer {
   }
 
   // The interface as its settings in effect make it.
-  bool ethernet0(Bytes *out) const {
+  [[nodiscard]] bool ethernet0(Bytes *out) const {
     auto it = a.mpi.pages.find(pageKey(kX, kMpi2ExtPageTypeEthernet, 1));
     if (it == a.mpi.pages.end() || it->second.current.size() < kEthernetPageSize) return false;
     const Bytes &settings = it->second.current;
@@ -457,7 +457,7 @@ struct Composer {
     return true;
   }
 
-  bool ioUnit7(Bytes *out) const {
+  [[nodiscard]] bool ioUnit7(Bytes *out) const {
     Bytes b = page(sizeof(Mpi2IoUnitPage7));
     auto &p = at<Mpi2IoUnitPage7>(b);
     p.PCIeWidth = a.pcieLanes;
@@ -471,7 +471,7 @@ struct Composer {
   }
 
   // The adapter's own PHYs and what hangs on them.
-  bool sasIoUnit0(Bytes *out) const {
+  [[nodiscard]] bool sasIoUnit0(Bytes *out) const {
     const unsigned phys = mpiPhyCount(a);
     const SasTopology t = buildTopology(a);
     const std::vector<MpiDevice> devs = mpiSasDevices(a, t);
@@ -502,7 +502,7 @@ struct Composer {
   // Handle forms common to device and expander pages: 0 the next handle
   // above the address, 0x20000000 the handle itself.
   template <class Pred>
-  bool pickDevice(const std::vector<MpiDevice> &devs, Pred pred, MpiDevice *out) const {
+  [[nodiscard]] bool pickDevice(const std::vector<MpiDevice> &devs, Pred pred, MpiDevice *out) const {
     for (const MpiDevice &d : devs) {
       if (!pred(d)) continue;
       if ((form == kMpi2PgadFormGetNext && nextAfter(rest, d.handle)) ||
@@ -514,7 +514,7 @@ struct Composer {
     return false;
   }
 
-  bool sasDevice(uint8_t number, Bytes *out) const {
+  [[nodiscard]] bool sasDevice(uint8_t number, Bytes *out) const {
     MpiDevice d;
     if (!pickDevice(mpiSasDevices(a), [](const MpiDevice &) { return true; }, &d)) return false;
     if (number == 0) {
@@ -552,7 +552,7 @@ struct Composer {
     return true;
   }
 
-  bool sasExpander(uint8_t number, Bytes *out) const {
+  [[nodiscard]] bool sasExpander(uint8_t number, Bytes *out) const {
     const SasTopology t = buildTopology(a);
     const std::vector<MpiDevice> devs = mpiSasDevices(a, t);
     auto isExp = [](const MpiDevice &d) { return d.expander >= 0; };
@@ -623,7 +623,7 @@ struct Composer {
     return true;
   }
 
-  bool sasPhy(uint8_t number, Bytes *out) const {
+  [[nodiscard]] bool sasPhy(uint8_t number, Bytes *out) const {
     // Form 0: the PHY number; form 1: the PHY table index (the same here).
     if (form != kMpi2PgadFormGetNext && form != kMpi2PgadForm1) return false;
     unsigned phy = rest & 0xFF;
@@ -662,7 +662,7 @@ struct Composer {
 
   // Enclosure page 0: the adapter's own enclosure (handle 1) and one per
   // enclosure. Form 0: the next handle; form 1: the handle.
-  bool enclosure0(Bytes *out) const {
+  [[nodiscard]] bool enclosure0(Bytes *out) const {
     struct Row {
       uint16_t handle;
       int index;
@@ -683,7 +683,7 @@ struct Composer {
         p.NumSlots = static_cast<uint16_t>(mpiPhyCount(a));
       } else {
         const SimEnclosure &en = a.enclosures[static_cast<size_t>(r.index)];
-        p.EnclosureLogicalID = en.sasAddress;
+        p.EnclosureLogicalID = en.logicalId ? en.logicalId : en.sasAddress;
         p.Flags = 0x0001;  // managed by an SES device
         p.NumSlots = en.slots;
         p.EnclosureLevel = en.position ? static_cast<uint8_t>(en.position - 1) : 0;
@@ -695,7 +695,7 @@ struct Composer {
     return false;
   }
 
-  bool raidVolume(uint8_t number, Bytes *out) const {
+  [[nodiscard]] bool raidVolume(uint8_t number, Bytes *out) const {
     std::vector<const MpiVolume *> vols;
     for (const MpiVolume &v : a.mpi.volumes) vols.push_back(&v);
     std::sort(vols.begin(), vols.end(), [](const MpiVolume *x, const MpiVolume *y) { return x->handle < y->handle; });
@@ -746,7 +746,7 @@ struct Composer {
     return true;
   }
 
-  bool raidPhysDisk(uint8_t number, Bytes *out) const {
+  [[nodiscard]] bool raidPhysDisk(uint8_t number, Bytes *out) const {
     std::vector<const MpiPhysDisk *> disks;
     for (const MpiPhysDisk &d : a.mpi.physDisks) disks.push_back(&d);
     std::sort(disks.begin(), disks.end(), [](const MpiPhysDisk *x, const MpiPhysDisk *y) { return x->num < y->num; });
@@ -841,7 +841,7 @@ struct Composer {
   // hot spares; each inactive (foreign) volume is a configuration of its
   // own from number 1. Form 0 the next number (0xFF: the first), form 1 the
   // number, form 2 the active configuration.
-  bool raidConfig(Bytes *out) const {
+  [[nodiscard]] bool raidConfig(Bytes *out) const {
     struct Config {
       uint8_t num;
       bool foreign;
@@ -912,7 +912,7 @@ struct Composer {
     return true;
   }
 
-  bool log0(Bytes *out) const {
+  [[nodiscard]] bool log0(Bytes *out) const {
     if (rest || form) return false;
     Bytes b = page(kMpi2LogPage0Head + sizeof(Mpi2LogPage0Entry) * a.mpi.log.size());
     uint16_t count = static_cast<uint16_t>(a.mpi.log.size());
@@ -930,7 +930,7 @@ struct Composer {
     return true;
   }
 
-  bool pcieDevice(Bytes *out) const {
+  [[nodiscard]] bool pcieDevice(Bytes *out) const {
     for (size_t i : mpiPcieDrives(a)) {
       const SimDrive &d = a.drives[i];
       bool match = (form == kMpi2PgadFormGetNext && nextAfter(rest, d.deviceId)) ||

@@ -42,7 +42,9 @@ class MpiRaidTest : public simtest::SimTest {
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
-    if (h_) vmk_MgmtUserDestroy(h_);
+    if (h_) {
+      EXPECT_EQ(vmk_MgmtUserDestroy(h_), 0);
+    }
     SimTest::TearDown();
   }
   MpiExchange raid(uint8_t action, uint16_t volume, uint8_t disk, uint32_t word,
@@ -302,7 +304,7 @@ TEST_F(MpiRaidTest, CompatibilityCheckAndRefusals) {
   q.Action = kMpi2RaidActionIndicatorStruct;
   q.Function = kMpi2FunctionRaidAction;
   EXPECT_EQ(MpiChannel::mgmt(it).mpi(q, {}, 0, 64).iocStatus(), kMpi2IocStatusInvalidFunction);
-  vmk_MgmtUserDestroy(it);
+  EXPECT_EQ(vmk_MgmtUserDestroy(it), 0);
 }
 
 }  // namespace

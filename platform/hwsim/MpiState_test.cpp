@@ -108,6 +108,23 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
          d["secondHandle"] = 40;
        },
        "adapter 0: drive 22: SAS address 0x5000c500a1b2c325 used twice"},
+      {"a drive at the adapter's own address",
+       [](json &s) { s["adapters"][1]["drives"][1]["sasAddress"] = s["adapters"][1]["sasAddress"]; },
+       "adapter 1: drive 10: SAS address 0x500605b00e4d2a00 used twice"},
+      {"a second port at the enclosure's SES device's address",
+       [](json &s) {
+         json &d = s["adapters"][0]["drives"][0];
+         d["secondSasAddress"] = s["adapters"][0]["enclosures"][0]["sasAddress"];
+         d["secondHandle"] = 40;
+       },
+       "adapter 0: drive 21: SAS address 0x500605b00e4d1c3e used twice"},
+      {"a second expander at the adapter's address",
+       [](json &s) {
+         json &e = s["adapters"][0]["enclosures"][0];
+         e["secondExpanderSasAddress"] = s["adapters"][0]["sasAddress"];
+         e["secondExpanderHandle"] = 41;
+       },
+       "adapter 0: enclosure 20's second expander: SAS address 0x500605b00e4d1c00 used twice"},
       {"a pulled drive at a drive's address",
        [](json &s) {
          json &a = s["adapters"][1];

@@ -48,7 +48,7 @@ QzRecord member(uint8_t port, uint32_t share) {
 }
 
 // 0x54: the descriptor as the older firmware checks it.
-uint16_t create(QzController &c, CmlArvoPacket *p, const Bytes &data, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t create(QzController &c, CmlArvoPacket *p, const Bytes &data, std::string *detail, bool *changed) {
   const size_t length = p->count;
   if (length < 12 || length > data.size()) return *detail = "descriptor length", kErrDescriptor;
   const uint8_t *d = data.data();
@@ -125,7 +125,7 @@ uint16_t create(QzController &c, CmlArvoPacket *p, const Bytes &data, std::strin
 
 // 0x07: the exported units that the drive on the port carries come back
 // once all their drives are present and free.
-uint16_t import(QzController &c, CmlArvoPacket *p, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t import(QzController &c, CmlArvoPacket *p, std::string *detail, bool *changed) {
   const uint32_t mask = le32(p->fields);
   for (size_t i = 0; i < c.exported.size();) {
     std::vector<uint8_t> members;
@@ -162,7 +162,7 @@ void rebuilding(QzRecord &r, bool running, std::vector<QzRecord *> *out) {
 // 0x17: action 4 starts a rebuild of a replaced member (option 2 or 3),
 // resumes a paused one, or, after a verify start, lets it run; action 2
 // pauses the unit's rebuild.
-uint16_t unitTask(SimSystemState &sys, QzController &c, CmlArvoPacket *p, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t unitTask(SimSystemState &sys, QzController &c, CmlArvoPacket *p, std::string *detail, bool *changed) {
   const uint8_t byte6 = static_cast<uint8_t>(p->count);
   QzUnit *u = qzUnit(c, p->unit);
   if (!u) return *detail = "no unit", kErrNoUnit;
@@ -188,8 +188,8 @@ uint16_t unitTask(SimSystemState &sys, QzController &c, CmlArvoPacket *p, std::s
 
 }  // namespace
 
-uint16_t qzArvoCommand(SimSystemState &sys, QzController &c, CmlArvoPacket *p, Bytes *data, std::string *detail,
-                       bool *changed, bool *handled) {
+[[nodiscard]] uint16_t qzArvoCommand(SimSystemState &sys, QzController &c, CmlArvoPacket *p, Bytes *data, std::string *detail,
+                                     bool *changed, bool *handled) {
   *handled = true;
   const uint8_t byte6 = static_cast<uint8_t>(p->count), byte7 = static_cast<uint8_t>(p->count >> 8);
   switch (p->opcode) {

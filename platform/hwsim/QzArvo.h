@@ -19,8 +19,8 @@ struct SimSystemState;
 
 // 0, or the firmware's answer (flags << 8 | status) with *detail; true in
 // *handled when the opcode is one of these commands.
-uint16_t qzArvoCommand(SimSystemState &sys, QzController &c, CmlArvoPacket *p, Bytes *data, std::string *detail,
-                       bool *changed, bool *handled);
+[[nodiscard]] uint16_t qzArvoCommand(SimSystemState &sys, QzController &c, CmlArvoPacket *p, Bytes *data, std::string *detail,
+                                     bool *changed, bool *handled);
 
 }  // namespace hwsim
 

@@ -101,7 +101,7 @@ Bytes qzAtaSmartData(const QzDrive &d) {
   return page;
 }
 
-uint16_t qzAtaCommand(const QzController &c, CmlFirmwarePacket *packet, Bytes *data, std::string *detail) {
+[[nodiscard]] uint16_t qzAtaCommand(const QzController &c, CmlFirmwarePacket *packet, Bytes *data, std::string *detail) {
   const bool withData = packet->opcode == 0xB1;
   const unsigned offset = packet->opcode >> 5;
   // With data: the scatter-gather list's word offset plus one entry of

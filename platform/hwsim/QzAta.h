@@ -16,7 +16,7 @@ namespace hwsim {
 // Runs the command of the packet on the drive of its port: 0, or the
 // firmware error with *detail. The registers written back are those the
 // drive left, also when it aborted the command.
-uint16_t qzAtaCommand(const QzController &c, CmlFirmwarePacket *packet, Bytes *data, std::string *detail);
+[[nodiscard]] uint16_t qzAtaCommand(const QzController &c, CmlFirmwarePacket *packet, Bytes *data, std::string *detail);
 
 // The IDENTIFY DEVICE data of a drive (512 bytes).
 Bytes qzAtaIdentify(const QzDrive &d);

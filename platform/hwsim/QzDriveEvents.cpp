@@ -216,7 +216,7 @@ void qzStartRebuild(SimSystemState &sys, QzController &c, QzUnit &u, const QzMem
   qzPostUnitEvent(sys, c, kEvRebuildStarted, kInfo, u);
 }
 
-bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why) {
+[[nodiscard]] bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why) {
   QzDrive *d = qzDriveOnPort(c, port);
   if (!d) {
     *why = "no drive on port " + std::to_string(port);

@@ -33,7 +33,7 @@ void qzStartRebuild(SimSystemState &sys, QzController &c, QzUnit &u, const QzMem
 // Every step goes into the controller's event log. False with *why (and
 // nothing changed) for a port without a drive, or a drive failed or
 // pulled already, or inserted while it is there.
-bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why);
+[[nodiscard]] bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why);
 
 }  // namespace hwsim
 

@@ -97,8 +97,8 @@ void failPacket(CmlFirmwarePacket *p, const FwFail &f) {
 
 // A status hook for this request: fills the answer it asks for; true when
 // the request ends with it.
-bool applyHook(SimSystemState &sys, const QzRequest &rq, int *rc, uint32_t *driverStatus, FwFail *fail,
-               bool *failed, bool *changed) {
+[[nodiscard]] bool applyHook(SimSystemState &sys, const QzRequest &rq, int *rc, uint32_t *driverStatus, FwFail *fail,
+                             bool *failed, bool *changed) {
   json h;
   if (!takeStatusHook(sys, [&](const json &x) { return hookMatches(x, rq); }, &h, changed)) return false;
   uint64_t v = 0;
@@ -518,7 +518,7 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
   }
 }
 
-int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *arg, int32_t client, bool *changed) {
+[[nodiscard]] int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *arg, int32_t client, bool *changed) {
   QzController &c = sys.qzControllers[index];
   const uintptr_t a = reinterpret_cast<uintptr_t>(arg);
   CmlDriverHeader header;
@@ -632,7 +632,7 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
 
 // ---- older family ----
 
-int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *arg, bool *changed) {
+[[nodiscard]] int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *arg, bool *changed) {
   QzController &c = sys.qzControllers[index];
   const uintptr_t a = reinterpret_cast<uintptr_t>(arg);
   uint32_t length = 0;
@@ -735,7 +735,7 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
 
 }  // namespace
 
-int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *arg, int32_t client, bool *changed) {
+[[nodiscard]] int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *arg, int32_t client, bool *changed) {
   if (c >= sys.qzControllers.size()) return -ENODEV;
   if (sys.qzControllers[c].family == QzFamily::kArvo) return arvoIoctl(sys, c, request, arg, changed);
   return beskIoctl(sys, c, request, arg, client, changed);
@@ -774,7 +774,7 @@ void runStagedImage(QzSep &sep) {
 
 }  // namespace
 
-bool qzRestartController(SimSystemState &sys, QzController &c) {
+[[nodiscard]] bool qzRestartController(SimSystemState &sys, QzController &c) {
   if (c.image.complete && c.image.header.size() >= 64) {
     const uint8_t *h = c.image.header.data();
     const std::string version(reinterpret_cast<const char *>(h + 48), strnlen(reinterpret_cast<const char *>(h + 48), 16));

@@ -16,14 +16,14 @@ namespace hwsim {
 // An ioctl on the node of controller `c` (index into qzControllers) from
 // process `client`: 0 or -errno; the request's buffer is read and written
 // through the caller's memory.
-int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *arg, int32_t client, bool *changed);
+[[nodiscard]] int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *arg, int32_t client, bool *changed);
 
 // Appends an event to the controller's log with the next sequence number
 // and the simulated time; the oldest is overwritten when the log is full.
 // The controller restarts: an image received whole becomes the running
 // firmware (its version text, header bytes 48-63, becomes 0x402/3), and
 // the event log records the reset. True (the state changed).
-bool qzRestartController(SimSystemState &sys, QzController &c);
+[[nodiscard]] bool qzRestartController(SimSystemState &sys, QzController &c);
 void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const std::string &param,
                  const std::string &description);
 

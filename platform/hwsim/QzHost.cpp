@@ -50,7 +50,7 @@ void attach(QzController &c, int target, int lun, bool *changed) {
 }
 
 // Detaching a LUN the host does not have fails as the SCSI layer fails it.
-int detach(QzController &c, int target, int lun, bool *changed) {
+[[nodiscard]] int detach(QzController &c, int target, int lun, bool *changed) {
   auto &v = c.hostView;
   auto it = std::find(v.begin(), v.end(), std::make_pair<uint8_t, uint8_t>(target, lun));
   if (target < 0 || lun < 0 || it == v.end()) return -ENXIO;
@@ -71,7 +71,7 @@ int qzNodeIndex(const SimSystemState &s, const std::string &path) {
   return -1;
 }
 
-int qzNodeStat(const SimSystemState &s, size_t index, bool followLink, struct stat *st) {
+[[nodiscard]] int qzNodeStat(const SimSystemState &s, size_t index, bool followLink, struct stat *st) {
   const QzNode &n = s.qzControllers[index].node;
   switch (n.kind) {
     case QzNodeKind::kMissing: return -ENOENT;
@@ -86,7 +86,7 @@ int qzNodeStat(const SimSystemState &s, size_t index, bool followLink, struct st
   return -ENOENT;
 }
 
-int qzNodeMknod(SimSystemState &s, size_t index, mode_t mode, dev_t dev, bool *changed) {
+[[nodiscard]] int qzNodeMknod(SimSystemState &s, size_t index, mode_t mode, dev_t dev, bool *changed) {
   QzController &c = s.qzControllers[index];
   if (c.node.kind != QzNodeKind::kMissing) return -EEXIST;
   if ((mode & S_IFMT) != S_IFCHR) return -EPERM;
@@ -102,7 +102,7 @@ int qzNodeMknod(SimSystemState &s, size_t index, mode_t mode, dev_t dev, bool *c
   return 0;
 }
 
-int qzNodeUnlink(SimSystemState &s, size_t index, bool *changed) {
+[[nodiscard]] int qzNodeUnlink(SimSystemState &s, size_t index, bool *changed) {
   QzController &c = s.qzControllers[index];
   if (c.node.kind == QzNodeKind::kMissing) return -ENOENT;
   c.node.kind = QzNodeKind::kMissing;
@@ -112,7 +112,7 @@ int qzNodeUnlink(SimSystemState &s, size_t index, bool *changed) {
   return 0;
 }
 
-int qzNodeOpen(const SimSystemState &s, size_t index, bool *reaches) {
+[[nodiscard]] int qzNodeOpen(const SimSystemState &s, size_t index, bool *reaches) {
   const QzNode &n = s.qzControllers[index].node;
   *reaches = false;
   switch (n.kind) {
@@ -180,8 +180,8 @@ bool qzHostControlPath(const std::string &path) {
          (path.rfind("/sys/bus/scsi/devices/", 0) == 0 && ends("/delete"));
 }
 
-long qzHostControlWrite(SimSystemState &s, const std::string &path, const std::string &text, bool *handled,
-                        bool *changed) {
+[[nodiscard]] long qzHostControlWrite(SimSystemState &s, const std::string &path, const std::string &text, bool *handled,
+                                      bool *changed) {
   *handled = false;
   int host = -1, channel = -1, target = -1, lun = -1;
   char tail = 0;

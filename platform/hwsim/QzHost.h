@@ -22,12 +22,12 @@ class HostTreeWriter;
 int qzNodeIndex(const SimSystemState &s, const std::string &path);
 
 // 0 or -errno, as the system calls answer.
-int qzNodeStat(const SimSystemState &s, size_t index, bool followLink, struct stat *st);
-int qzNodeMknod(SimSystemState &s, size_t index, mode_t mode, dev_t dev, bool *changed);
-int qzNodeUnlink(SimSystemState &s, size_t index, bool *changed);
+[[nodiscard]] int qzNodeStat(const SimSystemState &s, size_t index, bool followLink, struct stat *st);
+[[nodiscard]] int qzNodeMknod(SimSystemState &s, size_t index, mode_t mode, dev_t dev, bool *changed);
+[[nodiscard]] int qzNodeUnlink(SimSystemState &s, size_t index, bool *changed);
 // Opening the node: 0 with *reaches true when it reaches the controller,
 // false for a regular file at the path; -errno when nothing opens.
-int qzNodeOpen(const SimSystemState &s, size_t index, bool *reaches);
+[[nodiscard]] int qzNodeOpen(const SimSystemState &s, size_t index, bool *reaches);
 
 // Adds the second family's files to the generated root and its units'
 // lines to the host's SCSI list.
@@ -38,8 +38,8 @@ bool qzHostControlPath(const std::string &path);
 // A write to such a file. *handled false when it names no controller of
 // the second family (the text then goes to the file as it is); otherwise
 // the number of bytes taken or -errno.
-long qzHostControlWrite(SimSystemState &s, const std::string &path, const std::string &text, bool *handled,
-                        bool *changed);
+[[nodiscard]] long qzHostControlWrite(SimSystemState &s, const std::string &path, const std::string &text, bool *handled,
+                                      bool *changed);
 
 }  // namespace hwsim
 

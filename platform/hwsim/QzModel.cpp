@@ -62,7 +62,7 @@ uint64_t littleEndian(const Bytes &b) {
 
 // "0x403/21" or an alias of the object kind (`alias`, when the caller has
 // looked the name up already).
-bool parseKey(QzObject object, const std::string &key, const QzParamAlias *alias, uint16_t *table, uint16_t *param) {
+[[nodiscard]] bool parseKey(QzObject object, const std::string &key, const QzParamAlias *alias, uint16_t *table, uint16_t *param) {
   if (const QzParamAlias *a = alias ? alias : qzAliasByName(object, key)) {
     *table = a->table;
     *param = a->param;
@@ -683,7 +683,7 @@ bool holdsPort(const QzRecord &r, uint8_t port) {
   return false;
 }
 
-bool refuse(std::string *error, std::string text) {
+[[nodiscard]] bool refuse(std::string *error, std::string text) {
   *error = std::move(text);
   return false;
 }
@@ -739,7 +739,7 @@ uint64_t heldBy(const QzController &c, const QzRecord &r) {
 // trouble (the Besk firmware's records name it; the older firmware keeps a
 // bitmap of its members instead), a record in order over a member in
 // trouble.
-bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &unit, std::string *error) {
+[[nodiscard]] bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &unit, std::string *error) {
   if (r.kind == 32) {
     for (const QzRecord &ch : r.children)
       if (!recordConsistent(ch, namesMember, unit, error)) return false;
@@ -780,7 +780,7 @@ bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &un
 
 // A unit in order whose drives are all usable and present, within the
 // sectors they hold, its records consistent.
-bool unitConsistent(const QzController &c, const QzUnit &u, const std::string &unit, std::string *error) {
+[[nodiscard]] bool unitConsistent(const QzController &c, const QzUnit &u, const std::string &unit, std::string *error) {
   if (!recordConsistent(u.top, c.family != QzFamily::kArvo, unit, error)) return false;
   std::vector<uint8_t> members;
   collectPorts(u.top, &members);
@@ -909,7 +909,7 @@ void qzNormalize(std::vector<QzController> *list) {
   }
 }
 
-bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_t> &otherHosts, std::string *error) {
+[[nodiscard]] bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_t> &otherHosts, std::string *error) {
   std::set<unsigned> ids;
   std::set<std::string> names;
   std::set<uint32_t> majors;

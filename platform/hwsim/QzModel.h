@@ -214,7 +214,7 @@ int qzGeneration(const QzController &c);
 // initialisation, migration) move on with the simulated clock and complete
 // (QzTasks.cpp); true when a unit changed.
 struct SimSystemState;
-bool qzCatchUp(SimSystemState &sys);
+[[nodiscard]] bool qzCatchUp(SimSystemState &sys);
 // Stamps the tasks a command has just started with the clock.
 void qzStampTasks(QzController &c, uint32_t now);
 // A paused task keeps its progress and stops; a resumed one goes on from it.
@@ -252,8 +252,8 @@ nlohmann::json qzToJson(const std::vector<QzController> &list);
 // Contradictions: ids twice or beyond 15, a port or unit number twice or
 // out of range, a drive record on a port without a drive or on two units,
 // SCSI hosts shared with other controllers of the host. False with *error.
-bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_t> &otherHosts,
-                std::string *error);
+[[nodiscard]] bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_t> &otherHosts,
+                              std::string *error);
 // Fills what a fixture may leave out (node names).
 void qzNormalize(std::vector<QzController> *list);
 

@@ -431,7 +431,7 @@ uint8_t arvoRawStatus(const QzUnit &u) {
   return static_cast<uint8_t>((u.top.status & 0xFC) | flags);
 }
 
-bool driveDerived(const QzController &c, const QzDrive &d, uint16_t base, uint16_t param, Bytes *v) {
+[[nodiscard]] bool driveDerived(const QzController &c, const QzDrive &d, uint16_t base, uint16_t param, Bytes *v) {
   if (base != 0x200) return false;
   switch (param) {
     case 2: *v = number(std::min<uint64_t>(d.sectors, 0xFFFFFFFFu), 4); return true;
@@ -448,7 +448,7 @@ bool driveDerived(const QzController &c, const QzDrive &d, uint16_t base, uint16
   }
 }
 
-bool unitDerived(const QzController &c, const QzUnit &u, uint16_t param, Bytes *v) {
+[[nodiscard]] bool unitDerived(const QzController &c, const QzUnit &u, uint16_t param, Bytes *v) {
   if (isArvo(c.family)) {
     switch (param) {
       case 5: *v = number(qzArvoDescriptor(u).size() + 3, 2); return true;
@@ -481,7 +481,7 @@ bool unitDerived(const QzController &c, const QzUnit &u, uint16_t param, Bytes *
   }
 }
 
-bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t unitByte, Bytes *v) {
+[[nodiscard]] bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t unitByte, Bytes *v) {
   const bool arvo = isArvo(c.family);
   const size_t ports = arvo ? 16 : 128;
   switch (qzKey(base, param)) {
@@ -618,8 +618,8 @@ namespace {
 
 // The checks both directions share: the table, the row, the generation,
 // the size and the object the table names.
-uint16_t locate(const QzController &c, const QzParamRequest &rq, uint8_t direction, const QzParamRow **row,
-                uint16_t *number) {
+[[nodiscard]] uint16_t locate(const QzController &c, const QzParamRequest &rq, uint8_t direction, const QzParamRow **row,
+                              uint16_t *number) {
   const bool arvo = isArvo(c.family);
   const QzTable *t = tableOf(c.family, rq.table, number);
   if (!t) return arvo ? kQzArvoErrNoTable : kQzErrNoTable;
@@ -671,7 +671,7 @@ uint16_t keyTable(const QzParamRow &row, uint16_t number) {
 
 }  // namespace
 
-uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *value) {
+[[nodiscard]] uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *value) {
   const QzParamRow *row = nullptr;
   uint16_t number = 0;
   if (uint16_t err = locate(c, rq, kQzRead, &row, &number)) return err;
@@ -703,7 +703,7 @@ uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *valu
   return 0;
 }
 
-uint16_t qzSetParam(QzController &c, const QzParamRequest &rq, const Bytes &value) {
+[[nodiscard]] uint16_t qzSetParam(QzController &c, const QzParamRequest &rq, const Bytes &value) {
   const QzParamRow *row = nullptr;
   uint16_t number = 0;
   if (uint16_t err = locate(c, rq, kQzWrite, &row, &number)) return err;

@@ -60,10 +60,10 @@ struct QzParamRequest {
 };
 
 // A read: 0 with exactly `size` bytes in *value, or the firmware error.
-uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *value);
+[[nodiscard]] uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *value);
 // A write of `value` (size bytes): 0 or the firmware error. The
 // generation-10 configuration lock (0x403/61) is the caller's.
-uint16_t qzSetParam(QzController &c, const QzParamRequest &rq, const Bytes &value);
+[[nodiscard]] uint16_t qzSetParam(QzController &c, const QzParamRequest &rq, const Bytes &value);
 
 // The table and object number a request names ("0x402/14", "0x205/3").
 std::string qzParamName(QzFamily f, uint16_t table, uint16_t param);

@@ -55,7 +55,7 @@ Bytes inquiry(const QzEnclosure &e, const QzSep *sep, bool present) {
   return r;
 }
 
-bool vpd(const QzEnclosure &e, const QzSep *sep, uint8_t page, Bytes *r) {
+[[nodiscard]] bool vpd(const QzEnclosure &e, const QzSep *sep, uint8_t page, Bytes *r) {
   const uint8_t type = sep && sep->lun != 0 ? 0x03 : 0x0D;
   switch (page) {
     case 0x00: *r = {type, 0x00, 0x00, 0x04, 0x00, 0x02, 0x80, 0x83}; return true;

@@ -65,7 +65,7 @@ void finish(QzUnit &u, QzRecord &r) {
 
 // Moves the tasks of a record and the records below it to `now`; a
 // rebuild that ends puts the moment it ended into *rebuilt (the latest).
-bool advance(QzUnit &u, QzRecord &r, uint32_t now, uint32_t *rebuilt) {
+[[nodiscard]] bool advance(QzUnit &u, QzRecord &r, uint32_t now, uint32_t *rebuilt) {
   bool changed = false;
   for (QzRecord &ch : r.children) changed = advance(u, ch, now, rebuilt) || changed;
   // A task without a start (a state written by hand) stays where it is.
@@ -131,7 +131,7 @@ void qzStampTasks(QzController &c, uint32_t now) {
   for (QzUnit &u : c.units) stamp(u.top, now);
 }
 
-bool qzCatchUp(SimSystemState &sys) {
+[[nodiscard]] bool qzCatchUp(SimSystemState &sys) {
   bool changed = false;
   for (QzController &c : sys.qzControllers)
     for (QzUnit &u : c.units) {

@@ -43,13 +43,13 @@ struct Parser {
 
   const uint8_t *at(size_t i) const { return data.data() + i * kRecord; }
 
-  uint16_t fail(uint16_t code, std::string why) {
+  [[nodiscard]] uint16_t fail(uint16_t code, std::string why) {
     *detail = std::move(why);
     return code;
   }
 
   // A drive record: a usable drive of no unit, listed once.
-  uint16_t drive(const uint8_t *r, QzRecord *out) {
+  [[nodiscard]] uint16_t drive(const uint8_t *r, QzRecord *out) {
     const uint8_t port = r[3];
     const QzDrive *d = qzDriveOnPort(c, port);
     if (!d) return fail(kErrPort, "no drive on port " + std::to_string(port));
@@ -65,7 +65,7 @@ struct Parser {
   }
 
   // A unit or sub-unit record and its members: (kind, minimum members).
-  uint16_t group(const uint8_t *r, bool top, QzRecord *out) {
+  [[nodiscard]] uint16_t group(const uint8_t *r, bool top, QzRecord *out) {
     out->kind = r[1];
     out->stripe = r[2];
     const size_t members = r[0];
@@ -134,7 +134,7 @@ uint64_t capacityOf(QzRecord *r, uint64_t least) {
 }
 
 // A unit from its descriptor records, checked as the firmware checks them.
-uint16_t parseUnit(const QzController &c, const Bytes &data, int source, QzUnit *out, std::string *detail) {
+[[nodiscard]] uint16_t parseUnit(const QzController &c, const Bytes &data, int source, QzUnit *out, std::string *detail) {
   Parser p{c, data, data.size() / kRecord, 0, {}, detail, source};
   QzUnit &u = *out;
   const uint8_t *head = p.at(0);
@@ -182,7 +182,7 @@ uint8_t lowestFree(const QzController &c) {
 
 // The record holding a member that needs a new drive (failed, missing or
 // replaced and waiting), with its parent; null when none.
-bool failedMember(QzRecord *r, QzMemberAt *at) {
+[[nodiscard]] bool failedMember(QzRecord *r, QzMemberAt *at) {
   for (size_t i = 0; i < r->children.size(); ++i) {
     QzRecord &ch = r->children[i];
     if (ch.kind == kDrive && (ch.status != 0xFF || ch.port == 0xFF)) {
@@ -214,8 +214,8 @@ void initialiseRedundancy(QzRecord *top) {
 
 }  // namespace
 
-uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
-                      bool *changed) {
+[[nodiscard]] uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
+                                    bool *changed) {
   const unsigned offset = packet->opcode >> 5;
   if (packet->commandSize != offset + 2 && packet->commandSize != offset + 3) {
     *detail = "command size does not fit the opcode";
@@ -244,7 +244,7 @@ uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
   return 0;
 }
 
-uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
   const uint8_t mode = static_cast<uint8_t>(packet->count >> 8);
   if (mode != 0x80 && mode != 0x40 && mode != 0) {
     *detail = "delete mode " + std::to_string(mode) + " not supported";
@@ -264,7 +264,7 @@ uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *d
   return 0;
 }
 
-uint16_t qzVerifyUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t qzVerifyUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
   QzUnit *u = unitOf(c, packet->unit, detail);
   if (!u) return kErrNoUnit;
   const uint8_t action = static_cast<uint8_t>(packet->count >> 8);
@@ -296,7 +296,7 @@ uint16_t qzVerifyUnit(QzController &c, CmlFirmwarePacket *packet, std::string *d
   return 0;
 }
 
-uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
   QzUnit *u = unitOf(c, packet->unit, detail);
   if (!u) return kErrNoUnit;
   const uint8_t replacementNumber = static_cast<uint8_t>(packet->count);
@@ -326,8 +326,8 @@ uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string
   return 0;
 }
 
-uint16_t qzRebuildUnit(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
-                       bool *changed) {
+[[nodiscard]] uint16_t qzRebuildUnit(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
+                                     bool *changed) {
   QzUnit *u = unitOf(c, packet->unit, detail);
   if (!u) return kErrNoUnit;
   if (static_cast<uint8_t>(packet->count) != 0x80) {
@@ -349,7 +349,7 @@ namespace {
 
 // A port-mask command: the size byte (3, or 6 above compatibility level
 // 34) and the mask at bytes 136..167.
-bool maskCommand(const CmlFirmwarePacket &p, std::string *detail) {
+[[nodiscard]] bool maskCommand(const CmlFirmwarePacket &p, std::string *detail) {
   if (p.commandSize != 3 && p.commandSize != 6) {
     *detail = "command size does not fit the opcode";
     return false;
@@ -368,7 +368,7 @@ void drivePorts(const QzRecord &r, std::vector<uint8_t> *out) {
 }
 
 // The record of the drive on the port and its parent in a unit's tree.
-bool recordOf(QzRecord *r, uint8_t port, QzRecord **parent, size_t *index) {
+[[nodiscard]] bool recordOf(QzRecord *r, uint8_t port, QzRecord **parent, size_t *index) {
   for (size_t i = 0; i < r->children.size(); ++i) {
     QzRecord &ch = r->children[i];
     if (ch.kind == kDrive && ch.port == port) {
@@ -394,8 +394,8 @@ QzUnit *qzMemberOfPort(QzController &c, uint8_t port, QzMemberAt *at) {
   return nullptr;
 }
 
-uint16_t qzPortCommand(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
-                       bool *changed) {
+[[nodiscard]] uint16_t qzPortCommand(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
+                                     bool *changed) {
   const uint8_t action = static_cast<uint8_t>(packet->count), port = static_cast<uint8_t>(packet->count >> 8);
   if (action != 0 || packet->unit != 0) {
     *detail = "port command " + std::to_string(action);
@@ -412,7 +412,7 @@ uint16_t qzPortCommand(SimSystemState &sys, QzController &c, CmlFirmwarePacket *
   return 0;
 }
 
-uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
   if (!maskCommand(*packet, detail)) return kErrSize;
   const uint8_t flag = static_cast<uint8_t>(packet->count);
   if (flag > 1) {
@@ -432,7 +432,7 @@ uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *det
   return 0;
 }
 
-uint16_t qzImportPorts(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+[[nodiscard]] uint16_t qzImportPorts(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
   if (!maskCommand(*packet, detail)) return kErrSize;
   for (size_t i = 0; i < c.exported.size();) {
     std::vector<uint8_t> ports;
@@ -457,8 +457,8 @@ uint16_t qzImportPorts(QzController &c, CmlFirmwarePacket *packet, std::string *
   return 0;
 }
 
-uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
-                      bool *changed) {
+[[nodiscard]] uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
+                                    bool *changed) {
   QzUnit *u = unitOf(c, packet->unit, detail);
   if (!u) return kErrNoUnit;
   const uint8_t operation = packet->command[2];

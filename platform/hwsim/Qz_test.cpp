@@ -72,7 +72,7 @@ class QzSim : public simtest::SimTest {
     EXPECT_GE(fd, 0) << node;
     a.rc = qov_ioctl(fd, control, buf.data());
     a.err = a.rc ? errno : 0;
-    qov_close(fd);
+    EXPECT_EQ(qov_close(fd), 0);
     a.header = io->header;
     a.packet = io->packet;
     a.data.assign(buf.begin() + sizeof(CmlIoctlBuffer), buf.end());
@@ -422,7 +422,9 @@ TEST_F(QzSim, NodeTableBehindTheSeam) {
     }
     int fd = qov_open(c.path, O_RDWR);
     EXPECT_EQ(fd < 0 ? errno : 0, c.openErrno) << c.path;
-    if (fd >= 0) qov_close(fd);
+    if (fd >= 0) {
+      EXPECT_EQ(qov_close(fd), 0);
+    }
   }
   // A regular file where the node belongs answers no driver request.
   int fd = qov_open("/dev/qzavm2", O_RDWR);
@@ -430,7 +432,7 @@ TEST_F(QzSim, NodeTableBehindTheSeam) {
   std::vector<uint8_t> buf(sizeof(CmlIoctlBuffer) + 128);
   EXPECT_EQ(qov_ioctl(fd, kCmlCtlCompatInfo, buf.data()), -1);
   EXPECT_EQ(errno, ENOTTY);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 
   // Removing and making the node again, without privileges.
   ASSERT_EQ(qov_unlink("/dev/qzavm3"), 0);
@@ -443,7 +445,9 @@ TEST_F(QzSim, NodeTableBehindTheSeam) {
   EXPECT_EQ(s["qzControllers"][3]["node"]["state"], "present");
   fd = qov_open("/dev/qzavm3", O_RDWR);
   EXPECT_GE(fd, 0);
-  if (fd >= 0) qov_close(fd);
+  if (fd >= 0) {
+    EXPECT_EQ(qov_close(fd), 0);
+  }
 }
 
 TEST_F(QzSim, HostScsiLayerTakesWritesForItsUnits) {
@@ -458,7 +462,7 @@ TEST_F(QzSim, HostScsiLayerTakesWritesForItsUnits) {
     EXPECT_GE(fd, 0) << path;
     ssize_t n = qov_write(fd, text.data(), text.size());
     int e = n < 0 ? errno : 0;
-    qov_close(fd);
+    EXPECT_EQ(qov_close(fd), 0);
     return n < 0 ? -e : static_cast<int>(n);
   };
   EXPECT_EQ(write("/proc/scsi/scsi", "scsi add-single-device 0 0 0 0"), 30);

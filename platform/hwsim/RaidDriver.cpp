@@ -84,7 +84,7 @@ void fillPciInfo(const SimController &c, QdxDriverPciInfo *p) {
 }
 
 // Requests the driver answers without the firmware.
-bool driverAnswer(const SimSystemState &sys, const SimController &c, uint32_t opcode, Bytes *out) {
+[[nodiscard]] bool driverAnswer(const SimSystemState &sys, const SimController &c, uint32_t opcode, Bytes *out) {
   if (opcode == kQdxDriverOpParameters) {
     QdxDriverParameters p{};
     p.supportPollForEvent = 1;
@@ -110,7 +110,7 @@ bool driverAnswer(const SimSystemState &sys, const SimController &c, uint32_t op
 }
 
 // Reads up to `limit` bytes spread over the packet's SGEs.
-int gather(const AB_IOC_PACKET &pkt, uint32_t limit, Bytes *in) {
+[[nodiscard]] int gather(const AB_IOC_PACKET &pkt, uint32_t limit, Bytes *in) {
   in->clear();
   for (uint32_t i = 0; i < pkt.sgeCount && in->size() < limit; ++i) {
     uint32_t n = std::min<uint32_t>(pkt.sgl[i].length, limit - static_cast<uint32_t>(in->size()));
@@ -134,14 +134,14 @@ void scatter(const AB_IOC_PACKET &pkt, const Bytes &out, uint32_t limit, HostWri
 }
 
 // Reads one SGE of the packet (at most `limit` bytes).
-int readSge(const AB_IOC_PACKET &pkt, uint32_t i, uint32_t limit, Bytes *in) {
+[[nodiscard]] int readSge(const AB_IOC_PACKET &pkt, uint32_t i, uint32_t limit, Bytes *in) {
   in->clear();
   if (i >= pkt.sgeCount) return 0;
   in->resize(std::min(pkt.sgl[i].length, limit));
   return copyFromHost(in->data(), pkt.sgl[i].address, in->size());
 }
 
-int writeSge(const AB_IOC_PACKET &pkt, uint32_t i, const Bytes &out, uint32_t *written) {
+[[nodiscard]] int writeSge(const AB_IOC_PACKET &pkt, uint32_t i, const Bytes &out, uint32_t *written) {
   *written = 0;
   if (i >= pkt.sgeCount) return 0;
   uint32_t n = static_cast<uint32_t>(std::min<size_t>(pkt.sgl[i].length, out.size()));
@@ -186,8 +186,8 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
   entry["data"] = hexBytes(kept.data(), kept.size());
 }
 
-uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err,
-                HostWrites *writes) {
+[[nodiscard]] uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err,
+                              HostWrites *writes) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   FwCommand cmd;
@@ -230,7 +230,7 @@ uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry,
 }
 
 // SCSI pass-through to a drive, enclosure (frame 4) or virtual drive (frame 3).
-uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+[[nodiscard]] uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   const uint8_t *cdb = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameCdbOffset;
@@ -281,7 +281,7 @@ uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry,
 }
 
 // SMP pass-through: SGE 0 receives the response, SGE 1 holds the request.
-uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+[[nodiscard]] uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   uint64_t address;
   std::memcpy(&address, reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameSasAddrOffset, 8);
@@ -312,7 +312,7 @@ uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, 
 }
 
 // STP: SGE 0 receives the device-to-host FIS, SGE 1 carries the data.
-uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+[[nodiscard]] uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   const uint8_t *fis = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameFisOffset;
@@ -348,7 +348,7 @@ uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, 
 }
 
 // Runs the frame of a driver packet at `addr` for controller `index`.
-int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
+[[nodiscard]] int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
   AB_IOC_PACKET pkt;
   if (int rc = copyFromHost(&pkt, reinterpret_cast<uintptr_t>(addr), sizeof pkt)) return rc;
   if (pkt.sgeCount > 16) return -EINVAL;
@@ -400,8 +400,8 @@ constexpr ExpectedCallback kQdxCallbacks[] = {{kQdxCbDriverVersion, 1, 1, 96},
 
 }  // namespace
 
-int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request, void *arg,
-                     bool *changed) {
+[[nodiscard]] int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request, void *arg,
+                                   bool *changed) {
   if (family > 2) return -ENODEV;
   uintptr_t a = reinterpret_cast<uintptr_t>(arg);
   RequestKey key;
@@ -469,7 +469,7 @@ int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request
   }
 }
 
-int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_t *instance) {
+[[nodiscard]] int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_t *instance) {
   const std::string prefix = kQdxMgmtInterfaceName;
   if (sig.name.compare(0, prefix.size(), prefix) != 0 || sig.name.size() == prefix.size() ||
       sig.name.size() > prefix.size() + 4)
@@ -507,8 +507,8 @@ std::vector<std::string> raidMgmtInterfaceNames(const SimSystemState &sys) {
   return names;
 }
 
-int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
-                   void *const *params, const uint32_t *paramSizes, bool *changed) {
+[[nodiscard]] int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
+                                 void *const *params, const uint32_t *paramSizes, bool *changed) {
   int index = controllerByInstance(sys, instance);
   RequestKey key;
   key.kind = "callback";

@@ -13,13 +13,13 @@
 namespace hwsim {
 
 // Each returns 0 or -errno; *changed is set when the state changed.
-int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request, void *arg,
-                     bool *changed);
-int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
+[[nodiscard]] int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request, void *arg,
+                                   bool *changed);
+[[nodiscard]] int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
 // The management-interface names the controllers of sys are reached by.
 std::vector<std::string> raidMgmtInterfaceNames(const SimSystemState &sys);
-int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
-                   void *const *params, const uint32_t *paramSizes, bool *changed);
+[[nodiscard]] int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
+                                 void *const *params, const uint32_t *paramSizes, bool *changed);
 
 }  // namespace hwsim
 

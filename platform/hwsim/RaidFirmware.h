@@ -35,10 +35,10 @@ void fwExecute(SimSystemState &sys, size_t index, const FwCommand &cmd, FwAnswer
 // patrol read, learn cycles ...) forward to the simulated clock and
 // completes those that finished, with their events. True when the state
 // changed.
-bool fwCatchUp(SimSystemState &sys);
+[[nodiscard]] bool fwCatchUp(SimSystemState &sys);
 
 // Starts patrol read on the eligible drives now; 0 or the refusal status.
-uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c);
+[[nodiscard]] uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c);
 
 // Completes a freshly loaded state: array sizes and span lengths left 0
 // by a fixture, drive states implied by arrays and spares, enclosure

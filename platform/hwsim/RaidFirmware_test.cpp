@@ -30,7 +30,7 @@ class FirmwareTest : public simtest::SimTest {
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
-    vmk_MgmtUserDestroy(h_);
+    EXPECT_EQ(vmk_MgmtUserDestroy(h_), 0);
     SimTest::TearDown();
   }
   // Reads `len` bytes; returns the frame status.
@@ -335,7 +335,7 @@ TEST_F(FirmwareTest, CompactScheduleFormsAndMissingHardware) {
             kQdxStatComponentAbsent);
   ASSERT_EQ(simtest::classicDcmd(fd, 3, 0x010E8481, {}, kQdxDirFromController, &oem, 24).status, 0);
   EXPECT_EQ(oem.data()[0], 3);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ const std::map<std::string, std::vector<RecordField>> &tables() {
 
 #undef FLD
 
-bool toUint(const nlohmann::json &v, uint64_t *out) {
+[[nodiscard]] bool toUint(const nlohmann::json &v, uint64_t *out) {
   if (v.is_number_unsigned()) {
     *out = v.get<uint64_t>();
     return true;
@@ -249,8 +249,8 @@ const std::vector<RecordField> *recordFields(const std::string &kind) {
   return it == tables().end() ? nullptr : &it->second;
 }
 
-bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, uint8_t *rec,
-                       size_t size, std::string *error) {
+[[nodiscard]] bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, uint8_t *rec,
+                                     size_t size, std::string *error) {
   const std::vector<RecordField> *table = recordFields(kind);
   if (!table || !fields.is_object()) {
     *error = "no named fields for record " + kind;

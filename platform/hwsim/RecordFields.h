@@ -26,8 +26,8 @@ const std::vector<RecordField> *recordFields(const std::string &kind);
 
 // Writes the named fields of `fields` into rec; false with *error for an
 // unknown name or a value that does not fit.
-bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, uint8_t *rec,
-                       size_t size, std::string *error);
+[[nodiscard]] bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, uint8_t *rec,
+                                     size_t size, std::string *error);
 
 // The fields of a record as JSON (for the show command).
 nlohmann::json recordFieldsToJson(const std::string &kind, const uint8_t *rec, size_t size);

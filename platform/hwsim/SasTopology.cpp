@@ -38,6 +38,12 @@ TopoLink driveLink(const SimController &c, size_t index) {
   return l;
 }
 
+// The expander that holds an enclosure's slots: its own address, else the
+// one after its SES device's.
+uint64_t expanderAddress(const SimEnclosure &en) {
+  return en.expanderSasAddress ? en.expanderSasAddress : en.sasAddress + 1;
+}
+
 // An adapter names its PHY count; a controller reports its device ports.
 // An adapter enclosure's second expander; 0 when it has none.
 uint64_t secondExpanderAddress(const SimController &c, const SimEnclosure &en) {
@@ -98,7 +104,7 @@ SasTopology buildTopology(const SimController &c) {
   for (size_t e = 0; e < c.enclosures.size(); ++e) {
     const SimEnclosure &en = c.enclosures[e];
     TopoExpander x;
-    x.address = en.expanderSasAddress ? en.expanderSasAddress : en.sasAddress + 1;
+    x.address = expanderAddress(en);
     x.enclosure = static_cast<int>(e);
     x.phys.assign(kUpstreamPhys + en.slots + kDownstreamPhys + 1, TopoLink{});
     TopoLink up;
@@ -288,6 +294,26 @@ uint8_t devicePortOn(unsigned nphys, const SimController &c, uint16_t enclosureD
 }
 
 }  // namespace
+
+bool claimDeviceAddresses(const SimController &c, std::set<uint64_t> *held, uint64_t *reused, std::string *holder) {
+  auto claim = [&](uint64_t address, const std::string &what) {
+    if (address == 0 || held->insert(address).second) return true;
+    *reused = address;
+    *holder = what;
+    return false;
+  };
+  if (!claim(controllerSasAddress(c), "the controller")) return false;
+  for (const SimEnclosure &en : c.enclosures) {
+    const std::string name = "enclosure " + std::to_string(en.deviceId);
+    // An enclosure with neither address has no expander address of its own
+    // to claim (its expander answers at the one after none).
+    const uint64_t expander = en.expanderSasAddress || en.sasAddress ? expanderAddress(en) : 0;
+    if (!claim(en.sasAddress, name + "'s SES device") || !claim(expander, name + "'s expander") ||
+        !claim(secondExpanderAddress(c, en), name + "'s second expander"))
+      return false;
+  }
+  return true;
+}
 
 bool claimSasAddresses(const SimController &c, const SimDrive &d, std::set<uint64_t> *held, uint64_t *reused) {
   if (!onSas(c, d)) return true;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/hwsim/SimModel.h"
@@ -63,6 +64,15 @@ uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t 
 uint8_t devicePort(const SimController &c, const QdxCtrlInfo &info, uint16_t enclosureDeviceId, uint16_t deviceId);
 // The controller's own SAS address.
 uint64_t controllerSasAddress(const SimController &c);
+// Every SAS address in a controller's domain is held by one device, whatever
+// kind it is. Adds the addresses the domain holds apart from its drives' (the
+// controller's own, and each enclosure's SES device, expander and second
+// expander; 0 is no address) to `held`; false with the address in *reused and
+// what holds it in *holder ("enclosure 252's expander") when one is held
+// already. Claimed before the drives', so that a drive at a device's address
+// is the one named.
+[[nodiscard]] bool claimDeviceAddresses(const SimController &c, std::set<uint64_t> *held, uint64_t *reused,
+                                        std::string *holder);
 // Adds the SAS addresses a drive of the controller answers at in its domain
 // (its own and a dual-ported adapter drive's second port's; none for an
 // adapter's NVMe drive, which is on PCIe; 0 is no address) to `held`; false

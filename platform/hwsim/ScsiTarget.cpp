@@ -84,7 +84,7 @@ Bytes standardInquiry(const BlockDevice &b) {
   return d;
 }
 
-bool vpdPage(const BlockDevice &b, uint8_t page, Bytes *out) {
+[[nodiscard]] bool vpdPage(const BlockDevice &b, uint8_t page, Bytes *out) {
   switch (page) {
     case 0x00:
       *out = {b.peripheralType, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
@@ -313,7 +313,7 @@ Bytes phyEventLog(const SimDrive &d) {
 
 // An ATA command by its registers; false for one this function does not
 // take.
-bool ataCommand(SimDrive &d, const AtaRegs &r, Bytes *data, bool *changed) {
+[[nodiscard]] bool ataCommand(SimDrive &d, const AtaRegs &r, Bytes *data, bool *changed) {
   switch (r.command) {
     case 0xEC:
       *data = ataIdentify(d);
@@ -336,8 +336,8 @@ bool ataCommand(SimDrive &d, const AtaRegs &r, Bytes *data, bool *changed) {
 }
 
 // Runs an ATA command: the basic ones, then the maintenance commands.
-bool ataRun(SimSystemState &sys, SimController &c, SimDrive &d, const AtaRegs &r, const Bytes &dataOut,
-            uint32_t dataInLength, Bytes *data, bool *changed) {
+[[nodiscard]] bool ataRun(SimSystemState &sys, SimController &c, SimDrive &d, const AtaRegs &r, const Bytes &dataOut,
+                          uint32_t dataInLength, Bytes *data, bool *changed) {
   if (ataCommand(d, r, data, changed)) return true;
   data->clear();
   return ataMaintenance(sys, c, d, r, dataOut, dataInLength, data, changed) == AtaOutcome::kDone;
@@ -546,8 +546,8 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
   if (r->status == 0 && r->data.size() > dataInLength) r->data.resize(dataInLength);
 }
 
-uint8_t stpExecute(SimSystemState &sys, SimController &c, SimDrive &d, const uint8_t fis[20], const Bytes &dataOut,
-                   uint32_t dataInLength, uint8_t responseFis[20], Bytes *data, bool *changed) {
+[[nodiscard]] uint8_t stpExecute(SimSystemState &sys, SimController &c, SimDrive &d, const uint8_t fis[20], const Bytes &dataOut,
+                                 uint32_t dataInLength, uint8_t responseFis[20], Bytes *data, bool *changed) {
   std::memset(responseFis, 0, 20);
   responseFis[0] = 0x34;  // device-to-host register FIS
   if (d.interface != 3) return kQdxStatInvalidParameter;
@@ -582,7 +582,7 @@ Bytes smpFrame(uint8_t function, uint8_t result, size_t length) {
 
 }  // namespace
 
-uint8_t smpExecute(const SimController &c, uint64_t address, const Bytes &request, Bytes *response) {
+[[nodiscard]] uint8_t smpExecute(const SimController &c, uint64_t address, const Bytes &request, Bytes *response) {
   SasTopology t = buildTopology(c);
   const TopoExpander *x = findExpander(t, address);
   if (!x) return kQdxStatDeviceNotFound;

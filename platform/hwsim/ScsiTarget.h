@@ -37,12 +37,12 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
 // An STP frame to a SATA drive: the 20-byte host-to-device FIS with the
 // data it carries to the drive; fills the device-to-host FIS and the data
 // for the host. Returns the frame status.
-uint8_t stpExecute(SimSystemState &sys, SimController &c, SimDrive &d, const uint8_t fis[20], const Bytes &dataOut,
-                   uint32_t dataInLength, uint8_t responseFis[20], Bytes *data, bool *changed);
+[[nodiscard]] uint8_t stpExecute(SimSystemState &sys, SimController &c, SimDrive &d, const uint8_t fis[20], const Bytes &dataOut,
+                                 uint32_t dataInLength, uint8_t responseFis[20], Bytes *data, bool *changed);
 
 // An SMP request to the expander with that SAS address. Returns the frame
 // status (device not found for an unknown address).
-uint8_t smpExecute(const SimController &c, uint64_t address, const Bytes &request, Bytes *response);
+[[nodiscard]] uint8_t smpExecute(const SimController &c, uint64_t address, const Bytes &request, Bytes *response);
 
 // Logical block size and count of a virtual drive.
 uint16_t ldBlockSize(const SimController &c, const SimLd &ld);

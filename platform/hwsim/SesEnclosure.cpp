@@ -268,7 +268,7 @@ std::string sesPagesFault(const SimEnclosure &e) {
   return "";
 }
 
-bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, Bytes *out) {
+[[nodiscard]] bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, Bytes *out) {
   switch (page) {
     case 0x00: *out = {0x00, 0x00, 0x00, 0x05, 0x00, 0x01, 0x02, 0x05, 0x0A}; return true;
     case 0x01: *out = configurationPage(e); return true;
@@ -353,7 +353,7 @@ void controlAlarm(SimEnclosure &e, size_t i, const uint8_t *ctl) {
   s.status[3] = static_cast<uint8_t>((s.status[3] & ~0x5F) | (ctl[3] & 0x5F));
 }
 
-bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &p) {
+[[nodiscard]] bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &p) {
   size_t at = 8;
   for (const PageType &t : pageTypes(e)) {
     size_t n = countOf(e, t.type);
@@ -394,7 +394,7 @@ bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, co
   return true;
 }
 
-bool thresholdOut(SimEnclosure &e, const Bytes &p) {
+[[nodiscard]] bool thresholdOut(SimEnclosure &e, const Bytes &p) {
   size_t at = 8;
   for (const PageType &t : pageTypes(e)) {
     size_t n = countOf(e, t.type);
@@ -421,7 +421,7 @@ bool thresholdOut(SimEnclosure &e, const Bytes &p) {
 
 }  // namespace
 
-bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &page) {
+[[nodiscard]] bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &page) {
   if (page.size() < 8) return false;
   size_t len = std::min<size_t>(page.size(), 4u + be16(&page[2]));
   Bytes p(page.begin(), page.begin() + static_cast<long>(len));

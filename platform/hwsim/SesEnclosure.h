@@ -30,10 +30,10 @@ enum SesElementType : uint8_t {
 std::string sesPagesFault(const SimEnclosure &e);
 
 // A page for RECEIVE DIAGNOSTIC RESULTS; false for a page the device does not have.
-bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, Bytes *out);
+[[nodiscard]] bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, Bytes *out);
 // A page of SEND DIAGNOSTIC; false (nothing changed) for a page or a value
 // the device refuses.
-bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &page);
+[[nodiscard]] bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &page);
 
 // An element reports a critical or unrecoverable condition, or the
 // enclosure was shut down.

@@ -721,14 +721,14 @@ void mpiNormalize(SimSystemState &sys) {
 
 namespace {
 
-bool refuse(std::string *error, std::string text) {
+[[nodiscard]] bool refuse(std::string *error, std::string text) {
   *error = std::move(text);
   return false;
 }
 
 }  // namespace
 
-bool mpiValidate(const SimSystemState &sys, std::string *error) {
+[[nodiscard]] bool mpiValidate(const SimSystemState &sys, std::string *error) {
   std::set<uint32_t> instances;
   std::set<std::pair<std::string, uint32_t>> nodeIocs;
   std::set<uint16_t> hosts;
@@ -781,6 +781,9 @@ bool mpiValidate(const SimSystemState &sys, std::string *error) {
       if (!enclHandles.insert(mpiEnclosureIds(a, e.deviceId).enclosureHandle).second || mpiEnclosureIds(a, e.deviceId).enclosureHandle < 2)
         return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": enclosure handle used twice or below 2");
     std::set<uint64_t> addresses;
+    std::string holder;
+    if (uint64_t reused = 0; !claimDeviceAddresses(a, &addresses, &reused, &holder))
+      return refuse(error, where + holder + ": SAS address " + hex64(reused) + " used twice");
     auto checkDrive = [&](const SimDrive &d, const char *what) {
       const std::string drv = std::string(what) + " " + std::to_string(d.deviceId);
       if (!claim(d.deviceId, drv)) return false;

@@ -21,7 +21,7 @@ nlohmann::json writeAdapter(const SimAdapter &a);
 // cannot (a volume without members).
 void mpiNormalize(SimSystemState &sys);
 // False with a one-line *error ("adapter 1: drive 9 is a member twice").
-bool mpiValidate(const SimSystemState &sys, std::string *error);
+[[nodiscard]] bool mpiValidate(const SimSystemState &sys, std::string *error);
 
 // The path's text in show, journal and errors ("msgzolIoctlInterface3",
 // "/dev/zol3ctl ioc 0").

@@ -45,7 +45,7 @@ void reportStateError(const std::string &error) {
 
 // Runs fn on the state for a request that may change it.
 template <class F>
-int withState(F fn) {
+[[nodiscard]] int withState(F fn) {
   std::string error;
   int rc = 0;
   bool ok = SimStore::instance().run(
@@ -64,7 +64,7 @@ int withState(F fn) {
 
 // Runs fn on the state for a request that only looks.
 template <class F>
-int lookAtState(F fn) {
+[[nodiscard]] int lookAtState(F fn) {
   std::string error;
   int rc = 0;
   if (!SimStore::instance().read([&](const SimSystemState &s) { rc = fn(s); }, &error)) {
@@ -87,7 +87,7 @@ const SimController *controllerByAdapter(const SimSystemState &s, const std::str
   return nullptr;
 }
 
-bool parseInt(const std::string &s, int *out) {
+[[nodiscard]] bool parseInt(const std::string &s, int *out) {
   char *end = nullptr;
   long v = std::strtol(s.c_str(), &end, 0);
   if (s.empty() || *end) return false;
@@ -97,9 +97,12 @@ bool parseInt(const std::string &s, int *out) {
 
 }  // namespace
 
-bool classicNode(const std::string &path, uint32_t *family) {
+[[nodiscard]] bool classicNode(const std::string &path, uint32_t *family) {
   int found = -1;
-  lookAtState([&](const SimSystemState &s) {
+  // A state that cannot be read makes the path none of ours: it is then
+  // resolved under the platform root, which fails with EIO for the same
+  // state.
+  (void)lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       if (!c.path.mgmt && path == kQdxDriverFamilies[c.path.family].deviceNode)
         found = static_cast<int>(c.path.family);
@@ -110,7 +113,7 @@ bool classicNode(const std::string &path, uint32_t *family) {
   return true;
 }
 
-int classicIoctl(uint32_t family, unsigned long request, void *arg) {
+[[nodiscard]] int classicIoctl(uint32_t family, unsigned long request, void *arg) {
   return withState([&](SimSystemState &s, bool *changed) {
     return raidClassicIoctl(s, family, request, arg, changed);
   });
@@ -125,14 +128,18 @@ std::string mgmtNotifyKey(uint32_t instance) {
   if (instance & kMsgzolInstance) return mpiNotifyKey(MpiPath{true, instance & ~kMsgzolInstance, "", 0});
   return "mgmt" + std::to_string(instance);
 }
-std::string notifyDir(const std::string &key) { return SimStore::instance().notifyDir(key); }
-int notifyListen(const std::string &key, bool closeOnExec) { return SimStore::instance().listen(key, closeOnExec); }
+[[nodiscard]] bool notifyDir(const std::string &key, std::string *dir) {
+  return SimStore::instance().notifyDir(key, dir);
+}
+[[nodiscard]] int notifyListen(const std::string &key, bool closeOnExec) {
+  return SimStore::instance().listen(key, closeOnExec);
+}
 std::string rootDir() {
   if (lookAtState([](const SimSystemState &) { return 0; }) != 0) return std::string();
   return SimStore::instance().rootDir();
 }
 
-int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
+[[nodiscard]] int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
   return lookAtState([&](const SimSystemState &s) {
     if (signature.name.rfind(kMsgzolInterfaceName, 0) == 0) {
       int rc = mpiMgmtOpen(s, signature, instance);
@@ -194,8 +201,8 @@ int keptStateOffersName(std::string_view name) {
 
 uint64_t keptStateVersion() { return SimStore::instance().keptVersion(); }
 
-int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
-               const uint32_t *paramSizes) {
+[[nodiscard]] int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
+                             const uint32_t *paramSizes) {
   return withState([&](SimSystemState &s, bool *changed) {
     if (instance & kMsgzolInstance)
       return mpiMgmtInvoke(s, instance & ~kMsgzolInstance, callbackId, numParams, params, paramSizes,
@@ -204,7 +211,7 @@ int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void 
   });
 }
 
-int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *handled) {
+[[nodiscard]] int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *handled) {
   *handled = false;
   return lookAtState([&](const SimSystemState &s) {
     int i = hwsim::qzNodeIndex(s, path);
@@ -214,11 +221,14 @@ int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *
   });
 }
 
-int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, bool *handled) {
+[[nodiscard]] int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, bool *handled) {
   *handled = false;
   // Most paths are not nodes of the family: look before taking the lock.
   bool known = false;
-  lookAtState([&](const SimSystemState &s) {
+  // A state that cannot be read makes the path none of ours: it is then
+  // resolved under the platform root, which fails with EIO for the same
+  // state.
+  (void)lookAtState([&](const SimSystemState &s) {
     known = hwsim::qzNodeIndex(s, path) >= 0;
     return 0;
   });
@@ -231,10 +241,13 @@ int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, 
   });
 }
 
-int qzNodeUnlink(const std::string &path, bool *handled) {
+[[nodiscard]] int qzNodeUnlink(const std::string &path, bool *handled) {
   *handled = false;
   bool known = false;
-  lookAtState([&](const SimSystemState &s) {
+  // A state that cannot be read makes the path none of ours: it is then
+  // resolved under the platform root, which fails with EIO for the same
+  // state.
+  (void)lookAtState([&](const SimSystemState &s) {
     known = hwsim::qzNodeIndex(s, path) >= 0;
     return 0;
   });
@@ -247,7 +260,7 @@ int qzNodeUnlink(const std::string &path, bool *handled) {
   });
 }
 
-int qzNodeOpen(const std::string &path, int *controller, bool *handled) {
+[[nodiscard]] int qzNodeOpen(const std::string &path, int *controller, bool *handled) {
   *handled = false;
   return lookAtState([&](const SimSystemState &s) {
     int i = hwsim::qzNodeIndex(s, path);
@@ -260,7 +273,7 @@ int qzNodeOpen(const std::string &path, int *controller, bool *handled) {
   });
 }
 
-int qzIoctl(int controller, unsigned long request, void *arg) {
+[[nodiscard]] int qzIoctl(int controller, unsigned long request, void *arg) {
   return withState([&](SimSystemState &s, bool *changed) {
     for (size_t i = 0; i < s.qzControllers.size(); ++i)
       if (s.qzControllers[i].id == controller)
@@ -273,7 +286,7 @@ std::string qzNotifyKey(int controller) { return "qz" + std::to_string(controlle
 
 bool hostControlFile(const std::string &path) { return qzHostControlPath(path); }
 
-long hostControlWrite(const std::string &path, const std::string &text, bool *handled) {
+[[nodiscard]] long hostControlWrite(const std::string &path, const std::string &text, bool *handled) {
   long result = 0;
   int rc = withState([&](SimSystemState &s, bool *changed) {
     result = qzHostControlWrite(s, path, text, handled, changed);
@@ -283,14 +296,17 @@ long hostControlWrite(const std::string &path, const std::string &text, bool *ha
 }
 bool msgzolNode(const std::string &path) {
   bool served = false;
-  lookAtState([&](const SimSystemState &s) {
+  // A state that cannot be read makes the path none of ours: it is then
+  // resolved under the platform root, which fails with EIO for the same
+  // state.
+  (void)lookAtState([&](const SimSystemState &s) {
     served = mpiNodeServed(s, path);
     return 0;
   });
   return served;
 }
 
-int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg) {
+[[nodiscard]] int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg) {
   return withState([&](SimSystemState &s, bool *changed) {
     return mpiNodeIoctl(s, path, request, arg, static_cast<int32_t>(getpid()), changed);
   });
@@ -300,7 +316,7 @@ std::string msgzolNodeNotifyKey(const std::string &path) { return mpiNotifyKey(M
 
 bool msgzolNodeConsumesNotifications(unsigned long request) { return request == ZOL2EVENTREPORT; }
 
-int hostVersion(HostVersionInfo *info) {
+[[nodiscard]] int hostVersion(HostVersionInfo *info) {
   return lookAtState([&](const SimSystemState &s) {
     info->productName = s.host.productName;
     info->productVersion = s.host.productVersion;
@@ -314,7 +330,7 @@ int hostVersion(HostVersionInfo *info) {
   });
 }
 
-int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease) {
+[[nodiscard]] int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease) {
   return lookAtState([&](const SimSystemState &s) {
     *nodeName = s.host.hostName;
     *osName = s.host.osName;
@@ -330,7 +346,7 @@ int mpiAdapterByName(const SimSystemState &s, const std::string &name) {
   return -1;
 }
 
-int adapterForPci(int bus, int device, int function, std::string *adapterName) {
+[[nodiscard]] int adapterForPci(int bus, int device, int function, std::string *adapterName) {
   return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       if (c.bus == bus && c.device == device && c.function == function) {
@@ -346,7 +362,7 @@ int adapterForPci(int bus, int device, int function, std::string *adapterName) {
   });
 }
 
-int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids) {
+[[nodiscard]] int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids) {
   return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
     if (!c) {
@@ -365,7 +381,7 @@ int adapterDevices(const std::string &adapterName, std::vector<std::string> *uid
   });
 }
 
-int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths) {
+[[nodiscard]] int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths) {
   return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
     if (!c) {
@@ -398,7 +414,7 @@ int devicePaths(const std::string &adapterName, const std::string &uid, std::vec
   });
 }
 
-int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page) {
+[[nodiscard]] int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page) {
   return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       for (const SimLd &ld : c.lds)
@@ -416,7 +432,7 @@ int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page) {
   });
 }
 
-int rescanAdapter(const std::string &adapterOrHost) {
+[[nodiscard]] int rescanAdapter(const std::string &adapterOrHost) {
   return withState([&](SimSystemState &s, bool *changed) {
     int host = -1;
     bool byHost = parseInt(adapterOrHost, &host);
@@ -447,12 +463,15 @@ int rescanAdapter(const std::string &adapterOrHost) {
   });
 }
 
-bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPath) {
+[[nodiscard]] bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPath) {
   const std::string prefix = "/dev/sd";
   if (path.compare(0, prefix.size(), prefix) != 0) return false;
   std::string name = path.substr(prefix.size());
   bool found = false;
-  lookAtState([&](const SimSystemState &s) {
+  // A state that cannot be read makes the path none of ours: it is then
+  // resolved under the platform root, which fails with EIO for the same
+  // state.
+  (void)lookAtState([&](const SimSystemState &s) {
     for (const HostDisk &d : hostDisks(s))
       if (d.sdName == name) {
         *key = d.uid;
@@ -482,7 +501,7 @@ size_t cdbLengthOf(uint8_t opcode) {
 
 }  // namespace
 
-int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
+[[nodiscard]] int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
   return withState([&](SimSystemState &s, bool *changed) -> int {
     const HostDisk *disk = nullptr;
     std::vector<HostDisk> disks = hostDisks(s);
@@ -533,7 +552,7 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
                            {"cdb", hexBytes(cdb.data(), cdb.size())}, {"status", r.status}},
                        changed);
         if (r.status) {
-          copyToHost(a + 8, r.sense.data(), r.sense.size());
+          if (int rc = copyToHost(a + 8, r.sense.data(), r.sense.size())) return rc;
           return (kDriverSense << 24) | r.status;
         }
         return copyToHost(a + 8, r.data.data(), std::min<size_t>(r.data.size(), lens[1]));
@@ -566,7 +585,7 @@ std::string hostHardwareReport(const SimHost &h) {
 
 }  // namespace
 
-int hostTool(const std::vector<std::string> &argv, bool *known, std::string *output, int *exitStatus) {
+[[nodiscard]] int hostTool(const std::vector<std::string> &argv, bool *known, std::string *output, int *exitStatus) {
   *known = false;
   if (argv.size() == 2 && argv[0] == "vim-cmd" && argv[1] == "hostsvc/hosthardware") {
     *known = true;

@@ -43,7 +43,7 @@ std::vector<T> listMember(const json &j, const char *key, uint64_t max) {
 
 }  // namespace
 
-bool readLdCacheExtras(const json &j, SimLdCacheExtras *x, std::string *error) {
+[[nodiscard]] bool readLdCacheExtras(const json &j, SimLdCacheExtras *x, std::string *error) {
   try {
     const json &bb = objectMember(j, "badBlocks");
     x->badBlocksCorrected = unsignedMember(bb, "corrected", 0, UINT64_MAX);
@@ -79,7 +79,7 @@ void writeLdCacheExtras(const SimLdCacheExtras &x, json *j) {
                   {"readLatencyUs", r.readLatencyUs}, {"writeLatencyUs", r.writeLatencyUs}};
 }
 
-bool readCtrlCacheExtras(const json &j, SimCtrlCacheExtras *x, std::string *error) {
+[[nodiscard]] bool readCtrlCacheExtras(const json &j, SimCtrlCacheExtras *x, std::string *error) {
   try {
     x->missingPreserved = listMember<uint8_t>(j, "preservedCacheOfMissingLds", 0xFF);
     const json &st = objectMember(j, "cacheStats");

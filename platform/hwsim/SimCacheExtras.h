@@ -57,9 +57,9 @@ struct SimCtrlCacheExtras {
 
 // The readers take the members of a virtual drive's or a controller's
 // object; false with *error for a value of the wrong kind or range.
-bool readLdCacheExtras(const nlohmann::json &j, SimLdCacheExtras *x, std::string *error);
+[[nodiscard]] bool readLdCacheExtras(const nlohmann::json &j, SimLdCacheExtras *x, std::string *error);
 void writeLdCacheExtras(const SimLdCacheExtras &x, nlohmann::json *j);
-bool readCtrlCacheExtras(const nlohmann::json &j, SimCtrlCacheExtras *x, std::string *error);
+[[nodiscard]] bool readCtrlCacheExtras(const nlohmann::json &j, SimCtrlCacheExtras *x, std::string *error);
 void writeCtrlCacheExtras(const SimCtrlCacheExtras &x, nlohmann::json *j);
 
 }  // namespace hwsim

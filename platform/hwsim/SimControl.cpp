@@ -27,7 +27,7 @@ namespace {
 // it has nothing to do and when it refuses; a refusal names its reason in
 // *refused, which fails the call with that reason.
 template <class Change>
-bool runRefusable(Change change, std::string *error) {
+[[nodiscard]] bool runRefusable(Change change, std::string *error) {
   std::string refused;
   const bool ok = SimStore::instance().run([&](SimSystemState &s) { return change(s, &refused); }, error);
   if (ok && !refused.empty()) {
@@ -47,11 +47,11 @@ std::string defaultFixtureText() { return defaultFixture(); }
 
 const char *fileKind(mode_t mode) { return hwsim::fileKind(mode); }
 
-bool reset(const std::string &fixtureText, std::string *error) {
+[[nodiscard]] bool reset(const std::string &fixtureText, std::string *error) {
   return SimStore::instance().reset(fixtureText, "the fixture", error);
 }
 
-bool resetFromFile(const std::string &fixturePath, std::string *error) {
+[[nodiscard]] bool resetFromFile(const std::string &fixturePath, std::string *error) {
   // Opened as named, without waiting on a pipe or a device; only a regular
   // file with something in it replaces the system.
   const int fd = open(fixturePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -75,11 +75,11 @@ bool resetFromFile(const std::string &fixturePath, std::string *error) {
   return SimStore::instance().reset(text, fixturePath, error);
 }
 
-bool readState(json *state, std::string *error) {
+[[nodiscard]] bool readState(json *state, std::string *error) {
   return SimStore::instance().read([&](const SimSystemState &s) { stateToJson(s, state); }, error);
 }
 
-bool editState(const std::function<bool(json &)> &fn, std::string *error) {
+[[nodiscard]] bool editState(const std::function<bool(json &)> &fn, std::string *error) {
   std::string inner;
   bool emptied = false;
   bool ok = SimStore::instance().run(
@@ -112,7 +112,7 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
   return ok;
 }
 
-bool advanceClock(uint32_t seconds, std::string *error) {
+[[nodiscard]] bool advanceClock(uint32_t seconds, std::string *error) {
   return runRefusable(
       [&](SimSystemState &s, std::string *beyond) {
         // The clock counts seconds in 32 bits: it stops rather than wraps.
@@ -122,13 +122,14 @@ bool advanceClock(uint32_t seconds, std::string *error) {
           return false;
         }
         s.clock.now += seconds;
-        fwCatchUp(s);
+        // The state is written whether or not an operation moved.
+        (void)fwCatchUp(s);
         return true;
       },
       error);
 }
 
-bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string *error) {
+[[nodiscard]] bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string *error) {
   return runRefusable(
       [&](SimSystemState &s, std::string *refused) {
         if (controller >= s.controllers.size()) {
@@ -148,7 +149,7 @@ bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string
       error);
 }
 
-bool qzRestart(uint32_t controllerId, std::string *error) {
+[[nodiscard]] bool qzRestart(uint32_t controllerId, std::string *error) {
   return runRefusable(
       [&](SimSystemState &s, std::string *refused) {
         for (QzController &c : s.qzControllers)
@@ -159,7 +160,7 @@ bool qzRestart(uint32_t controllerId, std::string *error) {
       error);
 }
 
-bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *error) {
+[[nodiscard]] bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *error) {
   return runRefusable(
       [&](SimSystemState &s, std::string *refused) {
         for (QzController &c : s.qzControllers) {
@@ -177,7 +178,7 @@ bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *
       error);
 }
 
-bool setJournal(bool enabled, std::string *error) {
+[[nodiscard]] bool setJournal(bool enabled, std::string *error) {
   if (!SimStore::instance().clearJournal(error)) return false;
   return editState(
       [&](json &s) {
@@ -187,11 +188,11 @@ bool setJournal(bool enabled, std::string *error) {
       error);
 }
 
-bool journal(json *entries, std::string *error) { return SimStore::instance().journal(entries, error); }
+[[nodiscard]] bool journal(json *entries, std::string *error) { return SimStore::instance().journal(entries, error); }
 
-bool checkHook(const json &hook, bool patch, std::string *fault) { return hwsim::checkHook(hook, patch, fault); }
+[[nodiscard]] bool checkHook(const json &hook, bool patch, std::string *fault) { return hwsim::checkHook(hook, patch, fault); }
 
-bool addStatusHook(const json &hook, std::string *error) {
+[[nodiscard]] bool addStatusHook(const json &hook, std::string *error) {
   if (!checkHook(hook, false, error)) return false;
   return editState(
       [&](json &s) {
@@ -201,7 +202,7 @@ bool addStatusHook(const json &hook, std::string *error) {
       error);
 }
 
-bool addPatch(const json &patch, std::string *error) {
+[[nodiscard]] bool addPatch(const json &patch, std::string *error) {
   if (!checkHook(patch, true, error)) return false;
   return editState(
       [&](json &s) {
@@ -211,7 +212,7 @@ bool addPatch(const json &patch, std::string *error) {
       error);
 }
 
-bool clearHooks(std::string *error) {
+[[nodiscard]] bool clearHooks(std::string *error) {
   return editState(
       [&](json &s) {
         s["hooks"].erase("status");
@@ -224,8 +225,8 @@ bool clearHooks(std::string *error) {
 namespace {
 
 // Runs fn on adapter `adapter`; fn returns why it cannot, or "".
-bool onAdapter(size_t adapter, const std::function<std::string(SimSystemState &, SimAdapter &)> &fn,
-               std::string *error) {
+[[nodiscard]] bool onAdapter(size_t adapter, const std::function<std::string(SimSystemState &, SimAdapter &)> &fn,
+                             std::string *error) {
   std::string why;
   bool ok = SimStore::instance().run(
       [&](SimSystemState &s) {
@@ -246,7 +247,7 @@ bool onAdapter(size_t adapter, const std::function<std::string(SimSystemState &,
 
 }  // namespace
 
-bool adapterDrive(const std::string &what, size_t adapter, uint16_t device, std::string *error) {
+[[nodiscard]] bool adapterDrive(const std::string &what, size_t adapter, uint16_t device, std::string *error) {
   if (what != "fail" && what != "pull" && what != "insert") {
     *error = "drive " + what + ": fail, pull or insert";
     return false;
@@ -260,7 +261,7 @@ bool adapterDrive(const std::string &what, size_t adapter, uint16_t device, std:
                    error);
 }
 
-bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &data, std::string *error) {
+[[nodiscard]] bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &data, std::string *error) {
   if (data.size() > 192) {
     *error = "event data: at most 192 bytes";
     return false;
@@ -273,8 +274,8 @@ bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &dat
                    error);
 }
 
-bool adapterEnclosureElement(size_t adapter, uint16_t enclosure, const std::string &kind, size_t index,
-                             const std::string &what, long value, std::string *error) {
+[[nodiscard]] bool adapterEnclosureElement(size_t adapter, uint16_t enclosure, const std::string &kind, size_t index,
+                                           const std::string &what, long value, std::string *error) {
   return onAdapter(adapter,
                    [&](SimSystemState &, SimAdapter &a) {
                      for (SimEnclosure &e : a.enclosures)

@@ -72,7 +72,7 @@ std::string cdbHex(const uint8_t (&cdb)[16]) {
 
 }  // namespace
 
-bool readDpmStats(const json &drive, SimDpmStats *s, std::string *error) {
+[[nodiscard]] bool readDpmStats(const json &drive, SimDpmStats *s, std::string *error) {
   try {
     const json &d = objectMember(drive, "dpm");
     SimDpmStats out;

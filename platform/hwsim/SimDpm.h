@@ -52,7 +52,7 @@ struct SimDpmStats {
 
 // Reads the "dpm" member of a drive's object; false with *error for a value
 // of the wrong kind or range.
-bool readDpmStats(const nlohmann::json &drive, SimDpmStats *s, std::string *error);
+[[nodiscard]] bool readDpmStats(const nlohmann::json &drive, SimDpmStats *s, std::string *error);
 void writeDpmStats(const SimDpmStats &s, nlohmann::json *drive);
 
 }  // namespace hwsim

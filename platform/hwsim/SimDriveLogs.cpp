@@ -143,7 +143,7 @@ Bytes panicTable(const SimDrive &d) {
   return t;
 }
 
-bool panicCommand(SimDrive &d, uint16_t action, uint16_t function, const Bytes &block) {
+[[nodiscard]] bool panicCommand(SimDrive &d, uint16_t action, uint16_t function, const Bytes &block) {
   SimSctState &s = d.ext.sct;
   if (action == 0xC039) {
     // The oldest slot gives way when all four hold a log.
@@ -193,7 +193,7 @@ void unlockKeyOf(const SimDrive &d, uint8_t key[16]) {
 }
 
 // One command block written to log E0h. False refuses it (the write aborts).
-bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes &block) {
+[[nodiscard]] bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes &block) {
   (void)sys;
   (void)c;
   SimSctState &s = d.ext.sct;
@@ -313,7 +313,7 @@ bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes 
 }
 
 // Data written to log E1h: the CDU record after a CDU write command.
-bool sctData(SimDrive &d, const Bytes &data) {
+[[nodiscard]] bool sctData(SimDrive &d, const Bytes &data) {
   SimSctState &s = d.ext.sct;
   if (!s.unlocked || s.action != 0xC008 || s.function != 1 || data.size() < 3072) return false;
   std::memcpy(&d.ext.customerMain, &data[1544 - 512], 4);
@@ -355,7 +355,7 @@ Bytes logDirectory(const SimDrive &d) {
   return dir;
 }
 
-bool logPages(const SimDrive &d, uint8_t log, uint32_t first, uint32_t count, Bytes *out) {
+[[nodiscard]] bool logPages(const SimDrive &d, uint8_t log, uint32_t first, uint32_t count, Bytes *out) {
   if (count == 0) return false;
   if (log == 0x00) {
     if (first != 0) return false;
@@ -413,7 +413,7 @@ std::string trim(const std::string &s) {
 
 // The image is for this device: its magic and product identification
 // match; the new revision is image bytes 32-35.
-bool applyImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t) {
+[[nodiscard]] bool applyImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t) {
   const Bytes &h = t.download->header;
   const char *magic = t.drive != nullptr ? "QOVDRVFW" : "QOVENCFW";
   bool ok = h.size() >= 36 && std::memcmp(h.data(), magic, 8) == 0 &&
@@ -435,7 +435,7 @@ bool applyImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t)
 // update, for every drive of the bitmap, each with its return code (0, or
 // "not supported by the hardware" for a drive the image is not for). The
 // transfer of a parallel update succeeds once the image is whole.
-bool completeImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t) {
+[[nodiscard]] bool completeImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t) {
   SimMicrocode &m = c.microcode;
   if (m.parallel.empty() || t.drive == nullptr) {
     const bool ok = applyImage(sys, c, t);
@@ -466,8 +466,8 @@ bool announced(const SimSystemState &sys, const SimController &c, uint16_t devic
 
 // A piece at `offset` of the image; the image completes with the announced
 // size. deferred: a complete image waits for its activation.
-bool receivePiece(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, uint8_t mode, uint32_t offset,
-                  const uint8_t *data, uint32_t length, bool deferred, uint8_t *asc) {
+[[nodiscard]] bool receivePiece(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, uint8_t mode, uint32_t offset,
+                                const uint8_t *data, uint32_t length, bool deferred, uint8_t *asc) {
   SimDownload &d = *t.download;
   // Offline, a drive takes deferred pieces of an image of any size (up to
   // the limit of what a drive holds); it waits for its activation.
@@ -509,8 +509,8 @@ bool receivePiece(SimSystemState &sys, SimController &c, const MicrocodeTarget &
 
 }  // namespace
 
-bool writeBuffer(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, const uint8_t *cdb, size_t cdbLength,
-                 const Bytes &data, uint8_t *asc) {
+[[nodiscard]] bool writeBuffer(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, const uint8_t *cdb, size_t cdbLength,
+                               const Bytes &data, uint8_t *asc) {
   const uint8_t mode = cdb[1] & 0x1F;
   if (cdbLength < 10) {
     *asc = kAscInvalidFieldInCdb;
@@ -627,7 +627,7 @@ AtaOutcome ataMaintenance(SimSystemState &sys, SimController &c, SimDrive &d, co
   return AtaOutcome::kNotHandled;
 }
 
-bool ssdLogPage(const SimDrive &d, uint8_t page, Bytes *out) {
+[[nodiscard]] bool ssdLogPage(const SimDrive &d, uint8_t page, Bytes *out) {
   if (!solidState(d) || d.interface == 3) return false;
   switch (page) {
     case 0x2F: {
@@ -693,7 +693,7 @@ bool ssdLogPage(const SimDrive &d, uint8_t page, Bytes *out) {
   }
 }
 
-bool errorHistoryBuffer(const SimDrive &d, uint8_t bufferId, uint32_t length, Bytes *out) {
+[[nodiscard]] bool errorHistoryBuffer(const SimDrive &d, uint8_t bufferId, uint32_t length, Bytes *out) {
   if (bufferId != 0x10 && bufferId != 0x11) return false;
   Bytes b = patternBytes("history/" + d.serial + "/" + std::to_string(bufferId), 4096);
   b.resize(length, 0);

@@ -31,9 +31,9 @@ AtaOutcome ataMaintenance(SimSystemState &sys, SimController &c, SimDrive &d, co
 
 // LOG SENSE pages of solid-state SAS drives (health); false for another
 // page or drive.
-bool ssdLogPage(const SimDrive &d, uint8_t page, Bytes *out);
+[[nodiscard]] bool ssdLogPage(const SimDrive &d, uint8_t page, Bytes *out);
 // READ BUFFER, error history: the buffer with that id; false when none.
-bool errorHistoryBuffer(const SimDrive &d, uint8_t bufferId, uint32_t length, Bytes *out);
+[[nodiscard]] bool errorHistoryBuffer(const SimDrive &d, uint8_t bufferId, uint32_t length, Bytes *out);
 
 // A microcode piece for a drive or an enclosure. SCSI WRITE BUFFER: the
 // CDB's mode, buffer offset and length; data the piece. Answers false with
@@ -45,8 +45,8 @@ struct MicrocodeTarget {
   SimDownload *download;
   SimDrive *drive;  // null for an enclosure
 };
-bool writeBuffer(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, const uint8_t *cdb, size_t cdbLength,
-                 const Bytes &data, uint8_t *asc);
+[[nodiscard]] bool writeBuffer(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, const uint8_t *cdb, size_t cdbLength,
+                               const Bytes &data, uint8_t *asc);
 
 }  // namespace hwsim
 

@@ -12,7 +12,7 @@ namespace hwsim {
 
 using nlohmann::json;
 
-bool hookNumber(const json &v, uint64_t *out) {
+[[nodiscard]] bool hookNumber(const json &v, uint64_t *out) {
   if (v.is_number_unsigned()) {
     *out = v.get<uint64_t>();
     return true;
@@ -122,7 +122,7 @@ int hookErrno(const json &v) {
   return e ? e : EIO;  // none comes here: every stored hook is checked when the state loads
 }
 
-bool checkHook(const json &hook, bool patch, std::string *fault) {
+[[nodiscard]] bool checkHook(const json &hook, bool patch, std::string *fault) {
   const char *const kind = patch ? "a patch" : "a hook";
   if (!hook.is_object()) return *fault = std::string(kind) + " is a JSON object", false;
   bool request = false;
@@ -171,7 +171,7 @@ bool checkHook(const json &hook, bool patch, std::string *fault) {
   return true;
 }
 
-bool storedHooksServe(const json &hooks, std::string *fault) {
+[[nodiscard]] bool storedHooksServe(const json &hooks, std::string *fault) {
   if (!hooks.is_object()) return *fault = "hooks must be an object", false;
   for (const auto &[name, v] : hooks.items()) {
     if (name == "status" || name == "patches") {
@@ -249,8 +249,8 @@ std::string hexBytes(const uint8_t *p, size_t n) {
   return s;
 }
 
-bool takeStatusHook(SimSystemState &sys, const std::function<bool(const json &)> &match, json *fired,
-                    bool *changed) {
+[[nodiscard]] bool takeStatusHook(SimSystemState &sys, const std::function<bool(const json &)> &match, json *fired,
+                                  bool *changed) {
   auto it = sys.hooks.find("status");
   if (it == sys.hooks.end() || !it->is_array()) return false;
   json &list = *it;
@@ -287,13 +287,15 @@ HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *chan
   if (h.contains("errno")) {
     a.err = hookErrno(h["errno"]);
   } else if (h.contains("iocStatus")) {
+    // A stored hook's numbers were checked (checkHook) when it was added
+    // and when the state was read: they read.
     uint64_t s = 0;
-    hookNumber(h["iocStatus"], &s);
+    (void)hookNumber(h["iocStatus"], &s);
     a.hasIocStatus = true;
     a.iocStatus = static_cast<uint16_t>(s);
   } else {
     uint64_t s = 0;
-    hookNumber(h.value("status", json(0)), &s);
+    (void)hookNumber(h.value("status", json(0)), &s);  // checked as above
     a.status = static_cast<uint8_t>(s);
   }
   return a;

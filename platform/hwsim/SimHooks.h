@@ -66,24 +66,24 @@ struct HookAnswer {
 // The first status hook that `match` accepts: a copy in *fired, one use of
 // it consumed ("after" and "count"); false when none fires. Hooks of other
 // drivers use it with their own members.
-bool takeStatusHook(SimSystemState &sys, const std::function<bool(const nlohmann::json &)> &match,
-                    nlohmann::json *fired, bool *changed);
+[[nodiscard]] bool takeStatusHook(SimSystemState &sys, const std::function<bool(const nlohmann::json &)> &match,
+                                  nlohmann::json *fired, bool *changed);
 void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const nlohmann::json &)> &match,
                        Bytes *answer);
 // A hook member as a number (JSON number or number text); an errno by
 // name ("EBUSY") or number.
-bool hookNumber(const nlohmann::json &v, uint64_t *out);
+[[nodiscard]] bool hookNumber(const nlohmann::json &v, uint64_t *out);
 int hookErrno(const nlohmann::json &v);
 // Whether a status hook (or a patch) as it is to be added serves: false,
 // with the reason in *fault, for a member no driver reads, a value beyond
 // its field or an errno the table does not know, or no member naming the
 // request.
-bool checkHook(const nlohmann::json &hook, bool patch, std::string *fault);
+[[nodiscard]] bool checkHook(const nlohmann::json &hook, bool patch, std::string *fault);
 // Whether the hooks a state holds serve, as checkHook says of each status
 // hook and patch, with a journal switch of true or false: false, with the
 // place and the reason in *fault, for a hook that would never fire or fire
 // otherwise than it says, and for a member the drivers do not read.
-bool storedHooksServe(const nlohmann::json &hooks, std::string *fault);
+[[nodiscard]] bool storedHooksServe(const nlohmann::json &hooks, std::string *fault);
 
 // Whether the state holds any status hook or any patch: a request whose
 // key is costly to build (an MPI2 page's name) builds it only then.

@@ -53,15 +53,15 @@ size_t nestingOf(const std::string &text, size_t limit) {
 
 bool realBlockSize(uint16_t bs) { return bs == 512 || bs == 4096; }
 
-bool refuse(std::string *error, std::string text) {
+[[nodiscard]] bool refuse(std::string *error, std::string text) {
   *error = std::move(text);
   return false;
 }
 
 // Partition layouts are built when the state is normalised; a layout whose
 // members have the wrong kinds is refused here with its place.
-bool layoutBuilds(const SimDisk &disk, uint64_t blocks, uint16_t blockSize, const std::string &where,
-                  std::string *error) {
+[[nodiscard]] bool layoutBuilds(const SimDisk &disk, uint64_t blocks, uint16_t blockSize, const std::string &where,
+                                std::string *error) {
   if (disk.layout.is_null()) return true;
   if (!disk.layout.is_object()) return refuse(error, where + ": the partition layout must be an object");
   try {
@@ -73,7 +73,7 @@ bool layoutBuilds(const SimDisk &disk, uint64_t blocks, uint16_t blockSize, cons
   return true;
 }
 
-bool layoutsBuild(const SimSystemState &s, std::string *error) {
+[[nodiscard]] bool layoutsBuild(const SimSystemState &s, std::string *error) {
   for (size_t i = 0; i < s.controllers.size(); ++i) {
     const SimController &c = s.controllers[i];
     const std::string ctl = "controller " + std::to_string(i);
@@ -104,9 +104,9 @@ bool layoutsBuild(const SimSystemState &s, std::string *error) {
 // Arrays, virtual drives and spares of one configuration (the controller's
 // own or a foreign one) against the controller's drives. A foreign
 // configuration may name drives that are not attached (an incomplete one).
-bool configConsistent(const SimController &c, const std::vector<SimArray> &arrays, const std::vector<SimLd> &lds,
-                      const std::vector<SimSpare> &spares, bool foreign, const std::string &where,
-                      std::string *error) {
+[[nodiscard]] bool configConsistent(const SimController &c, const std::vector<SimArray> &arrays, const std::vector<SimLd> &lds,
+                                    const std::vector<SimSpare> &spares, bool foreign, const std::string &where,
+                                    std::string *error) {
   std::set<uint16_t> refs, members;
   for (const SimArray &a : arrays) {
     const std::string arr = where + "array " + std::to_string(a.ref);
@@ -162,7 +162,7 @@ bool configConsistent(const SimController &c, const std::vector<SimArray> &array
 }
 
 // The drive's slot is one its enclosure has.
-bool slotExists(const SimController &c, int enclosure, const SimDrive &d, const std::string &drv, std::string *error) {
+[[nodiscard]] bool slotExists(const SimController &c, int enclosure, const SimDrive &d, const std::string &drv, std::string *error) {
   const SimEnclosure &e = c.enclosures[static_cast<size_t>(enclosure)];
   if (d.slot < e.slots) return true;
   return refuse(error, drv + ": no slot " + std::to_string(d.slot) + " in enclosure " + std::to_string(e.deviceId) +
@@ -170,7 +170,7 @@ bool slotExists(const SimController &c, int enclosure, const SimDrive &d, const 
 }
 
 // Every enclosure's SES pages can be built whole.
-bool enclosuresDescribed(const SimController &c, const std::string &where, std::string *error) {
+[[nodiscard]] bool enclosuresDescribed(const SimController &c, const std::string &where, std::string *error) {
   for (const SimEnclosure &e : c.enclosures) {
     const std::string why = sesPagesFault(e);
     if (!why.empty()) return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": " + why);
@@ -178,7 +178,7 @@ bool enclosuresDescribed(const SimController &c, const std::string &where, std::
   return true;
 }
 
-bool controllerConsistent(const SimController &c, const std::string &where, std::string *error) {
+[[nodiscard]] bool controllerConsistent(const SimController &c, const std::string &where, std::string *error) {
   std::set<uint16_t> ids;
   for (const SimEnclosure &e : c.enclosures)
     if (!ids.insert(e.deviceId).second)
@@ -186,6 +186,9 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
   if (!enclosuresDescribed(c, where, error)) return false;
   std::map<std::pair<uint16_t, uint8_t>, uint16_t> slots;  // enclosure and slot: the drive in it
   std::set<uint64_t> addresses;
+  uint64_t reusedByDevice = 0;
+  if (std::string holder; !claimDeviceAddresses(c, &addresses, &reusedByDevice, &holder))
+    return refuse(error, where + holder + ": SAS address " + statejson::hex64(reusedByDevice) + " used twice");
   auto addressesUnique = [&](const SimDrive &d, const std::string &drv) {
     uint64_t reused = 0;
     if (claimSasAddresses(c, d, &addresses, &reused)) return true;
@@ -258,7 +261,7 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
 
 }  // namespace
 
-bool validateState(const SimSystemState &s, std::string *error) {
+[[nodiscard]] bool validateState(const SimSystemState &s, std::string *error) {
   std::set<uint32_t> instances;
   std::set<uint16_t> hosts;
   for (size_t i = 0; i < s.controllers.size(); ++i) {
@@ -277,7 +280,7 @@ bool validateState(const SimSystemState &s, std::string *error) {
   return qzValidate(s.qzControllers, std::vector<uint16_t>(hosts.begin(), hosts.end()), error);
 }
 
-bool finishState(SimSystemState *state, std::string *error) {
+[[nodiscard]] bool finishState(SimSystemState *state, std::string *error) {
   if (!layoutsBuild(*state, error)) return false;
   try {
     fwNormalize(*state);
@@ -289,7 +292,7 @@ bool finishState(SimSystemState *state, std::string *error) {
   return validateState(*state, error);
 }
 
-bool loadStateText(const std::string &text, SimSystemState *state, std::string *error) {
+[[nodiscard]] bool loadStateText(const std::string &text, SimSystemState *state, std::string *error) {
   SimSystemState s;
   std::string parseError;
   if (!stateFromText(text, &s, &parseError, error, kMaxStateNesting)) {

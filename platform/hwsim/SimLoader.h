@@ -19,13 +19,13 @@ namespace hwsim {
 inline constexpr size_t kMaxStateNesting = 64;
 
 // Parses, reads, normalises and checks a state text.
-bool loadStateText(const std::string &text, SimSystemState *state, std::string *error);
+[[nodiscard]] bool loadStateText(const std::string &text, SimSystemState *state, std::string *error);
 
 // Normalises a state just read from its JSON form and checks it.
-bool finishState(SimSystemState *state, std::string *error);
+[[nodiscard]] bool finishState(SimSystemState *state, std::string *error);
 
 // The consistency and limit checks alone, on a normalised state.
-bool validateState(const SimSystemState &state, std::string *error);
+[[nodiscard]] bool validateState(const SimSystemState &state, std::string *error);
 
 }  // namespace hwsim
 

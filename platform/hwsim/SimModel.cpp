@@ -383,6 +383,7 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   e->product = keptText(j, "product", e->product);
   e->revision = keptText(j, "revision", e->revision);
   e->expanderSasAddress = numOf<uint64_t>(j, "enclosure", "expanderSasAddress", 0);
+  e->logicalId = numOf<uint64_t>(j, "enclosure", "logicalId", 0);
   e->cabledTo = numOf<uint16_t>(j, "enclosure", "cabledTo", 0xFFFF);
   if (e->cabledTo == e->deviceId) throw Error{"cabledTo: an enclosure cannot be cabled to itself"};
   readElements(j, "powerSupplyElements", &e->psus);
@@ -424,6 +425,7 @@ json writeEnclosure(const SimEnclosure &e) {
           {"shutdown", e.shutdown}};
   if (e.arraySlots) j["arraySlots"] = true;
   if (e.cabledTo != 0xFFFF) j["cabledTo"] = e.cabledTo;
+  if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
   if (!e.extras.empty()) {
     json extras = json::array();
     for (const SimSesExtra &x : e.extras) extras.push_back({{"type", x.type}, {"elements", writeElements(x.elements)}});
@@ -822,7 +824,7 @@ void checkTopLevel(const json &doc) {
 
 // The document into the state; the lists in `read` that were read while
 // parsing are taken from there (their members in the document are empty).
-bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::string *error) {
+[[nodiscard]] bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::string *error) {
   try {
     if (!doc.is_object()) throw Error{"the state must be a JSON object"};
     checkTopLevel(doc);
@@ -1094,12 +1096,12 @@ class StreamingReader {
 
 }  // namespace
 
-bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
+[[nodiscard]] bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
   return readState(doc, nullptr, state, error);
 }
 
-bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
-                   size_t maxNesting) {
+[[nodiscard]] bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                                 size_t maxNesting) {
   StreamingReader reader(maxNesting);
   bool parsed = false;
   try {

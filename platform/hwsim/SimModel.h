@@ -136,6 +136,10 @@ struct SimEnclosure {
   uint8_t connectorIndex = 0;
   uint64_t sasAddress = 0;          // the SES device
   uint64_t expanderSasAddress = 0;  // the expander that holds the slots; 0: derived
+  // The logical id the enclosure pages report; 0: the SES device's address.
+  // Two enclosures of one logical id are one enclosure seen on two paths,
+  // each through an SES device and expander of its own.
+  uint64_t logicalId = 0;
   // The enclosure whose expander's downstream PHYs are cabled to this
   // expander's downstream PHYs (a cable between two expanders, which can
   // close a loop); 0xFFFF: none.
@@ -289,7 +293,7 @@ struct SimSystemState {
 };
 
 // Parses a state (or fixture) document; false with *error on a bad document.
-bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string *error);
+[[nodiscard]] bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string *error);
 
 // The same from the text, read while it is parsed: the elements of the big
 // lists (controllers, second-family controllers, adapters) are read one at
@@ -302,8 +306,8 @@ bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string
 // An object that names a member twice, which the whole document would hold
 // with its last value only, is refused as well (before any other fault of
 // the state), with *error naming the member and its object.
-bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
-                   size_t maxNesting = SIZE_MAX);
+[[nodiscard]] bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                                 size_t maxNesting = SIZE_MAX);
 void stateToJson(const SimSystemState &state, nlohmann::json *doc);
 
 // Record sizes by kept-record name ("properties", "biosData" ...); 0 unknown.

@@ -47,6 +47,8 @@ std::string baseName(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
 bool makeDirs(const std::string &dir) {
   if (dir.empty()) return true;
   struct stat st;
@@ -58,6 +60,8 @@ bool makeDirs(const std::string &dir) {
   if (!makeDirs(dirName(dir))) return false;
   return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
+
+namespace {
 
 void removeTree(const std::string &path) {
   struct stat st;
@@ -76,7 +80,7 @@ void removeTree(const std::string &path) {
   }
 }
 
-bool writeAll(int fd, const std::string &text) {
+[[nodiscard]] bool writeAll(int fd, const std::string &text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -89,8 +93,8 @@ bool writeAll(int fd, const std::string &text) {
   return true;
 }
 
-bool writeFile(const std::string &path, const std::string &text) {
-  makeDirs(dirName(path));
+[[nodiscard]] bool writeFile(const std::string &path, const std::string &text) {
+  if (!makeDirs(dirName(path))) return false;
   int fd = openBeside(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   bool ok = writeAll(fd, text);
@@ -102,7 +106,7 @@ bool writeFile(const std::string &path, const std::string &text) {
 // `sizeHint` (the file's size when known) sizes the text at once, one byte
 // over so that the end is seen by the next read; a file that turns out
 // longer, or one of unknown size, is read on in growing steps.
-bool readAll(int fd, std::string *text, size_t sizeHint) {
+[[nodiscard]] bool readAll(int fd, std::string *text, size_t sizeHint) {
   size_t used = 0;
   text->resize(sizeHint ? sizeHint + 1 : 4096);
   for (;;) {
@@ -117,7 +121,7 @@ bool readAll(int fd, std::string *text, size_t sizeHint) {
   }
 }
 
-int openBeside(const std::string &path, int flags, mode_t mode) {
+[[nodiscard]] int openBeside(const std::string &path, int flags, mode_t mode) {
   // O_NONBLOCK keeps the open from waiting for a pipe's other end; it
   // changes nothing for the regular file that is kept.
   const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
@@ -178,7 +182,7 @@ std::string notAState(const std::string &path, const char *kind) {
   return "simulated system state " + path + ": it is " + kind + ", not a regular file";
 }
 
-bool readFile(const std::string &path, std::string *text) {
+[[nodiscard]] bool readFile(const std::string &path, std::string *text) {
   int fd = openBeside(path, O_RDONLY);
   if (fd < 0) return false;
   bool ok = readAll(fd, text);
@@ -190,7 +194,7 @@ bool readFile(const std::string &path, std::string *text) {
 
 // The file written beside and renamed into place: a reader finds the old
 // text or the new one, never a part.
-bool replaceFile(const std::string &path, const std::string &text) {
+[[nodiscard]] bool replaceFile(const std::string &path, const std::string &text) {
   const std::string tmp = path + ".tmp." + std::to_string(getpid());
   if (!writeFile(tmp, text) || rename(tmp.c_str(), path.c_str()) != 0) {
     unlink(tmp.c_str());
@@ -350,11 +354,9 @@ std::string SimStore::statePath() const {
 std::string SimStore::runtimeDir() const { return statePath() + ".d"; }
 std::string SimStore::rootDir() const { return runtimeDir() + "/root"; }
 
-std::string SimStore::notifyDir(const std::string &key) const {
-  std::string dir = runtimeDir() + "/notify/" + key;
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0) makeDirs(dir);
-  return dir;
+bool SimStore::notifyDir(const std::string &key, std::string *dir) const {
+  *dir = runtimeDir() + "/notify/" + key;
+  return makeDirs(*dir);
 }
 
 void SimStore::queueNotify(const std::string &key) {
@@ -396,7 +398,7 @@ sockaddr_un abstractAddress(const std::string &name, socklen_t *length) {
 
 }  // namespace
 
-int SimStore::listen(const std::string &key, bool closeOnExec) const {
+[[nodiscard]] int SimStore::listen(const std::string &key, bool closeOnExec) const {
   static std::atomic<unsigned> counter{0};
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | (closeOnExec ? SOCK_CLOEXEC : 0), 0);
   if (fd < 0) return -errno;
@@ -445,7 +447,7 @@ void SimStore::post(const std::string &key) {
   }
 }
 
-bool SimStore::lockFile(const std::string &path, std::string *error) {
+[[nodiscard]] bool SimStore::lockFile(const std::string &path, std::string *error) {
   const std::string lockPath = path + ".lock";
   // A child of fork() shares the parent's open lock file, and with it the
   // lock itself: it opens its own.
@@ -491,7 +493,7 @@ void SimStore::unlockFile() {
   if (lockFd_ >= 0) flock(lockFd_, LOCK_UN);
 }
 
-bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, std::string *error) {
+[[nodiscard]] bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, std::string *error) {
   removeStaleTemporaries(path);
   nlohmann::json doc;
   stateToJson(state, &doc);
@@ -554,7 +556,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   return true;
 }
 
-bool SimStore::createDefault(const std::string &path, std::string *error) {
+[[nodiscard]] bool SimStore::createDefault(const std::string &path, std::string *error) {
   SimSystemState fresh;
   if (!loadStateText(defaultFixture(), &fresh, error)) {
     *error = "bundled default system: " + *error;
@@ -572,7 +574,7 @@ void SimStore::keepFile(int fd) {
   keptFd_ = fd;
 }
 
-bool SimStore::current(const std::string &path, bool locked, std::string *error) {
+[[nodiscard]] bool SimStore::current(const std::string &path, bool locked, std::string *error) {
   if (path != loadedPath_) {
     loadedPath_ = path;
     known_ = loaded_ = false;
@@ -632,7 +634,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   // Background operations catch up with the clock before anything looks;
   // states the simulator wrote are caught up already, so this changes only
   // a state written by hand, and only in memory.
-  fwCatchUp(s);
+  (void)fwCatchUp(s);
   state_ = std::move(s);
   loaded_ = true;
   newVersion();
@@ -677,14 +679,16 @@ void SimStore::appendJournal(const std::string &path, const std::vector<json> &e
   if (fd < 0) return;
   // A journal an older simulator made for everyone to read is closed now.
   fchmod(fd, 0600);
-  writeAll(fd, text);
+  // The journal is the tests' record of the requests: one that cannot be
+  // written loses its entries, never the command's own result.
+  (void)writeAll(fd, text);
   struct stat st;
   bool full = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) > journalLimit();
   close(fd);
   if (full) rename(file.c_str(), oldJournalPath(path).c_str());
 }
 
-bool SimStore::runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<json> *entries) {
+[[nodiscard]] bool SimStore::runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<json> *entries) {
   inRun_ = true;
   pending_.clear();
   const size_t journalled = stateJournalCount(state_);
@@ -706,7 +710,7 @@ bool SimStore::exclusive() {
   return false;
 }
 
-bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string *error) {
+[[nodiscard]] bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string *error) {
   std::vector<std::string> posts;
   {
     std::lock_guard<StoreLock> guard(mutex_);
@@ -764,8 +768,9 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
     }
     appendJournal(path, entries);
     if (changed) {
-      // A command that moved the clock leaves its operations caught up.
-      fwCatchUp(state_);
+      // A command that moved the clock leaves its operations caught up; the
+      // state is written whether or not one moved.
+      (void)fwCatchUp(state_);
       if (!saveLocked(path, state_, error)) {
         known_ = loaded_ = false;  // reread what is on disk next time
         removeCreated();
@@ -814,14 +819,14 @@ uint64_t SimStore::keptVersion(KeptVisit visit, void *context) {
   return version_;
 }
 
-bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
+[[nodiscard]] bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
   std::lock_guard<StoreLock> guard(mutex_);
   if (!current(statePath(), false, error)) return false;
   fn(state_);
   return true;
 }
 
-bool SimStore::reset(const std::string &fixtureText, const std::string &source, std::string *error) {
+[[nodiscard]] bool SimStore::reset(const std::string &fixtureText, const std::string &source, std::string *error) {
   SimSystemState s;
   std::string why;
   if (!loadStateText(fixtureText.empty() ? std::string(defaultFixture()) : fixtureText, &s, &why)) {
@@ -854,7 +859,7 @@ bool SimStore::reset(const std::string &fixtureText, const std::string &source, 
   return ok;
 }
 
-bool SimStore::journal(json *entries, std::string *error) {
+[[nodiscard]] bool SimStore::journal(json *entries, std::string *error) {
   std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
@@ -872,7 +877,7 @@ bool SimStore::journal(json *entries, std::string *error) {
   return ok;
 }
 
-bool SimStore::clearJournal(std::string *error) {
+[[nodiscard]] bool SimStore::clearJournal(std::string *error) {
   std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;

@@ -45,14 +45,17 @@ uint64_t stateStamp(std::string_view text);
 
 // Everything an open file holds from where it stands to its end; false
 // (errno set) when a read fails.
-bool readAll(int fd, std::string *text, size_t sizeHint = 0);
+[[nodiscard]] bool readAll(int fd, std::string *text, size_t sizeHint = 0);
 
 // Opens the state file or a file beside it as open(2) does with `flags`
 // (close-on-exec), but never through a symbolic link at its last component
 // and never waiting on a pipe or a device: -1 with errno set when the open
 // fails, ELOOP for a link, EINVAL for anything else that is not a regular
 // file.
-int openBeside(const std::string &path, int flags, mode_t mode = 0);
+[[nodiscard]] int openBeside(const std::string &path, int flags, mode_t mode = 0);
+// Makes the directory and those above it where missing; false (errno set)
+// when one cannot be made or a name on the way is no directory.
+[[nodiscard]] bool makeDirs(const std::string &dir);
 // What a file of this mode is, for refusals: "a directory", "a named pipe" ...
 const char *fileKind(mode_t mode);
 // What is at `path` when openBeside() failed with `error` because it is
@@ -90,11 +93,11 @@ class SimStore {
   // state file lock; fn returns true when it changed the state, which is
   // then written back atomically. False with *error when the state cannot
   // be read or written.
-  bool run(const std::function<bool(SimSystemState &)> &fn, std::string *error);
+  [[nodiscard]] bool run(const std::function<bool(SimSystemState &)> &fn, std::string *error);
 
   // Runs fn on the current state for looking only (no file lock unless the
   // file must be read for the first time).
-  bool read(const std::function<void(const SimSystemState &)> &fn, std::string *error);
+  [[nodiscard]] bool read(const std::function<void(const SimSystemState &)> &fn, std::string *error);
 
   // For a request in run() about to touch files beside the state: makes
   // sure it holds the file lock on the state it runs on. False when another
@@ -113,11 +116,11 @@ class SimStore {
 
   // Replaces the state by a fixture text (empty: the bundled default); a
   // text that does not load is refused as `source`'s.
-  bool reset(const std::string &fixtureText, const std::string &source, std::string *error);
+  [[nodiscard]] bool reset(const std::string &fixtureText, const std::string &source, std::string *error);
 
   // The journal of received commands, oldest first, and its removal.
-  bool journal(nlohmann::json *entries, std::string *error);
-  bool clearJournal(std::string *error);
+  [[nodiscard]] bool journal(nlohmann::json *entries, std::string *error);
+  [[nodiscard]] bool clearJournal(std::string *error);
 
   // The version of the state this process holds: another number whenever
   // it loads or writes another state; 0 while it holds none or QOV_SIM_STATE
@@ -133,9 +136,11 @@ class SimStore {
   std::string statePath() const;
   std::string runtimeDir() const;   // <state>.d
   std::string rootDir() const;      // generated /proc, /sys, /dev, /etc tree
-  std::string notifyDir(const std::string &key) const;
+  // The directory whose new entries also signal a notification of key,
+  // made when missing; false (errno set) when it cannot be made.
+  [[nodiscard]] bool notifyDir(const std::string &key, std::string *dir) const;
   // A descriptor that becomes readable with each notification of key.
-  int listen(const std::string &key, bool closeOnExec) const;
+  [[nodiscard]] int listen(const std::string &key, bool closeOnExec) const;
 
  private:
   // What identifies one version of the state file.
@@ -150,11 +155,11 @@ class SimStore {
   static FileId idOf(const struct stat &st);
 
   SimStore() = default;
-  bool lockFile(const std::string &path, std::string *error);
+  [[nodiscard]] bool lockFile(const std::string &path, std::string *error);
   void unlockFile();
   // Brings the kept state in line with the file; `locked`: the caller
   // holds the file lock.
-  bool current(const std::string &path, bool locked, std::string *error);
+  [[nodiscard]] bool current(const std::string &path, bool locked, std::string *error);
   // The kept version is still the file's: it keeps its name and nobody
   // wrote it in place (one fstat, no walk of the path).
   bool keptIsCurrent() const;
@@ -162,11 +167,11 @@ class SimStore {
   bool keptPathNamed() const;
   // Runs fn once on the kept state; the journal entries it made are taken
   // out of the state into *entries.
-  bool runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<nlohmann::json> *entries);
-  bool createDefault(const std::string &path, std::string *error);
+  [[nodiscard]] bool runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<nlohmann::json> *entries);
+  [[nodiscard]] bool createDefault(const std::string &path, std::string *error);
   // Keeps fd (the file of the kept version) open in place of the last.
   void keepFile(int fd);
-  bool saveLocked(const std::string &path, const SimSystemState &state, std::string *error);
+  [[nodiscard]] bool saveLocked(const std::string &path, const SimSystemState &state, std::string *error);
   // The generated tree brought in line with the kept state where its
   // stamp is another's; false with *error when it cannot be written whole.
   [[nodiscard]] bool syncRoot(const std::string &path, bool locked, std::string *error);

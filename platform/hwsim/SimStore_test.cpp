@@ -55,7 +55,7 @@ class StoreTest : public simtest::SimTest {
     LowBuffer b(64);
     simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &b, 64);
     std::memcpy(out64, b.data(), 64);
-    vmk_MgmtUserDestroy(h);
+    EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
     return r.status;
   }
   std::string fileText(const std::string &path) {
@@ -74,12 +74,12 @@ int setRebuildRate(uint8_t rate) {
   LowBuffer b(64);
   simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &b, 64);
   if (r.rc || r.status) {
-    vmk_MgmtUserDestroy(h);
+    (void)vmk_MgmtUserDestroy(h);  // the child fails already
     return 99;
   }
   b.data()[8] = rate;
   r = simtest::mgmtDcmd(h, 0x01020200, {}, kQdxDirToController, &b, 64);
-  vmk_MgmtUserDestroy(h);
+  if (vmk_MgmtUserDestroy(h) != 0) return 97;
   return r.rc ? 99 : r.status;
 }
 
@@ -535,7 +535,7 @@ TEST_F(StoreTest, ChangesOfOneProcessAreSeenByTheNext) {
   LowBuffer cfg(616);
   ASSERT_EQ(simtest::mgmtDcmd(h, 0x04010000, {}, kQdxDirFromController, &cfg, 616).status, 0);
   EXPECT_EQ(reinterpret_cast<const QdxConfig *>(cfg.data())->ldCount, 3);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(StoreTest, KilledRunLeavesThePreviousState) {
@@ -578,8 +578,7 @@ TEST_F(StoreTest, ATreeThatCannotBeWrittenWholeFailsTheRun) {
   };
   auto opens = [] {
     vmk_MgmtUserHandle h = simtest::openInstance(0);
-    if (h) vmk_MgmtUserDestroy(h);
-    return h ? 0 : 1;
+    return h && vmk_MgmtUserDestroy(h) == 0 ? 0 : 1;
   };
   // /proc/cpuinfo names the processor twice, the state once: with a long
   // name the state fits in room that the tree's file does not.
@@ -695,7 +694,7 @@ TEST_F(StoreTest, StatusHooksAnswerInsteadOfTheFirmware) {
   QdxDriverAdapterInfo info{};
   EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbAdapterInfo, 1, &info), -1);
   EXPECT_EQ(errno, EIO);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(StoreTest, PatchesFlipBitsOfAnAnswer) {
@@ -708,7 +707,7 @@ TEST_F(StoreTest, PatchesFlipBitsOfAnAnswer) {
   ASSERT_EQ(simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384).status, 0);
   EXPECT_EQ(reinterpret_cast<const QdxCtrlInfo *>(ci.data())->adapterOperations3[0] & 0x20, 0);
   EXPECT_STREQ(reinterpret_cast<const QdxCtrlInfo *>(ci.data())->productName, "Velmaraz 9460-8i");
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(StoreTest, JournalRecordsWhatTheDriversReceived) {
@@ -776,7 +775,7 @@ TEST_F(StoreTest, JournalRecordsClassicRequestsAndTheirHookedErrors) {
   EXPECT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), -1);
   EXPECT_EQ(errno, EBUSY);
   EXPECT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), 0);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
   json entries;
   ASSERT_TRUE(hwsim::control::journal(&entries, &error));
   std::vector<json> versions;
@@ -806,7 +805,7 @@ TEST_F(StoreTest, ClockDrivesControllerTimeAndEvents) {
   LowBuffer ci(sizeof(QdxCtrlInfo));
   ASSERT_EQ(simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384).status, 0);
   EXPECT_EQ(reinterpret_cast<const QdxCtrlInfo *>(ci.data())->currentFwTime, now + 3600);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
   ASSERT_EQ(setRebuildRate(31), 0);
   s = state();
   EXPECT_EQ(s["controllers"][0]["eventLog"]["events"].back()["time"], now + 3600);
@@ -824,7 +823,7 @@ TEST_F(StoreTest, UnreadableStateFailsRequestsAndResetRestores) {
   resetTo("");
   h = simtest::openInstance(0);
   ASSERT_NE(h, nullptr);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
   // A fixture of our own: one controller on the software-RAID node.
   resetTo(R"({"controllers": [{"path": {"kind": "classic", "family": 1}, "hostNo": 7,
              "records": {"ctrlInfo": {"productName": "tiny"}}}]})");

@@ -93,7 +93,7 @@ std::string toHex(const uint8_t *p, size_t n) {
   return s;
 }
 
-bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n) {
+[[nodiscard]] bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n) {
   // Digit values by character; 16 marks a separator, 17 anything else.
   static const auto kValue = [] {
     std::array<uint8_t, 256> t{};
@@ -314,7 +314,7 @@ bool isUtf8(std::string_view bytes) {
 
 json bytesValue(const uint8_t *p, size_t n) { return json{{"hex", toHex(p, n)}}; }
 
-bool keptBytes(const json &v, const std::string &what, std::string *bytes) {
+[[nodiscard]] bool keptBytes(const json &v, const std::string &what, std::string *bytes) {
   const json *hex = v.is_object() && v.size() == 1 ? find(v, "hex") : nullptr;
   if (!hex || !hex->is_string()) return false;
   const std::string &digits = hex->get_ref<const std::string &>();
@@ -370,7 +370,7 @@ std::string keptText(const MemberIndex &obj, const char *key, const std::string 
   return keptTextAt(obj.find(key), key, def);
 }
 
-bool dumpText(const json &doc, std::string *text, std::string *why) {
+[[nodiscard]] bool dumpText(const json &doc, std::string *text, std::string *why) {
   try {
     *text = doc.dump();
     return true;

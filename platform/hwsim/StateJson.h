@@ -63,7 +63,7 @@ const json &member(const json &obj, const char *key, const json &empty);
 std::string toHex(const uint8_t *p, size_t n);
 // Hex digits into at most max bytes (blanks, newlines and colons between
 // digits are skipped); false on a bad digit, an odd count or too many.
-bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n);
+[[nodiscard]] bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n);
 
 // A text value by reference (no copy); a value of another kind throws as
 // json::get<std::string>() does.
@@ -118,7 +118,7 @@ json bytesValue(const uint8_t *p, size_t n);
 // The bytes a value in that form holds, into *bytes; false when `v` is not
 // of that form (hex digits its one member). Bad digits throw, naming the
 // value `what`.
-bool keptBytes(const json &v, const std::string &what, std::string *bytes);
+[[nodiscard]] bool keptBytes(const json &v, const std::string &what, std::string *bytes);
 // A text a tool may have written (a name, a key id, an event text ...) as
 // the state keeps it: a JSON text when its bytes are UTF-8, else its bytes
 // as {"hex": ...}, so that whatever bytes were written are saved and read
@@ -131,7 +131,7 @@ std::string keptText(const MemberIndex &obj, const char *key, const std::string 
 // The document as one line of text, into *text; false with the reason in
 // *why when it holds a text that is no UTF-8, which a JSON document cannot
 // hold (every text a tool writes is kept as textValue() has it).
-bool dumpText(const json &doc, std::string *text, std::string *why);
+[[nodiscard]] bool dumpText(const json &doc, std::string *text, std::string *why);
 // The document as one line of text, texts that are not UTF-8 written as
 // their bytes ({"hex": ...}); for records read back as JSON only (the
 // journal), which no reader takes member by member.

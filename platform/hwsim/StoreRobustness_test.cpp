@@ -5,6 +5,7 @@
 // command keeps to the limits the controller reports.
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,8 +17,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +80,7 @@ void sendNumberedCommands(int count) {
     std::vector<uint8_t> mbox = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
     ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, mbox, kQdxDirFromController, &b, 64).status, 0);
   }
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
 TEST_F(StoreRobustnessTest, ConcurrentProcessesLoseNoChange) {
@@ -128,8 +133,7 @@ TEST_F(StoreRobustnessTest, ReadsDoNotWaitForAWriter) {
     if (!hwsim::control::readState(&s, &error)) return 1;
     vmk_MgmtUserHandle h = simtest::openInstance(0);
     if (!h) return 2;
-    vmk_MgmtUserDestroy(h);
-    return 0;
+    return vmk_MgmtUserDestroy(h) == 0 ? 0 : 3;
   });
   close(fd);
   EXPECT_EQ(rc, 0);
@@ -153,7 +157,7 @@ TEST_F(StoreRobustnessTest, RequestsThatChangeNothingDoNotWaitForAWriter) {
           simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &b, sizeof(QdxCtrlInfo));
       if (r.rc || r.status) ++failed;
     }
-    vmk_MgmtUserDestroy(h);
+    if (vmk_MgmtUserDestroy(h) != 0) return 4;
     return failed ? 3 : 0;
   });
   close(fd);
@@ -291,7 +295,7 @@ TEST_F(StoreRobustnessTest, TemporaryFilesOfAKilledWriterAreRemovedByTheNextWrit
   int rc = inChild([] {
     setenv("QOV_SIM_CRASH_POINT", "before-rename", 1);
     std::string error;
-    hwsim::control::advanceClock(1, &error);
+    (void)hwsim::control::advanceClock(1, &error);  // the write is meant to die at its crash point
     return 0;
   });
   EXPECT_EQ(rc, 200 + SIGKILL);
@@ -528,6 +532,69 @@ TEST_F(ConfigLimitsTest, VirtualDrivesPerArrayAndGlobalSparesOverTheirLimits) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
   EXPECT_TRUE(hwsim::control::reset(now.dump(), &error)) << error;
+}
+
+// From here on every directory this process makes is refused as on a full
+// disk (ENOSPC), while files are opened and written as ever; false when
+// the filter cannot be installed.
+bool refuseDirectoriesAsAFullDisk() {
+  std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  for (const long call : {
+#ifdef SYS_mkdir
+         long{SYS_mkdir},
+#endif
+         long{SYS_mkdirat}}) {
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC));
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A directory the simulator needs and cannot make is reported with the
+// reason it could not be made (a full disk says so), never as the missing
+// directory that the next open then finds.
+TEST_F(StoreRobustnessTest, ADirectoryThatCannotBeMadeIsReportedWithItsOwnReason) {
+  const std::string file = dir_ + "/tree/etc/qov/settings.ini";
+  struct Case {
+    const char *what;
+    std::function<std::string()> run;  // what the simulator reports
+    std::string reported;
+  } cases[] = {
+      {"a file of the host tree in a directory not yet made",
+       [&] {
+         hwsim::HostTreeWriter out;
+         out.file(file, "x\n");
+         return out.error();
+       },
+       "cannot write " + file + ": No space left on device"},
+      {"the notification directory of a key",
+       [] {
+         std::string made;
+         errno = 0;
+         const bool ok = hwsim::SimStore::instance().notifyDir("full-disk", &made);
+         return std::string(ok ? "made " + made : std::strerror(errno));
+       },
+       "No space left on device"},
+  };
+  for (const Case &c : cases) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const int rc = inChild([&] {
+      close(pipeFds[0]);
+      const std::string reported = refuseDirectoriesAsAFullDisk() ? c.run() : "no filter";
+      const bool sent = write(pipeFds[1], reported.data(), reported.size()) == static_cast<ssize_t>(reported.size());
+      return sent ? 0 : 1;
+    });
+    close(pipeFds[1]);
+    std::string reported;
+    char chunk[256];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) reported.append(chunk, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    EXPECT_EQ(rc, 0) << c.what;
+    EXPECT_EQ(reported, c.reported) << c.what;
+  }
 }
 
 }  // namespace

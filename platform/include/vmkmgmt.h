@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "qov_nodiscard.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,25 +66,25 @@ typedef struct vmk_MgmtApiSignature {
 typedef struct vmk_MgmtUserHandleInt *vmk_MgmtUserHandle;
 
 /* Fills a name from a text (truncated to the name's size). */
-vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text);
+QOV_NODISCARD vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text);
 /* printf-style fill of a name. */
-vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, ...);
+QOV_NODISCARD vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, ...);
 
 /* Opens the instance the signature names. 0 when it exists; nonzero and
  * *handle untouched otherwise. */
-int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cookie,
-                     vmk_MgmtUserHandle *handle);
+QOV_NODISCARD int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cookie,
+                                   vmk_MgmtUserHandle *handle);
 /* Starts the use of an opened instance; from here on the platform runs the
  * signature's user-side callbacks when the driver posts them. 0 on success. */
-int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle);
+QOV_NODISCARD int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle);
 /* Invokes kernel callback callbackId of the instance with numParams in/out
  * buffers (the sizes come from the signature's callback table). 0 on
  * success; otherwise nonzero with errno set (EAGAIN: the driver is busy). */
-int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle,
-                                  vmk_uint64 instanceId, vmk_uint64 callbackId,
-                                  vmk_uint32 numParams, ...);
+QOV_NODISCARD int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle,
+                                                vmk_uint64 instanceId, vmk_uint64 callbackId,
+                                                vmk_uint32 numParams, ...);
 /* Closes a handle. */
-int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle);
+QOV_NODISCARD int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,8 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include "qov_nodiscard.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -32,37 +34,37 @@ typedef struct VmkuserCompat_ProcHandle {
   pid_t pid; /* the running command */
 } VmkuserCompat_ProcHandle;
 
-VMK_ReturnStatus VmkuserVersion_GetSystemVersion(VmkuserVersion_SystemVersion *version);
+QOV_NODISCARD VMK_ReturnStatus VmkuserVersion_GetSystemVersion(VmkuserVersion_SystemVersion *version);
 
 /* *inCOS := 1 when the process runs in the host's console OS. */
-VMK_ReturnStatus VmkuserCompat_InCOS(int *inCOS);
+QOV_NODISCARD VMK_ReturnStatus VmkuserCompat_InCOS(int *inCOS);
 /* Runs a host command; handle->fd reads its standard output. */
-VMK_ReturnStatus VmkuserCompat_POpen(const char *command, const char *mode,
-                                     VmkuserCompat_ProcHandle *handle);
+QOV_NODISCARD VMK_ReturnStatus VmkuserCompat_POpen(const char *command, const char *mode,
+                                                   VmkuserCompat_ProcHandle *handle);
 /* Ends the command and closes its output; *exitStatus its exit status. */
-VMK_ReturnStatus VmkuserCompat_PClose(VmkuserCompat_ProcHandle *handle, int *exitStatus);
+QOV_NODISCARD VMK_ReturnStatus VmkuserCompat_PClose(VmkuserCompat_ProcHandle *handle, int *exitStatus);
 /* Rescans the named vmkernel adapter (e.g. "vmhba2") or host number text. */
-VMK_ReturnStatus VmkuserCompat_RescanVmkernelHba(const char *adapterName);
+QOV_NODISCARD VMK_ReturnStatus VmkuserCompat_RescanVmkernelHba(const char *adapterName);
 
-VMK_ReturnStatus VmkuserStatus_CodeToErrno(VMK_ReturnStatus status, int *err);
-VMK_ReturnStatus VmkuserStatus_CodeToString(VMK_ReturnStatus status, char *text, int size);
+QOV_NODISCARD VMK_ReturnStatus VmkuserStatus_CodeToErrno(VMK_ReturnStatus status, int *err);
+QOV_NODISCARD VMK_ReturnStatus VmkuserStatus_CodeToString(VMK_ReturnStatus status, char *text, int size);
 
 /* The vmkernel adapter identifier of a PCI location. */
-VMK_ReturnStatus VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(
-    int bus, int slot, int func, char *adapterName, int size);
+QOV_NODISCARD VMK_ReturnStatus VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(
+                  int bus, int slot, int func, char *adapterName, int size);
 /* The adapter's active device UIDs: each a heap text (malloc) the caller frees.
  * *count: on entry the number of entries uids can hold, on return the number
  * written. */
-VMK_ReturnStatus VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapterIdentifier(
-    const char *adapterName, char **uids, int *count);
+QOV_NODISCARD VMK_ReturnStatus VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapterIdentifier(
+                  const char *adapterName, char **uids, int *count);
 /* The paths of a device: up to maxPaths entries; each path name is a heap
  * text the caller frees. */
-VMK_ReturnStatus VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelDeviceUID(
-    const char *adapterName, const char *uid, char **paths, int *channels,
-    int *targets, int *luns, int maxPaths, int *pathCount);
+QOV_NODISCARD VMK_ReturnStatus VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelDeviceUID(
+                  const char *adapterName, const char *uid, char **paths, int *channels,
+                  int *targets, int *luns, int maxPaths, int *pathCount);
 /* VPD page 0x83 of a device, at most size bytes. */
-VMK_ReturnStatus VmkuserStorage_GetVPD83ForVmkernelDeviceUID(
-    const char *uid, uint8_t *page, int size);
+QOV_NODISCARD VMK_ReturnStatus VmkuserStorage_GetVPD83ForVmkernelDeviceUID(
+                  const char *uid, uint8_t *page, int size);
 
 #ifdef __cplusplus
 }

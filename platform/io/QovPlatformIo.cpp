@@ -69,7 +69,7 @@ void drain(int fd) {
 
 }  // namespace
 
-extern "C" char *qov_host_path(const char *path, char *out, size_t size) {
+extern "C" [[nodiscard]] char *qov_host_path(const char *path, char *out, size_t size) {
   if (!path || !out || size == 0) {
     errno = EFAULT;
     return nullptr;
@@ -94,7 +94,7 @@ extern "C" char *qov_host_path(const char *path, char *out, size_t size) {
   return out;
 }
 
-extern "C" int qov_open(const char *path, int flags, ...) {
+extern "C" [[nodiscard]] int qov_open(const char *path, int flags, ...) {
   mode_t mode = 0;
   if (flags & (O_CREAT | O_TMPFILE)) {
     va_list ap;
@@ -166,7 +166,7 @@ extern "C" int qov_open(const char *path, int flags, ...) {
   return fd;
 }
 
-extern "C" int qov_uname(struct utsname *names) {
+extern "C" [[nodiscard]] int qov_uname(struct utsname *names) {
   if (!names) {
     errno = EFAULT;
     return -1;
@@ -190,7 +190,7 @@ extern "C" int qov_uname(struct utsname *names) {
   return 0;
 }
 
-extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
+extern "C" [[nodiscard]] int qov_ioctl(int fd, unsigned long request, void *arg) {
   Node node;
   bool served = false;
   {
@@ -223,9 +223,9 @@ extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
   return rc;
 }
 
-extern "C" int qov_fcntl(int fd, int cmd, long arg) { return fcntl(fd, cmd, arg); }
+extern "C" [[nodiscard]] int qov_fcntl(int fd, int cmd, long arg) { return fcntl(fd, cmd, arg); }
 
-extern "C" ssize_t qov_write(int fd, const void *buf, size_t count) {
+extern "C" [[nodiscard]] ssize_t qov_write(int fd, const void *buf, size_t count) {
   std::string path;
   {
     std::lock_guard<std::mutex> guard(gNodesMutex);
@@ -249,7 +249,7 @@ extern "C" ssize_t qov_write(int fd, const void *buf, size_t count) {
 namespace {
 
 template <class F>
-int underRootCall(const char *path, F call) {
+[[nodiscard]] int underRootCall(const char *path, F call) {
   if (!path) {
     errno = EFAULT;
     return -1;
@@ -259,7 +259,7 @@ int underRootCall(const char *path, F call) {
   return call(host);
 }
 
-int answer(int rc) {
+[[nodiscard]] int answer(int rc) {
   if (rc < 0) {
     errno = -rc;
     return -1;
@@ -267,7 +267,7 @@ int answer(int rc) {
   return rc;
 }
 
-int statOf(const char *path, struct stat *st, bool follow) {
+[[nodiscard]] int statOf(const char *path, struct stat *st, bool follow) {
   bool handled = false;
   if (path && st) {
     int rc = hwsim::qzNodeStat(path, follow, st, &handled);
@@ -278,10 +278,10 @@ int statOf(const char *path, struct stat *st, bool follow) {
 
 }  // namespace
 
-extern "C" int qov_stat(const char *path, struct stat *st) { return statOf(path, st, true); }
-extern "C" int qov_lstat(const char *path, struct stat *st) { return statOf(path, st, false); }
+extern "C" [[nodiscard]] int qov_stat(const char *path, struct stat *st) { return statOf(path, st, true); }
+extern "C" [[nodiscard]] int qov_lstat(const char *path, struct stat *st) { return statOf(path, st, false); }
 
-extern "C" int qov_mknod(const char *path, mode_t mode, dev_t dev) {
+extern "C" [[nodiscard]] int qov_mknod(const char *path, mode_t mode, dev_t dev) {
   bool handled = false;
   if (path) {
     int rc = hwsim::qzNodeMknod(path, mode, dev, &handled);
@@ -290,7 +290,7 @@ extern "C" int qov_mknod(const char *path, mode_t mode, dev_t dev) {
   return underRootCall(path, [&](const char *host) { return mknod(host, mode, dev); });
 }
 
-extern "C" int qov_unlink(const char *path) {
+extern "C" [[nodiscard]] int qov_unlink(const char *path) {
   bool handled = false;
   if (path) {
     int rc = hwsim::qzNodeUnlink(path, &handled);
@@ -299,7 +299,7 @@ extern "C" int qov_unlink(const char *path) {
   return underRootCall(path, [&](const char *host) { return unlink(host); });
 }
 
-extern "C" int qov_close(int fd) {
+extern "C" [[nodiscard]] int qov_close(int fd) {
   {
     std::lock_guard<std::mutex> guard(gNodesMutex);
     nodes().erase(fd);
@@ -307,7 +307,7 @@ extern "C" int qov_close(int fd) {
   return close(fd);
 }
 
-extern "C" int qov_host_command_start(char *const argv[], int *output, pid_t *pid) {
+extern "C" [[nodiscard]] int qov_host_command_start(char *const argv[], int *output, pid_t *pid) {
   if (!argv || !argv[0] || !output || !pid) {
     errno = EINVAL;
     return -1;
@@ -352,7 +352,7 @@ extern "C" int qov_host_command_start(char *const argv[], int *output, pid_t *pi
   return 0;
 }
 
-extern "C" int qov_host_command_end(int output, pid_t pid, int *exitStatus) {
+extern "C" [[nodiscard]] int qov_host_command_end(int output, pid_t pid, int *exitStatus) {
   close(output);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

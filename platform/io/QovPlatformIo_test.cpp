@@ -51,13 +51,13 @@ TEST_F(NodeTest, HostPathsResolveUnderTheRoot) {
   char text[64] = {};
   EXPECT_GT(read(fd, text, sizeof text - 1), 0);
   EXPECT_EQ(std::string(text).rfind("VMware ESXi 6.7.0", 0), 0u);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
   fd = qov_open("/proc/scsi/velmraid_sas/hba_map/3/bus_devfn", O_RDONLY);
   ASSERT_GE(fd, 0);
   std::memset(text, 0, sizeof text);
   EXPECT_GT(read(fd, text, sizeof text - 1), 0);
   EXPECT_EQ(std::atoi(text), 5 << 16);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
   // The tools' logs have their directory in the tree.
   EXPECT_EQ(access((root + "/var/log").c_str(), W_OK), 0);
   // A state that cannot be loaded has no tree: the one left beside it from
@@ -156,7 +156,7 @@ TEST_F(NodeTest, DriverAnswersItsOwnRequests) {
   EXPECT_EQ(buf.data()[1], 1);  // scan
   QdxDriverEventRequest ev{4, 0, 1, 0xFFFF};
   EXPECT_EQ(qov_ioctl(fd, kQdxIocArmEvent, &ev), 0);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 std::atomic<int> gSigio{0};
@@ -190,7 +190,7 @@ TEST_F(NodeTest, PostedEventMakesTheNodeReadableAndSignals) {
   p.revents = 0;
   EXPECT_EQ(poll(&p, 1, 0), 0);
   sigaction(SIGIO, &old, nullptr);
-  qov_close(fd);
+  EXPECT_EQ(qov_close(fd), 0);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ MsgzolSignature::MsgzolSignature(uint32_t instance, uint32_t base, vmk_MgmtCallb
     cb.callbackId = MSGZOL_EVENTNOTIFY;
   }
   sig.version = msgzolSignatureVersion(base, instance);
-  vmk_NameFormat(&sig.name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
-  vmk_NameInitialize(&sig.vendor, kMsgzolVendorName);
+  // Our own names, never null: the only failure there is.
+  (void)vmk_NameFormat(&sig.name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
+  (void)vmk_NameInitialize(&sig.vendor, kMsgzolVendorName);
   sig.numCallbacks = static_cast<vmk_uint32>(i);
   sig.callbacks = callbacks;
 }
@@ -37,7 +38,7 @@ vmk_MgmtUserHandle openMsgzol(uint32_t instance, uint32_t base, vmk_MgmtCallback
   vmk_MgmtUserHandle h = nullptr;
   if (vmk_MgmtUserInit(&s.sig, cookie, &h) != 0) return nullptr;
   if (vmk_MgmtUserBegin(h) != 0) {
-    vmk_MgmtUserDestroy(h);
+    (void)vmk_MgmtUserDestroy(h);  // given up: the failure is the begin's
     return nullptr;
   }
   return h;

@@ -83,8 +83,9 @@ QdxSignature::QdxSignature(uint32_t instance, vmk_MgmtCallback eventCallback) {
   callbacks[4].callback = eventCallback;
   callbacks[4].callbackId = 21;
   sig.version = qdxMgmtSignatureVersion(instance);
-  vmk_NameFormat(&sig.name, "%s%d", "qdxIoctlInterface", static_cast<int>(instance));
-  vmk_NameInitialize(&sig.vendor, "QOV");
+  // Our own names, never null: the only failure there is.
+  (void)vmk_NameFormat(&sig.name, "%s%d", "qdxIoctlInterface", static_cast<int>(instance));
+  (void)vmk_NameInitialize(&sig.vendor, "QOV");
   sig.numCallbacks = 5;
   sig.callbacks = callbacks;
 }
@@ -94,7 +95,7 @@ vmk_MgmtUserHandle openInstance(uint32_t instance, vmk_MgmtCallback eventCallbac
   vmk_MgmtUserHandle h = nullptr;
   if (vmk_MgmtUserInit(&s.sig, cookie, &h) != 0) return nullptr;
   if (vmk_MgmtUserBegin(h) != 0) {
-    vmk_MgmtUserDestroy(h);
+    (void)vmk_MgmtUserDestroy(h);  // given up: the failure is the begin's
     return nullptr;
   }
   return h;
@@ -164,7 +165,9 @@ void FwTest::SetUp() {
 }
 
 void FwTest::TearDown() {
-  if (h_) vmk_MgmtUserDestroy(h_);
+  if (h_) {
+    EXPECT_EQ(vmk_MgmtUserDestroy(h_), 0);
+  }
   SimTest::TearDown();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,14 +98,14 @@ const char kUsage[] =
     "                                under the controller's check word TAG (four characters)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
-int fail(const std::string &error) {
+[[nodiscard]] int fail(const std::string &error) {
   std::fprintf(stderr, "qov-sim: %s\n", error.c_str());
   return 1;
 }
 
 // A number without sign in its whole range: strtoull would take "-5" as
 // its negation and cut what overflows to its largest value.
-bool toUint(const std::string &s, unsigned long long *v) {
+[[nodiscard]] bool toUint(const std::string &s, unsigned long long *v) {
   if (s.empty() || !std::isxdigit(static_cast<unsigned char>(s[0]))) return false;
   char *end = nullptr;
   errno = 0;
@@ -329,7 +330,7 @@ void showState(FILE *out, const json &s) {
 
 // The summary is printed whole or not at all: a state it cannot show is
 // refused in one line, with nothing of it printed before.
-int show() {
+[[nodiscard]] int show() {
   json s;
   std::string error;
   if (!ctl::readState(&s, &error)) return fail(error);
@@ -364,7 +365,7 @@ std::string hexText(unsigned long long v) {
 
 // "hook adapter ADAPTER KEY=VALUE ...": a status hook or a patch of one
 // adapter's requests, each value checked in its whole range.
-int adapterHook(const std::vector<std::string> &a) {
+[[nodiscard]] int adapterHook(const std::vector<std::string> &a) {
   unsigned long long adapter = 0, n = 0;
   if (!toUint(a[1], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + a[1]);
   json h = {{"adapter", adapter}};
@@ -422,7 +423,7 @@ int adapterHook(const std::vector<std::string> &a) {
   if (!ctl::checkHook(h, patch, &error)) return fail(error);
   // The adapter must exist: a hook of none would never fire.
   bool exists = false;
-  ctl::editState(
+  const bool edited = ctl::editState(
       [&](json &s) {
         exists = s.contains("adapters") && s["adapters"].is_array() && adapter < s["adapters"].size();
         if (!exists) return false;
@@ -430,11 +431,11 @@ int adapterHook(const std::vector<std::string> &a) {
         return true;
       },
       &error);
-  if (!error.empty()) return fail(error);
+  if (!edited) return fail(error);
   return exists ? 0 : fail("no adapter " + a[1]);
 }
 
-int hook(const std::vector<std::string> &a) {
+[[nodiscard]] int hook(const std::vector<std::string> &a) {
   std::string error;
   if (a.size() == 1 && a[0] == "clear") return ctl::clearHooks(&error) ? 0 : fail(error);
   if (a.size() == 2 && (a[0] == "add" || a[0] == "add-patch")) {
@@ -480,7 +481,7 @@ int hook(const std::vector<std::string> &a) {
 // renamed over it when whole, so that a regular file there is replaced
 // and a failure leaves it (or nothing) as it was. Anything else there (a
 // link, a folder, a pipe) is refused, saying what it is.
-int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
+[[nodiscard]] int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
   ReplacementFile out;
   if (!out.open(file)) {
     struct stat there;
@@ -493,34 +494,81 @@ int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
   return 0;
 }
 
-// The words of an image command are options ("--size") and their values,
-// then the FILE to write, which is never an option.
+// The words of an image command are options ("--size"), each followed by
+// its value where it takes one, then the FILE to write, which is never an
+// option.
 bool isOption(const std::string &word) { return word.rfind("--", 0) == 0; }
 
-// What is wrong with the option at a[i] and the value after it, read as
-// the usage gives them (options, then FILE as the last word); empty when
-// nothing is.
-std::string optionFault(const std::vector<std::string> &a, size_t i) {
-  const std::string &o = a[i];
-  if (!isOption(o)) return "image " + a[0] + ": " + o + " is no option: FILE goes last, after the options";
-  if (i + 2 == a.size())
-    return "image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is the value of " + o + ")";
-  if (isOption(a[i + 1])) return "option " + o + " needs a value";
+// An option of an image kind: its name and whether a value follows it.
+struct ImageOption {
+  const char *name;
+  bool takesValue;
+};
+
+constexpr ImageOption kFirmwareOptions[] = {
+    {"--version", true},          {"--nvdata", true},           {"--product", true},
+    {"--device", true},           {"--name", true},             {"--size", true},
+    {"--nvdata-signature", true}, {"--nvdata-revision", true},  {"--highest-revision", true},
+    {"--boot-block", true},       {"--header-image-size", true}, {"--bad-checksum", false},
+};
+constexpr ImageOption kBiosOptions[] = {
+    {"--device", true}, {"--revision", true}, {"--version-bytes", true}, {"--code-type", true}, {"--efi", false},
+};
+constexpr ImageOption kQzOptions[] = {{"--arch", true}, {"--srl", true}, {"--name", true}, {"--size", true}};
+constexpr ImageOption kControllerOptions[] = {
+    {"--signature", true}, {"--version", true}, {"--package", true}, {"--blocks", true}};
+
+// An option as given, with its value (empty for one that takes none).
+struct GivenOption {
+  std::string name;
+  std::string value;
+};
+
+// Reads the words after the image kind as the usage gives them, every one
+// judged before any is used: each option must be one of the kind's, given
+// once, with its value where it takes one, and FILE must follow them as the
+// last word. Empty when all is well, else what is wrong.
+template <size_t N>
+std::string readImageOptions(const std::vector<std::string> &a, const ImageOption (&known)[N],
+                             std::vector<GivenOption> *given) {
+  const std::string kind = "image " + a[0] + ": ";
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string &o = a[i];
+    const bool last = i + 1 == a.size();
+    if (!isOption(o)) {
+      if (last) return "";
+      return kind + o + " is no option: FILE goes last, after the options";
+    }
+    const ImageOption *row =
+        std::find_if(std::begin(known), std::end(known), [&](const ImageOption &k) { return o == k.name; });
+    if (row == std::end(known)) return kind + "unknown option " + o;
+    for (const GivenOption &g : *given)
+      if (g.name == o) return kind + "option " + o + " given twice";
+    if (last) return kind + "no FILE to write (the last word, " + o + ", is an option)";
+    if (!row->takesValue) {
+      given->push_back({o, ""});
+      continue;
+    }
+    const std::string &v = a[i + 1];
+    if (isOption(v)) return "option " + o + " needs a value";
+    if (i + 2 == a.size()) return kind + "no FILE to write (the last word, " + v + ", is the value of " + o + ")";
+    given->push_back({o, v});
+    ++i;
+  }
   return "";
 }
 
 // A second-family controller image: its architecture, SRL and version text.
-int qzImage(const std::vector<std::string> &a) {
+[[nodiscard]] int qzImage(const std::vector<std::string> &a) {
   hwsim::QzControllerImageSpec shape;
   // 2,048 bytes in all by default: the download holds the configuration
   // lock a second per whole 2,048 bytes, and a generation-10 controller
   // takes a lock time of 0 as its release.
   shape.bodyBytes = 2048 - hwsim::kQzImageHeaderBytes;
+  std::vector<GivenOption> given;
+  if (const std::string fault = readImageOptions(a, kQzOptions, &given); !fault.empty()) return fail(fault);
   unsigned long long n = 0;
-  for (size_t i = 1; i + 1 < a.size(); ++i) {
-    const std::string &o = a[i];
-    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
-    const std::string &v = a[++i];
+  for (const auto &[o, v] : given) {
     if (o == "--name") {
       if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
       shape.versionText = v;
@@ -537,13 +585,12 @@ int qzImage(const std::vector<std::string> &a) {
 
 // A RAID controller image: its check word and the version and package of
 // its controller firmware.
-int controllerImage(const std::vector<std::string> &a) {
+[[nodiscard]] int controllerImage(const std::vector<std::string> &a) {
   hwsim::QdxImageComponentSpec app;
   app.name = "APP ";
-  for (size_t i = 1; i + 1 < a.size(); ++i) {
-    const std::string &o = a[i];
-    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
-    const std::string &v = a[++i];
+  std::vector<GivenOption> given;
+  if (const std::string fault = readImageOptions(a, kControllerOptions, &given); !fault.empty()) return fail(fault);
+  for (const auto &[o, v] : given) {
     // The header keeps the version text below its key/value block.
     const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
     unsigned long long n = 0;
@@ -557,24 +604,25 @@ int controllerImage(const std::vector<std::string> &a) {
 }
 
 // Test images in the formats the flash tools check.
-int image(const std::vector<std::string> &a) {
+[[nodiscard]] int image(const std::vector<std::string> &a) {
   const bool known =
       !a.empty() && (a[0] == "firmware" || a[0] == "bios" || a[0] == "qz-firmware" || a[0] == "controller-firmware");
   if (a.size() < 2 || !known) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (isOption(a.back()))
-    return fail("image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is an option)");
   if (a[0] == "qz-firmware") return qzImage(a);
   if (a[0] == "controller-firmware") return controllerImage(a);
+  std::vector<GivenOption> given;
+  const std::string fault = a[0] == "firmware" ? readImageOptions(a, kFirmwareOptions, &given)
+                                               : readImageOptions(a, kBiosOptions, &given);
+  if (!fault.empty()) return fail(fault);
   hwsim::MpiFirmwareImageSpec fw;
   hwsim::MpiRomPieceSpec x86;
   bool efi = false;
   std::optional<uint32_t> headerImageSize;  // a header claiming another size
   unsigned long long n = 0;
-  for (size_t i = 1; i + 1 < a.size(); ++i) {
-    const std::string &o = a[i];
+  for (const auto &[o, v] : given) {
     if (o == "--bad-checksum") {
       fw.goodChecksum = false;
       continue;
@@ -583,8 +631,6 @@ int image(const std::vector<std::string> &a) {
       efi = true;
       continue;
     }
-    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
-    const std::string &v = a[++i];
     if (o == "--name") {
       fw.versionName = v;
       continue;
@@ -634,7 +680,7 @@ int image(const std::vector<std::string> &a) {
   return writeNewFile(a.back(), bytes);
 }
 
-int runCommand(const std::vector<std::string> &args) {
+[[nodiscard]] int runCommand(const std::vector<std::string> &args) {
   if (args.empty()) {
     std::fputs(kUsage, stderr);
     return 2;

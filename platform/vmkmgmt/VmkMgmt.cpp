@@ -60,7 +60,7 @@ class NotificationWatcher {
     return *w;
   }
 
-  int add(vmk_MgmtUserHandle h, vmk_MgmtCallback fn, const std::string &key) {
+  [[nodiscard]] int add(vmk_MgmtUserHandle h, vmk_MgmtCallback fn, const std::string &key) {
     int fd = hwsim::notifyListen(key, true);
     if (fd < 0) return fd;
     std::lock_guard<std::mutex> guard(mutex_);
@@ -99,7 +99,7 @@ class NotificationWatcher {
     vmk_uint64 cookie;
   };
 
-  int watchLocked(int fd, vmk_uint64 id) {
+  [[nodiscard]] int watchLocked(int fd, vmk_uint64 id) {
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = id;
@@ -107,7 +107,7 @@ class NotificationWatcher {
   }
 
   // The set and its thread, made at the first watch of this process.
-  int startLocked() {
+  [[nodiscard]] int startLocked() {
     if (set_ >= 0 && !inherited_) return 0;
     if (set_ >= 0) close(set_);  // the parent's
     set_ = -1;
@@ -181,7 +181,7 @@ class NotificationWatcher {
 
 }  // namespace
 
-extern "C" vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text) {
+extern "C" [[nodiscard]] vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text) {
   if (!name || !text) return EINVAL;
   // Every discovery probe names its vendor, a few letters: copied as they
   // are measured, cut to the name's size.
@@ -199,7 +199,7 @@ namespace {
 // Names are formatted by the thousand during discovery ("%s%d" and the
 // like): text, %s, %d, %u and %% are put together here, as vsnprintf would
 // (cut to the name's size); any other conversion is left to vsnprintf.
-bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
+[[nodiscard]] bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
   const size_t room = size - 1;  // the rest of the name before its terminator
   // "%s%d", the drivers' interface names, without walking the format.
   if (format[0] == '%' && format[1] == 's' && format[2] == '%' && format[3] == 'd' && format[4] == '\0') {
@@ -286,7 +286,7 @@ bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
 
 }  // namespace
 
-extern "C" vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, ...) {
+extern "C" [[nodiscard]] vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, ...) {
   if (!name || !format) return EINVAL;
   va_list ap;
   va_start(ap, format);
@@ -303,8 +303,8 @@ extern "C" vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, .
   return VMK_OK;
 }
 
-extern "C" int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cookie,
-                                vmk_MgmtUserHandle *handle) {
+extern "C" [[nodiscard]] int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cookie,
+                                              vmk_MgmtUserHandle *handle) {
   if (!signature || !handle || (signature->numCallbacks && !signature->callbacks)) {
     errno = EINVAL;
     return -1;
@@ -350,7 +350,7 @@ extern "C" int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cook
   return 0;
 }
 
-extern "C" int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle) {
+extern "C" [[nodiscard]] int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle) {
   if (!validHandle(handle)) {
     errno = EINVAL;
     return -1;
@@ -367,8 +367,8 @@ extern "C" int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle) {
   return 0;
 }
 
-extern "C" int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, vmk_uint64 instanceId,
-                                             vmk_uint64 callbackId, vmk_uint32 numParams, ...) {
+extern "C" [[nodiscard]] int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, vmk_uint64 instanceId,
+                                                           vmk_uint64 callbackId, vmk_uint32 numParams, ...) {
   (void)instanceId;
   if (!validHandle(handle)) {
     errno = EINVAL;
@@ -394,7 +394,7 @@ extern "C" int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, vmk_uint
   return 0;
 }
 
-extern "C" int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle) {
+extern "C" [[nodiscard]] int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle) {
   if (!validHandle(handle)) {
     errno = EINVAL;
     return -1;

@@ -113,8 +113,8 @@ TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
   const Case cases[] = {
       {"intact", [](simtest::QdxSignature &) {}},
       {"version of another instance", [](simtest::QdxSignature &s) { s.sig.version = qdxMgmtSignatureVersion(1); }},
-      {"vendor", [](simtest::QdxSignature &s) { vmk_NameInitialize(&s.sig.vendor, "ACME"); }},
-      {"name", [](simtest::QdxSignature &s) { vmk_NameInitialize(&s.sig.name, "qdxIoctlInterface00"); }},
+      {"vendor", [](simtest::QdxSignature &s) { EXPECT_EQ(vmk_NameInitialize(&s.sig.vendor, "ACME"), 0); }},
+      {"name", [](simtest::QdxSignature &s) { EXPECT_EQ(vmk_NameInitialize(&s.sig.name, "qdxIoctlInterface00"), 0); }},
       {"callback size", [](simtest::QdxSignature &s) { s.callbacks[2].parmSizes[0] = 275; }},
       {"callback count", [](simtest::QdxSignature &s) { s.sig.numCallbacks = 4; }},
   };

@@ -19,7 +19,7 @@ namespace {
 // Failure statuses carry the errno value in their low 16 bits.
 constexpr VMK_ReturnStatus kStatusBase = 0x5A000000;
 
-VMK_ReturnStatus statusOf(int negErrno) { return negErrno ? kStatusBase | (-negErrno & 0xFFFF) : VMK_OK; }
+[[nodiscard]] VMK_ReturnStatus statusOf(int negErrno) { return negErrno ? kStatusBase | (-negErrno & 0xFFFF) : VMK_OK; }
 
 void copyText(char *dst, size_t size, const std::string &s) {
   std::snprintf(dst, size, "%s", s.c_str());
@@ -43,7 +43,7 @@ std::vector<std::string> words(const char *command) {
 
 }  // namespace
 
-extern "C" VMK_ReturnStatus VmkuserVersion_GetSystemVersion(VmkuserVersion_SystemVersion *version) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserVersion_GetSystemVersion(VmkuserVersion_SystemVersion *version) {
   if (!version) return statusOf(-EINVAL);
   hwsim::HostVersionInfo info;
   if (int rc = hwsim::hostVersion(&info)) return statusOf(rc);
@@ -58,7 +58,7 @@ extern "C" VMK_ReturnStatus VmkuserVersion_GetSystemVersion(VmkuserVersion_Syste
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserCompat_InCOS(int *inCOS) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserCompat_InCOS(int *inCOS) {
   if (!inCOS) return statusOf(-EINVAL);
   hwsim::HostVersionInfo info;
   if (int rc = hwsim::hostVersion(&info)) return statusOf(rc);
@@ -66,8 +66,8 @@ extern "C" VMK_ReturnStatus VmkuserCompat_InCOS(int *inCOS) {
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserCompat_POpen(const char *command, const char *mode,
-                                                VmkuserCompat_ProcHandle *handle) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserCompat_POpen(const char *command, const char *mode,
+                                                              VmkuserCompat_ProcHandle *handle) {
   if (!command || !mode || !handle || std::strcmp(mode, "r") != 0) return statusOf(-EINVAL);
   std::vector<std::string> argv = words(command);
   if (argv.empty()) return statusOf(-EINVAL);
@@ -82,7 +82,7 @@ extern "C" VMK_ReturnStatus VmkuserCompat_POpen(const char *command, const char 
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserCompat_PClose(VmkuserCompat_ProcHandle *handle, int *exitStatus) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserCompat_PClose(VmkuserCompat_ProcHandle *handle, int *exitStatus) {
   if (!handle) return statusOf(-EINVAL);
   const int output = handle->fd;
   handle->fd = -1;
@@ -90,27 +90,27 @@ extern "C" VMK_ReturnStatus VmkuserCompat_PClose(VmkuserCompat_ProcHandle *handl
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserCompat_RescanVmkernelHba(const char *adapterName) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserCompat_RescanVmkernelHba(const char *adapterName) {
   if (!adapterName) return statusOf(-EINVAL);
   return statusOf(hwsim::rescanAdapter(adapterName));
 }
 
-extern "C" VMK_ReturnStatus VmkuserStatus_CodeToErrno(VMK_ReturnStatus status, int *err) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserStatus_CodeToErrno(VMK_ReturnStatus status, int *err) {
   if (!err) return statusOf(-EINVAL);
   *err = status == VMK_OK ? 0 : ((status & 0xFFFF0000) == kStatusBase ? (status & 0xFFFF) : EIO);
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserStatus_CodeToString(VMK_ReturnStatus status, char *text, int size) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserStatus_CodeToString(VMK_ReturnStatus status, char *text, int size) {
   if (!text || size <= 0) return statusOf(-EINVAL);
   int e = 0;
-  VmkuserStatus_CodeToErrno(status, &e);
+  (void)VmkuserStatus_CodeToErrno(status, &e);  // fails only for a null out
   std::snprintf(text, static_cast<size_t>(size), "%s", e ? std::strerror(e) : "Success");
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(
-    int bus, int slot, int func, char *adapterName, int size) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(
+                  int bus, int slot, int func, char *adapterName, int size) {
   if (!adapterName || size <= 0) return statusOf(-EINVAL);
   std::string name;
   if (int rc = hwsim::adapterForPci(bus, slot, func, &name)) return statusOf(rc);
@@ -119,8 +119,8 @@ extern "C" VMK_ReturnStatus VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdenti
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapterIdentifier(
-    const char *adapterName, char **uids, int *count) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapterIdentifier(
+                  const char *adapterName, char **uids, int *count) {
   if (!adapterName || !uids || !count || *count < 0) return statusOf(-EINVAL);
   std::vector<std::string> list;
   if (int rc = hwsim::adapterDevices(adapterName, &list)) return statusOf(rc);
@@ -133,9 +133,9 @@ extern "C" VMK_ReturnStatus VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapte
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelDeviceUID(
-    const char *adapterName, const char *uid, char **paths, int *channels, int *targets, int *luns,
-    int maxPaths, int *pathCount) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelDeviceUID(
+                  const char *adapterName, const char *uid, char **paths, int *channels, int *targets, int *luns,
+                  int maxPaths, int *pathCount) {
   if (!adapterName || !uid || !paths || !channels || !targets || !luns || !pathCount || maxPaths < 0)
     return statusOf(-EINVAL);
   std::vector<hwsim::DevicePath> list;
@@ -153,8 +153,8 @@ extern "C" VMK_ReturnStatus VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelD
   return VMK_OK;
 }
 
-extern "C" VMK_ReturnStatus VmkuserStorage_GetVPD83ForVmkernelDeviceUID(const char *uid, uint8_t *page,
-                                                                       int size) {
+extern "C" [[nodiscard]] VMK_ReturnStatus VmkuserStorage_GetVPD83ForVmkernelDeviceUID(const char *uid, uint8_t *page,
+                                                                                     int size) {
   if (!uid || !page || size < 0) return statusOf(-EINVAL);
   std::vector<uint8_t> data;
   if (int rc = hwsim::deviceVpd83(uid, &data)) return statusOf(rc);

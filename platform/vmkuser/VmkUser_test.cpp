@@ -95,7 +95,7 @@ TEST_F(HostTest, AdaptersAndVirtualDriveDevices) {
   LowBuffer info(sizeof(QdxLdInfo));
   ASSERT_EQ(simtest::mgmtDcmd(h, 0x03020000, {1}, kQdxDirFromController, &info, sizeof(QdxLdInfo)).status, 0);
   EXPECT_EQ(std::memcmp(page, reinterpret_cast<const QdxLdInfo *>(info.data())->vpd83, 64), 0);
-  vmk_MgmtUserDestroy(h);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 
   char *paths[16] = {};
   int channels[16], targets[16], luns[16], n = 0;

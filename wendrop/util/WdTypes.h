@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "cli/services/ResultFunction.h"
+
 #ifndef WENDROP_GEN2
 #define WENDROP_GEN2 0
 #endif
@@ -30,4 +32,4 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
 
 // A command handler: the adapter's library handle, the IOC status and log
 // info it reports from a firmware request; TRUE for success.
-using OP_HANDLER = BOOLEAN (*)(U32 pciHandle, U16* status, U32* logInfo);
+using OP_HANDLER = ResultFunction<BOOLEAN(U32 pciHandle, U16* status, U32* logInfo)>;

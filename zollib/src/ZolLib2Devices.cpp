@@ -318,7 +318,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   const size_t room = sizeof d->DeviceInfo.SystemDeviceInfo.DeviceDescription - 1;
   ssize_t n = read(fd, text, room);
   text[n > 0 ? static_cast<size_t>(n) : 0] = '\0';
-  qov_close(fd);
+  (void)qov_close(fd);  // only read from: a failed close loses nothing
   return QOV_STATUS_SUCCESS;
 }
 

@@ -340,7 +340,7 @@ bool probeNodes(ZOLLIB2_LIBRARY_EXTENSION *state) {
       if (rc != 0 || !nodeAccepts(state->DiscoveryFlags, r.info.PciDeviceId)) continue;
       addAdapter(state, fromNode(r), ioc, node, false);
     }
-    qov_close(fd);
+    (void)qov_close(fd);  // a control node only asked through ioctls: its close decides nothing
     if (!answered) {
       ZOLTRACE(DBG_ERROR, "%s answered no IOC number; its adapters could not be listed", node);
       listed = false;

@@ -241,7 +241,7 @@ void SetSignal() {
   long flags = 0;
   if (qov_fcntl(driver_hndl, F_SETOWN, static_cast<long>(getpid())) < 0 ||
       (flags = qov_fcntl(driver_hndl, F_GETFL, 0)) < 0 || qov_fcntl(driver_hndl, F_SETFL, flags | O_ASYNC) < 0) {
-    qov_close(driver_hndl);
+    (void)qov_close(driver_hndl);  // given up: the failure is the fcntl's, already taken
     driver_hndl = -1;
   }
   return 0;

@@ -363,10 +363,13 @@ TEST_F(ZolRaidCreateTest, TheReasonListHoldsEightAndRefusesANinth) {
 
 TEST_F(ZolRaidCreateTest, TwoPathsToOneSlotAreRefused) {
   // Disk 27 answers in the slot of disk 25 through a second enclosure
-  // handle of the same enclosure: the same drive seen twice.
+  // handle of the same enclosure (its logical id, reached through an SES
+  // device and expander of its own): the same drive seen twice.
   discover([](json &s) {
     json &a = s["adapters"][0];
     json twin = a["enclosures"][0];
+    twin["logicalId"] = twin["sasAddress"];
+    twin["sasAddress"] = "0x500605b00e4d1c5e";
     twin["deviceId"] = 250;
     twin.erase("enclosureHandle");
     twin.erase("expanderHandle");

@@ -77,7 +77,8 @@ class Channel {
     if (mgmt_) ZolCloseManagementInstance(mgmt_);
     mgmt_ = nullptr;
 #endif
-    if (fd_ >= 0) qov_close(fd_);
+    // The control node is only asked through ioctls: a failed close loses nothing.
+    if (fd_ >= 0) (void)qov_close(fd_);
     fd_ = -1;
   }
 
@@ -137,8 +138,9 @@ void *ZolOpenManagementInstance(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t insta
     cb.callbackId = row.id;
   }
   qdxIoctlSig.version = msgzolSignatureVersion(signatureBase(state), instance);
-  vmk_NameFormat(&qdxIoctlSig.name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
-  vmk_NameInitialize(&qdxIoctlSig.vendor, kMsgzolVendorName);
+  // Our own names, never null: the only failure there is.
+  (void)vmk_NameFormat(&qdxIoctlSig.name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
+  (void)vmk_NameInitialize(&qdxIoctlSig.vendor, kMsgzolVendorName);
   qdxIoctlSig.numCallbacks = 8;
   qdxIoctlSig.callbacks = msgzolIoctl;
   vmk_MgmtUserHandle h = nullptr;
@@ -147,7 +149,8 @@ void *ZolOpenManagementInstance(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t insta
 }
 
 void ZolCloseManagementInstance(void *handle) {
-  if (handle) vmk_MgmtUserDestroy(static_cast<vmk_MgmtUserHandle>(handle));
+  // The handle is given up either way: a failed destroy leaves nothing to undo.
+  if (handle) (void)vmk_MgmtUserDestroy(static_cast<vmk_MgmtUserHandle>(handle));
 }
 
 [[nodiscard]] int ZolInvokeManagement(void *handle, uint64_t callbackId, void *buffer) {
@@ -344,12 +347,12 @@ void ZolCloseManagementInstance(void *handle) {
   ADAPTER_ENTRY *a = nullptr;
   status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) {
-    qov_close(fd);
+    (void)qov_close(fd);  // a control node, as in close(): its close decides nothing
     return status;
   }
   uint8_t *buffer = static_cast<uint8_t *>(ZOL_ALLOC(state, bodyLength + sizeof(zol2_ioctl_header)));
   if (!buffer) {
-    qov_close(fd);
+    (void)qov_close(fd);  // as above
     return QOV_STATUS_NO_MEMORY;
   }
   zol2_ioctl_header hdr{};
@@ -372,6 +375,6 @@ void ZolCloseManagementInstance(void *handle) {
     else status = QOV_STATUS_IOCTL_ERROR;
   }
   ZOL_FREE(state, buffer);
-  qov_close(fd);
+  (void)qov_close(fd);  // as above
   return status;
 }

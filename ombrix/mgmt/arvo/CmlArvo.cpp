@@ -24,7 +24,8 @@ bool readHead(const char *path, std::string *text, size_t limit) {
     if (n <= 0) break;
     text->append(buf, static_cast<size_t>(n));
   }
-  os.close(fd);
+  // Only read from: a failed close loses nothing.
+  (void)os.close(fd);
   if (text->size() > limit) text->resize(limit);
   return true;
 }

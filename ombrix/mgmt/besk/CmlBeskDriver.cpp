@@ -65,7 +65,9 @@ uint32_t le32(const uint8_t *p) {
 uint8_t CmlBeskHostSgWords() {
   struct utsname name;
   CmlFillBytes(&name, 0, sizeof name);
-  CmlOsGetPort().uname(&name);
+  // uname fails only for a buffer it cannot write (EFAULT), and this one
+  // is our own: its status decides nothing.
+  (void)CmlOsGetPort().uname(&name);
   // Both names are compared with their terminating NUL.
   if (!std::memcmp(name.machine, "x86_64", 7) || !std::memcmp(name.machine, "ppc64", 6)) return 3;
   return 2;
@@ -82,14 +84,15 @@ uint8_t CmlBeskHostSgWords() {
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    os.close(fd);
+    // The image file is only read: a failed close loses nothing.
+    (void)os.close(fd);
     CmlRecordOsError(EINVAL);
     return -1;
   }
   ssize_t n = os.read(fd, header64, 64);
   if (n < 0) {
     int e = errno;
-    os.close(fd);
+    (void)os.close(fd);
     CmlRecordOsError(e);
     return -1;
   }
@@ -108,7 +111,7 @@ uint8_t CmlBeskHostSgWords() {
   std::memcpy(header64 + 4, h32, 12);
   std::memcpy(header64 + 16, &h16[2], 12);
   std::memcpy(header64 + 28, &h32[3], 4);
-  os.close(fd);
+  (void)os.close(fd);
   return 0;
 }
 

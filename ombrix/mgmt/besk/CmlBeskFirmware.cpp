@@ -41,7 +41,9 @@ void say(const char *format, ...) {
   va_start(args, format);
   const int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (n > 0) CmlOsGetPort().write(1, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+  // A verdict line that cannot be written has nowhere else to go; the
+  // verdict itself is the caller's status.
+  if (n > 0) (void)CmlOsGetPort().write(1, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
 }
 
 [[nodiscard]] int controllerArch(CmlBeskContext *ctx, CmlAddress a, uint32_t *arch) {

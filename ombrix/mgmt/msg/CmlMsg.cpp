@@ -126,7 +126,8 @@ char *CmlMsgGetLocalizedText(char *buffer, uint32_t source, uint32_t code, const
   if (fd < 0) return buffer;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    os.close(fd);
+    // The message file is only read: a failed close loses nothing.
+    (void)os.close(fd);
     return buffer;
   }
   LineReader reader(fd);
@@ -151,7 +152,7 @@ char *CmlMsgGetLocalizedText(char *buffer, uint32_t source, uint32_t code, const
     }
     done = true;
   }
-  os.close(fd);
+  (void)os.close(fd);
   return buffer;
 }
 

@@ -37,7 +37,8 @@ bool opens(const char *path) {
   const CmlOsPort &os = CmlOsGetPort();
   int fd = os.open(path, O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) return false;
-  os.close(fd);
+  // Opened only to see whether it opens: its close decides nothing.
+  (void)os.close(fd);
   return true;
 }
 
@@ -53,14 +54,15 @@ bool readDevices(std::string *text) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int e = errno;
-      os.close(fd);
+      // Only read from: a failed close loses nothing.
+      (void)os.close(fd);
       errno = e;
       return false;
     }
     if (n == 0 || text->size() >= kDevicesLimit) break;
     text->append(buf, static_cast<size_t>(n));
   }
-  os.close(fd);
+  (void)os.close(fd);
   return true;
 }
 

@@ -47,14 +47,15 @@ uint8_t *CmlOsReadWholeFile(const char *path, uint32_t *size, int *reason) {
   else if (st.st_size > 0x7FFFFFFF)
     why = EFBIG;
   if (why != 0) {
-    os.close(fd);
+    // Only read from: a failed close loses nothing.
+    (void)os.close(fd);
     *reason = why;
     return nullptr;
   }
   const uint32_t n = static_cast<uint32_t>(st.st_size);
   auto *buffer = static_cast<uint8_t *>(std::calloc(1, n));
   if (!buffer) {
-    os.close(fd);
+    (void)os.close(fd);
     *reason = ENOMEM;
     return nullptr;
   }
@@ -65,7 +66,7 @@ uint8_t *CmlOsReadWholeFile(const char *path, uint32_t *size, int *reason) {
     if (r <= 0) break;
     got += static_cast<uint32_t>(r);
   }
-  os.close(fd);
+  (void)os.close(fd);
   if (got != n) {
     std::free(buffer);
     *reason = why != 0 ? why : EIO;

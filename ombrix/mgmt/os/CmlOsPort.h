@@ -11,18 +11,20 @@
 #include <sys/types.h>
 #include <sys/utsname.h>
 
+#include "cli/services/ResultFunction.h"
+
 struct CmlOsPort {
-  int (*open)(const char *path, int flags, mode_t mode);
-  int (*close)(int fd);
-  int (*ioctl)(int fd, unsigned long request, void *arg);
-  ssize_t (*read)(int fd, void *buffer, size_t length);
-  ssize_t (*write)(int fd, const void *buffer, size_t length);
-  int (*stat)(const char *path, struct stat *st);
-  int (*lstat)(const char *path, struct stat *st);
-  int (*mknod)(const char *path, mode_t mode, dev_t dev);
-  int (*unlink)(const char *path);
+  ResultFunction<int(const char *path, int flags, mode_t mode)> open;
+  ResultFunction<int(int fd)> close;
+  ResultFunction<int(int fd, unsigned long request, void *arg)> ioctl;
+  ResultFunction<ssize_t(int fd, void *buffer, size_t length)> read;
+  ResultFunction<ssize_t(int fd, const void *buffer, size_t length)> write;
+  ResultFunction<int(const char *path, struct stat *st)> stat;
+  ResultFunction<int(const char *path, struct stat *st)> lstat;
+  ResultFunction<int(const char *path, mode_t mode, dev_t dev)> mknod;
+  ResultFunction<int(const char *path)> unlink;
   void (*sleepMicroseconds)(unsigned microseconds);
-  int (*uname)(struct utsname *name);
+  ResultFunction<int(struct utsname *name)> uname;
 };
 
 // The port in use; the real one unless a test set another.

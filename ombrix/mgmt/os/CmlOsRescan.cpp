@@ -22,7 +22,9 @@ bool writeText(int fd, const char *text) {
 }
 
 [[nodiscard]] int failWith(int fd, uint32_t apiCode) {
-  CmlOsGetPort().close(fd);
+  // The kernel files here take each line as it is written (the write's
+  // result says whether it did): no close in this file decides anything.
+  (void)CmlOsGetPort().close(fd);
   CmlRecordApiError(apiCode);
   return -1;
 }
@@ -66,7 +68,8 @@ bool writeText(int fd, const char *text) {
     }
     if (h == host && t == target && l == lun) *present = 1;
   }
-  os.close(fd);
+  // Only read from: a failed close loses nothing.
+  (void)os.close(fd);
   return result;
 }
 
@@ -103,7 +106,7 @@ bool writeText(int fd, const char *text) {
       return -1;
     }
     if (operation == 0) {
-      os.close(fd);
+      (void)os.close(fd);
       for (int lun = 0; lun < luns; ++lun) {
         std::snprintf(path, sizeof path, "/sys/bus/scsi/devices/%d:0:%d:%d/delete", host, target, lun);
         int del = os.open(path, O_WRONLY | O_CLOEXEC, 0);
@@ -112,7 +115,7 @@ bool writeText(int fd, const char *text) {
           return -1;
         }
         if (!writeText(del, "1")) return failWith(del, kCmlApiRemoveNode);
-        os.close(del);
+        (void)os.close(del);
       }
       return 0;
     }
@@ -121,14 +124,14 @@ bool writeText(int fd, const char *text) {
       std::snprintf(line, sizeof line, "0 %d %d", target, lun);
       if (!writeText(fd, line)) return failWith(fd, kCmlApiAddNode);
     }
-    os.close(fd);
+    (void)os.close(fd);
     return 0;
   }
   if (operation > 1) return failWith(fd, kCmlApiNotifyOs);
   for (int lun = 0; lun < luns; ++lun) {
     int present = 0;
     if (CmlLinuxScsiDevicePresent(host, target, lun, &present) != 0) {
-      os.close(fd);
+      (void)os.close(fd);
       return -1;
     }
     // The first LUN already in the wanted state ends the walk.
@@ -137,6 +140,6 @@ bool writeText(int fd, const char *text) {
                   target, lun);
     if (!writeText(fd, line)) return failWith(fd, operation == 0 ? kCmlApiRemoveNode : kCmlApiAddNode);
   }
-  os.close(fd);
+  (void)os.close(fd);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/services/ReplacementFile.h"
+#include "cli/services/ResultFunction.h"
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/model/controller/Controller.h"
@@ -139,7 +140,7 @@ int Controller::setCaptureMask(std::stringstream& words) {
   std::string word;
   if (!atEnd(words)) words >> word;
   const char* label;
-  int (*write)(CmlAddress, uint32_t);
+  ResultFunction<int(CmlAddress, uint32_t)> write;
   if (contains(word, "hostmask=")) {
     label = "host mask";
     write = CmlSetEventCaptureHostMask;
@@ -225,7 +226,7 @@ int Controller::showCaptureMask(std::stringstream& words) {
   std::string word;
   if (!atEnd(words)) words >> word;
   const char* label;
-  int (*read)(CmlAddress, uint32_t*);
+  ResultFunction<int(CmlAddress, uint32_t*)> read;
   if (word == "hostmask") {
     label = "host mask = ";
     read = CmlGetEventCaptureHostMask;

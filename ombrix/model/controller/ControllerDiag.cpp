@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/services/ResultFunction.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
@@ -36,7 +37,7 @@ enum class TriggerState { kOn, kOff, kUnknown };
 
 struct Trigger {
   const char* label;
-  int (*read)(CmlAddress, uint8_t*);
+  ResultFunction<int(CmlAddress, uint8_t*)> read;
 };
 
 const Trigger kTriggers[] = {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/services/ResultFunction.h"
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/model/controller/ControllerGastel.h"
@@ -31,9 +32,9 @@ std::string valueOf(const std::string& attribute) {
 struct TriggerEvent {
   const char* word;
   const char* label;
-  int (*enable)(CmlAddress);
-  int (*disable)(CmlAddress);
-  int (*clearCount)(CmlAddress, uint16_t);
+  ResultFunction<int(CmlAddress)> enable;
+  ResultFunction<int(CmlAddress)> disable;
+  ResultFunction<int(CmlAddress, uint16_t)> clearCount;
 };
 
 const TriggerEvent kEvents[] = {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/services/ResultFunction.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -360,7 +361,7 @@ void Port::showQueuing() {
   const std::string kind = newer ? "Queuing" : "NCQ";
   const struct {
     const char* label;
-    int (*read)(CmlAddress, uint8_t*);
+    ResultFunction<int(CmlAddress, uint8_t*)> read;
   } lines[] = {{" Supported = ", CmlGetQueuingSupported}, {" Enabled = ", CmlGetQueuingEnabled}};
   for (const auto& line : lines) {
     uint8_t value = 0;

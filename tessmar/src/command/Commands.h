@@ -5,6 +5,7 @@
 #ifndef TESSMAR_COMMANDS_H
 #define TESSMAR_COMMANDS_H
 
+#include "cli/services/ResultFunction.h"
 #include "tessmar/src/command/ControllerInfo.h"
 
 // Set when "noprompt" follows the command word: no confirmation question.
@@ -13,7 +14,7 @@ inline constexpr U32 CMD_FLAG_PROMPTREQUIRED = 0x00000001u;
 // A table command: the context, the full argument count and vector
 // (argv[1] the controller index, argv[2] the command word) and the command
 // flags; 1 for success.
-typedef U32 (*CMND_PROC)(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
+using CMND_PROC = ResultFunction<U32(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags)>;
 
 struct CmndProcTable {
   const CHAR *CmndName;

@@ -230,12 +230,13 @@ extern "C" void CABDebug_ReadIniFile(CABDebug *d) {
   int fd = ABOsPort().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   if (!keepRegularFile(fd)) {
-    ABOsPort().close(fd);
+    // The ini file is only read: a failed close loses nothing.
+    (void)ABOsPort().close(fd);
     return;
   }
   FILE *f = fdopen(fd, "r");
   if (!f) {
-    ABOsPort().close(fd);
+    (void)ABOsPort().close(fd);
     return;
   }
   std::string word;

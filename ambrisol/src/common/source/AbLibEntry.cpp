@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "cli/services/ResultFunction.h"
 #include "ambrisol/src/common/source/AbAllowedOps.h"
 #include "ambrisol/src/common/source/AbCtrlCommands.h"
 #include "ambrisol/src/common/source/AbDebug.h"
@@ -29,7 +30,7 @@ void *dllInstance = nullptr;
 
 namespace {
 
-using Routine = uint32_t (*)(AB_LIB_CMD_PARAM_S *);
+using Routine = ResultFunction<uint32_t(AB_LIB_CMD_PARAM_S *)>;
 
 struct DispatchRow {
   uint8_t group;
@@ -214,7 +215,8 @@ void resetToLoadState() {
   ABSystemResetToLoadState();
   ABAenResetToLoadState();
   for (int *fd : {&ghVelmDev, &ghVelmDevSwr, &ghVelmDevYuda9}) {
-    if (*fd >= 0) ABOsPort().close(*fd);
+    // Driver nodes are only asked through ioctls: a failed close leaves nothing unsent.
+    if (*fd >= 0) (void)ABOsPort().close(*fd);
     *fd = -1;
   }
   gMutexesCreated = false;
@@ -467,11 +469,12 @@ extern "C" void _Ambrisol_fini() {
   DebugLog("_Ambrisol_fini: Calling CleanLibrary");
   CleanLibrary();
   if (ghVelmDev >= 0) {
-    ABOsPort().close(ghVelmDev);
+    // Driver nodes are only asked through ioctls: a failed close leaves nothing unsent.
+    (void)ABOsPort().close(ghVelmDev);
     ghVelmDev = -1;
   }
   if (ghVelmDevSwr >= 0) {
-    ABOsPort().close(ghVelmDevSwr);
+    (void)ABOsPort().close(ghVelmDevSwr);
     ghVelmDevSwr = -1;
   }
 }

@@ -103,14 +103,15 @@ extern "C" [[nodiscard]] int get_os_channel_target_lun(const char *path, AB_SCSI
   sg_scsi_id sg{};
   if (os.ioctl(fd, kSgGetScsiId, &sg) != 0) {
     DebugLog("get_os_channel_target_lun: ioctl SCSI_IOCTL_GET_IDLUN failed\n");
-    os.close(fd);
+    // The node is only asked through ioctls: a failed close loses nothing.
+    (void)os.close(fd);
     return -1;
   }
   addr->hostNo = static_cast<uint8_t>(sg.host_no);
   addr->channel = static_cast<uint8_t>(sg.channel);
   addr->targetId = static_cast<uint8_t>(sg.scsi_id);
   addr->lun = static_cast<uint8_t>(sg.lun);
-  os.close(fd);
+  (void)os.close(fd);
   fd = os.open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     DebugLog("get_os_channel_target_lun: failed to open handle to device errno %d devname %s\n", errno, path);
@@ -119,14 +120,14 @@ extern "C" [[nodiscard]] int get_os_channel_target_lun(const char *path, AB_SCSI
   IdLun idlun{};
   if (os.ioctl(fd, kScsiIoctlGetIdLun, &idlun) != 0) {
     DebugLog("get_os_channel_target_lun: ioctl SCSI_IOCTL_GET_IDLUN failed\n");
-    os.close(fd);
+    (void)os.close(fd);
     return -1;
   }
   addr->hostNo = static_cast<uint8_t>(idlun.dev_id >> 24);
   addr->channel = static_cast<uint8_t>(idlun.dev_id >> 16);
   addr->lun = static_cast<uint8_t>(idlun.dev_id >> 8);
   addr->targetId = static_cast<uint8_t>(idlun.dev_id);
-  os.close(fd);
+  (void)os.close(fd);
   return 0;
 }
 
@@ -160,12 +161,13 @@ extern "C" [[nodiscard]] int FireSCSIInquiryByDevName(const char *path, uint8_t 
   std::memcpy(cmd + 8, cdb, sizeof cdb);
   if (os.ioctl(fd, kScsiIoctlSendCommand, cmd) != 0) {
     DebugLog("FireSCSIInquiryByDevName: ioctl SCSI_IOCTL_SEND_COMMAND failed\n");
-    os.close(fd);
+    // The node is only asked through ioctls: a failed close loses nothing.
+    (void)os.close(fd);
     return -1;
   }
   std::memcpy(dst, cmd + 8, length < outLen ? length : outLen);
   DebugLog("FireSCSIInquiryByDevName: pInqData\n");
-  os.close(fd);
+  (void)os.close(fd);
   return 0;
 }
 

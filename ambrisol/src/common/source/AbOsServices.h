@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "cli/services/ResultFunction.h"
 #include "vmkmgmt.h"
 
 extern "C" {
@@ -36,18 +37,18 @@ int GetDebugFileName(char *buffer, uint32_t size);
 
 // The library's contact with the outside world.
 struct AB_OS_PORT {
-  int (*open)(const char *path, int flags);   // device nodes and files under the platform root
-  int (*close)(int fd);
-  int (*ioctl)(int fd, unsigned long request, void *arg);
-  int (*fcntl)(int fd, int cmd, long arg);
-  ssize_t (*read)(int fd, void *buf, size_t len);
-  ssize_t (*pread)(int fd, void *buf, size_t len, off_t offset);
+  ResultFunction<int(const char *path, int flags)> open;   // device nodes and files under the platform root
+  ResultFunction<int(int fd)> close;
+  ResultFunction<int(int fd, unsigned long request, void *arg)> ioctl;
+  ResultFunction<int(int fd, int cmd, long arg)> fcntl;
+  ResultFunction<ssize_t(int fd, void *buf, size_t len)> read;
+  ResultFunction<ssize_t(int fd, void *buf, size_t len, off_t offset)> pread;
   // Kernel callback of a management instance with one in/out parameter.
-  int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
+  ResultFunction<int(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param)> mgmtInvoke;
   void (*sleepMs)(uint32_t milliseconds);
   void (*syslog)(const char *text);  // informational priority
   // Opens a management instance (-1 with errno when it cannot be had).
-  int (*mgmtInit)(vmk_MgmtApiSignature *signature, vmk_uint64 cookie, vmk_MgmtUserHandle *handle);
+  ResultFunction<int(vmk_MgmtApiSignature *signature, vmk_uint64 cookie, vmk_MgmtUserHandle *handle)> mgmtInit;
 };
 
 // The real implementation.

@@ -32,7 +32,8 @@ bool readSmallFile(const std::string &path, std::string *text) {
   char buf[256] = {};
   ssize_t n = ABOsPort().read(fd, buf, sizeof buf - 1);
   const int err = errno;
-  ABOsPort().close(fd);
+  // Only read from: a failed close loses nothing.
+  (void)ABOsPort().close(fd);
   if (n < 0) {
     errno = err;
     return false;
@@ -66,7 +67,9 @@ bool writeProcScsi(const char *line, const char *who, bool *writeOk) {
   ssize_t n = ::write(fd, line, std::strlen(line));
   *writeOk = n == static_cast<ssize_t>(std::strlen(line));
   if (!*writeOk) DebugLog("%s::write failed on /proc/scsi/scsi errno %d\n", who, errno);
-  ABOsPort().close(fd);
+  // A /proc file takes each line as it is written (the write's result says
+  // whether it did): its close decides nothing.
+  (void)ABOsPort().close(fd);
   return true;
 }
 

@@ -54,8 +54,9 @@ vmk_MgmtCallbackInfo qdxIoctl[kQdxMgmtCallbackCount] = {
 void ABFillQdxSignature(uint32_t instance, vmk_MgmtApiSignature *sig) {
   std::memset(sig, 0, sizeof *sig);
   sig->version = qdxMgmtSignatureVersion(instance);
-  vmk_NameFormat(&sig->name, "%s%d", kQdxMgmtInterfaceName, static_cast<int>(instance));
-  vmk_NameInitialize(&sig->vendor, kQdxMgmtVendorName);
+  // Our own names, never null: the only failure there is.
+  (void)vmk_NameFormat(&sig->name, "%s%d", kQdxMgmtInterfaceName, static_cast<int>(instance));
+  (void)vmk_NameInitialize(&sig->vendor, kQdxMgmtVendorName);
   sig->numCallbacks = kQdxMgmtCallbackCount;
   sig->callbacks = qdxIoctl;
 }
@@ -66,8 +67,9 @@ vmk_MgmtUserHandle ABGetMgmtHandle(uint32_t ctrlId) {
 
 void ABDestroyMgmtHandles() {
   gCallbacksEnabled.store(false);
+  // A handle is given up either way: a failed destroy leaves nothing to undo.
   for (vmk_MgmtUserHandle &h : mgmtNativeDriverHandle) {
-    if (h) vmk_MgmtUserDestroy(h);
+    if (h) (void)vmk_MgmtUserDestroy(h);
     h = nullptr;
   }
   while (gCallbacksRunning.load() != 0) Sleep(1);
@@ -92,10 +94,20 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *li
       // library that cannot be asked leaves the controllers unknown.
       if (err == ENOENT) continue;
       DebugLog("DiscoverCtrlViaNativeDriver: instance %u could not be opened, errno %d\n", inst, err);
-      for (uint32_t k = 0; k < n; ++k) vmk_MgmtUserDestroy(found[k].handle);
+      // Handles given up on the way out: a failed destroy leaves nothing to undo.
+      for (uint32_t k = 0; k < n; ++k) (void)vmk_MgmtUserDestroy(found[k].handle);
       return AB_ERR_OS_DEVICE;
     }
-    vmk_MgmtUserBegin(h);
+    // An instance that cannot be started keeps its place, unread, as one
+    // whose adapter information cannot be read.
+    if (vmk_MgmtUserBegin(h) != 0) {
+      DebugLog("DiscoverCtrlViaNativeDriver: instance %u could not be started, errno %d\n", inst, errno);
+      found[n].handle = h;
+      found[n].adapter = {};
+      found[n].readStatus = AB_ERR_IOCTL_FAILED;
+      ++n;
+      continue;
+    }
     QdxDriverAdapterInfo info;
     std::memset(&info, 0, sizeof info);
     info.adapterIndex = static_cast<uint8_t>(inst);
@@ -104,7 +116,7 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *li
       // An instance whose adapter could not be read keeps its place,
       // unread; only "no adapter" frees it.
       if (qovNoAdapterThere(err)) {
-        vmk_MgmtUserDestroy(h);
+        (void)vmk_MgmtUserDestroy(h);  // given up either way
         continue;
       }
       found[n].handle = h;
@@ -128,7 +140,7 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *li
     if (uint32_t rc = ABAddDiscoveredCtrl("DiscoverCtrlViaNativeDriver", id, family, found[i].adapter, true,
                                           found[i].readStatus)) {
       for (uint32_t k = i; k < n; ++k) {
-        vmk_MgmtUserDestroy(found[k].handle);
+        (void)vmk_MgmtUserDestroy(found[k].handle);  // given up either way
         mgmtNativeDriverHandle[list->count + k] = nullptr;
       }
       return rc;

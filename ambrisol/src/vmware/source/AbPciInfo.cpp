@@ -57,11 +57,10 @@ bool runTool(const char *who, char mode, uint32_t bus, uint32_t dev, uint32_t fu
     DebugLog("%s: Failed to read from %s", who, kPciInfoTool);
   else
     *got = static_cast<size_t>(n);
+  // A close that fails is logged as a failing exit is (pclose answers -1).
   int st = 0;
-  if (inConsole)
-    qov_host_command_end(output, pid, &st);
-  else
-    VmkuserCompat_PClose(&h, &st);
+  const bool closed = inConsole ? qov_host_command_end(output, pid, &st) == 0 : VmkuserCompat_PClose(&h, &st) == VMK_OK;
+  if (!closed) st = -1;
   if (st != 0) DebugLog("%s: Failed to close %s (%d)\n", who, kPciInfoTool, st);
   return true;
 }

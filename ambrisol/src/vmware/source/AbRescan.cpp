@@ -28,8 +28,9 @@ constexpr uint32_t kExposeAdd = 1;
   VMK_ReturnStatus st = VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(
       static_cast<int>(bus), static_cast<int>(dev), static_cast<int>(func), adapter, sizeof adapter);
   if (st != VMK_OK) {
+    // Fails only for a null out.
     int err = 0;
-    VmkuserStatus_CodeToErrno(st, &err);
+    (void)VmkuserStatus_CodeToErrno(st, &err);
     DebugLog("%s: Failed to map %u:%u:%u to vmkernel adapter\n", "ab_vmware_rescan", bus, dev, func);
     return AB_ERR_INVALID_PARAM;
   }
@@ -38,9 +39,9 @@ constexpr uint32_t kExposeAdd = 1;
     st = VmkuserCompat_RescanVmkernelHba(adapter);
     if (st == VMK_OK) return AB_SUCCESS;
     int err = 0;
-    VmkuserStatus_CodeToErrno(st, &err);
+    (void)VmkuserStatus_CodeToErrno(st, &err);  // for the log lines; fails only for a null out
     char text[32] = {};
-    VmkuserStatus_CodeToString(st, text, sizeof text);
+    (void)VmkuserStatus_CodeToString(st, text, sizeof text);
     DebugLog("ab_vmware_rescan: VmkuserCompat_RescanVmkernelHba failed; %s\n", adapter);
     DebugLog("%s: Failed  on %u:%u:%u vmkernel adapter\n", "ab_vmware_rescan", bus, dev, func);
     DebugLog("ab_vmware_rescan: %s: Failed to scan child status=%d errno=%d str=%s\n", adapter, st, err, text);

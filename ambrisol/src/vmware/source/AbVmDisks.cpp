@@ -248,12 +248,13 @@ extern "C" [[nodiscard]] uint32_t GetPartitionInfoFunc(uint32_t ctrlId, int32_t 
   uint8_t sector[512] = {};
   if (os.pread(fd, sector, sizeof sector, 0) <= 0) {
     DebugLog("GetPartitionInfoFunc: failed to read from device %s", path.c_str());
-    os.close(fd);
+    // The disk is only read: a failed close loses nothing.
+    (void)os.close(fd);
     return AB_ERR_OS_DEVICE;
   }
   uint32_t rc = sector[450] == 0xEE ? ProcessGPTPartition(fd, out, dataSize, path.c_str(), blockSize)
                                     : ProcessMBRPartition(sector, out, dataSize);
-  os.close(fd);
+  (void)os.close(fd);
   return rc;
 }
 

@@ -19,23 +19,23 @@ namespace hwsim {
 
 // True when `path` (as the caller names it, e.g. "/dev/velmraid_sas_ioctl")
 // is a node of a simulated driver family; *family receives the family.
-bool classicNode(const std::string &path, uint32_t *family);
+[[nodiscard]] bool classicNode(const std::string &path, uint32_t *family);
 // ioctl on a family node.
-int classicIoctl(uint32_t family, unsigned long request, void *arg);
+[[nodiscard]] int classicIoctl(uint32_t family, unsigned long request, void *arg);
 std::string classicNotifyKey(uint32_t family);
 
 // ---- second-family device nodes ----
 
 // Paths under /dev that the second family's node table holds: each call
 // sets *handled (false for any other path) and answers 0 or -errno.
-int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *handled);
-int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, bool *handled);
-int qzNodeUnlink(const std::string &path, bool *handled);
+[[nodiscard]] int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *handled);
+[[nodiscard]] int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, bool *handled);
+[[nodiscard]] int qzNodeUnlink(const std::string &path, bool *handled);
 // Opening such a node: *controller is the controller it reaches, or -1
 // for a regular file at the path.
-int qzNodeOpen(const std::string &path, int *controller, bool *handled);
+[[nodiscard]] int qzNodeOpen(const std::string &path, int *controller, bool *handled);
 // ioctl on a node that reaches a controller.
-int qzIoctl(int controller, unsigned long request, void *arg);
+[[nodiscard]] int qzIoctl(int controller, unsigned long request, void *arg);
 std::string qzNotifyKey(int controller);
 
 // Files through which the host's SCSI layer takes requests
@@ -44,7 +44,7 @@ std::string qzNotifyKey(int controller);
 // host when it names a second-family controller (*handled), which answers
 // the bytes taken or -errno.
 bool hostControlFile(const std::string &path);
-long hostControlWrite(const std::string &path, const std::string &text, bool *handled);
+[[nodiscard]] long hostControlWrite(const std::string &path, const std::string &text, bool *handled);
 
 // ---- management interface ----
 
@@ -65,7 +65,7 @@ struct MgmtSignatureDesc {
 };
 
 // Finds the driver instance that offers exactly this interface.
-int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance);
+[[nodiscard]] int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance);
 // Whether a driver of the state this process holds offers an interface of
 // this name: 1 it does, 0 it does not, -1 the process holds no state of the
 // file named now (only the drivers can tell). Costs no look at the state
@@ -76,15 +76,15 @@ int keptStateOffersName(std::string_view name);
 // the state file.
 uint64_t keptStateVersion();
 // Runs kernel callback `callbackId` of an opened instance.
-int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
-               const uint32_t *paramSizes);
+[[nodiscard]] int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
+                             const uint32_t *paramSizes);
 std::string mgmtNotifyKey(uint32_t instance);
 
 // ---- control nodes of the message-passing adapters' driver ----
 
 // True when `path` ("/dev/zol3ctl" ...) is a node the driver serves.
 bool msgzolNode(const std::string &path);
-int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg);
+[[nodiscard]] int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg);
 std::string msgzolNodeNotifyKey(const std::string &path);
 // The node's descriptor stops being readable when its events are read.
 bool msgzolNodeConsumesNotifications(unsigned long request);
@@ -94,22 +94,23 @@ bool msgzolNodeConsumesNotifications(unsigned long request);
 // True when `path` (as the caller names it, e.g. "/dev/sdb") is the node of
 // a disk of the simulated host; *key names the disk for scsiDiskIoctl and
 // *hostPath is the image file that a read of the node reads.
-bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPath);
+[[nodiscard]] bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPath);
 // SG_GET_SCSI_ID, SCSI_IOCTL_GET_IDLUN and SCSI_IOCTL_SEND_COMMAND on such
 // a node: 0, a positive SCSI status (check condition: sense in the
 // buffer), or -errno.
-int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg);
+[[nodiscard]] int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg);
 
 // A descriptor that becomes readable when a driver posts a notification
 // for `key` (in any process of the same simulated system); reading it
 // consumes the notifications. It is a datagram socket without a file
 // name, so watching leaves nothing behind and closing it costs nothing.
 // -errno when it cannot be had.
-int notifyListen(const std::string &key, bool closeOnExec);
+[[nodiscard]] int notifyListen(const std::string &key, bool closeOnExec);
 
 // Directory whose new entries also signal a notification for `key`
-// (watched with inotify, whose descriptors take milliseconds to close).
-std::string notifyDir(const std::string &key);
+// (watched with inotify, whose descriptors take milliseconds to close),
+// made when missing; false (errno set) when it cannot be made.
+[[nodiscard]] bool notifyDir(const std::string &key, std::string *dir);
 
 // Root under which /proc, /sys, /dev and /etc paths are resolved: the tree
 // generated beside the state from it. Empty when the state cannot be
@@ -126,25 +127,25 @@ struct HostVersionInfo {
   int32_t vmnixBuild = 0;
   bool inConsoleOs = false;
 };
-int hostVersion(HostVersionInfo *info);
+[[nodiscard]] int hostVersion(HostVersionInfo *info);
 // What uname reports of the host: its node name, system name and release.
-int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease);
+[[nodiscard]] int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease);
 
 struct DevicePath {
   std::string name;
   int channel = 0, target = 0, lun = 0;
 };
 
-int adapterForPci(int bus, int device, int function, std::string *adapterName);
-int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids);
-int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths);
-int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page);
+[[nodiscard]] int adapterForPci(int bus, int device, int function, std::string *adapterName);
+[[nodiscard]] int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids);
+[[nodiscard]] int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths);
+[[nodiscard]] int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page);
 // Rescan of an adapter named "vmhbaN" or by its host number text.
-int rescanAdapter(const std::string &adapterOrHost);
+[[nodiscard]] int rescanAdapter(const std::string &adapterOrHost);
 
 // Host tools the stand-in answers itself. *known is false for any other
 // command; otherwise *output and *exitStatus hold what the tool produced.
-int hostTool(const std::vector<std::string> &argv, bool *known, std::string *output, int *exitStatus);
+[[nodiscard]] int hostTool(const std::vector<std::string> &argv, bool *known, std::string *output, int *exitStatus);
 
 }  // namespace hwsim
 
