@@ -84,8 +84,13 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
       numberGiven = targetIdOf(vd);
     } else {
       numberGiven = keyValueToInt(options.getKeyValue(TOKEN_OBJ_EPD, i));
-      const bool present = numberGiven >= 0 && numberGiven <= 255 &&
-                           manager->isVdPresent(static_cast<std::uint8_t>(numberGiven), 0) == 1;
+      bool present = false;
+      if (const int read = namedVdPresent(manager, numberGiven, 0, &present); read != 0) {
+        const std::string message = std::string("Failed to get ") + label + " information";
+        addTargetKindRow(numberGiven, "", message);
+        fail(read, message);
+        continue;
+      }
       if (!present) {
         const std::string message = std::string("Invalid ") + label + " number";
         addTargetKindRow(numberGiven, "", message);

@@ -150,6 +150,11 @@ class RVCliRootCp : public CommandProcessor {
   // specified VDs does not exist", or the status of the read that could not
   // tell, named as such.
   [[nodiscard]] int checkNamedVds(KeyValueLookup& options, bool isVdTarget);
+  // Whether a number given names a virtual drive of the configuration (read
+  // again when refresh is set): 0 with *present (false for a number outside
+  // 0-255); otherwise the configuration read's status, which says nothing
+  // of the drive.
+  [[nodiscard]] static int namedVdPresent(RaidManager* manager, long long number, std::uint8_t refresh, bool* present);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);
@@ -189,6 +194,8 @@ inline constexpr std::uint16_t kNoEnclosureInPath = 65535;
 inline constexpr const char* kDriveInfoUnread = "Failed to get Physical Drive Information";
 // The same for the list of virtual drives.
 inline constexpr const char* kVdListUnread = "Failed to get the VD list";
+// A virtual drive of the configuration that could not be looked up.
+inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
 
 // RVCliRootCp::checkTargetKind: the drive's kind could not be read.
 inline constexpr int kTargetKindUnread = -2;
