@@ -83,13 +83,18 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   std::string identity;
   std::string state;
   std::string security;
+  // A read a block needs beyond the record (an identity, a FRU text, the
+  // SSD health) is named in the block, which is shown; its status is the
+  // record's.
+  int partly = 0;
   if (status == 0) {
     identity = drive->toString();
-    state = drive->getFirmwareStateText();
-    security = drive->getSecurityAndSpeedText();
+    partly = drive->getFirmwareStateText(&state);
+    const int securityRead = drive->getSecurityAndSpeedText(&security);
+    if (partly == 0) partly = securityRead;
     // A tape has neither of the last two blocks; another drive's block is
     // its line end alone only when a further read it needs failed.
-    if (deviceType != kTape && (state == "\n" || security == "\n")) status = -1;
+    if (deviceType != kTape && (state == "\n" || security == "\n")) status = partly != 0 ? partly : -1;
   }
   if (status != 0) {
     printDriveUnread(driveControllerIndex(drive), drive);
@@ -98,7 +103,7 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   printText(identity);
   printText(state);
   printText(security);
-  return 0;
+  return partly;
 }
 
 [[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) {

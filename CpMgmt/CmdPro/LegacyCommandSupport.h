@@ -60,7 +60,9 @@ void printText(const std::string& text);
 // state block and the security and speed block. A drive whose record cannot
 // be read is named in its place (message 0x33006, by the address the drive
 // list gives it) and prints nothing else: the read's status, or -1 when a
-// block came back empty without one. 0 for no drive.
+// block came back empty without one. A further read a block needs that
+// fails is named in the block, which is printed, and its status answered.
+// 0 for no drive.
 [[nodiscard]] int printDriveRecord(PhysicalDevice* drive);
 // The listings' order: by enclosure device id, then slot, as the drives'
 // records give them; a drive whose record cannot be read takes the place
