@@ -90,9 +90,10 @@ class RVCliRootCp : public CommandProcessor {
   // 0 when the virtual drive is of the command's kind; otherwise -1, after a
   // failure row (addTargetKindRow) unless the target is all. A drive whose
   // information cannot be read is a failure whatever the target: its row is
-  // made also for all, and the answer is kTargetKindUnread.
+  // made also for all, the answer is kTargetKindUnread and *unread (when
+  // given) the status of the read that failed.
   [[nodiscard]] int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
-                      bool epdWording);
+                      bool epdWording, int* unread = nullptr);
   // Whether every number of the command names a drive of its kind, in
   // *allFound; true for the all target and without numbers. 0, or the
   // status of the list's or a drive's read that could not tell.
