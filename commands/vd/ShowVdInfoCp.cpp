@@ -210,9 +210,13 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       failed = true;
       continue;
     }
-    if (checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording) != 0) {
-      if (!all && !failed) firstFailure = -1;
-      failed = failed || !all;
+    // A drive whose kind cannot be read keeps its row (checkTargetKind's)
+    // and fails the show with the read's status, also for all.
+    int kindRead = 0;
+    if (const int kind = checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording, &kindRead); kind != 0) {
+      const bool fails = kind == kTargetKindUnread || !all;
+      if (fails && !failed) firstFailure = kind == kTargetKindUnread ? kindRead : -1;
+      failed = failed || fails;
       continue;
     }
     auto fail = [&](int code, const char* fallback) {
