@@ -66,8 +66,18 @@ VirtualDisk* vdOf(ArrayList<VirtualDisk*>* vds, int number) {
   return nullptr;
 }
 
-bool present(RaidManager* manager, int number) {
-  return number >= 0 && number <= 255 && manager->isVdPresent(static_cast<std::uint8_t>(number), 0) == 1;
+// 0 when the number names a drive of the configuration; otherwise its row
+// is added to the list and the failure answered: -1 for a drive that does
+// not exist, or the status of the read that could not tell.
+int refuseAbsent(RaidManager* manager, int number, const std::string& label, json::Array* detailed) {
+  bool present = false;
+  const int read = RVCliRootCp::namedVdPresent(manager, number, 0, &present);
+  if (read == 0 && present) return 0;
+  json::Object row;
+  SLdVFMapCp::addVfMapRow(number, read != 0 ? read : -1,
+                          read != 0 ? "Failed to get " + label + " information" : label + " doesnot exist", row);
+  detailed->insert(row);
+  return read != 0 ? read : -1;
 }
 
 }  // namespace
@@ -190,10 +200,8 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     for (int n = 0; n < options.getKeyCount(key); ++n) {
       const int number = keyValueToInt(options.getKeyValue(key, n));
       json::Object row;
-      if (!present(manager, number)) {
-        addVfMapRow(number, -1, std::string(targetLabel()) + " doesnot exist", row);
-        detailedStatus->insert(row);
-        outcome.fail(-1);
+      if (const int absent = refuseAbsent(manager, number, targetLabel(), detailedStatus); absent != 0) {
+        outcome.fail(absent);
         continue;
       }
       if (checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options)) != 0) {
@@ -312,10 +320,8 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     for (int n = 0; n < options.getKeyCount(key); ++n) {
       const int number = keyValueToInt(options.getKeyValue(key, n));
       json::Object row;
-      if (!present(manager, number)) {
-        addVfMapRow(number, -1, std::string(targetLabel()) + " doesnot exist", row);
-        detailedStatus->insert(row);
-        outcome.fail(-1);
+      if (const int absent = refuseAbsent(manager, number, targetLabel(), detailedStatus); absent != 0) {
+        outcome.fail(absent);
         continue;
       }
       if (checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options)) != 0) {

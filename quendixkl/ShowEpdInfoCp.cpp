@@ -84,8 +84,13 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
       numberGiven = targetIdOf(vd);
     } else {
       numberGiven = keyValueToInt(options.getKeyValue(TOKEN_OBJ_EPD, i));
-      const bool present = numberGiven >= 0 && numberGiven <= 255 &&
-                           manager->isVdPresent(static_cast<std::uint8_t>(numberGiven), 0) == 1;
+      bool present = false;
+      if (const int read = namedVdPresent(manager, numberGiven, 0, &present); read != 0) {
+        const std::string message = std::string("Failed to get ") + label + " information";
+        addTargetKindRow(numberGiven, "", message);
+        fail(read, message);
+        continue;
+      }
       if (!present) {
         const std::string message = std::string("Invalid ") + label + " number";
         addTargetKindRow(numberGiven, "", message);
@@ -99,8 +104,13 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
     }
-    if (checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording) != 0) {
-      if (!all) fail(-1, vdTarget ? std::string("Invalid VD number") : std::string("Invalid ") + label + " number");
+    // A drive whose kind cannot be read keeps its place among the rows
+    // (checkTargetKind's) and fails the show with the read's status, also
+    // when every drive is shown.
+    int kindRead = 0;
+    if (const int kind = checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording, &kindRead); kind != 0) {
+      if (kind == kTargetKindUnread) fail(kindRead, std::string("Failed to get ") + targetLabel() + " information");
+      else if (!all) fail(-1, vdTarget ? std::string("Invalid VD number") : std::string("Invalid ") + label + " number");
       continue;
     }
     json::Object entry;
@@ -141,11 +151,16 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   int status = 0;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     VirtualDisk* vd = vds->get(i);
+    // A drive whose kind, or whose entry, cannot be read may be one of the
+    // list: it keeps its place with what was read (its id at least), and
+    // the first such read's status is the section's.
     std::uint8_t epd = 0;
-    if (vd->isEpd(&epd) != 0 || epd != 1) continue;
+    const int kind = vd->isEpd(&epd);
+    if (kind == 0 && epd != 1) continue;
     json::Object entry;
-    status = vd->fillEpdEntry(entry);
-    if (entry.isEmpty()) continue;
+    const int filled = kind != 0 ? kind : vd->fillEpdEntry(entry);
+    if (status == 0) status = filled;
+    if (entry.isEmpty()) entry["ID"] = number(targetIdOf(vd));
     list.insert(entry);
     if (first == nullptr) first = vd;
   }

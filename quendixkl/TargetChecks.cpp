@@ -108,9 +108,11 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
 }
 
 int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll,
-                                 int number, bool epdWording) {
+                                 int number, bool epdWording, int* unread) {
   std::uint8_t epd = 0;
-  if (vd == nullptr || vd->isEpd(&epd) != 0) {
+  const int read = vd != nullptr ? vd->isEpd(&epd) : -1;
+  if (unread != nullptr) *unread = read;
+  if (read != 0) {
     addTargetKindRow(number, operation, std::string("Failed to get ") + targetLabel_ + " information");
     return kTargetKindUnread;
   }

@@ -108,10 +108,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const std::uint8_t target = record->getLd();
-  if (manager->isVdPresent(target, 0) != 1) {
-    printMessage(0x32005, index, target);
-    return -1;
-  }
+  if (const int there = legacy::requireVd(manager, target, 0, index); there != 0) return there;
   VdIdQdx id(target, VdIdQdx::kUnresolvedSequence);
   VirtualDisk* vd = nullptr;
   if (int status = manager->getVd(&id, &vd)) {

@@ -330,13 +330,23 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
       target = id->getTargetId();
     } else {
       target = listed->get(static_cast<std::uint16_t>(d));
-      if (manager->isVdPresent(static_cast<std::uint8_t>(target), 0) != 1) {
+      bool present = false;
+      const int read = legacy::readVdPresent(manager, static_cast<std::uint8_t>(target), 0, index_, &present);
+      if (read != 0) {
+        if (filePrintMessage(file, legacy::kMsgVdDataFailed, index_, target) != 0) {
+          printMessage(0x36078, index_);
+          return -1;
+        }
+        if (result == 0) result = read;
+        continue;
+      }
+      if (!present) {
         printMessage(0x32005, index_, target);
         if (filePrintMessage(file, 0x32005, index_, target) != 0) {
           printMessage(0x36078, index_);
           return -1;
         }
-        result = -1;
+        if (result == 0) result = -1;
         continue;
       }
     }
@@ -354,8 +364,8 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
     }
     printMessage(0x36202);
   }
-  // Every drive named was looked at (one that is not there says so in the
-  // file): the file is whole.
+  // Every drive named was looked at (one that is not there, or whose
+  // presence could not be read, says so in the file): the file is whole.
   if (!file.commit()) {
     printMessage(0x36078, index_);
     return -1;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -248,11 +249,13 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
         printMessage(0x32001, index);
         return -1;
       }
-      ArrayList<VirtualDisk*>* vds = nullptr;
-      if (count == 0 || manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+      if (count == 0) {
         printMessage(0x19, index);
         return -1;
       }
+      // A list that cannot be read is named, not taken for no drive.
+      ArrayList<VirtualDisk*>* vds = nullptr;
+      if (const int read = legacy::readSortedVdList(manager, &vds); read != 0) return read;
       for (std::uint32_t i = 0; i < listed->getCount(); ++i) {
         const std::uint8_t target = listed->get(static_cast<std::uint16_t>(i));
         bool found = false;
@@ -261,7 +264,9 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
           auto* id = vd != nullptr ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
           found = id != nullptr && id->getTargetId() == target;
         }
-        if (manager->isVdPresent(target, 0) != 1 || !found) {
+        bool present = false;
+        if (const int read = legacy::readVdPresent(manager, target, 0, index, &present); read != 0) return read;
+        if (!present || !found) {
           printMessage(0x32005, index, target);
           return -1;
         }

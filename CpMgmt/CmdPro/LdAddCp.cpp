@@ -353,10 +353,7 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   ArrayList<unsigned char> ids(4);
   readSscAssociationIds(record, &ids);
   delete[] record;
-  if (manager->isVdPresent(targetId, 1) != 1) {
-    printMessage(kMsgVdMissing, controllerIndexOf(controller), targetId);
-    return -1;
-  }
+  if (const int there = requireVd(manager, targetId, 1, controllerIndexOf(controller)); there != 0) return there;
   if (!inList(&ids, targetId)) ids.add(targetId);
   std::uint8_t* updated = newSscAssociationRecord(ids);
   if (updated == nullptr) return -1;

@@ -120,8 +120,8 @@ int LdBbtEntriesCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = record->getLd(i);
-    if (listedVdAbsent(manager, selection, number, index)) {
-      result.note(-1);
+    if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
+      result.note(listed);
       continue;
     }
     VirtualDisk* vd = findVdByTargetId(vds, number);
@@ -176,9 +176,9 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
   bool handled = false;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
-    if (vd == nullptr) {
-      result.note(-1);
+    VirtualDisk* vd = nullptr;
+    if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
+      result.note(selected);
       continue;
     }
     if (enabled == 0) {

@@ -117,9 +117,8 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       number = vdNumberOf(vd);
     } else {
       number = record->ldList.get(i);
-      if (manager->isVdPresent(number, 0) != 1) {
-        printMessage(kMsgVdMissing, index, number);
-        result.note(-1);
+      if (const int there = requireVd(manager, number, 0, index); there != 0) {
+        result.note(there);
         continue;
       }
       vd = findVdByNumber(vds, number);

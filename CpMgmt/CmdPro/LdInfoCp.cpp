@@ -53,9 +53,9 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
-    if (vd == nullptr) {
-      result.note(-1);
+    VirtualDisk* vd = nullptr;
+    if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
+      result.note(selected);
       continue;
     }
     const int targetId = vdTargetIdOf(vd);

@@ -565,8 +565,8 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (listedVdAbsent(manager, selection, number, index)) {
-      result.note(-1);
+    if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
+      result.note(listed);
       continue;
     }
     VirtualDisk* vd = nullptr;

@@ -126,8 +126,8 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (listedVdAbsent(manager, selection, number, index)) {
-      result.note(-1);
+    if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
+      result.note(listed);
       continue;
     }
     VirtualDisk* vd = nullptr;
@@ -208,9 +208,8 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
-      result.note(-1);
+    if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
+      result.note(listed);
       continue;
     }
     VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);

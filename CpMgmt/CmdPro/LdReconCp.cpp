@@ -86,10 +86,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     return status != 0 ? status : -1;
   }
   const std::uint8_t number = record->getLd();
-  if (manager->isVdPresent(number, 0) != 1) {
-    printMessage(kMsgVdMissing, index, number);
-    return -1;
-  }
+  if (const int there = requireVd(manager, number, 0, index); there != 0) return there;
   VirtualDisk* vd = nullptr;
   if (vdFromManager(manager, number, &vd) != 0) return -1;
   // A drive that is there shows nothing with -ProgDsply.
@@ -204,9 +201,9 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
-    if (vd == nullptr) {
-      result.note(-1);
+    VirtualDisk* vd = nullptr;
+    if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
+      result.note(selected);
       continue;
     }
     // A read or a step that fails ends the command with its status, the
@@ -298,9 +295,9 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
-    if (vd == nullptr) {
-      result.note(-1);
+    VirtualDisk* vd = nullptr;
+    if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
+      result.note(selected);
       continue;
     }
     const int targetId = vdTargetIdOf(vd);

@@ -83,13 +83,18 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   std::string identity;
   std::string state;
   std::string security;
+  // A read a block needs beyond the record (an identity, a FRU text, the
+  // SSD health) is named in the block, which is shown; its status is the
+  // record's.
+  int partly = 0;
   if (status == 0) {
     identity = drive->toString();
-    state = drive->getFirmwareStateText();
-    security = drive->getSecurityAndSpeedText();
+    partly = drive->getFirmwareStateText(&state);
+    const int securityRead = drive->getSecurityAndSpeedText(&security);
+    if (partly == 0) partly = securityRead;
     // A tape has neither of the last two blocks; another drive's block is
     // its line end alone only when a further read it needs failed.
-    if (deviceType != kTape && (state == "\n" || security == "\n")) status = -1;
+    if (deviceType != kTape && (state == "\n" || security == "\n")) status = partly != 0 ? partly : -1;
   }
   if (status != 0) {
     printDriveUnread(driveControllerIndex(drive), drive);
@@ -98,7 +103,7 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   printText(identity);
   printText(state);
   printText(security);
-  return 0;
+  return partly;
 }
 
 [[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) {
@@ -219,18 +224,38 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   return status;
 }
 
-bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {
-  if (selection.all() || manager->isVdPresent(number, 0) == 1) return false;
-  printMessage(kMsgVdMissing, index, number);
-  return true;
+[[nodiscard]] int readVdPresent(RaidManager* manager, std::uint8_t number, std::uint8_t refresh, int index,
+                                bool* present) {
+  *present = false;
+  std::uint8_t answer = 0;
+  if (const int status = manager->isVdPresent(number, refresh, &answer); status != 0) {
+    printMessage(kMsgVdDataFailed, index, number);
+    return status;
+  }
+  *present = answer == 1;
+  return 0;
 }
 
-VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
-                        std::uint8_t number, int index) {
-  if (listedVdAbsent(manager, selection, number, index)) return nullptr;
-  VirtualDisk* vd = findVdByNumber(sorted, number);
-  if (vd == nullptr) printMessage(kMsgVdMissing, index, number);
-  return vd;
+[[nodiscard]] int requireVd(RaidManager* manager, std::uint8_t number, std::uint8_t refresh, int index) {
+  bool present = false;
+  if (const int status = readVdPresent(manager, number, refresh, index, &present); status != 0) return status;
+  if (present) return 0;
+  printMessage(kMsgVdMissing, index, number);
+  return -1;
+}
+
+[[nodiscard]] int checkListedVd(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {
+  return selection.all() ? 0 : requireVd(manager, number, 0, index);
+}
+
+[[nodiscard]] int selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                             std::uint8_t number, int index, VirtualDisk** out) {
+  *out = nullptr;
+  if (const int status = checkListedVd(manager, selection, number, index); status != 0) return status;
+  *out = findVdByNumber(sorted, number);
+  if (*out != nullptr) return 0;
+  printMessage(kMsgVdMissing, index, number);
+  return -1;
 }
 
 [[nodiscard]] int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) {

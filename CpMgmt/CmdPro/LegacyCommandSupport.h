@@ -41,6 +41,7 @@ inline constexpr std::uint32_t kMsgDriveUnread = 0x33006;
 inline constexpr std::uint32_t kMsgVdCountFailed = 0x32001;
 inline constexpr std::uint32_t kMsgNoVd = 0x32004;
 inline constexpr std::uint32_t kMsgVdMissing = 0x32005;
+inline constexpr std::uint32_t kMsgVdDataFailed = 0x32105;  // "Failed to get VD data on Adapter %d, VD %d\n"
 inline constexpr std::uint32_t kMsgVdLine = 0x3501A;  // "%sVirtual Drive: %d (Target Id: %d)\n"
 inline constexpr std::uint32_t kMsgTimeLeft = 0x3722F;
 inline constexpr std::uint32_t kMsgOsUpdateFailed = 0x36067;
@@ -59,7 +60,9 @@ void printText(const std::string& text);
 // state block and the security and speed block. A drive whose record cannot
 // be read is named in its place (message 0x33006, by the address the drive
 // list gives it) and prints nothing else: the read's status, or -1 when a
-// block came back empty without one. 0 for no drive.
+// block came back empty without one. A further read a block needs that
+// fails is named in the block, which is printed, and its status answered.
+// 0 for no drive.
 [[nodiscard]] int printDriveRecord(PhysicalDevice* drive);
 // The listings' order: by enclosure device id, then slot, as the drives'
 // records give them; a drive whose record cannot be read takes the place
@@ -124,14 +127,22 @@ RaidManager* raidManagerOf(CpController* controller, int index);
 // status is the command's result.
 [[nodiscard]] int readSortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
 
-// Whether a number the user listed names no present drive (never so for an
-// every-drive selection); the "does not exist" message is printed then.
-bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index);
-// The drive of that number in the sorted list; null, with the "does not
-// exist" message printed, when a listed number is absent or the list has
-// no such drive.
-VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
-                        std::uint8_t number, int index);
+// Whether the drive of that number is in the configuration (read again
+// when refresh is set): 0 with *present; otherwise the configuration read's
+// status, message 0x32105 "Failed to get VD data" printed for the drive. A
+// drive whose presence cannot be read is never one that does not exist.
+[[nodiscard]] int readVdPresent(RaidManager* manager, std::uint8_t number, std::uint8_t refresh, int index,
+                                bool* present);
+// 0 when the drive of that number is there; -1 when it is not, the "does
+// not exist" message printed; otherwise the read's status, as above.
+[[nodiscard]] int requireVd(RaidManager* manager, std::uint8_t number, std::uint8_t refresh, int index);
+// The same for a number the user listed (0 for an every-drive selection).
+[[nodiscard]] int checkListedVd(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index);
+// The drive of that number in the sorted list: 0 with *out the drive; -1,
+// with the "does not exist" message printed, when a listed number is
+// absent or the list has no such drive; otherwise the read's status.
+[[nodiscard]] int selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                             std::uint8_t number, int index, VirtualDisk** out);
 // The drive of that number from the manager, its sequence left for the
 // manager to resolve: 0 with *out the drive; otherwise the manager's status
 // or -1, "Failed to get VD object" printed.

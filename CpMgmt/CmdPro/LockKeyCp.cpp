@@ -388,9 +388,9 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
   bool secured = false;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
-    if (vd == nullptr) {
-      result.note(-1);
+    VirtualDisk* vd = nullptr;
+    if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
+      result.note(selected);
       continue;
     }
     printMessage(kMsgVdLine, "", static_cast<int>(number), static_cast<int>(vdTargetIdOf(vd)));

@@ -464,10 +464,11 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
     const std::uint16_t count = all ? vds->getCount() : targets->getCount();
     for (std::uint16_t i = 0; i < count; ++i) {
       const unsigned long long wanted = all ? vdNumberOf(vds->get(i)) : targets->get(i);
-      if (wanted > 255 || manager->isVdPresent(static_cast<std::uint8_t>(wanted), 0) != 1) {
+      if (wanted > 255) {
         printMessage(kMsgVdMissing, index, static_cast<int>(wanted));
         return -1;
       }
+      if (const int there = requireVd(manager, static_cast<std::uint8_t>(wanted), 0, index); there != 0) return there;
       const auto number = static_cast<std::uint8_t>(wanted);
       VirtualDisk* vd = findVdByNumber(vds, number);
       if (vd != nullptr && vd->isSsdCacheVd() != 0) {

@@ -281,15 +281,18 @@ int ShowSummaryCp::summarize(CpController* controller) {
   }
 
   if (!deviceIds.empty() || !toFile_) put(toFile_ ? "        PD \n" : "        PD \n");
-  // The first drive whose operation progress could not be read.
+  // The first value the summary shows as unread (a drive's operation
+  // progress, the snapshot support); a later read that ends the summary
+  // does not replace it.
   int unread = 0;
+  const auto stop = [&unread](int failure) { return unread != 0 ? unread : failure; };
   std::vector<std::uint8_t> connectorList;
   for (std::uint16_t id : deviceIds) {
     std::memset(info, 0, sizeof info);
-    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0) return status;
+    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0) return stop(status);
     const Bytes d(info, sizeof info);
     PhysicalDevice* drive = manager->getPdByDeviceId(id);
-    if (drive == nullptr) return -1;
+    if (drive == nullptr) return stop(-1);
     if (d.u16(256) == id) continue;
     put("                Connector          : ");
     if (drive->hasValidEnclosureConnector() == 1) {
@@ -309,7 +312,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
     } else {
       if (connectorList.empty()) {
         connectorList.assign(168, 0);
-        if ((status = legacycp::sendDcmd(controller, kOpConnectors, 0, connectorList.data(), 0)) != 0) return status;
+        if ((status = legacycp::sendDcmd(controller, kOpConnectors, 0, connectorList.data(), 0)) != 0) return stop(status);
       }
       const std::size_t entry = 8 + 20 * static_cast<std::size_t>(d.u8(194));
       const Bytes connectors168(connectorList.data(), connectorList.size());
@@ -371,12 +374,14 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("       Virtual Drives\n");
   }
   std::uint8_t snapshots = 0;
-  if (adapter->isSnapshotEnabled(&snapshots) != 0) snapshots = 0;
+  // Whether the drives carry a snapshot state is not known when the
+  // support cannot be read: their lines say so, and the summary fails.
+  const int snapshotRead = adapter->isSnapshotEnabled(&snapshots);
   std::uint8_t vdInfo[384];
   for (std::uint32_t i = 0; i < vds; ++i) {
     const std::uint8_t target = vdBytes.u8(8 + kVdEntry * i);
     std::memset(vdInfo, 0, sizeof vdInfo);
-    if ((status = legacycp::sendDcmd(controller, kOpVdInfo, target, vdInfo, 0)) != 0) return status;
+    if ((status = legacycp::sendDcmd(controller, kOpVdInfo, target, vdInfo, 0)) != 0) return stop(status);
     const Bytes v(vdInfo, sizeof vdInfo);
     put("                Virtual drive      : Target Id ");
     number(v.u8(0));
@@ -408,7 +413,11 @@ int ShowSummaryCp::summarize(CpController* controller) {
       number(primary * 10);
       put("\n");
     }
-    if (snapshots != 0) {
+    if (snapshotRead != 0) {
+      put("                Snapshot State     : ");
+      printMessage(0x35017, "snapshot state");
+      if (unread == 0) unread = snapshotRead;
+    } else if (snapshots != 0) {
       put(v.u8(45) != 0 ? "                Snapshot State     : Enabled\n" : "                Snapshot State     : Disabled\n");
     }
     put("\n");

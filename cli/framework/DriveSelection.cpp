@@ -344,6 +344,17 @@ int RVCliRootCp::checkNamedVds(KeyValueLookup& options, bool isVdTarget) {
   return 0;
 }
 
+int RVCliRootCp::namedVdPresent(RaidManager* manager, long long number, std::uint8_t refresh, bool* present) {
+  *present = false;
+  if (number < 0 || number > 255) return 0;
+  std::uint8_t answer = 0;
+  if (const int status = manager->isVdPresent(static_cast<std::uint8_t>(number), refresh, &answer); status != 0) {
+    return status;
+  }
+  *present = answer == 1;
+  return 0;
+}
+
 bool RVCliRootCp::isVdSelected(VirtualDisk* vd, KeyValueLookup* options) {
   if (options == nullptr) return false;
   const int number = vdNumber(vd);

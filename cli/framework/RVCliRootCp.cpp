@@ -282,7 +282,8 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* /*controller*/, KeyValueLook
 }
 
 int RVCliRootCp::checkTargetKind(VirtualDisk* /*vd*/, bool /*isVdTarget*/, const std::string& /*operation*/,
-                                 bool /*isAll*/, int /*number*/, bool /*epdWording*/) {
+                                 bool /*isAll*/, int /*number*/, bool /*epdWording*/, int* unread) {
+  if (unread != nullptr) *unread = 0;
   return 0;
 }
 

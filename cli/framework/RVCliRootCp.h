@@ -90,9 +90,10 @@ class RVCliRootCp : public CommandProcessor {
   // 0 when the virtual drive is of the command's kind; otherwise -1, after a
   // failure row (addTargetKindRow) unless the target is all. A drive whose
   // information cannot be read is a failure whatever the target: its row is
-  // made also for all, and the answer is kTargetKindUnread.
+  // made also for all, the answer is kTargetKindUnread and *unread (when
+  // given) the status of the read that failed.
   [[nodiscard]] int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
-                      bool epdWording);
+                      bool epdWording, int* unread = nullptr);
   // Whether every number of the command names a drive of its kind, in
   // *allFound; true for the all target and without numbers. 0, or the
   // status of the list's or a drive's read that could not tell.
@@ -150,6 +151,11 @@ class RVCliRootCp : public CommandProcessor {
   // specified VDs does not exist", or the status of the read that could not
   // tell, named as such.
   [[nodiscard]] int checkNamedVds(KeyValueLookup& options, bool isVdTarget);
+  // Whether a number given names a virtual drive of the configuration (read
+  // again when refresh is set): 0 with *present (false for a number outside
+  // 0-255); otherwise the configuration read's status, which says nothing
+  // of the drive.
+  [[nodiscard]] static int namedVdPresent(RaidManager* manager, long long number, std::uint8_t refresh, bool* present);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);
@@ -189,6 +195,8 @@ inline constexpr std::uint16_t kNoEnclosureInPath = 65535;
 inline constexpr const char* kDriveInfoUnread = "Failed to get Physical Drive Information";
 // The same for the list of virtual drives.
 inline constexpr const char* kVdListUnread = "Failed to get the VD list";
+// A virtual drive of the configuration that could not be looked up.
+inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
 
 // RVCliRootCp::checkTargetKind: the drive's kind could not be read.
 inline constexpr int kTargetKindUnread = -2;

@@ -173,8 +173,12 @@ int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, K
   int lastStatus = 0;
   for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
     std::uint64_t typed = 0;
-    if (!numberValue(options, kKeyVd, i, 255, &typed) ||
-        currentRaidManager->isVdPresent(static_cast<std::uint8_t>(typed), 0) != 1) {
+    bool present = false;
+    if (numberValue(options, kKeyVd, i, 255, &typed)) {
+      const int read = namedVdPresent(currentRaidManager, static_cast<long long>(typed), 0, &present);
+      if (read != 0) return report(read, kVdInfoUnread);
+    }
+    if (!present) {
       json::Object row;
       fillStatusRow(getControllerIndex(), typedValue(options, kKeyVd, i), -1, "Invalid VD number", row);
       detailedStatus->insert(row);
@@ -213,8 +217,12 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
   } else {
     for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
       std::uint64_t typed = 0;
-      if (!numberValue(options, kKeyVd, i, 255, &typed) ||
-          currentRaidManager->isVdPresent(static_cast<std::uint8_t>(typed), 0) != 1) {
+      bool present = false;
+      if (numberValue(options, kKeyVd, i, 255, &typed)) {
+        const int read = namedVdPresent(currentRaidManager, static_cast<long long>(typed), 0, &present);
+        if (read != 0) return report(read, kVdInfoUnread);
+      }
+      if (!present) {
         json::Object row;
         fillVdOperationRow(static_cast<std::uint8_t>(typedValue(options, kKeyVd, i)), "", static_cast<std::uint32_t>(-1),
                            "Invalid VD number", row);

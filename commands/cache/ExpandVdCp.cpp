@@ -155,21 +155,26 @@ int ExpandVdCp::expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t fi
   return arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext) ? 1 : -1;
 }
 
-bool ExpandVdCp::addNotFoundRows(KeyValueLookup& options) {
-  if (firstIsAll(options, kKeyVd)) return false;
-  bool added = false;
+int ExpandVdCp::addNotFoundRows(KeyValueLookup& options, bool* added) {
+  *added = false;
+  if (firstIsAll(options, kKeyVd)) return 0;
+  int unread = 0;
   json::Object statusRow = freshStatusRow();
   for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
     std::uint64_t target = 0;
     statusRow["VD"] = number(typedValue(options, kKeyVd, i));
-    if (numberValue(options, kKeyVd, i, 255, &target) &&
-        currentRaidManager->isVdPresent(static_cast<std::uint8_t>(target), 0) != 0)
-      continue;
-    statusRow["Status"] = text("Not Found");
+    bool present = false;
+    int read = 0;
+    if (numberValue(options, kKeyVd, i, 255, &target))
+      read = namedVdPresent(currentRaidManager, static_cast<long long>(target), 0, &present);
+    if (read == 0 && present) continue;
+    // A drive whose presence cannot be read is not called one not found.
+    statusRow["Status"] = text(read != 0 ? kVdInfoUnread : "Not Found");
+    if (unread == 0) unread = read;
     detailedStatus->insert(statusRow);
-    added = true;
+    *added = true;
   }
-  return added;
+  return unread;
 }
 
 int ExpandVdCp::expand(KeyValueLookup& options) {
@@ -317,7 +322,10 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       results.insert(row);
     }
   }
-  if (addNotFoundRows(options)) failed = true;
+  bool notFound = false;
+  const int unread = addNotFoundRows(options, &notFound);
+  if (notFound) failed = true;
+  if (readFailure == 0) readFailure = unread;
   if (!results.isEmpty()) {
     (*responseObject)["EXPANSION RESULT"] = results;
     (*responseObject)[json::kLegacyMessage] = text(kExpandLegend);
@@ -420,10 +428,13 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       information.insert(row);
     }
   }
-  if (addNotFoundRows(options)) failed = true;
+  bool notFound = false;
+  const int unread = addNotFoundRows(options, &notFound);
+  if (notFound) failed = true;
   if (!information.isEmpty()) {
     (*responseObject)["EXPANSION INFORMATION"] = information;
     (*responseObject)[json::kLegacyMessage] = text(kShowLegend);
   }
+  if (unread != 0) return setResult(unread, "");
   return setResult(failed ? -1 : 0, "None");
 }

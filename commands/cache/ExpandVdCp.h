@@ -42,6 +42,8 @@ class ExpandVdCp : public RVCliRootCp {
   // ext of the span's group for the drive; -1 for an unsupported level.
   [[nodiscard]] int expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
                        std::uint64_t* ext);
-  // The "Not Found" rows of the numbers given; true when one was added.
-  bool addNotFoundRows(KeyValueLookup& options);
+  // The "Not Found" rows of the numbers given that name no drive: 0, or the
+  // status of the first whose presence could not be read (its row says so
+  // instead); *added when a row was added.
+  [[nodiscard]] int addNotFoundRows(KeyValueLookup& options, bool* added);
 };

@@ -270,8 +270,12 @@ int JaskoCStatsCp::showVdStats(CpController* controller, CmdObject* command) {
   } else {
     for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
       std::uint64_t target = 0;
-      if (!numberValue(options, kKeyVd, i, 255, &target) ||
-          manager->isVdPresent(static_cast<std::uint8_t>(target), 0) != 1) {
+      bool present = false;
+      if (numberValue(options, kKeyVd, i, 255, &target)) {
+        const int read = namedVdPresent(manager, static_cast<long long>(target), 0, &present);
+        if (read != 0) return setResult(read, kVdInfoUnread);
+      }
+      if (!present) {
         json::Object row;
         fillVdStatusRow(typedValue(options, kKeyVd, i), -1, "Invalid VD number", row);
         detailedStatus->insert(row);

@@ -10,6 +10,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/controller/CtrlBranches.h"
+#include "cli/framework/RVCliRootCp.h"
 
 using ctrlcmd::format;
 
@@ -171,7 +172,12 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
     // The row names the number, not its spelling: excludevd=01 is drive 1.
     const bool whole = ctrlcmd::parseWhole(typed, &n);
     const std::string name = "CC ExcludeVD(" + (whole ? std::to_string(n) : typed) + ")";
-    if (n < 0 || n > 255 || run.manager->isVdPresent(static_cast<std::uint8_t>(n), 0) != 1) {
+    bool present = false;
+    if (const int read = RVCliRootCp::namedVdPresent(run.manager, n, 0, &present); read != 0) {
+      run.addResult(name, read, "", kVdInfoUnread);
+      continue;
+    }
+    if (!present) {
       run.refuse(name, "Invalid Vd Number");
       continue;
     }

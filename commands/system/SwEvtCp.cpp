@@ -483,7 +483,12 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
     for (int n = 0; n < lookup.getKeyCount(TOKEN_OBJ_VD); ++n) {
       long long vdNumber = 0;
       if (!systemtext::parseNumber(lookup.getKeyValue(TOKEN_OBJ_VD, n)->getValue(), 0, 255, &vdNumber)) continue;
-      if (manager->isVdPresent(static_cast<std::uint8_t>(vdNumber), 0) != 1) continue;
+      bool present = false;
+      if (const int read = namedVdPresent(manager, vdNumber, 0, &present); read != 0) {
+        say(nullptr, message(0x36017, getControllerIndex(), "VD information"), nullptr);
+        return read;
+      }
+      if (!present) continue;
       targets.push_back(static_cast<std::uint16_t>(vdNumber));
     }
   }

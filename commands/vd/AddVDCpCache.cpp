@@ -99,8 +99,9 @@ int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
   }
   // Only a flash-cache drive has an association list to change.
   if (cache == nullptr) return setResult(-1, "No Tervalune virtual drive is configured");
-  if (targetId < 0 || targetId > 255 || manager->isVdPresent(static_cast<std::uint8_t>(targetId), 1) != 1)
-    return setResult(-1, "Not a valid VD Number");
+  bool present = false;
+  if (const int read = namedVdPresent(manager, targetId, 1, &present); read != 0) return setUnread(read, kVdInfoUnread);
+  if (!present) return setResult(-1, "Not a valid VD Number");
   return rewriteAssociations(targetIdOf(cache), static_cast<std::uint8_t>(targetId), true,
                              "Could not associate VD to cache pool");
 }
@@ -136,7 +137,9 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
   bool listed = false;
   for (std::uint32_t i = 0; i < count; ++i) listed = listed || record[kListHeader + i] == targetId;
   delete[] record;
-  if (manager->isVdPresent(targetId, 1) != 1) return setResult(-1, "Not a valid VD Number");
+  bool present = false;
+  if (const int read = namedVdPresent(manager, targetId, 1, &present); read != 0) return setUnread(read, kVdInfoUnread);
+  if (!present) return setResult(-1, "Not a valid VD Number");
   if (enable != 0 && listed) return setResult(-1, "SSD Caching is already enabled");
   if (enable == 0 && !listed) return setResult(-1, "SSD Caching is not enabled for this VD");
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {

@@ -148,10 +148,12 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       row[targetLabel_] = number(value);
       row["ErrCd"] = number(0);
       // Every number was found in the drive list: a presence question that
-      // answers no is a configuration that could not be read, not a drive
-      // to pass over in silence.
-      if (manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) {
-        row["ErrCd"] = number(-1);
+      // answers no, or cannot be read, is a configuration that could not be
+      // read, not a drive to pass over in silence.
+      bool present = false;
+      const int read = namedVdPresent(manager, value, 0, &present);
+      if (read != 0 || !present) {
+        row["ErrCd"] = number(read != 0 ? read : -1);
         row["Description"] = text(std::string("Failed to get ") + targetLabel_ + " information");
         detailedStatus->insert(row);
         failed = true;

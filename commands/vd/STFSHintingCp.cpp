@@ -77,8 +77,10 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
     if (value != 0 && value != 1) return setHintingStatus(-1, "Option not supported");
     const int number = intValue(options, kKeyVd);
     if ((number & 0xFFFF) == kAll) return setHintingStatus(-1, "Vall Option not supported");
-    if (number < 0 || number > 255 || manager->isVdPresent(static_cast<std::uint8_t>(number), 0) != 1)
-      return setHintingStatus(-1, "Invalid VD");
+    bool present = false;
+    if (const int read = namedVdPresent(manager, number, 0, &present); read != 0)
+      return setHintingStatus(read, kVdInfoUnread);
+    if (!present) return setHintingStatus(-1, "Invalid VD");
     VdIdQdx id(static_cast<std::uint16_t>(number), VdIdQdx::kUnresolvedSequence);
     // The lookup fills in the sequence number the write names.
     VirtualDisk* vd = nullptr;

@@ -231,8 +231,11 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       step.vdNumber = targetIdOf(step.vd);
     } else {
       step.vdNumber = intValue(options, key, j);
-      const bool present = step.vdNumber >= 0 && step.vdNumber <= 255 &&
-                           manager->isVdPresent(static_cast<std::uint8_t>(step.vdNumber), 0) == 1;
+      bool present = false;
+      if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
+        failedRow(step, "", "", kept(read), (std::string("Failed to get ") + targetLabel_ + " information").c_str());
+        continue;
+      }
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
         if (targetIdOf(vds->get(k)) == step.vdNumber) step.vd = vds->get(k);
       if (step.vd == nullptr) {

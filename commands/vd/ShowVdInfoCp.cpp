@@ -187,8 +187,16 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       numberGiven = intValue(options, key, i);
       // A number whose low byte names a drive is still no drive unless it
       // names it whole.
-      if (numberGiven >= 0 && numberGiven <= 255 &&
-          manager->isVdPresent(static_cast<std::uint8_t>(numberGiven), 0) == 1) {
+      bool present = false;
+      if (const int read = namedVdPresent(manager, numberGiven, 0, &present); read != 0) {
+        fillVdStatusRow(static_cast<std::uint8_t>(numberGiven & 0xFF), read,
+                        std::string("Failed to get ") + targetLabel_ + " information", statusRow, targetLabel_);
+        detailedStatus->insert(statusRow);
+        if (!failed) firstFailure = read;
+        failed = true;
+        continue;
+      }
+      if (present) {
         for (std::uint16_t k = 0; k < vds->getCount() && vd == nullptr; ++k) {
           if (targetIdOf(vds->get(k)) == numberGiven) vd = vds->get(k);
         }
@@ -202,9 +210,13 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       failed = true;
       continue;
     }
-    if (checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording) != 0) {
-      if (!all && !failed) firstFailure = -1;
-      failed = failed || !all;
+    // A drive whose kind cannot be read keeps its row (checkTargetKind's)
+    // and fails the show with the read's status, also for all.
+    int kindRead = 0;
+    if (const int kind = checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording, &kindRead); kind != 0) {
+      const bool fails = kind == kTargetKindUnread || !all;
+      if (fails && !failed) firstFailure = kind == kTargetKindUnread ? kindRead : -1;
+      failed = failed || fails;
       continue;
     }
     auto fail = [&](int code, const char* fallback) {

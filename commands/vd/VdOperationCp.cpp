@@ -159,8 +159,11 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       step.number = targetIdOf(step.vd);
     } else {
       step.number = intValue(options, key, i);
-      const bool present = step.number >= 0 && step.number <= 255 &&
-                           manager->isVdPresent(static_cast<std::uint8_t>(step.number), 0) == 1;
+      bool present = false;
+      if (const int read = namedVdPresent(manager, step.number, 0, &present); read != 0) {
+        failedCallRow(step, "", kept(read), (std::string("Failed to get ") + targetLabel() + " information").c_str());
+        continue;
+      }
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
         if (targetIdOf(vds->get(k)) == step.number) step.vd = vds->get(k);
       if (step.vd == nullptr) {

@@ -442,10 +442,13 @@ int RmDataQdx::isSupportedB(std::uint8_t /*unused*/, std::uint8_t* out) {
   return 0;
 }
 
-std::uint8_t RmDataQdx::isVdPresent(std::uint8_t targetId, std::uint8_t refresh) {
+int RmDataQdx::isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) {
+  *out = 0;
   QdxConfig* record = nullptr;
-  if (cache_->readConfig(&record, refresh) != 0) return 0;
-  return cache_->isTargetIdInConfig(targetId);
+  // A configuration that cannot be read is no answer that the drive is not there.
+  if (int status = cache_->readConfig(&record, refresh)) return status;
+  *out = cache_->isTargetIdInConfig(targetId);
+  return 0;
 }
 
 int RmDataQdx::sortVdList(ArrayList<VirtualDisk*>* list) {

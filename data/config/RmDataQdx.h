@@ -55,7 +55,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int isSupportedA(std::uint8_t* out) override;
   int isSupportedB(std::uint8_t unused, std::uint8_t* out) override;
   [[nodiscard]] int getJbodPdList(ArrayList<PhysicalDevice*>** out) override;
-  std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
+  [[nodiscard]] int isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) override;
   [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;
   [[nodiscard]] int convertConfig(QdxConfig* record, RmCfg** out) override;
   [[nodiscard]] int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;

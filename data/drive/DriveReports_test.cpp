@@ -435,7 +435,8 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfADrive) {
   ASSERT_EQ(pd->getRawSize(&sizes[0]), 0);
   ASSERT_EQ(pd->getNonCoercedSize(&sizes[1]), 0);
   ASSERT_EQ(pd->getCoercedSize(&sizes[2]), 0);
-  const std::string state = pd->getFirmwareStateText();
+  std::string state;
+  ASSERT_EQ(pd->getFirmwareStateText(&state), 0);
   EXPECT_EQ(state.substr(0, state.find("Device Firmware Level")),
             "Raw Size: " + drivetext::sizeWithSectors(sizes[0], 512) + "\nNon Coerced Size: " +
                 drivetext::sizeWithSectors(sizes[1], 512) + "\nCoerced Size: " + drivetext::sizeWithSectors(sizes[2], 512) +
@@ -445,7 +446,8 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfADrive) {
                        "Successful diagnostics completion on :  N/A\nSAS Address(0): 0x5000c5009e6a1f01\n"),
             std::string::npos);
   EXPECT_EQ(state.back(), '\n');
-  const std::string security = pd->getSecurityAndSpeedText();
+  std::string security;
+  ASSERT_EQ(pd->getSecurityAndSpeedText(&security), 0);
   EXPECT_EQ(security.substr(0, 140),
             std::string("FDE Capable: Not Capable\nFDE Enable: Disable\nSecured: Unsecured\nLocked: Unlocked\n"
                         "Needs EKM Attention: No\nForeign State: None \nDevice Speed: Unknown \nLink Sp")
@@ -457,11 +459,13 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfADrive) {
   // A state override replaces the state and hides the foreign state.
   PdDataQdx* foreign = data(18);
   ASSERT_EQ(foreign->setStateOverride(0x18), 0);
-  EXPECT_NE(foreign->getFirmwareStateText().find("Firmware state: Online, Spun Up\n"), std::string::npos);
-  EXPECT_NE(foreign->getSecurityAndSpeedText().find("Foreign State: None \n"), std::string::npos);
+  ASSERT_EQ(foreign->getFirmwareStateText(&state), 0);
+  EXPECT_NE(state.find("Firmware state: Online, Spun Up\n"), std::string::npos);
+  ASSERT_EQ(foreign->getSecurityAndSpeedText(&security), 0);
+  EXPECT_NE(security.find("Foreign State: None \n"), std::string::npos);
   ASSERT_EQ(foreign->setStateOverride(0xFFFF), 0);
-  EXPECT_NE(foreign->getSecurityAndSpeedText().find(
-                "Foreign State: Foreign \nForeign Secure: Drive is not secured by a foreign lock key\n"),
+  ASSERT_EQ(foreign->getSecurityAndSpeedText(&security), 0);
+  EXPECT_NE(security.find("Foreign State: Foreign \nForeign Secure: Drive is not secured by a foreign lock key\n"),
             std::string::npos);
 }
 
@@ -471,8 +475,11 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfATapeAndOfAnUnreadableDrive) {
   const std::string text = tape->toString();
   EXPECT_EQ(text.substr(0, 14), "Device Id: 11\n");
   EXPECT_NE(text.find("SCSI Device Type : Tape\nInterface Type: SAS\nLink Speed: 6.0Gb/s \n"), std::string::npos);
-  EXPECT_EQ(tape->getFirmwareStateText(), "\n");
-  EXPECT_EQ(tape->getSecurityAndSpeedText(), "\n");
+  std::string block;
+  EXPECT_EQ(tape->getFirmwareStateText(&block), 0);
+  EXPECT_EQ(block, "\n");
+  EXPECT_EQ(tape->getSecurityAndSpeedText(&block), 0);
+  EXPECT_EQ(block, "\n");
   hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}});
   EXPECT_EQ(drive(9)->toString(), "\n");
 }

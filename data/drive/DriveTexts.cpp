@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "cli/services/MessageCatalogue.h"
 #include "cli/services/SizeText.h"
 
 namespace drivetext {
@@ -95,6 +96,16 @@ std::string format(const char* fmt, ...) {
   std::vsnprintf(text.data(), text.size(), fmt, args);
   va_end(args);
   text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+std::string failedToGet(const char* what) {
+  constexpr std::uint32_t kMsgFailedToGet = 0x35017;  // "Failed to get %s\n"
+  const char* row = findMessageText(kMsgFailedToGet);
+  std::string text = row != nullptr ? row : "";
+  // What is put in is data, never a format.
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, what);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }
 

@@ -43,4 +43,8 @@ std::string drivePath(int controllerIndex, std::uint16_t enclosureId, int slot);
 // printf into a string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The catalogue's "Failed to get %s" of what a text could not read, without
+// its line end: said in the place of the value a report would show.
+std::string failedToGet(const char* what);
+
 }  // namespace drivetext

@@ -111,8 +111,16 @@ int PdDataQdx::queryAllowedOps(std::uint8_t* granted) {
 }
 
 std::uint8_t PdDataQdx::hasSsdHealthInfo() {
+  std::uint8_t has = 0;
+  return readSsdHealthInfo(&has) == 0 ? has : 0;
+}
+
+int PdDataQdx::readSsdHealthInfo(std::uint8_t* out) {
+  *out = 0;
   std::uint8_t granted = 0;
-  return queryAllowedOps(&granted) == 0 && granted != 0 && (allowedOps_ & (1u << 26)) != 0 ? 1 : 0;
+  if (const int status = queryAllowedOps(&granted)) return status;
+  *out = granted != 0 && (allowedOps_ & (1u << 26)) != 0 ? 1 : 0;
+  return 0;
 }
 
 int PdDataQdx::allowedOp(std::uint8_t* out, int bit) {

@@ -78,8 +78,8 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
                         json::Object& response) override;
   [[nodiscard]] int readSmartDataBlock(void* buffer, std::uint32_t length) override;
-  std::string getFirmwareStateText() override;
-  std::string getSecurityAndSpeedText() override;
+  [[nodiscard]] int getFirmwareStateText(std::string* out) override;
+  [[nodiscard]] int getSecurityAndSpeedText(std::string* out) override;
   [[nodiscard]] int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                           std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) override;
   [[nodiscard]] int hasPartitions() override;
@@ -230,6 +230,9 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int queryAllowedOps(std::uint8_t* granted);
   [[nodiscard]] int getAdapter(Adapter** out);
   std::uint8_t hasSsdHealthInfo();
+  // Whether the drive reports SSD health: 0 with the answer, or the status
+  // of the allowed-operations read that could not tell.
+  [[nodiscard]] int readSsdHealthInfo(std::uint8_t* out);
   std::uint32_t getAllowedOpsWord() const { return allowedOps_; }
 
   // Serial number, model number and firmware revision (68 characters, not

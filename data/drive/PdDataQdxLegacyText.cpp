@@ -89,8 +89,10 @@ std::string PdDataQdx::printLegacyPdInfo() {
   return text;
 }
 
-std::string PdDataQdx::getFirmwareStateText() {
-  if (fetchPdInfo() != 0 || info_->scsiDeviceType == 1) return std::string();
+int PdDataQdx::getFirmwareStateText(std::string* out) {
+  out->clear();
+  if (const int status = fetchPdInfo()) return status;
+  if (info_->scsiDeviceType == 1) return 0;
   const VZ_PD_INFO& info = *info_;
   Adapter* adapter = nullptr;
   // The lookup reads nothing; without an adapter the lines that depend on
@@ -155,27 +157,41 @@ std::string PdDataQdx::getFirmwareStateText() {
   char identity[68];
   std::uint8_t length = 0;
   std::uint8_t interfaceCode = 0;
-  if (getInterfaceType(&interfaceCode) != 0) return std::string();
-  if (interfaceCode == 3 && getAtaIdentifyText(identity, &length) == 0) {
-    text += printable(reinterpret_cast<const std::uint8_t*>(identity), 68);
-    const char* model = identity + 20;
-    if (std::memcmp(model + 36, "JOV", 3) == 0) {
-      std::memcpy(oemFru, model + 20, 8);
-      hasOemFru = true;
+  if (const int status = getInterfaceType(&interfaceCode)) return status;
+  // A SATA drive's identity, or a SAS drive's OEM FRU text, that cannot be
+  // read is said so in its place (never the inquiry data, nor no FRU), and
+  // the read's status is the block's.
+  int unread = 0;
+  if (interfaceCode == 3) {
+    unread = getAtaIdentifyText(identity, &length);
+    if (unread == 0) {
+      text += printable(reinterpret_cast<const std::uint8_t*>(identity), 68);
+      const char* model = identity + 20;
+      if (std::memcmp(model + 36, "JOV", 3) == 0) {
+        std::memcpy(oemFru, model + 20, 8);
+        hasOemFru = true;
+      }
+    } else {
+      text += drivetext::failedToGet("ATA identify data");
     }
   } else {
     text += printable(info.inquiryData + 8, 48);
   }
   if (interfaceCode == 2) {
     std::uint8_t found = 0;
-    if (getOemFruText(&found, oemFru) == 0 && found != 0) hasOemFru = true;
+    unread = getOemFruText(&found, oemFru);
+    if (unread != 0) text += "\n" + drivetext::failedToGet("OEM FRU data");
+    else if (found != 0) hasOemFru = true;
   }
   if (hasOemFru) text += "\nJOV FRU/CRU: " + printable(oemFru, 12);
-  return text;
+  *out = text;
+  return unread;
 }
 
-std::string PdDataQdx::getSecurityAndSpeedText() {
-  if (fetchPdInfo() != 0 || info_->scsiDeviceType == 1) return std::string();
+int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
+  out->clear();
+  if (const int status = fetchPdInfo()) return status;
+  if (info_->scsiDeviceType == 1) return 0;
   const VZ_PD_INFO& info = *info_;
   Adapter* adapter = nullptr;
   // The lookup reads nothing; without an adapter the lines that depend on
@@ -201,14 +217,21 @@ std::string PdDataQdx::getSecurityAndSpeedText() {
 
   const char* media = "Hard Disk Device";
   if (info.mediaType == 2) {
-    if (fetchPdSecondaryInfo() != 0) return std::string();
+    if (const int status = fetchPdSecondaryInfo()) return status;
     media = (secondary_->ssdFlags & 0x04) ? "Jasko SFM Device" : (dff ? "Jasko Flash Device" : "Solid State DFF Flash Device");
   } else if (info.mediaType == 1) {
     media = "Solid State Device";
   }
   text += format("Media Type: %s\n", media);
 
-  if (hasSsdHealthInfo() == 1 && fetchPdSecondaryInfo() == 0) {
+  // Health lines whose record, or whether the drive has them, cannot be
+  // read are said so in their place.
+  std::uint8_t health = 0;
+  int unread = readSsdHealthInfo(&health);
+  if (unread == 0 && health == 1) unread = fetchPdSecondaryInfo();
+  if (unread != 0) {
+    text += drivetext::failedToGet("SSD health information") + "\n";
+  } else if (health == 1) {
     const QdxPdSecondaryInfo& s = *secondary_;
     text += format("Drive Temperature Warning Threshold :%dC\n", s.tempWarningThreshold);
     text += format("Drive Temperature Error Threshold :%dC\n", s.tempCriticalThreshold);
@@ -283,5 +306,6 @@ std::string PdDataQdx::getSecurityAndSpeedText() {
   }
   if (info.pathFlags & 0x80) text += "Wide Port Capable\n";
   text += "\n\n";
-  return text;
+  *out = text;
+  return unread;
 }

@@ -40,9 +40,12 @@ class PdData : public RaidElementData {
   [[nodiscard]] virtual int getModelDigit(std::uint8_t* out) = 0;
   // A SATA drive's SMART data (length a multiple of 512 bytes).
   [[nodiscard]] virtual int readSmartDataBlock(void* buffer, std::uint32_t length) = 0;
-  // The older syntax's size-and-state and security-and-media blocks.
-  virtual std::string getFirmwareStateText() = 0;
-  virtual std::string getSecurityAndSpeedText() = 0;
+  // The older syntax's size-and-state and security-and-media blocks: 0, or
+  // the status of the first read they needed that failed (*out is then
+  // empty when the drive's record was that read, else the block with what
+  // could not be read named in its place).
+  [[nodiscard]] virtual int getFirmwareStateText(std::string* out) = 0;
+  [[nodiscard]] virtual int getSecurityAndSpeedText(std::string* out) = 0;
   [[nodiscard]] virtual int setFirmwareState(std::uint16_t state) = 0;
   [[nodiscard]] virtual int getEnclosureIndex(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureDeviceId(std::uint16_t* out) = 0;

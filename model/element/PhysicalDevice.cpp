@@ -35,8 +35,16 @@ int PhysicalDevice::readRawPhysicalPage(std::uint64_t pageAddress, const std::st
                                     file, response);
 }
 int PhysicalDevice::getSmartData(void* buffer, std::uint32_t length) { return pdData_->readSmartDataBlock(buffer, length); }
-std::string PhysicalDevice::getFirmwareStateText() { return pdData_->getFirmwareStateText() + "\n"; }
-std::string PhysicalDevice::getSecurityAndSpeedText() { return pdData_->getSecurityAndSpeedText() + "\n"; }
+int PhysicalDevice::getFirmwareStateText(std::string* out) {
+  const int status = pdData_->getFirmwareStateText(out);
+  *out += "\n";
+  return status;
+}
+int PhysicalDevice::getSecurityAndSpeedText(std::string* out) {
+  const int status = pdData_->getSecurityAndSpeedText(out);
+  *out += "\n";
+  return status;
+}
 int PhysicalDevice::hasPartitions() { return pdData_->hasPartitions(); }
 int PhysicalDevice::getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                                         std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) {

@@ -50,9 +50,10 @@ class PhysicalDevice : public RaidElement {
   [[nodiscard]] int readRawPhysicalPage(std::uint64_t pageAddress, const std::string& file, json::Object& response);
   // The SATA drive's SMART data (ATA SMART READ DATA).
   [[nodiscard]] int getSmartData(void* buffer, std::uint32_t length);
-  // The older syntax's blocks, each followed by a line feed.
-  std::string getFirmwareStateText();
-  std::string getSecurityAndSpeedText();
+  // The older syntax's blocks, each followed by a line feed, and the data
+  // object's status for them.
+  [[nodiscard]] int getFirmwareStateText(std::string* out);
+  [[nodiscard]] int getSecurityAndSpeedText(std::string* out);
   [[nodiscard]] int hasPartitions();
   [[nodiscard]] int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                           std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4);

@@ -931,8 +931,8 @@ std::uint8_t SnapShotRaidManager::getLastFwStatus() {
   return 0;
 }
 
-std::uint8_t SnapShotRaidManager::isVdPresent(std::uint8_t targetId, std::uint8_t refresh) {
-  return data_->isVdPresent(targetId, refresh);
+int SnapShotRaidManager::isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) {
+  return data_->isVdPresent(targetId, refresh, out);
 }
 
 int SnapShotRaidManager::sortVdList(ArrayList<VirtualDisk*>* list) { return data_->sortVdList(list); }

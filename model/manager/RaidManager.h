@@ -96,7 +96,10 @@ class RaidManager {
   [[nodiscard]] virtual int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
                                 std::uint8_t mode) = 0;
   virtual std::uint8_t getLastFwStatus() = 0;
-  virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
+  // Whether a virtual drive of the configuration (read again when refresh
+  // is set) has that target id: 0 with *out 1 or 0; otherwise the
+  // configuration read's status, which says nothing of the drive.
+  [[nodiscard]] virtual int isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
   [[nodiscard]] virtual int buildConfig(QdxConfig* record) = 0;
   [[nodiscard]] virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
@@ -239,7 +242,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
                         std::uint8_t mode) override;
   std::uint8_t getLastFwStatus() override;
-  std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
+  [[nodiscard]] int isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) override;
   [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;
   [[nodiscard]] int buildConfig(QdxConfig* record) override;
   [[nodiscard]] int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;

@@ -268,6 +268,44 @@ TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
   }
 }
 
+// Whether a virtual drive is there is read from the configuration: one
+// that cannot be read is its status, never "no such drive" (VD 1 is there,
+// VD 7 is not).
+TEST_F(RaidManagerTest, AVdPresenceThatCannotBeReadIsNoAbsence) {
+  const struct {
+    const char* name;
+    bool readFirst;  // the configuration read before the hook
+    bool hooked;     // 0x04010000 failing with status 3
+    std::uint8_t number;
+    std::uint8_t refresh;
+    int status;
+    std::uint8_t present;
+  } cases[] = {
+      {"there", false, false, 1, 0, 0, 1},
+      {"not there", false, false, 7, 0, 0, 0},
+      {"configuration unread", false, true, 1, 0, 3, 0},
+      {"configuration unread, number of no drive", false, true, 7, 0, 3, 0},
+      {"read again and unread", true, true, 1, 1, 3, 0},
+      {"the configuration read before", true, true, 1, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaidManager::releaseAll();
+    RaidManager* rm = manager(mgmt());
+    ASSERT_NE(rm, nullptr);
+    std::uint8_t present = 0xEE;
+    if (c.readFirst) {
+      ASSERT_EQ(rm->isVdPresent(c.number, 1, &present), 0);
+    }
+    if (c.hooked) hook({{"opcode", "0x04010000"}, {"status", 3}, {"controller", kMgmtSimIndex}});
+    present = 0xEE;
+    EXPECT_EQ(rm->isVdPresent(c.number, c.refresh, &present), c.status);
+    EXPECT_EQ(present, c.present);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 // Dedicated spares of a virtual drive about to be made, answered before
 // it is: on drives 252:3 and 252:7 (unconfigured, 2344225968 blocks), and on
 // the free space of drive group 1 (the SSDs 252:4 to 252:6).

@@ -59,7 +59,7 @@ class RmData {
   [[nodiscard]] virtual int isSupportedB(std::uint8_t unused, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getJbodPdList(ArrayList<PhysicalDevice*>** out) = 0;
   virtual ~RmData();
-  virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
+  [[nodiscard]] virtual int isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
   [[nodiscard]] virtual int convertConfig(QdxConfig* record, RmCfg** out) = 0;
   [[nodiscard]] virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
