@@ -167,6 +167,9 @@ class Controller : public Object {
   void showAttribute(const std::string& word, int fromAll);
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
+  // The ports the table lists; 0 when the count cannot be read, which is
+  // shown as a failure.
+  uint32_t readPortTableCount();
   void printBatteryTable();
 
   // ---- maintenance ----

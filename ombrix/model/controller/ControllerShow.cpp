@@ -13,6 +13,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -240,12 +241,21 @@ void Controller::showPortTable() {
   else
     std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
               << std::string(63, '-') << '\n';
-  uint32_t portTotal = 0;
-  if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
-  for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
+  for (uint32_t i = 0, portTotal = readPortTableCount(); i < portTotal && i < kPortNumbers; ++i) {
     auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->printTableRow(false);
   }
+}
+
+uint32_t Controller::readPortTableCount() {
+  uint32_t portTotal = 0;
+  // A count that cannot be read shows no rows; the table is no empty one,
+  // so the reason goes to standard error and the run fails.
+  if (CmlGetPortCount(address, &portTotal) != 0) {
+    showFailure(lastApiError());
+    return 0;
+  }
+  return portTotal;
 }
 
 void Controller::showPortTablePaged(int rowsPerPage) {
@@ -256,8 +266,7 @@ void Controller::showPortTablePaged(int rowsPerPage) {
   else
     std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
               << std::string(63, '-') << '\n';
-  uint32_t portTotal = 0;
-  if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
+  const uint32_t portTotal = readPortTableCount();
   int rows = 0;
   for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
     auto port = ports.find(objectName('p', i));

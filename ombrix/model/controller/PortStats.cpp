@@ -29,7 +29,6 @@ constexpr size_t kLongCommandBytes = 40;
 constexpr uint32_t kHistogramBins = 38;
 constexpr uint32_t kLargestCounter = 99999999;
 
-constexpr unsigned kInvalidDriveCommand = 20;
 constexpr unsigned kInvalidPortCommand = 34;
 constexpr unsigned kInvalidPortSet = 87;
 constexpr unsigned kInvalidStatsType = 146;
@@ -303,7 +302,7 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
 
 void Port::showIoStat() {
   if (owner->getGeneration() < 5) raiseCliError(this, kInvalidPortCommand);
-  if (isEmpty()) raiseCliError(this, kInvalidDriveCommand);
+  requireDrive();
   Controller::printIoTableHead();
   uint16_t counts[256] = {};
   if (CmlGetPerfMonitorData(address, counts) != 0) {
