@@ -35,13 +35,6 @@ const Shell& shell() { return *theShell; }
 
 bool attached(uint8_t status) { return (status & kDriveAttached) != 0; }
 
-uint32_t lastApiCode() {
-  CmlErrorRecord record;
-  std::memset(&record, 0, sizeof record);
-  CmlGetLastError(&record);
-  return (record.flags & kCmlErrApi) != 0 ? record.apiCode : 0;
-}
-
 // The unit number of a drive's unit address; false when either read fails.
 bool readUnitNumber(CmlAddress drive, CmlAddress* unitAddress, uint32_t* unit) {
   uint32_t controller = 0, level3 = 0, level1 = 0, level2 = 0;
