@@ -82,9 +82,12 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   auto line = [&](const char* label, const std::string& value) {
     std::cout << prefix << label << value << '\n';
   };
-  auto count = [&](const char* label, int value) { line(label, std::to_string(value)); };
+  // A count below 0 could not be read (its failure is named): no value.
+  auto count = [&](const char* label, int value) {
+    line(label, value < 0 ? std::string() : std::to_string(value));
+  };
   auto ofLine = [&](const char* label, int value, int limit) {
-    line(label, std::to_string(value) + " of " + std::to_string(limit));
+    line(label, value < 0 ? std::string() : std::to_string(value) + " of " + std::to_string(limit));
   };
 
   if (word == "driver") {
@@ -294,7 +297,8 @@ void Controller::showSummaryRow() {
   const std::string verifyRate = getVerifyRateText();
   const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
   std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
-            << theShell->padColumn(portTotal, 10) << theShell->padColumn(drives, 9)
+            << (portTotal < 0 ? theShell->padColumn("", 10) : theShell->padColumn(portTotal, 10))
+            << theShell->padColumn(drives, 9)
             << theShell->padColumn(unitTotal, 8) << theShell->padColumn(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
             << theShell->padColumn(battery, 9) << '\n';

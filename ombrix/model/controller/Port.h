@@ -97,8 +97,6 @@ class Port : public Object {
   // The six counters shown as "Not Reportable." when their read fails.
   void showDriveCount(const std::string& word);
 
-  // The status byte; a failed read counts as 0.
-  uint8_t statusOrZero();
   void showPerformanceRow(bool withHeader, int saved, bool instant);
   // The status byte; a failed read is thrown.
   uint8_t readStatus();

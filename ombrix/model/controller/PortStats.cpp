@@ -91,12 +91,6 @@ void printShortHead() {
 
 }  // namespace
 
-uint8_t Port::statusOrZero() {
-  uint8_t status = 0;
-  if (CmlGetPortStatus(address, &status) != 0) status = 0;
-  return status;
-}
-
 bool Port::printRowHead(bool unitCheck) {
   const uint8_t status = readStatus();
   if ((status & kDriveAttached) == 0 && unitCheck) {
@@ -117,7 +111,9 @@ bool Port::printRowHead(bool unitCheck) {
 void Port::showPerformanceRow(bool withHeader, int saved, bool instant) {
   if (withHeader) printStatisticsHead();
   if (!withHeader && owner->getGeneration() >= kFirstWithoutEmptyRows) {
-    if ((statusOrZero() & kDriveAttached) == 0) return;
+    // A status that cannot be read is thrown: the row is not left out as
+    // an empty port's.
+    if ((readStatus() & kDriveAttached) == 0) return;
     printRowHead(true);
   } else if (!printRowHead(true)) {
     std::cout << col("-", 8) << col("-", 8) << col("-", 13) << col("-", 10) << "\n";
@@ -149,7 +145,7 @@ void Port::showExtendedStats(bool withHeader) {
     std::cout << kNotSupported << " controller type/model.\n";
     return;
   }
-  const uint8_t status = statusOrZero();
+  const uint8_t status = readStatus();
   if (withHeader) {
     std::cout << "\n"
               << "                  Sectors                            Commands           \n"
