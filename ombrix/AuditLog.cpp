@@ -349,10 +349,10 @@ std::string createText(int controller, const std::vector<int>& drivePorts, int u
                      ", stripe=" + stripeText(unitType, stripeCode);
   if (drivesPerSubunit != nullptr) text += ", drives/subunit=" + num(*drivesPerSubunit);
   text += ", make os aware=" + yesNo(makeOsAware);
+  // A unit made is named, also by a creation that failed after making it.
+  if (newUnit >= 0) text += ", unit created=" + num(newUnit);
   // The grouped creation writes its outcome in capitals.
-  if (result == 0)
-    return text + ", unit created=" + num(newUnit) +
-           (drivesPerSubunit != nullptr ? "): SUCCESS" : "): Success");
+  if (result == 0) return text + (drivesPerSubunit != nullptr ? "): SUCCESS" : "): Success");
   return text + (drivesPerSubunit != nullptr ? "): FAILED" : "): Failed");
 }
 

@@ -15,6 +15,12 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
+// Whether a creation's out address names a unit: the creation wrappers
+// start it all 0xFF, and a creation that fails after the unit is made names
+// it. Looked at byte by byte, so that the creation's own error stays the
+// library's last one.
+bool createdUnitNamed(const CmlAddress& created);
+
 class AuditLog {
  public:
   AuditLog(const std::string& source, const std::string& path, bool enabled);
@@ -102,7 +108,10 @@ class AuditLog {
   [[nodiscard]] int identifyPort(CmlAddress port, uint8_t enable);
   [[nodiscard]] int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
   // With volumeCount sizes (GB << 20 each) the unit is carved into those
-  // volumes; the line is the same either way.
+  // volumes; the line is the same either way. `unit` starts all 0xFF, so
+  // that it names a unit only when the creation made one (see
+  // createdUnitNamed): a creation that fails after the unit is made names
+  // it, and so does its line.
   [[nodiscard]] int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                  uint8_t makeOsAware, CmlAddress* unit, const uint64_t* volumeSizes = nullptr,
                  uint32_t volumeCount = 0);
@@ -218,9 +227,10 @@ std::string getDriveSmartData(int controller, int port, int result);
 std::string identifyPort(int controller, int port, bool enable, int result);
 std::string setPhyLinkLimit(int phy, int limit, int result);
 
-// Unit creation. controller: after a success that of the new unit (whose
-// number is newUnit), after a failure that of the first drive, or 255 for an
-// empty list.
+// Unit creation. controller: that of the new unit when one was made (whose
+// number is newUnit), else that of the first drive, or 255 for an empty
+// list; newUnit is -1 when no unit was made. A unit made by a creation that
+// then failed is named before the failure.
 std::string createUnit(int controller, const std::vector<int>& drivePorts, int unitType,
                        int stripeCode, bool makeOsAware, int newUnit, int result);
 std::string createUnitWithSubunits(int controller, const std::vector<int>& drivePorts, int unitType,

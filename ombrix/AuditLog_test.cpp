@@ -230,15 +230,22 @@ TEST(AuditText, UnitCreationAndMigration) {
             "Create Unit(controller=0 drives=0 1 2 3, type=RAID 5, stripe=64, make os aware=yes, "
             "unit created=4): Success");
   EXPECT_EQ(
-      createUnit(255, {}, 1, 5, false, 0, -1),
+      createUnit(255, {}, 1, 5, false, -1, -1),
       "Create Unit(controller=255 drives=, type=RAID 1, stripe=n/a, make os aware=no): Failed");
+  // A unit made by a creation that then failed (its unit unread) is named.
+  EXPECT_EQ(createUnit(0, {0, 1, 2}, 5, 9, true, 0, -1),
+            "Create Unit(controller=0 drives=0 1 2, type=RAID 5, stripe=256, make os aware=yes, "
+            "unit created=0): Failed");
   EXPECT_EQ(
       createUnitWithSubunits(0, {0, 1, 2, 3, 4, 5}, 8, 5, true, 3, 1, 0),
       "Create Unit(controller=0 drives=0 1 2 3 4 5, type=RAID 50, stripe=16, drives/subunit=3, "
       "make os aware=yes, unit created=1): SUCCESS");
-  EXPECT_EQ(createUnitWithSubunits(0, {0, 1}, 8, 5, true, 3, 1, -1),
+  EXPECT_EQ(createUnitWithSubunits(0, {0, 1}, 8, 5, true, 3, -1, -1),
             "Create Unit(controller=0 drives=0 1, type=RAID 50, stripe=16, drives/subunit=3, "
             "make os aware=yes): FAILED");
+  EXPECT_EQ(createUnitWithSubunits(0, {0, 1, 2, 3, 4, 5}, 8, 5, true, 3, 1, -1),
+            "Create Unit(controller=0 drives=0 1 2 3 4 5, type=RAID 50, stripe=16, drives/subunit=3, "
+            "make os aware=yes, unit created=1): FAILED");
   std::vector<int> twelve = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   EXPECT_EQ(
       migrateUnit(0, 1, twelve, 8, 7, true, 4, 0),

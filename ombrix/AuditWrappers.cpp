@@ -1,5 +1,6 @@
 // The audit wrappers: each makes its library call, then writes its line.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -413,21 +414,28 @@ int AuditLog::setPhyLinkLimit(CmlAddress phy, uint8_t limit) {
 
 namespace {
 
-// The controller and unit number a creation line names: after a success
-// those of the new unit, after a failure the controller of the first drive
-// (255 for an empty list).
+// The controller and unit number a creation line names: those of the new
+// unit when one was made (a creation can fail after making it), else the
+// controller of the first drive (255 for an empty list) and no unit (-1).
 UnitPlace createdPlace(int result, const CmlAddressList128* drives, const CmlAddress* unit) {
-  if (result == 0) return unitOf(*unit);
+  if (result == 0 || createdUnitNamed(*unit)) return unitOf(*unit);
   UnitPlace place;
   place.controller = entriesOf(drives) > 0 ? driveOf(drives->entry[0]).controller : 255;
+  place.unit = -1;
   return place;
 }
 
 }  // namespace
 
+bool createdUnitNamed(const CmlAddress& created) {
+  return created.b[0] == kCmlAddrUnit && created.b[4] != 0xFF;
+}
+
 int AuditLog::createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                          uint8_t makeOsAware, CmlAddress* unit, const uint64_t* volumeSizes,
                          uint32_t volumeCount) {
+  // A refused creation leaves the address as it finds it.
+  std::fill(std::begin(unit->b), std::end(unit->b), uint8_t{0xFF});
   const int result =
       volumeCount > 0 ? CmlCreateUnitWithVolumes(drives, unitType, stripeCode, makeOsAware, unit,
                                                  volumeSizes, volumeCount)
@@ -444,6 +452,7 @@ int AuditLog::createUnitWithSubunits(const CmlAddressList128* drives, uint32_t u
                                      uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
                                      uint32_t drivesPerSubunit, const uint64_t* volumeSizes,
                                      uint32_t volumeCount) {
+  std::fill(std::begin(unit->b), std::end(unit->b), uint8_t{0xFF});
   const int result =
       volumeCount > 0
           ? CmlCreateGroupedUnitWithVolumes(drives, unitType, stripeCode, makeOsAware, unit,

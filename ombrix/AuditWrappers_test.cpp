@@ -307,6 +307,33 @@ TEST_F(AuditWrappers, UnitCreationLines) {
   EXPECT_EQ(controller(0)["units"].size(), 3u);
 }
 
+// A unit made whose status flags cannot be read back fails the creation,
+// but it is there: its line names it, with the outcome the call gave.
+TEST_F(AuditWrappers, AUnitMadeButNotReadBackIsNamed) {
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "grouped" : "single");
+    json b = besk(0, 8, {{"compatLevel", 37}});
+    for (int p = 0; p < 6; ++p) b["drives"].push_back(drive(p, 1000000));
+    useControllers(json::array({b}));
+    fs::remove(path);
+    addHook({{"qzParam", "0x300/3"}, {"fwError", "0x010C"}});
+    AuditLog log("CLI", path, true);
+    CmlAddressList128 drives{};
+    for (int p = 0; p < 6; ++p) drives.entry[drives.count++] = port(0, p);
+    CmlAddress made{};
+    const int result = grouped ? log.createUnitWithSubunits(&drives, 8, 7, 1, &made, 3)
+                               : log.createUnit(&drives, 5, 7, 1, &made);
+    EXPECT_NE(0, result);
+    EXPECT_TRUE(createdUnitNamed(made));
+    EXPECT_EQ(controller(0)["units"].size(), 1u);
+    EXPECT_EQ(texts(), std::vector<std::string>{
+                           grouped ? "Create Unit(controller=0 drives=0 1 2 3 4 5, type=RAID 50, stripe=64, "
+                                     "drives/subunit=3, make os aware=yes, unit created=0): FAILED"
+                                   : "Create Unit(controller=0 drives=0 1 2 3 4 5, type=RAID 5, stripe=64, "
+                                     "make os aware=yes, unit created=0): Failed"});
+  }
+}
+
 TEST_F(AuditWrappers, SpinupCountAndDiagnosticLogLines) {
   AuditLog log("CLI", path, true);
   EXPECT_EQ(0, log.setSpinupsAllowed(ctrl(0), 2));

@@ -148,8 +148,9 @@ void ControllerMgr::showSummary() {
       built->second->showSummaryRow();
     } else {
       Controller* controller = built->second;
+      const int ports = controller->getPortCount();
       std::cout << "Controller " << controller->getId() << ": " << controller->getModel() << " ("
-                << controller->getPortCount() << ")\n";
+                << (ports < 0 ? std::string() : std::to_string(ports)) << ")\n";
     }
   }
 }

@@ -436,10 +436,11 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
       sub[0] = a.b[4];
       sub[1] = static_cast<uint8_t>(i);
       // A sub-enclosure that cannot be read leaves the record unfilled, as
-      // the single one below does; it is filled again when next needed.
+      // the single one below does, and fails with the read's error; it is
+      // filled again when next needed.
       if (CmlBeskReadSesConfig(ctx, a, sub) != 0) {
         CmlFillBytes(r, 0, kCmlEnclosureRecordSize);
-        return 0;
+        return -1;
       }
       if (isAmi(sub + kCmlSubVendor)) {
         uint8_t data[kCmlSesPageSize];
@@ -454,7 +455,7 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
     sub[1] = 0;
     if (CmlBeskReadSesConfig(ctx, a, sub) != 0) {
       CmlFillBytes(r, 0, kCmlEnclosureRecordSize);
-      return 0;
+      return -1;
     }
     count = 1;
   } else {

@@ -97,6 +97,10 @@ uint8_t *CmlBeskEnclosureRecord(CmlBeskContext *ctx, CmlAddress a);
 // when an INQUIRY fails otherwise: what is there cannot be told.
 [[nodiscard]] int CmlBeskProbeEnclosure(CmlBeskContext *ctx, CmlAddress controller, uint32_t position, uint8_t protocol,
                           uint8_t attachment, uint32_t *lunCount);
+// Fills the enclosure's record from its configuration pages: 1 when
+// filled, 0 for an enclosure that has no such record (no SES attachment),
+// -1 with the read's error when a configuration page cannot be read (the
+// record stays unfilled).
 [[nodiscard]] int CmlBeskFillEnclosureRecord(CmlBeskContext *ctx, CmlAddress *enclosure, uint32_t lunCount);
 [[nodiscard]] int CmlBeskReadSesConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *subRecord);
 // The walk of a configuration page into a sub-enclosure record; the page

@@ -85,18 +85,17 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     uint32_t luns = 0;
     const int probed = CmlBeskProbeEnclosure(ctx, asController(a), n, protocol, codes[n], &luns);
     if (probed == 0) continue;
-    // A position that cannot be probed keeps its place, as unread.
-    if (probed != 1) failure.note();
-    CmlAddressList16 &into = probed == 1 ? list : missed;
-    CmlAddress &e = into.entry[into.count];
+    CmlAddress e;
     if (CmlMakeEnclosureAddress(a.b[1], n, &e) != 0) continue;
     e.b[7] = protocol;
     e.b[6] = codes[n];
-    ++into.count;
-    if (probed != 1) continue;
-    // 0 leaves the record unfilled, to be filled when it is next needed;
-    // the enclosure is listed either way.
-    (void)CmlBeskFillEnclosureRecord(ctx, &e, luns);
+    // A position that cannot be probed keeps its place, as unread; so does
+    // an enclosure whose configuration cannot be read: it is there, but
+    // none of its elements can be told.
+    const bool read = probed == 1 && CmlBeskFillEnclosureRecord(ctx, &e, luns) >= 0;
+    if (!read) failure.note();
+    CmlAddressList16 &into = read ? list : missed;
+    into.entry[into.count++] = e;
   }
   CmlCopyBytes(out, &list, sizeof list);
   if (unread != nullptr) CmlCopyBytes(unread, &missed, sizeof missed);
@@ -169,9 +168,10 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     if (CmlMakeEnclosureAddress(id, e, &enclosure) != 0) return -1;
     enclosure.b[7] = protocol;
     enclosure.b[6] = codes[e];
-    // The slot is named by the enclosure and slot numbers alone; an
-    // unfilled record is filled again at the next look-up.
-    (void)CmlBeskFillEnclosureRecord(ctx, &enclosure, luns);
+    // The slot's element is found in the record: a configuration that
+    // cannot be read fails with its error, where the unfilled record would
+    // say "Enclosure does not exist". It is filled again at the next look-up.
+    if (CmlBeskFillEnclosureRecord(ctx, &enclosure, luns) < 0) return -1;
   }
   CmlAddress slot;
   if (CmlMakeSlotAddress(enclosure, s, &slot) != 0) return -1;

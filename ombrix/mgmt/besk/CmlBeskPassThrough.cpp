@@ -39,10 +39,13 @@ namespace {
 [[nodiscard]] int CmlBeskGetConnectionCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
   CmlAddressList128 drives;
   if (CmlGetDriveList(a, &drives) != 0) return -1;
+  // A drive whose count cannot be read leaves the sum unknown: it fails
+  // with the read's error rather than count as none.
   uint32_t sum = 0;
   for (uint32_t i = 0; i < drives.count && i < 128; ++i) {
     uint8_t n = 0;
-    if (CmlBeskGetDriveConnectionCount(c, drives.entry[i], &n) == 0) sum += n;
+    if (CmlBeskGetDriveConnectionCount(c, drives.entry[i], &n) != 0) return -1;
+    sum += n;
   }
   *out = sum;
   return 0;
@@ -51,10 +54,12 @@ namespace {
 [[nodiscard]] int CmlBeskGetActiveDriveCount(CmlBeskContext *, CmlAddress a, uint32_t *out) {
   CmlAddressList128 units;
   if (CmlGetUnitList(a, &units) != 0) return -1;
+  // Likewise a unit whose drives cannot be listed.
   uint32_t sum = 0;
   for (uint32_t i = 0; i < units.count && i < 128; ++i) {
     CmlAddressList128 drives;
-    if (CmlGetUnitDriveList(units.entry[i], &drives) == 0) sum += drives.count;
+    if (CmlGetUnitDriveList(units.entry[i], &drives) != 0) return -1;
+    sum += drives.count;
   }
   *out = sum;
   return 0;

@@ -328,10 +328,27 @@ TEST_F(CmlDrivePassThrough, ConnectionAndActiveDriveCounts) {
   EXPECT_EQ(n, 5u);
   ASSERT_EQ(CmlGetActiveDriveCount(ctrl(0), &n), 0);
   EXPECT_EQ(n, 3u);
-  // A drive whose count cannot be read adds nothing.
-  addHook({{"qzParam", "0x202/26"}, {"fwError", "0x010C"}});
-  ASSERT_EQ(CmlGetConnectionCount(ctrl(0), &n), 0);
-  EXPECT_EQ(n, 3u);
+  // A drive whose count cannot be read, or a unit whose drives cannot be
+  // listed, leaves the sum unknown: it fails with the read's error rather
+  // than adding nothing.
+  const struct {
+    const char *what;
+    int (*op)(CmlAddress, uint32_t *);
+    json hook;
+  } unread[] = {
+      {"a drive's connections", CmlGetConnectionCount, {{"qzParam", "0x202/26"}, {"fwError", "0x010C"}, {"count", 1}}},
+      {"a unit's drives", CmlGetActiveDriveCount,
+       {{"qzParam", "0x300/9"}, {"fwError", "0x010C"}, {"after", 1}, {"count", 1}}}};
+  for (const auto &c : unread) {
+    SCOPED_TRACE(c.what);
+    addHook(c.hook);
+    n = 99;
+    EXPECT_EQ(c.op(ctrl(0), &n), -1);
+    EXPECT_EQ(n, 99u) << "nothing written";
+    CmlErrorRecord error;
+    CmlGetLastError(&error);
+    EXPECT_EQ(error.firmwareCode, 0x10Cu);
+  }
   // A controller with no drives: 0 and success.
   ASSERT_EQ(CmlGetConnectionCount(ctrl(1), &n), 0);
   EXPECT_EQ(n, 0u);

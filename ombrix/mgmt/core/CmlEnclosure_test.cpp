@@ -181,20 +181,25 @@ TEST_F(CmlEnclosures, ElementCountsOverSubEnclosures) {
 }
 
 // A sub-enclosure whose configuration page cannot be read (LUN 1's, the
-// second page read) leaves the enclosure's record unfilled: its counts are
-// refused rather than given as LUN 0's alone. The next listing reads it
-// again and fills it.
+// second page read) leaves the enclosure's record unfilled: the enclosure
+// keeps its place as unread and the list fails with the read's error, where
+// its counts would be refused as "Enclosure does not exist" (or given as
+// LUN 0's alone). The next listing reads it again and fills it.
 TEST_F(CmlEnclosures, ASubEnclosureThatCannotBeReadLeavesTheRecordToBeReadAgain) {
   addHook({{"qzScsi", "0x1C"}, {"after", 1}, {"fwError", "0x010C"}, {"count", 1}});
-  CmlAddressList16 l = enclosures(0);
-  ASSERT_EQ(l.count, 2u) << "listed all the same";
+  CmlAddressList16 l, unread;
+  ASSERT_EQ(CmlGetEnclosureList(ctrl(0), &l, &unread), -1);
+  CmlErrorRecord error;
+  CmlGetLastError(&error);
+  EXPECT_EQ(error.firmwareCode, 0x10Cu);
+  ASSERT_EQ(unread.count, 1u);
+  EXPECT_EQ(unread.entry[0].b[4], 64) << "enclosure 0 unread";
+  ASSERT_EQ(l.count, 1u) << "the other enclosure stands";
   uint32_t n = 99;
-  EXPECT_EQ(CmlGetSlotCount(l.entry[0], &n), -1);
-  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNoEnclosure);
-  EXPECT_EQ(CmlGetFanCount(l.entry[0], &n), -1);
-  ASSERT_EQ(CmlGetSlotCount(l.entry[1], &n), 0) << "the other enclosure stands";
+  ASSERT_EQ(CmlGetSlotCount(l.entry[0], &n), 0) << cmltest::lastErrorText();
   EXPECT_EQ(n, 2u);
   l = enclosures(0);
+  ASSERT_EQ(l.count, 2u);
   ASSERT_EQ(CmlGetSlotCount(l.entry[0], &n), 0) << cmltest::lastErrorText();
   EXPECT_EQ(n, 7u);
   ASSERT_EQ(CmlGetFanCount(l.entry[0], &n), 0);
@@ -206,6 +211,8 @@ TEST_F(CmlEnclosures, ASubEnclosureThatCannotBeReadLeavesTheRecordToBeReadAgain)
 // failure. Without the attachment codes no position can be probed, and the
 // list fails whole. Only the firmware's "nothing there" (0x010A) leaves a
 // position out. Enclosure 0 asks LUNs 0, 1 and 2, then enclosure 3 LUN 0.
+// An enclosure that answers but whose configuration page cannot be read
+// (enclosure 0 reads two, then enclosure 3 one) is unread too.
 TEST_F(CmlEnclosures, AnEnclosureThatCannotBeProbedKeepsItsPlace) {
   const struct {
     const char *what;
@@ -223,6 +230,10 @@ TEST_F(CmlEnclosures, AnEnclosureThatCannotBeProbedKeepsItsPlace) {
        {3}},
       {"nothing at enclosure 3", {{"qzScsi", "0x12"}, {"fwError", "0x010A"}, {"after", 3}, {"count", 1}}, 0, 0x10A,
        0, {0}, {}},
+      {"enclosure 0's configuration", {{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}}, -1, 0x10C, 0, {3},
+       {0}},
+      {"enclosure 3's configuration", {{"qzScsi", "0x1C"}, {"errno", "EIO"}, {"after", 2}, {"count", 1}}, -1, 0, 5,
+       {0}, {3}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +259,9 @@ TEST_F(CmlEnclosures, AnEnclosureThatCannotBeProbedKeepsItsPlace) {
 
 // The slot of a drive whose enclosure has no record yet is found by probing
 // it: codes or a probe that cannot be read fail with their error, where "not
-// in a slot" (101) would say the drive is in none.
+// in a slot" (101) would say the drive is in none; so does a configuration
+// page that cannot be read, where the slot would be refused as "Enclosure
+// does not exist" (130).
 TEST_F(CmlEnclosures, ASlotWhoseEnclosureCannotBeProbedFailsWithTheRead) {
   const struct {
     const char *what;
@@ -258,6 +271,7 @@ TEST_F(CmlEnclosures, ASlotWhoseEnclosureCannotBeProbedFailsWithTheRead) {
       {"attachment codes", {{"qzParam", "0x8/4"}, {"fwError", "0x010C"}}, 0x10C, 0},
       {"the INQUIRY", {{"qzScsi", "0x12"}, {"fwError", "0x010C"}}, 0x10C, 0},
       {"nothing there", {{"qzScsi", "0x12"}, {"fwError", "0x010A"}}, 0, kCmlApiPortNotInSlot},
+      {"the configuration page", {{"qzScsi", "0x1C"}, {"fwError", "0x010C"}}, 0x10C, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

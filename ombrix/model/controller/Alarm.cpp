@@ -8,6 +8,7 @@
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
@@ -109,7 +110,7 @@ void Alarm::changeState(const std::string& word, std::stringstream& words) {
 
 std::string Alarm::statusText() const {
   uint32_t state = 0;
-  if (CmlGetAlarmStatus(address, &state) != 0) return "-";
+  if (CmlGetAlarmStatus(address, &state) != 0) return Controller::unreadCell();
   return std::string(nameOfCode(kAlarmStatusNames, state, "-"));
 }
 
@@ -121,9 +122,15 @@ void Alarm::printRow(bool withHeader) const {
   std::string state = "-", audibility = "-";
   if (status == "OK" || status == "ACTIVATED") {
     uint8_t tone = 0, mute = 0;
-    if (CmlGetAlarmTone(address, &tone) == 0) state = tone == 0 ? "OFF" : tone == 1 ? "ON" : "-";
-    if (CmlGetAlarmMute(address, &mute) == 0)
-      audibility = mute == 0 ? "UNMUTE" : mute == 1 ? "MUTE" : "-";
+    // A tone or mute setting that cannot be read is no "-".
+    state = CmlGetAlarmTone(address, &tone) != 0 ? Controller::unreadCell()
+            : tone == 0                          ? "OFF"
+            : tone == 1                          ? "ON"
+                                                 : "-";
+    audibility = CmlGetAlarmMute(address, &mute) != 0 ? Controller::unreadCell()
+                 : mute == 0                          ? "UNMUTE"
+                 : mute == 1                          ? "MUTE"
+                                                      : "-";
   }
   std::cout << column(name, 10) << column(status, 16) << column(state, 10) << column(audibility, 13)
             << '\n';

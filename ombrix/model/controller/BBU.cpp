@@ -19,6 +19,11 @@ namespace {
 constexpr int kFirstNewerGeneration = 4;
 // The firmware's answer for a parameter table the controller does not have.
 constexpr uint32_t kNoParameterTable = 0x010B;
+// The library's own answers that there is nothing to read: no module
+// fitted, no battery pack in it, the module switched off.
+constexpr uint32_t kApiNoModule = 74;
+constexpr uint32_t kApiNoBattery = 75;
+constexpr uint32_t kApiModuleOff = 90;
 
 // The thirteen attributes of "show all", in their order.
 const char* const kAllAttributes[] = {"fw",      "serial",   "module",  "ready", "status",
@@ -53,13 +58,32 @@ std::string libraryText(Read read) {
   return std::string(buffer, strnlen(buffer, size));
 }
 
-// The value of a getter, or "-" when its library read fails.
+// The value of a getter; "-" when the library answers that there is
+// nothing to read (no module, no battery, the module off). A read that
+// fails otherwise is no such answer: the value stays empty, the reason goes
+// to standard error and the run fails.
 template <class Get>
-std::string orDash(Get get) {
+std::string orAbsent(Get get) {
   try {
     return get();
-  } catch (const QZ_Exception&) {
-    return "-";
+  } catch (const QZ_Exception& failure) {
+    const uint32_t code = lastApiCode();
+    if (code == kApiNoModule || code == kApiNoBattery || code == kApiModuleOff) return "-";
+    Controller::showFailure(failure);
+    return "";
+  }
+}
+
+// The value of a reading whose failure is thrown, or an empty value with
+// the reason on standard error (the run fails), so that the rest of a row
+// or of a list is still shown.
+template <class Get>
+std::string orUnread(Get get) {
+  try {
+    return get();
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+    return "";
   }
 }
 
@@ -76,7 +100,13 @@ uint32_t lastFirmwareCode() {
 
 BBU::BBU(Controller* owner) : owner(owner) {
   if (!newerGeneration()) return;
-  onlineStateText = getOnlineState();
+  // A state that cannot be read here is asked again by the command that
+  // needs it, which then fails with the read's error.
+  try {
+    onlineStateText = getOnlineState();
+  } catch (const QZ_Exception&) {
+    onlineStateText = "-";
+  }
   if (onlineStateText != "On") return;
   uint32_t present = 0;
   if (CmlGetBbuPresent(owner->getAddress(), &present) == 0) modulePresent = present == 1;
@@ -188,6 +218,7 @@ bool BBU::confirm(const std::string& warning) const {
 // reported rather than the module being taken for absent.
 bool BBU::moduleAnswersPresent() {
   if (modulePresent) return true;
+  // A state that cannot be read is thrown: it is no absent module.
   if (!newerGeneration() || getOnlineState() == "-") return false;
   return isModulePresent(false);
 }
@@ -220,19 +251,21 @@ void BBU::showCommand(std::stringstream& words) {
 void BBU::showAttribute(const std::string& word) {
   const char* label = nullptr;
   std::string value;
+  // A value whose read fails keeps its line without the value, the reason
+  // on standard error; the next attribute is still shown and the run fails.
   if (word == "status") {
     label = "/bbu BBU Status                = ";
-    value = getStatus();
+    value = orUnread([&] { return getStatus(); });
     if (value.find("Weak") != std::string::npos)
       value = "Weak Battery";
     else if (value.find("Failed") != std::string::npos)
       value = "Failed Battery";
   } else if (word == "module") {
     label = "/bbu Online State              = ";
-    value = getOnlineState();
+    value = orUnread([&] { return getOnlineState(); });
   } else if (word == "battery") {
     label = "/bbu Battery Pack              = ";
-    value = isBatteryPresent(false) ? "Present" : "Not Present";
+    value = orUnread([&] { return isBatteryPresent(false) ? "Present" : "Not Present"; });
   } else if (word == "batinst") {
     label = "/bbu Battery Installation Date = ";
     value = getInstallationDate();
@@ -247,10 +280,11 @@ void BBU::showAttribute(const std::string& word) {
     value = getTemperatureStatus();
   } else if (word == "tempval") {
     label = "/bbu Battery Temperature Value = ";
-    value = std::to_string(getTemperature()) + " deg C";
+    value = orUnread([&] { return std::to_string(getTemperature()) + " deg C"; });
   } else if (word == "cap" || word == "capacity") {
     label = "/bbu Estimated Backup Capacity = ";
-    value = getBackupCapacity() + " Hours";
+    value = getBackupCapacity();
+    if (!value.empty()) value += " Hours";
   } else if (word == "serial") {
     label = "/bbu Serial Number             = ";
     value = getSerialNumber();
@@ -265,7 +299,7 @@ void BBU::showAttribute(const std::string& word) {
     value = getPcbRevision();
   } else if (word == "ready") {
     label = "/bbu BBU Ready                 = ";
-    value = getReady();
+    value = orUnread([&] { return getReady(); });
   } else if (isHelpWord(word)) {
     help()->printBbuHelp("show");
     return;
@@ -279,16 +313,21 @@ void BBU::showAttribute(const std::string& word) {
 }
 
 void BBU::printTable() {
+  // A state or presence that cannot be read is thrown: the table is not
+  // left out as for an absent module.
   if (!newerGeneration() || getOnlineState() != "On" || !isModulePresent(false)) return;
   const Shell& shell = *theShell;
   const bool battery = isBatteryPresent(false);
   std::cout << "\n"
             << "Name  OnlineState  BBUReady  Status    Volt     Temp     Hours  LastCapTest\n"
             << std::string(75, '-') << "\n";
-  std::cout << shell.padColumn("bbu", 6) << shell.padColumn(getOnlineState(), 13)
-            << shell.padColumn(getReady(), 10);
+  // A cell that cannot be read is left empty; the row stands.
+  std::cout << shell.padColumn("bbu", 6)
+            << shell.padColumn(orUnread([&] { return getOnlineState(); }), 13)
+            << shell.padColumn(orUnread([&] { return getReady(); }), 10);
   if (battery) {
-    std::cout << shell.padColumn(getStatus(), 10) << shell.padColumn(getVoltageStatus(), 9)
+    std::cout << shell.padColumn(orUnread([&] { return getStatus(); }), 10)
+              << shell.padColumn(getVoltageStatus(), 9)
               << shell.padColumn(getTemperatureStatus(), 9)
               << shell.padColumn(getBackupCapacity(), 7)
               << shell.padColumn(getLastCapacityTest(), 13);
@@ -299,15 +338,14 @@ void BBU::printTable() {
   std::cout << "\n";
 }
 
-// A module whose online state cannot be read shows "-": the controller's
-// summary row is not given up for its battery column. Nor is it for a
-// presence or status that cannot be read: that column stays empty, the
-// reason goes to standard error and the run fails.
+// The controller's summary row is not given up for its battery column: an
+// online state, presence or status that cannot be read leaves that column
+// empty, the reason goes to standard error and the run fails.
 std::string BBU::getSummaryStatus() {
   if (!newerGeneration()) return "-";
-  const std::string online = getOnlineState();
-  if (online == "Off") return "Off";
   try {
+    const std::string online = getOnlineState();
+    if (online == "Off") return "Off";
     if (online != "On" || !isModulePresent(false)) return "-";
     return isBatteryPresent(false) ? getStatus() : "-";
   } catch (const QZ_Exception& failure) {
@@ -327,25 +365,28 @@ bool BBU::isModulePresent(bool cached) {
 bool BBU::isBatteryPresent(bool cached) {
   if (cached) return batteryPresent;
   uint32_t present = 0;
-  batteryPresent = CmlGetBbuBatteryPresent(owner->getAddress(), &present) == 0 && present == 1;
+  // Without a module there is no battery; any other failed read is thrown.
+  if (CmlGetBbuBatteryPresent(owner->getAddress(), &present) != 0) {
+    if (lastApiCode() != kApiNoModule) raiseApiError();
+    present = 0;
+  }
+  batteryPresent = present == 1;
   return batteryPresent;
 }
 
 BBU::CacheGuard BBU::readCacheGuard() {
   if (!newerGeneration()) return CacheGuard::kNone;
-  uint32_t online = 0;
-  if (CmlGetBbuEnabled(owner->getAddress(), &online) != 0) {
-    // A controller without the battery's parameter table has no battery.
-    if (lastFirmwareCode() == kNoParameterTable) return CacheGuard::kNone;
-    raiseApiError();
-  }
-  if (online != 1 || !isModulePresent(false)) return CacheGuard::kNone;
+  if (getOnlineState() != "On" || !isModulePresent(false)) return CacheGuard::kNone;
   return getReady() == "Yes" ? CacheGuard::kReady : CacheGuard::kNotReady;
 }
 
 std::string BBU::getOnlineState() {
   uint32_t online = 0;
-  if (CmlGetBbuEnabled(owner->getAddress(), &online) != 0) return "-";
+  if (CmlGetBbuEnabled(owner->getAddress(), &online) != 0) {
+    // A controller without the battery's parameter table has no battery.
+    if (lastFirmwareCode() == kNoParameterTable) return "-";
+    raiseApiError();
+  }
   return online == 1 ? "On" : "Off";
 }
 
@@ -364,26 +405,26 @@ std::string BBU::getReady() {
 }
 
 std::string BBU::getFirmwareVersion() {
-  return orDash([&] {
+  return orAbsent([&] {
     return libraryText<32>([&](char* b) { return CmlGetBbuFirmwareVersion(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getSerialNumber() {
-  return orDash([&] {
+  return orAbsent([&] {
     return libraryText<32>([&](char* b) { return CmlGetBbuSerialNumber(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getBootloaderVersion() {
-  return orDash([&] {
+  return orAbsent([&] {
     return libraryText<32>(
         [&](char* b) { return CmlGetBbuBootloaderVersion(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getPcbRevision() {
-  return orDash([&] {
+  return orAbsent([&] {
     uint32_t revision = 0;
     if (CmlGetBbuPcbRevision(owner->getAddress(), &revision) != 0) raiseApiError();
     return std::to_string(revision);
@@ -391,20 +432,20 @@ std::string BBU::getPcbRevision() {
 }
 
 std::string BBU::getLastCapacityTest() {
-  return orDash([&] {
+  return orAbsent([&] {
     return libraryText<16>(
         [&](char* b) { return CmlGetBbuLastCapacityTest(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getInstallationDate() {
-  return orDash([&] {
+  return orAbsent([&] {
     return libraryText<16>([&](char* b) { return CmlGetBbuInstallDate(owner->getAddress(), b); });
   });
 }
 
 std::string BBU::getBackupCapacity() {
-  return orDash([&] {
+  return orAbsent([&] {
     uint32_t hours = 0;
     if (CmlGetBbuBackupCapacity(owner->getAddress(), &hours) != 0) raiseApiError();
     return std::to_string(hours);
@@ -412,7 +453,7 @@ std::string BBU::getBackupCapacity() {
 }
 
 std::string BBU::getTemperatureStatus() {
-  return orDash([&] {
+  return orAbsent([&] {
     int32_t status = 0;
     if (CmlGetBbuTemperatureStatus(owner->getAddress(), &status) != 0) raiseApiError();
     return conditionText(status);
@@ -420,7 +461,7 @@ std::string BBU::getTemperatureStatus() {
 }
 
 std::string BBU::getVoltageStatus() {
-  return orDash([&] {
+  return orAbsent([&] {
     int32_t status = 0;
     if (CmlGetBbuVoltageStatus(owner->getAddress(), &status) != 0) raiseApiError();
     return conditionText(status);

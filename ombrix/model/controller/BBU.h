@@ -29,11 +29,17 @@ class BBU : public Object {
   virtual std::string getSummaryStatus();
 
   // With cached true the flag read before; with false a fresh read (a
-  // failed read of the module is thrown, of the battery counts as false).
+  // failed read is thrown; the battery's answers false when no module is
+  // fitted).
   bool isModulePresent(bool cached);
   bool isBatteryPresent(bool cached);
 
-  // Value texts of the battery table and the "show" attributes.
+  // Value texts of the battery table and the "show" attributes. The online
+  // state is "On", "Off", or "-" for a controller without the battery's
+  // parameter table; another failed read is thrown. The text getters below
+  // answer "-" where the library says there is nothing to read (no module,
+  // no battery, the module off); a read that fails otherwise gives an empty
+  // text, its reason on standard error, and fails the run.
   virtual std::string getOnlineState();
   std::string getStatus();
   std::string getReady();

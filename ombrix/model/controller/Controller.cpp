@@ -234,6 +234,12 @@ void Controller::showFailure(const QZ_Exception& failure) {
   if (theShell != nullptr) theShell->noteFailure();
 }
 
+std::string Controller::unreadCell() {
+  if (lastApiCode() == kCmlApiNotSupported) return "-";
+  showFailure(lastApiError());
+  return "";
+}
+
 std::optional<QZ_Exception> Controller::judgeWarning(const std::function<void()>& warn,
                                                      const std::string& unjudged) {
   try {

@@ -64,6 +64,11 @@ class Controller : public Object {
   // A reading that failed while a value was being shown: its message on
   // standard error, and the run fails.
   static void showFailure(const QZ_Exception& failure);
+  // The cell of a value whose library read just failed: "-" when the
+  // library answers that the feature is not supported (there is no such
+  // value); else empty, where a "-" or "Unknown" would be taken for an
+  // answer, and the library's failure is shown as above.
+  static std::string unreadCell();
   // Runs the reads that decide only a change's warning. One that fails
   // decides nothing of the change: `unjudged` is printed in place of the
   // warning, and the failure is given back for the command to end with once
@@ -167,6 +172,9 @@ class Controller : public Object {
   void showAttribute(const std::string& word, int fromAll);
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
+  // The ports the table lists; 0 when the count cannot be read, which is
+  // shown as a failure.
+  uint32_t readPortTableCount();
   void printBatteryTable();
 
   // ---- maintenance ----
@@ -280,6 +288,8 @@ class Controller : public Object {
   virtual void showOverview();
   virtual int infoCommand(std::stringstream& words);
   virtual void showUnitTable();
+  // The port count (the connection count from generation 8); -1 when it
+  // cannot be read, which is named on standard error and fails the run.
   [[nodiscard]] virtual int getPortCount();
   virtual std::string getModel();
   virtual std::string getDriverVersion();

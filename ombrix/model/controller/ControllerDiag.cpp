@@ -174,14 +174,17 @@ int Controller::getPerformanceMonitorConfig(uint8_t* record28) {
 int Controller::printPerformanceMonitorConfig() {
   std::cout << "Performance Monitor: ";
   uint8_t state = 0;
+  // A failed read is named, and the run fails with it.
   if (CmlGetPerfMonitor(address, &state) != 0) {
     std::cout << "...API pmstat enable state interface failed." << "\n";
+    showFailure(lastApiError());
     return -1;
   }
   std::cout << (state != 0 ? "ON" : "OFF") << "\n";
   uint8_t record[28] = {};
   if (CmlGetPerfMonitorConfig(address, record) != 0) {
     std::cout << "API pmstat config interface failed." << "\n";
+    showFailure(lastApiError());
     return -1;
   }
   std::cout << "Version: " << static_cast<unsigned>(record[0]) << "\n";

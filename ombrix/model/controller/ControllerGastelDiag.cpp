@@ -142,17 +142,19 @@ int ControllerGastel::showDiagEventTrigger(std::stringstream& words) {
 }
 
 int ControllerGastel::showDiagSaveMode(std::stringstream& words, int flag) {
-  std::string text = "-";
-  uint8_t once = 0;
-  if (CmlGetDiagTriggerOnce(address, &once) == 0)
-    text = once != 0 ? "once (first trigger)" : "cont (continuous/last trigger)";
-  if (flag == 1) {
-    std::cout << "Diagnostic log save mode = " << text << std::endl;
-    return 0;
+  if (flag != 1) {
+    if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+    if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
   }
-  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
-  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
-  std::cout << "/" << name << " " << "diagnostic log save mode = " << text << std::endl;
+  // A mode that cannot be read is neither mode: its value stays empty.
+  uint8_t once = 0;
+  const std::string text = CmlGetDiagTriggerOnce(address, &once) != 0 ? unreadCell()
+                           : once != 0                                ? "once (first trigger)"
+                                                                      : "cont (continuous/last trigger)";
+  if (flag == 1)
+    std::cout << "Diagnostic log save mode = " << text << std::endl;
+  else
+    std::cout << "/" << name << " " << "diagnostic log save mode = " << text << std::endl;
   return 0;
 }
 

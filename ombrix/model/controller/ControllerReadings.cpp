@@ -47,8 +47,10 @@ int Controller::getPortCount() {
     if (result != 0) throwLibraryError();
     portCount = static_cast<int>(count);
   } catch (const QZ_Exception& e) {
-    std::cout << e.getMessage() << '\n';
-    if (theShell != nullptr) theShell->noteFailure();
+    // A count that cannot be read is no count of 0: the callers leave its
+    // value empty.
+    showFailure(e);
+    return -1;
   }
   return portCount;
 }

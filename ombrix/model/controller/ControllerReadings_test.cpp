@@ -44,7 +44,9 @@ TEST_F(ControllerReadings, MemoryFailureGoesToStandardErrorAndGivesAnEmptyText) 
   EXPECT_EQ('\n', streams.err().back());
 }
 
-TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureReportsZero) {
+// A count that cannot be read is no count of 0: -1, the failure on standard
+// error (the callers show no value), and the run fails.
+TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureIsNoCount) {
   build(json::array({besk(0, 6, {{"ports", 12}}), besk(1, 6, {{"ports", 12}})}), 0, 6);
   std::unique_ptr<TestController> second;
   {
@@ -58,10 +60,10 @@ TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureReportsZero) {
 
   fetest::CapturedStreams streams;
   EXPECT_FALSE(shell->hasFailed());
-  EXPECT_EQ(0, second->getPortCount());
-  EXPECT_TRUE(shell->hasFailed()) << "a count shown as 0 for a failed reading fails the run";
-  EXPECT_NE(std::string::npos, streams.out().find("0x010C")) << streams.out();
-  EXPECT_EQ("\n\n", streams.out().substr(streams.out().size() - 2));
+  EXPECT_EQ(-1, second->getPortCount());
+  EXPECT_TRUE(shell->hasFailed());
+  EXPECT_NE(std::string::npos, streams.err().find("0x010C")) << streams.err();
+  EXPECT_EQ("", streams.out());
   // The failure was not kept: the next call reads again.
   EXPECT_EQ(12, second->getPortCount());
 }

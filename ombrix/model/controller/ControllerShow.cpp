@@ -13,6 +13,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -81,9 +82,12 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   auto line = [&](const char* label, const std::string& value) {
     std::cout << prefix << label << value << '\n';
   };
-  auto count = [&](const char* label, int value) { line(label, std::to_string(value)); };
+  // A count below 0 could not be read (its failure is named): no value.
+  auto count = [&](const char* label, int value) {
+    line(label, value < 0 ? std::string() : std::to_string(value));
+  };
   auto ofLine = [&](const char* label, int value, int limit) {
-    line(label, std::to_string(value) + " of " + std::to_string(limit));
+    line(label, value < 0 ? std::string() : std::to_string(value) + " of " + std::to_string(limit));
   };
 
   if (word == "driver") {
@@ -240,12 +244,21 @@ void Controller::showPortTable() {
   else
     std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
               << std::string(63, '-') << '\n';
-  uint32_t portTotal = 0;
-  if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
-  for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
+  for (uint32_t i = 0, portTotal = readPortTableCount(); i < portTotal && i < kPortNumbers; ++i) {
     auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->printTableRow(false);
   }
+}
+
+uint32_t Controller::readPortTableCount() {
+  uint32_t portTotal = 0;
+  // A count that cannot be read shows no rows; the table is no empty one,
+  // so the reason goes to standard error and the run fails.
+  if (CmlGetPortCount(address, &portTotal) != 0) {
+    showFailure(lastApiError());
+    return 0;
+  }
+  return portTotal;
 }
 
 void Controller::showPortTablePaged(int rowsPerPage) {
@@ -256,8 +269,7 @@ void Controller::showPortTablePaged(int rowsPerPage) {
   else
     std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
               << std::string(63, '-') << '\n';
-  uint32_t portTotal = 0;
-  if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
+  const uint32_t portTotal = readPortTableCount();
   int rows = 0;
   for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
     auto port = ports.find(objectName('p', i));
@@ -285,7 +297,8 @@ void Controller::showSummaryRow() {
   const std::string verifyRate = getVerifyRateText();
   const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
   std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
-            << theShell->padColumn(portTotal, 10) << theShell->padColumn(drives, 9)
+            << (portTotal < 0 ? theShell->padColumn("", 10) : theShell->padColumn(portTotal, 10))
+            << theShell->padColumn(drives, 9)
             << theShell->padColumn(unitTotal, 8) << theShell->padColumn(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
             << theShell->padColumn(battery, 9) << '\n';

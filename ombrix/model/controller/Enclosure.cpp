@@ -13,6 +13,7 @@
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/enclfw/CmlImage.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/ObjectTable.h"
@@ -240,8 +241,9 @@ std::string Enclosure::getProductRevision() const {
 EnclosureSummary Enclosure::getSummary() const {
   EnclosureSummary summary;
   uint32_t code = 0;
+  // A status that cannot be read is no status the enclosure reported.
   summary.status = CmlGetEnclosureStatus(address, &code) != 0
-                       ? "UNKNOWN"
+                       ? Controller::unreadCell()
                        : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
   summary.protocol = getProtocolText();
   summary.slots = static_cast<int>(slots.size());
@@ -256,19 +258,29 @@ EnclosureSummary Enclosure::getSummary() const {
 
 int Enclosure::countDrives() const {
   int drives = 0;
-  for (const auto& [key, slot] : slots)
-    if (slot->getStatusText() != "NO-DEVICE") ++drives;
-  return drives;
+  bool unread = false;
+  for (const auto& [key, slot] : slots) {
+    const std::string status = slot->getStatusText();
+    // A slot whose status cannot be read (named by the read) leaves the
+    // count unknown; the other slots are still asked.
+    if (status.empty())
+      unread = true;
+    else if (status != "NO-DEVICE")
+      ++drives;
+  }
+  return unread ? -1 : drives;
 }
 
 std::string Enclosure::getStatusText() const {
   if (isSes()) {
+    // The alarms decide the status first: one that cannot be read leaves
+    // the status untold.
     CmlAddressList16 list;
     cleared(list);
-    if (CmlGetAlarmList(address, &list) != 0) cleared(list);
+    if (CmlGetAlarmList(address, &list) != 0) return Controller::unreadCell();
     for (uint32_t i = 0; i < entriesOf(list); ++i) {
       uint32_t state = 0;
-      if (CmlGetAlarmStatus(list.entry[i], &state) != 0) continue;
+      if (CmlGetAlarmStatus(list.entry[i], &state) != 0) return Controller::unreadCell();
       if (state == 4) return "ALARM-FAIL";
       if (state == 1 || state == 5) return "ALARM-ACTIVATED";
     }
@@ -279,6 +291,11 @@ std::string Enclosure::getStatusText() const {
 // ---- listing rows ----
 
 namespace {
+
+// The Drives column: empty when a slot could not be read.
+std::string drivesColumn(int drives) {
+  return drives < 0 ? element::column("", 8) : element::column(static_cast<unsigned long>(drives), 8);
+}
 
 // The headers of the two summary tables: with the alarm column (the
 // listing's enclosures) and without it (the /eN enclosures).
@@ -314,7 +331,7 @@ void Enclosure::printSummary(bool withHeader) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
     return;
   }
-  std::cout << column(name, 14) << column(slots.size(), 7) << column(countDrives(), 8)
+  std::cout << column(name, 14) << column(slots.size(), 7) << drivesColumn(countDrives())
             << column(fans.size(), 6) << column(tempSensors.size(), 9)
             << column(powerSupplies.size(), 9) << column(alarms.size(), 9) << '\n';
 }
@@ -322,7 +339,7 @@ void Enclosure::printSummary(bool withHeader) {
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
   if (withHeader) printSummaryHeader(false);
-  std::cout << column(name, 14) << column(slots.size(), 7) << column(countDrives(), 8)
+  std::cout << column(name, 14) << column(slots.size(), 7) << drivesColumn(countDrives())
             << column(fans.size(), 6) << column(tempSensors.size(), 9)
             << column(powerSupplies.size(), 9) << '\n';
 }

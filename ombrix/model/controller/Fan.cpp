@@ -7,6 +7,7 @@
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -115,13 +116,13 @@ void Fan::setSpeed(int speed) {
 
 std::string Fan::statusText() const {
   uint8_t code = 0;
-  if (CmlGetFanStatus(address, &code) != 0) return "-";
+  if (CmlGetFanStatus(address, &code) != 0) return Controller::unreadCell();
   return std::string(nameOfCode(kFanStatusNames, code, ""));
 }
 
 std::string Fan::stepText() const {
   uint8_t step = 0;
-  if (CmlGetFanSpeedCode(address, &step) != 0) return "-";
+  if (CmlGetFanSpeedCode(address, &step) != 0) return Controller::unreadCell();
   if (step > kHighestSpeed) return "N/A";
   return std::to_string(step);
 }
@@ -151,9 +152,11 @@ void Fan::printRow(bool withHeader) const {
                 << std::string(60, '-') << '\n';
     const std::string status = statusText();
     const std::string step = stepText();
+    // The state follows from both: one that cannot be read leaves it empty.
     std::string state = "-";
-    if (step == "0" && status == "OFF") state = "OFF";
-    if (step != "0" && status == "OK") state = "ON";
+    if (status.empty() || step.empty()) state.clear();
+    else if (step == "0" && status == "OFF") state = "OFF";
+    else if (step != "0" && status == "OK") state = "ON";
     const std::string rpm = rpmText();
     const std::string identify = identifyText();
     std::cout << column(name, 12) << column(status, 16) << column(state, 8) << column(step, 7)

@@ -112,8 +112,12 @@ void Phy::printRow(int noHeader) {
               << "Phy     SAS Address          Type     Device     Supported  Enabled  Control\n"
               << std::string(77, '-') << "\n";
   const std::string type = getDeviceTypeText();
+  // The device follows from the type: a type that cannot be read leaves it
+  // empty too.
   std::string device = "-";
-  if (type == "ENCL")
+  if (type.empty())
+    device.clear();
+  else if (type == "ENCL")
     device = "N/A";
   else if (type == "SATA" || type == "SAS")
     device = getDevicePortText();
@@ -125,7 +129,8 @@ void Phy::printRow(int noHeader) {
 
 std::string Phy::sasAddressText() {
   uint8_t bytes[8] = {};
-  if (CmlGetPhySasAddress(address, bytes) != 0 || bytes[0] == 0) return "-";
+  if (CmlGetPhySasAddress(address, bytes) != 0) return Controller::unreadCell();
+  if (bytes[0] == 0) return "-";
   std::string text;
   char digits[3];
   for (uint8_t byte : bytes) {
@@ -137,13 +142,13 @@ std::string Phy::sasAddressText() {
 
 std::string Phy::getLinkControlText() {
   uint8_t code = 0;
-  if (!readByte(CmlGetPhyLinkControl, address, &code)) return "Unknown";
+  if (!readByte(CmlGetPhyLinkControl, address, &code)) return Controller::unreadCell();
   return speedText(code, true);
 }
 
 std::string Phy::getLinkEnabledText() {
   uint8_t code = 0;
-  if (!readByte(CmlGetPhyLinkEnabled, address, &code)) return "Unknown";
+  if (!readByte(CmlGetPhyLinkEnabled, address, &code)) return Controller::unreadCell();
   return speedText(code, false);
 }
 
@@ -151,13 +156,14 @@ std::string Phy::getLinkSupportedText() {
   static const char* const kMasks[] = {"Unknown", "1.5",     "3.0",     "1.5-3.0",
                                        "6.0",     "1.5;6.0", "3.0;6.0", "1.5-6.0"};
   uint8_t mask = 0;
-  if (!readByte(CmlGetPhyLinkSupported, address, &mask) || mask >= 8) return "Unknown";
+  if (!readByte(CmlGetPhyLinkSupported, address, &mask)) return Controller::unreadCell();
+  if (mask >= 8) return "Unknown";
   return kMasks[mask];
 }
 
 std::string Phy::getDeviceTypeText() {
   uint8_t type = 0;
-  if (!readByte(CmlGetPhyDeviceType, address, &type)) return "-";
+  if (!readByte(CmlGetPhyDeviceType, address, &type)) return Controller::unreadCell();
   switch (type) {
     case 1: return "SATA";
     case 2: return "SAS";
@@ -170,7 +176,9 @@ std::string Phy::getDeviceTypeText() {
 std::string Phy::getDevicePortText() {
   CmlAddress port{};
   uint32_t controller = 0, portNumber = 0;
-  if (CmlGetPhyPort(address, &port) != 0 || CmlAddressGetPort(port, &controller, &portNumber) != 0)
-    return "-";
+  // No drive on the PHY is "-"; a port that cannot be read is no answer.
+  if (CmlGetPhyPort(address, &port) != 0)
+    return lastApiCode() == kCmlApiPortNotInSlot ? "-" : Controller::unreadCell();
+  if (CmlAddressGetPort(port, &controller, &portNumber) != 0) return "-";
   return "/" + owner->getName() + "/p" + std::to_string(static_cast<int>(portNumber));
 }

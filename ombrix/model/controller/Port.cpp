@@ -36,13 +36,6 @@ const Shell& shell() { return *theShell; }
 
 bool attached(uint8_t status) { return (status & kDriveAttached) != 0; }
 
-uint32_t lastApiCode() {
-  CmlErrorRecord record;
-  std::memset(&record, 0, sizeof record);
-  CmlGetLastError(&record);
-  return (record.flags & kCmlErrApi) != 0 ? record.apiCode : 0;
-}
-
 // The unit number of a drive's unit address; false when either read fails.
 bool readUnitNumber(CmlAddress drive, CmlAddress* unitAddress, uint32_t* unit) {
   uint32_t controller = 0, level3 = 0, level1 = 0, level2 = 0;
@@ -269,13 +262,13 @@ void Port::showSmartData() {
 }
 
 void Port::showUnit() {
-  requireNotEmpty();
+  requireDrive();
   std::cout << path << " Belongs to Unit = " << getUnitText() << "\n";
 }
 
 void Port::showDriveInterface() {
   requireGeneration(6);
-  requireNotEmpty();
+  requireDrive();
   const std::string interface = getConnectionText(false);
   const std::string connection = getConnectionText(true);
   std::cout << path << " Drive Type = " << interface << "\n";
@@ -284,7 +277,7 @@ void Port::showDriveInterface() {
 
 void Port::showDriveCount(const std::string& word) {
   requireGeneration(6);
-  requireNotEmpty();
+  requireDrive();
   std::string value;
   bool read = false;
   if (word == "ports") {
@@ -319,7 +312,10 @@ void Port::showDriveCount(const std::string& word) {
     read = CmlGetDriveSpindleSpeed(address, &rpm) == 0;
     value = std::to_string(static_cast<int32_t>(rpm)) + " RPM";
   }
+  // A value that cannot be read is "Not Reportable."; its reason goes to
+  // standard error and the run fails.
   std::cout << (read ? value : "Not Reportable.") << "\n";
+  if (!read) Controller::showFailure(lastApiError());
 }
 
 void Port::showWwn() {
@@ -332,7 +328,7 @@ void Port::showWwn() {
 
 void Port::showIdentifyStatus() {
   requireGeneration(6);
-  requireNotEmpty();
+  requireDrive();
   std::cout << path << " Identify Status = " << std::flush;
   bool inSlot = false;
   try {
@@ -356,7 +352,7 @@ void Port::showIdentifyStatus() {
 
 void Port::showQueuing() {
   requireGeneration(6);
-  requireNotEmpty();
+  requireDrive();
   const bool newer = owner->getGeneration() >= 8;
   const std::string kind = newer ? "Queuing" : "NCQ";
   const struct {
@@ -382,7 +378,7 @@ void Port::showQueuing() {
 
 void Port::showLinkSpeed() {
   requireGeneration(6);
-  requireNotEmpty();
+  requireDrive();
   uint8_t value = 0;
   std::cout << path << " Link Speed Supported = " << std::flush;
   if (CmlGetLinkSpeedSupported(address, &value) != 0) raiseApiError();
@@ -410,48 +406,63 @@ void Port::printTableRow(bool withHeader) {
       std::cout << "\nPort   Status           Unit   Size        Blocks        Serial\n"
                 << std::string(63, '-') << "\n";
   }
+  // A value that cannot be read leaves its cell empty (and the cells that
+  // follow from it), the reason on standard error, and the run fails; the
+  // row stands with what was read.
   uint8_t status = 0;
-  if (CmlGetPortStatus(address, &status) != 0) status = 0;
+  if (CmlGetPortStatus(address, &status) != 0) {
+    Controller::showFailure(lastApiError());
+    // Whether a drive is there decides every other cell: the port keeps
+    // its row, with nothing in it.
+    printDrivelessRow(newer, "", "");
+    return;
+  }
 
   if (!attached(status)) {
-    const std::string statusName = Controller::driveStatusName(status);
-    if (!newer) {
-      std::cout << sh.padColumn(name, 7) << sh.padColumn(statusName, 17) << sh.padColumn("-", 7)
-                << sh.padColumn("-", 12) << sh.padColumn("-", 14) << "-\n";
-    } else if (withHeader) {
-      std::cout << sh.padColumn(name, 6) << sh.padColumn(statusName, 15) << sh.padColumn("-", 5)
-                << sh.padColumn("-", 10) << sh.padColumn("-", 6) << sh.padColumn("-", 4)
-                << sh.padColumn("-", 13) << "-\n";
-    }
+    // The newer layout leaves an empty port out of the controller's table.
+    if (!newer || withHeader) printDrivelessRow(newer, Controller::driveStatusName(status), "-");
     return;
   }
 
   CmlAddress unitAddress{};
-  uint32_t unit = kNoUnit;
-  if (!readUnitNumber(address, &unitAddress, &unit)) unit = kNoUnit;
-  uint8_t flags = 0;
-  if (unit == kNoUnit) {
-    if (owner->getGeneration() >= 5 && CmlGetDriveFlags(address, &flags) != 0) raiseApiError();
-  } else {
-    unit = checkedUnit(unit);
-  }
   std::string unitText;
-  uint8_t unitStatus = 0;
+  bool unitKnown = true;
   bool inUnit = false;
-  if ((flags & kUnusableDriveFlag) != 0) {
-    unitText = "u?";
-  } else if (unit == kNoUnit) {
-    unitText = "-";
-  } else {
-    unitText = objectName('u', unit);
-    inUnit = true;
-    if (CmlGetUnitStatus(unitAddress, &unitStatus) != 0) unitStatus = 0;
+  try {
+    uint32_t unit = kNoUnit;
+    if (!readUnitNumber(address, &unitAddress, &unit)) raiseApiError();
+    uint8_t flags = 0;
+    if (unit == kNoUnit) {
+      if (owner->getGeneration() >= 5 && CmlGetDriveFlags(address, &flags) != 0) raiseApiError();
+    } else {
+      unit = checkedUnit(unit);
+    }
+    if ((flags & kUnusableDriveFlag) != 0) {
+      unitText = "u?";
+    } else if (unit == kNoUnit) {
+      unitText = "-";
+    } else {
+      unitText = objectName('u', unit);
+      inUnit = true;
+    }
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+    unitKnown = false;
   }
-  const std::string statusText = status == kStatusOk && inUnit
-                                     ? Controller::unitStatusName(unitStatus)
-                                     : Controller::driveStatusName(status);
-  // A capacity that cannot be read leaves its cells empty, the reason on
-  // standard error, and the run fails; the row stands.
+  // A drive that is OK shows its unit's status; that status is read only
+  // then.
+  std::string statusText = Controller::driveStatusName(status);
+  if (status == kStatusOk && !unitKnown) {
+    statusText.clear();
+  } else if (status == kStatusOk && inUnit) {
+    uint8_t unitStatus = 0;
+    if (CmlGetUnitStatus(unitAddress, &unitStatus) != 0) {
+      Controller::showFailure(lastApiError());
+      statusText.clear();
+    } else {
+      statusText = Controller::unitStatusName(unitStatus);
+    }
+  }
   uint64_t sectors = 0;
   std::string capacity;
   std::string blocks;
@@ -464,24 +475,66 @@ void Port::printTableRow(bool withHeader) {
 
   if (!newer) {
     std::string serial;
-    readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial);
+    if (!readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial))
+      Controller::showFailure(lastApiError());
     std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(unitText, 7)
               << sh.padColumn(capacity, 12) << sh.padColumn(blocks, 14)
               << sh.padColumn(serial, 20) << "\n";
     return;
   }
   std::string model;
-  readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model);
-  const std::string connection = getConnectionText(true);
+  if (!readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model))
+    Controller::showFailure(lastApiError());
+  // The connection decides the Phy and Encl-Slot cells: one that cannot be
+  // read leaves them empty.
+  std::string connection;
+  bool connectionKnown = true;
+  std::string interface;
+  try {
+    connection = getConnectionText(true);
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+    connectionKnown = false;
+  }
+  try {
+    interface = getConnectionText(false);
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+  }
   std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << sh.padColumn(unitText, 5)
-            << sh.padColumn(capacity, 10) << sh.padColumn(getConnectionText(false), 6);
+            << sh.padColumn(capacity, 10) << sh.padColumn(interface, 6);
   const bool inEnclosure = connection == "Enclosure";
-  if (inEnclosure)
+  if (!connectionKnown) {
+    std::cout << sh.padColumn("", 4);
+  } else if (inEnclosure) {
     std::cout << sh.padColumn("-", 4);
-  else
-    std::cout << sh.padColumn(static_cast<long>(getPhyNumber()), 4);
-  std::cout << sh.padColumn(inEnclosure ? getEnclosureSlotText() : std::string("-"), 13)
-            << sh.padColumn(model, 20) << "\n";
+  } else {
+    const int phy = getPhyNumber();
+    if (phy < 0) {
+      Controller::showFailure(lastApiError());
+      std::cout << sh.padColumn("", 4);
+    } else {
+      std::cout << sh.padColumn(static_cast<long>(phy), 4);
+    }
+  }
+  std::string slot = "-";
+  if (!connectionKnown)
+    slot.clear();
+  else if (inEnclosure)
+    slot = getEnclosureSlotText();
+  std::cout << sh.padColumn(slot, 13) << sh.padColumn(model, 20) << "\n";
+}
+
+void Port::printDrivelessRow(bool newer, const std::string& statusText, const std::string& filler) {
+  const Shell& sh = shell();
+  if (!newer) {
+    std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(filler, 7)
+              << sh.padColumn(filler, 12) << sh.padColumn(filler, 14) << filler << "\n";
+    return;
+  }
+  std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << sh.padColumn(filler, 5)
+            << sh.padColumn(filler, 10) << sh.padColumn(filler, 6) << sh.padColumn(filler, 4)
+            << sh.padColumn(filler, 13) << filler << "\n";
 }
 
 // ---- set and remove ----
@@ -586,17 +639,8 @@ void Port::requireDrive() {
   if (readStatus() == 0) raiseCliError(this, 20);
 }
 
-void Port::requireNotEmpty() {
-  if (isEmpty()) raiseCliError(this, 20);
-}
-
 void Port::requireGeneration(int generation) {
   if (owner->getGeneration() < generation) raiseCliError(this, 34);
-}
-
-bool Port::isEmpty() {
-  uint8_t status = 0;
-  return CmlGetPortStatus(address, &status) != 0 || status == 0;
 }
 
 std::string Port::getConnectionText(bool connection) {
@@ -642,7 +686,7 @@ Port::UnitTexts Port::getUnitTexts() {
 }
 
 std::string Port::getUnitText() {
-  requireNotEmpty();
+  requireDrive();
   const std::string unit = getUnitTexts().unit;
   return unit == "-" ? "N/A" : unit;
 }

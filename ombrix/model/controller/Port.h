@@ -37,8 +37,6 @@ class Port : public Object {
   virtual void showCapacity();
   virtual void showSmartData();
 
-  // No drive, or its status cannot be read.
-  bool isEmpty();
   // The drive interface (false) or the connection kind (true).
   std::string getConnectionText(bool connection);
   // The unit text ("u3", or "-") and the unit's status text ("Unknown"
@@ -99,20 +97,20 @@ class Port : public Object {
   // The six counters shown as "Not Reportable." when their read fails.
   void showDriveCount(const std::string& word);
 
-  // The status byte; a failed read counts as 0.
-  uint8_t statusOrZero();
   void showPerformanceRow(bool withHeader, int saved, bool instant);
   // The status byte; a failed read is thrown.
   uint8_t readStatus();
-  // CLI error 20 unless a drive is attached (a failed read is thrown).
+  // CLI error 20 for an empty port; a status that cannot be read is no
+  // empty port, its failure is thrown.
   void requireDrive();
-  // CLI error 20 for an empty port.
-  void requireNotEmpty();
   // CLI error 34 below the given generation.
   void requireGeneration(int generation);
   // The unit number of the drive after the unit-type check: 255 for none.
   uint32_t checkedUnit(uint32_t unit);
   bool newerTableLayout() const;
+  // The port table's row of a port without a drive (filler "-") or whose
+  // status could not be read (an empty status and filler).
+  void printDrivelessRow(bool newer, const std::string& statusText, const std::string& filler);
 
   Controller* owner;
   std::string name;

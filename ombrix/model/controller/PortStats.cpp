@@ -29,7 +29,6 @@ constexpr size_t kLongCommandBytes = 40;
 constexpr uint32_t kHistogramBins = 38;
 constexpr uint32_t kLargestCounter = 99999999;
 
-constexpr unsigned kInvalidDriveCommand = 20;
 constexpr unsigned kInvalidPortCommand = 34;
 constexpr unsigned kInvalidPortSet = 87;
 constexpr unsigned kInvalidStatsType = 146;
@@ -92,12 +91,6 @@ void printShortHead() {
 
 }  // namespace
 
-uint8_t Port::statusOrZero() {
-  uint8_t status = 0;
-  if (CmlGetPortStatus(address, &status) != 0) status = 0;
-  return status;
-}
-
 bool Port::printRowHead(bool unitCheck) {
   const uint8_t status = readStatus();
   if ((status & kDriveAttached) == 0 && unitCheck) {
@@ -118,7 +111,9 @@ bool Port::printRowHead(bool unitCheck) {
 void Port::showPerformanceRow(bool withHeader, int saved, bool instant) {
   if (withHeader) printStatisticsHead();
   if (!withHeader && owner->getGeneration() >= kFirstWithoutEmptyRows) {
-    if ((statusOrZero() & kDriveAttached) == 0) return;
+    // A status that cannot be read is thrown: the row is not left out as
+    // an empty port's.
+    if ((readStatus() & kDriveAttached) == 0) return;
     printRowHead(true);
   } else if (!printRowHead(true)) {
     std::cout << col("-", 8) << col("-", 8) << col("-", 13) << col("-", 10) << "\n";
@@ -150,7 +145,7 @@ void Port::showExtendedStats(bool withHeader) {
     std::cout << kNotSupported << " controller type/model.\n";
     return;
   }
-  const uint8_t status = statusOrZero();
+  const uint8_t status = readStatus();
   if (withHeader) {
     std::cout << "\n"
               << "                  Sectors                            Commands           \n"
@@ -303,7 +298,7 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
 
 void Port::showIoStat() {
   if (owner->getGeneration() < 5) raiseCliError(this, kInvalidPortCommand);
-  if (isEmpty()) raiseCliError(this, kInvalidDriveCommand);
+  requireDrive();
   Controller::printIoTableHead();
   uint16_t counts[256] = {};
   if (CmlGetPerfMonitorData(address, counts) != 0) {

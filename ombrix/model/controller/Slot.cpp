@@ -8,6 +8,7 @@
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlIdentify.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
@@ -102,7 +103,7 @@ std::string Slot::statusPrefix() const {
 
 std::string Slot::getStatusText() const {
   uint32_t flags = 0;
-  if (CmlGetSlotStatus(address, &flags) != 0) return "-";
+  if (CmlGetSlotStatus(address, &flags) != 0) return Controller::unreadCell();
   if (!(flags & 1)) return "NO-DEVICE";
   if (flags & 8) return "OK";
   if (flags & 2) return "EMPTY";
@@ -113,8 +114,10 @@ std::string Slot::getStatusText() const {
 std::string Slot::portText() const {
   CmlAddress drive;
   uint32_t controller = 0, port = 0;
-  if (CmlGetSlotPort(address, &drive) != 0 || CmlAddressGetPort(drive, &controller, &port) != 0)
-    return "-";
+  // No drive in the slot is "-"; a port that cannot be read is no answer.
+  if (CmlGetSlotPort(address, &drive) != 0)
+    return lastApiCode() == kCmlApiPortNotInSlot ? "-" : Controller::unreadCell();
+  if (CmlAddressGetPort(drive, &controller, &port) != 0) return "-";
   return "/c" + std::to_string(controller) + "/p" + std::to_string(port);
 }
 

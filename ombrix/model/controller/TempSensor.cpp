@@ -5,6 +5,7 @@
 #include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
@@ -107,7 +108,8 @@ std::string TempSensor::statusText() const {
 
 std::string TempSensor::temperatureText(const std::string& status) const {
   int32_t celsius = 0;
-  if (status == "NOT-INSTALLED" || CmlGetTemperature(address, &celsius) != 0) return "-";
+  if (status == "NOT-INSTALLED") return "-";
+  if (CmlGetTemperature(address, &celsius) != 0) return Controller::unreadCell();
   const int32_t fahrenheit = celsius * 9 / 5 + 32;
   return std::to_string(celsius) + "C(" + std::to_string(fahrenheit) + "F)";
 }

@@ -332,13 +332,6 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
     steps.run([&] { unit.setReadCache("basic", true); });
 }
 
-// Whether the creation answered a unit (the address starts all 0xFF): a
-// creation that fails after the unit is made names it. Looked at byte by
-// byte, so that the creation's own error stays the last one.
-bool namesUnit(const CmlAddress& created) {
-  return created.b[0] == kCmlAddrUnit && created.b[4] != 0xFF;
-}
-
 }  // namespace
 
 int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) {
@@ -395,7 +388,7 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
                                      &created, volumes, volumeCount);
   // A unit made and then not read back is there all the same: it is named,
   // gets its policies, and the run ends with the read's failure.
-  if (result != 0 && !namesUnit(created)) throwLibraryError();
+  if (result != 0 && !createdUnitNamed(created)) throwLibraryError();
   PolicySteps steps;
   if (result != 0) steps.keep(lastApiError());
 

@@ -17,3 +17,10 @@ QZ_Exception lastApiError() {
   record.text[sizeof record.text - 1] = '\0';
   return QZ_Exception(static_cast<const char*>(record.text));
 }
+
+uint32_t lastApiCode() {
+  CmlErrorRecord record;
+  std::memset(&record, 0, sizeof record);
+  CmlGetLastError(&record);
+  return (record.flags & kCmlErrApi) != 0 ? record.apiCode : 0;
+}

@@ -3,6 +3,8 @@
 #ifndef OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
 #define OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
 
+#include <cstdint>
+
 #include "ombrix/model/unit/QZ_Exception.h"
 
 // Throws QZ_Exception with the catalogue line of the code; the calling
@@ -14,5 +16,8 @@
 // The exception raiseApiError throws, for a caller that reports the
 // library's failure and goes on.
 QZ_Exception lastApiError();
+// The library's own API error code of its last failure; 0 for a failure of
+// another kind (firmware, transport, system).
+uint32_t lastApiCode();
 
 #endif
