@@ -200,7 +200,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         json::Object row;
         const int rowRead = vds->get(i)->printVdTable(row);
         failedRead(rowRead, "Failed to read the virtual drives");
-        if (rowRead == 0) vdRows.insert(row);
+        if (rowRead == 0 || VirtualDisk::isWholeTableRow(row)) vdRows.insert(row);
       }
     }
     if (!vdRows.isEmpty()) {
@@ -292,8 +292,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
       if (associated == 0) continue;
       json::Object row;
       // A cached drive whose row cannot be read is named with the read's
-      // status; the others are still listed.
+      // status; the others are still listed, and so is a whole row with its
+      // unread values marked.
       if (const int status = reportStatus(vds->get(i)->printVdTable(row))) {
+        if (VirtualDisk::isWholeTableRow(row)) cachedRows.insert(row);
         json::Object failed;
         failed["VD"] = number(targetIdOf(vds->get(i)));
         failed["Status"] = text("Failed");
@@ -366,7 +368,9 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
       continue;
     }
     json::Object vdRow;
-    if (int status = vd->printVdTable(vdRow)) return setCommandStatus(status, "");
+    // Only the type is shown here: a value the row marks unread is none of it.
+    if (int status = vd->printVdTable(vdRow); status != 0 && !VirtualDisk::isWholeTableRow(vdRow))
+      return setCommandStatus(status, "");
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");

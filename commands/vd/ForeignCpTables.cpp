@@ -108,6 +108,8 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     const bool hasVds = arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 && vds != nullptr &&
                         vds->getCount() > 0;
     status = hasVds && vds->get(0) != nullptr ? vds->get(0)->printVdTable(scratch) : 0;
+    // The row is not shown here: a value it marks unread is none of this view.
+    if (status != 0 && VirtualDisk::isWholeTableRow(scratch)) status = 0;
     if (status != 0) {
       delete snapshot;
       return setResult(status, kReadFailed);
@@ -223,6 +225,8 @@ int ForeignCp::showForeignConfigDetails() {
       json::Object scratch;
       std::uint64_t blocks = 0;
       status = vd->printVdTableAlt(scratch);
+      // Only its type and name are shown, which a whole row holds as read.
+      if (status != 0 && VirtualDisk::isWholeTableRow(scratch)) status = 0;
       if (status == 0) status = vd->getSize(&blocks);
       if (status != 0) {
         delete snapshot;
