@@ -93,6 +93,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     return -1;
   }
   int n = 0;
+  int unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
     std::uint8_t foreign = 0;
@@ -131,7 +132,11 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     const std::string type = report::memberText(scratch, "TYPE");
     row["Type"] = text(type.empty() ? "-" : type);
     row["State"] = text("Frgn");
-    row["Size"] = text(sizeText(group->getCapacity(), sectorSize));
+    // A capacity that cannot be worked out is unread, and fails the view.
+    std::uint64_t capacity = 0;
+    const int capacityRead = group->getCapacity(&capacity);
+    row["Size"] = text(capacityRead == 0 ? sizeText(capacity, sectorSize) : std::string(report::kUnread));
+    if (unread == 0) unread = capacityRead;
     row["NoVDs"] = number(hasVds ? vds->getCount() : 0);
     table.insert(row);
     ++n;
@@ -162,6 +167,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   }
   (*responseObject)["Total foreign drive groups"] = number(n);
   if (locked != 0) (*responseObject)["Total Locked Foreign PDs"] = number(locked);
+  if (unread != 0) return setResult(unread, kReadFailed);
   return setResult(0, "");
 }
 

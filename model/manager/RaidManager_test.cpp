@@ -129,8 +129,12 @@ TEST_F(RaidManagerTest, SnapshotOfTheManagementControllersConfiguration) {
   ArrayList<Array*>* dataArrays = nullptr;
   ASSERT_EQ(groups->get(1)->getArrays(&dataArrays), 0);
   ASSERT_EQ(dataArrays->get(0)->getSize(&size), 0);
-  EXPECT_EQ(groups->get(1)->getArrayCapacity(0), size * 2);
-  EXPECT_EQ(groups->get(1)->getCapacity(), size * 2);
+  std::uint64_t capacity = 0;
+  EXPECT_EQ(groups->get(1)->getArrayCapacity(0, &capacity), 0);
+  EXPECT_EQ(capacity, size * 2);
+  capacity = 0;
+  EXPECT_EQ(groups->get(1)->getCapacity(&capacity), 0);
+  EXPECT_EQ(capacity, size * 2);
 
   ArrayList<VirtualDisk*>* vds = nullptr;
   ASSERT_EQ(rm->getVirtualDisks(&vds), 0);
