@@ -395,6 +395,18 @@ bool RVCliRootCp::isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* opt
   return false;
 }
 
+namespace {
+
+// Whether the drive is one element of the list.
+bool listHolds(ArrayList<PhysicalDevice*>* list, PhysicalDevice* pd) {
+  for (std::uint32_t i = 0; list != nullptr && i < list->getCount(); ++i) {
+    if (list->get(static_cast<std::uint16_t>(i)) == pd) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options, bool* in) {
   if (in == nullptr) return -1;
   *in = false;
@@ -406,15 +418,17 @@ int RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup
   // The snapshot's groups hold the snapshot's own drive elements: one of
   // them is a member by being one. Another element of a drive (of no
   // snapshot) is told by its device id, which must then be read.
-  bool ofSnapshot = false;
   ArrayList<PhysicalDevice*>* all = nullptr;
-  if (currentRaidManager->getAllPds(&all) == 0 && all != nullptr) {
-    for (std::uint32_t i = 0; i < all->getCount() && !ofSnapshot; ++i) ofSnapshot = all->get(static_cast<std::uint16_t>(i)) == pd;
-  }
+  const bool ofSnapshot = currentRaidManager->getAllPds(&all) == 0 && listHolds(all, pd);
   std::uint16_t askedId = kNoDevice;
   bool asked = false;
   int askedStatus = 0;
+  // A group or array that cannot be read ends no search: a drive found in
+  // another is in a selected group all the same.
   int unread = 0;
+  auto keep = [&unread](int failure) {
+    if (unread == 0) unread = failure;
+  };
   const bool allGroups = firstValueIsAll(*options, TOKEN_OBJ_DG);
   const int count = allGroups ? groups.getCount() : options->countKey(TOKEN_OBJ_DG);
   for (int n = 0; n < count; ++n) {
@@ -422,17 +436,22 @@ int RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup
     if (group < 0 || group >= groups.getCount()) continue;
     ArrayList<Array*>* arrays = nullptr;
     DiskGroup* dg = groups.get(static_cast<std::uint16_t>(group));
-    if (dg == nullptr) return -1;
-    if ((status = dg->getArrays(&arrays)) != 0) return status;
+    status = dg != nullptr ? dg->getArrays(&arrays) : -1;
+    if (status != 0) {
+      keep(status);
+      continue;
+    }
     for (std::uint32_t a = 0; arrays != nullptr && a < arrays->getCount(); ++a) {
       Array* array = arrays->get(static_cast<std::uint16_t>(a));
-      if (array == nullptr) return -1;
       // A missing array has no drives to be among.
       std::uint8_t missing = 0;
-      if ((status = array->isMissing(&missing)) != 0) return status;
-      if (missing != 0) continue;
       ArrayList<PhysicalDevice*>* drives = nullptr;
-      if ((status = array->getPhysicalDevices(&drives)) != 0) return status;
+      status = array != nullptr ? array->isMissing(&missing) : -1;
+      if (status == 0 && missing == 0) status = array->getPhysicalDevices(&drives);
+      if (status != 0) {
+        keep(status);
+        continue;
+      }
       for (std::uint32_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
         PhysicalDevice* member = drives->get(static_cast<std::uint16_t>(d));
         if (member == pd) {
@@ -447,7 +466,7 @@ int RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup
         std::uint16_t memberId = kNoDevice;
         const int memberStatus = askedStatus != 0 ? askedStatus : member->getDeviceId(&memberId);
         if (memberStatus != 0) {
-          if (unread == 0) unread = memberStatus;
+          keep(memberStatus);
           continue;
         }
         if (memberId == askedId) {
@@ -456,6 +475,15 @@ int RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup
         }
       }
     }
+  }
+  // Not found where it could be looked for: a drive the snapshot lists as
+  // outside every group is in none of those that could not be read either.
+  if (unread != 0 && ofSnapshot) {
+    ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+    ArrayList<PhysicalDevice*>* jbods = nullptr;
+    if ((currentRaidManager->getUnconfiguredPds(&unconfigured) == 0 && listHolds(unconfigured, pd)) ||
+        (currentRaidManager->getJbodPds(&jbods) == 0 && listHolds(jbods, pd)))
+      return 0;
   }
   return unread;
 }
