@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint32_t kMsgNoRaidManager = 0x30021;
 constexpr std::uint32_t kMsgSeveralEnclosures = 0x33008;
 constexpr std::uint32_t kMsgDirectDriveBesideEnclosure = 0x33009;
+constexpr std::uint32_t kMsgEnclosureListUnread = 0x36008;
+constexpr std::uint32_t kMsgOperationFailed = 0x36017;
 
 }  // namespace
 
@@ -30,13 +32,22 @@ int CommandProcessor::resolveEnclosureId(CpController* controller, std::uint16_t
   }
   if (enclosureId == nullptr || *enclosureId != kUnresolvedEnclosureId) return 0;
   std::uint16_t single = 0;
-  const int result = manager->getSingleEnclosureId(&single);
-  if (result == 0) {
-    *enclosureId = single;
-  } else if (result == 1) {
-    printMessage(kMsgSeveralEnclosures);
-  } else if (result == 2) {
-    printMessage(kMsgDirectDriveBesideEnclosure);
+  auto answer = RaidManager::SingleEnclosure::kFound;
+  const int status = manager->getSingleEnclosureId(&single, &answer);
+  // A list that cannot be read names no enclosure: the read is named and
+  // its status ends the resolution.
+  if (status != 0) {
+    if (answer == RaidManager::SingleEnclosure::kDrivesUnread) {
+      printMessage(kMsgOperationFailed, index, "get PD list");
+    } else {
+      printMessage(kMsgEnclosureListUnread);
+    }
+    return status;
   }
-  return result;
+  switch (answer) {
+    case RaidManager::SingleEnclosure::kFound: *enclosureId = single; return 0;
+    case RaidManager::SingleEnclosure::kSeveral: printMessage(kMsgSeveralEnclosures); return 1;
+    case RaidManager::SingleEnclosure::kDirectBeside: printMessage(kMsgDirectDriveBesideEnclosure); return 2;
+    default: return -1;
+  }
 }

@@ -25,7 +25,9 @@ class CommandProcessor {
   // The enclosure id 0xCCCC ("?") stands for the controller's only
   // enclosure: replaced by its id when there is exactly one. 0 otherwise
   // too (any other id is left as it is); 1 several enclosures, 2 a drive
-  // without enclosure beside one (both printed); -1 no RAID manager.
+  // without enclosure beside one (both printed); -1 no RAID manager; the
+  // status of an enclosure or drive list that cannot be read (the read is
+  // printed), which resolves nothing.
   [[nodiscard]] int resolveEnclosureId(CpController* controller, std::uint16_t* enclosureId);
 };
 

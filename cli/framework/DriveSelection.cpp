@@ -406,32 +406,97 @@ bool RVCliRootCp::isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* opt
   return false;
 }
 
-bool RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options) {
-  if (options == nullptr || pd == nullptr) return false;
-  std::uint16_t device = 0;
-  if (pd->getDeviceId(&device) != 0) return false;
+namespace {
+
+// Whether the drive is one element of the list.
+bool listHolds(ArrayList<PhysicalDevice*>* list, PhysicalDevice* pd) {
+  for (std::uint32_t i = 0; list != nullptr && i < list->getCount(); ++i) {
+    if (list->get(static_cast<std::uint16_t>(i)) == pd) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options, bool* in) {
+  if (in == nullptr) return -1;
+  *in = false;
+  if (options == nullptr || pd == nullptr) return 0;
+  if (currentRaidManager == nullptr) return -1;
   ArrayList<DiskGroup*> groups(4);
-  if (currentRaidManager == nullptr || currentRaidManager->getNumberedDiskGroups(&groups) != 0) return false;
-  const bool all = firstValueIsAll(*options, TOKEN_OBJ_DG);
-  const int count = all ? groups.getCount() : options->countKey(TOKEN_OBJ_DG);
+  int status = currentRaidManager->getNumberedDiskGroups(&groups);
+  if (status != 0) return status;
+  // The snapshot's groups hold the snapshot's own drive elements: one of
+  // them is a member by being one. Another element of a drive (of no
+  // snapshot) is told by its device id, which must then be read.
+  ArrayList<PhysicalDevice*>* all = nullptr;
+  const bool ofSnapshot = currentRaidManager->getAllPds(&all) == 0 && listHolds(all, pd);
+  std::uint16_t askedId = kNoDevice;
+  bool asked = false;
+  int askedStatus = 0;
+  // A group or array that cannot be read ends no search: a drive found in
+  // another is in a selected group all the same.
+  int unread = 0;
+  auto keep = [&unread](int failure) {
+    if (unread == 0) unread = failure;
+  };
+  const bool allGroups = firstValueIsAll(*options, TOKEN_OBJ_DG);
+  const int count = allGroups ? groups.getCount() : options->countKey(TOKEN_OBJ_DG);
   for (int n = 0; n < count; ++n) {
-    const int group = all ? n : keyValueToInt(options->findKey(TOKEN_OBJ_DG, n));
+    const int group = allGroups ? n : keyValueToInt(options->findKey(TOKEN_OBJ_DG, n));
     if (group < 0 || group >= groups.getCount()) continue;
     ArrayList<Array*>* arrays = nullptr;
     DiskGroup* dg = groups.get(static_cast<std::uint16_t>(group));
-    // As for the virtual drives: the other groups are still asked.
-    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
-    for (std::uint32_t a = 0; a < arrays->getCount(); ++a) {
-      ArrayList<PhysicalDevice*>* drives = nullptr;
+    status = dg != nullptr ? dg->getArrays(&arrays) : -1;
+    if (status != 0) {
+      keep(status);
+      continue;
+    }
+    for (std::uint32_t a = 0; arrays != nullptr && a < arrays->getCount(); ++a) {
       Array* array = arrays->get(static_cast<std::uint16_t>(a));
-      if (array == nullptr || array->getPhysicalDevices(&drives) != 0 || drives == nullptr) continue;
-      for (std::uint32_t d = 0; d < drives->getCount(); ++d) {
-        const DriveAddress address = addressOf(drives->get(static_cast<std::uint16_t>(d)));
-        if (address.deviceRead && address.device == device) return true;
+      // A missing array has no drives to be among.
+      std::uint8_t missing = 0;
+      ArrayList<PhysicalDevice*>* drives = nullptr;
+      status = array != nullptr ? array->isMissing(&missing) : -1;
+      if (status == 0 && missing == 0) status = array->getPhysicalDevices(&drives);
+      if (status != 0) {
+        keep(status);
+        continue;
+      }
+      for (std::uint32_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
+        PhysicalDevice* member = drives->get(static_cast<std::uint16_t>(d));
+        if (member == pd) {
+          *in = true;
+          return 0;
+        }
+        if (ofSnapshot) continue;
+        if (!asked) {
+          askedStatus = pd->getDeviceId(&askedId);
+          asked = true;
+        }
+        std::uint16_t memberId = kNoDevice;
+        const int memberStatus = askedStatus != 0 ? askedStatus : member->getDeviceId(&memberId);
+        if (memberStatus != 0) {
+          keep(memberStatus);
+          continue;
+        }
+        if (memberId == askedId) {
+          *in = true;
+          return 0;
+        }
       }
     }
   }
-  return false;
+  // Not found where it could be looked for: a drive the snapshot lists as
+  // outside every group is in none of those that could not be read either.
+  if (unread != 0 && ofSnapshot) {
+    ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+    ArrayList<PhysicalDevice*>* jbods = nullptr;
+    if ((currentRaidManager->getUnconfiguredPds(&unconfigured) == 0 && listHolds(unconfigured, pd)) ||
+        (currentRaidManager->getJbodPds(&jbods) == 0 && listHolds(jbods, pd)))
+      return 0;
+  }
+  return unread;
 }
 
 namespace {

@@ -94,7 +94,18 @@ struct GroupCheckingProcessor : RVCliRootCp {
       if (isDriveGroupSelected(group, &options)) groupsSelected.insert(json::TrivialType_T<long>(group));
     }
     for (std::uint32_t i = 0; i < drives->getCount(); ++i) {
-      if (isDriveInSelectedDriveGroups(drives->get(i), &options)) drivesInGroups.insert(position(drives->get(i)));
+      PhysicalDevice* drive = drives->get(i);
+      bool in = false;
+      EXPECT_EQ(isDriveInSelectedDriveGroups(drive, &options, &in), 0);
+      if (!in) continue;
+      // A drive whose record cannot be read by its place in the snapshot.
+      std::uint16_t enclosure = 0;
+      std::uint8_t slot = 0;
+      if (drive->getEnclosureDeviceId(&enclosure) == 0 && drive->getSlotNumber(&slot) == 0) {
+        drivesInGroups.insert(position(drive));
+      } else {
+        drivesInGroups.insert(json::TrivialType_T<std::string>("unread #" + std::to_string(i)));
+      }
     }
     (*responseObject)["VDs selected"] = vdsSelected;
     (*responseObject)["VDs in groups"] = vdsInGroups;
@@ -337,13 +348,15 @@ TEST_F(DriveSelection, SeveralEnclosuresComeSortedAndTheSnapshotKeepsItsOrder) {
 }
 
 // Controller 1: drive group 0 is array 0 (drives 252:0 and 252:1, virtual
-// drive 0), drive group 1 is array 1 (252:4 to 252:6, virtual drive 1).
+// drive 0), drive group 1 is array 1 (252:4 to 252:6, virtual drive 1). The
+// snapshot lists the seven drives outside arrays first, then the members.
 TEST_F(DriveSelection, VirtualDriveAndDriveGroupSelectionChecks) {
   const struct {
     const char* name;
     std::vector<int> vds;
     std::vector<int> groups;
     const char* expected;
+    const char* failing = nullptr;  // a read failing throughout
   } cases[] = {
       {"nothing named", {}, {},
        R"({"VDs selected":[],"VDs in groups":[],"Groups selected":[],"Drives in groups":[]})"},
@@ -360,14 +373,26 @@ TEST_F(DriveSelection, VirtualDriveAndDriveGroupSelectionChecks) {
       {"a group past the last is skipped", {}, {5, 1},
        R"({"VDs selected":[],"VDs in groups":[1],"Groups selected":[1],
            "Drives in groups":["252:4","252:5","252:6"]})"},
+      // A member whose record cannot be read is still in its group.
+      {"every group, the drives' records unreadable", {}, {kAll},
+       R"({"VDs selected":[],"VDs in groups":[0,1],"Groups selected":[],
+           "Drives in groups":["unread #7","unread #8","unread #9","unread #10","unread #11"]})",
+       "0x02020000"},
+      {"the second group, the drives' records unreadable", {}, {1},
+       R"({"VDs selected":[],"VDs in groups":[1],"Groups selected":[1],
+           "Drives in groups":["unread #9","unread #10","unread #11"]})",
+       "0x02020000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CmdObject* command = objectCommand(TOKEN_SHOW, kGroupCpid, 1);
     for (int vd : c.vds) addOption(command, TOKEN_OBJ_VD, vd);
     for (int group : c.groups) addOption(command, TOKEN_OBJ_DG, group);
+    if (c.failing != nullptr) hook({{"opcode", c.failing}, {"controller", kMgmtSimIndex}, {"status", 3}});
     int status = -7;
     ordered_json documents = run({command}, &status);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
     EXPECT_EQ(status, 0);
     ASSERT_EQ(documents.size(), 1u) << documents.dump(1);
     EXPECT_EQ(documents[0]["Response Data"], ordered_json::parse(c.expected));

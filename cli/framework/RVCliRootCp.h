@@ -159,7 +159,11 @@ class RVCliRootCp : public CommandProcessor {
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);
-  bool isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options);
+  // Whether the drive is in a drive group the command selects, in *in. 0, or
+  // the status of a read that could not tell (the groups, a group's arrays
+  // or drives). A drive of the snapshot is told by the groups' own drive
+  // elements, so one whose record cannot be read keeps its group.
+  [[nodiscard]] int isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options, bool* in);
 
   // The per-command context, process-wide: reset by process before each
   // command, read and written by the concrete processors.

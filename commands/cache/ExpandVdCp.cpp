@@ -209,7 +209,8 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     row["Size"] = memberElement(table, "Size");
     row["ReqSize"] = text(kbText(requested / 2));
     if (!addressed(*this, vd, options)) continue;
-    if (tableRead != 0) return setResult(tableRead, "");
+    // Only the size is taken from the row: a value it marks unread is not.
+    if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table)) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
     if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
@@ -350,7 +351,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     row["Size"] = memberElement(table, "Size");
     row["VD"] = number(vdcmd::targetIdOf(vd));
     if (!addressed(*this, vd, options)) continue;
-    if (tableRead != 0) return setResult(tableRead, "");
+    if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table)) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
     if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {

@@ -370,7 +370,11 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   }
   std::uint64_t largest = 0;
   status = freshPlan_->getMaxSize(&largest);
-  if (status != 0) return refuse(-1, "Invalid number of drives specified");
+  // -1 is the plan's answer for arrays whose drive counts the level does not
+  // allow; any other status is a read that failed (a limit of the level, a
+  // drive's size), which says nothing of the drives named.
+  if (status == -1) return refuse(-1, "Invalid number of drives specified");
+  if (status != 0) return refuse(status, "");
   std::uint64_t size = largest;
   if (has(options, kKeyBootVolSize)) {
     if (!dff) return refuse(-1, "BootVolume option not supported");

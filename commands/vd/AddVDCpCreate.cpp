@@ -251,7 +251,11 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   (void)freshPlan_->setSecured(has(options, kKeySed) ? 1 : 0);
   std::uint64_t largest = 0;
   status = freshPlan_->getMaxSize(&largest);
-  if (status != 0) return refuse(-1, "Invalid number of drives specified");
+  // -1 is the plan's answer for arrays whose drive counts the level does not
+  // allow; any other status is a read that failed (a limit of the level, a
+  // drive's size), which says nothing of the drives named.
+  if (status == -1) return refuse(-1, "Invalid number of drives specified");
+  if (status != 0) return refuse(status, "");
   std::uint64_t size = largest;
   const std::uint64_t perBlock = sectorSize / 512;
   if (has(options, kKeyBootVolSize)) {
@@ -279,7 +283,9 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   (void)freshPlan_->setSize(size);
   std::uint64_t resolved = 0;
   status = freshPlan_->getResolvedSize(&resolved);
-  if (status != 0) return refuse(13, "Insufficient space");
+  // As for the largest size: only the plan's own -1 is a size it cannot give.
+  if (status == -1) return refuse(13, "Insufficient space");
+  if (status != 0) return refuse(status, "");
   (void)freshPlan_->setSize(resolved);
   std::uint8_t power = 0;
   status = applyPowerSavePolicy(&power, true);

@@ -52,6 +52,29 @@ int reportStatus(int status) {
   return reportStatus(status != 0 ? status : -1);
 }
 
+// The row of a drive whose table row could not be read whole, in the
+// table's column order: what was read before the failure, "Unread" where it
+// stopped, "-" after it. A drive of which nothing was read has its state
+// unread, as the unread drives of the topology.
+json::Object unreadDriveRow(const json::Object& read) {
+  static const char* const kColumns[] = {"EID:Slt", "DID", "State", "DG", "Size", "Intf",
+                                         "Med",     "SED", "PI",    "SeSz", "Model", "Sp"};
+  const bool stateRead = read.find("State") != read.end();
+  json::Object row;
+  bool stopped = false, marked = false;
+  for (const char* column : kColumns) {
+    if (!stopped && read.find(column) != read.end()) {
+      row[column] = memberElement(read, column);
+      continue;
+    }
+    stopped = true;
+    const bool mark = !marked && (stateRead || std::string(column) == "State");
+    row[column] = text(mark ? report::kUnread : "-");
+    marked = marked || mark;
+  }
+  return row;
+}
+
 // The legend of the virtual-drive list: its write-back word is the OEM's.
 // When the OEM id cannot be read the legend says so in that place, and
 // *failed gets the read's status.
@@ -200,7 +223,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         json::Object row;
         const int rowRead = vds->get(i)->printVdTable(row);
         failedRead(rowRead, "Failed to read the virtual drives");
-        if (rowRead == 0) vdRows.insert(row);
+        if (rowRead == 0 || VirtualDisk::isWholeTableRow(row)) vdRows.insert(row);
       }
     }
     if (!vdRows.isEmpty()) {
@@ -224,8 +247,15 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         int rowRead = drive->showDriveTableRow(row);
         if (rowRead == 0) rowRead = drive->getScsiDeviceType(&type);
         failedRead(rowRead, "Failed to read the drives");
-        if (rowRead != 0 || type != 0) continue;
-        if (isDriveInSelectedDriveGroups(drive, &options)) groupRows.insert(row);
+        if (rowRead == 0 && type != 0) continue;
+        // A drive whose row cannot be read keeps its place in its list,
+        // marked unread: the group it is in is told without its record.
+        if (rowRead != 0) row = unreadDriveRow(row);
+        bool inGroups = false;
+        const int placed = isDriveInSelectedDriveGroups(drive, &options, &inGroups);
+        failedRead(placed, "Failed to read the drive groups");
+        if (placed != 0) continue;
+        if (inGroups) groupRows.insert(row);
         else otherRows.insert(row);
       }
     }
@@ -292,8 +322,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
       if (associated == 0) continue;
       json::Object row;
       // A cached drive whose row cannot be read is named with the read's
-      // status; the others are still listed.
+      // status; the others are still listed, and so is a whole row with its
+      // unread values marked.
       if (const int status = reportStatus(vds->get(i)->printVdTable(row))) {
+        if (VirtualDisk::isWholeTableRow(row)) cachedRows.insert(row);
         json::Object failed;
         failed["VD"] = number(targetIdOf(vds->get(i)));
         failed["Status"] = text("Failed");
@@ -366,7 +398,9 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
       continue;
     }
     json::Object vdRow;
-    if (int status = vd->printVdTable(vdRow)) return setCommandStatus(status, "");
+    // Only the type is shown here: a value the row marks unread is none of it.
+    if (int status = vd->printVdTable(vdRow); status != 0 && !VirtualDisk::isWholeTableRow(vdRow))
+      return setCommandStatus(status, "");
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");

@@ -93,6 +93,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     return -1;
   }
   int n = 0;
+  int unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
     std::uint8_t foreign = 0;
@@ -108,6 +109,8 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     const bool hasVds = arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 && vds != nullptr &&
                         vds->getCount() > 0;
     status = hasVds && vds->get(0) != nullptr ? vds->get(0)->printVdTable(scratch) : 0;
+    // The row is not shown here: a value it marks unread is none of this view.
+    if (status != 0 && VirtualDisk::isWholeTableRow(scratch)) status = 0;
     if (status != 0) {
       delete snapshot;
       return setResult(status, kReadFailed);
@@ -129,7 +132,11 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     const std::string type = report::memberText(scratch, "TYPE");
     row["Type"] = text(type.empty() ? "-" : type);
     row["State"] = text("Frgn");
-    row["Size"] = text(sizeText(group->getCapacity(), sectorSize));
+    // A capacity that cannot be worked out is unread, and fails the view.
+    std::uint64_t capacity = 0;
+    const int capacityRead = group->getCapacity(&capacity);
+    row["Size"] = text(capacityRead == 0 ? sizeText(capacity, sectorSize) : std::string(report::kUnread));
+    if (unread == 0) unread = capacityRead;
     row["NoVDs"] = number(hasVds ? vds->getCount() : 0);
     table.insert(row);
     ++n;
@@ -160,6 +167,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   }
   (*responseObject)["Total foreign drive groups"] = number(n);
   if (locked != 0) (*responseObject)["Total Locked Foreign PDs"] = number(locked);
+  if (unread != 0) return setResult(unread, kReadFailed);
   return setResult(0, "");
 }
 
@@ -223,6 +231,8 @@ int ForeignCp::showForeignConfigDetails() {
       json::Object scratch;
       std::uint64_t blocks = 0;
       status = vd->printVdTableAlt(scratch);
+      // Only its type and name are shown, which a whole row holds as read.
+      if (status != 0 && VirtualDisk::isWholeTableRow(scratch)) status = 0;
       if (status == 0) status = vd->getSize(&blocks);
       if (status != 0) {
         delete snapshot;

@@ -268,6 +268,11 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       status = vd->printVdTable(row);
       if (status != 0) {
         fail(status, "Failed to get VD information");
+        // A whole row is shown, its unread values marked.
+        if (VirtualDisk::isWholeTableRow(row)) {
+          results.insert(row);
+          legendDrive = vd;
+        }
         continue;
       }
       if (row.isEmpty()) continue;

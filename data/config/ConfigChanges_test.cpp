@@ -24,6 +24,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "qdx/QdxConfig.h"
+#include "hwsim/SimControl.h"
 
 namespace {
 
@@ -498,6 +499,53 @@ TEST_F(ConfigChangesTest, TableRowReadsTheOemIdOnlyForItsWriteBackWord) {
     EXPECT_EQ(report::memberText(row, "Cache"), c.cache);
     EXPECT_EQ(report::memberText(row, "TYPE"), "RAID5");
     EXPECT_EQ(report::memberText(row, "Name"), "data");
+  }
+}
+
+// A schedule or an OEM id that cannot be read leaves its cell unread and the
+// row whole, failing with the first such read's status; a read the row
+// cannot go on without ends it before its last column.
+TEST_F(ConfigChangesTest, TableRowMarksWhatItCouldNotReadAndTellsAWholeRow) {
+  struct Case {
+    const char* what;
+    int oemFails;        // status of the OEM read (0: it answers)
+    int scheduleFails;   // status of the consistency-check schedule read
+    int infoFails;       // status of the virtual drive's information read
+    int status;
+    const char* cache;
+    const char* scc;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"everything read", 0, 0, 0, 0, "RAWBD", "ON", true},
+      {"schedule unread", 0, 12, 0, 12, "RAWBD", "Unread", true},
+      {"OEM id and schedule unread: the first is kept", 3, 12, 0, 3, "Unread", "Unread", true},
+      {"information unread", 0, 0, 3, 3, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json fixture = defaultFixture();
+    // Write back with a bad battery too: the cache cell needs the OEM id.
+    fixture["controllers"][0]["lds"][1]["properties"]["defaultCachePolicy"] = 0x15;
+    fixture["controllers"][0]["lds"][1]["properties"]["currentCachePolicy"] = 0x15;
+    resetTo(fixture.dump());
+    discover();
+    ASSERT_NE(vd(1), nullptr);
+    const struct {
+      const char* opcode;
+      int status;
+    } failing[] = {{"0x010E8481", c.oemFails}, {"0x01140200", c.scheduleFails}, {"0x03020000", c.infoFails}};
+    for (const auto& f : failing) {
+      if (f.status != 0) hook({{"opcode", f.opcode}, {"controller", kMgmtSimIndex}, {"status", f.status}});
+    }
+    json::Object row;
+    EXPECT_EQ(vd(1)->printVdTable(row), c.status);
+    EXPECT_EQ(VirtualDisk::isWholeTableRow(row), c.whole);
+    EXPECT_EQ(report::memberText(row, "Cache"), c.cache);
+    EXPECT_EQ(report::memberText(row, "sCC"), c.scc);
+    EXPECT_EQ(report::memberText(row, "Name"), c.whole ? "data" : "");
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
   }
 }
 

@@ -3,10 +3,18 @@
 // and the small rules beneath them.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
 #include "model/element/Array.h"
+#include "cli/services/DocumentTree.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/RaidElementFactory.h"
+#include "data/drive/PdIdQdx.h"
+#include "data/ArrayDataQdx.h"
 #include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "model/element/ArraySpaceInfo.h"
@@ -471,6 +479,81 @@ TEST_F(ConfigDataTest, ASpareMarkedDedicatedWithoutArraysIsStillListed) {
   EXPECT_EQ(spares->get(0)->toString(), "Hotspare Information: \nType: Global\n\n");
 }
 
+// A drive group's capacity rests on its first virtual drive's RAID level:
+// when that drive's information cannot be read the capacity is its read's
+// status, never a count, and the topology shows the sizes unread. The group
+// is one array of drives 252:0 and 252:1 (1000000 blocks each) and a virtual
+// drive known by its target id alone (VD 0, RAID 1), whose record is read
+// when asked. Made without its configuration entry it has no spans to lay
+// out, so its free space cannot be worked out even when it is read (-1):
+// that is no free space either, and is unread.
+TEST_F(ConfigDataTest, GroupSizesOfAVirtualDriveThatCannotBeReadAreNoCounts) {
+  const struct {
+    const char* name;
+    int failing;            // status of the virtual drive's information read
+    int capacityStatus;
+    std::uint64_t capacity;  // 7: left as it was
+    int freeStatus;
+    int topologyStatus;
+    const char* sizeText;   // the group and array rows' size
+  } cases[] = {
+      {"the virtual drive read", 0, 0, 1000000, -1, 255, "488.281 MB"},
+      {"the virtual drive unreadable", 3, 3, 7, 3, 3, report::kUnread},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaidManager::releaseAll();
+    RaidManager* rm = manager(mgmt());
+    ASSERT_NE(rm, nullptr);
+    auto* data = dynamic_cast<RmDataQdx*>(rm->getData());
+    ASSERT_NE(data, nullptr);
+    std::unique_ptr<PhysicalDevice> first(data->createPdElement(new PdIdQdx(0, 0, 8, 252)));
+    std::unique_ptr<PhysicalDevice> second(data->createPdElement(new PdIdQdx(0, 1, 9, 252)));
+    std::unique_ptr<RaidElement> vd(RaidElementFactory::getInstance()->create(
+        kElementVirtualDrive, new VdDataQdx(mgmt(), new VdIdQdx(0, VdIdQdx::kUnresolvedSequence)), mgmt()));
+    QdxArray record{};
+    record.size = 1000000;
+    record.numDrives = 2;
+    auto* arrayData = new ArrayDataQdx(mgmt(), new ArrayIdQdx(0));
+    arrayData->setStandardRecord(&record);
+    std::unique_ptr<RaidElement> arrayElement(RaidElementFactory::getInstance()->create(kElementArray, arrayData, mgmt()));
+    ASSERT_TRUE(first && second && vd && arrayElement);
+    auto* array = static_cast<Array*>(arrayElement.get());
+    ASSERT_EQ(array->addPhysicalDevice(first.get()), 0);
+    ASSERT_EQ(array->addPhysicalDevice(second.get()), 0);
+    ASSERT_EQ(array->addVirtualDisk(static_cast<VirtualDisk*>(vd.get())), 0);
+    DiskGroup group(nullptr, mgmt());
+    ASSERT_EQ(group.addArray(array), 0);
+    if (c.failing != 0) hook({{"opcode", "0x03020000"}, {"controller", kMgmtSimIndex}, {"status", c.failing}});
+
+    std::uint64_t blocks = 7;
+    EXPECT_EQ(group.getArrayCapacity(0, &blocks), c.capacityStatus);
+    EXPECT_EQ(blocks, c.capacity);
+    blocks = 7;
+    EXPECT_EQ(group.getCapacity(&blocks), c.capacityStatus);
+    EXPECT_EQ(blocks, c.capacity);
+    blocks = 7;
+    EXPECT_EQ(group.getArrayFreeCapacity(0, &blocks), c.freeStatus);
+    EXPECT_EQ(blocks, 7u);
+    EXPECT_EQ(group.getFreeCapacity(&blocks), c.freeStatus);
+    EXPECT_EQ(blocks, 7u);
+    // The array's own size needs no virtual drive.
+    EXPECT_EQ(group.getSmallestArraySize(&blocks), 0);
+    EXPECT_EQ(blocks, 1000000u);
+
+    json::Array rows;
+    EXPECT_EQ(group.showTopology(rows, 0, 0, 0), c.topologyStatus);
+    ASSERT_GE(rows.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+      const auto& row = static_cast<const json::Object&>(rows[static_cast<std::size_t>(r)]);
+      EXPECT_EQ(report::memberText(row, "Size"), c.sizeText) << r;
+      EXPECT_EQ(report::memberText(row, "FSpace"), report::kUnread) << r;
+    }
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 TEST_F(ConfigDataTest, SpaceMapGuardsItsDivisions) {
   // "data" claims one drive per span: RAID 5 then has no data drive.
   patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 900}, {"hex", "01"}});
@@ -484,7 +567,10 @@ TEST_F(ConfigDataTest, SpaceMapGuardsItsDivisions) {
   EXPECT_EQ(map, nullptr);
   DiskGroup* group = nullptr;
   ASSERT_EQ(array->getDiskGroup(&group), 0);
-  EXPECT_EQ(group->getFreeCapacity(), 0u);
+  // The free space of an array whose map cannot be worked out is no answer.
+  std::uint64_t freeBlocks = 7;
+  EXPECT_EQ(group->getFreeCapacity(&freeBlocks), -1);
+  EXPECT_EQ(freeBlocks, 7u);
   ArrayList<ArraySpaceInfo*>* free = nullptr;
   EXPECT_EQ(array->getFreeSegments(&free), -1);
 }

@@ -14,6 +14,7 @@
 #include "model/element/ReportValues.h"
 #include "cli/services/SizeText.h"
 #include "model/element/Span.h"
+#include "model/element/VirtualDisk.h"
 #include "data/config/VdDataQdx.h"
 #include "qdx/QdxLdRecords.h"
 
@@ -365,8 +366,11 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   char buffer[128];
 
   json::Object tableRow;
-  int status = printVdTable(tableRow);
-  if (status != 0) return status;
+  // A whole row with a value it could not read marked is shown, and its
+  // status kept; a row that ended at a failed read ends the report.
+  const int rowStatus = printVdTable(tableRow);
+  if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) return rowStatus;
+  int status = 0;
   json::Array tableRows;
   tableRows.insert(tableRow);
   std::snprintf(buffer, sizeof buffer, "/c%d/v%d", controllerIndex, target);
@@ -378,7 +382,8 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   std::uint32_t oem = 0;
   const int oemRead = adapter->getOem(&oem);
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
-  auto kept = [oemRead](int failure) { return oemRead != 0 ? oemRead : failure; };
+  const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
+  auto kept = [firstUnread](int failure) { return firstUnread != 0 ? firstUnread : failure; };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return kept(-1);
@@ -577,5 +582,5 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   }
   std::snprintf(buffer, sizeof buffer, "VD%d Properties", target);
   document[buffer] = rows;
-  return oemRead;
+  return firstUnread;
 }

@@ -175,7 +175,10 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   }
   cache += (policy & 0x60) == 0x60 ? "C" : "D";
   row["Cache"] = text(oemRead == 0 ? cache : std::string(report::kUnread));
-  auto kept = [oemRead](int failure) { return (oemRead != 0 ? oemRead : failure) & 0xFF; };
+  // The first cell left unread decides the row's status; a later failure
+  // that ends the row does not hide it.
+  int unread = oemRead;
+  auto kept = [&unread](int failure) { return (unread != 0 ? unread : failure) & 0xFF; };
 
   std::uint8_t sscSupported = 0;
   status = adapter->isSscSupported(&sscSupported);
@@ -197,8 +200,11 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   } else {
     row["Cac"] = text("-");
   }
+  // "-" is no schedule at all: a schedule that cannot be read is unread.
   std::uint8_t scheduled = 0;
-  row["sCC"] = text(isScheduledCcOn(&scheduled) != 0 ? "-" : scheduled != 0 ? "ON" : "OFF");
+  const int scheduleRead = isScheduledCcOn(&scheduled);
+  row["sCC"] = text(scheduleRead != 0 ? report::kUnread : scheduled != 0 ? "ON" : "OFF");
+  if (unread == 0) unread = scheduleRead;
 
   std::uint64_t blocks = 0;
   if (isRecoveryVd() == 1 || cacheType != 0) {

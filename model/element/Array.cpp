@@ -201,11 +201,13 @@ int Array::getSpaceMap(ArrayList<ArraySpaceInfo*>** out) {
   if (virtualDisks_->getCount() == 1) {
     VirtualDisk* vd = virtualDisks_->get(0);
     std::uint8_t secondary = 0;
-    if (vd->getSecondaryRaidLevel(&secondary) != 0) return -1;
+    // A virtual drive's value that cannot be read fails the map with its
+    // read's status.
+    if ((status = vd->getSecondaryRaidLevel(&secondary)) != 0) return status;
     if (secondary == 3 && uneven == 0) {
       std::uint64_t start = 0;
       std::uint64_t size = 0;
-      if (vd->getStartBlock(&start) != 0 || vd->getSize(&size) != 0) return -1;
+      if ((status = vd->getStartBlock(&start)) != 0 || (status = vd->getSize(&size)) != 0) return status;
       auto* map = new ArrayList<ArraySpaceInfo*>(4);
       map->add(new ArraySpaceInfo(start, size, vd));
       *out = map;
@@ -227,10 +229,10 @@ int Array::getSpaceMap(ArrayList<ArraySpaceInfo*>** out) {
     std::uint64_t size = 0;
     std::uint8_t level = 0;
     std::uint8_t depth = 0;
-    if (vd->getStartBlock(&start) != 0 || vd->getSize(&size) != 0 || vd->getRaidLevel(&level) != 0 ||
-        vd->getSpanDepth(&depth) != 0 || depth == 0) {
+    if ((status = vd->getStartBlock(&start)) != 0 || (status = vd->getSize(&size)) != 0 ||
+        (status = vd->getRaidLevel(&level)) != 0 || (status = vd->getSpanDepth(&depth)) != 0 || depth == 0) {
       deleteSegments(map);
-      return -1;
+      return status != 0 ? status : -1;
     }
     if (start > cursor) {
       map->add(new ArraySpaceInfo(cursor, start - cursor, nullptr));
@@ -242,9 +244,9 @@ int Array::getSpaceMap(ArrayList<ArraySpaceInfo*>** out) {
     } else {
       const std::uint64_t perSpan = size / depth;
       std::uint8_t perSpanDrives = 0;
-      if (vd->getDrivesPerSpan(&perSpanDrives) != 0) {
+      if ((status = vd->getDrivesPerSpan(&perSpanDrives)) != 0) {
         deleteSegments(map);
-        return -1;
+        return status;
       }
       const std::uint64_t d = perSpanDrives;
       // Every divisor is checked: a level that leaves no data drive has no

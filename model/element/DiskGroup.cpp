@@ -74,66 +74,128 @@ int DiskGroup::hasForeignDrive(std::uint8_t* out) {
   return 0;
 }
 
-bool DiskGroup::firstRaidLevel(std::uint8_t* out) {
-  if (arrays_ == nullptr || arrays_->getCount() == 0) return false;
+int DiskGroup::firstRaidLevel(std::uint8_t* out, bool* found) {
+  *found = false;
+  if (arrays_ == nullptr) return -1;
+  if (arrays_->getCount() == 0) return 0;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (arrays_->get(0)->getVirtualDisks(&vds) != 0 || vds->getCount() == 0) return false;
-  return vds->get(0)->getRaidLevel(out) == 0;
+  const int status = arrays_->get(0)->getVirtualDisks(&vds);
+  if (status != 0) return status;
+  if (vds == nullptr || vds->getCount() == 0) return 0;
+  const int read = vds->get(0)->getRaidLevel(out);
+  *found = read == 0;
+  return read;
 }
 
-// A size that cannot be read counts as no capacity: a status never stands
-// in for a block count.
-std::uint64_t DiskGroup::getSmallestArraySize() {
+namespace {
+
+// The size of an array: 0 for a missing one, which holds nothing.
+[[nodiscard]] int arraySize(Array* array, std::uint64_t* out) {
+  if (array == nullptr) return -1;
+  std::uint8_t missing = 0;
+  const int status = array->isMissing(&missing);
+  if (status != 0) return status;
+  if (missing != 0) {
+    *out = 0;
+    return 0;
+  }
+  return array->getSize(out);
+}
+
+}  // namespace
+
+int DiskGroup::getSmallestArraySize(std::uint64_t* out) {
+  if (arrays_ == nullptr) return -1;
   std::uint64_t smallest = ~std::uint64_t{0};
-  if (arrays_ == nullptr) return 0;
   for (std::uint16_t i = 0; i < arrays_->getCount(); ++i) {
     std::uint64_t size = 0;
-    if (arrays_->get(i)->getSize(&size) != 0) return 0;
+    const int status = arraySize(arrays_->get(i), &size);
+    if (status != 0) return status;
     if (size < smallest) smallest = size;
   }
-  return smallest;
+  *out = smallest;
+  return 0;
 }
 
-std::uint64_t DiskGroup::getArrayCapacity(std::uint16_t index) {
-  if (arrays_ == nullptr || index >= arrays_->getCount()) return 0;
-  std::uint64_t size = 0;
-  if (arrays_->get(index)->getSize(&size) != 0) return 0;
+int DiskGroup::getArrayCapacity(std::uint16_t index, std::uint64_t* out) {
+  if (arrays_ == nullptr || index >= arrays_->getCount() || arrays_->get(index) == nullptr) return -1;
+  Array* array = arrays_->get(index);
+  // A missing array, a group without virtual drives or a level without
+  // data drives holds no capacity.
+  std::uint8_t missing = 0;
+  int status = array->isMissing(&missing);
+  if (status != 0) return status;
   std::uint8_t level = 0;
-  ArrayList<PhysicalDevice*>* drives = nullptr;
+  bool leveled = false;
+  if (missing == 0) status = firstRaidLevel(&level, &leveled);
+  if (status != 0) return status;
   std::uint64_t data = 0;
-  if (!firstRaidLevel(&level) || arrays_->get(index)->getPhysicalDevices(&drives) != 0 ||
-      !dataDriveCount(level, drives->getCount(), &data))
-    return 0;
-  return getSmallestArraySize() * data;
+  if (leveled) {
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    status = array->getPhysicalDevices(&drives);
+    if (status != 0) return status;
+    if (drives == nullptr) return -1;
+    if (!dataDriveCount(level, drives->getCount(), &data)) data = 0;
+  }
+  std::uint64_t smallest = 0;
+  if (data != 0) status = getSmallestArraySize(&smallest);
+  if (status != 0) return status;
+  *out = smallest * data;
+  return 0;
 }
 
-std::uint64_t DiskGroup::getCapacity() {
-  if (arrays_ == nullptr || arrays_->getCount() == 0) return 0;
+int DiskGroup::getCapacity(std::uint64_t* out) {
+  if (arrays_ == nullptr || arrays_->getCount() == 0) {
+    *out = 0;
+    return 0;
+  }
   std::uint64_t smallest = ~std::uint64_t{0};
   for (std::uint16_t i = 0; i < arrays_->getCount(); ++i) {
-    const std::uint64_t capacity = getArrayCapacity(i);
+    std::uint64_t capacity = 0;
+    const int status = getArrayCapacity(i, &capacity);
+    if (status != 0) return status;
     if (capacity < smallest) smallest = capacity;
   }
-  return smallest * arrays_->getCount();
+  *out = smallest * arrays_->getCount();
+  return 0;
 }
 
-std::uint64_t DiskGroup::getArrayFreeCapacity(std::uint16_t index) {
-  if (arrays_ == nullptr || index >= arrays_->getCount()) return 0;
+int DiskGroup::getArrayFreeCapacity(std::uint16_t index, std::uint64_t* out) {
+  if (arrays_ == nullptr || index >= arrays_->getCount()) return -1;
   Array* array = arrays_->get(index);
+  if (array == nullptr) return -1;
+  std::uint8_t missing = 0;
+  int status = array->isMissing(&missing);
+  if (status != 0) return status;
   ArrayList<ArraySpaceInfo*>* free = nullptr;
-  if (array->getFreeSegments(&free) != 0) return 0;
+  // 26: the array has no free segment.
+  status = missing != 0 ? 26 : array->getFreeSegments(&free);
+  if (status == 26) {
+    *out = 0;
+    return 0;
+  }
+  if (status != 0) return status;
   std::uint64_t total = 0;
   for (std::uint16_t i = 0; i < free->getCount(); ++i) {
     std::uint64_t capacity = 0;
-    if (array->computeVdSizeForSegment(free->get(i), &capacity) == 0) total += capacity;
+    if (status == 0) status = array->computeVdSizeForSegment(free->get(i), &capacity);
+    if (status == 0) total += capacity;
     delete free->get(i);
   }
   delete free;
-  return total;
+  if (status != 0) return status;
+  *out = total;
+  return 0;
 }
 
-std::uint64_t DiskGroup::getFreeCapacity() {
+int DiskGroup::getFreeCapacity(std::uint64_t* out) {
   std::uint64_t total = 0;
-  for (std::uint16_t i = 0; i < getArrayCount(); ++i) total += getArrayFreeCapacity(i);
-  return total;
+  for (std::uint16_t i = 0; i < getArrayCount(); ++i) {
+    std::uint64_t capacity = 0;
+    const int status = getArrayFreeCapacity(i, &capacity);
+    if (status != 0) return status;
+    total += capacity;
+  }
+  *out = total;
+  return 0;
 }

@@ -39,13 +39,16 @@ class DiskGroup : public RaidElement {
   [[nodiscard]] int holdsNotConfigurableDrive(bool* out) const;
 #endif
 
-  // Block counts. A failing read of the array list or a size comes back as
-  // that status, sign-extended, in place of the size.
-  std::uint64_t getSmallestArraySize();
-  std::uint64_t getArrayCapacity(std::uint16_t index);
-  std::uint64_t getCapacity();
-  std::uint64_t getArrayFreeCapacity(std::uint16_t index);
-  std::uint64_t getFreeCapacity();
+  // Block counts: 0 with the count in *out, or the status of what could not
+  // be read or worked out (the array list, an array's size, drives or free
+  // space, the group's RAID level), *out then untouched: a status never
+  // stands in for a count. A missing array holds nothing (0); an index past
+  // the arrays is -1.
+  [[nodiscard]] int getSmallestArraySize(std::uint64_t* out);
+  [[nodiscard]] int getArrayCapacity(std::uint16_t index, std::uint64_t* out);
+  [[nodiscard]] int getCapacity(std::uint64_t* out);
+  [[nodiscard]] int getArrayFreeCapacity(std::uint16_t index, std::uint64_t* out);
+  [[nodiscard]] int getFreeCapacity(std::uint64_t* out);
 
   // Appends the topology rows of the group (the group, its arrays, their
   // drives, the first array's dedicated spares) to rows. cacheOnly limits
@@ -59,8 +62,9 @@ class DiskGroup : public RaidElement {
   static std::string getTopologyLegend();
 
  private:
-  // The RAID level of the first virtual drive of the first array.
-  bool firstRaidLevel(std::uint8_t* out);
+  // The RAID level of the first virtual drive of the first array in *out,
+  // *found false when the group has none; or the status of its read.
+  [[nodiscard]] int firstRaidLevel(std::uint8_t* out, bool* found);
 
   ArrayList<Array*>* arrays_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // of the first array. One row object is reused for all rows of a group, so
 // a row keeps the members its kind does not write from the row before.
 #include <cstdio>
+#include <functional>
 
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -85,7 +86,10 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   std::uint8_t uneven = 0;
   const bool layoutRead = read(adapter->isUnevenSpanSupported(&uneven));
   json::Object vdRow;
-  const bool vdRowRead = read(vd0->printVdTable(vdRow));
+  // Only VD0's type and state are shown: a whole row holds them as read
+  // whatever other value it could not read.
+  const int vdRowStatus = vd0->printVdTable(vdRow);
+  const bool vdRowRead = read(VirtualDisk::isWholeTableRow(vdRow) ? 0 : vdRowStatus);
   std::uint8_t pi = 0, secured = 0, power = 0, diskCache = 0, access = 0, level = 0;
   const bool piRead = read(vd0->isPiEnabled(&pi));
   const bool securedRead = read(vd0->isSecured(&secured));
@@ -127,9 +131,19 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
     }
     if (unknown && !told) sizesRead = false;
   }
-  auto sizeOf = [&](std::uint64_t blocks) { return sizesRead ? sizeText(blocks, sectorSize) : std::string(kUnread); };
-  const std::string groupSize = sizeOf(getCapacity());
-  const std::string missingSize = sizeOf(getSmallestArraySize());
+  // A size or free space that cannot be read or worked out is unread; the
+  // query fills the count it is given.
+  using Query = std::function<int(std::uint64_t*)>;
+  auto sizeOf = [&](const Query& query) {
+    std::uint64_t blocks = 0;
+    return read(query(&blocks)) && sizesRead ? sizeText(blocks, sectorSize) : std::string(kUnread);
+  };
+  auto freeSpaceOf = [&](const Query& query) {
+    std::uint64_t blocks = 0;
+    return read(query(&blocks)) ? std::string(blocks != 0 ? "Y" : "N") : std::string(kUnread);
+  };
+  const std::string groupSize = sizeOf([this](std::uint64_t* out) { return getCapacity(out); });
+  const std::string missingSize = sizeOf([this](std::uint64_t* out) { return getSmallestArraySize(out); });
   const std::string tr = accessRead ? (access == 14 ? "Y" : "N") : kUnread;
   const std::string bt = progressRead ? (progress.activeOperations != 0 ? "Y" : "N") : kUnread;
   char buffer[32];
@@ -159,7 +173,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   row["PI"] = text(piText);
   row["SED"] = text(sedText);
   row["DS3"] = text(ds3);
-  row["FSpace"] = text(getFreeCapacity() != 0 ? "Y" : "N");
+  row["FSpace"] = text(freeSpaceOf([this](std::uint64_t* out) { return getFreeCapacity(out); }));
   row["TR"] = text(tr);
   rows.insert(row);
 
@@ -193,12 +207,12 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       row["Arr"] = number(0);
     } else {
       row["Arr"] = number(j);
-      arraySizeText = sizeOf(getArrayCapacity(j));
+      arraySizeText = sizeOf([this, j](std::uint64_t* out) { return getArrayCapacity(j, out); });
     }
     row["EID:Slot"] = text("-");
     row["DID"] = text("-");
     row["Row"] = text("-");
-    row["FSpace"] = text(getArrayFreeCapacity(j) != 0 ? "Y" : "N");
+    row["FSpace"] = text(freeSpaceOf([this, j](std::uint64_t* out) { return getArrayFreeCapacity(j, out); }));
     row["Size"] = text(arraySizeText);
     std::uint8_t optimal = 0, missing = 0;
     const bool optimalRead = read(array->isOptimal(&optimal));

@@ -1,5 +1,6 @@
 #include "model/element/VirtualDisk.h"
 
+#include "cli/services/DocumentTree.h"
 #include "model/element/Array.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/element/Span.h"
@@ -12,6 +13,9 @@ VirtualDisk::VirtualDisk(VdData* data, Controller* controller)
     : RaidElement(data, controller), vdData_(data) {}
 
 VirtualDisk::~VirtualDisk() { delete spares_; }
+
+// The name is the row's last column: only a row built to its end has it.
+bool VirtualDisk::isWholeTableRow(const json::Object& row) { return row.find("Name") != row.end(); }
 
 RaidElement* VirtualDisk::create(RaidElementData* data, Controller* controller) {
   auto* vdData = dynamic_cast<VdData*>(data);

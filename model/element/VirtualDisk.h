@@ -100,6 +100,12 @@ class VirtualDisk : public RaidElement {
 #include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 
+  // Whether a row of printVdTable or printVdTableAlt holds every column. A
+  // whole row that failed shows each value it could not read as unread (the
+  // row's status is the first such read's); any other failed row ended at
+  // its failed read.
+  static bool isWholeTableRow(const json::Object& row);
+
  private:
   VdData* vdData_;
   ArrayList<Spare*>* spares_ = nullptr;

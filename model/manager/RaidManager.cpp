@@ -254,26 +254,46 @@ PhysicalDevice* SnapShotRaidManager::getPdByDeviceId(std::uint16_t deviceId) {
   return data_->findPdByDeviceId(deviceId);
 }
 
-int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out) {
+int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out, SingleEnclosure* answer) {
+  *answer = SingleEnclosure::kEnclosuresUnread;
   std::uint32_t count = 0;
-  if (getEnclosureCount(&count) != 0) return -1;
+  int status = getEnclosureCount(&count);
+  if (status != 0) return status;
   if (count == 0) {
     *out = 0xFFFF;
+    *answer = SingleEnclosure::kFound;
     return 0;
   }
-  if (count > 1) return 1;
-  if (config_ == nullptr) (void)fillSnapshot();  // an absent list is answered below
-  if (allPds_ == nullptr || allPds_->getCount() == 0) return getEnclosureDeviceId(0, out) == 0 ? 0 : -1;
+  if (count > 1) {
+    *answer = SingleEnclosure::kSeveral;
+    return 0;
+  }
+  // Without the drives a drive outside the enclosure could not be told,
+  // and "?" would name an enclosure for a drive that is in none.
+  *answer = SingleEnclosure::kDrivesUnread;
+  status = ensureDriveLists();
+  if (status != 0) return status;
+  if (allPds_->getCount() == 0) {
+    *answer = SingleEnclosure::kEnclosuresUnread;
+    status = getEnclosureDeviceId(0, out);
+    if (status == 0) *answer = SingleEnclosure::kFound;
+    return status;
+  }
   std::uint16_t last = 0;
   for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
     std::uint16_t id = 0;
     // A drive passed over could be the one beside the enclosure, and "?"
     // would then name the wrong drive.
-    if (allPds_->get(i)->getEnclosureDeviceId(&id) != 0) return -1;
-    if (id == 0xFFFF) return 2;
+    status = allPds_->get(i)->getEnclosureDeviceId(&id);
+    if (status != 0) return status;
+    if (id == 0xFFFF) {
+      *answer = SingleEnclosure::kDirectBeside;
+      return 0;
+    }
     last = id;
   }
   *out = last;
+  *answer = SingleEnclosure::kFound;
   return 0;
 }
 

@@ -56,7 +56,19 @@ class RaidManager {
   // that could not tell, *out null. A failed read is never "no drive".
   [[nodiscard]] virtual int getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out) = 0;
   virtual PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) = 0;
-  [[nodiscard]] virtual int getSingleEnclosureId(std::uint16_t* out) = 0;
+  // What an enclosure given as "?" names: the controller's only enclosure,
+  // or why there is none to name; or which list could not be read to tell.
+  enum class SingleEnclosure : std::uint8_t {
+    kFound,              // *out holds its id (0xFFFF: the controller has none)
+    kSeveral,            // more than one enclosure
+    kDirectBeside,       // a drive outside the enclosure beside it
+    kEnclosuresUnread,   // the enclosure list could not be read
+    kDrivesUnread,       // the drive list, or a drive's enclosure, could not be read
+  };
+  // 0 with *answer (and *out when kFound); otherwise the status of the read
+  // that could not tell, *answer naming that read's list. A failed read
+  // never picks an enclosure.
+  [[nodiscard]] virtual int getSingleEnclosureId(std::uint16_t* out, SingleEnclosure* answer) = 0;
   [[nodiscard]] virtual int refresh() = 0;
   [[nodiscard]] virtual int getConfig(RmCfg** out) = 0;
   [[nodiscard]] virtual int getAdapter(Adapter** out) = 0;
@@ -195,7 +207,7 @@ class SnapShotRaidManager : public RaidManager {
 
   [[nodiscard]] int getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out) override;
   PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) override;
-  [[nodiscard]] int getSingleEnclosureId(std::uint16_t* out) override;
+  [[nodiscard]] int getSingleEnclosureId(std::uint16_t* out, SingleEnclosure* answer) override;
   [[nodiscard]] int refresh() override;
   [[nodiscard]] int getConfig(RmCfg** out) override;
   [[nodiscard]] int getAdapter(Adapter** out) override;

@@ -129,8 +129,12 @@ TEST_F(RaidManagerTest, SnapshotOfTheManagementControllersConfiguration) {
   ArrayList<Array*>* dataArrays = nullptr;
   ASSERT_EQ(groups->get(1)->getArrays(&dataArrays), 0);
   ASSERT_EQ(dataArrays->get(0)->getSize(&size), 0);
-  EXPECT_EQ(groups->get(1)->getArrayCapacity(0), size * 2);
-  EXPECT_EQ(groups->get(1)->getCapacity(), size * 2);
+  std::uint64_t capacity = 0;
+  EXPECT_EQ(groups->get(1)->getArrayCapacity(0, &capacity), 0);
+  EXPECT_EQ(capacity, size * 2);
+  capacity = 0;
+  EXPECT_EQ(groups->get(1)->getCapacity(&capacity), 0);
+  EXPECT_EQ(capacity, size * 2);
 
   ArrayList<VirtualDisk*>* vds = nullptr;
   ASSERT_EQ(rm->getVirtualDisks(&vds), 0);
@@ -196,13 +200,17 @@ TEST_F(RaidManagerTest, DrivesAreFoundByEnclosureSlotAndDeviceId) {
   EXPECT_EQ(rm->getPdByDeviceId(13), drive);
 
   std::uint16_t single = 0;
-  EXPECT_EQ(rm->getSingleEnclosureId(&single), 0);
+  auto answer = RaidManager::SingleEnclosure::kSeveral;
+  EXPECT_EQ(rm->getSingleEnclosureId(&single, &answer), 0);
+  EXPECT_EQ(answer, RaidManager::SingleEnclosure::kFound);
   EXPECT_EQ(single, 252);
   std::uint32_t count = 0;
   EXPECT_EQ(rm->getEnclosureCount(&count), 0);
   EXPECT_EQ(count, 1u);
   // Direct-attached drives only: no enclosure.
-  EXPECT_EQ(manager(classic())->getSingleEnclosureId(&single), 0);
+  answer = RaidManager::SingleEnclosure::kSeveral;
+  EXPECT_EQ(manager(classic())->getSingleEnclosureId(&single, &answer), 0);
+  EXPECT_EQ(answer, RaidManager::SingleEnclosure::kFound);
   EXPECT_EQ(single, 0xFFFF);
 
   VdIdQdx id(1, VdIdQdx::kUnresolvedSequence);
@@ -303,6 +311,46 @@ TEST_F(RaidManagerTest, AVdPresenceThatCannotBeReadIsNoAbsence) {
     EXPECT_EQ(present, c.present);
     std::string error;
     ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
+// The enclosure "?" names: one enclosure beside drives that are all in it,
+// or the reason there is none; a list that cannot be read names none, and
+// says which list it was.
+TEST_F(RaidManagerTest, TheOnlyEnclosureIsNamedFromListsThatWereRead) {
+  using Answer = RaidManager::SingleEnclosure;
+  const struct {
+    const char* name;
+    bool directDrive;    // 252:11 taken out of the enclosure
+    const char* failing;
+    int status;
+    Answer answer;
+    std::uint16_t id;    // 0x1234: left as it was
+  } cases[] = {
+      {"every drive in the enclosure", false, nullptr, 0, Answer::kFound, 252},
+      {"a drive beside the enclosure", true, nullptr, 0, Answer::kDirectBeside, 0x1234},
+      {"the drive list unreadable", false, "0x02010000", 3, Answer::kDrivesUnread, 0x1234},
+      {"the drive list unreadable, a drive beside", true, "0x02010000", 3, Answer::kDrivesUnread, 0x1234},
+      {"the drives' records unreadable", true, "0x02020000", 3, Answer::kDrivesUnread, 0x1234},
+      {"the enclosure list unreadable", false, "0x09010000", 3, Answer::kEnclosuresUnread, 0x1234},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json system = defaultFixture();
+    if (c.directDrive) system["controllers"][kMgmtSimIndex]["drives"][11].erase("enclosure");
+    resetTo(system.dump());
+    ASSERT_EQ(reinitialiseLibrary(), 0);
+    if (c.failing != nullptr) hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}});
+    RaidManager* rm = manager(mgmt());
+    ASSERT_NE(rm, nullptr);
+    std::uint16_t id = 0x1234;
+    auto answer = Answer::kSeveral;
+    EXPECT_EQ(rm->getSingleEnclosureId(&id, &answer), c.status);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(id, c.id);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    RaidManager::releaseAll();
   }
 }
 
