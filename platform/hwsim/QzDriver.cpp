@@ -544,11 +544,14 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
   json entry = journalEntry(rq);
   int rc = 0;
   uint32_t driverStatus = 0;
-  BeskCommand fw{sys, c, client, packet, data, changed, {}, false};
+  // What the request itself changes; the hook's bookkeeping goes to the
+  // store's flag directly.
+  bool requestChanged = false;
+  BeskCommand fw{sys, c, client, packet, data, &requestChanged, {}, false};
   bool hooked = applyHook(sys, rq, &rc, &driverStatus, &fw.fail, &fw.failed, changed);
   if (rc) {
     entry["errno"] = -rc;
-    journalRequest(sys, entry, changed);
+    journalRequest(sys, std::move(entry), false);
     return rc;
   }
   if (!hooked) {
@@ -586,19 +589,21 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
           } else {
             l.holder = client;
             l.until = lockUntil(sys, lb.timeoutMs);
-            *changed = true;
+            requestChanged = true;
           }
         } else if (l.holder != client || lockExpired(sys, l)) {
           driverStatus = kCmlDrvNotLocked;
         } else {
           l = QzLock{};
-          *changed = true;
+          requestChanged = true;
         }
         break;
       }
       case kCmlCtlFirmware:
         fw.run(&rq);
-        if (*changed) qzStampTasks(c, sys.clock.now);
+        // Stamped whenever the state is to be written, a hook's bookkeeping
+        // included.
+        if (*changed || requestChanged) qzStampTasks(c, sys.clock.now);
         break;
       case 0x200:
         // The generation-10 driver's bare command: accepted, it changes
@@ -623,7 +628,8 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
   } else {
     packet.status = 0;
   }
-  journalRequest(sys, entry, changed);
+  if (requestChanged) *changed = true;
+  journalRequest(sys, std::move(entry), requestChanged);
   if (int e = copyToHost(a, &header, sizeof header)) return e;
   if (driverStatus) return 0;
   if (int e = copyToHost(a + offsetof(CmlIoctlBuffer, packet), &packet, sizeof packet)) return e;
@@ -659,10 +665,13 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
   uint32_t ignored = 0;
   FwFail fail;
   bool failed = false;
+  // What the request itself changes; the hook's bookkeeping goes to the
+  // store's flag directly.
+  bool requestChanged = false;
   bool hooked = applyHook(sys, rq, &rc, &ignored, &fail, &failed, changed);
   if (rc) {
     entry["errno"] = -rc;
-    journalRequest(sys, entry, changed);
+    journalRequest(sys, std::move(entry), false);
     return rc;
   }
   uint16_t err = 0;
@@ -679,7 +688,7 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
         const QzEvent &e = c.events.events.front();
         v = static_cast<uint16_t>((e.code & 0xFF) | (std::strtoul(e.param.c_str(), nullptr, 10) & 0xFF) << 8);
         c.events.events.pop_front();
-        *changed = true;
+        requestChanged = true;
       }
       std::memcpy(data.data(), &v, 2);
     }
@@ -697,7 +706,7 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
         if (!err) std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       } else {
         err = qzSetParam(c, prq, Bytes(data.begin() + sizeof rec, data.end()));
-        if (!err) *changed = true;
+        if (!err) requestChanged = true;
       }
     }
   } else if (packet.opcode == kCmlArvoOpDownload) {
@@ -708,7 +717,7 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
       c.image.header.assign(data.begin(), data.begin() + 64);
       c.image.expected = c.image.received = static_cast<uint32_t>(data.size());
       c.image.complete = true;
-      *changed = true;
+      requestChanged = true;
     }
   } else if (packet.opcode == kCmlArvoOpErrorLog) {
     if (packet.count != 2 || data.size() != 32768) {
@@ -720,14 +729,17 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
   } else {
     std::string detail;
     bool handled = false;
-    err = qzArvoCommand(sys, c, &packet, &data, &detail, changed, &handled);
+    err = qzArvoCommand(sys, c, &packet, &data, &detail, &requestChanged, &handled);
     if (!handled) err = 0x00D2;
-    if (*changed) qzStampTasks(c, sys.clock.now);
+    // Stamped whenever the state is to be written, a hook's bookkeeping
+    // included.
+    if (*changed || requestChanged) qzStampTasks(c, sys.clock.now);
   }
   packet.status = static_cast<uint8_t>(err & 0xFF);
   packet.flags = static_cast<uint8_t>(err >> 8);
   if (err) entry["fwError"] = hexText(err);
-  journalRequest(sys, entry, changed);
+  if (requestChanged) *changed = true;
+  journalRequest(sys, std::move(entry), requestChanged);
   if (int e = copyToHost(a + offsetof(CmlArvoIoctlBuffer, packet), &packet, sizeof packet)) return e;
   if (err) return 0;
   return copyToHost(a + sizeof(CmlArvoIoctlBuffer), data.data(), data.size());

@@ -425,7 +425,7 @@ int rescanAdapter(const std::string &adapterOrHost) {
       if (adapterNameOf(c) == adapterOrHost || (byHost && c.hostNo == host)) {
         journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost},
                            {"controller", i}},
-                       changed);
+                       false);
         return 0;
       }
     }
@@ -439,7 +439,8 @@ int rescanAdapter(const std::string &adapterOrHost) {
         key.adapter = static_cast<int>(i);
         HookAnswer h = hookForRequest(s, key, changed);
         if (h.fire && h.err) entry["errno"] = h.err;
-        journalRequest(s, entry, changed);
+        // A rescan changes nothing the simulation keeps.
+        journalRequest(s, std::move(entry), false);
         return h.fire && h.err ? -h.err : 0;
       }
     }
@@ -531,7 +532,7 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
         if (r.changed) *changed = true;
         journalRequest(s, {{"kind", "host"}, {"call", "scsi"}, {"device", "/dev/sd" + disk->sdName},
                            {"cdb", hexBytes(cdb.data(), cdb.size())}, {"status", r.status}},
-                       changed);
+                       r.changed);
         if (r.status) {
           copyToHost(a + 8, r.sense.data(), r.sense.size());
           return (kDriverSense << 24) | r.status;

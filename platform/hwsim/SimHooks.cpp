@@ -349,13 +349,14 @@ bool journalSwitchedOn(const SimSystemState &sys) {
   return j && j->is_object() && j->value("enabled", false);
 }
 
-void journalRequest(SimSystemState &sys, const json &entry, bool * /*changed*/) {
+void journalRequest(SimSystemState &sys, json entry, bool requestChanged) {
   if (!journalEnabled(sys)) return;
+  if (requestChanged) entry["changed"] = true;
   // The store moves the entry to the journal file when the command ends:
   // an entry alone does not rewrite the state.
   json &j = sys.hooks["journal"];
   if (!j.contains("entries") || !j["entries"].is_array()) j["entries"] = json::array();
-  j["entries"].push_back(entry);
+  j["entries"].push_back(std::move(entry));
 }
 
 }  // namespace hwsim
