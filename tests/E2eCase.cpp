@@ -356,9 +356,9 @@ bool applyEdits(json& state, const json& edits, std::string* error) {
   return true;
 }
 
-CaseSetup::CaseSetup(fs::path scratch) : scratch_(std::move(scratch)) {
-  setenv("QOV_SIM_STATE", statePath().c_str(), 1);
-}
+CaseSetup::CaseSetup(fs::path scratch) : scratch_(std::move(scratch)) { select(); }
+
+void CaseSetup::select() const { setenv("QOV_SIM_STATE", statePath().c_str(), 1); }
 
 CaseSetup::~CaseSetup() {
   std::error_code ignored;

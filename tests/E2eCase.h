@@ -78,13 +78,16 @@ std::map<std::string, std::string> stateFiles(const fs::path& statePath);
 // A case's simulated system and work directory, prepared in a scratch
 // folder of the caller's. The simulator's control functions work on the
 // state QOV_SIM_STATE names: the set-up points it at scratch/system.json
-// for as long as it lives.
+// when it is made and on select(), and leaves it unset when it ends.
 class CaseSetup {
  public:
   explicit CaseSetup(fs::path scratch);
   ~CaseSetup();
   CaseSetup(const CaseSetup&) = delete;
   CaseSetup& operator=(const CaseSetup&) = delete;
+
+  // Points QOV_SIM_STATE at this set-up's state again (after another's).
+  void select() const;
 
   const fs::path& scratch() const { return scratch_; }
   fs::path statePath() const { return scratch_ / "system.json"; }
