@@ -28,10 +28,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -160,11 +160,17 @@ bool copyTree(const fs::path& from, const fs::path& to, const std::string& fromR
 const std::set<std::string> kNotSnapshotted = {"system.json.lock", "system.json.d/journal",
                                                "system.json.d/journal.old", "system.json.d/root/.replaced",
                                                "system.json.d/root/.next", "io", "stdout", "stderr", "stdin",
-                                               "step.json", "baseline.json"};
+                                               "step.json", "first.json", "baseline.json"};
 
-bool snapshot(const fs::path& from, const fs::path& to, bool withWork, std::string* error) {
+// The host trees the simulator builds from the state: a run's state edit
+// builds them anew, so a run's copy goes without them.
+const std::set<std::string> kHostTrees = {"system.json.d/root/proc", "system.json.d/root/sys",
+                                          "system.json.d/root/dev", "system.json.d/root/.state"};
+
+bool snapshot(const fs::path& from, const fs::path& to, bool withWork, bool withHostTrees, std::string* error) {
   std::set<std::string> skip = kNotSnapshotted;
   if (!withWork) skip.insert("work");
+  if (!withHostTrees) skip.insert(kHostTrees.begin(), kHostTrees.end());
   // Temporary state files a killed writer left.
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(from, ec))
@@ -180,6 +186,24 @@ bool writeText(const fs::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// The state as the simulator wrote it, and the journal beside it, read as
+// files (the store would build its model of the state only to give it back).
+bool readStateFile(const fs::path& path, json* state, std::string* error) {
+  *state = json::parse(readText(path), nullptr, false);
+  if (state->is_discarded()) return *error = "the state " + path.string() + " is no JSON document", false;
+  return true;
+}
+
+void readJournal(const fs::path& statePath, std::vector<json>* entries) {
+  for (const char* name : {"journal.old", "journal"}) {
+    const std::string text = readText(statePath.string() + ".d/" + name);
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      json e = json::parse(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(end), nullptr, false);
+      if (!e.is_discarded()) entries->push_back(std::move(e));
+    }
+  }
+}
+
 // ---- a run of a step from its snapshot ----
 
 struct StepData {
@@ -188,12 +212,11 @@ struct StepData {
   json stepJson;
   json caseEnv;
   bool programWork = false;  // the case runs in the build's program directory
-  int timeoutSeconds = 120;
 };
 
 json stepToJson(const StepData& s) {
   return {{"case", s.caseName},       {"step", s.step},       {"stepJson", s.stepJson}, {"caseEnv", s.caseEnv},
-          {"programWork", s.programWork}, {"timeoutSeconds", s.timeoutSeconds}};
+          {"programWork", s.programWork}};
 }
 
 StepData stepFromJson(const json& j) {
@@ -203,7 +226,6 @@ StepData stepFromJson(const json& j) {
   s.stepJson = j.at("stepJson");
   s.caseEnv = j.at("caseEnv");
   s.programWork = j.at("programWork");
-  s.timeoutSeconds = j.at("timeoutSeconds");
   return s;
 }
 
@@ -211,7 +233,6 @@ struct RunOutput {
   sweep::Observed observed;
   std::vector<json> journal;
   json before;  // the state as the run found it (only when asked)
-  double seconds = 0;
 };
 
 // Runs the step from its snapshot in `runDir` (emptied first), with `hook`
@@ -220,7 +241,7 @@ bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& 
                      bool wantBefore, RunOutput* output, std::string* error) {
   std::error_code ec;
   fs::remove_all(runDir, ec);
-  if (!snapshot(stepDir, runDir, !step.programWork, error)) return false;
+  if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
   fs::create_directories(runDir / "io");
   e2e::CaseSetup setup(runDir);
   if (!hook.is_null()) {
@@ -240,29 +261,25 @@ bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& 
       },
       error);
   if (!edited) return false;
-  if (wantBefore && !hwsim::control::readState(&output->before, error)) return false;
+  if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
   const fs::path work = step.programWork ? fs::path(e2e::programDir()) : runDir / "work";
   e2e::RunOptions options;
   if (!setup.stepRun(step.stepJson, step.caseEnv, work, setup.statePath(), &options, error)) return false;
   options.scratch = runDir / "io";
-  options.timeoutSeconds = step.timeoutSeconds;
   e2e::RunResult result;
-  const auto started = std::chrono::steady_clock::now();
   if (!e2e::runProgram(options, &result, error)) return false;
-  output->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  json entries;
   json state;
-  if (!hwsim::control::journal(&entries, error)) return false;
-  if (!hwsim::control::readState(&state, error)) return false;
-  output->journal.assign(entries.begin(), entries.end());
+  if (!readStateFile(setup.statePath(), &state, error)) return false;
+  readJournal(setup.statePath(), &output->journal);
   output->observed = sweep::observe(result.status, result.signal, result.timedOut, result.out, result.err, state,
                                     output->journal, runDir.string());
   return true;
 }
 
 json observedToJson(const sweep::Observed& o) {
-  return {{"status", o.status}, {"signal", o.signal}, {"timedOut", o.timedOut}, {"out", o.out},     {"err", o.err},
-          {"state", o.state},   {"arrays", o.arrays}, {"changes", o.changes}};
+  return {{"status", o.status}, {"signal", o.signal}, {"timedOut", o.timedOut}, {"out", o.out},
+          {"err", o.err},       {"state", o.state},   {"arrays", o.arrays},     {"requests", o.requests},
+          {"changes", o.changes}};
 }
 
 sweep::Observed observedFromJson(const json& j) {
@@ -274,6 +291,7 @@ sweep::Observed observedFromJson(const json& j) {
   o.err = j.at("err");
   o.state = j.at("state").get<std::map<std::string, std::string>>();
   o.arrays = j.at("arrays").get<std::set<std::string>>();
+  o.requests = j.at("requests").get<std::vector<std::string>>();
   o.changes = j.at("changes").get<std::vector<std::string>>();
   return o;
 }
@@ -331,46 +349,27 @@ void replayCase(WorkerContext& w, const json& job) {
     if (!runs) continue;
     const std::string program = step.value("program", "quendix");
     if (isProduct(program)) {
-      StepData data{name, i + 1, step, env, programWork, step.value("timeoutSeconds", 120)};
+      StepData data{name, i + 1, step, env, programWork};
       const fs::path stepDir = w.root / "steps" / (std::to_string(index) + "-" + std::to_string(i + 1));
       json message = {{"type", "step"}, {"case", name}, {"step", i + 1}, {"program", program},
                       {"args", step["args"]}, {"stepDir", stepDir.string()}, {"expected", step.value("status", 0)}};
       std::string why;
-      RunOutput first, second;
+      RunOutput first;
       const fs::path runDir = w.own / "run";
-      if (!snapshot(scratch, stepDir, !programWork, &why) || !writeText(stepDir / "step.json", stepToJson(data).dump()) ||
-          !runFromSnapshot(stepDir, data, nullptr, runDir, true, &first, &why) ||
-          !runFromSnapshot(stepDir, data, nullptr, runDir, false, &second, &why)) {
-        message["error"] = why.empty() ? "cannot write the snapshot" : why;
+      const std::time_t started = std::time(nullptr);
+      if (!snapshot(scratch, stepDir, !programWork, true, &why) ||
+          !runFromSnapshot(stepDir, data, nullptr, runDir, true, &first, &why)) {
+        message["error"] = why;
       } else {
-        sweep::Baseline baseline;
-        baseline.run = first.observed;
-        std::set<std::string> unstable;
-        const bool stable = sweep::stableBaseline(first.observed, second.observed, &unstable, &why);
-        const sweep::Observed before =
-            sweep::observe(0, 0, false, "", "", first.before, {}, runDir.string());
-        // A run that hangs is stopped well after the baseline's time.
-        if (!step.contains("timeoutSeconds"))
-          data.timeoutSeconds = std::clamp(static_cast<int>(std::ceil(first.seconds * 10)) + 20, 30, 120);
-        writeText(stepDir / "step.json", stepToJson(data).dump());
-        json saved = {{"run", observedToJson(first.observed)},
-                      {"snapshot", {{"state", before.state}, {"arrays", before.arrays}}},
-                      {"unstable", unstable}};
-        if (!writeText(stepDir / "baseline.json", saved.dump(-1, ' ', false, json::error_handler_t::replace)))
-          message["error"] = "cannot write the baseline";
-        const sweep::Plan plan = sweep::planRuns(first.journal, w.options.withErrno);
-        message["baseStatus"] = first.observed.status;
-        message["changing"] = plan.changing;
-        message["notSwept"] = plan.notSwept;
-        message["requests"] = first.journal.size();
-        if (!stable) message["unstable"] = why;
-        json runs = json::array();
-        const bool wanted = plan.changing ? w.options.changes : w.options.displays;
-        if (stable && wanted && !message.contains("error")) {
-          for (const sweep::PlannedRun& r : plan.runs)
-            runs.push_back({{"hook", r.hook}, {"kind", r.kind}, {"answer", r.answer}, {"phase", r.phase}});
-        }
-        message["runs"] = std::move(runs);
+        const sweep::Observed before = sweep::observe(0, 0, false, "", "", first.before, {}, runDir.string());
+        const json saved = {{"run", observedToJson(first.observed)},
+                            {"journal", first.journal},
+                            {"snapshot", {{"state", before.state}, {"arrays", before.arrays}}}};
+        if (!writeText(stepDir / "step.json", stepToJson(data).dump()) ||
+            !writeText(stepDir / "first.json", saved.dump(-1, ' ', false, json::error_handler_t::replace)))
+          message["error"] = "cannot write the step's baseline in " + stepDir.string();
+        // The second run without a failure starts in another second.
+        message["notBefore"] = started + 1;
       }
       send(w.out, message);
     }
@@ -386,6 +385,52 @@ void replayCase(WorkerContext& w, const json& job) {
     if (journalled && !hwsim::control::setJournal(false, &error)) return caseError(error);
   }
   send(w.out, {{"type", "caseDone"}, {"case", name}, {"steps", steps.size()}});
+}
+
+// The second run of a step without a failure, started in another second
+// than the first: what differs between the two is left out of the
+// comparisons, or the step is not judged. Then the step's runs are planned.
+void secondBaseline(WorkerContext& w, const json& job) {
+  const fs::path stepDir = job.at("stepDir").get<std::string>();
+  json message = {{"type", "planned"}, {"stepDir", stepDir.string()}};
+  while (std::time(nullptr) < job.at("notBefore").get<std::time_t>()) usleep(50000);
+  try {
+    const StepData data = stepFromJson(json::parse(readText(stepDir / "step.json")));
+    const json first = json::parse(readText(stepDir / "first.json"));
+    const sweep::Observed firstRun = observedFromJson(first.at("run"));
+    RunOutput second;
+    std::string why;
+    if (!runFromSnapshot(stepDir, data, nullptr, w.own / "run", false, &second, &why)) {
+      message["error"] = why;
+      return send(w.out, message);
+    }
+    sweep::Volatile changing;
+    const bool stable = sweep::stableBaseline(firstRun, second.observed, &changing, &why);
+    const json saved = {{"run", observedToJson(sweep::masked(firstRun, changing))},
+                        {"snapshot", first.at("snapshot")},
+                        {"volatile",
+                         {{"lines", changing.lineShapes}, {"requests", changing.requestMembers}, {"state", changing.state}}}};
+    if (!writeText(stepDir / "baseline.json", saved.dump(-1, ' ', false, json::error_handler_t::replace))) {
+      message["error"] = "cannot write " + (stepDir / "baseline.json").string();
+      return send(w.out, message);
+    }
+    const std::vector<json> journal = first.at("journal").get<std::vector<json>>();
+    const sweep::Plan plan = sweep::planRuns(journal, w.options.withErrno);
+    message["baseStatus"] = firstRun.status;
+    message["changing"] = plan.changing;
+    message["notSwept"] = plan.notSwept;
+    message["requests"] = journal.size();
+    if (!stable) message["unstable"] = why;
+    json runs = json::array();
+    if (stable && (plan.changing ? w.options.changes : w.options.displays)) {
+      for (const sweep::PlannedRun& r : plan.runs)
+        runs.push_back({{"hook", r.hook}, {"kind", r.kind}, {"answer", r.answer}, {"phase", r.phase}});
+    }
+    message["runs"] = std::move(runs);
+  } catch (const std::exception& e) {
+    message["error"] = std::string("the step's first baseline: ") + e.what();
+  }
+  send(w.out, message);
 }
 
 // One failure of a step, judged against the step's baseline.
@@ -404,7 +449,10 @@ void runFailure(WorkerContext& w, const json& job) {
       baseline.run = observedFromJson(saved.at("run"));
       baseline.snapshot.state = saved.at("snapshot").at("state").get<std::map<std::string, std::string>>();
       baseline.snapshot.arrays = saved.at("snapshot").at("arrays").get<std::set<std::string>>();
-      baseline.unstable = saved.at("unstable").get<std::set<std::string>>();
+      const json& v = saved.at("volatile");
+      baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
+      baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
+      baseline.changing.state = v.at("state").get<std::set<std::string>>();
       loadedStep = stepDir;
     }
   } catch (const std::exception& e) {
@@ -444,6 +492,8 @@ void runFailure(WorkerContext& w, const json& job) {
     buffer.erase(0, end + 1);
     if (job.at("type") == "case")
       replayCase(w, job);
+    else if (job.at("type") == "baseline")
+      secondBaseline(w, job);
     else
       runFailure(w, job);
     send(w.out, {{"type", "idle"}});
@@ -499,7 +549,7 @@ struct Counts {
   std::size_t total = 0;
 };
 
-const char* const kOutcomeColumns[] = {"same", "named", "not reached", "F1", "F2", "F3", "F4", "error"};
+const char* const kOutcomeColumns[] = {"same", "withheld", "named", "not reached", "F1", "F2", "F3", "F4", "error"};
 
 void printTable(const char* title, const std::map<std::string, Counts>& rows) {
   std::printf("\n%s\n", title);
@@ -536,13 +586,100 @@ std::string commandLine(const json& message) {
 int usage() {
   std::fprintf(stderr,
                "usage: qov_failed_request_sweep [--cases REGEX] [--only changes|displays] [--workers N] [--errno]\n"
-               "                                [--results FILE]\n");
+               "                                [--results FILE]\n"
+               "       qov_failed_request_sweep --snapshot CASE STEP DIR [HOOK]\n");
   return 2;
+}
+
+// The system of a case as its step STEP finds it, left in DIR (the state,
+// the files beside it and the work directory) with the hook first in its
+// status hooks and the journal on, and the command line that runs the step
+// there: a listed run, to be run by hand.
+int leaveSnapshot(const std::string& name, const std::string& stepText, const fs::path& dir, const std::string& hookText) {
+  const fs::path file = fs::path(e2e::casesDir()) / (name + ".json");
+  char* end = nullptr;
+  const unsigned long stepNumber = std::strtoul(stepText.c_str(), &end, 10);
+  json hook;
+  if (!hookText.empty()) hook = json::parse(hookText, nullptr, false);
+  std::string error;
+  if (!fs::exists(file) || stepText.empty() || *end || stepNumber < 1 || hook.is_discarded() ||
+      (!hook.is_null() && !hwsim::control::checkHook(hook, false, &error))) {
+    std::fprintf(stderr, "no case %s, step %s or hook %s: %s\n", name.c_str(), stepText.c_str(), hookText.c_str(),
+                 error.c_str());
+    return 2;
+  }
+  std::error_code ec;
+  if (fs::exists(dir) && !fs::is_empty(dir, ec)) {
+    std::fprintf(stderr, "%s is not empty\n", dir.c_str());
+    return 2;
+  }
+  const json caseData = json::parse(readText(file));
+  const json steps = caseData.contains("steps") ? caseData["steps"] : json::array({caseData});
+  if (stepNumber > steps.size()) {
+    std::fprintf(stderr, "%s has %zu steps\n", name.c_str(), steps.size());
+    return 2;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string scratch = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/qov-sweep-XXXXXX";
+  if (mkdtemp(scratch.data()) == nullptr) return std::fprintf(stderr, "no folder: %s\n", std::strerror(errno)), 2;
+  int status = 0;
+  {
+    e2e::CaseSetup setup(scratch);
+    const json env = caseData.value("env", json::object());
+    bool ok = setup.prepareSystem(caseData, &error) && setup.prepareWorkDir(caseData, &error);
+    for (std::size_t i = 0; ok && i < stepNumber; ++i) {
+      setup.select();
+      bool runs = false;
+      ok = setup.beginStep(steps[i], &runs, &error);
+      if (!ok || !runs || i + 1 == stepNumber) continue;
+      e2e::RunOptions options;
+      e2e::RunResult result;
+      ok = setup.stepRun(steps[i], env, setup.work(), setup.statePath(), &options, &error) &&
+           e2e::runProgram(options, &result, &error);
+    }
+    const bool programWork = caseData.value("workdir", "work") == "program";
+    ok = ok && snapshot(scratch, dir, !programWork, true, &error);
+    if (ok) {
+      e2e::CaseSetup left(dir);
+      ok = hwsim::control::editState(
+          [&](json& state) {
+            json& hooks = state["hooks"];
+            if (!hook.is_null()) {
+              json list = json::array({hook});
+              for (const json& h : hooks.value("status", json::array())) list.push_back(h);
+              hooks["status"] = std::move(list);
+            }
+            hooks["journal"] = {{"enabled", true}};
+            return true;
+          },
+          &error);
+      e2e::RunOptions options;
+      const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
+      ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);
+      if (ok) {
+        std::printf("cd %s && env QOV_SIM_STATE=%s", work.c_str(), left.statePath().c_str());
+        for (const auto& [k, v] : options.env.items()) std::printf(" %s='%s'", k.c_str(), v.get<std::string>().c_str());
+        std::printf(" %s", options.program.c_str());
+        for (const std::string& a : options.args) std::printf(" '%s'", a.c_str());
+        std::printf("\nthen: QOV_SIM_STATE=%s %s/qov-sim journal show\n", left.statePath().c_str(), e2e::programDir());
+      }
+    }
+    if (!ok) {
+      std::fprintf(stderr, "%s step %lu: %s\n", name.c_str(), stepNumber, error.c_str());
+      status = 1;
+    }
+  }
+  fs::remove_all(scratch, ec);
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--snapshot") {
+    if (argc < 5 || argc > 6) return usage();
+    return leaveSnapshot(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "");
+  }
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -590,12 +727,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  char pattern_[] = "/tmp/qov-sweep-XXXXXX";
-  if (mkdtemp(pattern_) == nullptr) {
-    std::fprintf(stderr, "no folder for the sweep: %s\n", std::strerror(errno));
+  // Where mktemp -d makes its folders.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/qov-sweep-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::fprintf(stderr, "no folder for the sweep in %s: %s\n", folder.c_str(), std::strerror(errno));
     return 2;
   }
-  const fs::path root = pattern_;
+  const fs::path root = folder;
   fs::create_directories(root / "steps");
   struct sigaction stop {};
   stop.sa_handler = onSignal;
@@ -614,7 +753,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::deque<json> caseJobs, runJobs;
+  std::deque<json> caseJobs, baselineJobs, runJobs;
   for (std::size_t i = 0; i < cases.size(); ++i) caseJobs.push_back({{"type", "case"}, {"file", cases[i].string()}, {"index", i}});
   std::map<std::string, std::size_t> pendingRuns;  // per step folder
   std::map<std::string, json> steps;               // what each step is, by folder
@@ -645,8 +784,20 @@ int main(int argc, char** argv) {
     if (type == "step") {
       ++productSteps;
       const std::string dir = m.at("stepDir");
+      steps[dir] = m;
       if (m.contains("error")) {
         stepProblems.push_back(m);
+        stepDone(dir);
+        return;
+      }
+      baselineJobs.push_back({{"type", "baseline"}, {"stepDir", dir}, {"notBefore", m.at("notBefore")}});
+    } else if (type == "planned") {
+      const std::string dir = m.at("stepDir");
+      json& info = steps[dir];
+      for (const auto& [k, v] : m.items())
+        if (k != "runs" && k != "type") info[k] = v;
+      if (m.contains("error")) {
+        stepProblems.push_back(info);
         stepDone(dir);
         return;
       }
@@ -658,13 +809,11 @@ int main(int argc, char** argv) {
         ++changingSteps;
       else
         ++displaySteps;
-      if (m.at("baseStatus") != m.at("expected")) ++statusMismatch;
+      if (m.at("baseStatus") != info.at("expected")) ++statusMismatch;
       if (m.contains("unstable")) {
         ++unstableSteps;
-        stepProblems.push_back(m);
+        stepProblems.push_back(info);
       }
-      json info = m;
-      info.erase("runs");
       for (const json& r : m["runs"]) {
         json job = r;
         job["type"] = "run";
@@ -677,7 +826,6 @@ int main(int argc, char** argv) {
         return;
       }
       pendingRuns[dir] = m["runs"].size();
-      steps[dir] = std::move(info);
     } else if (type == "result") {
       ++runsDone;
       const std::string dir = m.at("stepDir");
@@ -712,9 +860,13 @@ int main(int argc, char** argv) {
     if (gStop) break;
     // Idle workers get the failures of the steps snapshotted so far first,
     // then the next case.
+    // A step's second baseline comes first once its second has come, then
+    // the failures, then the next case.
+    const std::time_t now = std::time(nullptr);
     for (Worker& w : workers) {
       if (w.busy || w.pid < 0) continue;
-      std::deque<json>& queue = !runJobs.empty() ? runJobs : caseJobs;
+      const bool due = !baselineJobs.empty() && baselineJobs.front().at("notBefore").get<std::time_t>() <= now;
+      std::deque<json>& queue = due ? baselineJobs : !runJobs.empty() ? runJobs : caseJobs;
       if (queue.empty()) continue;
       w.job = queue.front();
       queue.pop_front();
@@ -722,10 +874,10 @@ int main(int argc, char** argv) {
       send(w.to, w.job);
     }
     const bool working = std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.busy; });
-    if (!working && runJobs.empty() && caseJobs.empty()) break;
+    if (!working && runJobs.empty() && caseJobs.empty() && baselineJobs.empty()) break;
     std::vector<pollfd> fds;
     for (const Worker& w : workers) fds.push_back({w.from, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), 1000) < 0 && errno != EINTR) break;
+    if (poll(fds.data(), fds.size(), baselineJobs.empty() ? 1000 : 100) < 0 && errno != EINTR) break;
     for (std::size_t i = 0; i < workers.size(); ++i) {
       Worker& w = workers[i];
       if (w.pid < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -744,6 +896,9 @@ int main(int argc, char** argv) {
           lost["error"] = "the worker ended (status " + std::to_string(status) + ")";
           if (lost.at("type") == "run") {
             lost["type"] = "result";
+            handle(lost);
+          } else if (lost.at("type") == "baseline") {
+            lost["type"] = "planned";
             handle(lost);
           } else {
             handle({{"type", "caseDone"}, {"case", lost.at("file")}, {"error", lost["error"]}});
@@ -816,6 +971,8 @@ int main(int argc, char** argv) {
     std::printf("\n%s  %s step %d: %s\n", f.value("outcome", "").c_str(), f.value("case", "").c_str(),
                 f.value("step", 0), commandLine(f).c_str());
     std::printf("    hook (first in the list): %s\n", f["hook"].dump().c_str());
+    std::printf("    by hand: scripts/sweep.sh --snapshot %s %d DIR '%s'\n", f.value("case", "").c_str(),
+                f.value("step", 0), f["hook"].dump().c_str());
     std::printf("    %s, %s\n", f.value("phase", "").c_str(), f.value("answer", "").c_str());
     if (f.contains("error")) {
       std::printf("    not run: %s\n", f.value("error", "").c_str());

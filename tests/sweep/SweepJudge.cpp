@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace sweep {
@@ -370,6 +371,68 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// Every line as it is.
+std::vector<std::string> rawLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// A line with its digits as '#': two readings of a clock have one shape.
+std::string shapeOf(std::string line) {
+  for (char& c : line)
+    if (c >= '0' && c <= '9') c = '#';
+  return line;
+}
+
+// The lines of `b` a line-by-line diff of a and b has in place of those of
+// `a`: "- " for a's, "+ " for b's, at most `most` each, in their order. The
+// common start and end are taken off first; what is between them is
+// compared line by line when it is small, else listed as it is.
+std::vector<std::string> lineDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                  std::size_t most) {
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
+  std::vector<std::string> out;
+  std::size_t minus = 0, plus = 0;
+  auto emit = [&](bool added, const std::string& line) {
+    std::size_t& count = added ? plus : minus;
+    if (count++ < most) out.push_back((added ? "+ " : "- ") + line);
+  };
+  if (n * m > 4000000) {
+    for (std::size_t i = 0; i < n; ++i) emit(false, a[head + i]);
+    for (std::size_t i = 0; i < m; ++i) emit(true, b[head + i]);
+  } else {
+    // The longest common subsequence, from the end.
+    std::vector<std::vector<uint32_t>> l(n + 1, std::vector<uint32_t>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+      for (std::size_t k = m; k-- > 0;)
+        l[i][k] = a[head + i] == b[head + k] ? l[i + 1][k + 1] + 1 : std::max(l[i + 1][k], l[i][k + 1]);
+    std::size_t i = 0, k = 0;
+    while (i < n || k < m) {
+      if (i < n && k < m && a[head + i] == b[head + k]) {
+        ++i, ++k;
+      } else if (k < m && (i == n || l[i][k + 1] >= l[i + 1][k])) {
+        emit(true, b[head + k++]);
+      } else {
+        emit(false, a[head + i++]);
+      }
+    }
+  }
+  if (minus > most) out.push_back("- ... " + std::to_string(minus - most) + " more");
+  if (plus > most) out.push_back("+ ... " + std::to_string(plus - most) + " more");
+  return out;
+}
+
 std::string shorten(const std::string& text, std::size_t most = 160) {
   return text.size() <= most ? text : text.substr(0, most) + "...";
 }
@@ -383,6 +446,8 @@ json requestKey(const json& entry, std::string* kind) {
   const std::vector<Request> requests = requestsOf(entry);
   if (requests.empty()) {
     *kind = entryKind + (entry.contains("call") ? " " + entry.value("call", "") : "");
+    // A driver node's request for an IOC number no adapter has.
+    if (entryKind == "ioctl" && entry.contains("node")) *kind = "ioctl of no adapter";
     return nullptr;
   }
   const Request& r = requests.back();
@@ -566,30 +631,117 @@ Observed observe(int status, int signal, bool timedOut, const std::string& out, 
   return o;
 }
 
-bool stableBaseline(const Observed& first, const Observed& second, std::set<std::string>* unstable,
-                    std::string* why) {
-  unstable->clear();
+std::string maskLines(const std::string& text, const Volatile& v) {
+  if (v.lineShapes.empty()) return text;
+  std::string out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    const std::string shape = shapeOf(line);
+    out += v.lineShapes.count(shape) ? shape : line;
+    if (!last) out += '\n';
+    from = end + 1;
+  }
+  return out;
+}
+
+std::string maskRequest(const std::string& request, const Volatile& v) {
+  if (v.requestMembers.empty()) return request;
+  json entry = json::parse(request, nullptr, false);
+  if (!entry.is_object()) return request;
+  std::set<std::set<std::string>> memberSets;
+  for (const auto& [identity, members] : v.requestMembers) memberSets.insert(members);
+  for (const std::set<std::string>& members : memberSets) {
+    json rest = entry;
+    for (const std::string& m : members) rest.erase(m);
+    auto it = v.requestMembers.find(rest.dump());
+    if (it == v.requestMembers.end() || it->second != members) continue;
+    for (const std::string& m : members)
+      if (entry.contains(m)) entry[m] = "*";
+    return entry.dump();
+  }
+  return request;
+}
+
+Observed masked(const Observed& o, const Volatile& v) {
+  Observed m = o;
+  m.out = maskLines(o.out, v);
+  m.err = maskLines(o.err, v);
+  for (std::string& r : m.requests) r = maskRequest(r, v);
+  for (std::string& c : m.changes) c = maskRequest(c, v);
+  return m;
+}
+
+bool stableBaseline(const Observed& first, const Observed& second, Volatile* changing, std::string* why) {
+  *changing = Volatile{};
   for (const auto& [at, value] : first.state) {
     auto other = second.state.find(at);
-    if (other == second.state.end() || other->second != value) unstable->insert(at);
+    if (other == second.state.end() || other->second != value) changing->state.insert(at);
   }
   for (const auto& [at, value] : second.state)
-    if (!first.state.count(at)) unstable->insert(at);
+    if (!first.state.count(at)) changing->state.insert(at);
   why->clear();
+  // Lines that differ only in their digits, in the same places.
+  auto lines = [&](const std::string& a, const std::string& b, const char* what) {
+    if (a == b || !why->empty()) return;
+    const std::vector<std::string> x = rawLines(a), y = rawLines(b);
+    if (x.size() != y.size()) {
+      *why = what;
+      return;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (x[i] == y[i]) continue;
+      if (shapeOf(x[i]) != shapeOf(y[i])) {
+        *why = what;
+        return;
+      }
+      changing->lineShapes.insert(shapeOf(x[i]));
+    }
+  };
   if (first.status != second.status || first.signal != second.signal || first.timedOut != second.timedOut)
     *why = "exit " + std::to_string(first.status) + " and " + std::to_string(second.status);
-  else if (first.out != second.out)
-    *why = "standard output";
-  else if (first.err != second.err)
-    *why = "standard error";
-  else if (first.requests != second.requests)
-    *why = "requests sent";
+  lines(first.out, second.out, "standard output");
+  lines(first.err, second.err, "standard error");
+  // Requests that differ in some members, in the same places.
+  if (why->empty() && first.requests != second.requests) {
+    if (first.requests.size() != second.requests.size()) *why = "requests sent";
+    for (std::size_t i = 0; why->empty() && i < first.requests.size(); ++i) {
+      if (first.requests[i] == second.requests[i]) continue;
+      json a = json::parse(first.requests[i], nullptr, false), b = json::parse(second.requests[i], nullptr, false);
+      if (!a.is_object() || !b.is_object()) {
+        *why = "requests sent";
+        break;
+      }
+      std::set<std::string> members;
+      for (const auto& [k, x] : a.items())
+        if (!b.contains(k) || b[k] != x) members.insert(k);
+      for (const auto& [k, x] : b.items())
+        if (!a.contains(k)) members.insert(k);
+      for (const std::string& m : members) {
+        a.erase(m);
+        b.erase(m);
+      }
+      // The same request, with other values in it: it names the same hook.
+      std::string kindA, kindB;
+      const json keyA = requestKey(json::parse(first.requests[i]), &kindA);
+      const json keyB = requestKey(json::parse(second.requests[i]), &kindB);
+      if (a != b || keyA != keyB || kindA != kindB) {
+        *why = "requests sent";
+        break;
+      }
+      changing->requestMembers[a.dump()] = members;
+    }
+  }
   return why->empty();
 }
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::kSame: return "same";
+    case Outcome::kWithheld: return "withheld";
     case Outcome::kNamed: return "named";
     case Outcome::kNotReached: return "not reached";
     case Outcome::kF1: return "F1";
@@ -604,10 +756,12 @@ bool isFault(Outcome outcome) {
   return outcome == Outcome::kF1 || outcome == Outcome::kF2 || outcome == Outcome::kF3 || outcome == Outcome::kF4;
 }
 
-Judgement judge(const Baseline& baseline, const Observed& run, bool fired) {
+Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) {
   Judgement j;
   const Observed& base = baseline.run;
-  // Output lines the run has and the baseline lacks, and the other way.
+  const Observed run = masked(observed, baseline.changing);
+  // A line the run prints that the baseline prints nowhere may name the
+  // failure.
   const std::vector<std::string> baseLines = [&] {
     std::vector<std::string> l = linesOf(base.out), e = linesOf(base.err);
     l.insert(l.end(), e.begin(), e.end());
@@ -615,18 +769,16 @@ Judgement judge(const Baseline& baseline, const Observed& run, bool fired) {
   }();
   std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
   runLines.insert(runLines.end(), runErr.begin(), runErr.end());
-  const std::multiset<std::string> baseSet(baseLines.begin(), baseLines.end());
-  const std::multiset<std::string> runSet(runLines.begin(), runLines.end());
-  std::vector<std::string> newLines, missingLines;
-  for (const std::string& l : runLines)
-    if (!baseSet.count(l)) newLines.push_back(l);
-  for (const std::string& l : baseLines)
-    if (!runSet.count(l)) missingLines.push_back(l);
+  const std::set<std::string> baseSet(baseLines.begin(), baseLines.end());
+  bool newLine = false;
+  for (const std::string& l : runLines) newLine = newLine || !baseSet.count(l);
   const std::size_t kMost = 4;
-  for (std::size_t i = 0; i < newLines.size() && i < kMost; ++i) j.diff.push_back("+ " + shorten(newLines[i]));
-  for (std::size_t i = 0; i < missingLines.size() && i < kMost; ++i) j.diff.push_back("- " + shorten(missingLines[i]));
+  for (const auto& [what, a, b] : {std::make_tuple("", &base.out, &run.out),
+                                   std::make_tuple("stderr ", &base.err, &run.err)}) {
+    if (*a == *b) continue;
+    for (const std::string& d : lineDiff(rawLines(*a), rawLines(*b), kMost)) j.diff.push_back(what + shorten(d));
+  }
   const bool outputSame = base.out == run.out && base.err == run.err;
-  if (!outputSame && newLines.empty() && missingLines.empty()) j.diff.push_back("output: the same lines, otherwise");
 
   // State values: each the baseline's, else the snapshot's (withheld), else decided.
   bool stateSame = true, decided = false;
@@ -636,7 +788,7 @@ Judgement judge(const Baseline& baseline, const Observed& run, bool fired) {
   for (const auto& [at, v] : run.state) pointers.insert(at);
   for (const auto& [at, v] : base.state) pointers.insert(at);
   for (const std::string& at : pointers) {
-    if (baseline.unstable.count(at)) continue;
+    if (baseline.changing.state.count(at)) continue;
     auto value = [&at](const std::map<std::string, std::string>& m) {
       auto it = m.find(at);
       return it == m.end() ? std::string(kAbsent) : it->second;
@@ -703,8 +855,10 @@ Judgement judge(const Baseline& baseline, const Observed& run, bool fired) {
     j.outcome = Outcome::kSame;
   else if (run.status == 0)
     j.outcome = Outcome::kF1;
+  else if (run.status == base.status && outputSame)
+    j.outcome = Outcome::kWithheld;
   else
-    j.outcome = newLines.empty() ? Outcome::kF3 : Outcome::kNamed;
+    j.outcome = newLine ? Outcome::kNamed : Outcome::kF3;
   return j;
 }
 

@@ -91,19 +91,34 @@ struct Observed {
 Observed observe(int status, int signal, bool timedOut, const std::string& out, const std::string& err,
                  const json& state, const std::vector<json>& journal, const std::string& runDir);
 
-// What the two runs without a failure disagree on: a step whose exit,
-// output or requests differ is not judged (*why says what differed); the
-// state values that differ are left out of every comparison.
-struct Baseline {
-  Observed run;
-  Observed snapshot;               // the state before the step (its state and arrays only)
-  std::set<std::string> unstable;  // state pointers the two runs disagree on
+// What differs between two runs without a failure that were started in
+// different seconds, and so is left out of every comparison: output lines
+// that differ only in their digits (a clock reading), the members of a
+// request that differ (a time sent), state values.
+struct Volatile {
+  std::set<std::string> lineShapes;                             // lines with their digits as '#'
+  std::map<std::string, std::set<std::string>> requestMembers;  // a request without them -> its members that differ
+  std::set<std::string> state;                                  // state pointers
 };
-bool stableBaseline(const Observed& first, const Observed& second, std::set<std::string>* unstable,
-                    std::string* why);
+// Output lines and requests with what is volatile in them masked.
+std::string maskLines(const std::string& text, const Volatile& v);
+std::string maskRequest(const std::string& request, const Volatile& v);
+Observed masked(const Observed& o, const Volatile& v);
+
+// Whether the two runs without a failure agree but for what is volatile;
+// false, with *why, when their exit, output or requests differ otherwise
+// (the step is not judged).
+bool stableBaseline(const Observed& first, const Observed& second, Volatile* changing, std::string* why);
+
+struct Baseline {
+  Observed run;        // masked
+  Observed snapshot;   // the state before the step (its state and arrays only)
+  Volatile changing;   // what the two runs without a failure disagreed on
+};
 
 enum class Outcome {
   kSame,        // as the run without the failure: absorbed (a retry ...)
+  kWithheld,    // exits and prints as the baseline, which failed, with changes withheld
   kNamed,       // failed, with a line the baseline lacks, nothing decided
   kNotReached,  // the hook never answered a request
   kF1,          // exits 0 with an outcome other than the baseline's
@@ -117,7 +132,7 @@ bool isFault(Outcome outcome);
 
 struct Judgement {
   Outcome outcome = Outcome::kSame;
-  std::vector<std::string> diff;  // short lines: output, state and changes that differ
+  std::vector<std::string> diff;  // short lines: output ("+ " the run's, "- " the baseline's), state, changes
 };
 // A state value the run left otherwise than the baseline is withheld when
 // it is the snapshot's, a count between the snapshot's and the baseline's,

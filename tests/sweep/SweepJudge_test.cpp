@@ -53,7 +53,8 @@ TEST(SweepJudge, EachEntryGetsTheHookThatNamesItsRequest) {
       {R"({"kind":"host","call":"scsi","device":"/dev/sda","cdb":"00","status":0})", nullptr, "host scsi"},
       {R"({"kind":"host","call":"write","path":"/proc/scsi/scsi","text":"x"})", nullptr, "host write"},
       {R"({"kind":"qz","controller":0,"call":"mknod","path":"/dev/qzavm0"})", nullptr, "qz mknod"},
-      {R"({"kind":"ioctl","node":"/dev/zol3ctl","ioc":9,"request":"0xC0384C14","errno":19})", nullptr, "ioctl"},
+      {R"({"kind":"ioctl","node":"/dev/zol3ctl","ioc":9,"request":"0xC0384C14","errno":19})", nullptr,
+       "ioctl of no adapter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -262,7 +263,7 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
   base.run.arrays = {"/log"};
   base.snapshot.state = {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}};
   base.snapshot.arrays = {"/log"};
-  base.unstable = {"/lock"};
+  base.changing.state = {"/lock"};
   struct Case {
     const char* name;
     sweep::Observed run;
@@ -304,6 +305,8 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
       {"a change the baseline did not send", with(same, [](auto& o) { o.changes.push_back("c2"); }), true,
        Outcome::kF2},
       {"failed naming nothing", with(same, [](auto& o) { o.status = 3; }), true, Outcome::kF3},
+      {"failed naming nothing, lines in another order",
+       with(same, [](auto& o) { o.status = 3, o.out = "Status = Success\nController = 0\n"; }), true, Outcome::kF3},
       {"failed with lines missing only", with(same, [](auto& o) { o.status = 3, o.out = "Controller = 0\n"; }), true,
        Outcome::kF3},
       {"killed", with(same, [](auto& o) { o.status = 139, o.signal = 11; }), true, Outcome::kF4},
@@ -318,10 +321,60 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
     EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
     EXPECT_EQ(sweep::isFault(j.outcome), sweep::isFault(c.outcome));
   }
-  // A baseline that failed: a run that exits 0 instead is listed.
+  // A baseline that failed: a run that exits 0 instead is listed; one that
+  // fails as it did, printing what it printed, only withheld a change.
   sweep::Baseline failed = base;
   failed.run.status = 3;
   EXPECT_EQ(sweep::judge(failed, same, true).outcome, Outcome::kF1);
+  sweep::Observed asFailed = with(same, [](auto& o) { o.status = 3, o.changes.clear(), o.state["/x"] = "0"; });
+  EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kWithheld);
+  asFailed.status = 4;
+  EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kF3);
+}
+
+// The output's difference in the lines' order: what the run printed in
+// place of the baseline's lines.
+TEST(SweepJudge, TheDiffListsTheLinesInPlaceOfTheBaselines) {
+  sweep::Baseline base;
+  base.run = observed(0, "a\nb\nc\nd\n", {}, {});
+  const sweep::Judgement j = sweep::judge(base, observed(3, "a\nc\nx\nd\n", {}, {}), true);
+  EXPECT_EQ(j.diff, (std::vector<std::string>{"- b", "+ x"}));
+  EXPECT_EQ(j.outcome, Outcome::kNamed);
+}
+
+// Two runs without a failure in different seconds: a clock reading in the
+// output and a time sent are left out of the comparison.
+TEST(SweepJudge, WhatTwoRunsWithoutAFailureDisagreeOnIsMasked) {
+  sweep::Observed a = observed(0, "Time: 12:00:01\nok\n", {}, {});
+  a.requests = {R"({"kind":"dcmd","opcode":"0x01","data":"0102"})", R"({"kind":"dcmd","opcode":"0x02"})"};
+  sweep::Observed b = a;
+  b.out = "Time: 12:00:02\nok\n";
+  b.requests[0] = R"({"kind":"dcmd","opcode":"0x01","data":"0103"})";
+  sweep::Volatile v;
+  std::string why;
+  ASSERT_TRUE(sweep::stableBaseline(a, b, &v, &why)) << why;
+  EXPECT_EQ(v.lineShapes, (std::set<std::string>{"Time: ##:##:##"}));
+  EXPECT_EQ(sweep::maskLines("Time: 13:14:15\nok", v), "Time: ##:##:##\nok");
+  EXPECT_EQ(sweep::maskRequest(R"({"kind":"dcmd","opcode":"0x01","data":"ffff"})", v),
+            R"({"data":"*","kind":"dcmd","opcode":"0x01"})");
+  EXPECT_EQ(sweep::maskRequest(R"({"kind":"dcmd","opcode":"0x03","data":"ffff"})", v),
+            R"({"kind":"dcmd","opcode":"0x03","data":"ffff"})");
+  // A run whose clock reads otherwise is the baseline.
+  sweep::Baseline base;
+  base.run = sweep::masked(a, v);
+  base.changing = v;
+  sweep::Observed run = a;
+  run.out = "Time: 23:59:59\nok\n";
+  EXPECT_EQ(sweep::judge(base, run, true).outcome, Outcome::kSame);
+  // Other words in a line, another request or another count of them: not judged.
+  sweep::Observed words = b, requests = b, fewer = b;
+  words.out = "Date: 12:00:02\nok\n";
+  requests.requests[1] = R"({"kind":"dcmd","opcode":"0x04"})";
+  fewer.requests.pop_back();
+  for (const sweep::Observed* other : {&words, &requests, &fewer}) {
+    EXPECT_FALSE(sweep::stableBaseline(a, *other, &v, &why));
+    EXPECT_FALSE(why.empty());
+  }
 }
 
 TEST(SweepJudge, TwoRunsWithoutAFailureTellWhatIsNotJudged) {
@@ -344,10 +397,10 @@ TEST(SweepJudge, TwoRunsWithoutAFailureTellWhatIsNotJudged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::set<std::string> unstable;
+    sweep::Volatile v;
     std::string why;
-    EXPECT_EQ(sweep::stableBaseline(a, c.b, &unstable, &why), c.stable);
-    EXPECT_EQ(unstable, c.unstable);
+    EXPECT_EQ(sweep::stableBaseline(a, c.b, &v, &why), c.stable);
+    EXPECT_EQ(v.state, c.unstable);
     EXPECT_EQ(why.empty(), c.stable);
   }
 }
