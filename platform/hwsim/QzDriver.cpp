@@ -32,18 +32,9 @@ std::string hexText(uint64_t v) {
   return b;
 }
 
-// What one request names, for hooks and the journal.
-struct QzRequest {
-  int controller = 0;
-  bool arvo = false;
-  uint32_t code = 0;       // control code, or the older driver's request
-  int opcode = -1;
-  std::string param;       // "0x402/14"
-  int scsi = -1;           // CDB operation code
-  int ata = -1;            // ATA command register
-};
+}  // namespace
 
-bool hookMatches(const json &h, const QzRequest &rq) {
+bool qzHookMatches(const json &h, const QzRequest &rq) {
   static const char *const keys[] = {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi", "qzAta"};
   bool any = false;
   uint64_t v = 0;
@@ -65,6 +56,8 @@ bool hookMatches(const json &h, const QzRequest &rq) {
   if (!any) return false;
   return !h.contains("qz") || (hookNumber(h["qz"], &v) && static_cast<int>(v) == rq.controller);
 }
+
+namespace {
 
 json journalEntry(const QzRequest &rq) {
   json e = {{"kind", "qz"}, {"controller", rq.controller}};
@@ -100,7 +93,7 @@ void failPacket(CmlFirmwarePacket *p, const FwFail &f) {
 bool applyHook(SimSystemState &sys, const QzRequest &rq, int *rc, uint32_t *driverStatus, FwFail *fail,
                bool *failed, bool *changed) {
   json h;
-  if (!takeStatusHook(sys, [&](const json &x) { return hookMatches(x, rq); }, &h, changed)) return false;
+  if (!takeStatusHook(sys, [&](const json &x) { return qzHookMatches(x, rq); }, &h, changed)) return false;
   uint64_t v = 0;
   if (h.contains("errno")) {
     *rc = -hookErrno(h["errno"]);
@@ -341,7 +334,7 @@ struct BeskCommand {
     if (!set) {
       Bytes value;
       if (uint16_t err = qzGetParam(c, rq, &value)) return refuse(err, name);
-      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &value);
+      applyPatchesWhere(sys, [&](const json &p) { return qzHookMatches(p, *request); }, &value);
       std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       return;
     }
@@ -402,7 +395,7 @@ struct BeskCommand {
     } else if (a.fwError) {
       refuse(a.fwError, a.detail);
     } else if (request) {
-      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &data);
+      applyPatchesWhere(sys, [&](const json &p) { return qzHookMatches(p, *request); }, &data);
     }
   }
   uint8_t scsiStatus = 0;
@@ -702,7 +695,7 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
       if (packet.opcode == kCmlArvoOpGetParam) {
         Bytes value;
         err = qzGetParam(c, prq, &value);
-        applyPatchesWhere(sys, [&](const json &x) { return hookMatches(x, rq); }, &value);
+        applyPatchesWhere(sys, [&](const json &x) { return qzHookMatches(x, rq); }, &value);
         if (!err) std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       } else {
         err = qzSetParam(c, prq, Bytes(data.begin() + sizeof rec, data.end()));

@@ -94,6 +94,9 @@ bool statusHooksListed(const SimSystemState &sys);
 bool patchesListed(const SimSystemState &sys);
 inline bool statusHooksPresent(const SimSystemState &sys) { return !sys.hooks.empty() && statusHooksListed(sys); }
 inline bool patchesPresent(const SimSystemState &sys) { return !sys.hooks.empty() && patchesListed(sys); }
+// Whether a status hook or a patch names the request, as the RAID, MPI2
+// and host drivers match them.
+bool hookMatchesRequest(const nlohmann::json &hook, const RequestKey &key);
 // Looks for a status hook; consumes one use of a counted hook.
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer);

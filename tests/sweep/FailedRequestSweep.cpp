@@ -79,7 +79,7 @@ void onSignal(int) { gStop = 1; }
 
 // A regular file with its holes: the simulated disks are sparse files as
 // large as the drives.
-bool copyFile(const fs::path& from, const fs::path& to, mode_t mode, std::string* error) {
+[[nodiscard]] bool copyFile(const fs::path& from, const fs::path& to, mode_t mode, std::string* error) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return *error = "cannot open " + from.string() + ": " + std::strerror(errno), false;
   struct stat st {};
@@ -119,7 +119,7 @@ bool copyFile(const fs::path& from, const fs::path& to, mode_t mode, std::string
 // A copy of a folder: sparse files, links whose target lay under `fromRoot`
 // now under `toRoot`, named pipes made anew, the build's libraries linked.
 // Names in `skip` (relative to `from`) are left out.
-bool copyTree(const fs::path& from, const fs::path& to, const std::string& fromRoot, const std::string& toRoot,
+[[nodiscard]] bool copyTree(const fs::path& from, const fs::path& to, const std::string& fromRoot, const std::string& toRoot,
               const std::set<std::string>& skip, std::string* error) {
   struct stat st {};
   if (lstat(from.c_str(), &st) != 0) return *error = "cannot stat " + from.string(), false;
@@ -167,7 +167,7 @@ const std::set<std::string> kNotSnapshotted = {"system.json.lock", "system.json.
 const std::set<std::string> kHostTrees = {"system.json.d/root/proc", "system.json.d/root/sys",
                                           "system.json.d/root/dev", "system.json.d/root/.state"};
 
-bool snapshot(const fs::path& from, const fs::path& to, bool withWork, bool withHostTrees, std::string* error) {
+[[nodiscard]] bool snapshot(const fs::path& from, const fs::path& to, bool withWork, bool withHostTrees, std::string* error) {
   std::set<std::string> skip = kNotSnapshotted;
   if (!withWork) skip.insert("work");
   if (!withHostTrees) skip.insert(kHostTrees.begin(), kHostTrees.end());
@@ -180,7 +180,7 @@ bool snapshot(const fs::path& from, const fs::path& to, bool withWork, bool with
 
 std::string readText(const fs::path& path) { return e2e::readFile(path); }
 
-bool writeText(const fs::path& path, const std::string& text) {
+[[nodiscard]] bool writeText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
@@ -188,7 +188,7 @@ bool writeText(const fs::path& path, const std::string& text) {
 
 // The state as the simulator wrote it, and the journal beside it, read as
 // files (the store would build its model of the state only to give it back).
-bool readStateFile(const fs::path& path, json* state, std::string* error) {
+[[nodiscard]] bool readStateFile(const fs::path& path, json* state, std::string* error) {
   *state = json::parse(readText(path), nullptr, false);
   if (state->is_discarded()) return *error = "the state " + path.string() + " is no JSON document", false;
   return true;
@@ -237,7 +237,7 @@ struct RunOutput {
 
 // Runs the step from its snapshot in `runDir` (emptied first), with `hook`
 // (unless null) first in the status hooks and the journal on.
-bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
+[[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
                      bool wantBefore, RunOutput* output, std::string* error) {
   std::error_code ec;
   fs::remove_all(runDir, ec);
@@ -511,7 +511,7 @@ struct Worker {
 
 // A worker leads a process group of its own, with the programs it runs:
 // stopping the sweep ends them all.
-bool startWorker(const WorkerContext& base, int number, const std::vector<Worker>& others, Worker* worker) {
+[[nodiscard]] bool startWorker(const WorkerContext& base, int number, const std::vector<Worker>& others, Worker* worker) {
   int jobs[2], results[2];
   if (pipe2(jobs, O_CLOEXEC) != 0 || pipe2(results, O_CLOEXEC) != 0) return false;
   std::fflush(nullptr);
@@ -981,6 +981,12 @@ int main(int argc, char** argv) {
     std::printf("    exit: baseline %d, run %d\n", f.value("baseStatus", -1), f.value("status", -1));
     for (const json& d : f.value("diff", json::array())) std::printf("    %s\n", d.get<std::string>().c_str());
   }
+  results.flush();
+  if (!results) {
+    std::fprintf(stderr, "cannot write %s\n", options.results.c_str());
+    return 2;
+  }
   std::printf("\nEvery run: %s\n", options.results.c_str());
-  return 0;
+  // Listed runs make the sweep fail, as a test would.
+  return faults.empty() ? 0 : 1;
 }

@@ -8,29 +8,15 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/hwsim/QzDriver.h"
+#include "platform/hwsim/SimHooks.h"
+
 namespace sweep {
 
 namespace {
 
-// A hook member or journal field as a number: a JSON number or a number
-// text in any base strtoull reads ("0x04", "18").
-bool number(const json& v, uint64_t* out) {
-  if (v.is_number_unsigned()) {
-    *out = v.get<uint64_t>();
-    return true;
-  }
-  if (v.is_number_integer()) {
-    *out = static_cast<uint64_t>(v.get<int64_t>());
-    return true;
-  }
-  if (!v.is_string()) return false;
-  const std::string& s = v.get_ref<const std::string&>();
-  char* end = nullptr;
-  const unsigned long long x = std::strtoull(s.c_str(), &end, 0);
-  if (s.empty() || *end != '\0') return false;
-  *out = x;
-  return true;
-}
+// A hook member or journal field as a number, as the simulator reads hooks.
+bool number(const json& v, uint64_t* out) { return hwsim::hookNumber(v, out); }
 
 // The entry's field as a number; `fallback` when it has none.
 int64_t field(const json& entry, const char* name, int64_t fallback = -1) {
@@ -53,26 +39,13 @@ std::string hex(uint64_t v, int digits) {
   return text;
 }
 
-// A request as a driver looks it up in the hooks: the simulator's
-// RequestKey (RAID controllers, MPI2 adapters, host calls) or QzRequest
-// (the second family).
+// A request as a driver looks it up in the hooks: the simulator's own
+// description of it (RAID controllers, MPI2 adapters, host calls; or the
+// second family).
 struct Request {
   bool qz = false;
-  std::string kind;  // "dcmd", "scsi", "smp", "stp", "ioctl", "callback", "mpi", "host"
-  int controller = -1;
-  int adapter = -1;
-  uint64_t code = 0;
-  int command = -1;
-  std::string page;
-  int action = -1;
-  int64_t address = -1;
-  std::string call;
-  // the second family
-  bool arvo = false;
-  int opcode = -1;
-  std::string param;
-  int scsi = -1;
-  int ata = -1;
+  hwsim::RequestKey key;
+  hwsim::QzRequest rq;
 };
 
 // Every lookup the request of the entry made: an MPI2 command is looked up
@@ -81,50 +54,52 @@ std::vector<Request> requestsOf(const json& entry) {
   std::vector<Request> found;
   const std::string kind = entry.value("kind", "");
   Request r;
-  r.kind = kind;
-  r.controller = static_cast<int>(field(entry, "controller"));
+  hwsim::RequestKey& k = r.key;
+  k.kind = kind;
+  k.controller = static_cast<int>(field(entry, "controller"));
   if (kind == "dcmd") {
-    r.code = static_cast<uint64_t>(field(entry, "opcode", 0));
+    k.code = static_cast<uint64_t>(field(entry, "opcode", 0));
     found.push_back(r);
   } else if (kind == "scsi" || kind == "smp" || kind == "stp") {
-    r.code = static_cast<uint64_t>(field(entry, "frame", 0));
-    if (kind == "scsi") r.command = hexByte(entry, "cdb", 0);
-    if (kind == "smp") r.command = hexByte(entry, "request", 1);
-    if (kind == "stp") r.command = hexByte(entry, "fis", 2);
+    k.code = static_cast<uint64_t>(field(entry, "frame", 0));
+    if (kind == "scsi") k.command = hexByte(entry, "cdb", 0);
+    if (kind == "smp") k.command = hexByte(entry, "request", 1);
+    if (kind == "stp") k.command = hexByte(entry, "fis", 2);
     found.push_back(r);
   } else if ((kind == "ioctl" || kind == "callback") && (entry.contains("adapter") || entry.contains("family") ||
                                                           entry.contains("instance"))) {
-    r.code = static_cast<uint64_t>(field(entry, kind == "ioctl" ? "request" : "callback", 0));
+    k.code = static_cast<uint64_t>(field(entry, kind == "ioctl" ? "request" : "callback", 0));
     if (entry.contains("adapter")) {
-      r.adapter = static_cast<int>(field(entry, "adapter"));
-      r.controller = -1;
+      k.adapter = static_cast<int>(field(entry, "adapter"));
+      k.controller = -1;
     }
     found.push_back(r);
   } else if (kind == "mpi") {
     Request call;
-    call.adapter = static_cast<int>(field(entry, "adapter"));
-    call.kind = entry.contains("request") ? "ioctl" : "callback";
-    call.code = static_cast<uint64_t>(field(entry, call.kind == "ioctl" ? "request" : "callback", 0));
+    call.key.adapter = static_cast<int>(field(entry, "adapter"));
+    call.key.kind = entry.contains("request") ? "ioctl" : "callback";
+    call.key.code = static_cast<uint64_t>(field(entry, call.key.kind == "ioctl" ? "request" : "callback", 0));
     found.push_back(call);
     Request command;
-    command.kind = "mpi";
-    command.adapter = call.adapter;
-    command.code = static_cast<uint64_t>(field(entry, "function", 0xFF));
-    switch (command.code) {
+    hwsim::RequestKey& c = command.key;
+    c.kind = "mpi";
+    c.adapter = call.key.adapter;
+    c.code = static_cast<uint64_t>(field(entry, "function", 0xFF));
+    switch (c.code) {
       case 0x04:  // CONFIG
-        command.page = entry.value("page", "");
-        command.action = static_cast<int>(field(entry, "action"));
-        command.address = field(entry, "address");
+        c.page = entry.value("page", "");
+        c.action = static_cast<int>(field(entry, "action"));
+        c.address = field(entry, "address");
         break;
       case 0x15:  // RAID action
-        command.action = static_cast<int>(field(entry, "raidAction"));
+        c.action = static_cast<int>(field(entry, "raidAction"));
         break;
       case 0x00:  // SCSI IO
       case 0x16:  // RAID SCSI IO pass-through
-        command.command = hexByte(entry, "cdb", 0);
+        c.command = hexByte(entry, "cdb", 0);
         break;
       case 0x1A:  // SMP pass-through
-        command.command = static_cast<int>(field(entry, "smpFunction"));
+        c.command = static_cast<int>(field(entry, "smpFunction"));
         break;
       default:
         break;
@@ -132,75 +107,22 @@ std::vector<Request> requestsOf(const json& entry) {
     found.push_back(command);
   } else if (kind == "qz" && (entry.contains("control") || entry.contains("request"))) {
     r.qz = true;
-    r.arvo = entry.contains("request");
-    r.code = static_cast<uint64_t>(field(entry, r.arvo ? "request" : "control", 0));
-    r.opcode = static_cast<int>(field(entry, "opcode"));
-    r.param = entry.value("param", "");
-    r.scsi = static_cast<int>(field(entry, "scsi"));
-    r.ata = static_cast<int>(field(entry, "ata"));
+    r.rq.controller = static_cast<int>(field(entry, "controller"));
+    r.rq.arvo = entry.contains("request");
+    r.rq.code = static_cast<uint32_t>(field(entry, r.rq.arvo ? "request" : "control", 0));
+    r.rq.opcode = static_cast<int>(field(entry, "opcode"));
+    r.rq.param = entry.value("param", "");
+    r.rq.scsi = static_cast<int>(field(entry, "scsi"));
+    r.rq.ata = static_cast<int>(field(entry, "ata"));
     found.push_back(r);
   } else if (kind == "host" && entry.value("call", "") == "rescan" && entry.contains("adapterIndex")) {
     // Only an adapter's rescan looks for a hook.
-    r.adapter = static_cast<int>(field(entry, "adapterIndex"));
-    r.controller = -1;
-    r.call = "rescan";
+    k.adapter = static_cast<int>(field(entry, "adapterIndex"));
+    k.controller = -1;
+    k.call = "rescan";
     found.push_back(r);
   }
   return found;
-}
-
-// The simulator's match of a status hook against a RAID, MPI2 or host request.
-bool driverMatches(const json& hook, const Request& key) {
-  uint64_t v = 0;
-  if (hook.contains("controller") && (!number(hook["controller"], &v) || static_cast<int>(v) != key.controller))
-    return false;
-  if (hook.contains("adapter")) {
-    if (!number(hook["adapter"], &v) || static_cast<int>(v) != key.adapter) return false;
-  } else if (key.adapter >= 0 && !hook.contains("function")) {
-    return false;
-  }
-  if (hook.contains("hostCall")) return key.kind == "host" && hook["hostCall"].is_string() && hook["hostCall"] == key.call;
-  static const char* const kinds[] = {"opcode", "ioctl", "callback", "frame", "function"};
-  for (const char* k : kinds) {
-    if (!hook.contains(k)) continue;
-    const bool passThrough = key.kind == "scsi" || key.kind == "smp" || key.kind == "stp";
-    const bool kindOk = (!std::strcmp(k, "opcode") && key.kind == "dcmd") ||
-                        (!std::strcmp(k, "ioctl") && key.kind == "ioctl") ||
-                        (!std::strcmp(k, "callback") && key.kind == "callback") ||
-                        (!std::strcmp(k, "frame") && passThrough) || (!std::strcmp(k, "function") && key.kind == "mpi");
-    if (!kindOk || !number(hook[k], &v) || v != key.code) return false;
-    if (hook.contains("page") && (!hook["page"].is_string() || hook["page"] != key.page)) return false;
-    if (hook.contains("action") && (!number(hook["action"], &v) || static_cast<int>(v) != key.action)) return false;
-    if (hook.contains("address") && (!number(hook["address"], &v) || static_cast<int64_t>(v) != key.address))
-      return false;
-    if (hook.contains("command")) return number(hook["command"], &v) && static_cast<int>(v) == key.command;
-    return true;
-  }
-  return false;
-}
-
-// The second family's match (the drivers' hookMatches).
-bool qzMatches(const json& hook, const Request& rq) {
-  static const char* const keys[] = {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi", "qzAta"};
-  bool any = false;
-  uint64_t v = 0;
-  for (const char* k : keys) {
-    if (!hook.contains(k)) continue;
-    any = true;
-    const json& x = hook[k];
-    if (!std::strcmp(k, "qzParam")) {
-      if (!x.is_string() || x.get<std::string>() != rq.param) return false;
-      continue;
-    }
-    if (!number(x, &v)) return false;
-    if (!std::strcmp(k, "qzControl") && (rq.arvo || v != rq.code)) return false;
-    if (!std::strcmp(k, "qzRequest") && (!rq.arvo || v != rq.code)) return false;
-    if (!std::strcmp(k, "qzOpcode") && static_cast<int>(v) != rq.opcode) return false;
-    if (!std::strcmp(k, "qzScsi") && static_cast<int>(v) != rq.scsi) return false;
-    if (!std::strcmp(k, "qzAta") && static_cast<int>(v) != rq.ata) return false;
-  }
-  if (!any) return false;
-  return !hook.contains("qz") || (number(hook["qz"], &v) && static_cast<int>(v) == rq.controller);
 }
 
 bool isQzKey(const json& key) {
@@ -450,9 +372,10 @@ json requestKey(const json& entry, std::string* kind) {
     if (entryKind == "ioctl" && entry.contains("node")) *kind = "ioctl of no adapter";
     return nullptr;
   }
-  const Request& r = requests.back();
+  const Request& last = requests.back();
   json key = json::object();
-  if (r.qz) {
+  if (last.qz) {
+    const hwsim::QzRequest& r = last.rq;
     *kind = "qz";
     key["qz"] = r.controller;
     key[r.arvo ? "qzRequest" : "qzControl"] = hex(r.code, 0);
@@ -462,6 +385,7 @@ json requestKey(const json& entry, std::string* kind) {
     if (r.ata >= 0) key["qzAta"] = hex(static_cast<uint64_t>(r.ata), 2);
     return key;
   }
+  const hwsim::RequestKey& r = last.key;
   if (r.kind == "dcmd") {
     *kind = "dcmd";
     key["controller"] = r.controller;
@@ -500,7 +424,7 @@ bool keyMatches(const json& key, const json& entry) {
   const bool qz = isQzKey(key);
   for (const Request& r : requestsOf(entry)) {
     if (r.qz != qz) continue;
-    if (qz ? qzMatches(key, r) : driverMatches(key, r)) return true;
+    if (qz ? hwsim::qzHookMatches(key, r.rq) : hwsim::hookMatchesRequest(key, r.key)) return true;
   }
   return false;
 }
