@@ -356,7 +356,6 @@ void replayCase(WorkerContext& w, const json& job) {
       std::string why;
       RunOutput first;
       const fs::path runDir = w.own / "run";
-      const std::time_t started = std::time(nullptr);
       if (!snapshot(scratch, stepDir, !programWork, true, &why) ||
           !runFromSnapshot(stepDir, data, nullptr, runDir, true, &first, &why)) {
         message["error"] = why;
@@ -368,8 +367,9 @@ void replayCase(WorkerContext& w, const json& job) {
         if (!writeText(stepDir / "step.json", stepToJson(data).dump()) ||
             !writeText(stepDir / "first.json", saved.dump(-1, ' ', false, json::error_handler_t::replace)))
           message["error"] = "cannot write the step's baseline in " + stepDir.string();
-        // The second run without a failure starts in another second.
-        message["notBefore"] = started + 1;
+        // The second run without a failure starts in a second after the
+        // first ended.
+        message["notBefore"] = std::time(nullptr) + 1;
       }
       send(w.out, message);
     }

@@ -753,6 +753,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
   for (const std::string& c : base.changes)
     if (!runChanges.count(c)) withheldChanges.push_back(shorten(c, 300));
   const bool changesSame = base.changes == run.changes;
+  // With a change withheld the firmware meets the later ones otherwise (an
+  // event mask not set logs events the baseline's did not): only a change
+  // the baseline did not send tells a decision then.
+  if (!withheldChanges.empty()) {
+    decided = !newChanges.empty();
+    for (std::string& v : decidedValues) withheldValues.insert(withheldValues.begin(), "(after a withheld change) " + v);
+    decidedValues.clear();
+  }
   // What was decided first, then what was withheld, a few of each.
   auto list = [&](const char* what, const std::vector<std::string>& items) {
     for (std::size_t i = 0; i < items.size() && i < kMost; ++i) j.diff.push_back(what + items[i]);

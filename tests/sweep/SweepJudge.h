@@ -137,7 +137,9 @@ struct Judgement {
 // A state value the run left otherwise than the baseline is withheld when
 // it is the snapshot's, a count between the snapshot's and the baseline's,
 // or an element of an array (an event log entry) that the baseline's or
-// the snapshot's array holds at any place; any other is decided.
+// the snapshot's array holds at any place; any other is decided, unless
+// the run withheld a change (then only a change the baseline did not send
+// is a decision).
 Judgement judge(const Baseline& baseline, const Observed& run, bool fired);
 
 }  // namespace sweep

@@ -295,6 +295,15 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
        true, Outcome::kNamed},
       {"an event neither logged", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/log/1/code"] = "13"; }),
        true, Outcome::kF2},
+      // The change withheld: what the firmware did otherwise after it is no decision.
+      {"an event neither logged after a withheld change",
+       with(same,
+            [](auto& o) {
+              o.status = 3, o.out += "Failed\n", o.changes.clear(), o.state["/x"] = "0", o.state["/log/1/code"] = "13";
+            }),
+       true, Outcome::kNamed},
+      {"a change the baseline did not send after a withheld one",
+       with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.changes = {"c2"}; }), true, Outcome::kF2},
       {"a count past the baseline's", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/n"] = "4"; }),
        true, Outcome::kF2},
       {"exit 0, other output", with(same, [](auto& o) { o.out = "Controller = 0\n"; }), true, Outcome::kF1},
