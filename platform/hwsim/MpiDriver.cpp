@@ -63,10 +63,14 @@ struct Call {
   uintptr_t arg;
   int32_t caller;
   json entry;
+  // The store's flag: set by the hooks' bookkeeping and, when the request
+  // is over, by what it changed.
   bool *changed;
   // The journal is on: the request's fields go into `entry` (looked at
   // once per request).
   bool journal;
+  // The request changed the adapter's modelled state (its entry's "changed").
+  bool requestChanged = false;
 
   SimAdapter &adapter() { return sys.adapters[static_cast<size_t>(index)]; }
 };
@@ -137,7 +141,7 @@ uint32_t attachedDevices(const SimAdapter &a) {
   if (int rc = copyFromHost(&e, c.arg, sizeof e)) return rc;
   std::memcpy(c.adapter().mpi.eventMask, e.eventTypes, sizeof e.eventTypes);
   if (c.journal) c.entry["mask"] = {hex32(e.eventTypes[0]), hex32(e.eventTypes[1]), hex32(e.eventTypes[2]), hex32(e.eventTypes[3])};
-  *c.changed = true;
+  c.requestChanged = true;
   return 0;
 }
 
@@ -165,7 +169,7 @@ uint32_t attachedDevices(const SimAdapter &a) {
 
 [[nodiscard]] int hardReset(Call &c) {
   mpiReset(c.sys, c.adapter());
-  *c.changed = true;
+  c.requestChanged = true;
   return 0;
 }
 
@@ -236,7 +240,7 @@ thread_local CommandBuffers tCommandBuffers;
   }
   if (hook.fire) mpiHookedReply(req, hook.hasIocStatus ? hook.iocStatus : hook.status, &rep, c.entry);
   else mpiExecute(c.sys, static_cast<size_t>(c.index), req, &rep, c.entry);
-  if (rep.changed) *c.changed = true;
+  if (rep.changed) c.requestChanged = true;
   // Reply frame, data and sense go back in that order, in one call.
   HostWrites out;
   if (req.replySize && !rep.reply.empty())
@@ -302,7 +306,7 @@ Bytes traceContents(const SimAdapter &a, uint32_t size) {
       b.diagFlags = r.DiagFlags;
       std::memcpy(b.productSpecific, r.ProductSpecific, sizeof b.productSpecific);
       m.diagBuffers[r.BufferType] = b;
-      *c.changed = true;
+      c.requestChanged = true;
       return 0;
     }
     case ZOL2DIAGUNREGISTER:
@@ -319,7 +323,7 @@ Bytes traceContents(const SimAdapter &a, uint32_t size) {
       } else {
         m.diagBuffers.erase(b->type);
       }
-      *c.changed = true;
+      c.requestChanged = true;
       return 0;
     }
     case ZOL2DIAGQUERY: {
@@ -385,7 +389,8 @@ template <class Run>
   if (hook.fire && hook.err) rc = -hook.err;
   else rc = run();
   if (c.journal && rc) c.entry["errno"] = -rc;
-  if (c.journal) journalRequest(c.sys, c.entry, c.changed);
+  if (c.requestChanged) *c.changed = true;
+  if (c.journal) journalRequest(c.sys, std::move(c.entry), c.requestChanged);
   return rc;
 }
 
@@ -492,7 +497,7 @@ bool mpiNodeServed(const SimSystemState &sys, const std::string &node) {
     // An IOC number no adapter of this node answers to.
     if (journalEnabled(sys))
       journalRequest(sys, {{"kind", "ioctl"}, {"node", node}, {"ioc", ioc}, {"request", hex32(request)}, {"errno", ENODEV}},
-                     changed);
+                     false);
     return -ENODEV;
   }
   const bool journal = journalEnabled(sys);

@@ -32,18 +32,9 @@ std::string hexText(uint64_t v) {
   return b;
 }
 
-// What one request names, for hooks and the journal.
-struct QzRequest {
-  int controller = 0;
-  bool arvo = false;
-  uint32_t code = 0;       // control code, or the older driver's request
-  int opcode = -1;
-  std::string param;       // "0x402/14"
-  int scsi = -1;           // CDB operation code
-  int ata = -1;            // ATA command register
-};
+}  // namespace
 
-bool hookMatches(const json &h, const QzRequest &rq) {
+bool qzHookMatches(const json &h, const QzRequest &rq) {
   static const char *const keys[] = {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi", "qzAta"};
   bool any = false;
   uint64_t v = 0;
@@ -65,6 +56,8 @@ bool hookMatches(const json &h, const QzRequest &rq) {
   if (!any) return false;
   return !h.contains("qz") || (hookNumber(h["qz"], &v) && static_cast<int>(v) == rq.controller);
 }
+
+namespace {
 
 json journalEntry(const QzRequest &rq) {
   json e = {{"kind", "qz"}, {"controller", rq.controller}};
@@ -100,7 +93,7 @@ void failPacket(CmlFirmwarePacket *p, const FwFail &f) {
 [[nodiscard]] bool applyHook(SimSystemState &sys, const QzRequest &rq, int *rc, uint32_t *driverStatus, FwFail *fail,
                              bool *failed, bool *changed) {
   json h;
-  if (!takeStatusHook(sys, [&](const json &x) { return hookMatches(x, rq); }, &h, changed)) return false;
+  if (!takeStatusHook(sys, [&](const json &x) { return qzHookMatches(x, rq); }, &h, changed)) return false;
   uint64_t v = 0;
   if (h.contains("errno")) {
     *rc = -hookErrno(h["errno"]);
@@ -341,7 +334,7 @@ struct BeskCommand {
     if (!set) {
       Bytes value;
       if (uint16_t err = qzGetParam(c, rq, &value)) return refuse(err, name);
-      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &value);
+      applyPatchesWhere(sys, [&](const json &p) { return qzHookMatches(p, *request); }, &value);
       std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       return;
     }
@@ -402,7 +395,7 @@ struct BeskCommand {
     } else if (a.fwError) {
       refuse(a.fwError, a.detail);
     } else if (request) {
-      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &data);
+      applyPatchesWhere(sys, [&](const json &p) { return qzHookMatches(p, *request); }, &data);
     }
   }
   uint8_t scsiStatus = 0;
@@ -544,11 +537,14 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
   json entry = journalEntry(rq);
   int rc = 0;
   uint32_t driverStatus = 0;
-  BeskCommand fw{sys, c, client, packet, data, changed, {}, false};
+  // What the request itself changes; the hook's bookkeeping goes to the
+  // store's flag directly.
+  bool requestChanged = false;
+  BeskCommand fw{sys, c, client, packet, data, &requestChanged, {}, false};
   bool hooked = applyHook(sys, rq, &rc, &driverStatus, &fw.fail, &fw.failed, changed);
   if (rc) {
     entry["errno"] = -rc;
-    journalRequest(sys, entry, changed);
+    journalRequest(sys, std::move(entry), false);
     return rc;
   }
   if (!hooked) {
@@ -586,19 +582,21 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
           } else {
             l.holder = client;
             l.until = lockUntil(sys, lb.timeoutMs);
-            *changed = true;
+            requestChanged = true;
           }
         } else if (l.holder != client || lockExpired(sys, l)) {
           driverStatus = kCmlDrvNotLocked;
         } else {
           l = QzLock{};
-          *changed = true;
+          requestChanged = true;
         }
         break;
       }
       case kCmlCtlFirmware:
         fw.run(&rq);
-        if (*changed) qzStampTasks(c, sys.clock.now);
+        // Stamped whenever the state is to be written, a hook's bookkeeping
+        // included.
+        if (*changed || requestChanged) qzStampTasks(c, sys.clock.now);
         break;
       case 0x200:
         // The generation-10 driver's bare command: accepted, it changes
@@ -623,7 +621,8 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
   } else {
     packet.status = 0;
   }
-  journalRequest(sys, entry, changed);
+  if (requestChanged) *changed = true;
+  journalRequest(sys, std::move(entry), requestChanged);
   if (int e = copyToHost(a, &header, sizeof header)) return e;
   if (driverStatus) return 0;
   if (int e = copyToHost(a + offsetof(CmlIoctlBuffer, packet), &packet, sizeof packet)) return e;
@@ -659,10 +658,13 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
   uint32_t ignored = 0;
   FwFail fail;
   bool failed = false;
+  // What the request itself changes; the hook's bookkeeping goes to the
+  // store's flag directly.
+  bool requestChanged = false;
   bool hooked = applyHook(sys, rq, &rc, &ignored, &fail, &failed, changed);
   if (rc) {
     entry["errno"] = -rc;
-    journalRequest(sys, entry, changed);
+    journalRequest(sys, std::move(entry), false);
     return rc;
   }
   uint16_t err = 0;
@@ -679,7 +681,7 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
         const QzEvent &e = c.events.events.front();
         v = static_cast<uint16_t>((e.code & 0xFF) | (std::strtoul(e.param.c_str(), nullptr, 10) & 0xFF) << 8);
         c.events.events.pop_front();
-        *changed = true;
+        requestChanged = true;
       }
       std::memcpy(data.data(), &v, 2);
     }
@@ -693,11 +695,11 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
       if (packet.opcode == kCmlArvoOpGetParam) {
         Bytes value;
         err = qzGetParam(c, prq, &value);
-        applyPatchesWhere(sys, [&](const json &x) { return hookMatches(x, rq); }, &value);
+        applyPatchesWhere(sys, [&](const json &x) { return qzHookMatches(x, rq); }, &value);
         if (!err) std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       } else {
         err = qzSetParam(c, prq, Bytes(data.begin() + sizeof rec, data.end()));
-        if (!err) *changed = true;
+        if (!err) requestChanged = true;
       }
     }
   } else if (packet.opcode == kCmlArvoOpDownload) {
@@ -708,7 +710,7 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
       c.image.header.assign(data.begin(), data.begin() + 64);
       c.image.expected = c.image.received = static_cast<uint32_t>(data.size());
       c.image.complete = true;
-      *changed = true;
+      requestChanged = true;
     }
   } else if (packet.opcode == kCmlArvoOpErrorLog) {
     if (packet.count != 2 || data.size() != 32768) {
@@ -720,14 +722,17 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
   } else {
     std::string detail;
     bool handled = false;
-    err = qzArvoCommand(sys, c, &packet, &data, &detail, changed, &handled);
+    err = qzArvoCommand(sys, c, &packet, &data, &detail, &requestChanged, &handled);
     if (!handled) err = 0x00D2;
-    if (*changed) qzStampTasks(c, sys.clock.now);
+    // Stamped whenever the state is to be written, a hook's bookkeeping
+    // included.
+    if (*changed || requestChanged) qzStampTasks(c, sys.clock.now);
   }
   packet.status = static_cast<uint8_t>(err & 0xFF);
   packet.flags = static_cast<uint8_t>(err >> 8);
   if (err) entry["fwError"] = hexText(err);
-  journalRequest(sys, entry, changed);
+  if (requestChanged) *changed = true;
+  journalRequest(sys, std::move(entry), requestChanged);
   if (int e = copyToHost(a + offsetof(CmlArvoIoctlBuffer, packet), &packet, sizeof packet)) return e;
   if (err) return 0;
   return copyToHost(a + sizeof(CmlArvoIoctlBuffer), data.data(), data.size());

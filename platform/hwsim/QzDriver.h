@@ -13,6 +13,22 @@
 
 namespace hwsim {
 
+// What one request names, for hooks and the journal.
+struct QzRequest {
+  int controller = 0;
+  bool arvo = false;
+  uint32_t code = 0;       // control code, or the older driver's request
+  int opcode = -1;
+  std::string param;       // "0x402/14"
+  int scsi = -1;           // CDB operation code
+  int ata = -1;            // ATA command register
+};
+
+// Whether a status hook or a patch names the request: by its "qzControl",
+// "qzRequest", "qzOpcode", "qzParam", "qzScsi" and "qzAta" members (at
+// least one of them), and "qz" the controller id.
+bool qzHookMatches(const nlohmann::json &hook, const QzRequest &rq);
+
 // An ioctl on the node of controller `c` (index into qzControllers) from
 // process `client`: 0 or -errno; the request's buffer is read and written
 // through the caller's memory.

@@ -98,7 +98,7 @@ int qzNodeIndex(const SimSystemState &s, const std::string &path) {
   *changed = true;
   journalRequest(s, {{"kind", "qz"}, {"controller", c.id}, {"call", "mknod"}, {"path", "/dev/" + c.node.name},
                      {"mode", mode & 07777}, {"major", c.node.devMajor}, {"minor", c.node.devMinor}},
-                 changed);
+                 true);
   return 0;
 }
 
@@ -108,7 +108,7 @@ int qzNodeIndex(const SimSystemState &s, const std::string &path) {
   c.node.kind = QzNodeKind::kMissing;
   *changed = true;
   journalRequest(s, {{"kind", "qz"}, {"controller", c.id}, {"call", "unlink"}, {"path", "/dev/" + c.node.name}},
-                 changed);
+                 true);
   return 0;
 }
 
@@ -213,14 +213,20 @@ bool qzHostControlPath(const std::string &path) {
   if (!c) return 0;
   *handled = true;
   if (!inRange(channel) || !inRange(target) || !inRange(lun)) return -EINVAL;
-  journalRequest(s, {{"kind", "host"}, {"call", "write"}, {"path", path}, {"text", text}}, changed);
-  if (channel != 0) return static_cast<long>(text.size());  // no units on another channel
-  if (what == kAdd) {
-    attach(*c, target, lun, changed);
-  } else if (int rc = detach(*c, target, lun, changed)) {
-    return rc;
+  const nlohmann::json entry = {{"kind", "host"}, {"call", "write"}, {"path", path}, {"text", text}};
+  if (channel != 0) {
+    journalRequest(s, entry, false);
+    return static_cast<long>(text.size());  // no units on another channel
   }
-  return static_cast<long>(text.size());
+  bool viewChanged = false;
+  int rc = 0;
+  if (what == kAdd)
+    attach(*c, target, lun, &viewChanged);
+  else
+    rc = detach(*c, target, lun, &viewChanged);
+  if (viewChanged) *changed = true;
+  journalRequest(s, entry, viewChanged);
+  return rc ? rc : static_cast<long>(text.size());
 }
 
 }  // namespace hwsim

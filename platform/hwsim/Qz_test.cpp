@@ -536,6 +536,58 @@ TEST_F(QzSim, HooksAndPatchesOfTheSecondFamily) {
   EXPECT_EQ(a.rc, 0);
 }
 
+// The journal marks the second family's requests that changed the
+// controller: the configuration lock taken, not a parameter read, nor a
+// lock a hook refused, nor a read a hook only counted.
+TEST_F(QzSim, JournalMarksTheRequestsThatChangedTheController) {
+  struct Case {
+    const char *name;
+    json hook;  // null: none
+    bool lock;  // the configuration lock asked for, else a parameter read
+    bool changed;
+    json hooksAfter;  // the status hooks the state holds afterwards
+  };
+  const json counted = {{"qz", 0}, {"qzParam", "0x402/3"}, {"after", 1}, {"fwError", "0x010C"}};
+  json countedAfter = counted;
+  countedAfter["after"] = 0;
+  const json refusing = {{"qz", 0}, {"qzControl", "0x106"}, {"errno", "EBUSY"}};
+  const Case cases[] = {
+      {"a parameter read", nullptr, false, false, json::array()},
+      {"the lock taken", nullptr, true, true, json::array()},
+      {"a lock a hook refused", refusing, true, false, json::array({refusing})},
+      {"a read a hook let through", counted, false, false, json::array({countedAfter})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    use(json::array({beskController(0, 245)}));
+    std::string error;
+    if (!c.hook.is_null()) {
+      ASSERT_TRUE(hwsim::control::addStatusHook(c.hook, &error)) << error;
+    }
+    ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+    Answer a;
+    if (c.lock) {
+      std::vector<uint8_t> buffer(sizeof(CmlLockBuffer), 0);
+      const uint32_t timeoutMs = 60000;
+      std::memcpy(buffer.data(), &timeoutMs, sizeof timeoutMs);
+      a = send("/dev/qzavm0", kCmlCtlLock, CmlFirmwarePacket{}, buffer);
+    } else {
+      a = getParam("/dev/qzavm0", 0x402, 3, 16);
+    }
+    EXPECT_EQ(a.rc, c.hook.is_null() || !c.lock ? 0 : -1);
+    json entries;
+    ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["control"], c.lock ? "0x106" : "0x108");
+    EXPECT_EQ(entries[0].contains("changed"), c.changed) << entries[0].dump();
+    EXPECT_EQ(entries[0].value("changed", false), c.changed) << entries[0].dump();
+    const json s = state();
+    EXPECT_EQ(s["qzControllers"][0].contains("lock"), c.changed) << s["qzControllers"][0].dump();
+    // A hook that let the read through counted it, and that count is kept.
+    EXPECT_EQ(s["hooks"].value("status", json::array()), c.hooksAfter);
+  }
+}
+
 TEST_F(QzSim, QovSimShowsAndHooksTheSecondFamily) {
   int status = -1;
   std::string out = run({"show"}, &status);

@@ -186,8 +186,8 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
   entry["data"] = hexBytes(kept.data(), kept.size());
 }
 
-[[nodiscard]] uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err,
-                              HostWrites *writes) {
+[[nodiscard]] uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, bool *hooksChanged,
+                              int *err, HostWrites *writes) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   FwCommand cmd;
@@ -208,7 +208,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
     if (cmd.direction & kQdxDirToController)
       journalData(cmd.opcode, cmd.in, *entry);
   }
-  HookAnswer hook = hookForRequest(sys, key, changed);
+  HookAnswer hook = hookForRequest(sys, key, hooksChanged);
   if (hook.fire && hook.err) {
     *err = -hook.err;
     return 0;
@@ -230,7 +230,8 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
 }
 
 // SCSI pass-through to a drive, enclosure (frame 4) or virtual drive (frame 3).
-[[nodiscard]] uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+[[nodiscard]] uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, bool *hooksChanged,
+                              int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   const uint8_t *cdb = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameCdbOffset;
@@ -244,7 +245,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
                    {"direction", dir},
                    {"length", frame.transferLength}});
   RequestKey key{index, "scsi", frame.command, cdbLength > 0 ? cdb[0] : -1};
-  HookAnswer hook = hookForRequest(sys, key, changed);
+  HookAnswer hook = hookForRequest(sys, key, hooksChanged);
   if (hook.fire && hook.err) {
     *err = -hook.err;
     return 0;
@@ -281,7 +282,8 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
 }
 
 // SMP pass-through: SGE 0 receives the response, SGE 1 holds the request.
-[[nodiscard]] uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+// An SMP request changes nothing the simulation keeps.
+[[nodiscard]] uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *hooksChanged, int *err) {
   QdxFrameArea &frame = pkt.frame;
   uint64_t address;
   std::memcpy(&address, reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameSasAddrOffset, 8);
@@ -294,7 +296,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
                    {"request", hexBytes(request.data(), request.size())}});
   }
   RequestKey key{index, "smp", frame.command, request.size() > 1 ? request[1] : -1};
-  HookAnswer hook = hookForRequest(sys, key, changed);
+  HookAnswer hook = hookForRequest(sys, key, hooksChanged);
   if (hook.fire && hook.err) {
     *err = -hook.err;
     return 0;
@@ -312,7 +314,8 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
 }
 
 // STP: SGE 0 receives the device-to-host FIS, SGE 1 carries the data.
-[[nodiscard]] uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+[[nodiscard]] uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, bool *hooksChanged,
+                              int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   const uint8_t *fis = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameFisOffset;
@@ -320,7 +323,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
     entry->update({{"kind", "stp"}, {"frame", frame.command}, {"target", frame.targetId},
                    {"fis", hexBytes(fis, 20)}, {"length", frame.transferLength}});
   RequestKey key{index, "stp", frame.command, fis[2]};
-  HookAnswer hook = hookForRequest(sys, key, changed);
+  HookAnswer hook = hookForRequest(sys, key, hooksChanged);
   if (hook.fire && hook.err) {
     *err = -hook.err;
     return 0;
@@ -363,14 +366,17 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
   int err = 0;
   uint8_t status = kQdxStatOk;
   HostWrites writes;
+  // What the frame itself changed, apart from the hooks' own bookkeeping.
+  bool frameChanged = false;
   switch (pkt.frame.command) {
-    case kQdxFrameDcmd: status = runDcmd(sys, index, pkt, entry, changed, &err, &writes); break;
+    case kQdxFrameDcmd: status = runDcmd(sys, index, pkt, entry, &frameChanged, changed, &err, &writes); break;
     case kQdxFrameLdScsi:
-    case kQdxFramePdScsi: status = runScsi(sys, index, pkt, entry, changed, &err); break;
+    case kQdxFramePdScsi: status = runScsi(sys, index, pkt, entry, &frameChanged, changed, &err); break;
     case kQdxFrameSmp: status = runSmp(sys, index, pkt, entry, changed, &err); break;
-    case kQdxFrameStp: status = runStp(sys, index, pkt, entry, changed, &err); break;
+    case kQdxFrameStp: status = runStp(sys, index, pkt, entry, &frameChanged, changed, &err); break;
     default: return -EINVAL;
   }
+  if (frameChanged) *changed = true;
   if (!err) {
     pkt.frame.cmdStatus = status;
     writes.add(reinterpret_cast<uintptr_t>(addr), &pkt, sizeof pkt);
@@ -381,7 +387,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
       record["errno"] = -err;
     else
       record["status"] = status;
-    journalRequest(sys, record, changed);
+    journalRequest(sys, record, frameChanged);
   }
   return err;
 }
@@ -429,7 +435,8 @@ constexpr ExpectedCallback kQdxCallbacks[] = {{kQdxCbDriverVersion, 1, 1, 96},
     if (request != kQdxIocFirePacket && request != kQdxIocFirePacketSwr && journalEnabled(sys)) {
       json entry = {{"kind", "ioctl"}, {"request", hex32(request)}, {"family", family}, {"controller", index}};
       if (hook.fire && hook.err) entry["errno"] = hook.err;
-      journalRequest(sys, entry, changed);
+      // What follows only reads the controller's driver records.
+      journalRequest(sys, entry, false);
     }
     if (hook.fire && hook.err) return -hook.err;
   }
@@ -518,7 +525,9 @@ std::vector<std::string> raidMgmtInterfaceNames(const SimSystemState &sys) {
   if (callbackId != kQdxCbFirePacket && journalEnabled(sys)) {
     json entry = {{"kind", "callback"}, {"callback", callbackId}, {"instance", instance}, {"controller", index}};
     if (hook.fire && hook.err) entry["errno"] = hook.err;
-    journalRequest(sys, entry, changed);
+    // What follows only reads the controller's driver records; a packet
+    // makes its own entry.
+    journalRequest(sys, entry, false);
   }
   if (hook.fire && hook.err) return -hook.err;
   if (index < 0) return -ENODEV;

@@ -441,7 +441,7 @@ int mpiAdapterByName(const SimSystemState &s, const std::string &name) {
       if (adapterNameOf(c) == adapterOrHost || (byHost && c.hostNo == host)) {
         journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost},
                            {"controller", i}},
-                       changed);
+                       false);
         return 0;
       }
     }
@@ -455,7 +455,8 @@ int mpiAdapterByName(const SimSystemState &s, const std::string &name) {
         key.adapter = static_cast<int>(i);
         HookAnswer h = hookForRequest(s, key, changed);
         if (h.fire && h.err) entry["errno"] = h.err;
-        journalRequest(s, entry, changed);
+        // A rescan changes nothing the simulation keeps.
+        journalRequest(s, std::move(entry), false);
         return h.fire && h.err ? -h.err : 0;
       }
     }
@@ -550,7 +551,7 @@ size_t cdbLengthOf(uint8_t opcode) {
         if (r.changed) *changed = true;
         journalRequest(s, {{"kind", "host"}, {"call", "scsi"}, {"device", "/dev/sd" + disk->sdName},
                            {"cdb", hexBytes(cdb.data(), cdb.size())}, {"status", r.status}},
-                       changed);
+                       r.changed);
         if (r.status) {
           if (int rc = copyToHost(a + 8, r.sense.data(), r.sense.size())) return rc;
           return (kDriverSense << 24) | r.status;

@@ -198,9 +198,7 @@ int hookErrno(const json &v) {
   return true;
 }
 
-namespace {
-
-bool matches(const json &hook, const RequestKey &key) {
+bool hookMatchesRequest(const json &hook, const RequestKey &key) {
   uint64_t v = 0;
   if (hook.contains("controller") && (!hookNumber(hook["controller"], &v) ||
                                       static_cast<int>(v) != key.controller))
@@ -235,8 +233,6 @@ bool matches(const json &hook, const RequestKey &key) {
   }
   return false;
 }
-
-}  // namespace
 
 std::string hexBytes(const uint8_t *p, size_t n) {
   static const char d[] = "0123456789abcdef";
@@ -282,7 +278,7 @@ HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *chan
   HookAnswer a;
   if (!statusHooksPresent(sys)) return a;  // asked by nearly every request
   json h;
-  if (!takeStatusHook(sys, [&](const json &x) { return matches(x, key); }, &h, changed)) return a;
+  if (!takeStatusHook(sys, [&](const json &x) { return hookMatchesRequest(x, key); }, &h, changed)) return a;
   a.fire = true;
   if (h.contains("errno")) {
     a.err = hookErrno(h["errno"]);
@@ -324,7 +320,7 @@ void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const
 
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer) {
   if (!patchesPresent(sys)) return;
-  applyPatchesWhere(sys, [&](const json &p) { return matches(p, key); }, answer);
+  applyPatchesWhere(sys, [&](const json &p) { return hookMatchesRequest(p, key); }, answer);
 }
 
 namespace {
@@ -351,13 +347,14 @@ bool journalSwitchedOn(const SimSystemState &sys) {
   return j && j->is_object() && j->value("enabled", false);
 }
 
-void journalRequest(SimSystemState &sys, const json &entry, bool * /*changed*/) {
+void journalRequest(SimSystemState &sys, json entry, bool requestChanged) {
   if (!journalEnabled(sys)) return;
+  if (requestChanged) entry["changed"] = true;
   // The store moves the entry to the journal file when the command ends:
   // an entry alone does not rewrite the state.
   json &j = sys.hooks["journal"];
   if (!j.contains("entries") || !j["entries"].is_array()) j["entries"] = json::array();
-  j["entries"].push_back(entry);
+  j["entries"].push_back(std::move(entry));
 }
 
 }  // namespace hwsim

@@ -27,7 +27,8 @@
 // values and the data of SCSI commands as the firmware answers them.
 // A status hook answers matching requests instead of the firmware (or
 // fails the driver request with errno); "count" limits how often. Patches
-// change the bytes of an answer. The journal records every request.
+// change the bytes of an answer. The journal records every request; an
+// entry whose request changed the modelled system carries "changed": true.
 #ifndef HWSIM_SIM_HOOKS_H
 #define HWSIM_SIM_HOOKS_H
 
@@ -93,12 +94,18 @@ bool statusHooksListed(const SimSystemState &sys);
 bool patchesListed(const SimSystemState &sys);
 inline bool statusHooksPresent(const SimSystemState &sys) { return !sys.hooks.empty() && statusHooksListed(sys); }
 inline bool patchesPresent(const SimSystemState &sys) { return !sys.hooks.empty() && patchesListed(sys); }
+// Whether a status hook or a patch names the request, as the RAID, MPI2
+// and host drivers match them.
+bool hookMatchesRequest(const nlohmann::json &hook, const RequestKey &key);
 // Looks for a status hook; consumes one use of a counted hook.
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer);
 // Appends an entry when the journal is enabled; the store moves it to the
 // journal file when the command ends (an entry is no change of the state).
-void journalRequest(SimSystemState &sys, const nlohmann::json &entry, bool *changed);
+// `requestChanged`: the request's own handling changed the modelled system
+// (the entry gets "changed": true); a hook's bookkeeping ("after" and
+// "count" consumed) is not such a change, nor is a request a hook answered.
+void journalRequest(SimSystemState &sys, nlohmann::json entry, bool requestChanged);
 bool journalSwitchedOn(const SimSystemState &sys);
 inline bool journalEnabled(const SimSystemState &sys) { return !sys.hooks.empty() && journalSwitchedOn(sys); }
 

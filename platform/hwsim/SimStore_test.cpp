@@ -734,6 +734,74 @@ TEST_F(StoreTest, JournalRecordsWhatTheDriversReceived) {
   EXPECT_TRUE(entries.empty());
 }
 
+// Each journal entry says whether its request changed the system: a read
+// does not, nor a change a hook answered instead of the firmware, nor a
+// read whose only effect was a hook counting it ("after"), though that
+// count is written with the state.
+TEST_F(StoreTest, JournalMarksTheRequestsThatChangedTheSystem) {
+  struct Case {
+    const char *name;
+    json hook;                 // added before the request (null: none)
+    bool set;                  // the rebuild rate set (its read before), else read
+    bool readChanged, setChanged;
+    int rate;                  // the rebuild rate afterwards
+    json hooksAfter;           // the status hooks the state holds afterwards
+  };
+  const int before = [this] {
+    uint8_t p[64];
+    EXPECT_EQ(props(p), 0);
+    return p[8];
+  }();
+  const json counted = {{"opcode", "0x01020100"}, {"after", 1}, {"status", 3}, {"count", 1}};
+  json countedAfter = counted;
+  countedAfter["after"] = 0;
+  const Case cases[] = {
+      {"a read", nullptr, false, false, false, before, json::array()},
+      {"a change", nullptr, true, false, true, 35, json::array()},
+      {"a change a hook refused", {{"opcode", "0x01020200"}, {"status", 3}, {"count", 1}}, true, false, false, before,
+       json::array()},
+      {"a read a hook let through", counted, false, false, false, before, json::array({countedAfter})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    resetTo("");
+    if (!c.hook.is_null()) {
+      ASSERT_TRUE(hwsim::control::addStatusHook(c.hook, &error)) << error;
+    }
+    ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+    uint8_t p[64];
+    if (c.set) {
+      EXPECT_EQ(setRebuildRate(35), c.setChanged ? 0 : 3);
+    } else {
+      EXPECT_EQ(props(p), 0);
+    }
+    json entries;
+    ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+    int reads = 0, sets = 0;
+    for (const json &e : entries) {
+      if (e.value("opcode", "") == "0x01020100") {
+        ++reads;
+        EXPECT_EQ(e.contains("changed"), c.readChanged) << e.dump();
+      } else if (e.value("opcode", "") == "0x01020200") {
+        ++sets;
+        EXPECT_EQ(e.contains("changed"), c.setChanged) << e.dump();
+        EXPECT_EQ(e.value("changed", false), c.setChanged) << e.dump();
+      } else {
+        EXPECT_FALSE(e.contains("changed")) << e.dump();
+      }
+    }
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(sets, c.set ? 1 : 0);
+    ASSERT_TRUE(hwsim::control::setJournal(false, &error)) << error;
+    // What a hook counted is kept with the state.
+    EXPECT_EQ(state()["hooks"].value("status", json::array()), c.hooksAfter);
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    EXPECT_EQ(props(p), 0);
+    EXPECT_EQ(p[8], c.rate);
+  }
+}
+
 // The files kept beside the state are opened without waiting and never
 // through a symbolic link: a named pipe in the journal's place stops no
 // request, and a link in the lock file's place (here to a file not made

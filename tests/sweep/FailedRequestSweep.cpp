@@ -1,0 +1,992 @@
+// The failed-request sweep: replays the end-to-end cases (e2e/*.json) and,
+// from a snapshot of the simulated system before each step of a product
+// program, runs the step again with one of its requests failed by a status
+// hook put first in the state's hook list: each read and each change in
+// turn (see SweepJudge.h for which and how). Each run is compared with the
+// run without the failure; the outcomes are counted by request kind, by
+// failure answer and by program, and every run that exits 0 with another
+// outcome, makes a change the failed request decided, fails without a line
+// naming the failure or crashes is listed with what reproduces it.
+//
+//   qov_failed_request_sweep [--cases REGEX] [--only changes|displays]
+//                            [--workers N] [--errno] [--results FILE]
+//
+// Workers are processes of their own (the simulator's control functions
+// follow QOV_SIM_STATE, one state at a time): one replays a case and
+// snapshots its steps, the others run the failures of the steps already
+// snapshotted. Everything lives under one mktemp -d folder, removed at the
+// end and on SIGINT or SIGTERM. Progress goes to standard error, the table
+// and the faults to standard output, every run as a JSON line to the
+// results file.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
+#include "tests/E2eCase.h"
+#include "tests/sweep/SweepJudge.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The programs whose steps are swept; qov-sim steps and clock steps are
+// only replayed.
+constexpr const char* kProducts[] = {"quendix",   "quendixkl",       "tessmar3",        "tessmar3_static",
+                                     "tessmar2",  "tessmar2_static", "wendrop3",        "wendrop3_static",
+                                     "wendrop2",  "ombrix"};
+
+bool isProduct(const std::string& program) {
+  return std::any_of(std::begin(kProducts), std::end(kProducts), [&](const char* p) { return program == p; });
+}
+
+struct Options {
+  std::string cases;        // a pattern of case names (empty: all)
+  bool changes = true;      // sweep the steps that change something
+  bool displays = true;     // and those that change nothing
+  int workers = 0;
+  bool withErrno = false;
+  std::string results = "sweep-results.jsonl";
+};
+
+volatile sig_atomic_t gStop = 0;
+void onSignal(int) { gStop = 1; }
+
+// ---- files ----
+
+// A regular file with its holes: the simulated disks are sparse files as
+// large as the drives.
+[[nodiscard]] bool copyFile(const fs::path& from, const fs::path& to, mode_t mode, std::string* error) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return *error = "cannot open " + from.string() + ": " + std::strerror(errno), false;
+  struct stat st {};
+  if (fstat(in, &st) != 0) {
+    close(in);
+    return *error = "cannot stat " + from.string(), false;
+  }
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
+  if (out < 0) {
+    close(in);
+    return *error = "cannot create " + to.string() + ": " + std::strerror(errno), false;
+  }
+  bool ok = ftruncate(out, st.st_size) == 0;
+  off_t at = 0;
+  char buffer[1 << 16];
+  while (ok && at < st.st_size) {
+    const off_t data = lseek(in, at, SEEK_DATA);
+    if (data < 0) {
+      ok = errno == ENXIO;  // nothing but a hole to the end
+      break;
+    }
+    off_t end = lseek(in, data, SEEK_HOLE);
+    if (end < 0) end = st.st_size;
+    for (off_t pos = data; ok && pos < end;) {
+      const ssize_t n = pread(in, buffer, static_cast<size_t>(std::min<off_t>(sizeof buffer, end - pos)), pos);
+      ok = n > 0 && pwrite(out, buffer, static_cast<size_t>(n), pos) == n;
+      pos += n > 0 ? n : 0;
+    }
+    at = end;
+  }
+  close(in);
+  if (close(out) != 0) ok = false;
+  if (!ok) *error = "cannot copy " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+  return ok;
+}
+
+// A copy of a folder: sparse files, links whose target lay under `fromRoot`
+// now under `toRoot`, named pipes made anew, the build's libraries linked.
+// Names in `skip` (relative to `from`) are left out.
+[[nodiscard]] bool copyTree(const fs::path& from, const fs::path& to, const std::string& fromRoot, const std::string& toRoot,
+              const std::set<std::string>& skip, std::string* error) {
+  struct stat st {};
+  if (lstat(from.c_str(), &st) != 0) return *error = "cannot stat " + from.string(), false;
+  if (mkdir(to.c_str(), st.st_mode & 07777) != 0 && errno != EEXIST)
+    return *error = "cannot make " + to.string() + ": " + std::strerror(errno), false;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (skip.count(name)) continue;
+    const fs::path target = to / name;
+    if (lstat(entry.path().c_str(), &st) != 0) continue;  // gone meanwhile
+    if (S_ISDIR(st.st_mode)) {
+      std::set<std::string> inner;
+      for (const std::string& s : skip)
+        if (s.rfind(name + "/", 0) == 0) inner.insert(s.substr(name.size() + 1));
+      if (!copyTree(entry.path(), target, fromRoot, toRoot, inner, error)) return false;
+    } else if (S_ISLNK(st.st_mode)) {
+      std::string link = fs::read_symlink(entry.path(), ec).string();
+      if (link.rfind(fromRoot, 0) == 0) link = toRoot + link.substr(fromRoot.size());
+      if (symlink(link.c_str(), target.c_str()) != 0)
+        return *error = "cannot link " + target.string() + ": " + std::strerror(errno), false;
+    } else if (S_ISFIFO(st.st_mode)) {
+      if (mkfifo(target.c_str(), st.st_mode & 07777) != 0)
+        return *error = "cannot make the pipe " + target.string() + ": " + std::strerror(errno), false;
+    } else if (S_ISREG(st.st_mode)) {
+      // The RAID library a work directory holds is the build's, never written.
+      if (name == "libambrisol.so" && link(entry.path().c_str(), target.c_str()) == 0) continue;
+      if (!copyFile(entry.path(), target, st.st_mode, error)) return false;
+    }
+  }
+  if (ec) return *error = "cannot list " + from.string() + ": " + ec.message(), false;
+  return true;
+}
+
+// What of a case's folder a snapshot keeps: the state, the files beside it
+// (without the journal, the lock and the host trees being replaced) and
+// the work directory.
+const std::set<std::string> kNotSnapshotted = {"system.json.lock", "system.json.d/journal",
+                                               "system.json.d/journal.old", "system.json.d/root/.replaced",
+                                               "system.json.d/root/.next", "io", "stdout", "stderr", "stdin",
+                                               "step.json", "first.json", "baseline.json"};
+
+// The host trees the simulator builds from the state: a run's state edit
+// builds them anew, so a run's copy goes without them.
+const std::set<std::string> kHostTrees = {"system.json.d/root/proc", "system.json.d/root/sys",
+                                          "system.json.d/root/dev", "system.json.d/root/.state"};
+
+[[nodiscard]] bool snapshot(const fs::path& from, const fs::path& to, bool withWork, bool withHostTrees, std::string* error) {
+  std::set<std::string> skip = kNotSnapshotted;
+  if (!withWork) skip.insert("work");
+  if (!withHostTrees) skip.insert(kHostTrees.begin(), kHostTrees.end());
+  // Temporary state files a killed writer left.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(from, ec))
+    if (entry.path().filename().string().rfind("system.json.tmp.", 0) == 0) skip.insert(entry.path().filename());
+  return copyTree(from, to, from.string(), to.string(), skip, error);
+}
+
+std::string readText(const fs::path& path) { return e2e::readFile(path); }
+
+[[nodiscard]] bool writeText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// The state as the simulator wrote it, and the journal beside it, read as
+// files (the store would build its model of the state only to give it back).
+[[nodiscard]] bool readStateFile(const fs::path& path, json* state, std::string* error) {
+  *state = json::parse(readText(path), nullptr, false);
+  if (state->is_discarded()) return *error = "the state " + path.string() + " is no JSON document", false;
+  return true;
+}
+
+void readJournal(const fs::path& statePath, std::vector<json>* entries) {
+  for (const char* name : {"journal.old", "journal"}) {
+    const std::string text = readText(statePath.string() + ".d/" + name);
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      json e = json::parse(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(end), nullptr, false);
+      if (!e.is_discarded()) entries->push_back(std::move(e));
+    }
+  }
+}
+
+// ---- a run of a step from its snapshot ----
+
+struct StepData {
+  std::string caseName;
+  std::size_t step = 0;    // 1-based, as the e2e runner counts
+  json stepJson;
+  json caseEnv;
+  bool programWork = false;  // the case runs in the build's program directory
+};
+
+json stepToJson(const StepData& s) {
+  return {{"case", s.caseName},       {"step", s.step},       {"stepJson", s.stepJson}, {"caseEnv", s.caseEnv},
+          {"programWork", s.programWork}};
+}
+
+StepData stepFromJson(const json& j) {
+  StepData s;
+  s.caseName = j.at("case");
+  s.step = j.at("step");
+  s.stepJson = j.at("stepJson");
+  s.caseEnv = j.at("caseEnv");
+  s.programWork = j.at("programWork");
+  return s;
+}
+
+struct RunOutput {
+  sweep::Observed observed;
+  std::vector<json> journal;
+  json before;  // the state as the run found it (only when asked)
+};
+
+// Runs the step from its snapshot in `runDir` (emptied first), with `hook`
+// (unless null) first in the status hooks and the journal on.
+[[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
+                     bool wantBefore, RunOutput* output, std::string* error) {
+  std::error_code ec;
+  fs::remove_all(runDir, ec);
+  if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
+  fs::create_directories(runDir / "io");
+  e2e::CaseSetup setup(runDir);
+  if (!hook.is_null()) {
+    std::string fault;
+    if (!hwsim::control::checkHook(hook, false, &fault)) return *error = "hook " + hook.dump() + ": " + fault, false;
+  }
+  const bool edited = hwsim::control::editState(
+      [&](json& state) {
+        json& hooks = state["hooks"];
+        if (!hook.is_null()) {
+          json list = json::array({hook});
+          for (const json& h : hooks.value("status", json::array())) list.push_back(h);
+          hooks["status"] = std::move(list);
+        }
+        hooks["journal"] = {{"enabled", true}};
+        return true;
+      },
+      error);
+  if (!edited) return false;
+  if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
+  const fs::path work = step.programWork ? fs::path(e2e::programDir()) : runDir / "work";
+  e2e::RunOptions options;
+  if (!setup.stepRun(step.stepJson, step.caseEnv, work, setup.statePath(), &options, error)) return false;
+  options.scratch = runDir / "io";
+  e2e::RunResult result;
+  if (!e2e::runProgram(options, &result, error)) return false;
+  json state;
+  if (!readStateFile(setup.statePath(), &state, error)) return false;
+  readJournal(setup.statePath(), &output->journal);
+  output->observed = sweep::observe(result.status, result.signal, result.timedOut, result.out, result.err, state,
+                                    output->journal, runDir.string());
+  return true;
+}
+
+json observedToJson(const sweep::Observed& o) {
+  return {{"status", o.status}, {"signal", o.signal}, {"timedOut", o.timedOut}, {"out", o.out},
+          {"err", o.err},       {"state", o.state},   {"arrays", o.arrays},     {"requests", o.requests},
+          {"changes", o.changes}};
+}
+
+sweep::Observed observedFromJson(const json& j) {
+  sweep::Observed o;
+  o.status = j.at("status");
+  o.signal = j.at("signal");
+  o.timedOut = j.at("timedOut");
+  o.out = j.at("out");
+  o.err = j.at("err");
+  o.state = j.at("state").get<std::map<std::string, std::string>>();
+  o.arrays = j.at("arrays").get<std::set<std::string>>();
+  o.requests = j.at("requests").get<std::vector<std::string>>();
+  o.changes = j.at("changes").get<std::vector<std::string>>();
+  return o;
+}
+
+// ---- workers ----
+
+void send(int fd, const json& message) {
+  std::string line = message.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  for (std::size_t at = 0; at < line.size();) {
+    const ssize_t n = write(fd, line.data() + at, line.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(3);  // the main process is gone
+    at += static_cast<std::size_t>(n);
+  }
+}
+
+struct WorkerContext {
+  fs::path root;   // the sweep's folder
+  fs::path own;    // this worker's
+  Options options;
+  int out = -1;    // results to the main process
+};
+
+// Replays a case; each product step is snapshotted, run twice without a
+// failure and planned; the step then runs in place as the e2e runner runs it.
+void replayCase(WorkerContext& w, const json& job) {
+  const fs::path file = job.at("file").get<std::string>();
+  const std::string name = file.stem().string();
+  const std::size_t index = job.at("index");
+  const fs::path scratch = w.own / "case";
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  fs::create_directories(scratch);
+  auto caseError = [&](const std::string& what) {
+    send(w.out, {{"type", "caseDone"}, {"case", name}, {"error", what}});
+  };
+  json caseData;
+  try {
+    caseData = json::parse(readText(file));
+  } catch (const std::exception& e) {
+    return caseError(std::string("not JSON: ") + e.what());
+  }
+  e2e::CaseSetup setup(scratch);
+  std::string error;
+  if (!setup.prepareSystem(caseData, &error) || !setup.prepareWorkDir(caseData, &error)) return caseError(error);
+  const json env = caseData.value("env", json::object());
+  const json steps = caseData.contains("steps") ? caseData["steps"] : json::array({caseData});
+  const bool programWork = caseData.value("workdir", "work") == "program";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (gStop) return;
+    const json& step = steps[i];
+    setup.select();
+    bool runs = false;
+    if (!setup.beginStep(step, &runs, &error)) return caseError("step " + std::to_string(i + 1) + ": " + error);
+    if (!runs) continue;
+    const std::string program = step.value("program", "quendix");
+    if (isProduct(program)) {
+      StepData data{name, i + 1, step, env, programWork};
+      const fs::path stepDir = w.root / "steps" / (std::to_string(index) + "-" + std::to_string(i + 1));
+      json message = {{"type", "step"}, {"case", name}, {"step", i + 1}, {"program", program},
+                      {"args", step["args"]}, {"stepDir", stepDir.string()}, {"expected", step.value("status", 0)}};
+      std::string why;
+      RunOutput first;
+      const fs::path runDir = w.own / "run";
+      if (!snapshot(scratch, stepDir, !programWork, true, &why) ||
+          !runFromSnapshot(stepDir, data, nullptr, runDir, true, &first, &why)) {
+        message["error"] = why;
+      } else {
+        const sweep::Observed before = sweep::observe(0, 0, false, "", "", first.before, {}, runDir.string());
+        const json saved = {{"run", observedToJson(first.observed)},
+                            {"journal", first.journal},
+                            {"snapshot", {{"state", before.state}, {"arrays", before.arrays}}}};
+        if (!writeText(stepDir / "step.json", stepToJson(data).dump()) ||
+            !writeText(stepDir / "first.json", saved.dump(-1, ' ', false, json::error_handler_t::replace)))
+          message["error"] = "cannot write the step's baseline in " + stepDir.string();
+        // The second run without a failure starts in a second after the
+        // first ended.
+        message["notBefore"] = std::time(nullptr) + 1;
+      }
+      send(w.out, message);
+    }
+    // The step as the e2e runner runs it, for the steps after it.
+    setup.select();
+    const bool journalled = step.contains("journal");
+    if (journalled && !hwsim::control::setJournal(true, &error)) return caseError(error);
+    e2e::RunOptions options;
+    e2e::RunResult result;
+    if (!setup.stepRun(step, env, setup.work(), setup.statePath(), &options, &error) ||
+        !e2e::runProgram(options, &result, &error))
+      return caseError("step " + std::to_string(i + 1) + ": " + error);
+    if (journalled && !hwsim::control::setJournal(false, &error)) return caseError(error);
+  }
+  send(w.out, {{"type", "caseDone"}, {"case", name}, {"steps", steps.size()}});
+}
+
+// The second run of a step without a failure, started in another second
+// than the first: what differs between the two is left out of the
+// comparisons, or the step is not judged. Then the step's runs are planned.
+void secondBaseline(WorkerContext& w, const json& job) {
+  const fs::path stepDir = job.at("stepDir").get<std::string>();
+  json message = {{"type", "planned"}, {"stepDir", stepDir.string()}};
+  while (std::time(nullptr) < job.at("notBefore").get<std::time_t>()) usleep(50000);
+  try {
+    const StepData data = stepFromJson(json::parse(readText(stepDir / "step.json")));
+    const json first = json::parse(readText(stepDir / "first.json"));
+    const sweep::Observed firstRun = observedFromJson(first.at("run"));
+    RunOutput second;
+    std::string why;
+    if (!runFromSnapshot(stepDir, data, nullptr, w.own / "run", false, &second, &why)) {
+      message["error"] = why;
+      return send(w.out, message);
+    }
+    sweep::Volatile changing;
+    const bool stable = sweep::stableBaseline(firstRun, second.observed, &changing, &why);
+    const json saved = {{"run", observedToJson(sweep::masked(firstRun, changing))},
+                        {"snapshot", first.at("snapshot")},
+                        {"volatile",
+                         {{"lines", changing.lineShapes}, {"requests", changing.requestMembers}, {"state", changing.state}}}};
+    if (!writeText(stepDir / "baseline.json", saved.dump(-1, ' ', false, json::error_handler_t::replace))) {
+      message["error"] = "cannot write " + (stepDir / "baseline.json").string();
+      return send(w.out, message);
+    }
+    const std::vector<json> journal = first.at("journal").get<std::vector<json>>();
+    const sweep::Plan plan = sweep::planRuns(journal, w.options.withErrno);
+    message["baseStatus"] = firstRun.status;
+    message["changing"] = plan.changing;
+    message["notSwept"] = plan.notSwept;
+    message["requests"] = journal.size();
+    if (!stable) message["unstable"] = why;
+    json runs = json::array();
+    if (stable && (plan.changing ? w.options.changes : w.options.displays)) {
+      for (const sweep::PlannedRun& r : plan.runs)
+        runs.push_back({{"hook", r.hook}, {"kind", r.kind}, {"answer", r.answer}, {"phase", r.phase}});
+    }
+    message["runs"] = std::move(runs);
+  } catch (const std::exception& e) {
+    message["error"] = std::string("the step's first baseline: ") + e.what();
+  }
+  send(w.out, message);
+}
+
+// One failure of a step, judged against the step's baseline.
+void runFailure(WorkerContext& w, const json& job) {
+  static std::string loadedStep;
+  static StepData step;
+  static sweep::Baseline baseline;
+  const std::string stepDir = job.at("stepDir");
+  json result = job;
+  result["type"] = "result";
+  try {
+    if (loadedStep != stepDir) {
+      loadedStep.clear();
+      step = stepFromJson(json::parse(readText(fs::path(stepDir) / "step.json")));
+      const json saved = json::parse(readText(fs::path(stepDir) / "baseline.json"));
+      baseline.run = observedFromJson(saved.at("run"));
+      baseline.snapshot.state = saved.at("snapshot").at("state").get<std::map<std::string, std::string>>();
+      baseline.snapshot.arrays = saved.at("snapshot").at("arrays").get<std::set<std::string>>();
+      const json& v = saved.at("volatile");
+      baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
+      baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
+      baseline.changing.state = v.at("state").get<std::set<std::string>>();
+      loadedStep = stepDir;
+    }
+  } catch (const std::exception& e) {
+    result["error"] = std::string("the step's baseline: ") + e.what();
+    return send(w.out, result);
+  }
+  RunOutput run;
+  std::string error;
+  if (!runFromSnapshot(stepDir, step, job.at("hook"), w.own / "run", false, &run, &error)) {
+    result["error"] = error;
+    return send(w.out, result);
+  }
+  const bool fired = sweep::hookFired(job.at("hook"), run.journal);
+  const sweep::Judgement j = sweep::judge(baseline, run.observed, fired);
+  result["outcome"] = sweep::outcomeName(j.outcome);
+  result["status"] = run.observed.status;
+  result["baseStatus"] = baseline.run.status;
+  result["diff"] = j.diff;
+  send(w.out, result);
+}
+
+[[noreturn]] void workerMain(WorkerContext w, int in) {
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  fs::create_directories(w.own);
+  std::string buffer;
+  char chunk[65536];
+  for (;;) {
+    std::size_t end;
+    while ((end = buffer.find('\n')) == std::string::npos) {
+      const ssize_t n = read(in, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) _exit(0);
+      buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    const json job = json::parse(buffer.substr(0, end));
+    buffer.erase(0, end + 1);
+    if (job.at("type") == "case")
+      replayCase(w, job);
+    else if (job.at("type") == "baseline")
+      secondBaseline(w, job);
+    else
+      runFailure(w, job);
+    send(w.out, {{"type", "idle"}});
+  }
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int to = -1;
+  int from = -1;
+  std::string buffer;
+  bool busy = false;
+  json job;
+};
+
+// A worker leads a process group of its own, with the programs it runs:
+// stopping the sweep ends them all.
+[[nodiscard]] bool startWorker(const WorkerContext& base, int number, const std::vector<Worker>& others, Worker* worker) {
+  int jobs[2], results[2];
+  if (pipe2(jobs, O_CLOEXEC) != 0 || pipe2(results, O_CLOEXEC) != 0) return false;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setpgid(0, 0);
+    // The other workers' pipes stay with the main process alone, so that
+    // each worker sees its end.
+    for (const Worker& o : others) {
+      if (o.pid < 0) continue;
+      close(o.to);
+      close(o.from);
+    }
+    close(jobs[1]);
+    close(results[0]);
+    WorkerContext w = base;
+    w.own = base.root / ("w" + std::to_string(number));
+    w.out = results[1];
+    workerMain(w, jobs[0]);
+  }
+  setpgid(pid, pid);
+  close(jobs[0]);
+  close(results[1]);
+  worker->pid = pid;
+  worker->to = jobs[1];
+  worker->from = results[0];
+  return true;
+}
+
+// ---- the report ----
+
+struct Counts {
+  std::map<std::string, std::size_t> byOutcome;
+  std::size_t total = 0;
+};
+
+const char* const kOutcomeColumns[] = {"same", "withheld", "named", "not reached", "F1", "F2", "F3", "F4", "error"};
+
+void printTable(const char* title, const std::map<std::string, Counts>& rows) {
+  std::printf("\n%s\n", title);
+  std::printf("  %-26s %8s", "", "runs");
+  for (const char* c : kOutcomeColumns) std::printf(" %11s", c);
+  std::printf("\n");
+  Counts all;
+  for (const auto& [name, counts] : rows) {
+    std::printf("  %-26s %8zu", name.c_str(), counts.total);
+    for (const char* c : kOutcomeColumns) {
+      auto it = counts.byOutcome.find(c);
+      const std::size_t n = it == counts.byOutcome.end() ? 0 : it->second;
+      all.byOutcome[c] += n;
+      std::printf(" %11zu", n);
+    }
+    all.total += counts.total;
+    std::printf("\n");
+  }
+  std::printf("  %-26s %8zu", "all", all.total);
+  for (const char* c : kOutcomeColumns) std::printf(" %11zu", all.byOutcome[c]);
+  std::printf("\n");
+}
+
+std::string commandLine(const json& message) {
+  std::string line = message.value("program", "quendix");
+  for (const json& a : message.value("args", json::array())) {
+    const std::string arg = a.is_string() ? a.get<std::string>() : a.dump();
+    const bool plain = !arg.empty() && arg.find_first_of(" \t'\"\\$*?;&|<>()") == std::string::npos;
+    line += " " + (plain ? arg : "'" + arg + "'");
+  }
+  return line;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: qov_failed_request_sweep [--cases REGEX] [--only changes|displays] [--workers N] [--errno]\n"
+               "                                [--results FILE]\n"
+               "       qov_failed_request_sweep --snapshot CASE STEP DIR [HOOK]\n");
+  return 2;
+}
+
+// The system of a case as its step STEP finds it, left in DIR (the state,
+// the files beside it and the work directory) with the hook first in its
+// status hooks and the journal on, and the command line that runs the step
+// there: a listed run, to be run by hand.
+int leaveSnapshot(const std::string& name, const std::string& stepText, const fs::path& dir, const std::string& hookText) {
+  const fs::path file = fs::path(e2e::casesDir()) / (name + ".json");
+  char* end = nullptr;
+  const unsigned long stepNumber = std::strtoul(stepText.c_str(), &end, 10);
+  json hook;
+  if (!hookText.empty()) hook = json::parse(hookText, nullptr, false);
+  std::string error;
+  if (!fs::exists(file) || stepText.empty() || *end || stepNumber < 1 || hook.is_discarded() ||
+      (!hook.is_null() && !hwsim::control::checkHook(hook, false, &error))) {
+    std::fprintf(stderr, "no case %s, step %s or hook %s: %s\n", name.c_str(), stepText.c_str(), hookText.c_str(),
+                 error.c_str());
+    return 2;
+  }
+  std::error_code ec;
+  if (fs::exists(dir) && !fs::is_empty(dir, ec)) {
+    std::fprintf(stderr, "%s is not empty\n", dir.c_str());
+    return 2;
+  }
+  const json caseData = json::parse(readText(file));
+  const json steps = caseData.contains("steps") ? caseData["steps"] : json::array({caseData});
+  if (stepNumber > steps.size()) {
+    std::fprintf(stderr, "%s has %zu steps\n", name.c_str(), steps.size());
+    return 2;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string scratch = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/qov-sweep-XXXXXX";
+  if (mkdtemp(scratch.data()) == nullptr) return std::fprintf(stderr, "no folder: %s\n", std::strerror(errno)), 2;
+  int status = 0;
+  {
+    e2e::CaseSetup setup(scratch);
+    const json env = caseData.value("env", json::object());
+    bool ok = setup.prepareSystem(caseData, &error) && setup.prepareWorkDir(caseData, &error);
+    for (std::size_t i = 0; ok && i < stepNumber; ++i) {
+      setup.select();
+      bool runs = false;
+      ok = setup.beginStep(steps[i], &runs, &error);
+      if (!ok || !runs || i + 1 == stepNumber) continue;
+      e2e::RunOptions options;
+      e2e::RunResult result;
+      ok = setup.stepRun(steps[i], env, setup.work(), setup.statePath(), &options, &error) &&
+           e2e::runProgram(options, &result, &error);
+    }
+    const bool programWork = caseData.value("workdir", "work") == "program";
+    ok = ok && snapshot(scratch, dir, !programWork, true, &error);
+    if (ok) {
+      e2e::CaseSetup left(dir);
+      ok = hwsim::control::editState(
+          [&](json& state) {
+            json& hooks = state["hooks"];
+            if (!hook.is_null()) {
+              json list = json::array({hook});
+              for (const json& h : hooks.value("status", json::array())) list.push_back(h);
+              hooks["status"] = std::move(list);
+            }
+            hooks["journal"] = {{"enabled", true}};
+            return true;
+          },
+          &error);
+      e2e::RunOptions options;
+      const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
+      ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);
+      if (ok) {
+        std::printf("cd %s && env QOV_SIM_STATE=%s", work.c_str(), left.statePath().c_str());
+        for (const auto& [k, v] : options.env.items()) std::printf(" %s='%s'", k.c_str(), v.get<std::string>().c_str());
+        std::printf(" %s", options.program.c_str());
+        for (const std::string& a : options.args) std::printf(" '%s'", a.c_str());
+        std::printf("\nthen: QOV_SIM_STATE=%s %s/qov-sim journal show\n", left.statePath().c_str(), e2e::programDir());
+      }
+    }
+    if (!ok) {
+      std::fprintf(stderr, "%s step %lu: %s\n", name.c_str(), stepNumber, error.c_str());
+      status = 1;
+    }
+  }
+  fs::remove_all(scratch, ec);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--snapshot") {
+    if (argc < 5 || argc > 6) return usage();
+    return leaveSnapshot(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "");
+  }
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--cases") {
+      options.cases = value();
+    } else if (a == "--only") {
+      const std::string v = value();
+      if (v != "changes" && v != "displays") return usage();
+      options.changes = v == "changes";
+      options.displays = v == "displays";
+    } else if (a == "--workers") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < 1 || n > 256) return usage();
+      options.workers = static_cast<int>(n);
+    } else if (a == "--errno") {
+      options.withErrno = true;
+    } else if (a == "--results") {
+      options.results = value();
+      if (options.results.empty()) return usage();
+    } else {
+      return usage();
+    }
+  }
+  if (options.workers == 0) options.workers = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+  std::regex pattern;
+  try {
+    pattern = std::regex(options.cases.empty() ? std::string(".") : options.cases);
+  } catch (const std::regex_error& e) {
+    std::fprintf(stderr, "--cases: %s\n", e.what());
+    return 2;
+  }
+  std::vector<fs::path> cases;
+  for (const fs::path& f : e2e::caseFiles())
+    if (std::regex_search(f.stem().string(), pattern)) cases.push_back(f);
+  if (cases.empty()) {
+    std::fprintf(stderr, "no case matches %s\n", options.cases.c_str());
+    return 2;
+  }
+  std::ofstream results(options.results, std::ios::trunc);
+  if (!results) {
+    std::fprintf(stderr, "cannot write %s\n", options.results.c_str());
+    return 2;
+  }
+
+  // Where mktemp -d makes its folders.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/qov-sweep-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    std::fprintf(stderr, "no folder for the sweep in %s: %s\n", folder.c_str(), std::strerror(errno));
+    return 2;
+  }
+  const fs::path root = folder;
+  fs::create_directories(root / "steps");
+  struct sigaction stop {};
+  stop.sa_handler = onSignal;
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  // Every request of a run stays in its journal, however many.
+  setenv("QOV_SIM_JOURNAL_LIMIT", "4000000000", 1);
+
+  WorkerContext base{root, root, options, -1};
+  std::vector<Worker> workers(static_cast<std::size_t>(options.workers));
+  for (std::size_t i = 0; i < workers.size(); ++i) {
+    if (!startWorker(base, static_cast<int>(i), workers, &workers[i])) {
+      std::fprintf(stderr, "cannot start a worker: %s\n", std::strerror(errno));
+      return 2;
+    }
+  }
+
+  std::deque<json> caseJobs, baselineJobs, runJobs;
+  for (std::size_t i = 0; i < cases.size(); ++i) caseJobs.push_back({{"type", "case"}, {"file", cases[i].string()}, {"index", i}});
+  std::map<std::string, std::size_t> pendingRuns;  // per step folder
+  std::map<std::string, json> steps;               // what each step is, by folder
+  std::map<std::string, Counts> byKind, byAnswer, byProgram;
+  std::map<std::string, std::size_t> notSwept, notSweptSteps;
+  std::vector<json> faults, stepProblems, caseErrors;
+  std::size_t productSteps = 0, changingSteps = 0, displaySteps = 0, unstableSteps = 0, statusMismatch = 0;
+  std::size_t runsQueued = 0, runsDone = 0, faultCount = 0, casesDone = 0;
+  const auto started = std::chrono::steady_clock::now();
+  auto elapsed = [&]() {
+    const long s = static_cast<long>(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return std::string(text);
+  };
+  auto stepDone = [&](const std::string& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    pendingRuns.erase(dir);
+    steps.erase(dir);
+  };
+  auto count = [](Counts& c, const std::string& outcome) {
+    ++c.total;
+    ++c.byOutcome[outcome];
+  };
+  auto handle = [&](const json& m) {
+    const std::string type = m.value("type", "");
+    if (type == "step") {
+      ++productSteps;
+      const std::string dir = m.at("stepDir");
+      steps[dir] = m;
+      if (m.contains("error")) {
+        stepProblems.push_back(m);
+        stepDone(dir);
+        return;
+      }
+      baselineJobs.push_back({{"type", "baseline"}, {"stepDir", dir}, {"notBefore", m.at("notBefore")}});
+    } else if (type == "planned") {
+      const std::string dir = m.at("stepDir");
+      json& info = steps[dir];
+      for (const auto& [k, v] : m.items())
+        if (k != "runs" && k != "type") info[k] = v;
+      if (m.contains("error")) {
+        stepProblems.push_back(info);
+        stepDone(dir);
+        return;
+      }
+      for (const auto& [kind, n] : m["notSwept"].items()) {
+        notSwept[kind] += n.get<std::size_t>();
+        ++notSweptSteps[kind];
+      }
+      if (m.value("changing", false))
+        ++changingSteps;
+      else
+        ++displaySteps;
+      if (m.at("baseStatus") != info.at("expected")) ++statusMismatch;
+      if (m.contains("unstable")) {
+        ++unstableSteps;
+        stepProblems.push_back(info);
+      }
+      for (const json& r : m["runs"]) {
+        json job = r;
+        job["type"] = "run";
+        job["stepDir"] = dir;
+        runJobs.push_back(std::move(job));
+      }
+      runsQueued += m["runs"].size();
+      if (m["runs"].empty()) {
+        stepDone(dir);
+        return;
+      }
+      pendingRuns[dir] = m["runs"].size();
+    } else if (type == "result") {
+      ++runsDone;
+      const std::string dir = m.at("stepDir");
+      const json& step = steps[dir];
+      json line = m;
+      line.erase("type");
+      line.erase("stepDir");
+      line["case"] = step.value("case", "");
+      line["step"] = step.value("step", 0);
+      line["program"] = step.value("program", "");
+      line["args"] = step.value("args", json::array());
+      const std::string outcome = m.contains("error") ? "error" : m.value("outcome", "error");
+      line["outcome"] = outcome;
+      results << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+      count(byKind[m.value("kind", "?")], outcome);
+      count(byAnswer[m.value("answer", "?")], outcome);
+      count(byProgram[step.value("program", "?")], outcome);
+      if (outcome == "F1" || outcome == "F2" || outcome == "F3" || outcome == "F4" || outcome == "error") {
+        if (outcome != "error") ++faultCount;
+        faults.push_back(std::move(line));
+      }
+      if (--pendingRuns[dir] == 0) stepDone(dir);
+    } else if (type == "caseDone") {
+      ++casesDone;
+      if (m.contains("error")) caseErrors.push_back(m);
+    }
+  };
+
+  auto lastProgress = std::chrono::steady_clock::now();
+  std::size_t live = workers.size();
+  while (live > 0) {
+    if (gStop) break;
+    // Idle workers get the failures of the steps snapshotted so far first,
+    // then the next case.
+    // A step's second baseline comes first once its second has come, then
+    // the failures, then the next case.
+    const std::time_t now = std::time(nullptr);
+    for (Worker& w : workers) {
+      if (w.busy || w.pid < 0) continue;
+      const bool due = !baselineJobs.empty() && baselineJobs.front().at("notBefore").get<std::time_t>() <= now;
+      std::deque<json>& queue = due ? baselineJobs : !runJobs.empty() ? runJobs : caseJobs;
+      if (queue.empty()) continue;
+      w.job = queue.front();
+      queue.pop_front();
+      w.busy = true;
+      send(w.to, w.job);
+    }
+    const bool working = std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.busy; });
+    if (!working && runJobs.empty() && caseJobs.empty() && baselineJobs.empty()) break;
+    std::vector<pollfd> fds;
+    for (const Worker& w : workers) fds.push_back({w.from, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), baselineJobs.empty() ? 1000 : 100) < 0 && errno != EINTR) break;
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+      Worker& w = workers[i];
+      if (w.pid < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char chunk[65536];
+      const ssize_t n = read(w.from, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // A worker that died takes its job with it: said, and a new one starts.
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+        close(w.from);
+        close(w.to);
+        w.pid = -1;
+        if (w.busy) {
+          json lost = w.job;
+          lost["error"] = "the worker ended (status " + std::to_string(status) + ")";
+          if (lost.at("type") == "run") {
+            lost["type"] = "result";
+            handle(lost);
+          } else if (lost.at("type") == "baseline") {
+            lost["type"] = "planned";
+            handle(lost);
+          } else {
+            handle({{"type", "caseDone"}, {"case", lost.at("file")}, {"error", lost["error"]}});
+          }
+        }
+        w.busy = false;
+        if (gStop || !startWorker(base, static_cast<int>(i), workers, &w)) --live;
+        continue;
+      }
+      w.buffer.append(chunk, static_cast<std::size_t>(n));
+      std::size_t end;
+      while ((end = w.buffer.find('\n')) != std::string::npos) {
+        const json m = json::parse(w.buffer.substr(0, end));
+        w.buffer.erase(0, end + 1);
+        if (m.value("type", "") == "idle")
+          w.busy = false;
+        else
+          handle(m);
+      }
+    }
+    if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(10)) {
+      lastProgress = std::chrono::steady_clock::now();
+      std::fprintf(stderr, "[%s] cases %zu/%zu, steps %zu (%zu unstable), runs %zu/%zu, faults %zu\n",
+                   elapsed().c_str(), casesDone, cases.size(), productSteps, unstableSteps, runsDone, runsQueued,
+                   faultCount);
+    }
+  }
+  for (Worker& w : workers) {
+    if (w.pid < 0) continue;
+    close(w.to);
+    if (gStop) kill(-w.pid, SIGKILL);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    close(w.from);
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  if (gStop) {
+    std::fprintf(stderr, "stopped after %zu runs; %s removed\n", runsDone, root.c_str());
+    return 130;
+  }
+
+  std::printf("Failed-request sweep: %zu cases, %zu product steps (%zu changing, %zu displays, %zu unstable), "
+              "%zu runs in %s with %d workers\n",
+              cases.size(), productSteps, changingSteps, displaySteps, unstableSteps, runsDone, elapsed().c_str(),
+              options.workers);
+  if (statusMismatch)
+    std::printf("%zu steps exited otherwise without a failure than their case expects\n", statusMismatch);
+  printTable("Outcomes by request kind", byKind);
+  printTable("Outcomes by failure answer", byAnswer);
+  printTable("Outcomes by program", byProgram);
+  if (!notSwept.empty()) {
+    std::printf("\nNot swept (no status hook can fail them):\n");
+    for (const auto& [kind, n] : notSwept) std::printf("  %-26s %zu requests in %zu steps\n", kind.c_str(), n, notSweptSteps[kind]);
+  }
+  if (!stepProblems.empty() || !caseErrors.empty()) {
+    std::printf("\nSteps not judged:\n");
+    for (const json& m : caseErrors) std::printf("  %s: %s\n", m.value("case", "").c_str(), m.value("error", "").c_str());
+    for (const json& m : stepProblems)
+      std::printf("  %s step %d: %s: %s\n", m.value("case", "").c_str(), m.value("step", 0),
+                  m.contains("error") ? "cannot be swept" : "unstable (the runs without a failure differ in their",
+                  m.contains("error") ? m.value("error", "").c_str() : (m.value("unstable", "") + ")").c_str());
+  }
+  std::sort(faults.begin(), faults.end(), [](const json& a, const json& b) {
+    return std::make_tuple(a.value("case", ""), a.value("step", 0)) < std::make_tuple(b.value("case", ""), b.value("step", 0));
+  });
+  if (!faults.empty()) std::printf("\nRuns listed (F1: exit 0, another outcome; F2: a change the failure decided; "
+                                   "F3: failed, naming nothing; F4: crashed):\n");
+  for (const json& f : faults) {
+    std::printf("\n%s  %s step %d: %s\n", f.value("outcome", "").c_str(), f.value("case", "").c_str(),
+                f.value("step", 0), commandLine(f).c_str());
+    std::printf("    hook (first in the list): %s\n", f["hook"].dump().c_str());
+    std::printf("    by hand: scripts/sweep.sh --snapshot %s %d DIR '%s'\n", f.value("case", "").c_str(),
+                f.value("step", 0), f["hook"].dump().c_str());
+    std::printf("    %s, %s\n", f.value("phase", "").c_str(), f.value("answer", "").c_str());
+    if (f.contains("error")) {
+      std::printf("    not run: %s\n", f.value("error", "").c_str());
+      continue;
+    }
+    std::printf("    exit: baseline %d, run %d\n", f.value("baseStatus", -1), f.value("status", -1));
+    for (const json& d : f.value("diff", json::array())) std::printf("    %s\n", d.get<std::string>().c_str());
+  }
+  results.flush();
+  if (!results) {
+    std::fprintf(stderr, "cannot write %s\n", options.results.c_str());
+    return 2;
+  }
+  std::printf("\nEvery run: %s\n", options.results.c_str());
+  // Listed runs make the sweep fail, as a test would.
+  return faults.empty() ? 0 : 1;
+}

@@ -1,0 +1,797 @@
+#include "tests/sweep/SweepJudge.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+#include <utility>
+
+#include "platform/hwsim/QzDriver.h"
+#include "platform/hwsim/SimHooks.h"
+
+namespace sweep {
+
+namespace {
+
+// A hook member or journal field as a number, as the simulator reads hooks.
+bool number(const json& v, uint64_t* out) { return hwsim::hookNumber(v, out); }
+
+// The entry's field as a number; `fallback` when it has none.
+int64_t field(const json& entry, const char* name, int64_t fallback = -1) {
+  uint64_t v = 0;
+  if (!entry.contains(name) || !number(entry[name], &v)) return fallback;
+  return static_cast<int64_t>(v);
+}
+
+// Byte `at` of a field of hex digits, -1 when the field is shorter.
+int hexByte(const json& entry, const char* name, std::size_t at) {
+  if (!entry.contains(name) || !entry[name].is_string()) return -1;
+  const std::string& s = entry[name].get_ref<const std::string&>();
+  if (s.size() < 2 * at + 2) return -1;
+  return static_cast<int>(std::strtoul(s.substr(2 * at, 2).c_str(), nullptr, 16));
+}
+
+std::string hex(uint64_t v, int digits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+  return text;
+}
+
+// A request as a driver looks it up in the hooks: the simulator's own
+// description of it (RAID controllers, MPI2 adapters, host calls; or the
+// second family).
+struct Request {
+  bool qz = false;
+  hwsim::RequestKey key;
+  hwsim::QzRequest rq;
+};
+
+// Every lookup the request of the entry made: an MPI2 command is looked up
+// as the driver call that carried it and as the command.
+std::vector<Request> requestsOf(const json& entry) {
+  std::vector<Request> found;
+  const std::string kind = entry.value("kind", "");
+  Request r;
+  hwsim::RequestKey& k = r.key;
+  k.kind = kind;
+  k.controller = static_cast<int>(field(entry, "controller"));
+  if (kind == "dcmd") {
+    k.code = static_cast<uint64_t>(field(entry, "opcode", 0));
+    found.push_back(r);
+  } else if (kind == "scsi" || kind == "smp" || kind == "stp") {
+    k.code = static_cast<uint64_t>(field(entry, "frame", 0));
+    if (kind == "scsi") k.command = hexByte(entry, "cdb", 0);
+    if (kind == "smp") k.command = hexByte(entry, "request", 1);
+    if (kind == "stp") k.command = hexByte(entry, "fis", 2);
+    found.push_back(r);
+  } else if ((kind == "ioctl" || kind == "callback") && (entry.contains("adapter") || entry.contains("family") ||
+                                                          entry.contains("instance"))) {
+    k.code = static_cast<uint64_t>(field(entry, kind == "ioctl" ? "request" : "callback", 0));
+    if (entry.contains("adapter")) {
+      k.adapter = static_cast<int>(field(entry, "adapter"));
+      k.controller = -1;
+    }
+    found.push_back(r);
+  } else if (kind == "mpi") {
+    Request call;
+    call.key.adapter = static_cast<int>(field(entry, "adapter"));
+    call.key.kind = entry.contains("request") ? "ioctl" : "callback";
+    call.key.code = static_cast<uint64_t>(field(entry, call.key.kind == "ioctl" ? "request" : "callback", 0));
+    found.push_back(call);
+    Request command;
+    hwsim::RequestKey& c = command.key;
+    c.kind = "mpi";
+    c.adapter = call.key.adapter;
+    c.code = static_cast<uint64_t>(field(entry, "function", 0xFF));
+    switch (c.code) {
+      case 0x04:  // CONFIG
+        c.page = entry.value("page", "");
+        c.action = static_cast<int>(field(entry, "action"));
+        c.address = field(entry, "address");
+        break;
+      case 0x15:  // RAID action
+        c.action = static_cast<int>(field(entry, "raidAction"));
+        break;
+      case 0x00:  // SCSI IO
+      case 0x16:  // RAID SCSI IO pass-through
+        c.command = hexByte(entry, "cdb", 0);
+        break;
+      case 0x1A:  // SMP pass-through
+        c.command = static_cast<int>(field(entry, "smpFunction"));
+        break;
+      default:
+        break;
+    }
+    found.push_back(command);
+  } else if (kind == "qz" && (entry.contains("control") || entry.contains("request"))) {
+    r.qz = true;
+    r.rq.controller = static_cast<int>(field(entry, "controller"));
+    r.rq.arvo = entry.contains("request");
+    r.rq.code = static_cast<uint32_t>(field(entry, r.rq.arvo ? "request" : "control", 0));
+    r.rq.opcode = static_cast<int>(field(entry, "opcode"));
+    r.rq.param = entry.value("param", "");
+    r.rq.scsi = static_cast<int>(field(entry, "scsi"));
+    r.rq.ata = static_cast<int>(field(entry, "ata"));
+    found.push_back(r);
+  } else if (kind == "host" && entry.value("call", "") == "rescan" && entry.contains("adapterIndex")) {
+    // Only an adapter's rescan looks for a hook.
+    k.adapter = static_cast<int>(field(entry, "adapterIndex"));
+    k.controller = -1;
+    k.call = "rescan";
+    found.push_back(r);
+  }
+  return found;
+}
+
+bool isQzKey(const json& key) {
+  for (const char* k : {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi", "qzAta"})
+    if (key.contains(k)) return true;
+  return false;
+}
+
+// The members of a hook that say how it answers and how often.
+constexpr const char* kAnswerMembers[] = {"status", "iocStatus", "fwError", "errno", "driverStatus",
+                                          "fwText", "fwErrorText", "after", "count"};
+
+json keyOf(const json& hook) {
+  json key = hook;
+  for (const char* m : kAnswerMembers) key.erase(m);
+  return key;
+}
+
+struct AnswerRow {
+  const char* kind;
+  bool changeOnly;
+  Answer answer;
+};
+constexpr AnswerRow kAnswers[] = {
+    {"dcmd", false, {"status", "3", "status 3"}},
+    {"dcmd", true, {"status", "0x0C", "status 0x0C"}},
+    {"dcmd", true, {"status", "0x32", "status 0x32"}},
+    {"frame", false, {"status", "3", "frame status 3"}},
+    {"mpi", false, {"iocStatus", "0x0004", "IOC status 0x0004"}},
+    {"qz", false, {"fwError", "0x010C", "fwError 0x010C"}},
+    {"qz", true, {"fwError", "0x0114", "fwError 0x0114"}},
+    {"ioctl", false, {"errno", "EIO", "errno EIO"}},
+    {"callback", false, {"errno", "EIO", "errno EIO"}},
+    {"host", false, {"errno", "EIO", "errno EIO"}},
+};
+constexpr Answer kErrno{"errno", "EIO", "errno EIO"};
+constexpr int kEio = 5;
+
+// An answer's value as the hook takes it: a decimal text as a number.
+json answerValue(const Answer& a) {
+  const std::string text = a.value;
+  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::stoi(text);
+  return text;
+}
+
+// Whether the entry shows the request answered so.
+bool carries(const json& hook, const json& entry) {
+  uint64_t want = 0, got = 0;
+  if (hook.contains("errno")) return field(entry, "errno") == kEio;
+  if (hook.contains("iocStatus")) {
+    return entry.value("hooked", false) && number(hook["iocStatus"], &want) && entry.contains("iocStatus") &&
+           number(entry["iocStatus"], &got) && got == want;
+  }
+  if (hook.contains("fwError")) {
+    return number(hook["fwError"], &want) && entry.contains("fwError") && number(entry["fwError"], &got) &&
+           got == want;
+  }
+  if (hook.contains("status")) {
+    return number(hook["status"], &want) && entry.contains("status") && number(entry["status"], &got) &&
+           got == want;
+  }
+  return false;
+}
+
+// An MPI2 command a hook answered keeps only its function in the journal
+// (the page and the command bytes are recorded as the firmware reads
+// them): it may be the one the key names.
+bool answeredCommandOf(const json& key, const json& entry) {
+  if (entry.value("kind", "") != "mpi" || !key.contains("function")) return false;
+  if (!entry.value("hooked", false) && !entry.contains("errno")) return false;
+  uint64_t want = 0;
+  return number(key["function"], &want) && static_cast<uint64_t>(field(entry, "function", 0xFF)) == want &&
+         field(entry, "adapter") == field(key, "adapter");
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string escapePointer(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
+void flatten(const json& v, const std::string& at, const std::string& runDir, Observed* out) {
+  if (v.is_object() && !v.empty()) {
+    for (const auto& [k, x] : v.items()) flatten(x, at + "/" + escapePointer(k), runDir, out);
+  } else if (v.is_array() && !v.empty()) {
+    out->arrays.insert(at);
+    for (std::size_t i = 0; i < v.size(); ++i) flatten(v[i], at + "/" + std::to_string(i), runDir, out);
+  } else {
+    out->state[at] = replaceAll(v.dump(), runDir, "${RUN}");
+  }
+}
+
+// The innermost array a pointer lies in, and the pointer of its element
+// there; false for a pointer in no array.
+bool elementOf(const std::string& at, const std::set<std::string>& arrays, std::string* array,
+               std::string* element) {
+  for (std::size_t end = at.size(); end != std::string::npos && end > 0; end = at.rfind('/', end - 1)) {
+    const std::string prefix = at.substr(0, end);
+    const std::size_t cut = prefix.rfind('/');
+    if (cut == std::string::npos) return false;
+    const std::string parent = prefix.substr(0, cut);
+    if (arrays.count(parent)) {
+      *array = parent;
+      *element = prefix;
+      return true;
+    }
+  }
+  return false;
+}
+
+// An element's values, as one text: its pointers below it and their values.
+std::string elementText(const std::map<std::string, std::string>& state, const std::string& element) {
+  std::string text;
+  for (auto it = state.lower_bound(element); it != state.end() && it->first.compare(0, element.size(), element) == 0;
+       ++it) {
+    const std::string rest = it->first.substr(element.size());
+    if (!rest.empty() && rest[0] != '/') continue;  // /events/10 is not below /events/1
+    text += rest + "=" + it->second + "\n";
+  }
+  return text;
+}
+
+// The texts of every element of an array.
+std::multiset<std::string> elementTexts(const std::map<std::string, std::string>& state, const std::string& array) {
+  std::multiset<std::string> texts;
+  for (std::size_t i = 0;; ++i) {
+    const std::string element = array + "/" + std::to_string(i);
+    const std::string text = elementText(state, element);
+    if (text.empty()) return texts;
+    texts.insert(text);
+  }
+}
+
+bool numberText(const std::string& text, long double* out) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) return false;
+  char* end = nullptr;
+  *out = std::strtold(text.c_str(), &end);
+  return *end == '\0';
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t')) line.pop_back();
+    std::size_t lead = line.find_first_not_of(" \t");
+    if (lead != std::string::npos) lines.push_back(line);
+    from = end + 1;
+  }
+  return lines;
+}
+
+// Every line as it is.
+std::vector<std::string> rawLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// A line with its digits as '#': two readings of a clock have one shape.
+std::string shapeOf(std::string line) {
+  for (char& c : line)
+    if (c >= '0' && c <= '9') c = '#';
+  return line;
+}
+
+// The lines of `b` a line-by-line diff of a and b has in place of those of
+// `a`: "- " for a's, "+ " for b's, at most `most` each, in their order. The
+// common start and end are taken off first; what is between them is
+// compared line by line when it is small, else listed as it is.
+std::vector<std::string> lineDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                  std::size_t most) {
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
+  std::vector<std::string> out;
+  std::size_t minus = 0, plus = 0;
+  auto emit = [&](bool added, const std::string& line) {
+    std::size_t& count = added ? plus : minus;
+    if (count++ < most) out.push_back((added ? "+ " : "- ") + line);
+  };
+  if (n * m > 4000000) {
+    for (std::size_t i = 0; i < n; ++i) emit(false, a[head + i]);
+    for (std::size_t i = 0; i < m; ++i) emit(true, b[head + i]);
+  } else {
+    // The longest common subsequence, from the end.
+    std::vector<std::vector<uint32_t>> l(n + 1, std::vector<uint32_t>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+      for (std::size_t k = m; k-- > 0;)
+        l[i][k] = a[head + i] == b[head + k] ? l[i + 1][k + 1] + 1 : std::max(l[i + 1][k], l[i][k + 1]);
+    std::size_t i = 0, k = 0;
+    while (i < n || k < m) {
+      if (i < n && k < m && a[head + i] == b[head + k]) {
+        ++i, ++k;
+      } else if (k < m && (i == n || l[i][k + 1] >= l[i + 1][k])) {
+        emit(true, b[head + k++]);
+      } else {
+        emit(false, a[head + i++]);
+      }
+    }
+  }
+  if (minus > most) out.push_back("- ... " + std::to_string(minus - most) + " more");
+  if (plus > most) out.push_back("+ ... " + std::to_string(plus - most) + " more");
+  return out;
+}
+
+std::string shorten(const std::string& text, std::size_t most = 160) {
+  return text.size() <= most ? text : text.substr(0, most) + "...";
+}
+
+constexpr const char* kAbsent = "(absent)";
+
+}  // namespace
+
+json requestKey(const json& entry, std::string* kind) {
+  const std::string entryKind = entry.value("kind", "");
+  const std::vector<Request> requests = requestsOf(entry);
+  if (requests.empty()) {
+    *kind = entryKind + (entry.contains("call") ? " " + entry.value("call", "") : "");
+    // A driver node's request for an IOC number no adapter has.
+    if (entryKind == "ioctl" && entry.contains("node")) *kind = "ioctl of no adapter";
+    return nullptr;
+  }
+  const Request& last = requests.back();
+  json key = json::object();
+  if (last.qz) {
+    const hwsim::QzRequest& r = last.rq;
+    *kind = "qz";
+    key["qz"] = r.controller;
+    key[r.arvo ? "qzRequest" : "qzControl"] = hex(r.code, 0);
+    if (r.opcode >= 0) key["qzOpcode"] = hex(static_cast<uint64_t>(r.opcode), 2);
+    if (!r.param.empty()) key["qzParam"] = r.param;
+    if (r.scsi >= 0) key["qzScsi"] = hex(static_cast<uint64_t>(r.scsi), 2);
+    if (r.ata >= 0) key["qzAta"] = hex(static_cast<uint64_t>(r.ata), 2);
+    return key;
+  }
+  const hwsim::RequestKey& r = last.key;
+  if (r.kind == "dcmd") {
+    *kind = "dcmd";
+    key["controller"] = r.controller;
+    key["opcode"] = hex(r.code, 8);
+  } else if (r.kind == "scsi" || r.kind == "smp" || r.kind == "stp") {
+    *kind = "frame";
+    key["controller"] = r.controller;
+    key["frame"] = r.code;
+    if (r.command >= 0) key["command"] = hex(static_cast<uint64_t>(r.command), 2);
+  } else if (r.kind == "ioctl" || r.kind == "callback") {
+    *kind = r.kind;
+    if (r.adapter >= 0) key["adapter"] = r.adapter;
+    // A request no controller was found for answers to a hook that names none.
+    if (r.adapter < 0 && r.controller >= 0) key["controller"] = r.controller;
+    if (r.kind == "ioctl")
+      key["ioctl"] = hex(r.code, 8);
+    else
+      key["callback"] = r.code;
+  } else if (r.kind == "mpi") {
+    *kind = "mpi";
+    key["adapter"] = r.adapter;
+    key["function"] = hex(r.code, 2);
+    if (!r.page.empty()) key["page"] = r.page;
+    if (r.action >= 0) key["action"] = r.action;
+    if (r.address >= 0) key["address"] = hex(static_cast<uint64_t>(r.address), 8);
+    if (r.command >= 0) key["command"] = hex(static_cast<uint64_t>(r.command), 2);
+  } else {
+    *kind = "host";
+    key["adapter"] = r.adapter;
+    key["hostCall"] = r.call;
+  }
+  return key;
+}
+
+bool keyMatches(const json& key, const json& entry) {
+  const bool qz = isQzKey(key);
+  for (const Request& r : requestsOf(entry)) {
+    if (r.qz != qz) continue;
+    if (qz ? hwsim::qzHookMatches(key, r.rq) : hwsim::hookMatchesRequest(key, r.key)) return true;
+  }
+  return false;
+}
+
+std::vector<Answer> answersFor(const std::string& kind, bool change, bool withErrno) {
+  std::vector<Answer> answers;
+  bool errnoListed = false;
+  for (const AnswerRow& row : kAnswers) {
+    if (kind != row.kind || (row.changeOnly && !change)) continue;
+    answers.push_back(row.answer);
+    errnoListed = errnoListed || !std::strcmp(row.answer.member, "errno");
+  }
+  if (withErrno && !errnoListed) answers.push_back(kErrno);
+  return answers;
+}
+
+Plan planRuns(const std::vector<json>& journal, bool withErrno) {
+  Plan plan;
+  struct Key {
+    json key;
+    std::string kind;
+    std::vector<std::size_t> matching;  // entries a hook with this key matches, in order
+    std::vector<std::size_t> reads;     // entries of this key that changed nothing
+  };
+  std::map<std::string, Key> keys;
+  std::vector<std::string> keyOfEntry(journal.size());
+  std::vector<std::size_t> changes;  // every change, failed or not
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    const bool changed = journal[i].value("changed", false);
+    if (changed) changes.push_back(i);
+    std::string kind;
+    json key = requestKey(journal[i], &kind);
+    if (key.is_null()) {
+      ++plan.notSwept[kind];
+      continue;
+    }
+    const std::string text = key.dump();
+    keyOfEntry[i] = text;
+    Key& k = keys[text];
+    if (k.key.is_null()) {
+      k.key = std::move(key);
+      k.kind = kind;
+    }
+    if (!changed) k.reads.push_back(i);
+  }
+  for (auto& [text, k] : keys) {
+    for (std::size_t i = 0; i < journal.size(); ++i)
+      if (keyMatches(k.key, journal[i])) k.matching.push_back(i);
+  }
+  plan.changing = !changes.empty();
+  std::set<std::string> planned;
+  // The hook failing the entry's request from that occurrence on (or at it
+  // alone), with each answer its kind takes.
+  auto add = [&](const Key& k, std::size_t entry, bool once, bool change, const std::string& phase) {
+    const auto at = std::lower_bound(k.matching.begin(), k.matching.end(), entry);
+    const std::size_t after = static_cast<std::size_t>(at - k.matching.begin());
+    for (const Answer& a : answersFor(k.kind, change, withErrno)) {
+      json hook = k.key;
+      hook[a.member] = answerValue(a);
+      if (after > 0) hook["after"] = after;
+      if (once) hook["count"] = 1;
+      if (!planned.insert(hook.dump()).second) continue;
+      plan.runs.push_back({hook, k.kind, a.label, phase, entry, after});
+    }
+  };
+  auto firstReadIn = [](const Key& k, std::size_t from, std::size_t to) -> const std::size_t* {
+    auto it = std::lower_bound(k.reads.begin(), k.reads.end(), from);
+    return it != k.reads.end() && *it < to ? &*it : nullptr;
+  };
+  auto lastReadBefore = [](const Key& k, std::size_t to) -> const std::size_t* {
+    auto it = std::lower_bound(k.reads.begin(), k.reads.end(), to);
+    return it == k.reads.begin() ? nullptr : &*(it - 1);
+  };
+  if (!plan.changing) {
+    for (const auto& [text, k] : keys) {
+      if (k.reads.empty()) continue;
+      add(k, k.reads.front(), false, false, "display read, from its first");
+      if (k.reads.size() > 1) add(k, k.reads.back(), true, false, "display read, only its last");
+    }
+    return plan;
+  }
+  for (std::size_t change : changes) {
+    for (const auto& [text, k] : keys) {
+      if (const std::size_t* first = firstReadIn(k, 0, change)) {
+        add(k, *first, false, false, "read before a change, from its first");
+        add(k, *lastReadBefore(k, change), true, false, "read before a change, only its last");
+      }
+    }
+    if (!keyOfEntry[change].empty()) add(keys[keyOfEntry[change]], change, true, true, "change");
+  }
+  for (const auto& [text, k] : keys) {
+    if (const std::size_t* first = firstReadIn(k, changes.back() + 1, journal.size()))
+      add(k, *first, false, false, "read after the last change");
+  }
+  return plan;
+}
+
+bool hookFired(const json& hook, const std::vector<json>& journal) {
+  const json key = keyOf(hook);
+  uint64_t after = 0;
+  if (hook.contains("after") && !number(hook["after"], &after)) return false;
+  uint64_t seen = 0;
+  for (const json& entry : journal) {
+    const bool matched = keyMatches(key, entry);
+    if (seen >= after && carries(hook, entry) && (matched || answeredCommandOf(key, entry))) return true;
+    if (matched) ++seen;
+  }
+  return false;
+}
+
+Observed observe(int status, int signal, bool timedOut, const std::string& out, const std::string& err,
+                 const json& state, const std::vector<json>& journal, const std::string& runDir) {
+  Observed o;
+  o.status = status;
+  o.signal = signal;
+  o.timedOut = timedOut;
+  o.out = replaceAll(out, runDir, "${RUN}");
+  o.err = replaceAll(err, runDir, "${RUN}");
+  json kept = state;
+  if (kept.is_object()) kept.erase("hooks");
+  flatten(kept, "", runDir, &o);
+  for (json entry : journal) {
+    entry.erase("caller");
+    const std::string text = replaceAll(entry.dump(), runDir, "${RUN}");
+    o.requests.push_back(text);
+    if (entry.value("changed", false)) o.changes.push_back(text);
+  }
+  return o;
+}
+
+std::string maskLines(const std::string& text, const Volatile& v) {
+  if (v.lineShapes.empty()) return text;
+  std::string out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    const std::string shape = shapeOf(line);
+    out += v.lineShapes.count(shape) ? shape : line;
+    if (!last) out += '\n';
+    from = end + 1;
+  }
+  return out;
+}
+
+std::string maskRequest(const std::string& request, const Volatile& v) {
+  if (v.requestMembers.empty()) return request;
+  json entry = json::parse(request, nullptr, false);
+  if (!entry.is_object()) return request;
+  std::set<std::set<std::string>> memberSets;
+  for (const auto& [identity, members] : v.requestMembers) memberSets.insert(members);
+  for (const std::set<std::string>& members : memberSets) {
+    json rest = entry;
+    for (const std::string& m : members) rest.erase(m);
+    auto it = v.requestMembers.find(rest.dump());
+    if (it == v.requestMembers.end() || it->second != members) continue;
+    for (const std::string& m : members)
+      if (entry.contains(m)) entry[m] = "*";
+    return entry.dump();
+  }
+  return request;
+}
+
+Observed masked(const Observed& o, const Volatile& v) {
+  Observed m = o;
+  m.out = maskLines(o.out, v);
+  m.err = maskLines(o.err, v);
+  for (std::string& r : m.requests) r = maskRequest(r, v);
+  for (std::string& c : m.changes) c = maskRequest(c, v);
+  return m;
+}
+
+bool stableBaseline(const Observed& first, const Observed& second, Volatile* changing, std::string* why) {
+  *changing = Volatile{};
+  for (const auto& [at, value] : first.state) {
+    auto other = second.state.find(at);
+    if (other == second.state.end() || other->second != value) changing->state.insert(at);
+  }
+  for (const auto& [at, value] : second.state)
+    if (!first.state.count(at)) changing->state.insert(at);
+  why->clear();
+  // Lines that differ only in their digits, in the same places.
+  auto lines = [&](const std::string& a, const std::string& b, const char* what) {
+    if (a == b || !why->empty()) return;
+    const std::vector<std::string> x = rawLines(a), y = rawLines(b);
+    if (x.size() != y.size()) {
+      *why = what;
+      return;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (x[i] == y[i]) continue;
+      if (shapeOf(x[i]) != shapeOf(y[i])) {
+        *why = what;
+        return;
+      }
+      changing->lineShapes.insert(shapeOf(x[i]));
+    }
+  };
+  if (first.status != second.status || first.signal != second.signal || first.timedOut != second.timedOut)
+    *why = "exit " + std::to_string(first.status) + " and " + std::to_string(second.status);
+  lines(first.out, second.out, "standard output");
+  lines(first.err, second.err, "standard error");
+  // Requests that differ in some members, in the same places.
+  if (why->empty() && first.requests != second.requests) {
+    if (first.requests.size() != second.requests.size()) *why = "requests sent";
+    for (std::size_t i = 0; why->empty() && i < first.requests.size(); ++i) {
+      if (first.requests[i] == second.requests[i]) continue;
+      json a = json::parse(first.requests[i], nullptr, false), b = json::parse(second.requests[i], nullptr, false);
+      if (!a.is_object() || !b.is_object()) {
+        *why = "requests sent";
+        break;
+      }
+      std::set<std::string> members;
+      for (const auto& [k, x] : a.items())
+        if (!b.contains(k) || b[k] != x) members.insert(k);
+      for (const auto& [k, x] : b.items())
+        if (!a.contains(k)) members.insert(k);
+      for (const std::string& m : members) {
+        a.erase(m);
+        b.erase(m);
+      }
+      // The same request, with other values in it: it names the same hook.
+      std::string kindA, kindB;
+      const json keyA = requestKey(json::parse(first.requests[i]), &kindA);
+      const json keyB = requestKey(json::parse(second.requests[i]), &kindB);
+      if (a != b || keyA != keyB || kindA != kindB) {
+        *why = "requests sent";
+        break;
+      }
+      changing->requestMembers[a.dump()] = members;
+    }
+  }
+  return why->empty();
+}
+
+const char* outcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kSame: return "same";
+    case Outcome::kWithheld: return "withheld";
+    case Outcome::kNamed: return "named";
+    case Outcome::kNotReached: return "not reached";
+    case Outcome::kF1: return "F1";
+    case Outcome::kF2: return "F2";
+    case Outcome::kF3: return "F3";
+    case Outcome::kF4: return "F4";
+  }
+  return "?";
+}
+
+bool isFault(Outcome outcome) {
+  return outcome == Outcome::kF1 || outcome == Outcome::kF2 || outcome == Outcome::kF3 || outcome == Outcome::kF4;
+}
+
+Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) {
+  Judgement j;
+  const Observed& base = baseline.run;
+  const Observed run = masked(observed, baseline.changing);
+  // A line the run prints that the baseline prints nowhere may name the
+  // failure.
+  const std::vector<std::string> baseLines = [&] {
+    std::vector<std::string> l = linesOf(base.out), e = linesOf(base.err);
+    l.insert(l.end(), e.begin(), e.end());
+    return l;
+  }();
+  std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
+  runLines.insert(runLines.end(), runErr.begin(), runErr.end());
+  const std::set<std::string> baseSet(baseLines.begin(), baseLines.end());
+  bool newLine = false;
+  for (const std::string& l : runLines) newLine = newLine || !baseSet.count(l);
+  const std::size_t kMost = 4;
+  for (const auto& [what, a, b] : {std::make_tuple("", &base.out, &run.out),
+                                   std::make_tuple("stderr ", &base.err, &run.err)}) {
+    if (*a == *b) continue;
+    for (const std::string& d : lineDiff(rawLines(*a), rawLines(*b), kMost)) j.diff.push_back(what + shorten(d));
+  }
+  const bool outputSame = base.out == run.out && base.err == run.err;
+
+  // State values: each the baseline's, else the snapshot's (withheld), else decided.
+  bool stateSame = true, decided = false;
+  std::vector<std::string> decidedValues, withheldValues;
+  std::map<std::string, std::multiset<std::string>> elementsSeen;  // by array: the baseline's and the snapshot's
+  std::set<std::string> pointers;
+  for (const auto& [at, v] : run.state) pointers.insert(at);
+  for (const auto& [at, v] : base.state) pointers.insert(at);
+  for (const std::string& at : pointers) {
+    if (baseline.changing.state.count(at)) continue;
+    auto value = [&at](const std::map<std::string, std::string>& m) {
+      auto it = m.find(at);
+      return it == m.end() ? std::string(kAbsent) : it->second;
+    };
+    const std::string r = value(run.state), b = value(base.state);
+    if (r == b) continue;
+    stateSame = false;
+    const std::string s = value(baseline.snapshot.state);
+    bool withheld = r == s;
+    long double rn = 0, bn = 0, sn = 0;
+    if (!withheld && numberText(r, &rn) && numberText(b, &bn) && numberText(s, &sn))
+      withheld = (sn < rn && rn < bn) || (bn < rn && rn < sn);
+    std::string array, element;
+    if (!withheld && r != kAbsent && elementOf(at, run.arrays, &array, &element)) {
+      const std::string mine = elementText(run.state, element);
+      auto& texts = elementsSeen[array];
+      if (texts.empty()) {
+        texts = elementTexts(base.state, array);
+        const std::multiset<std::string> before = elementTexts(baseline.snapshot.state, array);
+        texts.insert(before.begin(), before.end());
+        texts.insert("");  // looked at
+      }
+      withheld = texts.count(mine) > 0;
+    }
+    decided = decided || !withheld;
+    (withheld ? withheldValues : decidedValues)
+        .push_back(at + ": snapshot " + shorten(s, 60) + ", baseline " + shorten(b, 60) + ", run " + shorten(r, 60));
+  }
+  // Changes: one the baseline did not send was decided by the failure.
+  const std::set<std::string> baseChanges(base.changes.begin(), base.changes.end());
+  const std::set<std::string> runChanges(run.changes.begin(), run.changes.end());
+  std::vector<std::string> newChanges, withheldChanges;
+  for (const std::string& c : run.changes) {
+    if (baseChanges.count(c)) continue;
+    decided = true;
+    newChanges.push_back(shorten(c, 300));
+  }
+  for (const std::string& c : base.changes)
+    if (!runChanges.count(c)) withheldChanges.push_back(shorten(c, 300));
+  const bool changesSame = base.changes == run.changes;
+  // With a change withheld the firmware meets the later ones otherwise (an
+  // event mask not set logs events the baseline's did not): only a change
+  // the baseline did not send tells a decision then.
+  if (!withheldChanges.empty()) {
+    decided = !newChanges.empty();
+    for (std::string& v : decidedValues) withheldValues.insert(withheldValues.begin(), "(after a withheld change) " + v);
+    decidedValues.clear();
+  }
+  // What was decided first, then what was withheld, a few of each.
+  auto list = [&](const char* what, const std::vector<std::string>& items) {
+    for (std::size_t i = 0; i < items.size() && i < kMost; ++i) j.diff.push_back(what + items[i]);
+    if (items.size() > kMost) j.diff.push_back(std::string(what) + "... " + std::to_string(items.size() - kMost) + " more");
+  };
+  list("state decided ", decidedValues);
+  list("change not in the baseline: ", newChanges);
+  list("state withheld ", withheldValues);
+  list("change withheld: ", withheldChanges);
+
+  const bool crashed = run.signal != 0 || run.timedOut || run.err.find("Sanitizer") != std::string::npos ||
+                       run.err.find("runtime error:") != std::string::npos;
+  if (crashed) j.diff.insert(j.diff.begin(), run.timedOut ? "timed out" : run.signal ? "killed by signal " +
+                                                                                       std::to_string(run.signal)
+                                                                                     : "a sanitizer report");
+  const bool same = base.status == run.status && outputSame && stateSame && changesSame;
+  if (!fired)
+    j.outcome = Outcome::kNotReached;
+  else if (crashed)
+    j.outcome = Outcome::kF4;
+  else if (decided)
+    j.outcome = Outcome::kF2;
+  else if (same)
+    j.outcome = Outcome::kSame;
+  else if (run.status == 0)
+    j.outcome = Outcome::kF1;
+  else if (run.status == base.status && outputSame)
+    j.outcome = Outcome::kWithheld;
+  else
+    j.outcome = newLine ? Outcome::kNamed : Outcome::kF3;
+  return j;
+}
+
+}  // namespace sweep

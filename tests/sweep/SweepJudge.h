@@ -1,0 +1,147 @@
+// What the failed-request sweep decides: the status hook that names a
+// request the simulator's journal recorded (as the drivers match hooks),
+// how often a hook's "after" lets requests through before it fires, the
+// runs a step gets (each read and each change failed in turn) and what a
+// run's outcome is beside the run without the failure.
+#ifndef QOV_TESTS_SWEEP_SWEEP_JUDGE_H
+#define QOV_TESTS_SWEEP_SWEEP_JUDGE_H
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hwsim/Json.h"
+
+namespace sweep {
+
+using nlohmann::json;
+
+// The hook members naming the request a journal entry records, without
+// the answer: {"controller": 0, "opcode": "0x02010000"}, {"qz": 0,
+// "qzControl": "0x108", "qzOpcode": "0x52", "qzParam": "0x8006/2"} ...
+// Null for an entry no status hook can answer. *kind names the kind for
+// the tables ("dcmd", "frame", "mpi", "qz", "ioctl", "callback", "host";
+// for an entry no hook answers, its kind and call: "host scsi" ...).
+json requestKey(const json& entry, std::string* kind);
+
+// Whether a status hook with the members of `key` matches the request the
+// entry records, as the drivers match it (an MPI2 command also answers to
+// a hook of the driver call that carried it).
+bool keyMatches(const json& key, const json& entry);
+
+// A failure a hook answers with.
+struct Answer {
+  const char* member;  // "status", "iocStatus", "fwError", "errno"
+  const char* value;   // as the hook takes it: "3", "0x0004", "EIO" ...
+  const char* label;   // for the tables: "dcmd status 3" ...
+};
+// The failures a request of this kind is failed with: a change also with
+// the answers that refuse a change; errno EIO for every kind when asked.
+std::vector<Answer> answersFor(const std::string& kind, bool change, bool withErrno);
+
+// One run a step gets.
+struct PlannedRun {
+  json hook;          // as `qov-sim hook add` takes it
+  std::string kind;   // of the request failed
+  std::string answer; // the answer's label
+  std::string phase;  // "read before a change, from its first", "... only its last", "change", ...
+  std::size_t entry;  // the journal entry of the occurrence failed
+  std::size_t after;  // matching requests let through first
+};
+
+struct Plan {
+  bool changing = false;           // the step sent a change
+  std::vector<PlannedRun> runs;    // each hook once
+  std::map<std::string, std::size_t> notSwept;  // entry kinds no hook can fail, with their counts
+};
+
+// The runs of a step from its journal (the run without a failure): for a
+// step that changed something, each distinct read before each change
+// failed from its first occurrence on and only at its last before that
+// change, each change failed at its occurrence, each distinct read after
+// the last change failed from its first occurrence after it; for a step
+// that changed nothing (a display), each distinct read failed from its
+// first occurrence on and, where it occurs again, only at its last.
+Plan planRuns(const std::vector<json>& journal, bool withErrno);
+
+// Whether the run's journal shows the hook answering a request: an entry
+// carrying its answer where the hook, first in the list, had let its
+// "after" matching requests through.
+bool hookFired(const json& hook, const std::vector<json>& journal);
+
+// A run of a step as the sweep compares it: its paths replaced by
+// "${RUN}", the state (without its hooks) flattened to JSON pointers and
+// the values there, the journal entries without what differs between
+// identical runs (the caller's process id).
+struct Observed {
+  int status = -1;
+  int signal = 0;
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+  std::map<std::string, std::string> state;  // pointer -> value (JSON text)
+  std::set<std::string> arrays;              // the pointers of the state's arrays
+  std::vector<std::string> requests;         // each entry, normalised (JSON text)
+  std::vector<std::string> changes;          // the entries that changed something
+};
+
+// The run as the sweep compares it; `runDir` is the run's folder.
+Observed observe(int status, int signal, bool timedOut, const std::string& out, const std::string& err,
+                 const json& state, const std::vector<json>& journal, const std::string& runDir);
+
+// What differs between two runs without a failure that were started in
+// different seconds, and so is left out of every comparison: output lines
+// that differ only in their digits (a clock reading), the members of a
+// request that differ (a time sent), state values.
+struct Volatile {
+  std::set<std::string> lineShapes;                             // lines with their digits as '#'
+  std::map<std::string, std::set<std::string>> requestMembers;  // a request without them -> its members that differ
+  std::set<std::string> state;                                  // state pointers
+};
+// Output lines and requests with what is volatile in them masked.
+std::string maskLines(const std::string& text, const Volatile& v);
+std::string maskRequest(const std::string& request, const Volatile& v);
+Observed masked(const Observed& o, const Volatile& v);
+
+// Whether the two runs without a failure agree but for what is volatile;
+// false, with *why, when their exit, output or requests differ otherwise
+// (the step is not judged).
+bool stableBaseline(const Observed& first, const Observed& second, Volatile* changing, std::string* why);
+
+struct Baseline {
+  Observed run;        // masked
+  Observed snapshot;   // the state before the step (its state and arrays only)
+  Volatile changing;   // what the two runs without a failure disagreed on
+};
+
+enum class Outcome {
+  kSame,        // as the run without the failure: absorbed (a retry ...)
+  kWithheld,    // exits and prints as the baseline, which failed, with changes withheld
+  kNamed,       // failed, with a line the baseline lacks, nothing decided
+  kNotReached,  // the hook never answered a request
+  kF1,          // exits 0 with an outcome other than the baseline's
+  kF2,          // makes a change the failed request decided
+  kF3,          // fails without a new line naming the failure
+  kF4,          // crashed, killed, a sanitizer report, a timeout
+};
+const char* outcomeName(Outcome outcome);
+// F1 to F4: listed for a developer.
+bool isFault(Outcome outcome);
+
+struct Judgement {
+  Outcome outcome = Outcome::kSame;
+  std::vector<std::string> diff;  // short lines: output ("+ " the run's, "- " the baseline's), state, changes
+};
+// A state value the run left otherwise than the baseline is withheld when
+// it is the snapshot's, a count between the snapshot's and the baseline's,
+// or an element of an array (an event log entry) that the baseline's or
+// the snapshot's array holds at any place; any other is decided, unless
+// the run withheld a change (then only a change the baseline did not send
+// is a decision).
+Judgement judge(const Baseline& baseline, const Observed& run, bool fired);
+
+}  // namespace sweep
+
+#endif

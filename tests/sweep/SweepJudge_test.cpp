@@ -1,0 +1,437 @@
+#include "tests/sweep/SweepJudge.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nlohmann::json;
+using sweep::Outcome;
+
+json entry(const char* text) { return json::parse(text); }
+
+// The hook naming each kind of journal entry, as the drivers match hooks;
+// null for what no hook can fail.
+TEST(SweepJudge, EachEntryGetsTheHookThatNamesItsRequest) {
+  struct Case {
+    const char* entry;
+    const char* key;  // null: none
+    const char* kind;
+  };
+  const Case cases[] = {
+      {R"({"kind":"dcmd","controller":0,"opcode":"0x02010000","mbox":"00","status":0})",
+       R"({"controller":0,"opcode":"0x02010000"})", "dcmd"},
+      {R"({"kind":"scsi","controller":1,"frame":4,"cdb":"1200000060","status":0})",
+       R"({"controller":1,"frame":4,"command":"0x12"})", "frame"},
+      {R"({"kind":"smp","controller":0,"frame":5,"request":"40100000","status":0})",
+       R"({"controller":0,"frame":5,"command":"0x10"})", "frame"},
+      {R"({"kind":"stp","controller":0,"frame":6,"fis":"2780ec00","status":0})",
+       R"({"controller":0,"frame":6,"command":"0xEC"})", "frame"},
+      {R"({"kind":"ioctl","request":"0xC0104D05","family":0,"controller":1})",
+       R"({"controller":1,"ioctl":"0xC0104D05"})", "ioctl"},
+      // No controller found: only a hook naming none answers it.
+      {R"({"kind":"ioctl","request":"0xC0104D05","family":0,"controller":-1})", R"({"ioctl":"0xC0104D05"})",
+       "ioctl"},
+      {R"({"kind":"callback","callback":18,"instance":0,"controller":0})", R"({"controller":0,"callback":18})",
+       "callback"},
+      {R"({"kind":"callback","callback":16,"adapter":1,"caller":7,"path":"msgzolIoctlInterface1"})",
+       R"({"adapter":1,"callback":16})", "callback"},
+      {R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","action":1,"page":"ioc.6","address":"0x00000000","iocStatus":0})",
+       R"({"adapter":0,"function":"0x04","page":"ioc.6","action":1,"address":"0x00000000"})", "mpi"},
+      {R"({"kind":"mpi","adapter":2,"request":"0xC0384C14","function":"0x00","cdb":"280000","iocStatus":0})",
+       R"({"adapter":2,"function":"0x00","command":"0x28"})", "mpi"},
+      {R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x1A","smpFunction":16,"iocStatus":0})",
+       R"({"adapter":0,"function":"0x1A","command":"0x10"})", "mpi"},
+      {R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x15","raidAction":"0x05","iocStatus":0})",
+       R"({"adapter":0,"function":"0x15","action":5})", "mpi"},
+      {R"({"kind":"qz","controller":0,"control":"0x108","opcode":"0x52","param":"0x8006/2"})",
+       R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","qzParam":"0x8006/2"})", "qz"},
+      {R"({"kind":"qz","controller":1,"request":"0x2","opcode":"0x11","scsi":"0x12"})",
+       R"({"qz":1,"qzRequest":"0x2","qzOpcode":"0x11","qzScsi":"0x12"})", "qz"},
+      {R"({"kind":"host","call":"rescan","adapter":"vmhba3","adapterIndex":1})", R"({"adapter":1,"hostCall":"rescan"})",
+       "host"},
+      {R"({"kind":"host","call":"rescan","adapter":"vmhba1","controller":0})", nullptr, "host rescan"},
+      {R"({"kind":"host","call":"scsi","device":"/dev/sda","cdb":"00","status":0})", nullptr, "host scsi"},
+      {R"({"kind":"host","call":"write","path":"/proc/scsi/scsi","text":"x"})", nullptr, "host write"},
+      {R"({"kind":"qz","controller":0,"call":"mknod","path":"/dev/qzavm0"})", nullptr, "qz mknod"},
+      {R"({"kind":"ioctl","node":"/dev/zol3ctl","ioc":9,"request":"0xC0384C14","errno":19})", nullptr,
+       "ioctl of no adapter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::string kind;
+    const json key = sweep::requestKey(entry(c.entry), &kind);
+    EXPECT_EQ(key, c.key ? json::parse(c.key) : json(nullptr));
+    EXPECT_EQ(kind, c.kind);
+    // A request's own hook matches it.
+    EXPECT_EQ(sweep::keyMatches(key.is_null() ? json::object() : key, entry(c.entry)), c.key != nullptr);
+  }
+}
+
+// A hook counts every request it matches, also one a narrower hook names
+// otherwise: its "after" counts them all.
+TEST(SweepJudge, AHookMatchesWhatTheDriversMatchItWith) {
+  struct Case {
+    const char* key;
+    const char* entry;
+    bool matches;
+  };
+  const Case cases[] = {
+      // An MPI2 command answers to a hook of the driver call that carried it.
+      {R"({"adapter":0,"callback":18})", R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","page":"ioc.6","action":1,"address":"0x00000000"})",
+       true},
+      {R"({"adapter":1,"callback":18})", R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04"})", false},
+      {R"({"adapter":0,"function":"0x04","page":"ioc.6"})",
+       R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","page":"ioc.6","action":0,"address":"0x00000000"})",
+       true},
+      {R"({"adapter":0,"function":"0x04","page":"ioc.6"})",
+       R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","page":"sasDevice.0","action":0})", false},
+      {R"({"controller":0,"opcode":"0x02010000"})", R"({"kind":"dcmd","controller":1,"opcode":"0x02010000"})", false},
+      {R"({"opcode":"0x02010000"})", R"({"kind":"dcmd","controller":1,"opcode":"0x02010000"})", true},
+      {R"({"controller":0,"frame":4,"command":"0x12"})", R"({"kind":"scsi","controller":0,"frame":4,"cdb":"1a00"})",
+       false},
+      {R"({"controller":0,"frame":4})", R"({"kind":"scsi","controller":0,"frame":4,"cdb":"1a00"})", true},
+      // A controller's hook is no adapter's.
+      {R"({"ioctl":"0xC0384C14"})", R"({"kind":"ioctl","adapter":2,"request":"0xC0384C14"})", false},
+      {R"({"ioctl":"0xC0104D05"})", R"({"kind":"ioctl","request":"0xC0104D05","family":0,"controller":-1})", true},
+      {R"({"qz":0,"qzControl":"0x108"})", R"({"kind":"qz","controller":0,"control":"0x108","opcode":"0x52","param":"0x402/3"})",
+       true},
+      {R"({"qz":0,"qzControl":"0x108","qzParam":"0x402/3"})",
+       R"({"kind":"qz","controller":0,"control":"0x108","opcode":"0x52","param":"0x402/11"})", false},
+      {R"({"qzControl":"0x108"})", R"({"kind":"qz","controller":1,"request":"0x108","opcode":"0x52"})", false},
+      {R"({"qz":0,"qzOpcode":"0x52"})", R"({"kind":"dcmd","controller":0,"opcode":"0x52"})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " on " + c.entry);
+    EXPECT_EQ(sweep::keyMatches(json::parse(c.key), entry(c.entry)), c.matches);
+  }
+}
+
+json dcmd(const char* opcode, bool changed = false, int status = 0) {
+  json e = {{"kind", "dcmd"}, {"controller", 0}, {"opcode", opcode}, {"status", status}};
+  if (changed) e["changed"] = true;
+  return e;
+}
+
+std::vector<std::string> hooksOf(const sweep::Plan& plan) {
+  std::vector<std::string> hooks;
+  for (const sweep::PlannedRun& r : plan.runs) hooks.push_back(r.hook.dump());
+  return hooks;
+}
+
+// Each read before each change from its first occurrence and at its last
+// before that change; each change with every answer of a change; each
+// read after the last change from its first occurrence after it. A display
+// fails each read from its first occurrence and at its last.
+TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
+  struct Case {
+    const char* name;
+    std::vector<json> journal;
+    bool withErrno;
+    bool changing;
+    std::vector<const char*> hooks;
+  };
+  const Case cases[] = {
+      {"a display",
+       {dcmd("0x01"), dcmd("0x02"), dcmd("0x01")},
+       false,
+       false,
+       {R"({"controller":0,"opcode":"0x00000001","status":3})",
+        R"({"after":1,"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"opcode":"0x00000002","status":3})"}},
+      {"a display, errno too",
+       {dcmd("0x02")},
+       true,
+       false,
+       {R"({"controller":0,"opcode":"0x00000002","status":3})",
+        R"({"controller":0,"errno":"EIO","opcode":"0x00000002"})"}},
+      {"two changes",
+       {dcmd("0x01"), dcmd("0x10", true), dcmd("0x01"), dcmd("0x10", true), dcmd("0x02")},
+       false,
+       true,
+       {R"({"controller":0,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000010","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x0C"})",
+        R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x32"})",
+        R"({"after":1,"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"after":1,"controller":0,"count":1,"opcode":"0x00000010","status":3})",
+        R"({"after":1,"controller":0,"count":1,"opcode":"0x00000010","status":"0x0C"})",
+        R"({"after":1,"controller":0,"count":1,"opcode":"0x00000010","status":"0x32"})",
+        R"({"controller":0,"opcode":"0x00000002","status":3})"}},
+      // A read of the same kind before it is counted by the hook of the
+      // read after the change too.
+      {"a read again after the change",
+       {dcmd("0x01"), dcmd("0x10", true), dcmd("0x01")},
+       false,
+       true,
+       {R"({"controller":0,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000010","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x0C"})",
+        R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x32"})",
+        R"({"after":1,"controller":0,"opcode":"0x00000001","status":3})"}},
+      // The MPI2 command carried by callback 18 counts for the callback's
+      // hook: the callback 18 read after it has one match before it.
+      {"a broader key counts the narrower requests",
+       {json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x03","iocStatus":0})"),
+        json::parse(R"({"kind":"callback","adapter":0,"callback":18})")},
+       false,
+       false,
+       {R"({"adapter":0,"after":1,"callback":18,"errno":"EIO"})",
+        R"({"adapter":0,"function":"0x03","iocStatus":"0x0004"})"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::Plan plan = sweep::planRuns(c.journal, c.withErrno);
+    EXPECT_EQ(plan.changing, c.changing);
+    std::vector<std::string> want;
+    for (const char* h : c.hooks) want.push_back(json::parse(h).dump());
+    EXPECT_EQ(hooksOf(plan), want);
+  }
+}
+
+TEST(SweepJudge, UnsweptEntriesAreCountedByKind) {
+  const std::vector<json> journal = {dcmd("0x01"),
+                                     entry(R"({"kind":"host","call":"scsi","device":"/dev/sda","changed":true})"),
+                                     entry(R"({"kind":"host","call":"scsi","device":"/dev/sdb"})")};
+  const sweep::Plan plan = sweep::planRuns(journal, false);
+  EXPECT_TRUE(plan.changing);
+  EXPECT_EQ(plan.notSwept, (std::map<std::string, std::size_t>{{"host scsi", 2}}));
+  // The read before the change, from its first and at its last, is one hook.
+  ASSERT_EQ(plan.runs.size(), 2u);
+  EXPECT_EQ(plan.runs[0].phase, "read before a change, from its first");
+  EXPECT_EQ(plan.runs[1].phase, "read before a change, only its last");
+}
+
+// The hook fired when an entry carries its answer where it had let its
+// "after" requests through.
+TEST(SweepJudge, AHookFiredWhenTheJournalShowsItsAnswer) {
+  struct Case {
+    const char* name;
+    const char* hook;
+    std::vector<json> journal;
+    bool fired;
+  };
+  const Case cases[] = {
+      {"answered", R"({"controller":0,"opcode":"0x00000001","status":3})", {dcmd("0x01", false, 3)}, true},
+      {"never sent", R"({"controller":0,"opcode":"0x00000001","status":3})", {dcmd("0x02", false, 3)}, false},
+      {"not that far", R"({"after":2,"controller":0,"opcode":"0x00000001","status":3})",
+       {dcmd("0x01"), dcmd("0x01", false, 3)}, false},
+      {"at its occurrence", R"({"after":1,"controller":0,"opcode":"0x00000001","status":3})",
+       {dcmd("0x01"), dcmd("0x01", false, 3)}, true},
+      // A status 3 the firmware gave before the hook's turn is not its answer.
+      {"the firmware's own status", R"({"after":1,"count":1,"controller":0,"opcode":"0x00000001","status":3})",
+       {dcmd("0x01", false, 3)}, false},
+      {"an errno", R"({"controller":0,"errno":"EIO","opcode":"0x00000001"})",
+       {json::parse(R"({"kind":"dcmd","controller":0,"opcode":"0x00000001","errno":5})")}, true},
+      // An MPI2 command a hook answered keeps only its function.
+      {"an answered page read", R"({"adapter":0,"function":"0x04","page":"ioc.6","action":1,"iocStatus":"0x0004"})",
+       {json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","hooked":true,"iocStatus":4})")}, true},
+      {"a page read answered otherwise",
+       R"({"adapter":0,"function":"0x04","page":"ioc.6","action":1,"iocStatus":"0x0004"})",
+       {json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","page":"ioc.6","action":1,"iocStatus":0})")},
+       false},
+      {"a qz firmware error", R"({"qz":0,"qzControl":"0x108","qzParam":"0x402/3","fwError":"0x010C"})",
+       {json::parse(R"({"kind":"qz","controller":0,"control":"0x108","opcode":"0x52","param":"0x402/3","fwError":"0x10C"})")},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::hookFired(json::parse(c.hook), c.journal), c.fired);
+  }
+}
+
+sweep::Observed observed(int status, const std::string& out, std::map<std::string, std::string> state,
+                         std::vector<std::string> changes) {
+  sweep::Observed o;
+  o.status = status;
+  o.out = out;
+  o.state = std::move(state);
+  o.changes = std::move(changes);
+  return o;
+}
+
+// A run against the run without the failure: absorbed, named, or one of
+// the faults the sweep lists.
+TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
+  sweep::Baseline base;
+  // The step sets /x, counts two events in /n and logs them in /log.
+  base.run = observed(0, "Controller = 0\nStatus = Success\n",
+                      {{"/x", "1"}, {"/y", "5"}, {"/n", "3"}, {"/log/0/code", "10"}, {"/log/1/code", "11"},
+                       {"/log/2/code", "12"}},
+                      {"c1"});
+  base.run.arrays = {"/log"};
+  base.snapshot.state = {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}};
+  base.snapshot.arrays = {"/log"};
+  base.changing.state = {"/lock"};
+  struct Case {
+    const char* name;
+    sweep::Observed run;
+    bool fired;
+    Outcome outcome;
+  };
+  auto with = [](sweep::Observed o, auto change) {
+    change(o);
+    return o;
+  };
+  const sweep::Observed same = base.run;
+  const Case cases[] = {
+      {"absorbed", same, true, Outcome::kSame},
+      {"as the baseline where the baselines differ", with(same, [](auto& o) { o.state["/lock"] = "7"; }), true,
+       Outcome::kSame},
+      {"not reached", with(same, [](auto& o) { o.status = 0, o.out = "other\n"; }), false, Outcome::kNotReached},
+      {"failed and named",
+       observed(3, "Controller = 0\nStatus = Failure\nDescription = drive list not read (status 3)\n",
+                {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}}, {}),
+       true, Outcome::kNamed},
+      // Of the two events only the second logged: the count between, the
+      // event in another place.
+      {"failed, half of it withheld",
+       with(same,
+            [](auto& o) {
+              o.status = 3, o.out += "Failed: status 3\n", o.changes.clear(), o.state["/n"] = "2";
+              o.state["/log/1/code"] = "12", o.state.erase("/log/2/code");
+            }),
+       true, Outcome::kNamed},
+      {"an event neither logged", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/log/1/code"] = "13"; }),
+       true, Outcome::kF2},
+      // The change withheld: what the firmware did otherwise after it is no decision.
+      {"an event neither logged after a withheld change",
+       with(same,
+            [](auto& o) {
+              o.status = 3, o.out += "Failed\n", o.changes.clear(), o.state["/x"] = "0", o.state["/log/1/code"] = "13";
+            }),
+       true, Outcome::kNamed},
+      {"a change the baseline did not send after a withheld one",
+       with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.changes = {"c2"}; }), true, Outcome::kF2},
+      {"a count past the baseline's", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/n"] = "4"; }),
+       true, Outcome::kF2},
+      {"exit 0, other output", with(same, [](auto& o) { o.out = "Controller = 0\n"; }), true, Outcome::kF1},
+      {"exit 0, the change withheld", with(same, [](auto& o) { o.changes.clear(), o.state["/x"] = "0"; }), true,
+       Outcome::kF1},
+      {"a state value neither had", with(same, [](auto& o) { o.state["/x"] = "2"; }), true, Outcome::kF2},
+      {"a value removed", with(same, [](auto& o) { o.state.erase("/y"); }), true, Outcome::kF2},
+      {"a change the baseline did not send", with(same, [](auto& o) { o.changes.push_back("c2"); }), true,
+       Outcome::kF2},
+      {"failed naming nothing", with(same, [](auto& o) { o.status = 3; }), true, Outcome::kF3},
+      {"failed naming nothing, lines in another order",
+       with(same, [](auto& o) { o.status = 3, o.out = "Status = Success\nController = 0\n"; }), true, Outcome::kF3},
+      {"failed with lines missing only", with(same, [](auto& o) { o.status = 3, o.out = "Controller = 0\n"; }), true,
+       Outcome::kF3},
+      {"killed", with(same, [](auto& o) { o.status = 139, o.signal = 11; }), true, Outcome::kF4},
+      {"timed out", with(same, [](auto& o) { o.status = 137, o.signal = 9, o.timedOut = true; }), true,
+       Outcome::kF4},
+      {"a sanitizer report", with(same, [](auto& o) { o.status = 1, o.err = "==1==ERROR: AddressSanitizer: x\n"; }),
+       true, Outcome::kF4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::Judgement j = sweep::judge(base, c.run, c.fired);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    EXPECT_EQ(sweep::isFault(j.outcome), sweep::isFault(c.outcome));
+  }
+  // A baseline that failed: a run that exits 0 instead is listed; one that
+  // fails as it did, printing what it printed, only withheld a change.
+  sweep::Baseline failed = base;
+  failed.run.status = 3;
+  EXPECT_EQ(sweep::judge(failed, same, true).outcome, Outcome::kF1);
+  sweep::Observed asFailed = with(same, [](auto& o) { o.status = 3, o.changes.clear(), o.state["/x"] = "0"; });
+  EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kWithheld);
+  asFailed.status = 4;
+  EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kF3);
+}
+
+// The output's difference in the lines' order: what the run printed in
+// place of the baseline's lines.
+TEST(SweepJudge, TheDiffListsTheLinesInPlaceOfTheBaselines) {
+  sweep::Baseline base;
+  base.run = observed(0, "a\nb\nc\nd\n", {}, {});
+  const sweep::Judgement j = sweep::judge(base, observed(3, "a\nc\nx\nd\n", {}, {}), true);
+  EXPECT_EQ(j.diff, (std::vector<std::string>{"- b", "+ x"}));
+  EXPECT_EQ(j.outcome, Outcome::kNamed);
+}
+
+// Two runs without a failure in different seconds: a clock reading in the
+// output and a time sent are left out of the comparison.
+TEST(SweepJudge, WhatTwoRunsWithoutAFailureDisagreeOnIsMasked) {
+  sweep::Observed a = observed(0, "Time: 12:00:01\nok\n", {}, {});
+  a.requests = {R"({"kind":"dcmd","opcode":"0x01","data":"0102"})", R"({"kind":"dcmd","opcode":"0x02"})"};
+  sweep::Observed b = a;
+  b.out = "Time: 12:00:02\nok\n";
+  b.requests[0] = R"({"kind":"dcmd","opcode":"0x01","data":"0103"})";
+  sweep::Volatile v;
+  std::string why;
+  ASSERT_TRUE(sweep::stableBaseline(a, b, &v, &why)) << why;
+  EXPECT_EQ(v.lineShapes, (std::set<std::string>{"Time: ##:##:##"}));
+  EXPECT_EQ(sweep::maskLines("Time: 13:14:15\nok", v), "Time: ##:##:##\nok");
+  EXPECT_EQ(sweep::maskRequest(R"({"kind":"dcmd","opcode":"0x01","data":"ffff"})", v),
+            R"({"data":"*","kind":"dcmd","opcode":"0x01"})");
+  EXPECT_EQ(sweep::maskRequest(R"({"kind":"dcmd","opcode":"0x03","data":"ffff"})", v),
+            R"({"kind":"dcmd","opcode":"0x03","data":"ffff"})");
+  // A run whose clock reads otherwise is the baseline.
+  sweep::Baseline base;
+  base.run = sweep::masked(a, v);
+  base.changing = v;
+  sweep::Observed run = a;
+  run.out = "Time: 23:59:59\nok\n";
+  EXPECT_EQ(sweep::judge(base, run, true).outcome, Outcome::kSame);
+  // Other words in a line, another request or another count of them: not judged.
+  sweep::Observed words = b, requests = b, fewer = b;
+  words.out = "Date: 12:00:02\nok\n";
+  requests.requests[1] = R"({"kind":"dcmd","opcode":"0x04"})";
+  fewer.requests.pop_back();
+  for (const sweep::Observed* other : {&words, &requests, &fewer}) {
+    EXPECT_FALSE(sweep::stableBaseline(a, *other, &v, &why));
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(SweepJudge, TwoRunsWithoutAFailureTellWhatIsNotJudged) {
+  const sweep::Observed a = observed(0, "x\n", {{"/lock/holder", "101"}, {"/x", "1"}}, {"c1"});
+  struct Case {
+    const char* name;
+    sweep::Observed b;
+    bool stable;
+    std::set<std::string> unstable;
+  };
+  sweep::Observed pid = a, output = a, requests = a;
+  pid.state["/lock/holder"] = "102";
+  output.out = "y\n";
+  requests.requests = {"r"};
+  const Case cases[] = {
+      {"the same", a, true, {}},
+      {"another process id in the state", pid, true, {"/lock/holder"}},
+      {"other output", output, false, {}},
+      {"other requests", requests, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Volatile v;
+    std::string why;
+    EXPECT_EQ(sweep::stableBaseline(a, c.b, &v, &why), c.stable);
+    EXPECT_EQ(v.state, c.unstable);
+    EXPECT_EQ(why.empty(), c.stable);
+  }
+}
+
+// The run's paths and the caller's process id do not count.
+TEST(SweepJudge, ObservingLeavesOutWhatDiffersBetweenIdenticalRuns) {
+  const json state = {{"hooks", {{"status", json::array({{{"opcode", 1}}})}}},
+                      {"flash", {{"file", "/tmp/r7/system.json.d/flash/a"}}},
+                      {"drives", json::array({1, 2})},
+                      {"empty", json::object()}};
+  const std::vector<json> journal = {entry(R"({"kind":"mpi","caller":99,"function":"0x04","changed":true})"),
+                                     entry(R"({"kind":"dcmd","opcode":"0x01"})")};
+  const sweep::Observed o = sweep::observe(1, 0, false, "see /tmp/r7/work/x\n", "", state, journal, "/tmp/r7");
+  EXPECT_EQ(o.out, "see ${RUN}/work/x\n");
+  EXPECT_EQ(o.state, (std::map<std::string, std::string>{{"/flash/file", "\"${RUN}/system.json.d/flash/a\""},
+                                                          {"/drives/0", "1"},
+                                                          {"/drives/1", "2"},
+                                                          {"/empty", "{}"}}));
+  EXPECT_EQ(o.arrays, (std::set<std::string>{"/drives"}));
+  EXPECT_EQ(o.requests, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})",
+                                                  R"({"kind":"dcmd","opcode":"0x01"})"}));
+  EXPECT_EQ(o.changes, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})"}));
+}
+
+}  // namespace
