@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "cli/services/ArrayList.h"
@@ -65,6 +66,11 @@ class AddVDCp : public RVCliRootCp {
   [[nodiscard]] int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
   // Refuses a dedicated spare that is also a drive of the new arrays, before
   // anything is sent; 0 when none is.
+  // Calls `each` with every spare the command names that is there, its
+  // enclosure and slot; ends at the first failure (a "?" or a look-up that
+  // cannot be settled, or what `each` answers) and answers it.
+  [[nodiscard]] int forEachNamedSpare(CpController* controller, CmdObject* command,
+                                      const std::function<int(PhysicalDevice*, std::uint16_t, int)>& each);
   [[nodiscard]] int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
   // Before the new drive is made on the drive lists (on the free space of
   // group, or on unconfigured drives when it is null): the status each

@@ -207,10 +207,10 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
   return 0;
 }
 
-int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* command) {
+int AddVDCp::forEachNamedSpare(CpController* controller, CmdObject* command,
+                               const std::function<int(PhysicalDevice*, std::uint16_t, int)>& each) {
   KeyValueLookup options(command->getKeyValues());
   const int n = intValue(options, kKeyHotSpare);
-  if (n <= 0 || driveLists_ == nullptr) return 0;
   for (int i = 0; i < n; ++i) {
     KeyValue* slotItem = options.getKeyValue(kKeyPd, spareListStart_ + i);
     KeyValue* enclosureItem = options.getKeyValue(kKeyEnclosure, spareListStart_ + i);
@@ -227,7 +227,18 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
     PhysicalDevice* spare = nullptr;
     const int found = currentRaidManager->getPdByEnclSlot(&slot, &spare);
     if (found != 0) return setUnread(found, kDriveInfoUnread);
+    // A spare that is not there was refused with the drive list.
     if (spare == nullptr) continue;
+    const int status = each(spare, enclosure, slotValue);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  if (intValue(options, kKeyHotSpare) <= 0 || driveLists_ == nullptr) return 0;
+  return forEachNamedSpare(controller, command, [this](PhysicalDevice* spare, std::uint16_t enclosure, int slot) {
     // A drive passed over unread could be both: the check fails instead.
     std::uint16_t spareId = 0;
     int status = spare->getDeviceId(&spareId);
@@ -238,46 +249,30 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
         status = driveLists_->get(l)->get(d)->getDeviceId(&id);
         if (status != 0) return setResult(status, "");
         if (id != spareId) continue;
-        std::string name = enclosure == 0xFFFF ? std::to_string(slotValue)
-                                               : std::to_string(enclosure) + ":" + std::to_string(slotValue);
+        std::string name = enclosure == 0xFFFF ? std::to_string(slot)
+                                               : std::to_string(enclosure) + ":" + std::to_string(slot);
         return setResult(-1, "Hotspare " + name + " is a drive of the new VD");
       }
     }
-  }
-  return 0;
+    return 0;
+  });
 }
 
 int AddVDCp::checkSparesFit(CpController* controller, CmdObject* command, DiskGroup* group) {
   KeyValueLookup options(command->getKeyValues());
-  const int n = intValue(options, kKeyHotSpare);
-  if (n <= 0 || driveLists_ == nullptr) return 0;
+  if (intValue(options, kKeyHotSpare) <= 0 || driveLists_ == nullptr) return 0;
   spareReason_.clear();
   std::uint64_t spareSize = 0;
-  int status = currentRaidManager->getNewVdSpareSize(driveLists_, group, stripExponent_, &spareSize);
-  if (status != 0) return setResult(status, "");
-  for (int i = 0; i < n; ++i) {
-    KeyValue* slotItem = options.getKeyValue(kKeyPd, spareListStart_ + i);
-    KeyValue* enclosureItem = options.getKeyValue(kKeyEnclosure, spareListStart_ + i);
-    if (slotItem == nullptr || enclosureItem == nullptr) break;
-    const int slotValue = keyValueToInt(slotItem);
-    const int enclosureValue = keyValueToInt(enclosureItem);
-    if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
-    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    const int resolved = resolveEnclosureId(controller, &enclosure);
-    if (resolved != 0) return setResult(resolved, "");
-    EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
-    PhysicalDevice* drive = nullptr;
-    status = currentRaidManager->getPdByEnclSlot(&slot, &drive);
-    if (status != 0) return setUnread(status, kDriveInfoUnread);
-    // A spare that is not there was refused with the drive list.
-    if (drive == nullptr) continue;
+  const int sized = currentRaidManager->getNewVdSpareSize(driveLists_, group, stripExponent_, &spareSize);
+  if (sized != 0) return setResult(sized, "");
+  return forEachNamedSpare(controller, command, [&](PhysicalDevice* drive, std::uint16_t, int) {
     RaidManager::SpareFit fit = RaidManager::SpareFit::kFits;
-    status = RaidManager::checkSpareForNewVd(drive, driveLists_, spareSize, &fit);
+    const int status = RaidManager::checkSpareForNewVd(drive, driveLists_, spareSize, &fit);
     if (status != 0) return setResult(status, "");
     // The statuses the spare would be refused with after the creation.
     switch (fit) {
       case RaidManager::SpareFit::kFits:
-        continue;
+        return 0;
       case RaidManager::SpareFit::kShielded:
         return refuseSpares(command, -1, nullptr);
       case RaidManager::SpareFit::kOtherBlockSize:
@@ -287,8 +282,8 @@ int AddVDCp::checkSparesFit(CpController* controller, CmdObject* command, DiskGr
       case RaidManager::SpareFit::kTooSmall:
         return refuseSpares(command, kQdxStatCapacityTooSmall, nullptr);
     }
-  }
-  return 0;
+    return setResult(-1, "");
+  });
 }
 
 int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command) {

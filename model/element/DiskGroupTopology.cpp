@@ -177,14 +177,15 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   row["TR"] = text(tr);
   rows.insert(row);
 
-  // A drive whose record cannot be read is not missing: its row says so.
-  auto unreadDriveRow = [&]() {
+  // A drive row with no record behind it: a missing drive, or one whose
+  // record cannot be read (which is not missing: its row says so).
+  auto placeholderDriveRow = [&](const char* state, const std::string& size) {
     row["EID:Slot"] = text("-");
     row["Type"] = text("DRIVE");
     row["DID"] = text("-");
     row["FSpace"] = text("-");
-    row["State"] = text(kUnread);
-    row["Size"] = text("-");
+    row["State"] = text(state);
+    row["Size"] = text(size);
     row["PDC"] = text("-");
     row["PI"] = text("-");
     row["SED"] = text("-");
@@ -231,7 +232,7 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       if (drives == nullptr) read(-1);
       // The array's drives cannot be listed: one row says so.
       row["Row"] = text("-");
-      unreadDriveRow();
+      placeholderDriveRow(kUnread, "-");
       continue;
     }
     for (std::uint16_t d = 0; d < drives->getCount(); ++d, ++running) {
@@ -240,27 +241,16 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       std::uint8_t unavailable = 0;
       if (drive == nullptr || !read(drive->isInfoUnavailable(&unavailable))) {
         if (drive == nullptr) read(-1);
-        unreadDriveRow();
+        placeholderDriveRow(kUnread, "-");
         continue;
       }
       if (unavailable != 0) {
-        row["EID:Slot"] = text("-");
-        row["Type"] = text("DRIVE");
-        row["DID"] = text("-");
-        row["FSpace"] = text("-");
-        row["State"] = text("Msng");
-        row["Size"] = text(missingSize);
-        row["PDC"] = text("-");
-        row["PI"] = text("-");
-        row["SED"] = text("-");
-        row["DS3"] = text("-");
-        row["BT"] = text("-");
-        rows.insert(row);
+        placeholderDriveRow("Msng", missingSize);
         continue;
       }
       json::Object driveRow;
       if (!read(drive->showDriveTableRow(driveRow))) {
-        unreadDriveRow();
+        placeholderDriveRow(kUnread, "-");
         continue;
       }
       row["EID:Slot"] = memberElement(driveRow, "EID:Slt");

@@ -237,18 +237,10 @@ struct RunOutput {
 
 // Runs the step from its snapshot in `runDir` (emptied first), with `hook`
 // (unless null) first in the status hooks and the journal on.
-[[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
-                     bool wantBefore, RunOutput* output, std::string* error) {
-  std::error_code ec;
-  fs::remove_all(runDir, ec);
-  if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
-  fs::create_directories(runDir / "io");
-  e2e::CaseSetup setup(runDir);
-  if (!hook.is_null()) {
-    std::string fault;
-    if (!hwsim::control::checkHook(hook, false, &fault)) return *error = "hook " + hook.dump() + ": " + fault, false;
-  }
-  const bool edited = hwsim::control::editState(
+// Puts the hook (none: null) before the state's own status hooks and turns
+// the journal on, in the state the environment names.
+[[nodiscard]] bool putHookFirst(const json& hook, std::string* error) {
+  return hwsim::control::editState(
       [&](json& state) {
         json& hooks = state["hooks"];
         if (!hook.is_null()) {
@@ -260,7 +252,20 @@ struct RunOutput {
         return true;
       },
       error);
-  if (!edited) return false;
+}
+
+[[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
+                     bool wantBefore, RunOutput* output, std::string* error) {
+  std::error_code ec;
+  fs::remove_all(runDir, ec);
+  if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
+  fs::create_directories(runDir / "io");
+  e2e::CaseSetup setup(runDir);
+  if (!hook.is_null()) {
+    std::string fault;
+    if (!hwsim::control::checkHook(hook, false, &fault)) return *error = "hook " + hook.dump() + ": " + fault, false;
+  }
+  if (!putHookFirst(hook, error)) return false;
   if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
   const fs::path work = step.programWork ? fs::path(e2e::programDir()) : runDir / "work";
   e2e::RunOptions options;
@@ -641,18 +646,7 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
     ok = ok && snapshot(scratch, dir, !programWork, true, &error);
     if (ok) {
       e2e::CaseSetup left(dir);
-      ok = hwsim::control::editState(
-          [&](json& state) {
-            json& hooks = state["hooks"];
-            if (!hook.is_null()) {
-              json list = json::array({hook});
-              for (const json& h : hooks.value("status", json::array())) list.push_back(h);
-              hooks["status"] = std::move(list);
-            }
-            hooks["journal"] = {{"enabled", true}};
-            return true;
-          },
-          &error);
+      ok = putHookFirst(hook, &error);
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
       ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);
