@@ -90,40 +90,49 @@ TEST_F(DiscoveryTest, ManagementInstancesWithGapsKeepHandleAdapterAndIdTogether)
 
 TEST_F(DiscoveryTest, AnInstanceWhoseAdapterCannotBeReadKeepsItsPlaceUnread) {
   // Only "no adapter there" frees the place: otherwise the controllers
-  // after it would take its number.
-  // The management instance's adapter information (callback 18), and the
-  // control node's for adapter index 0 (the next index answers "no
-  // adapter").
+  // after it would take its number. The management instance's adapter
+  // information (callback 18), and the control node's adapter indexes.
+  // An index that fails after the node's last adapter may have been the end
+  // of its list: that place answers "no controller" (in doubt); one that
+  // fails before an adapter is one.
   const json instance = {{"callback", 18}, {"count", 1}};
   const json node = {{"ioctl", "0xC0104D05"}, {"count", 1}};
+  const json secondIndex = {{"ioctl", "0xC0104D05"}, {"after", 1}, {"count", 1}};
   struct Row {
+    json fixture;
     json hook;
     const char *err;
     uint16_t count;
     uint32_t unread, readable;  // ids
     const char *driver;         // of the readable one
+    uint32_t unreadStatus;
   } rows[] = {
-      {instance, "EIO", 2, kMgmt, kClassic, "velmraid_sas"},
-      {instance, "EBUSY", 2, kMgmt, kClassic, "velmraid_sas"},
-      {instance, "ENODEV", 1, 0, kClassic, "velmraid_sas"},
-      {node, "EIO", 2, kClassic, kMgmt, "qov-vz3"},
-      {node, "ENODEV", 1, 0, 0, "qov-vz3"},  // the instance's adapter takes the first id
+      {abtest::defaultFixture(), instance, "EIO", 2, kMgmt, kClassic, "velmraid_sas", AB_ERR_IOCTL_FAILED},
+      {abtest::defaultFixture(), instance, "EBUSY", 2, kMgmt, kClassic, "velmraid_sas", AB_ERR_IOCTL_FAILED},
+      {abtest::defaultFixture(), instance, "ENODEV", 1, 0, kClassic, "velmraid_sas", 0},
+      // index 0 fails and index 1 answers "no adapter": one adapter or none
+      {abtest::defaultFixture(), node, "EIO", 2, kClassic, kMgmt, "qov-vz3", AB_ERR_NO_CONTROLLER},
+      {abtest::defaultFixture(), node, "ENODEV", 1, 0, 0, "qov-vz3", 0},  // the instance's adapter takes the first id
+      // index 1 fails past the only adapter, index 2 answers "no adapter"
+      {abtest::defaultFixture(), secondIndex, "EIO", 3, 1, kClassic, "velmraid_sas", AB_ERR_NO_CONTROLLER},
+      // index 0 fails before the adapter at index 1: a place
+      {twoClassicHosts(), node, "EIO", 3, 0, 1, "velmraid_sas", AB_ERR_IOCTL_FAILED},
   };
   for (const Row &r : rows) {
-    SCOPED_TRACE(r.hook.dump() + r.err);
-    resetTo(abtest::defaultFixture().dump());
+    SCOPED_TRACE(r.hook.dump() + r.err + " " + std::to_string(r.fixture["controllers"].size()));
+    resetTo(r.fixture.dump());
     json h = r.hook;
     h["errno"] = r.err;
     hook(h);
     ASSERT_EQ(init(), 0);
     ASSERT_EQ(list_.count, r.count);
     EXPECT_EQ(driverName(r.readable), r.driver);
-    if (r.count == 2) {
+    if (r.unreadStatus != 0) {
       // Every command naming it answers the read's status; none is sent.
       journalOn();
       for (uint8_t cmd : {AB_CTRL_GET_INFO, AB_CTRL_GET_PCI_INFO, AB_CTRL_GET_ALARM}) {
         Command c(AB_CTRL_CMD_TYPE, cmd, r.unread, 2384);
-        EXPECT_EQ(c.send(), AB_ERR_IOCTL_FAILED) << int(cmd);
+        EXPECT_EQ(c.send(), static_cast<int>(r.unreadStatus)) << int(cmd);
       }
       EXPECT_TRUE(journal().empty());
     }

@@ -103,15 +103,28 @@ uint16_t nextFwNumber(uint32_t newest) { return static_cast<uint16_t>((newest + 
   return rc;
 }
 
-[[nodiscard]] uint32_t EnableIRAEN(const AenLib &L, const AB_REG_AEN_INPUT_S *in) {
-  uint32_t rc = AB_SUCCESS;
+// Arms each controller of the request not armed yet for the driver events
+// the library maps, each on its own: one whose query fails, or whose enable
+// is refused, stays unarmed with that status in `t.armFailure` (its events
+// are not enabled on a query that could not be read: they may be enabled
+// already, with more) and keeps no other from its arming. The first
+// failure.
+[[nodiscard]] uint32_t EnableIRAEN(const AenLib &L, const AB_REG_AEN_INPUT_S *in, CAenRegistration &t) {
+  uint32_t first = AB_SUCCESS;
   for (uint32_t k = 0; k < in->count && k < AB_MAX_CONTROLLERS; ++k) {
     uint32_t ctrlId = in->regAenInfo[k].ctrlId;
+    const uint32_t pos = L.position(ctrlId);
+    if (validPosition(pos) && t.armed[pos]) continue;
+    auto unarmed = [&](uint32_t rc) {
+      if (validPosition(pos)) t.armFailure[pos] = rc;
+      if (first == AB_SUCCESS) first = rc;
+    };
     uint16_t entries = 0;
     uint32_t types[4] = {};
-    rc = L.queryEvents(ctrlId, &entries, types);
+    uint32_t rc = L.queryEvents(ctrlId, &entries, types);
     if (rc != AB_SUCCESS) {
       DebugLogL(L, "EnableIRAEN : GetEventQuery failed; regId = %d, rval = %x\n", k, rc);
+      unarmed(rc);
       continue;
     }
     *L.maxDriverEvents = entries;
@@ -120,15 +133,27 @@ uint16_t nextFwNumber(uint32_t newest) { return static_cast<uint16_t>((newest + 
       rc = L.enableEvents(ctrlId, enable);
       if (rc != AB_SUCCESS) {
         DebugLogL(L, "EnableIRAEN : EnableEvent failed; regId = %d, rval = %x\n", k, rc);
-        return rc;
+        unarmed(rc);
+        continue;
       }
     }
+    if (validPosition(pos)) {
+      t.armed[pos] = true;
+      t.armFailure[pos] = AB_SUCCESS;
+    }
     if (*L.maxDriverEvents == 0) {
+      // The count only sizes the driver-event reads: one that cannot be
+      // had takes the default, as a count of 0 does.
+      entries = 0;
       rc = L.queryEvents(ctrlId, &entries, types);
+      if (rc != AB_SUCCESS) {
+        DebugLogL(L, "EnableIRAEN : GetEventQuery failed; regId = %d, rval = %x\n", k, rc);
+        entries = 0;
+      }
       *L.maxDriverEvents = entries ? entries : kDefaultDriverEvents;
     }
   }
-  return rc;
+  return first;
 }
 
 void *EventThreadProc(void *arg) {
@@ -284,7 +309,7 @@ void ClearLibraryEvents(const AenLib &L, uint32_t pos) {
 
 // ---- registration ----
 
-uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out) {
+uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out, const bool *fromNewest) {
   const AenLib &L = lib();
   DebugLogL(L, "Entering Register function\n");
   if (!out) return AB_ERR_INVALID_PARAM;
@@ -315,11 +340,21 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     return status;
   };
   if (request.count > AB_MAX_CONTROLLERS) request.count = AB_MAX_CONTROLLERS;
+  // The signal path is started once (a second start would leave the first
+  // watching thread behind); each controller is armed on its own, and one
+  // that could not be armed is tried again by the next registration naming
+  // it.
   if (!signalPathStarted) {
     if ((rc = RegisterMonitorSignal(L)) != AB_SUCCESS) return finish(rc);
-    if ((rc = EnableIRAEN(L, &request)) != AB_SUCCESS) return finish(rc);
     signalPathStarted = 1;
   }
+  // A controller that cannot be armed, or whose positions cannot be read,
+  // is left out; the others are registered. The first such failure answers
+  // a registration that is left with no controller.
+  uint32_t failed = EnableIRAEN(L, &request, *this);
+  auto keep = [&failed](uint32_t status) {
+    if (failed == AB_SUCCESS) failed = status;
+  };
   if (m_count >= kMptMaxRegistrations) return finish(AB_ERR_AEN_LIMIT);
   auto *proc = new (std::nothrow) CAenProcessor;
   if (proc) {
@@ -353,19 +388,22 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
   for (uint32_t i = 0; i < request.count; ++i) {
     const AB_REG_AEN_INFO_S &entry = request.regAenInfo[i];
     if (!L.events().known(entry.ctrlId) || !IsEventMaskValid(entry.classLocale)) continue;
-    out->ctrlId[k] = entry.ctrlId;
+    const uint32_t pos = L.position(entry.ctrlId);
+    if (!validPosition(pos) || !armed[pos]) continue;  // its failure is logged and kept
     proc->m_regAenInput.regAenInfo[k] = entry;
-    proc->m_fwLogClears[k] = L.fwLogClears[L.position(entry.ctrlId) % AB_MAX_CONTROLLERS].load();
+    proc->m_fwLogClears[k] = L.fwLogClears[pos].load();
     std::memset(events.get(), 0, eventBytes);
     rc = L.driverEvents(entry.ctrlId, events.get(), eventBytes);
     if (rc != AB_SUCCESS) {
+      // Which of its events are new cannot be told.
       DebugLogL(L, "CAenRegistration: GetDriverEventsWithMutex failed nReturn %X\n", rc);
-      return drop(rc);
+      keep(rc);
+      continue;
     }
     EventQueue dq(kQueueDriverEvents, events.get(), *L.maxDriverEvents);
     int newest = dq.GetNewestElementIndex();
     proc->m_drvEvtSeqNum[k] = newest >= 0 ? dq.seq(newest) + 1 : 0;
-    newCount += dq.GetCount(L.events(), &proc->m_drvEvtSeqNum[k], entry.ctrlId);
+    uint32_t news = dq.GetCount(L.events(), &proc->m_drvEvtSeqNum[k], entry.ctrlId);
     DebugLogL(L, "CAenRegistration: pRegAenOutput->regCtrlCount %d m_drvEvtSeqNum[cno] %d\n", out->regCtrlCount,
              proc->m_drvEvtSeqNum[k]);
     void *page = std::calloc(1, sizeof(Mpi2LogPage0));
@@ -378,17 +416,30 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     if (rc != AB_SUCCESS) {
       std::free(page);
       DebugLogL(L, "CAenRegistration: GetFirmwareLogWithMutex failed nReturn %X\n", rc);
-      return drop(rc);
+      keep(rc);
+      continue;
     }
-    if (entries) {
+    uint32_t &fwStart = proc->m_regAenInput.regAenInfo[k].evtSeqNum;
+    if (fromNewest && fromNewest[i]) {
+      // Events from now on: the log's newest entry as this read finds it.
+      uint32_t newestFw = 0;
+      if (entries) {
+        EventQueue fq(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kMptLogPageHead, entries);
+        const int at = fq.GetNewestElementIndex();
+        if (at >= 0) newestFw = fq.seq(at);
+      }
+      fwStart = nextFwNumber(newestFw);
+    } else if (entries) {
       EventQueue fq(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kMptLogPageHead, entries);
-      newCount += fq.GetCount(L.events(), &proc->m_regAenInput.regAenInfo[k].evtSeqNum, entry.ctrlId);
+      news += fq.GetCount(L.events(), &fwStart, entry.ctrlId);
     }
     std::free(page);
+    newCount += news;
+    out->ctrlId[k] = entry.ctrlId;
     ++out->regCtrlCount;
     ++k;
   }
-  if (k == 0) return drop(AB_ERR_INVALID_CTRL);
+  if (k == 0) return drop(failed != AB_SUCCESS ? failed : AB_ERR_INVALID_CTRL);
   proc->m_regAenInput.count = k;
   proc->m_regAenInput.pFunc = request.pFunc;
   proc->regId = internal ? kMptInternalRegId : nextRegId;
@@ -469,6 +520,8 @@ uint32_t CAenRegistration::UnRegister(uint32_t id) {
         DebugLogL(L, "UnRegister: After CleanupAenHandler()\n");
         if ((rc = ABAcquireMutex(&m_mutex)) != AB_SUCCESS) return rc;
         signalPathStarted = 0;
+        std::fill(std::begin(armed), std::end(armed), false);
+        std::fill(std::begin(armFailure), std::end(armFailure), AB_SUCCESS);
       }
     }
   }
@@ -512,25 +565,41 @@ void CAenRegistration::CleanUp() {
   return L.table->UnRegister(id);
 }
 
-[[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list) {
+// A controller whose log position cannot be read is still armed and
+// registered (the registration reads the log itself and starts after its
+// newest entry). One that cannot be armed costs the others nothing: its
+// status is left in `unarmed` (by list entry; 0 for the others), for the
+// library to refuse the commands that reach it. The first failure.
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list,
+                                              uint32_t unarmed[AB_MAX_CONTROLLERS]) {
+  std::fill(unarmed, unarmed + AB_MAX_CONTROLLERS, AB_SUCCESS);
   auto *in = new (std::nothrow) AB_REG_AEN_INPUT_S{};
   if (!in) return AB_ERR_NO_MEMORY;
   uint32_t n = std::min<uint32_t>(list->count, AB_MAX_CONTROLLERS);
+  bool fromNewest[AB_MAX_CONTROLLERS] = {};
+  uint32_t failed = AB_SUCCESS;
+  auto keep = [&failed](uint32_t status) {
+    if (failed == AB_SUCCESS) failed = status;
+  };
   for (uint32_t i = 0; i < n; ++i) {
     QdxEventLogInfo info{};
     uint32_t rc = L.sequenceInfo(list->ctrlId[i], &info);
     if (rc != AB_SUCCESS) {
       DebugLogL(L, "InternalRegisterForAEN: GetEventSequenceInfoFunc failed, rval 0x%x", rc);
-      delete in;
-      return rc;
+      keep(rc);
+      fromNewest[i] = true;
     }
-    in->regAenInfo[i] = {list->ctrlId[i], 0x0000FFFF, nextFwNumber(info.newestSeqNum)};
+    in->regAenInfo[i] = {list->ctrlId[i], 0x0000FFFF, fromNewest[i] ? 0u : nextFwNumber(info.newestSeqNum)};
   }
   in->count = n;
   AB_REG_AEN_OUTPUT_S out{};
   out.regId = kMptInternalRegId;
-  uint32_t rc = L.table->Register(in, &out);
+  uint32_t rc = L.table->Register(in, &out, fromNewest);
   delete in;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t pos = L.position(list->ctrlId[i]);
+    if (validPosition(pos) && !L.table->armed[pos]) unarmed[i] = L.table->armFailure[pos];
+  }
   if (rc != AB_SUCCESS) {
     DebugLogL(L, "InternalRegisterForAEN: RegisterAENCall failed, rval 0x%x", rc);
     return rc;
@@ -538,7 +607,9 @@ void CAenRegistration::CleanUp() {
   uint32_t monitor = L.setupMonitor ? L.setupMonitor() : AB_SUCCESS;
   if (monitor != AB_SUCCESS)
     DebugLogL(L, "InternalRegisterForAEN: setupEnclosure Fault Monitor failed. retVal = %x", monitor);
-  return rc;
+  for (uint32_t i = 0; i < n; ++i)
+    if (unarmed[i] != AB_SUCCESS) keep(unarmed[i]);
+  return failed;
 }
 
 // EVENT/2 runs under the controller's mutex while the event retrieval
@@ -941,6 +1012,8 @@ void ResetRegistrations(const AenLib &L) {
   t.m_count = 0;
   t.nextRegId = 0;
   t.signalPathStarted = 0;
+  std::fill(std::begin(t.armed), std::end(t.armed), false);
+  std::fill(std::begin(t.armFailure), std::end(t.armFailure), AB_SUCCESS);
   for (CAenProcessor *&p : t.m_proc) p = nullptr;
 }
 

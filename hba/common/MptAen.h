@@ -75,10 +75,17 @@ struct CAenRegistration {
   pthread_mutex_t m_mutex{};
   bool mutexCreated = false;
   uint32_t signalPathStarted = 0;
+  // By controller position: its driver events are enabled, or the status
+  // that kept them from it (both cleared when the signal path stops).
+  bool armed[AB_MAX_CONTROLLERS] = {};
+  uint32_t armFailure[AB_MAX_CONTROLLERS] = {};
 
   // InitLib's: the table's mutex (nothing when it exists).
   [[nodiscard]] uint32_t CreateMutex();
-  [[nodiscard]] uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
+  // `fromNewest` (by request entry, may be null): the entry's firmware-log
+  // position is taken from the registration's own read of the log, its
+  // newest entry + 1, in place of the request's.
+  [[nodiscard]] uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out, const bool *fromNewest = nullptr);
   [[nodiscard]] uint32_t UnRegister(uint32_t id);
   void CleanUp();
 };
@@ -135,8 +142,11 @@ void ClearLibraryEvents(const AenLib &L, uint32_t position);
 // The caller's registration (already checked) and removal.
 [[nodiscard]] uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
 [[nodiscard]] uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec);
-// InitLib's own registration (no callback), then the enclosure monitor.
-[[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list);
+// InitLib's own registration (no callback), then the enclosure monitor;
+// `unarmed` (by list entry): the status that kept a controller's driver
+// events from being enabled, 0 for the others.
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list,
+                                              uint32_t unarmed[AB_MAX_CONTROLLERS]);
 void RetrieveNewAens(const AenLib &L);
 void GetEventsCallback(CAenProcessor *proc);
 void ResetFirmwareLogPositions(const AenLib &L, uint32_t ctrlId);

@@ -56,8 +56,8 @@ inline void ClearLibraryEvents(uint32_t position) { hba::ClearLibraryEvents(IrAe
 [[nodiscard]] uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
 // InitLib's own registration (no callback).
-[[nodiscard]] inline uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
-  return hba::InternalRegisterForAEN(IrAenLib(), list);
+[[nodiscard]] inline uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list, uint32_t unarmed[AB_MAX_CONTROLLERS]) {
+  return hba::InternalRegisterForAEN(IrAenLib(), list, unarmed);
 }
 // Counts what is new for every registration and starts delivery threads.
 inline void RetrieveNewAensNow() { hba::RetrieveNewAens(IrAenLib()); }

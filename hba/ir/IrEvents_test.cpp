@@ -717,6 +717,36 @@ TEST_F(IrAen, InitLibRegistersItselfAndEnablesTheMappedDriverEvents) {
   });
 }
 
+// One adapter's refused enable at InitLib costs the other adapter nothing;
+// the one left unarmed is refused, with that status, to the commands that
+// reach it (its events would keep no cache current), a registration naming
+// it as well.
+TEST_F(IrAen, AnAdapterWhoseEventsCannotBeEnabledIsRefusedAndCostsTheOtherNothing) {
+  hook({{"adapter", 0}, {"callback", 20}, {"errno", "EIO"}, {"count", 1}});
+  fresh([&] {
+    init();
+    auto masks = [] {
+      nlohmann::json state;
+      EXPECT_TRUE(hwsim::control::readState(&state, &simError)) << simError;
+      return std::make_pair(state["adapters"][0]["events"]["mask"][0], state["adapters"][1]["events"]["mask"][0]);
+    };
+    EXPECT_EQ(masks(), std::make_pair(nlohmann::json("0xFFFFFFFF"), nlohmann::json("0x30508000")));
+    ASSERT_EQ(ir::gAenRegIR.m_count, 1u);
+    ASSERT_NE(ir::gAenRegIR.m_proc[0], nullptr);
+    EXPECT_EQ(ir::gAenRegIR.m_proc[0]->m_regAenInput.count, 1u);
+    EXPECT_EQ(ir::gAenRegIR.m_proc[0]->m_regAenInput.regAenInfo[0].ctrlId, kIr | 1);
+    Cmd info(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, 2384);
+    EXPECT_EQ(info.send(), 0x8017);
+    Cmd other(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr | 1, 2384);
+    EXPECT_EQ(other.send(), 0);
+
+    Registration later({{kIr, 0x0000FFFF, 0}}, collect);
+    EXPECT_EQ(later.send(), 0x8017);
+    EXPECT_EQ(later.out().regCtrlCount, 0u);
+    EXPECT_EQ(masks(), std::make_pair(nlohmann::json("0xFFFFFFFF"), nlohmann::json("0x30508000")));
+  });
+}
+
 TEST_F(IrAen, LibraryEventsAndTheClearOfTheFirmwareLog) {
   fresh([&] {
     init();

@@ -375,10 +375,20 @@ struct Finaliser {
   sys.initialised = 1;
   PrintVersions();
   setConfigPageSize();
-  if (list->count == 0)
+  if (list->count == 0) {
     DebugLog("InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", list->count);
-  else if ((rc = InternalRegisterForAEN(list)) != AB_SUCCESS)
-    DebugLog("InitLib: Failed to internally register for AEN!! rval 0x%x. Internal cache may not be updated!!", rc);
+  } else {
+    uint32_t unarmed[AB_MAX_CONTROLLERS];
+    if ((rc = InternalRegisterForAEN(list, unarmed)) != AB_SUCCESS)
+      DebugLog("InitLib: Failed to internally register for AEN!! rval 0x%x. Internal cache may not be updated!!", rc);
+    // An adapter whose events could not be enabled would be served with a
+    // cache that no event keeps: the commands that reach it are refused
+    // with that status, as for one that could not be read.
+    for (uint32_t i = 0; i < list->count && i < AB_MAX_CONTROLLERS; ++i) {
+      CABCtrl *ctrl = unarmed[i] != AB_SUCCESS ? sys.GetCtrl(list->ctrlId[i]) : nullptr;
+      if (ctrl && ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
+    }
+  }
   return AB_SUCCESS;
 }
 

@@ -512,9 +512,9 @@ void ResetEventState() {
   std::memset(gItFwLogSlot, 0, sizeof gItFwLogSlot);
 }
 
-[[nodiscard]] uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list, uint32_t unarmed[AB_MAX_CONTROLLERS]) {
   DebugLog(kItLogStep, "InternalRegisterForAEN: Entry ctrl count = %d", list->count);
-  uint32_t rc = hba::InternalRegisterForAEN(ItAenLib(), list);
+  uint32_t rc = hba::InternalRegisterForAEN(ItAenLib(), list, unarmed);
   if (rc == AB_SUCCESS) DebugLog(kItLogStep, "InternalRegisterForAEN: Exit rval %d", rc);
   return rc;
 }

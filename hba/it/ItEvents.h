@@ -68,7 +68,7 @@ extern hba::WatchGate gWatchGateIT;
 [[nodiscard]] uint32_t CreateRegistrationMutex();
 void ResetEventState();
 // InitLib's own registration when controllers were found.
-[[nodiscard]] uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list);
+[[nodiscard]] uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list, uint32_t unarmed[AB_MAX_CONTROLLERS]);
 // ExitLib: every registration removed, the threads stopped.
 void CleanUpEvents();
 

@@ -119,13 +119,13 @@ CddpData* AbCddp::detect(ControllerId* id) {
   record.pData = info;
   const int status = sendToLibrary(&record);
   if (status == 0) return new CddpData(u16At(info, 2), u16At(info, 6), u16At(info, 0), u16At(info, 4));
-  if (status == AB_ERR_INVALID_CTRL) {
+  // A controller whose information cannot be read keeps its number and
+  // the status: a command that reaches it names the read there, and one
+  // that does not is no place for it.
+  if (status == AB_ERR_INVALID_CTRL)
     printLine("Invalid controller");
-  } else {
-    std::fprintf(consoleTextStream(), "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n",
-                 static_cast<unsigned>(status));
+  else
     id->setReadStatus(status);
-  }
   return nullptr;
 }
 

@@ -241,11 +241,9 @@ CddpData* AbItCddp::detect(ControllerId* id) {
   const int status = provider->processCommand(&record);
   if (status == 0 || (status == kResetFailed && tolerantCommand()))
     return new (std::nothrow) CddpData(u16At(info, 2), u16At(info, 6), u16At(info, 0), u16At(info, 4));
-  if (status == AB_ERR_INVALID_CTRL)
-    std::fprintf(consoleTextStream(), "%s\n", "Invalid controller");
-  else if (status != kResetFailed)
-    std::fprintf(consoleTextStream(), "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n",
-                 static_cast<unsigned>(status));
+  // An adapter that cannot be read keeps its number and the status, named
+  // by a command that reaches it (as the RAID controllers' detector does).
+  if (status == AB_ERR_INVALID_CTRL) std::fprintf(consoleTextStream(), "%s\n", "Invalid controller");
   if (unreadable(status)) id->setReadStatus(status);
   return nullptr;
 }

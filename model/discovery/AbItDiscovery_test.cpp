@@ -213,11 +213,12 @@ TEST_F(AbItDiscovery, DetectorTexts) {
     int status;
     const char *printed;
     bool built;
+    int readStatus;  // kept for the command that reaches the adapter
   } rows[] = {
-      {0, "", true},
-      {0x800A, "Invalid controller\n", false},
-      {0x800E, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x800E\n", false},
-      {0x4022, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x4022\n", false},
+      {0, "", true, 0},
+      {0x800A, "Invalid controller\n", false, 0},
+      {0x800E, "", false, 0x800E},
+      {0x4022, "", false, 0x4022},
   };
   for (const Row &r : rows) {
     gIt.infoStatus[0x05000003] = r.status;
@@ -228,6 +229,7 @@ TEST_F(AbItDiscovery, DetectorTexts) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << std::hex << r.status;
     EXPECT_EQ(data != nullptr, r.built);
+    EXPECT_EQ(id.getReadStatus(), r.readStatus) << std::hex << r.status;
     if (data) {
       EXPECT_EQ(data->deviceId, 0x03);
     }

@@ -166,13 +166,13 @@ TEST_F(DiscoveryTest, TheRaidBackEndListsAndBuildsTheLibrarysControllers) {
   }
 }
 
-TEST_F(DiscoveryTest, AControllerWhoseInformationFailsKeepsItsPlaceUnreadWithOneLine) {
-  // Dropping it would give its number to the controller after it.
+TEST_F(DiscoveryTest, AControllerWhoseInformationFailsKeepsItsPlaceUnreadSilently) {
+  // Dropping it would give its number to the controller after it; the
+  // failed read is named by a command that reaches it, not at discovery.
   hook({{"opcode", "0x01010000"}, {"status", 3}, {"controller", kClassicSimIndex}, {"count", 1}});
   testing::internal::CaptureStdout();
   discover();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x3\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   ASSERT_NE(ids_, nullptr);
   EXPECT_EQ(ids_->getCount(), 2);
   ASSERT_NE(controllers_, nullptr);

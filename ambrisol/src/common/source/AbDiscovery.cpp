@@ -133,6 +133,7 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
     // 64 controllers), and a driver that answers no index at all cannot
     // list its controllers.
     bool answered = false;
+    uint32_t adapters = 0;  // up to the last index that answered with an adapter
     for (uint32_t index = 0; index < AB_MAX_CONTROLLERS; ++index) {
       QdxDriverAdapterInfo info;
       std::memset(&info, 0, sizeof info);
@@ -152,10 +153,17 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
       table[index] = {info.hostNo, info.pciFunction, info.pciDevice, info.pciBus, 0};
       answered = true;
       count = index + 1;
+      adapters = count;
     }
     if (!answered) {
       DebugLog("DiscoverCtrl: the driver of %s answered no adapter index\n", g.deviceNode);
       return AB_ERR_OS_DEVICE;
+    }
+    // An index that could not be read after the last adapter may have been
+    // the end of the list as well as an adapter: its place is in doubt
+    // (answered "no controller"), and so is every number after it.
+    for (uint32_t index = adapters; index < count; ++index) {
+      if (unread[index] != 0) unread[index] = AB_ERR_NO_CONTROLLER;
     }
   } else if (uint32_t rc = GetCtrlMap(table, &count, family, unread)) {
     return rc;
