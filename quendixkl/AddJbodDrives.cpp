@@ -62,7 +62,12 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     report(-1, "Configuration not allowed");
     return -1;
   }
-  if (activeBehaviorMode(adapter) != kBehaviorJbod) {
+  std::uint8_t mode = kBehaviorNone;
+  if (const int modeRead = readBehaviorMode(adapter, &mode)) {
+    report(modeRead, kBehaviorModeUnread);
+    return modeRead;
+  }
+  if (mode != kBehaviorJbod) {
     report(-1, "Requested operation is not supported in this personality or behavior.");
     return -1;
   }
