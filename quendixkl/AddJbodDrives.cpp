@@ -62,7 +62,12 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     report(-1, "Configuration not allowed");
     return -1;
   }
-  if (activeBehaviorMode(adapter) != kBehaviorJbod) {
+  std::uint8_t mode = kBehaviorNone;
+  if (const int modeRead = readBehaviorMode(adapter, &mode)) {
+    report(modeRead, kBehaviorModeUnread);
+    return modeRead;
+  }
+  if (mode != kBehaviorJbod) {
     report(-1, "Requested operation is not supported in this personality or behavior.");
     return -1;
   }
@@ -93,11 +98,16 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
       const int slot = keyValueToInt(options.getKeyValue(TOKEN_OBJ_PD, i));
       KeyValue* enclosureItem = options.getKeyValue(TOKEN_OBJ_ENCLOSURE, i);
       std::uint16_t enclosure = kNoEnclosure;
+      // Only a "?" asks for the enclosure: a number typed is that number,
+      // also the one "?" stands for inside.
+      bool asked = false;
       if (enclosureItem != nullptr) {
         const std::string& typed = enclosureItem->getValueRef();
-        enclosure = typed == "?" ? kAskedEnclosure : static_cast<std::uint16_t>(keyValueToInt(enclosureItem));
+        asked = typed == "?";
+        enclosure = asked ? kAskedEnclosure : static_cast<std::uint16_t>(keyValueToInt(enclosureItem));
       }
-      if (enclosure == kAskedEnclosure && resolveEnclosureId(controller, &enclosure) != 0) continue;
+      if (asked && resolveEnclosureId(controller, &enclosure) != 0) continue;
+      if (!asked && enclosure == kAskedEnclosure) continue;
       if (slot < 0 || slot > 255) continue;
       EnclSlotId position(enclosure, static_cast<std::uint8_t>(slot));
       PhysicalDevice* drive = nullptr;

@@ -103,7 +103,9 @@ int SetPersonalityCp::process(CpController* controller, ParsedObject* command) {
 
   bool failed = false;
   if (options.getKeyCount(TOKEN_BEHAVIOR) > 0) {
-    if (!exposesDrives(adapter)) return report(-1, "Changing Behavior mode is not supported");
+    bool exposes = false;
+    if (const int read = readExposesDrives(adapter, &exposes)) return report(read, kBehaviorModeUnread);
+    if (!exposes) return report(-1, "Changing Behavior mode is not supported");
     const std::string word = upper(options.getKeyValue(TOKEN_BEHAVIOR, 0)->getValueRef());
     const std::uint8_t mode = word == "JBOD" ? kBehaviorJbod : kBehaviorNone;
     if (mode != static_cast<std::uint16_t>(record[kModeByte] | (record[kModeByte + 1] << 8))) {

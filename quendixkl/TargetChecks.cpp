@@ -61,7 +61,12 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
     return -1;
   }
   if (!vdTarget) {
-    const std::uint8_t mode = activeBehaviorMode(adapter);
+    std::uint8_t mode = kBehaviorNone;
+    if (const int modeRead = readBehaviorMode(adapter, &mode)) {
+      // The callers' failure is -1; the report carries the read's status.
+      report(modeRead, kBehaviorModeUnread);
+      return -1;
+    }
     const bool allowed = (mode == kBehaviorEpd && label[0] == 'E') || (mode == kBehaviorJbod && label[0] == 'J');
     if (!allowed) {
       report(-1, kNotInThisBehavior);

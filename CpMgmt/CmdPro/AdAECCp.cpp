@@ -173,14 +173,18 @@ int CliVersionCp::printCliVersion() {
   return 0;
 }
 
-int CliVersionCp::printDriverVersion() {
+int CliVersionCp::printDriverVersion(std::uint8_t index) {
   // The RAID driver's control node, as the library opens it.
   const int fd = qov_open(kQdxDriverFamilies[0].deviceNode, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   std::uint8_t reply[96] = {};
   const int status = qov_ioctl(fd, kQdxIocGetDriverVersion, reply);
   (void)qov_close(fd);  // a node only asked through an ioctl: its close decides nothing
-  if (status != 0) return 0;
+  // A driver there that does not answer is no driver without a version.
+  if (status != 0) {
+    printMessage(legacy::kMsgOperationFailed, index, "Get Driver Version");
+    return status;
+  }
   const Bytes r(reply, sizeof reply);
   text("\t\tDRIVER VERSION:");
   text("\n");
@@ -252,7 +256,7 @@ int CliVersionCp::process(CpController* controller, ParsedObject* command) {
   switch (record->getVersionTarget()) {
     case 1: return printCtrlVersion();
     case 2: return printCliVersion();
-    case 4: return printDriverVersion();
+    case 4: return printDriverVersion(index);
     case 5: return printPdVersions(controller, record->getControllerIndex());
     default: return -1;
   }

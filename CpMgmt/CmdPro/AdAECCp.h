@@ -29,7 +29,7 @@ class CliVersionCp : public LegacyProcessor<CliVersionCp> {
   // driver's is left out when it cannot be read).
   int printCtrlVersion();
   int printCliVersion();
-  int printDriverVersion();
+  int printDriverVersion(std::uint8_t index);
   [[nodiscard]] int printPdVersions(CpController* controller, int index);
 
   std::uint8_t ctrlInfo[2384] = {};

@@ -9,7 +9,9 @@
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
+#include "qdx/QdxStatus.h"
 
 using legacycp::Bytes;
 using legacycp::format;
@@ -163,9 +165,9 @@ int AdpAlIInLogCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::memset(batteryStatus, 0, sizeof batteryStatus);
-  if (legacycp::sendDcmd(controller, kOpBbuStatus, 0, batteryStatus, 0) != 0) {
-    std::memset(batteryStatus, 0, sizeof batteryStatus);
-  }
+  batteryRead_ = legacycp::sendDcmd(controller, kOpBbuStatus, 0, batteryStatus, 0);
+  if (batteryRead_ != 0) std::memset(batteryStatus, 0, sizeof batteryStatus);
+  if (batteryRead_ == kQdxStatComponentAbsent) batteryRead_ = 0;
   const int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
@@ -211,25 +213,27 @@ int AdpAlIInLogCp::writeReport(CpController* controller, ParsedObject*, std::uin
   printBatteryBlock();
   nl();
   nl();
-  if (int status = printDevices(controller)) return status;
+  // A read that ends the report later keeps the battery's as the result.
+  const auto stop = [this](int status) { return batteryRead_ != 0 ? batteryRead_ : status; };
+  if (int status = printDevices(controller)) return stop(status);
   nl();
-  if (int status = printVirtualDrives(controller)) return status;
+  if (int status = printVirtualDrives(controller)) return stop(status);
   nl();
-  if (int status = printEventHistory(controller)) return status;
+  if (int status = printEventHistory(controller)) return stop(status);
   nl();
   nl();
   text("                              Online History");
   text("\n" + std::string(28, ' ') + std::string(15, '='));
   for (int i = 0; i < 4; ++i) nl();
-  // The terminal log never fails the report: a failed read says so in
-  // its place.
-  (void)AdpTTYLogCp::displayTermLog(controller, index);
+  // A terminal log that cannot be read says so in its place; the report
+  // goes on to its end and then fails with the first read it went past.
+  const int termLog = AdpTTYLogCp::displayTermLog(controller, index);
   nl();
   nl();
   printDateTime();
   nl();
   nl();
-  return 0;
+  return stop(termLog);
 }
 
 void AdpAlIInLogCp::printControllerInformation() {
@@ -378,6 +382,12 @@ void AdpAlIInLogCp::printBatteryBlock() {
   text("--------------");
   auto label = [](const char* name) { text(format("%-46s", name)); };
   label("\nBBU Battery Type:");
+  // A status that cannot be read says nothing of the battery: its type is
+  // unread, and the lines it holds are left out.
+  if (batteryRead_ != 0) {
+    text(report::kUnread);
+    return;
+  }
   text(AdpBbuCp::typeName(batteryStatus, batteryDesign));
   if (s.u8(0) == 0) return;
   label("\nBBU Voltage:");

@@ -55,6 +55,10 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   std::uint8_t batteryDesign[64];
 
  private:
+  // The battery status read's answer: 0, or the status of a read that
+  // failed (a controller without a battery answers it as absent, which is
+  // no failure).
+  int batteryRead_ = 0;
   void printControllerInformation();
   void printHighAvailability();
   void printControllerProperties();

@@ -80,11 +80,16 @@ int AdpAlIInLogCp::printDefectCounts(CpController* controller, std::uint16_t dev
 
 int AdpAlIInLogCp::printDevices(CpController* controller) {
   std::uint8_t head[32] = {};
-  if (int status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) return status;
+  // A read that ends the report is named where its section would be.
+  if (int status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) {
+    printMessage(0x35017, "PD List");
+    return status;
+  }
   const std::uint32_t count = Bytes(head, sizeof head).u32(4);
   if (count > 0xFFFF) return -1;
   std::vector<std::uint8_t> list(count * kPdEntry + 8, 0);
   if (int status = legacycp::sendDcmd(controller, kOpPdList, 0, list.data(), static_cast<std::uint32_t>(list.size()))) {
+    printMessage(0x35017, "PD List");
     return status;
   }
   const Bytes l(list.data(), list.size());
@@ -96,7 +101,10 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
   for (std::uint32_t i = 0; i < entries; ++i) {
     const std::uint16_t id = l.u16(8 + kPdEntry * i);
     std::memset(buffer, 0, sizeof buffer);
-    if (int status = legacycp::sendDcmd(controller, kOpPdInfo, id, buffer, 0)) return status;
+    if (int status = legacycp::sendDcmd(controller, kOpPdInfo, id, buffer, 0)) {
+      printMessage(0x35017, "PD");
+      return status;
+    }
     const Bytes info(buffer, sizeof buffer);
     const Bytes inquiry(buffer + 4, 96);
     text("\nDevice Name:       ");
@@ -256,7 +264,10 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
 
 int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
   std::vector<std::uint8_t> list(4104, 0);
-  if (int status = legacycp::sendDcmd(controller, kOpVdList, 0, list.data(), 0)) return status;
+  if (int status = legacycp::sendDcmd(controller, kOpVdList, 0, list.data(), 0)) {
+    printMessage(0x35017, "VD List");
+    return status;
+  }
   const Bytes l(list.data(), list.size());
   const std::uint32_t count = l.u32(0) & 0xFFFF;
   text("\n\n# of Logical Drives :");
@@ -281,7 +292,11 @@ int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
     num(l.u16(entry + 2));
     text(format("\n        Size                 : %lld MB", megabytes(l.u64(entry + 8), blockSize)));
     std::memset(buffer, 0, sizeof buffer);
-    if (int status = legacycp::sendDcmd(controller, kOpVdInfo, target, buffer, 0)) return status;
+    if (int status = legacycp::sendDcmd(controller, kOpVdInfo, target, buffer, 0)) {
+      nl();
+      printMessage(0x35017, "VD");
+      return status;
+    }
     const Bytes v(buffer, sizeof buffer);
     text("\n\nDetail Logical Drive Information");
     text("\n--------------------------------");

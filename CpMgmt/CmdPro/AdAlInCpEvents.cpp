@@ -53,7 +53,10 @@ int AdpAlIInLogCp::printEventHistory(CpController* controller) {
     return -1;
   }
   VZ_EVT_LOG_INFO* held = nullptr;
-  if (int status = adapter->getEventLogInfo(&held)) return status;
+  if (int status = adapter->getEventLogInfo(&held)) {
+    printMessage(0x35017, "Event Log Information");
+    return status;
+  }
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
   (void)controller;
@@ -89,7 +92,10 @@ int AdpAlIInLogCp::printEventHistory(CpController* controller) {
     const std::uint32_t wanted = remaining < kBatch ? static_cast<std::uint32_t>(remaining) : kBatch;
     std::vector<std::uint8_t> buffer(wanted * kEventSize + 8, 0);
     result = adapter->getEvents(start, buffer.data(), static_cast<std::uint32_t>(buffer.size()), filter);
-    if (result != 0) return result;
+    if (result != 0) {
+      printMessage(0x35017, "Events");
+      return result;
+    }
     const legacycp::Bytes list(buffer.data(), buffer.size());
     const std::uint32_t count = list.u32(0) < wanted ? list.u32(0) : wanted;
     std::uint32_t firstSeq = 0;

@@ -8,6 +8,7 @@
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "qdx/QdxBattery.h"
 #include "commands/system/ControllerTime.h"
@@ -106,9 +107,15 @@ int AdpBbuCp::process(CpController* controller, ParsedObject* command) {
   const std::uint8_t type = status[0];
 
   switch (record->getAction()) {
-    case kStatus: return showStatus(controller);
+    case kStatus: {
+      const int result = showStatus(controller);
+      return result != 0 ? result : unread_;
+    }
     case kCapacity: return showCapacity(controller);
-    case kDesign: return showDesign(controller);
+    case kDesign: {
+      const int result = showDesign(controller);
+      return result != 0 ? result : unread_;
+    }
     case kProperties: return showProperties(controller);
     case kGasGauge: return showGasGauge(controller, *record);
     case kModes: return showModes(controller);
@@ -118,7 +125,7 @@ int AdpBbuCp::process(CpController* controller, ParsedObject* command) {
       if (result == 0 && type != 6) result = showCapacity(controller);
       if (result == 0) result = showDesign(controller);
       if (result == 0) result = showProperties(controller);
-      return result;
+      return result != 0 ? result : unread_;
     }
     case kLearn: return runCommand(controller, 0x05040000, "BBU Learn");
     case kMfgSleep: return runCommand(controller, 0x05060100, "BBU MFG Sleep");
@@ -162,7 +169,9 @@ int AdpBbuCp::showStatus(CpController* controller) {
     case 9: text("Battery State: Degraded(Communication Failure)\n"); break;
     default: break;
   }
-  printDesignMode(controller);
+  // The status goes on past a design mode that cannot be read, and the
+  // command ends with its read's status.
+  noteUnread(printDesignMode(controller));
   const std::uint32_t word = st.u32(8);
   auto bit = [word](unsigned b) { return ((word >> b) & 1u) != 0; };
   const char* charging = bit(3) ? "Charging" : bit(4) ? "Discharging" : "None";
@@ -211,20 +220,28 @@ int AdpBbuCp::showStatus(CpController* controller) {
   return 0;
 }
 
-void AdpBbuCp::printDesignMode(CpController* controller) {
+int AdpBbuCp::printDesignMode(CpController* controller) {
   std::uint8_t properties[32] = {};
-  if (read(controller, kOpProperties, properties, "Get BBU Properties Failed.") != 0) return;
+  if (const int status = read(controller, kOpProperties, properties, "Get BBU Properties Failed.")) return status;
   const std::uint8_t mode = properties[10];
-  if (mode == 0) return;
+  if (mode == 0) return 0;
   std::vector<QdxBbuModeEntry> modes;
-  if (SwBbuCp::getModeList(controller, &modes) != 0) return;
+  // A pack without battery modes does not know the command (1), or has no
+  // list (2): no line. Another failure is a list that could not be read.
+  const int listed = SwBbuCp::getModeList(controller, &modes);
+  if (listed == 1 || listed == 2) return 0;
+  if (listed != 0) {
+    failure("Get BBU Modes Failed.");
+    return listed;
+  }
   for (const QdxBbuModeEntry& entry : modes) {
     if (entry.mode != mode) continue;
     text(format("Design Mode  : %s retention with a %s learn cycle and %s service life.\n\n",
                 retention(entry.retentionHours), (entry.flags & 1) ? "transparent" : "non-transparent",
                 serviceLife(entry.serviceLife)));
-    return;
+    return 0;
   }
+  return 0;
 }
 
 int AdpBbuCp::showChargeTime(CpController* controller) {
@@ -274,11 +291,14 @@ int AdpBbuCp::showCapacity(CpController* controller) {
 int AdpBbuCp::showDesign(CpController* controller) {
   std::uint8_t status[64] = {}, design[64] = {}, fru[32] = {};
   if (read(controller, kOpStatus, status, "Get BBU Status Info Failed.") != 0) return -1;
-  const bool fruRead = read(controller, kOpFru, fru, nullptr) == 0;
+  // FRU texts that cannot be read are no empty ones: they show as unread,
+  // and the command ends with their read's status.
+  const int fruStatus = read(controller, kOpFru, fru, nullptr);
+  noteUnread(fruStatus);
   if (read(controller, kOpDesign, design, "Get BBU Design Info Failed.") != 0) return -1;
   const Bytes d(design, sizeof design), f(fru, sizeof fru);
-  std::string batteryFru = fruRead ? f.text(0, 8) : "";
-  std::string moduleFru = fruRead ? f.text(8, 8) : "";
+  std::string batteryFru = fruStatus == 0 ? f.text(0, 8) : report::kUnread;
+  std::string moduleFru = fruStatus == 0 ? f.text(8, 8) : report::kUnread;
   if (batteryFru.empty()) batteryFru = "N/A";
   if (moduleFru.empty()) moduleFru = "N/A";
   const std::uint32_t date = d.u32(0);

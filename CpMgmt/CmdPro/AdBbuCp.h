@@ -36,7 +36,7 @@ class AdpBbuCp : public LegacyProcessor<AdpBbuCp> {
   [[nodiscard]] int read(CpController* controller, std::uint32_t opcode, void* data, const char* failure);
   void failure(const char* text) const;
   [[nodiscard]] int showStatus(CpController* controller);
-  void printDesignMode(CpController* controller);
+  [[nodiscard]] int printDesignMode(CpController* controller);
   [[nodiscard]] int showChargeTime(CpController* controller);
   [[nodiscard]] int showCapacity(CpController* controller);
   [[nodiscard]] int showDesign(CpController* controller);
@@ -50,4 +50,10 @@ class AdpBbuCp : public LegacyProcessor<AdpBbuCp> {
 
   std::uint8_t present_ = 0;
   std::uint8_t index_ = 0;
+  // The first read a display went on past, showing it as unread; the
+  // displays' result when they ended well.
+  int unread_ = 0;
+  void noteUnread(int status) {
+    if (unread_ == 0) unread_ = status;
+  }
 };

@@ -49,9 +49,9 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
     PhysicalDevice* drive = nullptr;
-    if (adapter->getBootDrive(&drive) != 0) {
+    if (const int read = adapter->getBootDrive(&drive)) {
       printMessage(0x31506, index);
-      return -1;
+      return read;
     }
     auto* id = vd != nullptr ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
     if (id != nullptr) {

@@ -88,8 +88,9 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   // record's.
   int partly = 0;
   if (status == 0) {
-    identity = drive->toString();
-    partly = drive->getFirmwareStateText(&state);
+    partly = drive->getRecordText(&identity);
+    const int stateRead = drive->getFirmwareStateText(&state);
+    if (partly == 0) partly = stateRead;
     const int securityRead = drive->getSecurityAndSpeedText(&security);
     if (partly == 0) partly = securityRead;
     // A tape has neither of the last two blocks; another drive's block is

@@ -180,13 +180,24 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       }
       printText("Starting microcode update .....please wait...\n");
       bool blocked = true;
+      int unread = 0;
       for (int attempt = 0; attempt < kBlockedAttempts && blocked; ++attempt) {
         std::uint8_t answer = 0;
-        blocked = drive->isMicrocodeUpdateBlocked(&answer) != 0 || answer != 0;
+        // An answer that cannot be read is neither one that lets the
+        // update go on nor one to wait for: the drive fails with it.
+        unread = drive->isMicrocodeUpdateBlocked(&answer);
+        if (unread != 0) break;
+        blocked = answer != 0;
         if (blocked) {
           printText("MicroCode Update Operation not allowed. Retrying...\n");
           drivefw::pause(drivefw::kWaitSeconds);
         }
+      }
+      if (unread != 0) {
+        printMessage(0x35017, "PD allowed operations");
+        printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+        result.note(unread);
+        continue;
       }
       if (blocked) {
         printMessage(0x33602, formatEnclosureId(enclosure), slot, index);

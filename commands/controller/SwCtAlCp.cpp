@@ -159,7 +159,11 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
   const int edition = adapter->getOem(&oem);
   outcome.check(edition != 0 ? edition : ctrlreport::addVdList(manager, response, oem), "Failed to get VD Information");
 #if QOV_OLDER_BUILD
-  if (const std::uint8_t mode = activeBehaviorMode(adapter); mode != kBehaviorNone)
+  // A mode that cannot be read may be one that lists them.
+  std::uint8_t mode = kBehaviorNone;
+  if (const int modeRead = readBehaviorMode(adapter, &mode); modeRead != 0)
+    outcome.check(modeRead, "Failed to get EPD Information");
+  else if (mode != kBehaviorNone)
     outcome.check(addEpdList(manager, mode == kBehaviorEpd, response), "Failed to get EPD Information");
 #endif
   outcome.check(ctrlreport::addPdList(manager, response), "Failed to get Physical Drive Information");

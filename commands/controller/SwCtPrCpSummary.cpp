@@ -108,7 +108,12 @@ int SwCtPrCp::buildSummary(CtrlCommand& run) {
   outcome.check(ctrlreport::addVdList(run.manager, response, 0), "Failed to get VD Information");
 #if QOV_OLDER_BUILD
   // quendixkl lists the JBOD (or emulated) drives of a drive-exposing mode.
-  if (const std::uint8_t mode = activeBehaviorMode(run.adapter); mode != kBehaviorNone)
+  // A mode that cannot be read may be one that lists them: the section
+  // names the read instead.
+  std::uint8_t mode = kBehaviorNone;
+  if (const int modeRead = readBehaviorMode(run.adapter, &mode); modeRead != 0)
+    outcome.check(modeRead, "Failed to get EPD Info");
+  else if (mode != kBehaviorNone)
     outcome.check(addEpdList(run.manager, mode == kBehaviorEpd, response), "Failed to get EPD Info");
 #endif
   outcome.check(ctrlreport::addPdList(run.manager, response), "Failed to get Physical drive Information");

@@ -18,6 +18,9 @@
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
+#if QOV_OLDER_BUILD
+#include "quendixkl/BehaviorMode.h"
+#endif
 
 using report::number;
 using report::text;
@@ -196,8 +199,9 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (status != 0) return status;
 #if QOV_OLDER_BUILD
   if (has(options, TOKEN_OBJ_EPD)) {
-    if (a->getPersonalityInfoBit3() != 1 && a->getPersonalityInfoBit2() != 1)
-      return setResult(-1, "Command not supported in current personality ");
+    bool exposes = false;
+    if (const int read = readExposesDrives(a, &exposes)) return setResult(read, kBehaviorModeUnread);
+    if (!exposes) return setResult(-1, "Command not supported in current personality ");
     return configureDrivesForPersonality(controller, cmd);
   }
 #endif

@@ -61,7 +61,9 @@ bool CpDelVD::namesTargetId(int number) { return number >= 0 && number <= kLastT
 int CpDelVD::deleteAllVds(KeyValueLookup& options) {
   RaidManager* manager = currentRaidManager;
   std::uint8_t count = 0;
-  if (manager->getVdCount(&count) != 0) return setCommandStatus(-1, "", 0);
+  // A count that cannot be read is no count of none: the command ends with
+  // the read's status.
+  if (const int counted = manager->getVdCount(&count)) return setCommandStatus(counted, kVdInfoUnread, 0);
   // Clearing a controller without virtual drives would only take away hot
   // spares nobody named.
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
@@ -94,7 +96,9 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   // would take the JBOD drives with the virtual drives.
   if (all && !kOlderBuild) return deleteAllVds(options);
   std::uint8_t count = 0;
-  if (manager->getVdCount(&count) != 0) return setCommandStatus(-1, "", 0);
+  // A count that cannot be read is no count of none: the command ends with
+  // the read's status.
+  if (const int counted = manager->getVdCount(&count)) return setCommandStatus(counted, kVdInfoUnread, 0);
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
 
   const bool cacheWord = has(options, kKeyTervalune);

@@ -70,6 +70,7 @@ class PdDataQdx : public PdData {
   // The older syntax's identification block.
   std::string toString() override { return printLegacyPdInfo(); }
   std::string printLegacyPdInfo() override;
+  [[nodiscard]] int getLegacyPdInfoText(std::string* out) override;
   [[nodiscard]] int showDriveTableRow(json::Object& row) override;
   [[nodiscard]] int printPdDetails(json::Object& response) override;
   std::string getDriveTableLegend() override;

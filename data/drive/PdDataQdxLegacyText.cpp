@@ -42,16 +42,26 @@ std::string printable(const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 std::string PdDataQdx::printLegacyPdInfo() {
-  if (fetchPdInfo() != 0) return std::string();
-  const VZ_PD_INFO& info = *info_;
   std::string text;
+  // The text names a further read that failed; its status is for the
+  // callers that end with it.
+  (void)getLegacyPdInfoText(&text);
+  return text;
+}
+
+int PdDataQdx::getLegacyPdInfoText(std::string* out) {
+  out->clear();
+  if (const int status = fetchPdInfo()) return status;
+  const VZ_PD_INFO& info = *info_;
+  std::string& text = *out;
+  int unread = 0;
   if (info.scsiDeviceType == 1) {
     text += format("Device Id: %d\n", info.deviceId);
     text += "Inquiry Data: " + printable(info.inquiryData + 8, 48) + "\n";
     text += "SCSI Device Type : Tape\n";
     text += format("Interface Type: %s\n", drivetext::interfaceName(info.interfaceType));
     text += format("Link Speed: %s \n", drivetext::legacySpeedText(info.linkSpeed));
-    return text;
+    return 0;
   }
   if (info.enclosureDeviceId == 0xFFFF) {
     text += format("Enclosure Device ID: %s\n", "N/A");
@@ -63,7 +73,14 @@ std::string PdDataQdx::printLegacyPdInfo() {
   std::uint8_t span = 0;
   std::uint8_t arm = 0;
   std::uint8_t exact = 1;
-  if (findDrivePosition(&group, &span, &arm, &exact) == 0) {
+  // 255: the drive is in no drive group (no line); another answer is a
+  // read of the configuration that failed, named where the line would be.
+  const std::uint8_t position = findDrivePosition(&group, &span, &arm, &exact);
+  if (position != 0 && position != 255) {
+    unread = position;
+    text += drivetext::failedToGet("drive position") + "\n";
+  }
+  if (position == 0) {
     // A position exact only to the drive group has no span and arm.
     if (exact != 1) {
       span = 0;
@@ -86,7 +103,7 @@ std::string PdDataQdx::printLegacyPdInfo() {
   text += format("Predictive Failure Count: %lu\n", static_cast<unsigned long>(info.predictiveFailureCount));
   text += format("Last Predictive Failure Event Seq Number: %lu\n", static_cast<unsigned long>(info.lastPredictiveFailureSeq));
   text += format("PD Type: %s\n", drivetext::interfaceName(static_cast<std::uint8_t>(info.ddfInterface >> 4)));
-  return text;
+  return unread;
 }
 
 int PdDataQdx::getFirmwareStateText(std::string* out) {

@@ -66,15 +66,25 @@ int Adapter::getBootDrive(PhysicalDevice** out) {
   if (deviceId == 0xFFFF) return 0;
   RaidManager* manager = RaidManager::getInstance(controller_);
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (manager == nullptr || manager->getAllPds(&drives) != 0 || drives == nullptr) return -1;
+  if (manager == nullptr) return -1;
+  if (const int listed = manager->getAllPds(&drives)) return listed;
+  if (drives == nullptr) return -1;
+  // A drive whose id cannot be read may be the boot drive: without a match
+  // its read's status is the answer, not "no boot drive".
+  int unread = 0;
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     std::uint16_t id = 0;
-    if (drives->get(i)->getDeviceId(&id) == 0 && id == deviceId) {
+    const int read = drives->get(i)->getDeviceId(&id);
+    if (read != 0) {
+      if (unread == 0) unread = read;
+      continue;
+    }
+    if (id == deviceId) {
       *out = drives->get(i);
-      break;
+      return 0;
     }
   }
-  return 0;
+  return unread;
 }
 
 int Adapter::getBootVd(VirtualDisk** out) {

@@ -23,6 +23,9 @@ class PdData : public RaidElementData {
 
   // The older syntax's identification block of the drive.
   virtual std::string printLegacyPdInfo() = 0;
+  // The same block, and 0 or the status of a further read it needed that
+  // failed (named in the block in its place).
+  [[nodiscard]] virtual int getLegacyPdInfoText(std::string* out) = 0;
   // One row of the drive table; the table's legend.
   [[nodiscard]] virtual int showDriveTableRow(json::Object& row) = 0;
   // The detailed sections of "show all".

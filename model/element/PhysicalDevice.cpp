@@ -23,6 +23,12 @@ std::string PhysicalDevice::toString() {
   return text;
 }
 
+int PhysicalDevice::getRecordText(std::string* out) {
+  const int status = pdData_->getLegacyPdInfoText(out);
+  *out += spare_ != nullptr ? spare_->toString() : std::string("\n");
+  return status;
+}
+
 int PhysicalDevice::showDriveTableRow(json::Object& row) { return pdData_->showDriveTableRow(row); }
 std::string PhysicalDevice::getDriveTableLegend() { return pdData_->getDriveTableLegend(); }
 int PhysicalDevice::printPdDetails(json::Object& response) { return pdData_->printPdDetails(response); }

@@ -27,6 +27,9 @@ class PhysicalDevice : public RaidElement {
 
   // The data object's text, followed by the spare's text for a hot spare.
   std::string toString() override;
+  // The same text, and 0 or the status of a further read the drive's block
+  // needed that failed (named in the block).
+  [[nodiscard]] int getRecordText(std::string* out);
 
   int setArray(Array* array);
   // Always 0; the array is null for a drive outside any array.
