@@ -28,7 +28,8 @@ class SectionOutcome {
 
   // Takes the low byte of a section's status. A non-zero one becomes the
   // only row of the detailed-status list, with the firmware's text for the
-  // status or else fallbackText; true then.
+  // status or else fallbackText (always for a status above a byte, which
+  // the firmware did not give); true then.
   bool check(int status, const char* fallbackText);
   // When no section failed, appends the success row.
   void finish();
