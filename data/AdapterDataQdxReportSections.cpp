@@ -25,6 +25,7 @@
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxSchedules.h"
+#include "qdx/QdxStatus.h"
 
 using namespace adapterdata;
 
@@ -723,11 +724,17 @@ int AdapterDataQdx::printScheduledTasks(json::Object* out) {
                                          : prRepeat == 0             ? std::string("Unknown")
                                                                      : format("%u hrs", prRepeat / 3600));
   setText(s, "Next Patrol Read launch", scheduleText(controllerTime(prNext)));
-  const bool battery = fetchBbuProperties() == 0;
+  // A controller without a battery answers so and has no learn schedule;
+  // any other failure leaves the values unread and fails the section.
+  const int batteryRead = fetchBbuProperties();
+  const bool battery = batteryRead == 0;
+  const bool noBattery = batteryRead == kQdxStatComponentAbsent || batteryRead == kQdxStatNotSupportedNow;
+  const int unread = battery || noBattery ? 0 : batteryRead;
+  const std::string notShown = unread != 0 ? std::string(report::kUnread) : std::string("NA");
   const auto* bbu = reinterpret_cast<const std::uint8_t*>(bbuProperties_);
-  setText(s, "Battery learn Reoccurrence", battery ? format("%u hrs", loadU32(bbu) / 3600) : std::string("NA"));
+  setText(s, "Battery learn Reoccurrence", battery ? format("%u hrs", loadU32(bbu) / 3600) : notShown);
   if (oem != kLatencyOem)
-    setText(s, "Next Battery Learn", battery ? scheduleText(controllerTime(loadU32(bbu + 4))) : std::string("NA"));
+    setText(s, "Next Battery Learn", battery ? scheduleText(controllerTime(loadU32(bbu + 4))) : notShown);
   setText(s, "OEMID", oem >= 1 && oem <= 10 ? kOemNames[oem - 1] : "Unknown");
-  return 0;
+  return unread;
 }
