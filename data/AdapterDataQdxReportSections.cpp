@@ -185,9 +185,12 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   if (out == nullptr) return -1;
   json::Object& section = *out;
   if (int status = fetchCtrlInfo()) return status;
+  // A value whose record cannot be read is shown unread; the rest is still
+  // shown and the section answers the first such read's status.
   std::uint8_t mfc[sizeof(QdxMfcData)] = {};
-  if (int status = send(kMfcData, mfc, sizeof mfc)) return status;
-  if (int status = fetchMfcDefaults()) return status;
+  const int mfcRead = send(kMfcData, mfc, sizeof mfc);
+  const int defaultsRead = fetchMfcDefaults();
+  int unread = mfcRead != 0 ? mfcRead : defaultsRead;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -196,9 +199,15 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   const bool secondKind = id != nullptr && id->getType() == kIdTypeSecondKind;
 
   setText(section, "Product Name", fieldText(ci + offsetof(QdxCtrlInfo, productName), sizeof ctrlInfo_->productName));
-  setText(section, "Serial Number", secondKind ? std::string("NA") : fieldText(mfc + 2, 16));
-  const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(mfcDefaults_));
-  setText(section, "SAS Address", sas == 0 ? std::string("N/A") : format(" %llx", static_cast<unsigned long long>(sas)));
+  setText(section, "Serial Number",
+          secondKind ? std::string("NA") : mfcRead != 0 ? std::string(report::kUnread) : fieldText(mfc + 2, 16));
+  if (defaultsRead != 0) {
+    setText(section, "SAS Address", report::kUnread);
+  } else {
+    const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(mfcDefaults_));
+    setText(section, "SAS Address",
+            sas == 0 ? std::string("N/A") : format(" %llx", static_cast<unsigned long long>(sas)));
+  }
   std::uint8_t pci[112] = {};
   const int pciStatus = getController() != nullptr ? getController()->getPciInfo(pci) : -1;
   setText(section, "PCI Address",
@@ -206,13 +215,12 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   setText(section, "System Time",
           format("%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
                  local.tm_min, local.tm_sec));
-  setText(section, "Mfg. Date", packedDate(loadU16(mfc)));
-  // A value that cannot be read is shown unread; the rest is still shown and
-  // the section answers the first such read's status.
+  setText(section, "Mfg. Date", mfcRead != 0 ? std::string(report::kUnread) : packedDate(loadU16(mfc)));
   QdxCtrlTime time{};
-  int unread = readCtrlTime(&time);
+  const int timeRead = readCtrlTime(&time);
+  if (unread == 0) unread = timeRead;
   setText(section, "Controller Time",
-          unread != 0 ? std::string(report::kUnread)
+          timeRead != 0 ? std::string(report::kUnread)
                       : format("%02d/%02d/%02d %02d:%02d:%02d", time.month, time.day, time.year, time.hour,
                                time.minute, time.second));
   setText(section, "FW Package Build",
