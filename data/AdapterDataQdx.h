@@ -102,7 +102,6 @@ class AdapterDataQdx : public AdapterData {
   [[nodiscard]] int readCfgAllowedOps();
   // Reads into the caller's buffer, kept nowhere: patrol-read status (16
   // bytes), schedule status (16), battery status (64), controller time (8).
-  [[nodiscard]] int readPrStatus(void* buffer);
   [[nodiscard]] int readCcStatus(void* buffer);
   [[nodiscard]] int readBbuStatus(void* buffer);
   [[nodiscard]] int readCtrlTime(void* buffer);

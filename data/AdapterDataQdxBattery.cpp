@@ -108,7 +108,8 @@ int AdapterDataQdx::getBatteryState(std::uint32_t* out) {
     state = kStateMissing;
     return 0;
   }
-  if (bbuStatus_ == nullptr) return -1;
+  // A status record that cannot be read gives its read's status.
+  if (bbuStatus_ == nullptr) return s != 0 ? s : -1;
   const std::uint32_t flags = bbuStatus_->fwStatus;
   if (any(flags, kPackMissing) || bbuStatus_->batteryType == 0) {
     state = kStateMissing;

@@ -101,7 +101,8 @@ TEST_F(AdapterDataTest, ABatteryReportedPresentWithoutStatusRecord) {
   failWith(kStatus, 0x0B, 0);
   auto data = fresh();
   std::uint32_t state = 0xEEEE;
-  EXPECT_EQ(data->getBatteryState(&state), -1);
+  // The status read's own status, not -1: the caller names it.
+  EXPECT_EQ(data->getBatteryState(&state), 0x0B);
   EXPECT_EQ(state, 255u);
   std::uint8_t fault = 0xEE, presence = 0xEE;
   EXPECT_EQ(data->getBatteryFaultCode(&fault), 0x0B);

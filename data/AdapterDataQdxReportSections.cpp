@@ -12,6 +12,7 @@
 #include "data/AdapterDataQdxSupport.h"
 #include "cli/services/BuildVariant.h"
 #include "model/element/PersonalityName.h"
+#include "model/element/ReportValues.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "cli/services/DocumentTree.h"
@@ -24,6 +25,7 @@
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxSchedules.h"
+#include "qdx/QdxStatus.h"
 
 using namespace adapterdata;
 
@@ -151,28 +153,30 @@ void capabilityMembers(json::Object& section, const std::uint8_t* info, const Ca
 namespace {
 
 // Driver name and version: the driver's own answer for a controller of the
-// second kind, the host's driver list otherwise.
+// second kind, the host's driver list otherwise. A text that cannot be read
+// is shown unread and the section gets the first failure's status.
 [[nodiscard]] int driverMembers(Controller* controller, ControllerId* id, json::Object& section, bool stopOnDriverFailure) {
   if (id != nullptr && id->getType() == kIdTypeSecondKind) {
     std::uint8_t answer[112] = {};
     DriverQdxDPParams request(kDriverInfo, 0, 0, 0, answer, sizeof answer);
     const int status = controller->execute(&request);
     if (status != 0 && stopOnDriverFailure) return status;
-    setText(section, "Driver Name", fieldText(answer + 40, 20));
-    setText(section, "Driver Version", fieldText(answer + 60, 52));
-    return 0;
+    setText(section, "Driver Name", status != 0 ? std::string(report::kUnread) : fieldText(answer + 40, 20));
+    setText(section, "Driver Version", status != 0 ? std::string(report::kUnread) : fieldText(answer + 60, 52));
+    return status;
   }
   const auto* library = dynamic_cast<AbCtrlId*>(id);
   const std::uint8_t libId = static_cast<std::uint8_t>(library != nullptr ? library->getLibCtrlId() : 0);
   SystemVmware* system = SystemVmware::getInstance();
   if (system == nullptr) return -1;
   std::string text;
-  if (int status = system->getDriverName(&text, libId)) return status;
-  setText(section, "Driver Name", text);
+  int first = system->getDriverName(&text, libId);
+  setText(section, "Driver Name", first != 0 ? std::string(report::kUnread) : text);
   text.clear();
-  if (int status = system->getDriverVersion(&text, libId)) return status;
-  setText(section, "Driver Version", text);
-  return 0;
+  const int version = system->getDriverVersion(&text, libId);
+  setText(section, "Driver Version", version != 0 ? std::string(report::kUnread) : text);
+  if (first == 0) first = version;
+  return first;
 }
 
 }  // namespace
@@ -181,9 +185,12 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   if (out == nullptr) return -1;
   json::Object& section = *out;
   if (int status = fetchCtrlInfo()) return status;
+  // A value whose record cannot be read is shown unread; the rest is still
+  // shown and the section answers the first such read's status.
   std::uint8_t mfc[sizeof(QdxMfcData)] = {};
-  if (int status = send(kMfcData, mfc, sizeof mfc)) return status;
-  if (int status = fetchMfcDefaults()) return status;
+  const int mfcRead = send(kMfcData, mfc, sizeof mfc);
+  const int defaultsRead = fetchMfcDefaults();
+  int unread = mfcRead != 0 ? mfcRead : defaultsRead;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -192,9 +199,15 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   const bool secondKind = id != nullptr && id->getType() == kIdTypeSecondKind;
 
   setText(section, "Product Name", fieldText(ci + offsetof(QdxCtrlInfo, productName), sizeof ctrlInfo_->productName));
-  setText(section, "Serial Number", secondKind ? std::string("NA") : fieldText(mfc + 2, 16));
-  const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(mfcDefaults_));
-  setText(section, "SAS Address", sas == 0 ? std::string("N/A") : format(" %llx", static_cast<unsigned long long>(sas)));
+  setText(section, "Serial Number",
+          secondKind ? std::string("NA") : mfcRead != 0 ? std::string(report::kUnread) : fieldText(mfc + 2, 16));
+  if (defaultsRead != 0) {
+    setText(section, "SAS Address", report::kUnread);
+  } else {
+    const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(mfcDefaults_));
+    setText(section, "SAS Address",
+            sas == 0 ? std::string("N/A") : format(" %llx", static_cast<unsigned long long>(sas)));
+  }
   std::uint8_t pci[112] = {};
   const int pciStatus = getController() != nullptr ? getController()->getPciInfo(pci) : -1;
   setText(section, "PCI Address",
@@ -202,12 +215,14 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   setText(section, "System Time",
           format("%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
                  local.tm_min, local.tm_sec));
-  setText(section, "Mfg. Date", packedDate(loadU16(mfc)));
+  setText(section, "Mfg. Date", mfcRead != 0 ? std::string(report::kUnread) : packedDate(loadU16(mfc)));
   QdxCtrlTime time{};
-  if (readCtrlTime(&time) == 0)
-    setText(section, "Controller Time",
-            format("%02d/%02d/%02d %02d:%02d:%02d", time.month, time.day, time.year, time.hour, time.minute,
-                   time.second));
+  const int timeRead = readCtrlTime(&time);
+  if (unread == 0) unread = timeRead;
+  setText(section, "Controller Time",
+          timeRead != 0 ? std::string(report::kUnread)
+                      : format("%02d/%02d/%02d %02d:%02d:%02d", time.month, time.day, time.year, time.hour,
+                               time.minute, time.second));
   setText(section, "FW Package Build",
           secondKind ? std::string("NA")
                      : fieldText(ci + offsetof(QdxCtrlInfo, packageVersion), sizeof ctrlInfo_->packageVersion));
@@ -217,12 +232,17 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
     if (const char* member = imageKind(entry, true))
       setText(section, member, fieldText(entry + kImageVersionAt, kImageVersionSize));
   }
-  if (int status = driverMembers(getController(), id, section, false)) return status;
+  const int driver = driverMembers(getController(), id, section, false);
+  if (unread == 0) unread = driver;
   if ((ci[2024] & 0x03) != 0) {
     std::uint8_t personality[24] = {};
-    if (getPersonality(personality) == 0) setText(section, "Current Personality", personalityText(personality[0]));
+    const int personalityRead = getPersonality(personality);
+    setText(section, "Current Personality",
+            personalityRead != 0 ? std::string(report::kUnread) : personalityText(personality[0]));
+    if (unread == 0) unread = personalityRead;
   }
-  return printBusInfo(out);
+  const int bus = printBusInfo(out);
+  return unread != 0 ? unread : bus;
 }
 
 int AdapterDataQdx::printVersions(json::Object* out) {
@@ -504,10 +524,18 @@ int AdapterDataQdx::printHwConfig(json::Object* out) {
   ControllerId* id = getControllerId();
   const bool secondKind = id != nullptr && id->getType() == kIdTypeSecondKind;
   setText(s, "ChipRevision", secondKind ? std::string("NA") : ' ' + fieldText(ci + 10, 2));
+  // A value that cannot be read is shown unread, not as absent; the rest is
+  // still shown and the section answers the first such read's status.
+  int unread = 0;
+  auto keep = [&unread](int status) {
+    if (unread == 0) unread = status;
+    return status;
+  };
   std::string fru = "N/A";
   if (bitOf(ci, 1504, 7)) {
     std::uint8_t answer[32] = {};
-    if (send(kBatteryFru, answer, sizeof answer) == 0 && answer[0] != 0) fru = fieldText(answer, sizeof answer);
+    if (keep(send(kBatteryFru, answer, sizeof answer)) != 0) fru = report::kUnread;
+    else if (answer[0] != 0) fru = fieldText(answer, sizeof answer);
   }
   setText(s, "BatteryFRU", fru);
   setNumber(s, "Front End Port Count", ci[39]);
@@ -515,8 +543,9 @@ int AdapterDataQdx::printHwConfig(json::Object* out) {
   setText(s, "BBU", presentAbsent(bitOf(ci, 1456, 0)));
   std::uint8_t alarm = 0;
   const int alarmStatus = getAlarm(&alarm);
+  if (alarmStatus != 34) keep(alarmStatus);
   const char* alarmText = alarmStatus == 34 ? "Absent"
-                          : alarmStatus != 0 ? "Unknown"
+                          : alarmStatus != 0 ? report::kUnread
                           : alarm == 0       ? "Disable"
                           : alarm == 2       ? "Silent"
                           : alarm == 3       ? "Missing"
@@ -528,10 +557,12 @@ int AdapterDataQdx::printHwConfig(json::Object* out) {
   setText(s, "On Board Memory Size", format("%dMB", loadU16(ci + 1488)));
   std::uint64_t count = 0, flashMb = 0;
   std::string flash = "NA";
-  if (getBadBlockCount(&count, 0, &flashMb) == 0 && bitOf(ci, 1456, 0)) {
+  const int flashRead = getBadBlockCount(&count, 0, &flashMb);
+  // Without a battery the size is not shown, read or not.
+  if (bitOf(ci, 1456, 0)) {
     char text[kKbSizeTextSize] = {};
     formatKbSize(flashMb * 1024, text);
-    flash = text;
+    flash = keep(flashRead) != 0 ? std::string(report::kUnread) : std::string(text);
   }
   setText(s, "Sorvanique Flash Size", flash);
   setText(s, "TPM", presentAbsent(bitOf(ci, 1456, 6)));
@@ -540,8 +571,9 @@ int AdapterDataQdx::printHwConfig(json::Object* out) {
   setText(s, "Temperature Sensor for Controller", presentAbsent(bitOf(ci, 1457, 3)));
   setText(s, "Upgradable CPLD", presentAbsent(bitOf(ci, 1457, 6)));
   std::uint64_t sscBlocks = 0;
-  if (getConfiguredSscSize(&sscBlocks) != 0) sscBlocks = 0;
-  if (sscBlocks != 0) {
+  if (keep(getConfiguredSscSize(&sscBlocks)) != 0) {
+    setText(s, "Current Size of Tervalune (GB)", report::kUnread);
+  } else if (sscBlocks != 0) {
     char text[kKbSizeTextSize] = {};
     formatKbSize(sscBlocks / 2, text);
     setText(s, "Current Size of Tervalune (GB)", text);
@@ -551,7 +583,7 @@ int AdapterDataQdx::printHwConfig(json::Object* out) {
   setNumber(s, "Current Size of FW Cache (MB)", loadU16(ci + 1954));
   if (bitOf(ci, 1457, 2)) setNumber(s, "ROC temperature(Degree Celsius)", ci[1993]);
   if (bitOf(ci, 1457, 3)) setNumber(s, "Ctrl temperature(Degree Celsius)", ci[1994]);
-  return 0;
+  return unread;
 }
 
 // ---- basics, status, bus and schedules ----
@@ -700,11 +732,17 @@ int AdapterDataQdx::printScheduledTasks(json::Object* out) {
                                          : prRepeat == 0             ? std::string("Unknown")
                                                                      : format("%u hrs", prRepeat / 3600));
   setText(s, "Next Patrol Read launch", scheduleText(controllerTime(prNext)));
-  const bool battery = fetchBbuProperties() == 0;
+  // A controller without a battery answers so and has no learn schedule;
+  // any other failure leaves the values unread and fails the section.
+  const int batteryRead = fetchBbuProperties();
+  const bool battery = batteryRead == 0;
+  const bool noBattery = batteryRead == kQdxStatComponentAbsent || batteryRead == kQdxStatNotSupportedNow;
+  const int unread = battery || noBattery ? 0 : batteryRead;
+  const std::string notShown = unread != 0 ? std::string(report::kUnread) : std::string("NA");
   const auto* bbu = reinterpret_cast<const std::uint8_t*>(bbuProperties_);
-  setText(s, "Battery learn Reoccurrence", battery ? format("%u hrs", loadU32(bbu) / 3600) : std::string("NA"));
+  setText(s, "Battery learn Reoccurrence", battery ? format("%u hrs", loadU32(bbu) / 3600) : notShown);
   if (oem != kLatencyOem)
-    setText(s, "Next Battery Learn", battery ? scheduleText(controllerTime(loadU32(bbu + 4))) : std::string("NA"));
+    setText(s, "Next Battery Learn", battery ? scheduleText(controllerTime(loadU32(bbu + 4))) : notShown);
   setText(s, "OEMID", oem >= 1 && oem <= 10 ? kOemNames[oem - 1] : "Unknown");
-  return 0;
+  return unread;
 }

@@ -179,12 +179,20 @@ void raise(int& state, int to) { state = std::max(state, to); }
   int reason = 0;
   int warranty = 100;
   bool alert = false;
+  // A read that fails judges its part in error and fails the show with the
+  // first such read's status, whatever the later parts answer.
+  int unread = 0;
+  auto keep = [&unread](int failed) {
+    if (unread == 0) unread = failed;
+  };
 
   if (info[1456] & 0x01) {
     std::uint8_t battery[64] = {};
     std::uint32_t batteryState = 0;
-    if (ctrlcmd::sendDcmd(run.controller, kBatteryStatus, 0, battery, sizeof battery) != 0 ||
-        run.adapter->getBatteryState(&batteryState) != 0 || batteryState != 1) {
+    int read = ctrlcmd::sendDcmd(run.controller, kBatteryStatus, 0, battery, sizeof battery);
+    if (read == 0) read = run.adapter->getBatteryState(&batteryState);
+    keep(read);
+    if (read != 0 || batteryState != 1) {
       raise(state, 3);
       reason = 2;
     }
@@ -208,7 +216,9 @@ void raise(int& state, int to) { state = std::max(state, to); }
     std::uint32_t vdState = 0;
     std::uint32_t vdReason = static_cast<std::uint32_t>(reason);
     // A virtual drive whose health cannot be read counts as in error.
-    if (vd == nullptr || vd->getHealthStatus(&vdState, &vdReason) != 0) vdState = 3;
+    const int read = vd != nullptr ? vd->getHealthStatus(&vdState, &vdReason) : -1;
+    keep(read);
+    if (read != 0) vdState = 3;
     else reason = static_cast<int>(vdReason);
     if (vdState != 0) {
       lastVdState = static_cast<int>(vdState);
@@ -242,6 +252,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
     std::uint8_t media = 0;
     last = pd->getMediaType(&media);
     if (last != 0) {
+      keep(last);
       raise(state, 3);
       reason = last == 12 ? 15 : 16;
       continue;
@@ -258,6 +269,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
       }
       continue;
     }
+    keep(last);
     if (last == -1) {
       driveState = 3;
       reason = 13;
@@ -274,6 +286,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
       raise(state, static_cast<int>(driveState));
       continue;
     }
+    if (last != 61) keep(last);
     if (last == 0) {
       reason = static_cast<int>(driveReason);
       driveState = std::max(driveState, level);
@@ -307,7 +320,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
   health["Overall Health"] = ctrlcmd::text(healthName(state));
   health["Reason Code"] = ctrlcmd::number(state >= 2 ? reason : 0);
   response["Controller Health Info"] = health;
-  return last;
+  return unread != 0 ? unread : last;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
+#include "qdx/QdxSchedules.h"
 
 using ctrlcmd::format;
 
@@ -17,13 +18,13 @@ namespace {
 
 constexpr std::uint16_t kPdOnline = 24;
 
-std::string prStateText(CtrlCommand& run, int state, int* rowStatus) {
-  switch (state) {
+std::string prStateText(const QdxPrStatus& pr, int* rowStatus) {
+  switch (pr.state) {
     case 0: return "Stopped";
     case 1:
       printMessage(0x31B0B, "Ready");
       return "Ready";
-    case 2: return format("%s %d", "Active", run.adapter->getPrNumPdsDone());
+    case 2: return format("%s %d", "Active", pr.numPdsDone);
     case 3: return "Aborted";
     default:
       *rowStatus = -1;
@@ -44,7 +45,12 @@ void showPatrolRead(CtrlCommand& run) {
              delay == 0    ? std::string("unknown")
              : delay == -1 ? std::string("Continuous")
                            : format("%d hours", static_cast<int>(static_cast<std::uint32_t>(delay) / 3600)));
-  run.addRow("PR iterations completed", 0, format("%d", run.adapter->getPrNumIterations()));
+  // The status record gives the iterations and the state; one that cannot
+  // be read shows neither as a count or a state.
+  QdxPrStatus pr{};
+  const int prRead = run.adapter->getPrStatus(&pr);
+  run.addResult("PR iterations completed", prRead, format("%d", static_cast<int>(pr.numIterations)),
+                "getPrNumIterations failed");
 
   std::tm start{};
   int status = run.adapter->getPatrolReadSchedStartTime(&start);
@@ -65,11 +71,14 @@ void showPatrolRead(CtrlCommand& run) {
     run.addResult("PR on SSD", status, ssdMode == 1 ? "Enabled" : "OnlyMixed", "getPrSsdMode failed");
   }
 
-  const int state = run.adapter->getPrState();
+  const int state = pr.state;
   ArrayList<PhysicalDevice*>* pds = nullptr;
   int rowStatus = run.manager->getAllPds(&pds);
   std::string value;
-  if (rowStatus == 0 && pds != nullptr && state > 2 && state != 255) {
+  if (prRead != 0) {
+    rowStatus = prRead;
+    value = "getPrState failed";
+  } else if (rowStatus == 0 && pds != nullptr && state > 2 && state != 255) {
     for (std::uint32_t i = 0; i < pds->getCount() && value.empty(); ++i) {
       PhysicalDevice* pd = pds->get(static_cast<std::uint16_t>(i));
       std::uint16_t fwState = 0;
@@ -79,7 +88,7 @@ void showPatrolRead(CtrlCommand& run) {
         value = "Paused";
     }
   }
-  if (value.empty()) value = prStateText(run, state, &rowStatus);
+  if (value.empty()) value = prStateText(pr, &rowStatus);
   run.status = rowStatus;
   run.addPropertyListRow("PR Current State", rowStatus, value);
 }

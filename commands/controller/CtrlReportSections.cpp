@@ -27,13 +27,20 @@ void fillStatusRow(std::uint8_t controllerIndex, std::uint8_t status, const std:
 bool SectionOutcome::check(int status, const char* fallbackText) {
   const auto code = static_cast<std::uint8_t>(status);
   if (code == 0) return false;
-  std::string failureText = RVCliRootCp::getErrorText(code);
+  // A driver or library status (above a byte) is no firmware status: its low
+  // byte's firmware text would name another failure.
+  std::string failureText = status > 0xFF ? std::string() : RVCliRootCp::getErrorText(code);
   if (failureText.empty()) failureText = fallbackText;
-  fillStatusRow(controllerIndex_, code, failureText, row_);
-  detailedStatus_.clear();
-  detailedStatus_.insert(row_);
+  // Every failed section keeps its row: a later failure does not hide what
+  // an earlier section could not read. A row the list already holds (the
+  // same status and text) is not repeated.
   failed_ = true;
   lastFailure_ = code;
+  for (const auto& [shownCode, shownText] : shown_)
+    if (shownCode == code && shownText == failureText) return true;
+  shown_.emplace_back(code, failureText);
+  fillStatusRow(controllerIndex_, code, failureText, row_);
+  detailedStatus_.insert(row_);
   return true;
 }
 

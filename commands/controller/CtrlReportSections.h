@@ -1,12 +1,14 @@
 // Pieces the two controller reports share: the controller summary of
 // "/cx show" and the full report of "/cx show all". Both gather sections
 // into the command's Response Data, go on after a section that fails, and
-// keep one "Detailed Status" row: that of the latest failed section, or a
-// success row when none failed.
+// keep a "Detailed Status" row for each failed section, in report order, or
+// a success row when none failed.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/services/DocumentTree.h"
 
@@ -26,15 +28,16 @@ class SectionOutcome {
   SectionOutcome(std::uint8_t controllerIndex, json::Array& detailedStatus)
       : controllerIndex_(controllerIndex), detailedStatus_(detailedStatus) {}
 
-  // Takes the low byte of a section's status. A non-zero one becomes the
-  // only row of the detailed-status list, with the firmware's text for the
-  // status or else fallbackText; true then.
+  // Takes the low byte of a section's status. A non-zero one adds its row
+  // (once for the same status and text) to the detailed-status list, with the firmware's text for the
+  // status or else fallbackText (always for a status above a byte, which
+  // the firmware did not give); true then.
   bool check(int status, const char* fallbackText);
   // When no section failed, appends the success row.
   void finish();
 
   bool failed() const { return failed_; }
-  // The status of the row the report shows; 0 when nothing failed.
+  // The status of the latest failed row; 0 when nothing failed.
   std::uint8_t shownStatus() const { return lastFailure_; }
 
  private:
@@ -43,6 +46,7 @@ class SectionOutcome {
   json::Object row_;
   bool failed_ = false;
   std::uint8_t lastFailure_ = 0;
+  std::vector<std::pair<std::uint8_t, std::string>> shown_;  // the rows listed
 };
 
 // "Drive Groups", "TOPOLOGY" and its legend when the controller has drive

@@ -26,7 +26,7 @@ std::vector<std::string> rows(const json::Array& list) {
   return out;
 }
 
-TEST(CtrlReportSectionsTest, OnlyTheLatestFailureIsShown) {
+TEST(CtrlReportSectionsTest, EveryFailedSectionKeepsItsRow) {
   json::Array detailed;
   ctrlreport::SectionOutcome outcome(3, detailed);
   EXPECT_FALSE(outcome.check(0, "Failed to get A"));
@@ -38,12 +38,21 @@ TEST(CtrlReportSectionsTest, OnlyTheLatestFailureIsShown) {
   // 150 has no firmware text: the section's own text.
   EXPECT_TRUE(outcome.check(150, "Failed to get C"));
   EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C"});
-  // 3 has a firmware text, which wins; the earlier row is gone.
+  // 3 has a firmware text, which wins; the earlier row stays.
   EXPECT_TRUE(outcome.check(3, "Failed to get D"));
-  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=invalid arguments "});
+  EXPECT_EQ(rows(detailed), (std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C",
+                                                      "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=invalid arguments "}));
+  // The same status and text again adds no second row, but is the latest.
+  EXPECT_TRUE(outcome.check(3, "Failed to get D2"));
+  EXPECT_EQ(detailed.size(), 2);
+  // A driver status above a byte takes the section's text, not the firmware
+  // text of its low byte.
+  EXPECT_TRUE(outcome.check(0x8017, "Failed to get G"));
+  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=23|ErrMsg=Failed to get G");
   // -1 is shown as 255, which has no firmware text.
   EXPECT_TRUE(outcome.check(-1, "Failed to get E"));
-  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=255|ErrMsg=Failed to get E"});
+  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=255|ErrMsg=Failed to get E");
+  EXPECT_EQ(detailed.size(), 4);
   EXPECT_TRUE(outcome.failed());
   EXPECT_EQ(outcome.shownStatus(), 255);
   EXPECT_FALSE(outcome.check(0, "Failed to get F")) << "a later success keeps the failure";
@@ -51,7 +60,7 @@ TEST(CtrlReportSectionsTest, OnlyTheLatestFailureIsShown) {
 
   // After a failure no success row is added.
   outcome.finish();
-  EXPECT_EQ(detailed.size(), 1);
+  EXPECT_EQ(detailed.size(), 4);
 }
 
 TEST(CtrlReportSectionsTest, SuccessRowWhenNothingFailed) {

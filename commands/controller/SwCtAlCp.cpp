@@ -98,9 +98,11 @@ void SwCtAlCp::addControllerSections(Adapter* adapter, const std::uint8_t* info,
     if (row.printer == &Adapter::printBasics) section["Controller"] = number(controllerIndex_);
     const int status = (adapter->*row.printer)(&section);
     if (row.printer == &Adapter::printScheduledTasks) {
+      // A section that failed after some of its values were read still
+      // shows them (the unread ones marked).
       if (status == kNoSchedules) {
         response[row.member] = text("NA");
-      } else if (!outcome.check(status, row.failureText)) {
+      } else if (!outcome.check(status, row.failureText) || !section.isEmpty()) {
         response[row.member] = section;
       }
       continue;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
 #include "cli/services/DocumentTree.h"
@@ -99,21 +100,29 @@ void ShowEncInfoCp::joinPathTexts(const std::string& a, const std::string& b, st
   }
 }
 
-void ShowEncInfoCp::getPortConnectorText(std::uint8_t port, std::string* out, RaidManager* manager) {
+int ShowEncInfoCp::getPortConnectorText(std::uint8_t port, std::string* out, RaidManager* manager) {
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return;
+  if (manager == nullptr) return -1;
+  if (int status = manager->getAdapter(&adapter)) return status;
+  if (adapter == nullptr) return -1;
   std::uint32_t phys = 0;
   std::uint8_t connectors = 0;
-  if (adapter->getPhyCount(&phys) != 0 || adapter->getConnectorCount(&connectors) != 0) return;
+  if (int status = adapter->getPhyCount(&phys)) return status;
+  if (int status = adapter->getConnectorCount(&connectors)) return status;
+  int unread = 0;
   std::vector<std::uint8_t> indexes;
   std::uint32_t phyCounter = 0;
   for (std::uint32_t phy = 0; phy < phys; ++phy) {
     std::uint64_t address = 0;
     std::uint32_t portNumber = 0;
     std::uint8_t connector = 0;
-    if (adapter->getPhySasAddress(phy, &address) != 0 || adapter->getPhyAttachedDeviceIndex(phy, &portNumber) != 0 ||
-        adapter->getPhyConnectorIndex(phy, &connector) != 0)
+    int read = adapter->getPhySasAddress(phy, &address);
+    if (read == 0) read = adapter->getPhyAttachedDeviceIndex(phy, &portNumber);
+    if (read == 0) read = adapter->getPhyConnectorIndex(phy, &connector);
+    if (read != 0) {
+      if (unread == 0) unread = read;
       continue;
+    }
     if (address == 0 || portNumber != port) continue;
     ++phyCounter;
     if (std::find(indexes.begin(), indexes.end(), connector) == indexes.end() && indexes.size() < connectors) {
@@ -125,7 +134,9 @@ void ShowEncInfoCp::getPortConnectorText(std::uint8_t port, std::string* out, Ra
   bool first = true;
   for (std::uint8_t index : indexes) {
     std::string* name = nullptr;
-    if (adapter->getConnectorName(index, &name) != 0 || name == nullptr) {
+    const int named = adapter->getConnectorName(index, &name);
+    if (named != 0 || name == nullptr) {
+      if (unread == 0) unread = named != 0 ? named : -1;
       delete name;
       continue;
     }
@@ -139,15 +150,16 @@ void ShowEncInfoCp::getPortConnectorText(std::uint8_t port, std::string* out, Ra
     delete name;
   }
   *out = text;
+  return unread;
 }
 
-void ShowEncInfoCp::getDeviceConnectorText(std::uint16_t deviceId, std::string* out, RaidManager* manager) {
+int ShowEncInfoCp::getDeviceConnectorText(std::uint16_t deviceId, std::string* out, RaidManager* manager) {
   Adapter* adapter = nullptr;
   VZ_PD_INFO info;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr ||
-      readDeviceRecord(deviceId, reinterpret_cast<std::uint8_t*>(&info), manager) != 0) {
-    return;
-  }
+  if (manager == nullptr) return -1;
+  if (int status = manager->getAdapter(&adapter)) return status;
+  if (adapter == nullptr) return -1;
+  if (int status = readDeviceRecord(deviceId, reinterpret_cast<std::uint8_t*>(&info), manager)) return status;
   std::uint8_t ports[2] = {};
   bool looked[2] = {};
   if (flagOf(adapter, &Adapter::isExtendedPortNumberSupported) == 1) {
@@ -162,8 +174,10 @@ void ShowEncInfoCp::getDeviceConnectorText(std::uint16_t deviceId, std::string* 
     looked[1] = info.sasAddress[1] != 0;
   }
   std::string texts[2];
+  int unread = 0;
   for (int p = 0; p < 2; ++p) {
-    if (looked[p]) getPortConnectorText(ports[p], &texts[p], manager);
+    const int read = looked[p] ? getPortConnectorText(ports[p], &texts[p], manager) : 0;
+    if (unread == 0) unread = read;
   }
   if (looked[0] && looked[1]) {
     joinPathTexts(texts[0], texts[1], out);
@@ -172,6 +186,7 @@ void ShowEncInfoCp::getDeviceConnectorText(std::uint16_t deviceId, std::string* 
   } else {
     *out = "Internal";
   }
+  return unread;
 }
 
 bool ShowEncInfoCp::isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager) {
@@ -188,12 +203,13 @@ bool ShowEncInfoCp::isMultipathEnclosure(std::uint16_t deviceId, RaidManager* ma
   return info.linkedEnclosureDeviceId != 0xFFFF || (info.connectorIndex[0] != 0xFF && info.connectorIndex[1] != 0xFF);
 }
 
-void ShowEncInfoCp::getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
-                                              RaidManager* manager) {
+int ShowEncInfoCp::getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
+                                             RaidManager* manager) {
   std::string own;
   std::string partner;
-  getDeviceConnectorText(deviceId, &own, manager);
-  if (partnerId != 0xFFFF) getDeviceConnectorText(partnerId, &partner, manager);
+  int unread = getDeviceConnectorText(deviceId, &own, manager);
+  const int partnerRead = partnerId != 0xFFFF ? getDeviceConnectorText(partnerId, &partner, manager) : 0;
+  if (unread == 0) unread = partnerRead;
   if (isMultipathEnclosure(deviceId, manager)) {
     std::string joined;
     joinPathTexts(own, partner, &joined);
@@ -201,6 +217,16 @@ void ShowEncInfoCp::getEnclosureConnectorText(std::uint16_t deviceId, std::uint1
   } else {
     *out = own;
   }
+  return unread;
+}
+
+void ShowEncInfoCp::addConnectorUnreadRow(std::uint16_t enclosureId, int status) {
+  const std::string text = getErrorText(status);
+  json::Object row;
+  fillDetailedStatusRow(getControllerIndex(), enclosureId, status,
+                        text.empty() ? std::string("Failed to get Connector Information") : text, row);
+  detailedStatus->insert(row);
+  failed_ = true;
 }
 
 int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& rows, RaidManager* manager) {
@@ -222,10 +248,16 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
   if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0) {
     return reportFailureText("Failed to get Connector Information");
   }
+  // A connector that cannot be read is shown unread and named; the row
+  // stays.
   std::string port = "Unavailable";
   if (enumeration == 1) {
-    getEnclosureConnectorText(entry.deviceId, partner, &port, manager);
+    const int connectorRead = getEnclosureConnectorText(entry.deviceId, partner, &port, manager);
     if (isMultipathEnclosure(entry.deviceId, manager)) port = "Multipath";
+    if (connectorRead != 0) {
+      port = report::kUnread;
+      addConnectorUnreadRow(entry.deviceId, connectorRead);
+    }
   }
   json::Object row;
   row["EID"] = Number(entry.deviceId);
@@ -278,8 +310,12 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   }
   std::string connector = "Unavailable";
   if (enumeration == 1) {
-    getEnclosureConnectorText(entry.deviceId, partnerStatus == 0 ? partner : static_cast<std::uint16_t>(0xFFFF),
-                              &connector, manager);
+    const int connectorRead = getEnclosureConnectorText(
+        entry.deviceId, partnerStatus == 0 ? partner : static_cast<std::uint16_t>(0xFFFF), &connector, manager);
+    if (connectorRead != 0) {
+      connector = report::kUnread;
+      addConnectorUnreadRow(entry.deviceId, connectorRead);
+    }
   }
   static const char* const kTypes[] = {"Unknown", "SAFTE", "SES", "SGPIO"};
   json::Object information;

@@ -80,10 +80,14 @@ class ShowEncInfoCp : public RVCliRootCp {
   [[nodiscard]] int addAllEnclosureRows(CpController* controller, json::Array& rows);
   static void fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint16_t enclosureId, int code,
                                     const std::string& text, json::Object& row);
-  static void getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
-                                        RaidManager* manager);
-  static void getDeviceConnectorText(std::uint16_t deviceId, std::string* out, RaidManager* manager);
-  static void getPortConnectorText(std::uint8_t port, std::string* out, RaidManager* manager);
+  // The connector texts: 0, or the status of the first read they could
+  // not make (out then holds what could be made of the rest).
+  [[nodiscard]] static int getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId,
+                                                     std::string* out, RaidManager* manager);
+  [[nodiscard]] static int getDeviceConnectorText(std::uint16_t deviceId, std::string* out, RaidManager* manager);
+  [[nodiscard]] static int getPortConnectorText(std::uint8_t port, std::string* out, RaidManager* manager);
+  // A connector that cannot be read: its failed row for the enclosure.
+  void addConnectorUnreadRow(std::uint16_t enclosureId, int status);
   static void joinPathTexts(const std::string& a, const std::string& b, std::string* out);
   [[nodiscard]] static int getFirstNumber(const std::string& text, long* out);
   static bool isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager);

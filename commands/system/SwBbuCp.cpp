@@ -7,6 +7,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -112,6 +113,12 @@ int SwBbuCp::failureExit(int status, const std::string& message) {
   return status;
 }
 
+void SwBbuCp::noteUnread(int status, const std::string& property, const std::string& message) {
+  addRow(status, property, "-", message);
+  failureRows.insert(failureRow);
+  if (firstUnread == 0) firstUnread = status;
+}
+
 int SwBbuCp::getOemId(std::uint32_t* out) {
   if (adapter == nullptr) return -1;
   return adapter->getOem(out);
@@ -120,6 +127,7 @@ int SwBbuCp::getOemId(std::uint32_t* out) {
 int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   resultText.clear();
   isSorvanique = false;
+  firstUnread = 0;
   cpController = controller;
   auto* command = dynamic_cast<CmdObject*>(parsed);
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
@@ -152,27 +160,45 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   designInfo = QdxBbuDesignInfo{};
-  designValid = sendBbuCommand(0x05030000, &designInfo, controller) == 0;
+  const int designRead = sendBbuCommand(0x05030000, &designInfo, controller);
+  designValid = designRead == 0;
   if (!designValid) designInfo = QdxBbuDesignInfo{};
   capacityInfo = QdxBbuCapacityInfo{};
-  capacityValid = sendBbuCommand(0x05020000, &capacityInfo, controller) == 0;
+  const int capacityRead = sendBbuCommand(0x05020000, &capacityInfo, controller);
+  capacityValid = capacityRead == 0;
   if (!capacityValid) capacityInfo = QdxBbuCapacityInfo{};
   std::fill(std::begin(batteryFru), std::end(batteryFru), 0);
-  if (sendBbuCommand(0x010E0302, batteryFru, controller) != 0) {
-    std::fill(std::begin(batteryFru), std::end(batteryFru), 0);
-  }
+  const int fruRead = sendBbuCommand(0x010E0302, batteryFru, controller);
+  fruValid = fruRead == 0;
+  if (!fruValid) std::fill(std::begin(batteryFru), std::end(batteryFru), 0);
   bbuProperties = QdxBbuProperties{};
-  status = sendBbuCommand(0x05050100, &bbuProperties, controller);
+  const int propertiesRead = sendBbuCommand(0x05050100, &bbuProperties, controller);
+  status = propertiesRead;
   propertiesValid = status == 0;
   if (!propertiesValid) bbuProperties = QdxBbuProperties{};
+  // A view that shows a record that could not be read leaves it out (or
+  // marks its value) and names it.
+  bool designNoted = false;
+  auto unreadDesign = [&] {
+    if (!designValid && !designNoted) noteUnread(designRead, "-", "Get BBU Design Info Failed");
+    designNoted = true;
+  };
+  bool propertiesNoted = false;
+  auto unreadProperties = [&] {
+    if (!propertiesValid && !propertiesNoted) noteUnread(propertiesRead, "-", "Get BBU Properties Failed");
+    propertiesNoted = true;
+    return !propertiesValid;
+  };
 
+  int moduleRead[2] = {0, 0};
   if (isSorvanique) {
     QdxBbuModulePage* pages[] = {&moduleInfo1, &moduleInfo2};
     bool* valid[] = {&moduleInfo1Valid, &moduleInfo2Valid};
     for (std::uint32_t page = 1; page <= 2; ++page) {
       *pages[page - 1] = QdxBbuModulePage{};
       DcmdQdxDpParams request(0x05070200, page, 0, 0, pages[page - 1], 0);
-      *valid[page - 1] = ctrl->execute(&request) == 0;
+      moduleRead[page - 1] = ctrl->execute(&request);
+      *valid[page - 1] = moduleRead[page - 1] == 0;
       if (!*valid[page - 1]) *pages[page - 1] = QdxBbuModulePage{};
     }
   }
@@ -182,6 +208,12 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
     showCapacity();
     if (designValid) showDesignInfo();
     status = showProperties();
+    unreadDesign();
+    if (!capacityValid && batteryType() != 6) noteUnread(capacityRead, "-", "Get BBU Capacity Info Failed");
+    if (!fruValid) noteUnread(fruRead, "-", "Get Battery FRU Failed");
+    unreadProperties();
+    for (int page = 0; page < 2; ++page)
+      if (isSorvanique && moduleRead[page] != 0) noteUnread(moduleRead[page], "-", "Get Sorvanique Module Info Failed");
   }
   if (lookup.getKeyCount(TOKEN_STATUS) > 0) status = showStatus(controller);
   if (lookup.getKeyCount(TOKEN_BBU_SHOW) > 0) {
@@ -192,16 +224,27 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   if (lookup.getKeyCount(TOKEN_BBU_PROP) > 0) {
     if (isSorvanique) return failureExit(-1, "Invalid command");
     status = showProperties();
+    // An enabled learn's kind is in the design record.
+    if (propertiesValid && bbuProperties.autoLearnMode == 0) unreadDesign();
+    unreadProperties();
   }
   if (lookup.getKeyCount(TOKEN_MODES) > 0) {
     if (isSorvanique) return failureExit(-1, "Invalid command");
-    status = showModes(controller);
+    // The current mode comes from the properties: unread, it is no mode.
+    if (!unreadProperties()) status = showModes(controller);
   }
   if (lookup.getKeyCount(TOKEN_BBU_GASGAUGEGEEPDATA) > 0) {
     if (isSorvanique) return failureExit(-1, "Invalid command");
     status = showGasGauge(ctrl, command);
   }
-  if (lookup.getKeyCount(TOKEN_LEARNJOB) > 0) status = showLearn(controller);
+  if (lookup.getKeyCount(TOKEN_LEARNJOB) > 0 && !unreadProperties()) {
+    status = showLearn(controller);
+    if (bbuProperties.autoLearnMode == 0) unreadDesign();
+  }
+  if (firstUnread != 0) {
+    *detailedStatus = failureRows;
+    if (status == 0) status = firstUnread;
+  }
   report(status, resultText);
   return status;
 }
@@ -297,7 +340,10 @@ int SwBbuCp::showLearn(CpController*) {
 
   const bool transparent = designInfo.appData != 0;
   if (batteryType() == 2 && bbuStatus.detail[11] == 0) {
-    if (transparent && mode == 0) {
+    if (mode == 0 && !designValid) {
+      addRow(0, "Auto Learn Mode", report::kUnread, "");
+      appendRow();
+    } else if (transparent && mode == 0) {
       addRow(0, "Auto Learn Mode", "Transparent", "");
       appendRow();
     } else if (mode == 0) {
@@ -305,7 +351,8 @@ int SwBbuCp::showLearn(CpController*) {
       appendRow();
     }
   } else {
-    const char* value = transparent && mode == 0 ? "Transparent"
+    const char* value = mode == 0 && !designValid ? report::kUnread
+                        : transparent && mode == 0 ? "Transparent"
                         : mode == 0              ? "Enabled"
                         : mode == 2              ? "Warn via Event"
                                                  : "Disabled";

@@ -102,6 +102,11 @@ class SwBbuCp : public RVCliRootCp {
   bool propertiesValid = true;
   bool moduleInfo1Valid = false;
   bool moduleInfo2Valid = false;
+  bool fruValid = true;
+  // A record the shown view uses that could not be read: its failure row
+  // goes to the detailed status and the first one's status is the result.
+  void noteUnread(int status, const std::string& property, const std::string& message);
+  int firstUnread = 0;
   std::string resultText;
   std::uint32_t oemId = 0;
   bool isSorvanique = false;

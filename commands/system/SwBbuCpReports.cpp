@@ -2,6 +2,7 @@
 // and flash size), its properties, the capacity rows and one word of the
 // gas gauge's EEPROM.
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "model/request/DcmdQdxDpParams.h"
@@ -53,14 +54,18 @@ void SwBbuCp::buildDesignInfoSection() {
     appendRow();
     addRow(0, "Device Name", fieldText(designInfo.deviceName, sizeof designInfo.deviceName), "");
     appendRow();
-    addRow(0, "tmmFru", fruText(batteryFru + 8), "");
+    addRow(0, "tmmFru", fruValid ? fruText(batteryFru + 8) : std::string(report::kUnread), "");
     appendRow();
     std::uint64_t badBlocks = 0, flashMb = 0;
     std::string flash = "N/A";
-    if (adapter != nullptr && adapter->getBadBlockCount(&badBlocks, 0, &flashMb) == 0) {
+    const int flashRead = adapter != nullptr ? adapter->getBadBlockCount(&badBlocks, 0, &flashMb) : -1;
+    if (flashRead == 0) {
       char size[kKbSizeTextSize] = {};
       formatKbSize(flashMb * 1024, size);
       flash = size;
+    } else {
+      flash = report::kUnread;
+      noteUnread(flashRead, "-", "Get Sorvanique Flash Size Failed");
     }
     addRow(0, "Sorvanique Flash Size", flash, "");
     appendRow();
@@ -114,7 +119,7 @@ void SwBbuCp::buildDesignInfoSection() {
     appendRow();
     addRow(0, "Device Chemistry", fieldText(designInfo.deviceChemistry, sizeof designInfo.deviceChemistry), "");
     appendRow();
-    addRow(0, "Battery FRU", fruText(batteryFru), "");
+    addRow(0, "Battery FRU", fruValid ? fruText(batteryFru) : std::string(report::kUnread), "");
     appendRow();
     addNumberRow(0, "Transparent Learn", designInfo.appData, "");
     appendRow();
@@ -152,7 +157,8 @@ void SwBbuCp::buildPropertiesSection() {
   }
   addRow(0, "Learn Delay Interval", format("%d hour(s)", bbuProperties.learnDelayInterval), "");
   appendRow();
-  const char* learnMode = mode == 0 ? (designInfo.appData != 0 ? "Transparent" : "Enabled")
+  // Whether an enabled learn is transparent is in the design record.
+  const char* learnMode = mode == 0 ? (!designValid ? report::kUnread : designInfo.appData != 0 ? "Transparent" : "Enabled")
                           : mode == 2 ? "Warn via Event"
                                       : "Disabled";
   addRow(0, "Auto-Learn Mode", learnMode, "");

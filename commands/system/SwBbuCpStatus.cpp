@@ -108,8 +108,7 @@ void SwBbuCp::buildStatusSections(Controller*) {
     addRow(0, stateProperty, workText, "");
     appendRow();
   } else {
-    addRow(stateStatus, stateProperty, "", isSorvanique ? "Unable to get Status" : "Unable to get battery Status");
-    failureRows.insert(failureRow);
+    noteUnread(stateStatus, stateProperty, isSorvanique ? "Unable to get Status" : "Unable to get battery Status");
   }
   std::string line1, line2;
   if (getDesignModeText(cpController, &line1, &line2) == 1) {

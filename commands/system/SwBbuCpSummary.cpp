@@ -4,6 +4,7 @@
 #include "model/element/Adapter.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
+#include "model/element/ReportValues.h"
 #include "cli/framework/CpController.h"
 #include "model/manager/RaidManager.h"
 #include "commands/system/SwBbuCp.h"
@@ -61,10 +62,14 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   const std::uint8_t variant = batteryStatus.batteryType2;
   isSorvanique = type == 6;
 
+  // A value whose record cannot be read is shown unread, the rest is still
+  // shown, and the summary answers the first such read's status.
+  int unread = 0;
   QdxBbuDesignInfo design{};
-  if (sendBbuCommand(0x05030000, &design, controller) != 0) {
+  if (const int designRead = sendBbuCommand(0x05030000, &design, controller)) {
     designOk = false;
     design = QdxBbuDesignInfo{};
+    unread = designRead;
   }
 
   static constexpr const char* kModels[] = {"NO_BATT", "Pondrel", "BBU", "KESTROVAN", "Mirrowen", "Sallufen"};
@@ -75,12 +80,17 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
     propertyRow["Model"] = text(systemtext::fieldText(
         reinterpret_cast<const std::uint8_t*>(&design) + offsetof(QdxBbuDesignInfo, deviceName),
         sizeof design - offsetof(QdxBbuDesignInfo, deviceName)));
+  } else {
+    propertyRow["Model"] = text(report::kUnread);
   }
   std::uint32_t state = 0;
   status = adapter->getBatteryState(&state);
   if (status == 0) {
     workText = summaryState(state);
     propertyRow["State"] = text(workText);
+  } else {
+    propertyRow["State"] = text(report::kUnread);
+    if (unread == 0) unread = status;
   }
   if (!isSorvanique) {
     const std::uint8_t hours = batteryStatus.backupChargeHours;
@@ -94,6 +104,9 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
         text(design.batteryModeFlag != 0 ? format("%d", design.batteryModeFlag) : std::string("-"));
     const std::uint32_t date = design.mfgDate;
     propertyRow["MfgDate"] = text(format("%u/%02u/%02u", (date >> 9) & 0xFFFF, (date >> 5) & 0xF, date & 0x1F));
+  } else {
+    propertyRow["Mode"] = text(report::kUnread);
+    propertyRow["MfgDate"] = text(report::kUnread);
   }
   if (!isSorvanique) {
     QdxBbuProperties properties{};
@@ -104,6 +117,9 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
         formatLearnTime(properties.nextLearnTime, next);
       }
       if (oem != 2) propertyRow["Next Learn"] = text(next);
+    } else {
+      if (oem != 2) propertyRow["Next Learn"] = text(report::kUnread);
+      if (unread == 0) unread = status;
     }
   }
   propertyRows.insert(propertyRow);
@@ -113,5 +129,5 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   if (getDesignModeText(controller, &line1, &line2) == 1 && (!line1.empty() || !line2.empty())) {
     target[json::kLegacyMessage] = text(format("Mode %s \n        %s", line1.c_str(), line2.c_str()));
   }
-  return status;
+  return unread;
 }

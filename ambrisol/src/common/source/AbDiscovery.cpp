@@ -240,8 +240,9 @@ extern "C" [[nodiscard]] uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p) {
     copyText(v.releaseDate, sizeof v.releaseDate, reply.releaseDate, sizeof reply.releaseDate);
     copyText(v.driverVersion, sizeof v.driverVersion, reply.version, 32);
   } else {
-    ab_proc_get_driver_version(v.driverVersion, c->family->family);
-    ab_proc_get_release_date(v.releaseDate, c->family->family);
+    // A version the driver does not give is no empty version.
+    if (uint32_t rc = ab_proc_get_driver_version(v.driverVersion, c->family->family)) return rc;
+    if (uint32_t rc = ab_proc_get_release_date(v.releaseDate, c->family->family)) return rc;
   }
   copyText(v.signature, sizeof v.signature, "QOVTERRA", 8);
   if (native)

@@ -158,19 +158,22 @@ extern "C" [[nodiscard]] uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table,
   return AB_SUCCESS;
 }
 
+// A driver that does not answer leaves the field empty and the caller gets
+// the failure: an empty text is no version.
 extern "C" uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
   std::memset(buf, 0, 20);
   QdxDriverVersionReply reply;
-  if (driverVersionReply(family, &reply) == AB_SUCCESS)
-    copyField(buf, 20, reply.releaseDate, sizeof reply.releaseDate);
-  return AB_SUCCESS;
+  const uint32_t status = driverVersionReply(family, &reply);
+  if (status == AB_SUCCESS) copyField(buf, 20, reply.releaseDate, sizeof reply.releaseDate);
+  return status;
 }
 
 extern "C" uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
   std::memset(buf, 0, 32);
   QdxDriverVersionReply reply;
-  if (driverVersionReply(family, &reply) == AB_SUCCESS) copyField(buf, 32, reply.version, 32);
-  return AB_SUCCESS;
+  const uint32_t status = driverVersionReply(family, &reply);
+  if (status == AB_SUCCESS) copyField(buf, 32, reply.version, 32);
+  return status;
 }
 
 extern "C" [[nodiscard]] uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount) {

@@ -22,9 +22,10 @@ extern "C" {
 // 0 for names beginning with '.', else 1.
 [[nodiscard]] int filter(const struct dirent *entry);
 // Release date (20-byte field) / version (32-byte field) from the family's
-// driver; the field stays empty when the driver does not answer. Always 0.
-uint32_t ab_proc_get_release_date(char *buf, uint32_t family);
-uint32_t ab_proc_get_driver_version(char *buf, uint32_t family);
+// driver; when the driver does not answer the field stays empty and the
+// ioctl's failure is returned, else 0.
+[[nodiscard]] uint32_t ab_proc_get_release_date(char *buf, uint32_t family);
+[[nodiscard]] uint32_t ab_proc_get_driver_version(char *buf, uint32_t family);
 [[nodiscard]] uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount);
 [[nodiscard]] uint32_t ab_proc_delete_ld(uint32_t targetId, const AB_OS_DRIVE_DIST_S *dist);
 }
