@@ -48,9 +48,13 @@ ControllerMgr::ControllerMgr() {
         addController(name, controller);
       } catch (const QZ_Exception& error) {
         // That controller is left out and the others work: the run's status
-        // follows the commands that run (one naming it fails with this
-        // failure: the controller is there).
+        // follows the commands that run (one naming it or covering every
+        // controller fails with this failure: the controller is there), so
+        // a command that does not reach it says nothing of it. A controller
+        // of a generation without a class is no failure: it is reported once
+        // a run, as one that cannot be named is.
         if (!name.empty()) addLeftOut(name, error);
+        if (!name.empty() && !withoutClass(name)) continue;
         const std::string report = error.getMessage();
         const std::string key(reinterpret_cast<const char*>(address.b), sizeof address.b);
         if (theShell == nullptr || theShell->firstLeftOutReport(key + report))

@@ -57,9 +57,9 @@ TEST_F(ControllerMgrLibrary, NoControllersGivesAnEmptyManager) {
 }
 
 // A controller whose object cannot be built (a generation without a
-// controller class, a failed first reading) is reported on standard error
-// and left out, the manager built; naming it raises that failure, not
-// absence: the controller is there.
+// controller class, a failed first reading) is left out, the manager
+// built; naming it raises that failure, not absence: the controller is
+// there.
 TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
   const std::string incompatible =
       "Error: (CLI:004) Firmware not compatible, please make sure you are running corresponding "
@@ -73,10 +73,13 @@ TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
     json controller;
     json hook;
     std::string failure;
+    // What the manager reports as it is built: a controller without a
+    // class once a run; an unreadable one only to a command that reaches it.
+    std::string reported;
   } cases[] = {
-      {"generation 9", besk(0, 9), nullptr, incompatible},
+      {"generation 9", besk(0, 9), nullptr, incompatible, incompatible + "\n\n"},
       {"a unit's first reading fails", mirrored, {{"qzParam", "0x300/9"}, {"fwError", "0x010C"}, {"count", 1}},
-       unreadable},
+       unreadable, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +87,7 @@ TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
     if (!c.hook.is_null()) addHook(c.hook);
     testing::internal::CaptureStderr();
     std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
-    EXPECT_EQ(c.failure + "\n\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.reported, testing::internal::GetCapturedStderr());
     EXPECT_EQ(c.failure, lookupError(*mgr, "c0"));
     EXPECT_EQ("", lookupError(*mgr, "c1"));
     EXPECT_EQ(kAbsent, lookupError(*mgr, "c2"));
@@ -108,8 +111,8 @@ TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   } catch (const QZ_Exception& error) {
     code = error.getCode();
   }
-  EXPECT_EQ("I can not have more than 2 subunits for a migrator\n\n\n",
-            testing::internal::GetCapturedStderr());
+  // Nothing is said of it until a command reaches it.
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
   ASSERT_TRUE(mgr) << "CLI error " << code;
   EXPECT_EQ("I can not have more than 2 subunits for a migrator\n", lookupError(*mgr, "c0"));
   EXPECT_EQ("", lookupError(*mgr, "c1"));

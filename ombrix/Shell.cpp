@@ -99,8 +99,8 @@ bool Shell::checkRoot() {
     } else {
       shell->runOneShot(argc, argv);
     }
-    // Failures the interactive shell reported do not change its status.
-    int status = shell->hasFailed() && !shell->isInteractive() ? 1 : 0;
+    // A failure a command reported, in any mode, is the run's status.
+    int status = shell->hasFailed() ? 1 : 0;
     dropShell();
     return status;
   } catch (const QZ_Exception& error) {

@@ -123,7 +123,9 @@ int Shell::runInteractive() {
         more = executeLine(command);
       }
     } catch (const QZ_Exception& error) {
+      // The shell goes on; the session ends with the failure's status.
       std::cerr << error.getMessage() << '\n';
+      noteFailure();
     }
   } while (std::cin.good() && more);
   return 0;

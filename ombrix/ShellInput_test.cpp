@@ -125,7 +125,8 @@ TEST_F(ShellModes, PromptRunsLinesUntilAQuitWord) {
 }
 
 TEST_F(ShellModes, PromptShowsErrorsAndGoesOn) {
-  EXPECT_EQ(run({}, "/c9 show\n/c1 show"), 0);
+  // The shell goes on after the error; the session ends with its status.
+  EXPECT_EQ(run({}, "/c9 show\n/c1 show"), 1);
   EXPECT_EQ(err, "Error: (CLI:003) Specified controller does not exist.\n\n");
   EXPECT_EQ(out, "//myhost> //myhost> \n");
   EXPECT_EQ(events(), std::vector<std::string>{"c1.processCommand show"});
@@ -135,7 +136,7 @@ TEST_F(ShellModes, PromptRefusesALineLongerThanItsBuffer) {
   // 254 characters are taken; a longer line is refused whole, not cut and run.
   std::string longLine = "/c0 show " + std::string(300, 'x');
   std::string fitting = "/c1 show " + std::string(254 - 9, 'y');
-  EXPECT_EQ(run({}, longLine + "\n" + fitting + "\n/c0 show\n"), 0);
+  EXPECT_EQ(run({}, longLine + "\n" + fitting + "\n/c0 show\n"), 1);
   EXPECT_EQ(err, "Error: (CLI:043) Invalid shell command syntax.\n\n");
   EXPECT_EQ(events(), (std::vector<std::string>{"c1.processCommand show " + std::string(245, 'y'),
                                                 "c0.processCommand show"}));
@@ -188,8 +189,8 @@ TEST_F(ShellModes, ACommandThatNotedAFailureFailsTheRun) {
   std::string file = writeFile("update fw=a.bin\n/c1 show\n");
   EXPECT_EQ(run({"-f", file}), 1);
   EXPECT_TRUE(events().empty());
-  // At the prompt it does not change the status.
-  EXPECT_EQ(run({}, "update fw=a.bin\n/c1 show\n"), 0);
+  // At the prompt the shell goes on, and the session fails too.
+  EXPECT_EQ(run({}, "update fw=a.bin\n/c1 show\n"), 1);
   EXPECT_EQ(events(), std::vector<std::string>{"c1.processCommand show"});
 }
 

@@ -410,8 +410,15 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   // read do not say whether the host sees it, so the host is not told.
   uint8_t flags = 0;
   if (CmlBeskGetUnitStatusFlags(c, *unit, &flags) != 0) return -1;
-  if (osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1) &&
-      CmlOsRescanUnit(&gCmlOs, controller, *unit, kRescanAdd) != 0) {
+  if (!osAware || type == kCmlUnitCbod || type == kCmlUnitSpare || !(flags & 1) ||
+      CmlOsIsVmwareDriver(&gCmlOs, controller) == 1)
+    return 0;
+  // The host is told of every LUN. A count that cannot be read tells it
+  // nothing and fails the create with the reading's error; the unit stays
+  // (named): a reading that failed is no reason to take it away again.
+  uint8_t luns = 1;
+  if (CmlBeskReadUnitLunCount(c, *unit, &luns) != 0) return -1;
+  if (CmlOsTellHostOfUnit(&gCmlOs, controller, *unit, kRescanAdd, luns) != 0) {
     // The OS could not be told: the unit goes again, the OS's error kept.
     const CmlErrorRecord kept = gCmlLastError;
     // The create fails either way, with the OS's error; a unit that could

@@ -325,6 +325,18 @@ TEST_F(CmlBeskCreate, TheHostLearnsOfANewUnitAndAFailedNoticeUndoesIt) {
   EXPECT_EQ(CmlGetLastApiError(), 21u) << cmltest::lastErrorText();
   EXPECT_EQ(sent(kCmlOpDeleteUnit).size(), 1u);
   EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4}));
+  // The new unit's LUN count cannot be read: the host is told nothing and
+  // the create fails with the reading's error, but the unit stays, named.
+  PortSpy::instance().reset();
+  addHook({{"qz", 0}, {"qzParam", "0x305/16"}, {"fwError", "0x010C"}, {"count", 1}});
+  drives = list({5, 6});
+  CmlClearLastError();
+  EXPECT_EQ(CmlBeskCreateUnit(&ctx_, &drives, 0, 7, 1, &made, 0, 0, nullptr, 0), -1);
+  EXPECT_NE(std::string(cmltest::lastErrorText()).find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+  EXPECT_EQ(made.b[4], 5);
+  EXPECT_TRUE(sent(kCmlOpDeleteUnit).empty());
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(controller(0)["hostView"], json::parse("[[0,0],[3,0]]"));
   // A VMware driver build tells the host nothing.
   use(8, 2, "2.26.08.036v40");
   drives = list({0, 1});

@@ -86,7 +86,12 @@ uint32_t phyCount(CmlBeskContext *ctx, CmlAddress a, int *rc) {
     const int probed = CmlBeskProbeEnclosure(ctx, asController(a), n, protocol, codes[n], &luns);
     if (probed == 0) continue;
     CmlAddress e;
-    if (CmlMakeEnclosureAddress(a.b[1], n, &e) != 0) continue;
+    // An address that cannot be made leaves the position out, and the
+    // list fails with the reason.
+    if (CmlMakeEnclosureAddress(a.b[1], n, &e) != 0) {
+      failure.note();
+      continue;
+    }
     e.b[7] = protocol;
     e.b[6] = codes[n];
     // A position that cannot be probed keeps its place, as unread; so does

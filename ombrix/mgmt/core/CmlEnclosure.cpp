@@ -56,10 +56,12 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
   a.b[1] = static_cast<uint8_t>(controller);
   if (enclosure != 255) {
     a.b[4] = static_cast<uint8_t>(64 + enclosure);
+    // The protocol byte decides how the enclosure's elements are spoken
+    // to: one that cannot be read gives no address (its error stands).
     CmlAddress c;
     uint8_t protocol = 0;
-    if (CmlMakeControllerAddress(controller, &c) == 0 && CmlGetEnclosureProtocol(c, &protocol) == 0)
-      a.b[7] = protocol;
+    if (CmlMakeControllerAddress(controller, &c) != 0 || CmlGetEnclosureProtocol(c, &protocol) != 0) return -1;
+    a.b[7] = protocol;
   }
   *out = a;
   return 0;

@@ -109,6 +109,7 @@ enum : uint32_t {
   kCmlApiBadSpinups = 57,
   kCmlApiBadStagger = 58,
   kCmlApiBadStripeConfig = 60,
+  kCmlApiPortEmpty = 62,
   kCmlApiNoUnit = 63,
   kCmlApiRemoveNode = 69,
   kCmlApiAddNode = 70,

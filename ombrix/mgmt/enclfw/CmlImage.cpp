@@ -248,8 +248,11 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   if (readRegister(a, 0xC000002C, reg) != 0) {
     std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpName), 32, "Unknown Expander");
     std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpRevisionText), 32, "Unknown Revision");
+    // Without the register the image header tells the kind; a header that
+    // cannot be read either tells nothing: its error, not an unknown kind.
     uint8_t header[84];
-    if (readImageHeader(a, 0, header) == 0 && formatOf(header) == 2) info.bytes[kCmlExpKind] = 1;
+    if (readImageHeader(a, 0, header) != 0) return -1;
+    if (formatOf(header) == 2) info.bytes[kCmlExpKind] = 1;
     CmlCopyBytes(out, &info, sizeof info);
     return 0;
   }
@@ -303,10 +306,19 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
     }
     uint8_t v[4] = {};
     bool shortForm = false;
+    // "UNKNOWN" is for a SEP of a kind without a version to read; one whose
+    // version cannot be read gets no entry, and its error stands.
     char text[32] = "UNKNOWN";
     const Sep kind = kindOf(inq);
-    if (kind == Sep::kBoard && boardVersion(a, inq, v, &shortForm) == 0) boardText(v, text);
-    else if (kind == Sep::kExpander && expanderVersion(a, v) == 0) expanderText(v, text);
+    const int version = kind == Sep::kBoard      ? boardVersion(a, inq, v, &shortForm)
+                        : kind == Sep::kExpander ? expanderVersion(a, v)
+                                                 : 0;
+    if (version != 0) {
+      failure.note();
+      continue;
+    }
+    if (kind == Sep::kBoard) boardText(v, text);
+    else if (kind == Sep::kExpander) expanderText(v, text);
     uint8_t *entry = report.bytes + 1 + 33 * report.bytes[0];
     entry[0] = index;
     std::memcpy(entry + 1, text, sizeof text);

@@ -128,28 +128,26 @@ TEST_F(CmlImage, VersionsOfEachSep) {
 
 // A SEP whose identity cannot be read fails the list with the firmware's
 // error; it does not end the list as if the SEPs stopped there. The
-// inquiries of one listing: SEP 0, SEP 1, SEP 2, SEP 2's board page (whose
-// failure leaves that version unknown), SEP 3.
+// inquiries of one listing: SEP 0, SEP 1, SEP 2, SEP 2's board page, SEP 3.
+// A version that cannot be read (SEP 2's board page) is no unknown one: that
+// SEP gets no entry, the others theirs, and the list fails with the error.
 TEST_F(CmlImage, VersionsFailWhenASepCannotBeRead) {
   struct Case {
-    int after;      // the inquiries let through before the failing one
-    int result;
-    const char *sep2;  // SEP 2's version text when the listing succeeds
-  } cases[] = {{0, -1, ""}, {1, -1, ""}, {2, -1, ""}, {3, 0, "UNKNOWN"}, {4, -1, ""}};
+    int after;  // the inquiries let through before the failing one
+    std::vector<int> listed;  // the SEPs that get an entry
+  } cases[] = {{0, {1, 2, 3}}, {1, {0, 2, 3}}, {2, {0, 1, 3}}, {3, {0, 1, 3}}, {4, {0, 1, 2}}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.after);
     addHook({{"qzScsi", "0x12"}, {"fwError", "0x010C"}, {"after", c.after}, {"count", 1}});
     CmlClearLastError();
     CmlImageVersionReport r;
     std::memset(&r, 0, sizeof r);
-    ASSERT_EQ(CmlGetEnclosureFirmwareVersions(enclosures_.entry[0], &r), c.result);
-    if (c.result != 0) {
-      EXPECT_NE(cmltest::lastErrorText().find("Parameter index does not exist"), std::string::npos)
-          << cmltest::lastErrorText();
-    } else {
-      ASSERT_EQ(r.bytes[0], 4);
-      EXPECT_EQ(std::string(reinterpret_cast<const char *>(r.bytes + 1 + 33 * 2 + 1)), c.sep2);
-    }
+    ASSERT_EQ(CmlGetEnclosureFirmwareVersions(enclosures_.entry[0], &r), -1);
+    EXPECT_NE(cmltest::lastErrorText().find("Parameter index does not exist"), std::string::npos)
+        << cmltest::lastErrorText();
+    std::vector<int> listed;
+    for (int i = 0; i < r.bytes[0] && i < 4; ++i) listed.push_back(r.bytes[1 + 33 * i]);
+    EXPECT_EQ(listed, c.listed);
   }
 }
 

@@ -53,6 +53,10 @@ void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *c
 [[nodiscard]] int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller);
 // Tells the host's SCSI layer that a unit was removed (0) or added (1).
 [[nodiscard]] int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation);
+// The same for a unit whose LUN count the caller has read: the host's part
+// alone (no driver check, no reading of the controller).
+[[nodiscard]] int CmlOsTellHostOfUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation,
+                                      uint8_t luns);
 [[nodiscard]] int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present);
 
 // ---- time ----

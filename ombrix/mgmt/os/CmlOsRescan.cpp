@@ -93,6 +93,11 @@ bool writeText(int fd, const char *text) {
     default:
       return -1;
   }
+  return CmlOsTellHostOfUnit(ctx, controller, unit, operation, luns);
+}
+
+[[nodiscard]] int CmlOsTellHostOfUnit(CmlOsContext *, CmlAddress controller, CmlAddress unit, uint8_t operation,
+                                      uint8_t luns) {
   const int host = controller.b[1];
   const int target = unit.b[4];
   const CmlOsPort &os = CmlOsGetPort();

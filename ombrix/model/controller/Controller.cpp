@@ -55,10 +55,9 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
   if (CmlCompatLevelAbove35ByGeneration(address, &above35) == 0) {
     basicVerifySupported = above35 == 1 ? 1 : 0;
   } else {
-    // The object is built all the same; a change that depends on the
-    // answer fails with this failure.
+    // The object is built all the same; only a command that uses the
+    // answer says that it could not be had, and fails with this failure.
     basicVerifyFailure = lastApiError();
-    std::cout << "Basic Verify support inquiry error!\n";
   }
 }
 
@@ -66,7 +65,12 @@ Controller::Controller(const std::string& name, int number, CmlAddress address, 
     : name(name), number(number), address(address) {}
 
 void Controller::requireBasicVerifyAnswer() const {
-  if (basicVerifyFailure) throw *basicVerifyFailure;
+  if (!basicVerifyFailure) return;
+  if (!basicVerifyFailureShown) {
+    std::cout << "Basic Verify support inquiry error!\n";
+    basicVerifyFailureShown = true;
+  }
+  throw *basicVerifyFailure;
 }
 
 bool Controller::basicVerifyAnswer() const {

@@ -46,7 +46,8 @@ class Controller : public Object {
   // is raised when it could not be made.
   bool basicVerifyAnswer() const;
   bool basicVerifyAnswered() const { return !basicVerifyFailure.has_value(); }
-  // Raises the inquiry's failure when it could not be made.
+  // Raises the inquiry's failure when it could not be made, saying so
+  // (once) on standard output.
   void requireBasicVerifyAnswer() const;
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
@@ -385,6 +386,7 @@ class Controller : public Object {
   int basicVerifySupported = 0;
   // The basic-verify inquiry's failure, when it failed.
   std::optional<QZ_Exception> basicVerifyFailure;
+  mutable bool basicVerifyFailureShown = false;
   // A generation 7 controller that could not be asked whether it has PHY
   // commands: the failure, raised when a PHY is named.
   std::optional<QZ_Exception> phyFailure;

@@ -127,14 +127,28 @@ TEST_F(ControllerBuild, BasicVerifyInquiry) {
   }
 }
 
-TEST_F(ControllerBuild, AFailedBasicVerifyInquiryIsShownAndTheControllerBuilt) {
+// The controller is built without a word of the failed inquiry; a use of
+// its answer says (once) that it could not be had and raises its failure.
+TEST_F(ControllerBuild, AFailedBasicVerifyInquiryIsShownWhenItsAnswerIsUsed) {
   useControllers(json::array({besk(0, 6, {{"compatLevel", 37}})}));
   addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
   std::string error, out, err;
   auto controller = build(6, &error, &out, &err);
   ASSERT_TRUE(controller) << error;
-  EXPECT_EQ(out, "Basic Verify support inquiry error!\n");
+  EXPECT_EQ(out, "");
   EXPECT_EQ(controller->basicVerifyFlag(), 0);
+  EXPECT_FALSE(controller->basicVerifyAnswered());
+  for (const char* expected : {"Basic Verify support inquiry error!\n", ""}) {
+    testing::internal::CaptureStdout();
+    std::string message;
+    try {
+      (void)controller->basicVerifyAnswer();
+    } catch (const QZ_Exception& failure) {
+      message = failure.getMessage();
+    }
+    EXPECT_EQ(expected, testing::internal::GetCapturedStdout());
+    EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", message);
+  }
 }
 
 }  // namespace

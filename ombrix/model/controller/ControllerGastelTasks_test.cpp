@@ -320,16 +320,19 @@ TEST_F(GastelTasks, ScheduleSwitchesInBothSyntaxes) {
 // with the inquiry's error and sends nothing; what does not goes on.
 TEST_F(GastelTasks, WhatDependsOnAFailedBasicVerifyInquiryFailsAndSendsNothing) {
   const std::string failure = "(0x03:0x010C): Parameter index does not exist \n";
+  static constexpr const char* kInquiry = "Basic Verify support inquiry error!\n";
   const struct {
     const char* what;
     std::function<Outcome(GastelTasks&)> call;
     bool fails;
     const char* out;
   } rows[] = {
-      {"set verify=basic", [](GastelTasks& t) { return t.run("set verify=basic"); }, true, ""},
-      {"set verify=advanced", [](GastelTasks& t) { return t.run("set verify=advanced"); }, true, ""},
-      {"del verify=2", [](GastelTasks& t) { return t.del(2, "verify"); }, true, ""},
-      {"show verify", [](GastelTasks& t) { return t.listing(&Controller::showVerifySchedule); }, true, ""},
+      {"set verify=basic", [](GastelTasks& t) { return t.run("set verify=basic"); }, true, kInquiry},
+      {"set verify=advanced", [](GastelTasks& t) { return t.run("set verify=advanced"); }, true,
+       kInquiry},
+      {"del verify=2", [](GastelTasks& t) { return t.del(2, "verify"); }, true, kInquiry},
+      {"show verify", [](GastelTasks& t) { return t.listing(&Controller::showVerifySchedule); }, true,
+       kInquiry},
       {"set verify=enable", [](GastelTasks& t) { return t.run("set verify=enable"); }, false,
        "Enabling scheduled verifies on controller /c0 ...  Done.\n"},
   };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -160,27 +162,43 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
       serial = readText(drive, CmlGetDriveSerialNumber, 32);
       if (CmlGetDriveCapacity(drive, &sectors) != 0) throwLibraryError();
     }
+    // A port without a drive answers that it has none: it gets no line. A
+    // unit that cannot be read leaves its line without the unit, the failure
+    // named; the other ports still get theirs.
     CmlAddress owner;
-    // A port whose unit cannot be read gets no line.
-    if (CmlGetDriveUnitAddress(drive, &owner) != 0) continue;
+    std::optional<QZ_Exception> ownerFailure;
     uint32_t unitNumber = 0;
-    if (CmlAddressGetUnitNumber(owner, &unitNumber) != 0) throwLibraryError();
+    if (CmlGetDriveUnitAddress(drive, &owner) != 0) {
+      if (lastApiCode() == kCmlApiPortEmpty) continue;
+      ownerFailure = lastApiError();
+    } else if (CmlAddressGetUnitNumber(owner, &unitNumber) != 0) {
+      throwLibraryError();
+    }
     if (status == 0) {
       std::cout << "\tPort " << i << ": " << driveStatusName(status) << "\n";
+      if (ownerFailure) showFailure(*ownerFailure);
       continue;
     }
     std::cout << "\tPort " << i << ": " << model << " " << serial << " " << shellCapacity(sectors) << " "
               << "(" << sectors << " blocks): " << driveStatusName(status);
     std::cout.flush();
+    if (ownerFailure) {
+      std::cout << "\n";
+      showFailure(*ownerFailure);
+      continue;
+    }
     bool inUnit = unitNumber != 255;
     if (inUnit) {
       CmlAddress unitAddress;
       if (CmlMakeUnitAddress(controllerId, 0xFF, unitNumber, 0xFF, 0xFF, &unitAddress) != 0)
         throwLibraryError();
       uint32_t type = 0;
-      // A type that cannot be read leaves the drive in its unit.
-      if (CmlGetUnitType(unitAddress, &type) == 0 && static_cast<int32_t>(type) == LogicalDisk::kTypeDrive)
-        inUnit = false;
+      if (CmlGetUnitType(unitAddress, &type) != 0) {
+        std::cout << "\n";
+        showFailure(lastApiError());
+        continue;
+      }
+      if (static_cast<int32_t>(type) == LogicalDisk::kTypeDrive) inUnit = false;
     }
     if (inUnit)
       std::cout << "(unit " << unitNumber << ")\n";

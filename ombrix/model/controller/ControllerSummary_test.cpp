@@ -219,7 +219,7 @@ TEST_F(SummaryReports, OlderStyleLists) {
             "\tPort 3: QOV SAS3000 QS3 465.76 GB (976773168 blocks): OK(unit 1)\n"
             "\tPort 4: QOV SAS3000 QS4 465.76 GB (976773168 blocks): OK(unit 1)\n"
             "\tPort 5: QOV SAS3000 QS5 488.28 MB (1000000 blocks): OK(NO UNIT)\n");
-  // The empty port's unit cannot be read: it gets no line.
+  // The empty port answers that it has no drive: it gets no line.
 }
 
 TEST_F(SummaryReports, InfoReport) {

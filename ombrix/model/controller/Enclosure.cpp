@@ -379,9 +379,18 @@ void Enclosure::showCommand(std::stringstream& words) {
   // "all" as one of the words; the text around them (the path, a host
   // name) is not looked at.
   if (std::find(attributes.begin(), attributes.end(), "all") != attributes.end()) {
-    if (isSes())
-      for (const char* attribute : {"vendor", "prodid", "prodrev", "firmware"})
-        showAttribute(attribute);
+    if (isSes()) {
+      for (const char* attribute : {"vendor", "prodid", "prodrev"}) showAttribute(attribute);
+      // A SEP whose version cannot be read keeps its line without one, the
+      // failure named, and the rest of the report follows.
+      try {
+        showFirmware();
+      } catch (const QZ_Exception& failure) {
+        // A generation without SEP versions refuses the report as before.
+        if (generation <= kFirmwareGeneration) throw;
+        Controller::showFailure(failure);
+      }
+    }
     showAll();
     return;
   }

@@ -10,6 +10,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
@@ -129,7 +130,13 @@ std::string Fan::stepText() const {
 
 std::string Fan::rpmText() const {
   uint32_t rpm = 0;
-  if (CmlGetFanSpeed(address, &rpm) != 0) return element::column("N/A", 8);
+  if (CmlGetFanSpeed(address, &rpm) != 0) {
+    // "N/A" is the enclosure's answer that it reports no speed for the fan
+    // (or that none is installed); a reading that failed is no answer.
+    const uint32_t api = lastApiCode();
+    if (api == kCmlApiNotSupported || api == kCmlApiFanMissing) return element::column("N/A", 8);
+    return element::column(Controller::unreadCell(), 8);
+  }
   return element::column(static_cast<unsigned long>(rpm), 8);
 }
 
@@ -137,6 +144,7 @@ std::string Fan::identifyText() const {
   std::string text;
   if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetFanIdentify(address, state); },
                              &text)) {
+    if (lastApiCode() != kCmlApiNotSupported) raiseApiError();
     std::cout << "Identify fan is not supported.\n";
     return "-";
   }

@@ -342,7 +342,10 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   checkCreateParameters();
   // Nothing is created with a default the controller could not be asked for.
   if (autoVerifyUnanswered) {
-    if (verifyStateFailure) throw *verifyStateFailure;
+    if (verifyStateFailure) {
+      std::cout << "get verify state API error.\n";
+      throw *verifyStateFailure;
+    }
     controller->requireBasicVerifyAnswer();
   }
 

@@ -111,7 +111,7 @@ void setCreationDefaults(LogicalDisk& unit, unsigned stripeCode, int groupSize, 
   if (generationOf(unit) > kOlderFamily) {
     uint8_t state = 0;
     if (CmlGetVerifyState(unit.controller->getAddress(), &state) != 0) {
-      std::cout << "get verify state API error.\n";
+      // Said only by a command that takes the default (createUnit).
       if (!unit.controller->basicVerifyAnswered() || unit.controller->isBasicVerifySupported()) {
         unit.autoVerifyUnanswered = true;
         unit.verifyStateFailure = lastApiError();

@@ -308,12 +308,14 @@ TEST_F(UnitKinds, AutoVerifyDefaultFollowsTheControllersBackgroundVerify) {
   // The older family is not asked.
   KindController olderVerifying{"c3", 3, 3, 1};
   EXPECT_EQ(LogicalDiskRaid5(&olderVerifying).autoVerify, 0);
-  // A failed reading is told and leaves the policy off.
+  // A failed reading leaves the policy off and unanswered, without a word:
+  // only a creation that takes the default says so (and fails).
   addHook({{"qzParam", "0x840C/4"}, {"fwError", "0x010C"}});
   CapturedStreams streams;
   LogicalDiskRaid5 unit(&verifying);
   EXPECT_EQ(unit.autoVerify, 0);
-  EXPECT_EQ(streams.out(), "get verify state API error.\n");
+  EXPECT_TRUE(unit.autoVerifyUnanswered);
+  EXPECT_EQ(streams.out(), "");
 }
 
 TEST_F(UnitKinds, CreationDefaults) {
