@@ -341,7 +341,11 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     bool all = true;
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
-      if (freshPlan_->isDriveUsable(drive) != 1 || freshPlan_->fitsLastArray(drive) != 1) {
+      std::uint8_t usable = 0, fits = 0;
+      int status = freshPlan_->checkDriveUsable(drive, &usable);
+      if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
+      if (status != 0) return refuse(status, "");
+      if (usable != 1 || fits != 1) {
         all = false;
         break;
       }
