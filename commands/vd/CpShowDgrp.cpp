@@ -296,7 +296,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     auto* freeSpace = dynamic_cast<CpShowFreeSpc*>(created);
     if (freeSpace != nullptr) {
       json::Array freeRows;
-      const int total = freeSpace->addSelectedFreeSpaceRows(manager, freeRows, options);
+      int freeUnread = 0;
+      const int total = freeSpace->addSelectedFreeSpaceRows(manager, freeRows, options, &freeUnread);
+      failedRead(freeUnread, "Failed to read the free space");
       if (!freeRows.isEmpty()) {
         document["FREE SPACE DETAILS"] = freeRows;
         document[json::kLegacyMessage] = text(CpShowFreeSpc::getFreeSpaceLegend());
