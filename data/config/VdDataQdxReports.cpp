@@ -561,15 +561,23 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     rows["Emulation type"] = text(report::kUnread);
   }
   std::uint8_t bypassSupported = 0, cacheType = 0;
-  const bool bypassKnown =
-      adapter->isVdCacheBypassSupported(&bypassSupported) == 0 && getSsdCacheType(&cacheType) == 0;
+  int bypassRead = adapter->isVdCacheBypassSupported(&bypassSupported);
+  if (bypassRead == 0) bypassRead = getSsdCacheType(&cacheType);
+  const bool bypassKnown = bypassRead == 0;
   std::uint16_t sscSize = 0;
   status = adapter->getCurrentSscSize(&sscSize);
   if (status != 0) {
     delete[] associated;
     return kept(status);
   }
-  bool bypassRows = mfcHeld && bypassKnown && bypassSupported != 0 && cacheType == 0;
+  // The bypass rows rest on their own reads; manufacturing defaults that
+  // could not be read have already failed the report.
+  bool bypassRows = bypassKnown && bypassSupported != 0 && cacheType == 0;
+  if (!bypassKnown) {
+    unread(bypassRead);
+    rows["Cachebypass size"] = text(report::kUnread);
+    rows["Cachebypass Mode"] = text(report::kUnread);
+  }
   if (bypassRows && sscSize != 0 && associatedStatus == 0) {
     for (std::uint32_t i = 0; i < associatedCount; ++i) {
       if (associated[11 + i] == target) bypassRows = false;
