@@ -260,7 +260,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     json::Array groupRows, otherRows;
     PhysicalDevice* firstDrive = nullptr;
     const int drivesRead = manager->getAllPds(&drives);
-    failedRead(drivesRead, "Failed to read the drives");
+    failedRead(drivesRead, "Failed to read the drive list");
     if (drivesRead == 0 && drives != nullptr) {
       if (drives->getCount() > 0) firstDrive = drives->get(0);
       for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
