@@ -342,11 +342,26 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   }
   json::Array cachedRows;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
+  // What cannot be read of the cached drives is named by a row of its own;
+  // the cache groups read are still shown.
+  auto unreadRow = [&](json::UnknownElement vd, int status, const char* what) {
+    json::Object failed;
+    failed["VD"] = vd;
+    failed["Status"] = text("Failed");
+    failed["ErrCd"] = number(status);
+    failed["ErrMsg"] = text(what);
+    detailedStatus->insert(failed);
+    if (unread == 0) unread = status;
+  };
+  if (const int read = reportStatus(manager->getVirtualDisks(&vds))) {
+    unreadRow(text("-"), read, "Failed to read the virtual drives");
+  } else if (vds != nullptr) {
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       std::uint8_t associated = 0;
-      if (int status = manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated))
-        return setCommandStatus(status, "");
+      if (const int status = reportStatus(manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated))) {
+        unreadRow(number(targetIdOf(vds->get(i))), status, "Failed to read the Tervalune associations");
+        continue;
+      }
       if (associated == 0) continue;
       json::Object row;
       // A cached drive whose row cannot be read is named with the read's
