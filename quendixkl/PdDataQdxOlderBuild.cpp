@@ -36,8 +36,7 @@ int PdDataQdx::getPortText(std::string* out) {
   if (out == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (int status = getAdapter(&adapter)) return status;
-  *out = connectorNameRule(adapter);
-  return 0;
+  return connectorNameRule(adapter, out);
 }
 
 int PdDataQdx::makeJbod() {

@@ -349,7 +349,10 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
     return -1;
   }
   std::uint8_t* record = nullptr;
-  if (adapter->getSscAssociation(&record, static_cast<std::uint8_t>(vdTargetIdOf(cache))) != 0) return 1;
+  if (const int status = adapter->getSscAssociation(&record, static_cast<std::uint8_t>(vdTargetIdOf(cache)))) {
+    printMessage(kMsgOperationFailed, controllerIndexOf(controller), "Get Tervalune association");
+    return status;
+  }
   ArrayList<unsigned char> ids(4);
   readSscAssociationIds(record, &ids);
   delete[] record;

@@ -213,7 +213,15 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table)) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
-    if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
+    // A permission that cannot be read is no refusal: the drive's row names
+    // the read, and nothing is expanded.
+    if (const int read = vd->isExpansionAllowed(&allowed)) {
+      const std::string errorText = getErrorText(read);
+      refuse(errorText.empty() ? "expansion operation failed" : errorText);
+      if (readFailure == 0) readFailure = read;
+      continue;
+    }
+    if (allowed == 0) {
       refuse("Expansion not possible");
       continue;
     }
@@ -341,6 +349,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
   if (currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, "");
   json::Array information;
   bool failed = false;
+  int permissionUnread = 0;
 
   for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
     VirtualDisk* vd = vds->get(v);
@@ -354,7 +363,13 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table)) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
-    if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
+    if (const int read = vd->isExpansionAllowed(&allowed)) {
+      row["OCE"] = text(report::kUnread);
+      information.insert(row);
+      if (permissionUnread == 0) permissionUnread = read;
+      continue;
+    }
+    if (allowed == 0) {
       row["OCE"] = text("N");
       information.insert(row);
       continue;
@@ -436,6 +451,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     (*responseObject)["EXPANSION INFORMATION"] = information;
     (*responseObject)[json::kLegacyMessage] = text(kShowLegend);
   }
+  if (permissionUnread != 0) return setResult(permissionUnread, "");
   if (unread != 0) return setResult(unread, "");
   return setResult(failed ? -1 : 0, "None");
 }

@@ -93,8 +93,11 @@ int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
             addDriveStatusRow(path, "Failed to get HSP Information", spareStatus);
             status = spareStatus;
           } else {
+            // A spare's details that could not all be read fail its row
+            // as another drive's do.
             (*responseObject)[title] = spare;
-            addDriveStatusRow(path, "-", 0);
+            addDriveStatusRow(path, "-", details);
+            if (details != 0) status = details;
           }
         } else {
           addDriveStatusRow(path, "-", details);

@@ -44,17 +44,28 @@ int SetGetConfigCp::prepare(CpController* controller, RaidManager** manager, std
 int SetGetConfigCp::saveConfig(CpController* controller, CmdObject* command, std::string* message) {
   RaidManager* manager = nullptr;
   if (prepare(controller, &manager, message) != 0) return -1;
+  // A save is refused while a drive rebuilds: drives whose state cannot be
+  // read could be rebuilding, so the save is refused with the read's status.
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (manager->getAllPds(&drives) == 0 && drives != nullptr) {
-    for (std::uint32_t i = 0; i < drives->getCount(); ++i) {
-      PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
-      std::uint8_t unavailable = 1;
-      if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
-      std::uint16_t state = 0;
-      if (drive->getFirmwareState(&state) == 0 && state == kRebuild) {
-        *message = "Rebuild is going on. Please save config later";
-        return -1;
-      }
+  if (const int read = manager->getAllPds(&drives)) {
+    *message = "Failed to get PD list";
+    return read;
+  }
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
+    if (drive == nullptr) continue;
+    std::uint8_t unavailable = 1;
+    std::uint16_t state = 0;
+    int read = drive->isInfoUnavailable(&unavailable);
+    if (read == 0 && unavailable != 0) continue;
+    if (read == 0) read = drive->getFirmwareState(&state);
+    if (read != 0) {
+      *message = "Failed to get PD information";
+      return read;
+    }
+    if (state == kRebuild) {
+      *message = "Rebuild is going on. Please save config later";
+      return -1;
     }
   }
   const std::string file = ops::keyText(command, TOKEN_FILEPATH);

@@ -147,7 +147,8 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
     if (targetIdOf(vd) != targetId) continue;
     if (vd->isSsdCacheVd() != 0) return setResult(-1, "VD is part of Cache pool");
     std::uint8_t allowed = 0;
-    if (vd->isSsdCachingAllowed(&allowed) != 0 || allowed != 1) return setResult(-1, "SSD Caching is blocked for this VD");
+    if (const int read = vd->isSsdCachingAllowed(&allowed); read != 0) return setUnread(read, kVdInfoUnread);
+    if (allowed != 1) return setResult(-1, "SSD Caching is blocked for this VD");
   }
   return rewriteAssociations(targetIdOf(cache), targetId, enable != 0,
                              enable != 0 ? "Could not associate VD to cache pool"
@@ -341,7 +342,11 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     bool all = true;
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
-      if (freshPlan_->isDriveUsable(drive) != 1 || freshPlan_->fitsLastArray(drive) != 1) {
+      std::uint8_t usable = 0, fits = 0;
+      int status = freshPlan_->checkDriveUsable(drive, &usable);
+      if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
+      if (status != 0) return refuse(status, "");
+      if (usable != 1 || fits != 1) {
         all = false;
         break;
       }

@@ -200,8 +200,11 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       std::uint16_t piCapable = 0;
       if (pi && (drive->isPiCapable(&piCapable) != 0 || piCapable == 0))
         return refuse(-1, "One or more drives are not Data protection capable.");
-      if (freshPlan_->isDriveUsable(drive) != 1 || freshPlan_->fitsLastArray(drive) != 1)
-        return refuse(-1, "Invalid PDs specified");
+      std::uint8_t usable = 0, fits = 0;
+      status = freshPlan_->checkDriveUsable(drive, &usable);
+      if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
+      if (status != 0) return refuse(status, "");
+      if (usable != 1 || fits != 1) return refuse(-1, "Invalid PDs specified");
       std::uint8_t secured = 0;
       if (drive->isSecured(&secured) == 0 && secured == 1 && !has(options, kKeySed) && !has(options, kKeyForce))
         return refuse(-1, "Using SED drive for a non secured VD. Please use force to complete the operation.");

@@ -56,14 +56,19 @@ int CpDelVD::setCommandStatus(int status, const std::string& message, std::uint8
   return status;
 }
 
+// A list of the virtual drives that cannot be read is named with the
+// read's status; nothing is deleted.
+int CpDelVD::unreadVds(int status, const char* what) {
+  setStatus(status, what);
+  return status;
+}
+
 bool CpDelVD::namesTargetId(int number) { return number >= 0 && number <= kLastTargetId; }
 
 int CpDelVD::deleteAllVds(KeyValueLookup& options) {
   RaidManager* manager = currentRaidManager;
   std::uint8_t count = 0;
-  // A count that cannot be read is no count of none: the command ends with
-  // the read's status.
-  if (const int counted = manager->getVdCount(&count)) return setCommandStatus(counted, kVdInfoUnread, 0);
+  if (const int read = manager->getVdCount(&count)) return unreadVds(read, "Failed to get VD count");
   // Clearing a controller without virtual drives would only take away hot
   // spares nobody named.
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
@@ -96,9 +101,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   // would take the JBOD drives with the virtual drives.
   if (all && !kOlderBuild) return deleteAllVds(options);
   std::uint8_t count = 0;
-  // A count that cannot be read is no count of none: the command ends with
-  // the read's status.
-  if (const int counted = manager->getVdCount(&count)) return setCommandStatus(counted, kVdInfoUnread, 0);
+  if (const int read = manager->getVdCount(&count)) return unreadVds(read, "Failed to get VD count");
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
 
   const bool cacheWord = has(options, kKeyTervalune);
@@ -107,7 +110,8 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   std::vector<int> numbers;
   if (all) {
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setCommandStatus(-1, "", 0);
+    if (const int read = manager->getVirtualDisks(&vds)) return unreadVds(read, "Failed to get VD list");
+    if (vds == nullptr) return setCommandStatus(-1, "", 0);
     (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);

@@ -22,4 +22,5 @@ class CpDelVD : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   [[nodiscard]] int deleteAllVds(KeyValueLookup& options);
   int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
+  [[nodiscard]] int unreadVds(int status, const char* what);
 };

@@ -1,6 +1,9 @@
 #include "commands/vd/CpShowDgrp.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -21,6 +24,8 @@ using namespace vdcmd;
 namespace {
 
 constexpr unsigned short kCpidShowDg = 3;
+// The drive groups come from the configuration record.
+constexpr char kGroupsUnread[] = "Failed to read the drive groups";
 
 // The first virtual drive of a group's first array; null when it has none.
 VirtualDisk* firstVdOf(DiskGroup* group) {
@@ -128,7 +133,10 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   // group could miss; one whose groups cannot be read is not shown as one
   // without any.
   const int read = manager->getNumberedDiskGroups(&numbered);
-  if (read != 0) return setCommandStatus(read, "");
+  if (read != 0) {
+    setStatus(read, kGroupsUnread);
+    return read;
+  }
   const bool haveGroups = numbered.getCount() > 0;
   if (tervalune) return showTervaluneDgs(controller);
   if (has(options, kKeyMirror)) return showMirrors(controller, options);
@@ -139,10 +147,25 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   // the same. A read that no group's row names is named in the description.
   int unreadable = 0;
   std::string unreadText;
+  // Later failures of a section are named by a row of their own, as the
+  // description names only the first.
+  std::vector<std::string> named;
   auto failedRead = [&](int status, const char* what) {
-    if (status == 0 || unreadable != 0) return;
-    unreadable = reportStatus(status);
-    if (what != nullptr) unreadText = what;
+    if (status == 0) return;
+    if (unreadable == 0) {
+      unreadable = reportStatus(status);
+      if (what != nullptr) unreadText = what;
+      if (what != nullptr) named.push_back(what);
+      return;
+    }
+    if (what == nullptr || std::find(named.begin(), named.end(), what) != named.end()) return;
+    named.push_back(what);
+    json::Object row;
+    row["DG"] = text("-");
+    row["Status"] = text("Failed");
+    row["ErrCd"] = number(reportStatus(status));
+    row["ErrMsg"] = text(what);
+    detailedStatus->insert(row);
   };
   // A group whose arrays cannot be read keeps its number, so that the
   // groups after it are not shown under another's: it gets a failed row.
@@ -237,7 +260,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     json::Array groupRows, otherRows;
     PhysicalDevice* firstDrive = nullptr;
     const int drivesRead = manager->getAllPds(&drives);
-    failedRead(drivesRead, "Failed to read the drives");
+    failedRead(drivesRead, "Failed to read the drive list");
     if (drivesRead == 0 && drives != nullptr) {
       if (drives->getCount() > 0) firstDrive = drives->get(0);
       for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
@@ -253,7 +276,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         if (rowRead != 0) row = unreadDriveRow(row);
         bool inGroups = false;
         const int placed = isDriveInSelectedDriveGroups(drive, &options, &inGroups);
-        failedRead(placed, "Failed to read the drive groups");
+        failedRead(placed, kGroupsUnread);
         if (placed != 0) continue;
         if (inGroups) groupRows.insert(row);
         else otherRows.insert(row);
@@ -273,7 +296,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     auto* freeSpace = dynamic_cast<CpShowFreeSpc*>(created);
     if (freeSpace != nullptr) {
       json::Array freeRows;
-      const int total = freeSpace->addSelectedFreeSpaceRows(manager, freeRows, options);
+      int freeUnread = 0;
+      const int total = freeSpace->addSelectedFreeSpaceRows(manager, freeRows, options, &freeUnread);
+      failedRead(freeUnread, "Failed to read the free space");
       if (!freeRows.isEmpty()) {
         document["FREE SPACE DETAILS"] = freeRows;
         document[json::kLegacyMessage] = text(CpShowFreeSpc::getFreeSpaceLegend());
@@ -300,7 +325,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   int count = 0;
   // Groups that cannot be read are not shown as a controller without
   // cache groups.
-  if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
+  if (int status = manager->getNumberedDiskGroups(&groups)) {
+    setStatus(status, kGroupsUnread);
+    return status;
+  }
   // A cache group whose table can be read only in part is shown with its
   // unread values marked, and fails the view.
   int unread = 0;
@@ -314,11 +342,26 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   }
   json::Array cachedRows;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
+  // What cannot be read of the cached drives is named by a row of its own;
+  // the cache groups read are still shown.
+  auto unreadRow = [&](json::UnknownElement vd, int status, const char* what) {
+    json::Object failed;
+    failed["VD"] = vd;
+    failed["Status"] = text("Failed");
+    failed["ErrCd"] = number(status);
+    failed["ErrMsg"] = text(what);
+    detailedStatus->insert(failed);
+    if (unread == 0) unread = status;
+  };
+  if (const int read = reportStatus(manager->getVirtualDisks(&vds))) {
+    unreadRow(text("-"), read, "Failed to read the virtual drives");
+  } else if (vds != nullptr) {
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       std::uint8_t associated = 0;
-      if (int status = manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated))
-        return setCommandStatus(status, "");
+      if (const int status = reportStatus(manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated))) {
+        unreadRow(number(targetIdOf(vds->get(i))), status, "Failed to read the Tervalune associations");
+        continue;
+      }
       if (associated == 0) continue;
       json::Object row;
       // A cached drive whose row cannot be read is named with the read's
@@ -364,7 +407,10 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   // Groups that cannot be read are no controller without groups: each
   // number typed would be one not found.
   ArrayList<DiskGroup*> groups(4);
-  if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
+  if (int status = manager->getNumberedDiskGroups(&groups)) {
+    setStatus(status, kGroupsUnread);
+    return status;
+  }
   const std::uint16_t groupCount = groups.getCount();
   bool missing = false;
   const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;

@@ -1,6 +1,7 @@
 #include "commands/vd/CpShowFreeSpc.h"
 
 #include <new>
+#include <string>
 
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
@@ -18,6 +19,7 @@ using namespace vdcmd;
 namespace {
 
 constexpr unsigned short kCpidShowFreeSpace = 5;
+constexpr char kFreeSpaceUnread[] = "Failed to read the free space";
 
 void renumber(json::Array& from, json::Array& to, int* next) {
   for (json::Array::iterator it = from.begin(); it != from.end(); ++it) {
@@ -54,15 +56,17 @@ int CpShowFreeSpc::setCommandStatus(int status, const std::string& message) {
   return status;
 }
 
-int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex) {
+int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex, int* unread) {
+  auto failed = [unread](int status) {
+    if (*unread == 0) *unread = status;
+    return 0;
+  };
   ArrayList<DiskGroup*> groups(4);
-  if (manager->getNumberedDiskGroups(&groups) != 0 || dgIndex >= groups.getCount() ||
-      groups.get(static_cast<std::uint16_t>(dgIndex)) == nullptr)
-    return -1;
+  if (const int status = manager->getNumberedDiskGroups(&groups)) return failed(status);
+  if (dgIndex >= groups.getCount() || groups.get(static_cast<std::uint16_t>(dgIndex)) == nullptr) return 0;
   ArrayList<Array*>* arrays = nullptr;
-  if (groups.get(static_cast<std::uint16_t>(dgIndex))->getArrays(&arrays) != 0 || arrays == nullptr ||
-      arrays->getCount() == 0 || arrays->get(0) == nullptr)
-    return -1;
+  if (const int status = groups.get(static_cast<std::uint16_t>(dgIndex))->getArrays(&arrays)) return failed(status);
+  if (arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr) return 0;
   json::Object row;
   row["ID"] = number(0);
   row["DG"] = number(0);
@@ -71,34 +75,39 @@ int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, u
   int count = 0;
   Array* first = arrays->get(0);
   ArrayList<ArraySpaceInfo*>* segments = nullptr;
-  if (first->getSpaceMap(&segments) != 0 || segments == nullptr) return -1;
+  if (const int status = first->getSpaceMap(&segments)) return failed(status);
+  if (segments == nullptr) return failed(-1);
   // A first array without a virtual drive has no level to size a segment by.
   ArrayList<VirtualDisk*>* vds = nullptr;
   std::uint16_t sectorSize = 0;
   // A sector size that cannot be read would show the sizes in 512-byte
-  // blocks: the group gets no rows, as for its other failed reads.
-  if (first->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0 &&
-      vds->get(0)->getSectorSize(&sectorSize) != 0) {
-    for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
-    delete segments;
-    return -1;
+  // blocks: the group's free space is unread.
+  if (first->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0) {
+    if (const int status = vds->get(0)->getSectorSize(&sectorSize)) {
+      for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
+      delete segments;
+      return failed(status);
+    }
   }
   for (std::uint16_t i = 0; i < segments->getCount(); ++i) {
     ArraySpaceInfo* segment = segments->get(i);
-    std::uint64_t usable = 0;
-    if (first->computeVdSizeForSegment(segment, &usable) != 0) continue;
     if (segment->getVirtualDisk() != nullptr) {
       row["AftrVD"] = number(targetIdOf(segment->getVirtualDisk()));
       continue;
     }
+    std::uint64_t usable = 0;
+    // -1 is a segment no level sizes (an array without a virtual drive, a
+    // level without a rule): it gets no row, as it never did.
+    const int sized = first->computeVdSizeForSegment(segment, &usable);
+    if (sized == -1) continue;
     const std::uint64_t blocks = usable * arrays->getCount();
-    if (blocks != 0) {
-      const std::uint64_t kb = blocksToKb(blocks, sectorSize);
+    if (sized != 0 || blocks != 0) {
       char size[32] = {};
-      formatKbSize(kb, size);
+      if (sized == 0) formatKbSize(blocksToKb(blocks, sectorSize), size);
+      else (void)failed(sized);
       row["ID"] = number(count);
       row["DG"] = number(static_cast<long>(dgIndex));
-      row["Size"] = text(size);
+      row["Size"] = text(sized == 0 ? std::string(size) : std::string(report::kUnread));
       rows.insert(row);
       ++count;
     }
@@ -109,26 +118,31 @@ int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, u
   return count;
 }
 
-int CpShowFreeSpc::addAllFreeSpaceRows(RaidManager* manager, json::Array& rows) {
+int CpShowFreeSpc::addAllFreeSpaceRows(RaidManager* manager, json::Array& rows, int* unread) {
   int next = 1;
   ArrayList<DiskGroup*> groups(4);
-  if (manager->getNumberedDiskGroups(&groups) != 0) return 0;
+  if (const int status = manager->getNumberedDiskGroups(&groups)) {
+    if (*unread == 0) *unread = status;
+    return 0;
+  }
   for (unsigned i = 0; i < groups.getCount(); ++i) {
     json::Array collected;
-    if (addDgFreeSpaceRows(manager, collected, i) > 0) renumber(collected, rows, &next);
+    if (addDgFreeSpaceRows(manager, collected, i, unread) > 0) renumber(collected, rows, &next);
   }
   return next - 1;
 }
 
-int CpShowFreeSpc::addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options) {
+int CpShowFreeSpc::addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options,
+                                            int* unread) {
   if (!has(options, kKeyObjDg)) return 0;
-  if (intValue(options, kKeyObjDg) == kAll) return addAllFreeSpaceRows(manager, rows);
+  if (intValue(options, kKeyObjDg) == kAll) return addAllFreeSpaceRows(manager, rows, unread);
   int next = 1;
   for (int i = 0; i < options.getKeyCount(kKeyObjDg); ++i) {
     const int index = intValue(options, kKeyObjDg, i);
     if (index < 0) continue;
     json::Array collected;
-    if (addDgFreeSpaceRows(manager, collected, static_cast<unsigned>(index)) > 0) renumber(collected, rows, &next);
+    if (addDgFreeSpaceRows(manager, collected, static_cast<unsigned>(index), unread) > 0)
+      renumber(collected, rows, &next);
   }
   return next - 1;
 }
@@ -142,11 +156,16 @@ int CpShowFreeSpc::process(CpController* controller, ParsedObject* command) {
   ArrayList<DiskGroup*> groups(4);
   if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
   json::Array rows;
-  const int total = addAllFreeSpaceRows(manager, rows);
+  int unread = 0;
+  const int total = addAllFreeSpaceRows(manager, rows, &unread);
   json::Object document;
   document["FREE SPACE DETAILS"] = rows;
   document["Total Slot Count"] = number(total);
   document[json::kLegacyMessage] = text(getFreeSpaceLegend());
   (*responseObject)["Response Data"] = document;
+  if (unread != 0) {
+    setStatus(unread, kFreeSpaceUnread);
+    return unread;
+  }
   return setCommandStatus(0, "");
 }

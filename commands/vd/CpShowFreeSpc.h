@@ -23,7 +23,10 @@ class CpShowFreeSpc : public RVCliRootCp {
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setCommandStatus(int status, const std::string& text);
-  [[nodiscard]] int addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex);
-  [[nodiscard]] int addAllFreeSpaceRows(RaidManager* manager, json::Array& rows);
-  [[nodiscard]] int addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options);
+  // Each answers the number of rows added; a read that fails keeps its
+  // status in *unread (the first one) and is no "no free space": a
+  // segment that cannot be sized gets a row whose size is unread.
+  int addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex, int* unread);
+  int addAllFreeSpaceRows(RaidManager* manager, json::Array& rows, int* unread);
+  int addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options, int* unread);
 };

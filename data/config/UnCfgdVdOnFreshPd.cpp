@@ -19,8 +19,11 @@ SnapShotRaidManager* snapshotOf(Controller* controller) {
   return dynamic_cast<SnapShotRaidManager*>(RaidManager::getInstance(controller));
 }
 
-bool driveTypes(PhysicalDevice* drive, std::uint8_t* interface, std::uint8_t* media) {
-  return drive != nullptr && drive->getInterfaceType(interface) == 0 && drive->getMediaType(media) == 0;
+// The drive's interface and media, or the status of the read that failed.
+int readDriveTypes(PhysicalDevice* drive, std::uint8_t* interface, std::uint8_t* media) {
+  if (drive == nullptr) return -1;
+  if (const int status = drive->getInterfaceType(interface)) return status;
+  return drive->getMediaType(media);
 }
 
 }  // namespace
@@ -84,21 +87,25 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
   return status;
 }
 
-std::uint8_t UnCfgdVdOnFreshPd::isDriveUsable(PhysicalDevice* drive) {
+int UnCfgdVdOnFreshPd::checkDriveUsable(PhysicalDevice* drive, std::uint8_t* usable) {
+  *usable = 0;
   if (candidates_ == nullptr || drive == nullptr) return 0;
   std::uint8_t interface = 0, media = 0;
-  if (!driveTypes(drive, &interface, &media)) return 0;
-  if (interface == 5 || interface == 6) return 1;
+  if (const int status = readDriveTypes(drive, &interface, &media)) return status;
+  if (interface == 5 || interface == 6) {
+    *usable = 1;
+    return 0;
+  }
   if (interface <= 1 || interface == 4 || interface > 6) return 0;
   SnapShotRaidManager* manager = snapshotOf(controller_);
-  if (manager == nullptr) return 0;
+  if (manager == nullptr) return -1;
   const DriveMixRules& rules = manager->getDriveMixRules();
   const std::uint8_t kind = DriveMixRules::driveKind(media, interface);
   std::uint32_t sasSsd = 0, otherSsd = 0, sasHdd = 0, otherHdd = 0, compatible = 0;
   for (std::uint16_t i = 0; i < candidates_->getCount(); ++i) {
     std::uint8_t ci = 0, cm = 0;
-    // Without every candidate's type the mix cannot be counted: not usable.
-    if (!driveTypes(candidates_->get(i), &ci, &cm)) return 0;
+    // Without every candidate's type the mix cannot be counted.
+    if (const int status = readDriveTypes(candidates_->get(i), &ci, &cm)) return status;
     if (cm != 0) (ci == kInterfaceSas ? sasSsd : otherSsd)++;
     else (ci == kInterfaceSas ? sasHdd : otherHdd)++;
     if (rules.isAllowed(kind, DriveMixRules::driveKind(cm, ci)) == 1) ++compatible;
@@ -111,37 +118,55 @@ std::uint8_t UnCfgdVdOnFreshPd::isDriveUsable(PhysicalDevice* drive) {
     }
   }
   Adapter* a = adapter();
+  if (a == nullptr) return -1;
   std::uint8_t minSpans = 0, minDrives = 0;
-  if (a == nullptr || a->getMinSpansForRaidLevel(&minSpans, raidLevel_) != 0 ||
-      a->getMinPdsForRaidLevel(&minDrives, raidLevel_) != 0)
-    return 0;
-  return compatible >= std::uint32_t{minDrives} * minSpans ? 1 : 0;
+  if (const int status = a->getMinSpansForRaidLevel(&minSpans, raidLevel_)) return status;
+  if (const int status = a->getMinPdsForRaidLevel(&minDrives, raidLevel_)) return status;
+  *usable = compatible >= std::uint32_t{minDrives} * minSpans ? 1 : 0;
+  return 0;
 }
 
-std::uint8_t UnCfgdVdOnFreshPd::hasRoomForDrive() {
+std::uint8_t UnCfgdVdOnFreshPd::isDriveUsable(PhysicalDevice* drive) {
+  std::uint8_t usable = 0;
+  return checkDriveUsable(drive, &usable) == 0 ? usable : 0;
+}
+
+int UnCfgdVdOnFreshPd::checkRoomForDrive(std::uint8_t* room) {
+  *room = 0;
   ArrayList<PhysicalDevice*>* last = arrays_->get(static_cast<std::uint16_t>(arrays_->getCount() - 1));
   Adapter* a = adapter();
-  if (a == nullptr || last == nullptr) return 0;
+  if (a == nullptr || last == nullptr) return -1;
   std::uint8_t driveLimit = 0, arrayLimit = 0, uneven = 0;
   if (a->isSpannedRaidLevel(raidLevel_) == 1) {
     driveLimit = drivesPerArray_;
-  } else if (a->getMaxPdsForRaidLevel(&driveLimit, raidLevel_) != 0) {
+  } else if (const int status = a->getMaxPdsForRaidLevel(&driveLimit, raidLevel_)) {
+    return status;
+  }
+  if (const int status = a->getMaxSpansForRaidLevel(&arrayLimit, raidLevel_)) return status;
+  if (const int status = a->isUnevenSpanSupported(&uneven)) return status;
+  *room = (uneven == 1 && raidLevel_ == kRaid10) || last->getCount() < driveLimit || arrays_->getCount() < arrayLimit
+              ? 1
+              : 0;
+  return 0;
+}
+
+int UnCfgdVdOnFreshPd::checkFitsLastArray(PhysicalDevice* drive, std::uint8_t* fits) {
+  *fits = 0;
+  if (candidates_ == nullptr || drive == nullptr || raidLevel_ == kNoLevel) return 0;
+  if (arrays_ == nullptr || arrays_->getCount() == 0) {
+    *fits = 1;
     return 0;
   }
-  if (a->getMaxSpansForRaidLevel(&arrayLimit, raidLevel_) != 0) return 0;
-  if (a->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
-  return (uneven == 1 && raidLevel_ == kRaid10) || last->getCount() < driveLimit || arrays_->getCount() < arrayLimit
-             ? 1
-             : 0;
+  SnapShotRaidManager* manager = snapshotOf(controller_);
+  if (manager == nullptr) return -1;
+  ArrayList<PhysicalDevice*>* last = arrays_->get(static_cast<std::uint16_t>(arrays_->getCount() - 1));
+  if (manager->isSectorSizeCompatible(drive, last) != 1) return 0;
+  return checkRoomForDrive(fits);
 }
 
 std::uint8_t UnCfgdVdOnFreshPd::fitsLastArray(PhysicalDevice* drive) {
-  if (candidates_ == nullptr || drive == nullptr || raidLevel_ == kNoLevel) return 0;
-  if (arrays_ == nullptr || arrays_->getCount() == 0) return 1;
-  SnapShotRaidManager* manager = snapshotOf(controller_);
-  if (manager == nullptr) return 0;
-  ArrayList<PhysicalDevice*>* last = arrays_->get(static_cast<std::uint16_t>(arrays_->getCount() - 1));
-  return manager->isSectorSizeCompatible(drive, last) == 1 && hasRoomForDrive() == 1 ? 1 : 0;
+  std::uint8_t fits = 0;
+  return checkFitsLastArray(drive, &fits) == 0 ? fits : 0;
 }
 
 int UnCfgdVdOnFreshPd::checkArrays(std::uint8_t* valid) {
@@ -318,7 +343,7 @@ int UnCfgdVdOnFreshPd::getSupportedRaidLevels(ArrayList<unsigned char>** out, st
   std::uint32_t ssd5 = 0, hdd5 = 0, ssd6 = 0, hdd6 = 0;
   for (std::uint16_t i = 0; i < candidates_->getCount(); ++i) {
     std::uint8_t interface = 0, media = 0;
-    if (!driveTypes(candidates_->get(i), &interface, &media)) continue;
+    if (const int status = readDriveTypes(candidates_->get(i), &interface, &media)) return status;
     const bool ssd = media != 0;
     if (interface == kInterfaceSas) (ssd ? sasSsd : sasHdd)++;
     else if (interface == kInterfaceSata) (ssd ? sataSsd : sataHdd)++;
@@ -353,9 +378,16 @@ int UnCfgdVdOnFreshPd::getSupportedRaidLevels(ArrayList<unsigned char>** out, st
   for (std::uint16_t i = 0; i < levels->getCount(); ++i) {
     std::uint8_t minSpans = 0, minDrives = 0;
     const std::uint8_t level = levels->get(i);
-    if (a->getMinSpansForRaidLevel(&minSpans, level) == 0 && a->getMinPdsForRaidLevel(&minDrives, level) == 0 &&
-        total >= std::uint32_t{minDrives} * minSpans)
-      result->add(level);
+    // A level whose minimums cannot be read is not taken as one the drives
+    // cannot carry: the list fails with the read's status.
+    int status = a->getMinSpansForRaidLevel(&minSpans, level);
+    if (status == 0) status = a->getMinPdsForRaidLevel(&minDrives, level);
+    if (status != 0) {
+      delete levels;
+      delete result;
+      return status;
+    }
+    if (total >= std::uint32_t{minDrives} * minSpans) result->add(level);
   }
   delete levels;
   if (result->getCount() == 0) {

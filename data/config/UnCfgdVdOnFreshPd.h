@@ -32,6 +32,12 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   // The unconfigured drives the plan may use (held by the plan; null when
   // there is none, which answers 0); a failed gathering gives its status.
   [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
+  // Whether the drive may join the plan, and fits the array being filled:
+  // 0 with the answer in *usable / *fits, or the status of a read (a
+  // drive's type, a level limit) that could not tell.
+  [[nodiscard]] int checkDriveUsable(PhysicalDevice* drive, std::uint8_t* usable);
+  [[nodiscard]] int checkFitsLastArray(PhysicalDevice* drive, std::uint8_t* fits);
+  // The same answers with a read that failed taken as no (1 or 0).
   std::uint8_t isDriveUsable(PhysicalDevice* drive);
   std::uint8_t fitsLastArray(PhysicalDevice* drive);
   [[nodiscard]] int getMaxSize(std::uint64_t* out);
@@ -41,7 +47,7 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   [[nodiscard]] int computeSizeFor(std::uint64_t request, std::uint64_t* out);
 
  private:
-  std::uint8_t hasRoomForDrive();
+  [[nodiscard]] int checkRoomForDrive(std::uint8_t* room);
 
   std::uint8_t drivesPerArray_ = 0;
   DriveLists* arrays_ = nullptr;

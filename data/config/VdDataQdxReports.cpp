@@ -73,17 +73,22 @@ std::string powerWords(std::uint8_t policy, std::uint8_t maxWithCache) {
 
 // The virtual-drive list with identifiers, read in two steps; null when
 // either read fails. Free with delete[].
-std::uint8_t* readIdentList(Controller* controller, std::uint32_t* size) {
+// The identity list, or null with the status of the read that failed (-1
+// for a length no list has).
+std::uint8_t* readIdentList(Controller* controller, std::uint32_t* size, int* status) {
   std::uint8_t header[40] = {};
   DcmdQdxDpParams first(kOpLdIdentList, 0, 0, 0, header, sizeof header);
-  if (controller->execute(&first) != 0) return nullptr;
+  *status = controller->execute(&first);
+  if (*status != 0) return nullptr;
   std::uint32_t length = 0;
   std::memcpy(&length, header, sizeof length);
+  *status = -1;
   if (length < 8 || length > (1u << 20)) return nullptr;
   auto* list = new (std::nothrow) std::uint8_t[length]();
   if (list == nullptr) return nullptr;
   DcmdQdxDpParams second(kOpLdIdentList, 0, 0, 0, list, length);
-  if (controller->execute(&second) != 0) {
+  *status = controller->execute(&second);
+  if (*status != 0) {
     delete[] list;
     return nullptr;
   }
@@ -347,7 +352,10 @@ std::string VdDataQdx::printLegacyVdInfo() {
            exclusive ? ((info.peerFlags & 0x04) ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
     if (!exclusive) append("Peer Has Access: %s\n", (info.peerFlags & 0x08) ? "No" : "Yes");
     std::uint32_t size = 0;
-    std::uint8_t* list = readIdentList(controller_, &size);
+    int identRead = 0;
+    // The older report is text alone: an identity list that cannot be read
+    // leaves its line out.
+    std::uint8_t* list = readIdentList(controller_, &size, &identRead);
     std::string guid;
     if (list != nullptr && guidText(list, size, props.targetId, &guid)) append("VD GUID : %s\n", guid.c_str());
     delete[] list;
@@ -384,6 +392,12 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
   const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
   auto kept = [firstUnread](int failure) { return firstUnread != 0 ? firstUnread : failure; };
+  // Values read later whose reads fail are shown unread; the report then
+  // fails with the first of them.
+  int laterUnread = 0;
+  auto unread = [&laterUnread](int failure) {
+    if (laterUnread == 0) laterUnread = failure;
+  };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return kept(-1);
@@ -512,35 +526,58 @@ int VdDataQdx::printVdProperties(json::Object& document) {
         text(hostAccess & 0x04 ? (peer & 0x04 ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
     if ((hostAccess & 0x04) == 0) rows["Peer Has Access"] = text(peer & 0x08 ? "NO" : "YES");
     std::uint32_t size = 0;
-    std::uint8_t* list = readIdentList(controller_, &size);
+    int identRead = 0;
+    std::uint8_t* list = readIdentList(controller_, &size, &identRead);
     std::string guid;
-    if (list != nullptr && guidText(list, size, target, &guid)) rows["VD GUID"] = text(guid);
+    if (list == nullptr) {
+      unread(identRead);
+      rows["VD GUID"] = text(report::kUnread);
+    } else if (guidText(list, size, target, &guid)) {
+      rows["VD GUID"] = text(guid);
+    }
     delete[] list;
   }
   // Byte 66 bit 2 of the manufacturing defaults the adapter holds; whether
   // they can be read decides the emulation and cache-bypass rows.
   std::uint8_t bit66Clear = 0;
-  const bool mfcHeld = adapter->getMfcDefaultsBit66_2Clear(&bit66Clear) == 0;
+  const int mfcRead = adapter->getMfcDefaultsBit66_2Clear(&bit66Clear);
+  const bool mfcHeld = mfcRead == 0;
   if (mfcHeld) {
     std::uint8_t force512e = 0, forced = 0, disabled = 0;
-    const bool read = adapter->isForceTo512eSupported(&force512e) == 0 && isForceEmulation(&forced) == 0 &&
-                      isEmulationDisabled(&disabled) == 0 && hostAccessRead;
+    int emulationRead = adapter->isForceTo512eSupported(&force512e);
+    if (emulationRead == 0) emulationRead = isForceEmulation(&forced);
+    if (emulationRead == 0) emulationRead = isEmulationDisabled(&disabled);
+    const bool read = emulationRead == 0 && hostAccessRead;
     if (read && force512e != 0 && forced != 0) {
       if (emulated != 0 && (hostAccess & 0x20) != 0) rows["Emulation type"] = text("512E-force");
     } else if (read) {
       rows["Emulation type"] = text(emulated == 1 && bit66Clear == 0 && disabled == 1 ? "None" : "default");
+    } else if (emulationRead != 0) {
+      unread(emulationRead);
+      rows["Emulation type"] = text(report::kUnread);
     }
+  } else {
+    unread(mfcRead);
+    rows["Emulation type"] = text(report::kUnread);
   }
   std::uint8_t bypassSupported = 0, cacheType = 0;
-  const bool bypassKnown =
-      adapter->isVdCacheBypassSupported(&bypassSupported) == 0 && getSsdCacheType(&cacheType) == 0;
+  int bypassRead = adapter->isVdCacheBypassSupported(&bypassSupported);
+  if (bypassRead == 0) bypassRead = getSsdCacheType(&cacheType);
+  const bool bypassKnown = bypassRead == 0;
   std::uint16_t sscSize = 0;
   status = adapter->getCurrentSscSize(&sscSize);
   if (status != 0) {
     delete[] associated;
     return kept(status);
   }
-  bool bypassRows = mfcHeld && bypassKnown && bypassSupported != 0 && cacheType == 0;
+  // The bypass rows rest on their own reads; manufacturing defaults that
+  // could not be read have already failed the report.
+  bool bypassRows = bypassKnown && bypassSupported != 0 && cacheType == 0;
+  if (!bypassKnown) {
+    unread(bypassRead);
+    rows["Cachebypass size"] = text(report::kUnread);
+    rows["Cachebypass Mode"] = text(report::kUnread);
+  }
   if (bypassRows && sscSize != 0 && associatedStatus == 0) {
     for (std::uint32_t i = 0; i < associatedCount; ++i) {
       if (associated[11 + i] == target) bypassRows = false;
@@ -582,5 +619,5 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   }
   std::snprintf(buffer, sizeof buffer, "VD%d Properties", target);
   document[buffer] = rows;
-  return firstUnread;
+  return firstUnread != 0 ? firstUnread : laterUnread;
 }

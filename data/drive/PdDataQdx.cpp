@@ -622,13 +622,14 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
   if (status != 0) return status;
-  // The name is a display of the detailed report, which gives it as far as
-  // the drive's record and the controller's connector and phy lists can be
-  // read: a list that cannot be read leaves its connectors out of the name,
-  // and only the adapter lookup fails it.
-  if (fetchPdInfo() != 0) return 0;
+  // A name is made of what was read: the drive's record, the controller's
+  // connector list and its phy (or lane) list; one that cannot be read
+  // fails the name rather than leave its connectors out of it.
+  status = fetchPdInfo();
+  if (status != 0) return status;
   std::uint8_t connectorCount = 0;
-  (void)adapter->getConnectorCount(&connectorCount);
+  status = adapter->getConnectorCount(&connectorCount);
+  if (status != 0) return status;
   // The connectors seen, each once; 0xFF marks a free place.
   std::uint8_t distinct[8];
   std::memset(distinct, 0xFF, sizeof distinct);
@@ -646,7 +647,9 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
   };
   if (info_->interfaceType == 5) {
     std::uint8_t lanes[392] = {};
-    if (adapter->getLaneInfo(lanes) == 0) {
+    status = adapter->getLaneInfo(lanes);
+    if (status != 0) return status;
+    {
       std::uint32_t count;
       std::memcpy(&count, lanes, 4);
       count = std::min<std::uint32_t>(count, (sizeof lanes - 8) / 16);
@@ -657,7 +660,8 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
     }
   } else {
     std::uint32_t phys = 0;
-    (void)adapter->getPhyCount(&phys);
+    status = adapter->getPhyCount(&phys);
+    if (status != 0) return status;
     for (std::uint32_t phy = 0; phy < phys; ++phy) {
       std::uint32_t attached = 0;
       std::uint32_t deviceIndex = 0;

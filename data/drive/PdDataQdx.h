@@ -270,7 +270,9 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int readBlocks(std::uint8_t* buffer, std::uint32_t firstBlock, std::uint32_t count);
 
   // --- Detailed report ---
-  void getUnitSerialNumber(char* out32);
+  // 0 with the serial number ("N/A" when the drive gives none), or the
+  // status of the inquiry that could not be sent.
+  [[nodiscard]] int getUnitSerialNumber(char* out32);
   [[nodiscard]] int getFirmwareReleaseNumber(char* out32);
 
   // --- Health ---
@@ -340,10 +342,12 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int logSense(std::uint8_t pageControlCode, std::uint16_t length, std::uint8_t* buffer);
   // The Response Data member name of one of the drive's sections.
   std::string sectionTitle(const char* prefix, const char* suffix);
-  std::string connectorNameRule(Adapter* adapter);
-  int buildStateSection(Adapter* adapter, json::Object& section);
+  // The sections answer the first read that failed; its value shows as
+  // unread and the rest of the section is built.
+  [[nodiscard]] int connectorNameRule(Adapter* adapter, std::string* name);
+  [[nodiscard]] int buildStateSection(Adapter* adapter, json::Object& section);
   [[nodiscard]] int buildAttributesSection(Adapter* adapter, json::Object& section);
-  void buildPoliciesSection(Adapter* adapter, json::Object& section);
+  [[nodiscard]] int buildPoliciesSection(Adapter* adapter, json::Object& section);
   [[nodiscard]] int inquiryDataText(std::string* text, bool* present);
 
   PdIdQdx* pdId_;

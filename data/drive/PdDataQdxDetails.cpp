@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "model/provider/AmbrisolDp.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -45,6 +46,14 @@ struct Capabilities {
   Adapter* adapter;
 };
 
+// The first read of a report that failed; later failures keep it.
+struct FirstFailure {
+  void note(int failed) {
+    if (status == 0) status = failed;
+  }
+  int status = 0;
+};
+
 // The first run of decimal digits of a text; -1 when there is none.
 long firstNumber(const std::string& text) {
   const std::size_t at = text.find_first_of("0123456789");
@@ -68,21 +77,26 @@ int PdDataQdx::standardInquiry(std::uint8_t* answer256) {
   return scsiCommand(cdb, sizeof cdb, answer256, 256, kDirRead, nullptr, 0, info_->deviceId);
 }
 
-void PdDataQdx::getUnitSerialNumber(char* out32) {
+int PdDataQdx::getUnitSerialNumber(char* out32) {
   std::memset(out32, 0, 32);
-  if (!AmbrisolQdxDp::isAvailable() || fetchPdInfo() != 0) return;
+  if (!AmbrisolQdxDp::isAvailable()) return 0;
+  if (const int status = fetchPdInfo()) return status;
   const std::uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, 0x20, 0x00};
   std::uint8_t answer[256] = {};
-  if (scsiCommand(cdb, sizeof cdb, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId) != 0 ||
-      answer[1] != 0x80) {
+  if (const int status = scsiCommand(cdb, sizeof cdb, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId)) {
+    return status;
+  }
+  // A drive without the serial-number page answers another one.
+  if (answer[1] != 0x80) {
     std::strcpy(out32, "N/A");
-    return;
+    return 0;
   }
   const unsigned length = static_cast<unsigned>(answer[2] << 8 | answer[3]);
   std::size_t at = 0;
   for (unsigned i = 4; i < length + 4 && i <= 23; ++i) {
     if (std::isprint(answer[i])) out32[at++] = static_cast<char>(answer[i]);
   }
+  return 0;
 }
 
 int PdDataQdx::getFirmwareReleaseNumber(char* out32) {
@@ -117,23 +131,29 @@ int PdDataQdx::getFirmwareReleaseNumber(char* out32) {
 }
 
 // "Inquiry Data": the first 128 bytes of the standard INQUIRY data, or of
-// a SATA drive's identify data; left out when the INQUIRY fails. -1 when
-// the pass-through cannot be sent at all.
+// a SATA drive's identify data; unread, with the read's status, when that
+// fails. -1 when the pass-through cannot be sent at all.
 int PdDataQdx::inquiryDataText(std::string* text, bool* present) {
   *present = false;
   const std::uint8_t interfaceCode = static_cast<std::uint8_t>(info_->ddfInterface >> 4);
   if (interfaceCode != 3 || info_->bridgePresent != 0) {
     if (!AmbrisolQdxDp::isAvailable()) return -1;
     std::uint8_t answer[256] = {};
-    if (standardInquiry(answer) != 0) return 0;
-    *text = hexBytes(answer, 128);
     *present = true;
+    if (const int status = standardInquiry(answer)) {
+      *text = report::kUnread;
+      return status;
+    }
+    *text = hexBytes(answer, 128);
     return 0;
   }
   std::uint8_t identify[512] = {};
-  if (getAtaIdentifyData(identify) != 0) std::memset(identify, 0, sizeof identify);
-  *text = hexBytes(identify, 128);
   *present = true;
+  if (const int status = getAtaIdentifyData(identify)) {
+    *text = report::kUnread;
+    return status;
+  }
+  *text = hexBytes(identify, 128);
   return 0;
 }
 
@@ -145,21 +165,39 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
   section["Other Error Count"] = Number(info.otherErrorCount);
   if (info.bbmErrors & 1) section["BBM Error Count"] = Number(info.bbmErrors >> 1);
 
+  FirstFailure failure;
   int temperature = info.temperature;
   bool fromLogPage = false;
+  int pageRead = 0;
   if (caps.flag(&Adapter::isTemperatureSupported) != 1 || info.temperature == 0xFF) {
     std::uint8_t page[32] = {};
-    // A page that cannot be read stays zeroed, which shows as "N/A".
-    (void)readTemperatureLogPage(page);
+    pageRead = readTemperatureLogPage(page);
+    failure.note(pageRead);
     temperature = page[9];
     fromLogPage = true;
   }
   section["Drive Temperature"] =
-      Text(fromLogPage && temperature == 0 ? std::string("N/A") : drivetext::temperatureText(temperature));
+      Text(pageRead != 0 ? std::string(report::kUnread)
+                         : fromLogPage && temperature == 0 ? std::string("N/A") : drivetext::temperatureText(temperature));
   section["Predictive Failure Count"] = Number(info.predictiveFailureCount);
   section["S.M.A.R.T alert flagged by drive"] = Text(yesNo(info.predictiveFailureCount != 0));
 
-  if (hasSsdHealthInfo() != 0 && fetchPdSecondaryInfo() == 0) {
+  // Whether the drive has health rows is asked of its allowed operations;
+  // rows that cannot be told or read are unread, not left out.
+  std::uint8_t health = 0;
+  int secondaryRead = readSsdHealthInfo(&health);
+  if (secondaryRead == 0 && health != 0) secondaryRead = fetchPdSecondaryInfo();
+  if (secondaryRead != 0) {
+    failure.note(secondaryRead);
+    for (const char* name : {"Drive Temperature Warning Threshold", "Drive Temperature Error Threshold", "SSD Life Left",
+                             "Life Curve Status", "SSD Life Left Warning Threshold", "ThermalIOThrottleStatus",
+                             caps.yes(&Adapter::isDffSupported) ? "Jasko Life Left Error Threshold"
+                                                                : "SSD Life Left Error Threshold",
+                             "Flash Module In  Locked State"}) {
+      section[name] = Text(report::kUnread);
+    }
+  }
+  if (secondaryRead == 0 && health != 0) {
     const QdxPdSecondaryInfo& s = *secondary_;
     section["Drive Temperature Warning Threshold"] = Number(s.tempWarningThreshold);
     section["Drive Temperature Error Threshold"] = Number(s.tempCriticalThreshold);
@@ -175,17 +213,17 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
     if (s.flashType <= 2) section["SSD Flash Type"] = Text(kFlashTypes[s.flashType]);
     section["Flash Module In  Locked State"] = Text(yesNo((s.ssdFlags & 0x02) != 0));
   }
-  return 0;
+  return failure.status;
 }
 
-std::string PdDataQdx::connectorNameRule(Adapter* adapter) {
+int PdDataQdx::connectorNameRule(Adapter* adapter, std::string* name) {
   const VZ_PD_INFO& info = *info_;
   const Capabilities caps(adapter);
   RaidManager* manager = RaidManager::getInstance(controller_);
   std::uint8_t enclosureFlag = 0;
   if (manager != nullptr) {
     QdxEnclList list;
-    if (manager->getEnclosureList(&list) != 0) std::memset(&list, 0, sizeof list);
+    if (const int status = manager->getEnclosureList(&list)) return status;
     const std::uint32_t count = list.count < 32 ? list.count : 32;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (list.encl[i].deviceId != info.enclosureDeviceId) continue;
@@ -196,6 +234,7 @@ std::string PdDataQdx::connectorNameRule(Adapter* adapter) {
   const std::uint8_t extended = caps.flag(&Adapter::isExtendedPortNumberSupported);
   const std::uint8_t morePhys = caps.flag(&Adapter::isMoreThan8PhysSupported);
   std::uint8_t ports[2] = {};
+  name->clear();
   if (extended == 1) {
     ports[0] = info.portNumber[0];
     ports[1] = info.portNumber[1];
@@ -203,17 +242,16 @@ std::string PdDataQdx::connectorNameRule(Adapter* adapter) {
     ports[0] = info.connectedPorts & 0x0F;
     ports[1] = static_cast<std::uint8_t>(info.connectedPorts >> 4);
   } else {
-    return std::string();
+    return 0;
   }
   const std::uint64_t* addresses = nullptr;
-  if (getSasAddresses(&addresses) != 0) return std::string();
+  if (const int status = getSasAddresses(&addresses)) return status;
   std::string names[2];
   bool made[2] = {};
   for (int p = 0; p < 2; ++p) {
     if (addresses[p] == 0) continue;
     made[p] = true;
-    // Its one failure is the adapter lookup, which this report has passed.
-    (void)getConnectorNameText(ports[p], &names[p], enclosureFlag);
+    if (const int status = getConnectorNameText(ports[p], &names[p], enclosureFlag)) return status;
   }
   if (made[0] && made[1]) {
     const long first = firstNumber(names[0]);
@@ -224,11 +262,13 @@ std::string PdDataQdx::connectorNameRule(Adapter* adapter) {
     } else {
       swap = std::strcmp(names[1].c_str(), names[0].c_str()) < 0;
     }
-    return swap ? names[1] + " & " + names[0] : names[0] + " & " + names[1];
+    *name = swap ? names[1] + " & " + names[0] : names[0] + " & " + names[1];
+  } else if (made[0]) {
+    *name = names[0];
+  } else if (made[1]) {
+    *name = names[1];
   }
-  if (made[0]) return names[0];
-  if (made[1]) return names[1];
-  return std::string();
+  return 0;
 }
 
 int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
@@ -237,28 +277,35 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
   const std::uint8_t* inquiry = info.inquiryData;
   const std::uint8_t interfaceCode = static_cast<std::uint8_t>(info.ddfInterface >> 4);
   const bool bridge = info.bridgePresent != 0;
-  int status = 0;
+  FirstFailure failure;
 
   // Serial number.
   char unit[32];
-  getUnitSerialNumber(unit);
+  const int unitRead = getUnitSerialNumber(unit);
+  failure.note(unitRead);
   std::string serial(unit, strnlen(unit, sizeof unit));
-  if (!serial.empty()) {
+  if (unitRead != 0) {
+    serial = report::kUnread;
+  } else if (!serial.empty()) {
     const std::size_t first = serial.find_first_not_of(" \t\n\v\f\r");
     serial = first == std::string::npos ? std::string() : drivetext::trimRight(serial.substr(first));
   } else if (interfaceCode != 3 || bridge) {
     if (!AmbrisolQdxDp::isAvailable()) return -1;
     std::uint8_t answer[256] = {};
-    serial = standardInquiry(answer) == 0 ? drivetext::printableOrBlank(answer + 36, 20, true) : std::string("N/A");
+    const int read = standardInquiry(answer);
+    failure.note(read);
+    serial = read == 0 ? drivetext::printableOrBlank(answer + 36, 20, true) : std::string(report::kUnread);
   } else {
     char identity[68];
     std::uint8_t length = 0;
-    if (getAtaIdentifyText(identity, &length) == 0) {
+    const int read = getAtaIdentifyText(identity, &length);
+    failure.note(read);
+    if (read == 0) {
       std::size_t first = 0;
       while (first < 20 && std::isspace(static_cast<unsigned char>(identity[first]))) ++first;
       serial = drivetext::printableOrBlank(reinterpret_cast<const std::uint8_t*>(identity) + first, 20 - first, true);
     } else {
-      serial = drivetext::printableOrBlank(inquiry + 36, 20, true);
+      serial = report::kUnread;
     }
   }
   section["SN"] = Text(serial);
@@ -270,13 +317,17 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
     section["Model Number"] = Text(drivetext::printableOrBlank(inquiry + 16, 16, true));
   } else if (interfaceCode == 3) {
     std::uint8_t length = 0;
-    status = getAtaIdentifyText(identity, &length);
-    if (status != 0) return status;
-    identityRead = true;
-    std::string model = drivetext::printableOrBlank(reinterpret_cast<const std::uint8_t*>(identity) + 20, 40, true);
-    std::size_t end = model.size();
-    while (end > 1 && model[end - 1] == ' ') --end;
-    section["Model Number"] = Text(model.substr(0, end));
+    const int read = getAtaIdentifyText(identity, &length);
+    failure.note(read);
+    identityRead = read == 0;
+    if (identityRead) {
+      std::string model = drivetext::printableOrBlank(reinterpret_cast<const std::uint8_t*>(identity) + 20, 40, true);
+      std::size_t end = model.size();
+      while (end > 1 && model[end - 1] == ' ') --end;
+      section["Model Number"] = Text(model.substr(0, end));
+    } else {
+      section["Model Number"] = Text(report::kUnread);
+    }
   }
 
   std::string vendor;
@@ -285,9 +336,13 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
 
   std::uint8_t found = 0;
   std::uint8_t fru[12] = {};
-  status = getOemFruText(&found, fru);
-  if (status != 0) return status;
-  if (found != 0) section["FRU/CRU"] = Text(drivetext::printableOrBlank(fru, 12, true));
+  const int fruRead = getOemFruText(&found, fru);
+  failure.note(fruRead);
+  if (fruRead != 0) {
+    section["FRU/CRU"] = Text(report::kUnread);
+  } else if (found != 0) {
+    section["FRU/CRU"] = Text(drivetext::printableOrBlank(fru, 12, true));
+  }
 
   char wwn[512] = {};
   getWwnText(wwn, sizeof wwn);
@@ -295,17 +350,24 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
 
   if (info.interfaceType == 3) {
     std::uint8_t length = 0;
-    if (!identityRead) identityRead = getAtaIdentifyText(identity, &length) == 0;
+    int read = 0;
+    if (!identityRead) {
+      read = getAtaIdentifyText(identity, &length);
+      failure.note(read);
+      identityRead = read == 0;
+    }
     const std::string revision = identityRead ? drivetext::unfiltered(reinterpret_cast<const std::uint8_t*>(identity) + 60, 8)
-                                              : drivetext::unfiltered(inquiry + 32, 4);
+                                              : std::string(report::kUnread);
     section["Firmware Revision"] = Text(revision.empty() ? std::string("NA") : revision);
   } else if (info.interfaceType == 2 || info.interfaceType == 5) {
     const std::string revision = drivetext::unfiltered(inquiry + 32, 4);
     section["Firmware Revision"] = Text(revision.empty() ? std::string("NA") : revision);
     char release[32] = {};
     const int releaseStatus = getFirmwareReleaseNumber(release);
+    failure.note(releaseStatus);
     const std::string text(release, strnlen(release, 8));
-    section["Firmware Release Number"] = Text(releaseStatus == 0 && !text.empty() ? text : std::string("NA"));
+    section["Firmware Release Number"] =
+        Text(releaseStatus != 0 ? std::string(report::kUnread) : !text.empty() ? text : std::string("NA"));
   }
 
   section["Raw size"] = Text(drivetext::sizeWithSectors(info.rawSize, info.userDataBlockSize));
@@ -331,19 +393,28 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
   } else {
     section["Sector Size"] = Text(drivetext::sectorSizeText(info.userDataBlockSize));
   }
-  section["Connector Name"] = Text(connectorNameRule(adapter));
-  return 0;
+  std::string connector;
+  const int connectorRead = connectorNameRule(adapter, &connector);
+  failure.note(connectorRead);
+  section["Connector Name"] = Text(connectorRead != 0 ? std::string(report::kUnread) : connector);
+  return failure.status;
 }
 
-void PdDataQdx::buildPoliciesSection(Adapter* adapter, json::Object& section) {
+int PdDataQdx::buildPoliciesSection(Adapter* adapter, json::Object& section) {
   const VZ_PD_INFO& info = *info_;
+  FirstFailure failure;
   std::uint8_t group = 0;
   std::uint8_t span = 0;
   std::uint8_t row = 0;
   std::uint8_t exact = 1;
-  if (findDrivePosition(&group, &span, &row, &exact) == 0) {
+  // 255 is a drive in no group; another answer is a read that failed.
+  const std::uint8_t position = findDrivePosition(&group, &span, &row, &exact);
+  if (position == 0) {
     section["Drive position"] = Text(exact == 1 ? format("DriveGroup:%d, Span:%d, Row:%d", group, span, row)
                                                 : format("DriveGroup:%d ", group));
+  } else if (position != 255) {
+    failure.note(position);
+    section["Drive position"] = Text(report::kUnread);
   }
   section["Enclosure position"] = Number(info.enclosurePosition);
   std::uint8_t morePhys = 0;
@@ -412,12 +483,14 @@ void PdDataQdx::buildPoliciesSection(Adapter* adapter, json::Object& section) {
     section["SasSataBridge Product Revision Level"] =
         Text(drivetext::printableOrBlank(reinterpret_cast<const std::uint8_t*>(info.bridgeRevision), 4, true));
     std::uint8_t page[158] = {};
-    if (readBridgeLogPage(page, info.deviceId) == 0) {
-      section["SasSataBridge FW Version"] = Text(drivetext::unfiltered(page + 126, 12));
-      section["SasSataBridge BTLDR Version"] = Text(drivetext::unfiltered(page + 138, 12));
-      section["SasSataBridge CFG Version"] = Text(drivetext::unfiltered(page + 150, 8));
-    }
+    const int read = readBridgeLogPage(page, info.deviceId);
+    failure.note(read);
+    section["SasSataBridge FW Version"] = Text(read != 0 ? std::string(report::kUnread) : drivetext::unfiltered(page + 126, 12));
+    section["SasSataBridge BTLDR Version"] =
+        Text(read != 0 ? std::string(report::kUnread) : drivetext::unfiltered(page + 138, 12));
+    section["SasSataBridge CFG Version"] = Text(read != 0 ? std::string(report::kUnread) : drivetext::unfiltered(page + 150, 8));
   }
+  return failure.status;
 }
 
 int PdDataQdx::printPdDetails(json::Object& response) {
@@ -434,10 +507,10 @@ int PdDataQdx::printPdDetails(json::Object& response) {
     tape["Interface Type"] = Text(drivetext::interfaceName(info.interfaceType));
     tape["Link Speed"] = Text(drivetext::speedText(info.linkSpeed));
     status = inquiryDataText(&inquiryText, &inquiryPresent);
-    if (status != 0) return status;
+    if (status != 0 && !inquiryPresent) return status;
     if (inquiryPresent) tape["Inquiry Data"] = Text(inquiryText, 1);
     response[sectionTitle("Tape Drive ", "")] = tape;
-    return 0;
+    return status;
   }
 
   Adapter* adapter = nullptr;
@@ -446,16 +519,20 @@ int PdDataQdx::printPdDetails(json::Object& response) {
   json::Object state;
   json::Object attributes;
   json::Object policies;
-  buildStateSection(adapter, state);
+  // What was read is shown; the report answers the first read that failed.
+  FirstFailure failure;
+  failure.note(buildStateSection(adapter, state));
   status = buildAttributesSection(adapter, attributes);
-  if (status != 0) return status;
-  buildPoliciesSection(adapter, policies);
+  if (status == -1 && !AmbrisolQdxDp::isAvailable()) return status;
+  failure.note(status);
+  failure.note(buildPoliciesSection(adapter, policies));
   status = inquiryDataText(&inquiryText, &inquiryPresent);
-  if (status != 0) return status;
+  if (status != 0 && !inquiryPresent) return status;
+  failure.note(status);
 
   json::Object row;
   // A row cut short by a failed read keeps the columns read before it.
-  (void)showDriveTableRow(row);
+  failure.note(showDriveTableRow(row));
   json::Array table;
   table.insert(row);
   response[sectionTitle("Drive ", "")] = table;
@@ -466,5 +543,5 @@ int PdDataQdx::printPdDetails(json::Object& response) {
   detail[sectionTitle("Drive ", " Policies/Settings")] = policies;
   if (inquiryPresent) detail["Inquiry Data"] = Text(inquiryText, 1);
   response[sectionTitle("Drive ", " - Detailed Information")] = detail;
-  return 0;
+  return failure.status;
 }
