@@ -23,7 +23,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
   U32 volumes = 0;
   const QOV_STATUS status = PalMpiGetRaidVolumeCount(&ctx->ZolLibAdapterInfo.Handle, &volumes);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     return false;
   }
   if (volumes == 0) {
@@ -37,7 +37,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
       PalMpiConfigGetPage(&ctx->ZolLibAdapterInfo.Handle, 0x20000000u, kMpi2PageTypeExtended, 0,
                           kMpi2ExtPageTypeRaidConfig, ZolLib2ConfigActionCurrent, reinterpret_cast<U8 *>(&page), &length);
   if (read != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", read);
+    ReportLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", read);
     return false;
   }
   if (page.NumHotSpares >= MAX_GLOBAL_HOTSPARES) {
