@@ -92,11 +92,26 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
     PrintClass(OUTPUT_SILENT, "\tPCI Address                    : %02x:%02x:%02x:%02x\n",
                adapterSelected->segNum, adapterSelected->busNum, adapterSelected->devNum,
                adapterSelected->funcNum);
+    // A value that could not be read is shown as such and fails the
+    // listing; the first page failure's IOC status is the listing's when
+    // no later step gives one.
+    bool result = true;
+    U16 firstStatus = 0;
+    U32 firstLogInfo = 0;
+    auto unread = [&](U16 pageStatus, U32 pageLogInfo) {
+        if (result) {
+            firstStatus = pageStatus;
+            firstLogInfo = pageLogInfo;
+        }
+        result = false;
+    };
     U32 high = 0, low = 0;
-    if (ReadSasAddress(pciHandle, &high, &low))
+    if (ReadSasAddress(pciHandle, &high, &low)) {
         printSasAddressValue("\tSAS Address                    : %07x-%01x-%04x-%04x\n", high, low);
-    else
+    } else {
         PrintClass(OUTPUT_SILENT, "\tSAS Address                    : Undetermined\n");
+        unread(0, 0);
+    }
     MPI2_CONFIG_PAGE_IO_UNIT_0 ioUnit0{};
     U16 pageStatus = 0;
     U32 pageLogInfo = 0;
@@ -108,8 +123,8 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
     } else {
         PrintClass(OUTPUT_SILENT, "\tNVDATA Version (Default)       : Undetermined\n");
         PrintClass(OUTPUT_SILENT, "\tNVDATA Version (Persistent)    : Undetermined\n");
+        unread(pageStatus, pageLogInfo);
     }
-    bool result = true;
     U8* image = nullptr;
     U32 size = 0;
     if (HandleFirmwareUpload(pciHandle, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, &image, &size, 0, status,
@@ -178,11 +193,19 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
                 printChars(reinterpret_cast<const CHAR*>(row.field), 16);
             PrintClass(OUTPUT_SILENT, "\n");
         }
+    } else {
+        PrintClass(OUTPUT_SILENT, "\tBoard Name                     : Undetermined\n");
+        PrintClass(OUTPUT_SILENT, "\tBoard Assembly                 : Undetermined\n");
+        PrintClass(OUTPUT_SILENT, "\tBoard Tracer Number            : Undetermined\n");
+        unread(pageStatus, pageLogInfo);
     }
     PrintClass(OUTPUT_SILENT, "\n");
     if (result) {
         *status = 0;
         *logInfo = 0;
+    } else if (*status == 0) {
+        *status = firstStatus;
+        *logInfo = firstLogInfo;
     }
     return result ? TRUE : FALSE;
 }
@@ -202,6 +225,19 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
                    "----------------------------------------------------------------------------\n\n");
     }
     bool all = true;
+    // A column that could not be read fails the listing; the first such
+    // read's IOC status is the listing's.
+    U16 firstStatus = 0;
+    U32 firstLogInfo = 0;
+    bool unreadSeen = false;
+    auto unread = [&](U16 st, U32 li) {
+        if (!unreadSeen) {
+            firstStatus = st;
+            firstLogInfo = li;
+        }
+        unreadSeen = true;
+        all = false;
+    };
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
         if (entry->readStatus != 0) {
             PrintClass(OUTPUT_SILENT, "%d  ", static_cast<int>(entry->adapterNum));
@@ -224,6 +260,7 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
                 PrintClass(OUTPUT_SILENT, "%s", name);
             } else {
                 PrintClass(OUTPUT_SILENT, " %-15s ", "-----------");
+                unread(st, li);
             }
         } else {
             PrintClass(OUTPUT_SILENT, "%s ", GetChipName());
@@ -247,6 +284,7 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
             column("-----------");
             column("-----------");
             PrintClass(OUTPUT_SILENT, " ");
+            unread(st, li);
         }
         if (HandleFirmwareUpload(handle, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, &image, &size, 0, &st, &li)) {
             U32 v = GetBiosVersion(image, size, PCI_CODE_TYPE_X86);
@@ -254,6 +292,7 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
             MemFree(image);
         } else {
             column("-----------");
+            unread(st, li);
         }
         if (boardLayout)
             PrintClass(OUTPUT_SILENT, " \n");
@@ -262,8 +301,8 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
                        entry->devNum, entry->funcNum);
     }
     PrintClass(OUTPUT_SILENT, "\n");
-    *status = 0;
-    *logInfo = 0;
+    *status = firstStatus;
+    *logInfo = firstLogInfo;
     if (!selectEntry(before)) all = false;
     return all ? TRUE : FALSE;
 }

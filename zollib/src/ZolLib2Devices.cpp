@@ -74,8 +74,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   }
 }
 
-// Adds a device entry for a mapped firmware handle and reads its identity;
-// a device whose identity cannot be read is dropped again.
+// Adds a device entry for a mapped firmware handle and reads its identity.
+// A device whose identity cannot be read stays listed, incomplete: each
+// request for its information reads it again and answers the failure
+// while it lasts, so that no caller takes the device for absent.
 [[nodiscard]] QOV_STATUS addDevice(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint32_t bus, uint32_t target,
                      uint16_t devHandle) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
@@ -99,9 +101,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     return QOV_STATUS_SUCCESS;
   }
   ZOLTRACE(DBG_INFO, "Failed to GetDeviceDriverInfo 0x%x.", status);
-  ZOLLIB2_HANDLE h = d->Header.HandleNumber;
-  // The entry was added above: its removal cannot miss.
-  (void)ZolLib2DeviceListRemoveDeviceEntry(state, &h);
+  d->DeviceInfoValid = 0;
   return QOV_STATUS_SUCCESS;
 }
 
@@ -239,7 +239,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 #endif
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
     ZolFillIdentifier(state, &h, &work, &info);
+    // A disk whose capacity cannot be read has no size or block length to
+    // show: its identity is not complete.
     status = ZolReadCapacity(state, &h, &work, &info);
+    if (status) return status;
   }
   return ZolReadBlockCharacteristics(state, &h, &work, &info);
 }

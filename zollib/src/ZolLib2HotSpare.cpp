@@ -87,12 +87,16 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   uint32_t size = sizeof info;
   QOV_STATUS status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &size);
   if (status) return status;
-  RAID_PHYS_DISK *d = nullptr;
+  // The member's block size as the firmware gives it now: the list entry
+  // keeps none when the member could not be read at discovery, and a size
+  // of 0 would let any disk through as big enough.
   ZOLLIB2_HANDLE first = info.RaidConfig.PhysDisk[0].PhysDiskHandle;
-  status = GetRaidPhysDiskEntry(state, &first, &d, nullptr, nullptr);
+  ZOLLIB2_RAID_PHYSDISK_INFO member{};
+  size = sizeof member;
+  status = GetRaidPhysDiskInfo(state, &first, 0, nullptr, 0, &member, &size);
   if (status) return status;
   if (!info.RaidConfig.NumPhysDisks) return QOV_STATUS_FAILED;
-  uint64_t space = info.RaidConfig.MaxLBA * d->PhysDiskInfo.RaidPhysDiskConfig.BlockSize / info.RaidConfig.NumPhysDisks;
+  uint64_t space = info.RaidConfig.MaxLBA * member.RaidPhysDiskConfig.BlockSize / info.RaidConfig.NumPhysDisks;
   if (ZolIsMirroredVolumeType(info.RaidConfig.VolumeType)) space *= 2;
   *bytes = space;
   return QOV_STATUS_SUCCESS;

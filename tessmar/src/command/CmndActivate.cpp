@@ -32,7 +32,7 @@ constexpr U32 kActivateTimeoutSeconds = 60;
 bool CountVolumes(CONTROLLER_INFO *ctx, U32 *count) {
   const QOV_STATUS status = PalMpiGetRaidVolumeCount(&ctx->ZolLibAdapterInfo.Handle, count);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     return false;
   }
   if (*count == 0) {

@@ -5,6 +5,7 @@
 // the page goes to NVRAM in one write.
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/src/command/Commands.h"
+#include "tessmar/src/command/Display.h"
 #include "tessmar/src/command/DriveList.h"
 #include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
@@ -99,7 +100,7 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
   QOV_STATUS status = PalMpiConfigGetPage(adapter, 0, kMpi2PageTypeBios, 2, 0, ZolLib2ConfigActionCurrent,
                                           reinterpret_cast<U8 *>(&page), &length);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure(cmd.readFailure, status);
+    ReportLibraryFailure(cmd.readFailure, status);
     return 0;
   }
   if (SameDevice(page, !cmd.alternate, choice)) {
@@ -116,7 +117,7 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
   status = PalMpiConfigSetPage(adapter, 0, kMpi2PageTypeBios, 2, 0, ZolLib2ConfigActionNVRAM,
                                reinterpret_cast<U8 *>(&page), &length);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure(cmd.writeFailure, status);
+    ReportLibraryFailure(cmd.writeFailure, status);
     return 0;
   }
   return 1;
@@ -137,7 +138,7 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
   U32 count = 0;
   const QOV_STATUS status = PalMpiGetRaidVolumeCount(&ctx->ZolLibAdapterInfo.Handle, &count);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     return 0;
   }
   ZOLLIB2_RAID_VOLUME_INFO volume;
@@ -169,7 +170,18 @@ bool FindEnclosure(CONTROLLER_INFO *ctx, U16 enclosureHandle, Mpi2SasEnclosurePa
                                                   kMpi2ExtPageTypeEnclosure, ZolLib2ConfigActionCurrent,
                                                   reinterpret_cast<U8 *>(&page), &length);
     if (status != QOV_STATUS_SUCCESS) {
-      DebugLibraryFailure("%s: failure reading SAS Enclosure Page 0; ZOLLIB Status = %#010x \n", status);
+      // A refused page past the last enclosure ends the walk without it;
+      // any other failure is named.
+      ZOLLIB2_IOC_STATUS last{};
+      last.Size = sizeof last;
+      PalMpiGetLastError(&last);
+      if (status == QOV_STATUS_CONFIG_INVALID_PAGE || last.IocStatus == 0x0022) {
+        PalDebugPrint(3, "%s: failure reading SAS Enclosure Page 0; ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, status);
+        DebugLastIocStatus(3);
+      } else {
+        ReportLibraryFailure("%s: failure reading SAS Enclosure Page 0; ZOLLIB Status = %#010x \n", status);
+      }
       return false;
     }
     if (page.EnclosureHandle == enclosureHandle) {

@@ -57,7 +57,7 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
       PalMpiConfigGetPage(&ptrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeIoc, 6, 0,
                           ZolLib2ConfigActionCurrent, reinterpret_cast<U8 *>(&page), &length);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure reading IOC Page 6; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure reading IOC Page 6; ZOLLIB Status = %#010x \n", status);
     return status;
   }
   MaxDrivesRAID0 = page.MaxDrivesRAID0;
@@ -166,7 +166,6 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
 
   // Nothing is sent when the limits cannot be read.
   if (PopulateIRStaticData(ptrControllerInfo) != QOV_STATUS_SUCCESS) {
-    PrintIocStatus();
     PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
@@ -198,10 +197,11 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
 
   U32 devices = 0;
   const QOV_STATUS counted = PalMpiGetDeviceCount(&ptrControllerInfo->ZolLibAdapterInfo.Handle, &devices);
+  // A count that cannot be read is no count of drives.
   if (counted != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(2, "%s: failure getting device count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, counted);
-    DebugLastIocStatus(2);
-    devices = 0;
+    ReportLibraryFailure("%s: failure getting device count; ZOLLIB Status = %#010x \n", counted);
+    PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
   }
   if (devices == 0) {
     PalPrintToConsole("%s: Insufficient number of drives available to create a RAID volume!\n",
@@ -279,7 +279,6 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
   // holds afterwards that it did not hold before is the one made.
   AdapterVolumes before;
   if (!ReadAdapterVolumes(ptrControllerInfo, &before)) {
-    PrintIocStatus();
     PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }

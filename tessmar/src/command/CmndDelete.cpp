@@ -69,7 +69,7 @@ bool DeleteVolume(ZOLLIB2_RAID_VOLUME_INFO *volume) {
 bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
   const QOV_STATUS status = PalMpiGetRaidVolumeCount(&ctx->ZolLibAdapterInfo.Handle, count);
   if (status == QOV_STATUS_SUCCESS) return true;
-  DebugLibraryFailure(kCountFailure, status);
+  ReportLibraryFailure(kCountFailure, status);
   return false;
 }
 
@@ -91,7 +91,7 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
         continue;
       }
       if (status != QOV_STATUS_SUCCESS) {
-        DebugLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
+        ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
         ok = false;
         break;
       }

@@ -8,9 +8,26 @@
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/src/command/Commands.h"
 #include "tessmar/src/command/Display.h"
+#include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 BOOLEAN gJovFRU = FALSE;
+
+namespace {
+BOOLEAN gDisplayLost = FALSE;
+}  // namespace
+
+void DisplayLostIocStatus() {
+  PrintIocStatus();
+  gDisplayLost = TRUE;
+}
+
+void DisplayLost(const CHAR *line, QOV_STATUS status) {
+  PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
+  DisplayLostIocStatus();
+}
+
+BOOLEAN DisplayWasLost() { return gDisplayLost; }
 
 namespace {
 
@@ -77,16 +94,20 @@ void DebugLastIocStatus(U32 level) {
                 static_cast<unsigned>(last.IocStatus), static_cast<unsigned>(last.IocLogInfo));
 }
 
-void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr) {
-  if (!PtrControllerInfo->Pi_Support) return;
+BOOLEAN PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr) {
+  if (!PtrControllerInfo->Pi_Support) return TRUE;
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST request{};
   request.PtrSourceDeviceHandle = handle;
   request.PtrCandidateDeviceHandle = nullptr;
   request.ReportSourceInfo = TRUE;
   ZOLLIB2_RAID_COMPATIBILITY_REPLY reply{};
-  if (PalMpiCheckRaidCompatibility(&PtrControllerInfo->ZolLibAdapterInfo.Handle, &request, &reply) !=
-      QOV_STATUS_SUCCESS) {
-    return;
+  const QOV_STATUS status = PalMpiCheckRaidCompatibility(&PtrControllerInfo->ZolLibAdapterInfo.Handle, &request, &reply);
+  // The library answers an invalid handle, sending nothing, for a device
+  // that is no disk (an enclosure's processor): it has no PI attributes.
+  if (status == QOV_STATUS_INVALID_HANDLE) return TRUE;
+  if (status != QOV_STATUS_SUCCESS) {
+    DisplayLost("%s: failure checking the PI attributes; ZOLLIB Status = %#010x \n", status);
+    return FALSE;
   }
   if (reply.OEMSpecificAttributes & 0x1) {
     DisplayPrint(fPtr, "  PI Supported                            : Yes\n");
@@ -95,6 +116,7 @@ void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PA
   } else {
     DisplayPrint(fPtr, "  PI Supported                            : No\n");
   }
+  return TRUE;
 }
 
 [[nodiscard]] BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page) {
@@ -102,8 +124,7 @@ void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PA
   const QOV_STATUS status = PalMpiConfigGetPage(&PtrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeBios, 2,
                                                 0, ZolLib2ConfigActionCurrent, page, &length);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(2, "%s: failure reading BIOS Page 2; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
-    DebugLastIocStatus(3);
+    DisplayLost("%s: failure reading BIOS Page 2; ZOLLIB Status = %#010x \n", status);
     return FALSE;
   }
   return TRUE;
@@ -142,8 +163,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     const QOV_STATUS status = PalMpiConfigGetPage(&PtrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeIoc,
                                                   1, 0, ZolLib2ConfigActionCurrent, ioc1, &length);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(2, "%s: failure reading IOC page 1; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
-      DebugLastIocStatus(2);
+      DisplayLost("%s: failure reading IOC page 1; ZOLLIB Status = %#010x \n", status);
     } else {
       const U8 slot = ioc1[offsetof(Mpi2IocPage1, PCISlotNum)];
       if (slot == 0xFF) {
@@ -174,9 +194,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   U32 count = 0;
   QOV_STATUS status = PalMpiGetRaidVolumeCount(adapter, &count);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(3, "%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    DebugLastIocStatus(3);
+    ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     PalMemFree(bios2);
     return 0;
   }
@@ -191,16 +209,15 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     U32 size = kVolumeInfoSize;
     status = PalMpiGetRaidVolumeInfo(nullptr, i, adapter, TRUE, volume, &size);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      DebugLastIocStatus(3);
+      ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       PalMemFree(volume);
       result = 0;
       continue;
     }
     const ZOLLIB2_RAID_VOLUME_CONFIG &config = volume->RaidConfig;
     DisplayPrint(fPtr, "  Volume ID                               : %d\n", static_cast<int>(config.DevHandle));
-    PrintPiLines(PtrControllerInfo, &volume->Handle, fPtr);
+    // A failed check is named, and DISPLAY fails at its end.
+    (void)PrintPiLines(PtrControllerInfo, &volume->Handle, fPtr);
     // The name field need not end in a terminator.
     if (config.VolumeName[0] != 0) {
       DisplayPrint(fPtr, "  Volume Name                             : %.*s\n", static_cast<int>(sizeof config.VolumeName),
@@ -223,9 +240,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
         DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
       } else {
-        PalDebugPrint(3, "%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
-                      TESSMAR_PROGRAM_NAME_ERR, 0, status);
-        DebugLastIocStatus(3);
+        DisplayLost("%s: failure getting RAID PhysDisk Info; PhysDisk Index = 0, ZOLLIB Status = %#010x \n", status);
       }
       PalMemFree(member);
     }
@@ -244,6 +259,10 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     PalDebugPrint(4, "The PHY disks are %d\n", static_cast<int>(config.NumPhysDisks));
     if (config.NumPhysDisks > 0) {
       DisplayPrint(fPtr, "  Physical hard disks                     :");
+      bool unreadMember = false;
+      U32 unreadIndex = 0;
+      QOV_STATUS unreadStatus = QOV_STATUS_SUCCESS;
+      ZOLLIB2_IOC_STATUS unreadIoc{};
       for (U32 j = 0; j < config.NumPhysDisks; ++j) {
         member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
         if (member == nullptr) continue;
@@ -253,14 +272,25 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
           DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
                        static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
                        static_cast<int>(member->DriverDeviceInfo.SlotNum));
-        } else {
-          PalDebugPrint(3, "%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
-                        TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(j), status);
-          DebugLastIocStatus(3);
+        } else if (!unreadMember) {
+          // Named below the list, which it would break; the IOC status is
+          // the one of this read.
+          unreadMember = true;
+          unreadIndex = j;
+          unreadStatus = status;
+          unreadIoc.Size = sizeof unreadIoc;
+          PalMpiGetLastError(&unreadIoc);
         }
         PalMemFree(member);
       }
       DisplayPrint(fPtr, "\n");
+      if (unreadMember) {
+        PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
+                          TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unreadIndex), unreadStatus);
+        PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR,
+                          static_cast<unsigned>(unreadIoc.IocStatus), static_cast<unsigned>(unreadIoc.IocLogInfo));
+        gDisplayLost = TRUE;
+      }
     }
     PalMemFree(volume);
   }
@@ -295,6 +325,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     }
   }
   PalPrintToConsole("Read configuration has been initiated for controller %s\n", Argv[1]);
+  gDisplayLost = FALSE;
 
   U32 (*const sections[])(CONTROLLER_INFO *, PAL_FILE *) = {getControllerConfig, getLogicalDriveConfig,
                                                              getPhysicalDriveConfig, getEnclosureConfig};
@@ -305,6 +336,8 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       break;
     }
   }
+  // A report that lacks what could not be read is no complete one.
+  if (result == 1 && gDisplayLost) result = 0;
   if (result == 1) DisplayPrint(file, "%s", kRule);
   // The file takes the place of one of its name only when complete.
   int error = 0;

@@ -5,6 +5,7 @@
  */
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/src/command/Display.h"
+#include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
@@ -124,10 +125,16 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
   const QOV_STATUS status =
       PalMpiConfigGetPage(&ctx->ZolLibAdapterInfo.Handle, kSasDevicePageHandleForm | devHandle, kMpi2PageTypeExtended,
                           0, kMpi2ExtPageTypeSasDevice, ZolLib2ConfigActionCurrent, page, &length);
-  if (status != QOV_STATUS_SUCCESS) {
+  // A handle the firmware does not know (the device went) has no page to
+  // show; any other failure is named.
+  if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
     PalDebugPrint(3, "%s: failure reading SAS Device Page 0; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
                   status);
     DebugLastIocStatus(3);
+    return FALSE;
+  }
+  if (status != QOV_STATUS_SUCCESS) {
+    DisplayLost("%s: failure reading SAS Device Page 0; ZOLLIB Status = %#010x \n", status);
     return FALSE;
   }
   return TRUE;
@@ -171,7 +178,11 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
       request->CommandFIS[1] = 0x80;
       request->CommandFIS[2] = 0xEC;
       request->CommandFIS[7] = 0x10;
-      if (ZolLib2SendSataPassthrough(&ctx->ZolLibAdapterInfo.Handle, request) == QOV_STATUS_SUCCESS) {
+      const QOV_STATUS sent = ZolLib2SendSataPassthrough(&ctx->ZolLibAdapterInfo.Handle, request);
+      // Without the model number the FRU line cannot be told.
+      if (sent != QOV_STATUS_SUCCESS)
+        DisplayLost("%s: failure sending ATA IDENTIFY DEVICE; ZOLLIB Status = %#010x \n", sent);
+      if (sent == QOV_STATUS_SUCCESS) {
         // The model number's last four characters, each word's two
         // characters swapped back.
         const CHAR tail[4] = {static_cast<CHAR>(identify[91]), static_cast<CHAR>(identify[90]),
@@ -240,7 +251,8 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   DisplayPrint(fPtr, "\nDevice is a %s", typeText(p));
   DisplayPrint(fPtr, "  Enclosure #                             : %d\n", static_cast<int>(d.EnclosureNum));
   DisplayPrint(fPtr, "  Slot #                                  : %d\n", static_cast<int>(d.SlotNum));
-  PrintPiLines(ctx, handleOf(e), fPtr);
+  // A failed check is named, and DISPLAY fails at its end.
+  (void)PrintPiLines(ctx, handleOf(e), fPtr);
   const U64 sas = d.SASAddress;
   DisplayPrint(fPtr, "  SAS Address                             : %07x-%01x-%04x-%04x\n",
                static_cast<unsigned>(sas >> 36), static_cast<unsigned>((sas >> 32) & 0xF),
@@ -344,9 +356,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   U32 deviceCount = 0;
   QOV_STATUS status = PalMpiGetDeviceCount(adapter, &deviceCount);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(3, "%s: failure getting adapter device count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    DebugLastIocStatus(3);
+    ReportLibraryFailure("%s: failure getting adapter device count; ZOLLIB Status = %#010x \n", status);
     failed = true;
   }
   PalDebugPrint(4, "Total Number of Devices are %d\n", static_cast<int>(deviceCount));
@@ -359,9 +369,10 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     U32 size = sizeof(ZOLLIB2_DEVICE_INFO);
     status = PalMpiGetDeviceInfo(adapter, i, nullptr, record, &size);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n",
-                    TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
-      DebugLastIocStatus(3);
+      // The device is left out of the list, and named.
+      PalPrintToConsole("%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n",
+                        TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
+      DisplayLostIocStatus();
       PalMemFree(record);
       continue;
     }
@@ -384,9 +395,8 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     U32 volumes = 0;
     status = PalMpiGetRaidVolumeCount(adapter, &volumes);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure getting RAID volume count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      DebugLastIocStatus(3);
+      // No member is listed, and the lack is named.
+      DisplayLost("%s: failure getting RAID volume count; ZOLLIB Status = %#010x \n", status);
       volumes = 0;
     }
     for (U32 v = 0; !failed && v < volumes; ++v) {
@@ -398,17 +408,13 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
       U32 size = sizeof(ZOLLIB2_RAID_VOLUME_INFO);
       status = PalMpiGetRaidVolumeInfo(nullptr, v, adapter, TRUE, volume, &size);
       if (status != QOV_STATUS_SUCCESS) {
-        PalDebugPrint(3, "%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                      status);
-        DebugLastIocStatus(3);
+        ReportLibraryFailure("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
         failed = true;
       } else if (volume->RaidStatus.VolumeEnabled == 1) {
         U32 members = 0;
         status = PalMpiGetRaidPhysDiskCount(&volume->Handle, &members);
         if (status != QOV_STATUS_SUCCESS) {
-          PalDebugPrint(3, "%s: failure getting RAID Phys Disk count; ZOLLIB Status = %#010x \n",
-                        TESSMAR_PROGRAM_NAME_ERR, status);
-          DebugLastIocStatus(3);
+          ReportLibraryFailure("%s: failure getting RAID Phys Disk count; ZOLLIB Status = %#010x \n", status);
           failed = true;
         } else {
           PalDebugPrint(4, "Total Number of PhysDisks are %d\n", static_cast<int>(members));
@@ -423,9 +429,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
           size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
           status = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume->Handle, TRUE, record, &size);
           if (status != QOV_STATUS_SUCCESS) {
-            PalDebugPrint(3, "%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n",
-                          TESSMAR_PROGRAM_NAME_ERR, status);
-            DebugLastIocStatus(3);
+            ReportLibraryFailure("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", status);
             PalMemFree(record);
             failed = true;
             break;
@@ -441,9 +445,8 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     U32 spares = 0;
     status = PalMpiGetRaidHotSpareCount(adapter, &spares);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure getting hotspare drive count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      DebugLastIocStatus(3);
+      // No hot spare is listed, and the lack is named.
+      DisplayLost("%s: failure getting hotspare drive count; ZOLLIB Status = %#010x \n", status);
       spares = 0;
     }
     PalDebugPrint(4, "Total Number of HotSpares are %d\n", static_cast<int>(spares));
@@ -456,9 +459,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
       U32 size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
       status = PalMpiGetRaidHotSpareInfo(nullptr, s, adapter, TRUE, record, &size);
       if (status != QOV_STATUS_SUCCESS) {
-        PalDebugPrint(3, "%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                      status);
-        DebugLastIocStatus(3);
+        ReportLibraryFailure("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
         PalMemFree(record);
         failed = true;
         break;
@@ -513,13 +514,20 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     const QOV_STATUS status = PalMpiConfigGetPage(adapter, handle, kMpi2PageTypeExtended, 0,
                                                   kMpi2ExtPageTypeEnclosure, ZolLib2ConfigActionCurrent, page, &length);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure reading SAS Enclosure Page 0; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      if (status != QOV_STATUS_CONFIG_INVALID_PAGE) {
+      // The walk's end is a refused page; any other failure is named.
+      bool end = status == QOV_STATUS_CONFIG_INVALID_PAGE;
+      if (!end) {
         ZOLLIB2_IOC_STATUS last{};
         last.Size = sizeof last;
         PalMpiGetLastError(&last);
-        if (last.IocStatus != 0x0022) result = 0;
+        end = last.IocStatus == 0x0022;
+      }
+      if (end) {
+        PalDebugPrint(3, "%s: failure reading SAS Enclosure Page 0; ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, status);
+      } else {
+        ReportLibraryFailure("%s: failure reading SAS Enclosure Page 0; ZOLLIB Status = %#010x \n", status);
+        result = 0;
       }
       PalMemFree(page);
       break;

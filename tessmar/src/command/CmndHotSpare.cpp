@@ -23,7 +23,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
   U32 volumes = 0;
   const QOV_STATUS status = PalMpiGetRaidVolumeCount(&ctx->ZolLibAdapterInfo.Handle, &volumes);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     return false;
   }
   if (volumes == 0) {
@@ -37,7 +37,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
       PalMpiConfigGetPage(&ctx->ZolLibAdapterInfo.Handle, 0x20000000u, kMpi2PageTypeExtended, 0,
                           kMpi2ExtPageTypeRaidConfig, ZolLib2ConfigActionCurrent, reinterpret_cast<U8 *>(&page), &length);
   if (read != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", read);
+    ReportLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", read);
     return false;
   }
   if (page.NumHotSpares >= MAX_GLOBAL_HOTSPARES) {
@@ -84,9 +84,9 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
       PalPrintToConsole("%s: Hot Spare disk deleted successfully.\n", TESSMAR_PROGRAM_NAME_ERR);
       return 1;
     }
-    PalDebugPrint(4, "%s: failure deleting HotSpare drive; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    PrintIocStatus();
+    // The library's status names the failed step (a refusal and a request
+    // that could not be sent look alike in the IOC status alone).
+    ReportLibraryFailure("%s: failure deleting HotSpare drive; ZOLLIB Status = %#010x \n", status);
     PalPrintToConsole("%s: Hot Spare disk delete failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
@@ -115,8 +115,15 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
     if (i == 0 || HotSpareReasonShown(entry, reasons.StatusArray[i - 1]))
       PalPrintToConsole("%s: %s\n", TESSMAR_PROGRAM_NAME_ERR, getErrorDescription(entry.StatusValue, entry.SubStatus));
   }
-  PalDebugPrint(4, "%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
-  PrintIocStatus();
+  // Without a reason the library's status names what failed: a read that
+  // could not be made leaves an IOC status of 0.
+  if (entries == 0) {
+    ReportLibraryFailure("%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", status);
+  } else {
+    PalDebugPrint(4, "%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                  status);
+    PrintIocStatus();
+  }
   PalPrintToConsole("%s: Hot Spare disk create failed.\n", TESSMAR_PROGRAM_NAME_ERR);
   return 0;
 }

@@ -75,14 +75,14 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
   U32 count = 0;
   const QOV_STATUS status = PalMpiGetRaidVolumeCount(&PtrControllerInfo->ZolLibAdapterInfo.Handle, &count);
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     return 0;
   }
   for (U32 v = 0; v < count; ++v) {
     ZOLLIB2_RAID_VOLUME_INFO volume;
     const QOV_STATUS read = ReadVolumeByIndex(PtrControllerInfo, v, &volume);
     if (read != QOV_STATUS_SUCCESS) {
-      DebugLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", read);
+      ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", read);
       continue;
     }
     for (U32 m = 0; m < volume.RaidConfig.NumPhysDisks; ++m) {

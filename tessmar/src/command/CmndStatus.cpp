@@ -4,6 +4,7 @@
  */
 #include "tessmar/src/command/Commands.h"
 #include "tessmar/src/command/Display.h"
+#include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
@@ -45,7 +46,9 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
   const ZOLLIB2_RAID_VOLUME_STATUS &s = volume->RaidStatus;
   PalPrintToConsole("IR Volume %d\n", static_cast<int>(i + 1));
   PalPrintToConsole("  Volume ID                               : %d\n", static_cast<int>(volume->RaidConfig.DevHandle));
-  PrintPiLines(PtrControllerInfo, &volume->Handle, nullptr);
+  // A PI check that failed is named; the volume's other lines follow and
+  // the command fails.
+  const BOOLEAN pi = PrintPiLines(PtrControllerInfo, &volume->Handle, nullptr);
   const CHAR *operation = operationText(s);
   PalPrintToConsole("  Current operation                       : %s", operation != nullptr ? operation : "None\n");
   PalPrintToConsole("  Volume status                           : %s", s.VolumeEnabled ? "Enabled\n" : "Disabled\n");
@@ -79,7 +82,7 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
       return FALSE;
     }
   }
-  return TRUE;
+  return pi;
 }
 
 [[nodiscard]] U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
@@ -92,9 +95,7 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
   U32 count = 0;
   QOV_STATUS status = PalMpiGetRaidVolumeCount(adapter, &count);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(3, "%s: failure getting Raid Volume count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    DebugLastIocStatus(3);
+    ReportLibraryFailure("%s: failure getting Raid Volume count; ZOLLIB Status = %#010x \n", status);
     return 0;
   }
   if (count == 0) {
@@ -113,10 +114,10 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
     U32 size = sizeof(ZOLLIB2_RAID_VOLUME_INFO);
     status = PalMpiGetRaidVolumeInfo(nullptr, i, adapter, TRUE, volume, &size);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s(%d): failure getting Raid Volume Info for Volume Index=%d; ZOLLIB Status = %#010x \n",
-                    TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(PtrControllerInfo->IocNumber), static_cast<int>(i),
-                    status);
-      DebugLastIocStatus(3);
+      PalPrintToConsole("%s(%d): failure getting Raid Volume Info for Volume Index=%d; ZOLLIB Status = %#010x \n",
+                        TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(PtrControllerInfo->IocNumber), static_cast<int>(i),
+                        status);
+      PrintIocStatus();
       failed = true;
     }
     if (failed) {

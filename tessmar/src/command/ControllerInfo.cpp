@@ -136,12 +136,21 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
     U32 length = sizeof facts;
     ZOLLIB2_IOC_STATUS iocStatus{};
     iocStatus.Size = sizeof iocStatus;
-    if (PalMpiGetIocFacts(handle, &facts, &length, &iocStatus) == QOV_STATUS_SUCCESS) {
+    // A reply the firmware answered with a failing IOC status carries no
+    // facts: its fields would show as the adapter's.
+    const QOV_STATUS read = PalMpiGetIocFacts(handle, &facts, &length, &iocStatus);
+    if (read == QOV_STATUS_SUCCESS && (iocStatus.IocStatus & 0x7FFF) == 0) {
       PalMemCpy(&info->IocFacts, &facts, sizeof facts);
     } else {
       PalDebugPrint(3, "%s: Failure getting IOC Facts information or bad IOCTL Status: %#010x\n",
                     TESSMAR_PROGRAM_NAME_ERR, iocStatus.IocStatus);
-      result = 0;
+      // The controller is there (the library lists it): it could not be
+      // read, which is not "not found".
+      PrintUnreadableController(ControllerNumber, read != QOV_STATUS_SUCCESS ? read : QOV_STATUS_FAILED);
+      PalMemFree(info);
+      PalMemFree(man10);
+      PalMemFree(ioc6);
+      return kControllerUnreadable;
     }
   }
 

@@ -43,13 +43,24 @@ struct DISPLAY_DEVICE_LIST {
 void DisplayPrint(PAL_FILE *fPtr, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
 // The second half of a debug pair: the IOC status of the last request.
 void DebugLastIocStatus(U32 level);
+// A read whose lines DISPLAY goes on without: named on the console (the
+// line takes the program tag and the library status), and the DISPLAY that
+// printed it fails once every section has been printed.
+void DisplayLost(const CHAR *line, QOV_STATUS status);
+// The second half of DisplayLost, after a naming line of the caller's own.
+void DisplayLostIocStatus();
+// Whether anything DISPLAY would have shown could not be read; cleared by
+// each DISPLAY.
+[[nodiscard]] BOOLEAN DisplayWasLost();
 // The PI lines of a volume or a device (when the controller supports PI):
-// the compatibility check of `handle` as its own source.
-void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr);
+// the compatibility check of `handle` as its own source. FALSE, with the
+// check named through DisplayLost, when the check failed.
+[[nodiscard]] BOOLEAN PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr);
 // STATUS's lines of volume index i; FALSE when a running operation reports
-// no blocks on an enabled volume.
+// no blocks on an enabled volume or the PI check failed.
 [[nodiscard]] BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume);
-// BIOS page 2 in effect into `page` (112 bytes); TRUE when it was read.
+// BIOS page 2 in effect into `page` (112 bytes); TRUE when it was read,
+// else reported through DisplayLost.
 [[nodiscard]] BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page);
 
 #endif

@@ -7,16 +7,16 @@
 #include "tessmar/src/command/Display.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
-void DebugLibraryFailure(const CHAR *line, QOV_STATUS status) {
-  PalDebugPrint(3, line, TESSMAR_PROGRAM_NAME_ERR, status);
-  DebugLastIocStatus(3);
-}
-
 void PrintIocStatus() {
   ZOLLIB2_IOC_STATUS ioc{};
   ioc.Size = sizeof ioc;
   PalMpiGetLastError(&ioc);
   PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR, ioc.IocStatus, ioc.IocLogInfo);
+}
+
+void ReportLibraryFailure(const CHAR *line, QOV_STATUS status) {
+  PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
+  PrintIocStatus();
 }
 
 [[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume) {
@@ -32,7 +32,7 @@ VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLI
     const QOV_STATUS status = ReadVolumeByIndex(ctx, index, volume);
     if (status == QOV_STATUS_CONFIG_INVALID_PAGE && rule.skipInvalidPage) continue;
     if (status != QOV_STATUS_SUCCESS) {
-      DebugLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
+      ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       *readFailed = true;
       if (!rule.goOnAfterFailure) return VolumeSearch::Failed;
       continue;
@@ -74,7 +74,7 @@ bool AdapterVolumes::NewSince(const AdapterVolumes &before, U32 *id) const {
                           kMpi2ExtPageTypeRaidConfig, ZolLib2ConfigActionCurrent, page, &length);
   if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return true;
   if (status != QOV_STATUS_SUCCESS) {
-    DebugLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", status);
+    ReportLibraryFailure("%s: failure reading RAID Config Page 0; ZOLLIB Status = %#010x \n", status);
     return false;
   }
   // Only the elements the page delivered are read.

@@ -7,13 +7,14 @@
 
 #include "tessmar/src/command/ControllerInfo.h"
 
-// A failed library call at debug level 3: the line naming the call (its
-// format takes the program tag and the status), then the library's last
-// IOC status.
-// (The last IOC status alone: DebugLastIocStatus of Display.h.)
-void DebugLibraryFailure(const CHAR *line, QOV_STATUS status);
 // The library's last IOC status on the console, after a refused request.
 void PrintIocStatus();
+// A failed library call on the console: the line naming the call (its
+// format takes the program tag and the status), then the library's last
+// IOC status. What could not be read is named wherever its answer would
+// have decided or shown something.
+// (The last IOC status alone at a debug level: DebugLastIocStatus of Display.h.)
+void ReportLibraryFailure(const CHAR *line, QOV_STATUS status);
 
 // How a volume search over the adapter's volumes ended.
 enum class VolumeSearch { Found, NotFound, Failed };
@@ -22,7 +23,7 @@ struct VolumeSearchRule {
   bool goOnAfterFailure;   // another failed read is remembered, the search goes on
 };
 // Reads the first `count` volumes by index until the one whose DevHandle is
-// `volumeId`, into `volume`. A failed read is reported as a debug pair; with
+// `volumeId`, into `volume`. A failed read is reported (ReportLibraryFailure); with
 // goOnAfterFailure the search goes on and *readFailed says it happened.
 VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLIB2_RAID_VOLUME_INFO *volume,
                             VolumeSearchRule rule, bool *readFailed);
@@ -40,7 +41,7 @@ struct AdapterVolumes {
   // A volume here that `before` did not hold; its ID in *id.
   bool NewSince(const AdapterVolumes &before, U32 *id) const;
 };
-// False, with the debug pair, when the page cannot be read; an adapter
+// False, reported, when the page cannot be read; an adapter
 // without a configuration holds no volume.
 [[nodiscard]] bool ReadAdapterVolumes(CONTROLLER_INFO *ctx, AdapterVolumes *out);
 
