@@ -16,6 +16,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace {
 
@@ -202,24 +203,52 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     itcmd::printCommandError("_GET_DRIVER_VER", driverStatus);
   }
 
-  target["Product Name"] = Text(itcmd::fieldText(info.data(), kProductName, 80));
-  target["SAS Address"] = Text(format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
+  // A member whose read failed in the library says so with the read's
+  // status; the summary's status is the first such failure.
+  int unread = 0;
+  const auto readOf = [&](std::uint32_t read) {
+    const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), read);
+    if (status != 0 && unread == 0) unread = static_cast<int>(status);
+    return status;
+  };
+  const auto textOr = [&](const char* member, std::uint32_t read, const std::string& value) {
+    const std::uint32_t status = readOf(read);
+    target[member] = Text(status != 0 ? itcmd::unreadText(status) : value);
+  };
+  const auto idOr = [&](const char* member, std::size_t at) {
+    const std::uint32_t status = readOf(kQdxReadIocPage0);
+    if (status != 0)
+      target[member] = Text(itcmd::unreadText(status));
+    else
+      target[member] = Number(static_cast<long>(itcmd::u16At(info.data(), at)), kHexDisplay);
+  };
+  textOr("Product Name", kQdxReadManPage0, itcmd::fieldText(info.data(), kProductName, 80));
+  textOr("SAS Address", kQdxReadManPage5,
+         format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
   target["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
   target["System Time"] = Text(itcmd::localTimeText());
-  target["FW Package Build"] = Text(itcmd::fieldText(info.data(), kPackageVersion, 32));
+  textOr("FW Package Build", kQdxReadPackageVersion, itcmd::fieldText(info.data(), kPackageVersion, 32));
   struct Kind {
     const char* prefix;
     const char* member;
+    std::uint32_t read;
   };
-  static const Kind kKinds[] = {
-      {"APP", "FW Version"}, {"BIOS", "BIOS Version"}, {"NVDATA", "NVDATA Version"}, {"FCODE", "FCODE Version"}};
+  static const Kind kKinds[] = {{"APP", "FW Version", kQdxReadFirmwareVersion},
+                                {"BIOS", "BIOS Version", kQdxReadBiosVersions},
+                                {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
+                                {"FCODE", "FCODE Version", kQdxCtrlInfoReads}};
   const std::uint32_t components = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
-  for (std::uint32_t i = 0; i < components; ++i) {
-    const std::size_t at = kComponents + i * kComponentSize;
-    const std::string name = itcmd::fieldText(info.data(), at, 8);
-    for (const Kind& kind : kKinds)
+  for (const Kind& kind : kKinds) {
+    if (const std::uint32_t status = readOf(kind.read)) {
+      target[kind.member] = Text(itcmd::unreadText(status));
+      continue;
+    }
+    for (std::uint32_t i = 0; i < components; ++i) {
+      const std::size_t at = kComponents + i * kComponentSize;
+      const std::string name = itcmd::fieldText(info.data(), at, 8);
       if (name.compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
         target[kind.member] = Text(itcmd::fieldText(info.data(), at + kComponentVersion, 32));
+    }
   }
   const int productId = getItFwProductId(type, libCtrlId);
   // After a failed length query or allocation there is no value to show.
@@ -229,10 +258,10 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
   target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
   target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
-  target["Vendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 0)), kHexDisplay);
-  target["Device Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 2)), kHexDisplay);
-  target["SubVendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 4)), kHexDisplay);
-  target["SubDevice Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 6)), kHexDisplay);
+  idOr("Vendor Id", 0);
+  idOr("Device Id", 2);
+  idOr("SubVendor Id", 4);
+  idOr("SubDevice Id", 6);
 
   std::uint8_t page0[itcmd::kManPage0Size] = {};
   const int status = itcmd::getItManPage0(type, libCtrlId, page0);
@@ -243,7 +272,7 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     target["Board Assembly"] = Text(assembly.empty() ? std::string("N/A") : assembly);
     target["Board Tracer Number"] = Text(tracer.empty() ? std::string("N/A") : tracer);
   }
-  return status;
+  return unread != 0 ? unread : status;
 }
 
 int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {

@@ -219,6 +219,7 @@ bool IsITController(uint32_t ctrlId) {
 
   hba::CtrlInfoImages(src, info, GetFirmwareVersion, GetBiosVersions, ctrl->biosVersions);
   std::memcpy(info->packageVersion, ctrl->packageVersion, sizeof ctrl->packageVersion);
+  info->readStatus[kQdxReadPackageVersion] = ctrl->packageVersionStatus;
   hba::CtrlInfoTemperatures(src, info);
 
   std::memset(&info->nvramSizeKb, 0, 12);
