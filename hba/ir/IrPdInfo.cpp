@@ -182,12 +182,18 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->firmwareState = state;
   DebugLog("GetPDInfoFunc: AB_PD_State = 0x%X\n", state);
 
+  // The drive's answers give its model, vendor, names, size and medium: a
+  // record without one of them is not shown with zeros in its stead.
   uint32_t rc = FireSCSIInquiry(address, sizeof info->inquiryData, info->inquiryData, 0, byNumber);
-  if (rc != AB_SUCCESS)
+  if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
+    return rc;
+  }
   rc = FireSCSIInquiry(address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, byNumber);
-  if (rc != AB_SUCCESS)
+  if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x%x, deviceId %d, rval %x\n", 0x83, deviceId, rc);
+    return rc;
+  }
   info->progressArea[32] = static_cast<uint8_t>(vol.badBlockTableFull);  // byte 292
   info->notCertified = (disk.PhysDiskStatusFlags & kMpi2PhysDiskFlagsNotCertified) ? 1 : 0;
 
@@ -220,8 +226,12 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   if (isDisk) {
     if (!raid) {
       uint64_t last = 0;
-      if (FireReadCapacity(address, &last, byNumber) == AB_SUCCESS)
-        info->rawSize = info->nonCoercedSize = info->coercedSize = last;
+      rc = FireReadCapacity(address, &last, byNumber);
+      if (rc != AB_SUCCESS) {
+        DebugLog("GetPDInfoFunc: FireReadCapacity failed, deviceId %d, rval %x\n", deviceId, rc);
+        return rc;
+      }
+      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
     } else {
       Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0,
                                     byNumber ? kMpi2PgadForm1 | physDiskNum : kMpi2PgadForm2 | pd.devHandle);
@@ -283,7 +293,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     return AB_SUCCESS;  // a foreign drive stops here
   }
 
-  GetPDMediaType(address, &info->mediaType, byNumber);
+  rc = GetPDMediaType(address, &info->mediaType, byNumber);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetPDInfoFunc: GetPDMediaType failed, deviceId %d, rval %x\n", deviceId, rc);
+    return rc;
+  }
   if (raid && kind == 0 && IsSpareAllowed(ctrlId, *info, d.DeviceInfo)) info->allowedOps |= kAllowMakeSpare;
   if (raid && spare) info->allowedOps |= kAllowRemoveSpare;
 

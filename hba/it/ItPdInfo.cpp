@@ -152,15 +152,17 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     info->userDataBlockSize = size;
   }
   info->firmwareState = 0;
+  // The drive's answers give its model, vendor, names, size and medium: a
+  // record without one of them is not shown with zeros in its stead.
   uint32_t rc = hba::FireSCSIInquiry(lib, address, sizeof info->inquiryData, info->inquiryData, 0, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
-    if (rc == kItErrNoSuchDevice) return rc;
+    return rc;
   }
   rc = hba::FireSCSIInquiry(lib, address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x83, deviceId %d, rval %x\n", deviceId, rc);
-    if (rc == kItErrNoSuchDevice) return rc;
+    return rc;
   }
   info->notCertified = 0;
   // The device's pages give its place, speeds and type: a record that
@@ -169,8 +171,12 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   if (rc != AB_SUCCESS) return rc;
   if (isDisk) {
     uint64_t last = 0;
-    if (hba::FireReadCapacity(lib, address, &last, false) == AB_SUCCESS)
-      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
+    rc = hba::FireReadCapacity(lib, address, &last, false);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "GetPDInfoFunc: FireReadCapacity failed, deviceId %d, rval %x\n", deviceId, rc);
+      return rc;
+    }
+    info->rawSize = info->nonCoercedSize = info->coercedSize = last;
   } else {
     DebugLog(kItLogStep, "GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
   }
@@ -184,9 +190,12 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   info->allowedOps = allowed;
   // Media type from the drive's VPD page 0xB1 at once.
   uint8_t b1[64];
-  info->mediaType = 0;
-  if (hba::FireSCSIInquiry(lib, address, sizeof b1, b1, 0xB1, false) == AB_SUCCESS && (b1[4] << 8 | b1[5]) == 1)
-    info->mediaType = 1;
+  rc = hba::FireSCSIInquiry(lib, address, sizeof b1, b1, 0xB1, false);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0xB1, deviceId %d, rval %x\n", deviceId, rc);
+    return rc;
+  }
+  info->mediaType = (b1[4] << 8 | b1[5]) == 1 ? 1 : 0;
   info->properties &= static_cast<uint8_t>(~0x1F);
   if (isDisk && hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false) != AB_SUCCESS)
     DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
