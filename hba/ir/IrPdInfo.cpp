@@ -31,23 +31,27 @@ using Read = PageRead<T>;
 
 uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
 
-uint8_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d) {
+// The drive's link speed (0: not known to the PHY), or the status of the
+// page that could not be read: an unread speed is no speed "Unknown".
+[[nodiscard]] uint32_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d, uint8_t *speed) {
+  *speed = 0;
   if (d.EnclosureHandle == 1) {
     Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
     if (!phy.ok()) {
       DebugLog("GetPDInfoFunc: GetSasPhyPage0 failed rval %x\n", phy.rc);
-      return 0;
+      return phy.rc != AB_SUCCESS ? phy.rc : AB_ERR_INVALID_PARAM;
     }
-    return linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    *speed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    return AB_SUCCESS;
   }
   Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, 1,
                                  kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
   if (!exp.ok()) {
     DebugLog("GetPDInfoFunc: GetSasExpanderPage1 failed rval %x\n", exp.rc);
-    return 0;
+    return exp.rc != AB_SUCCESS ? exp.rc : AB_ERR_INVALID_PARAM;
   }
-  if (exp.page().AttachedDevHandle != d.DevHandle) return 0;
-  return linkSpeedOf(exp.page().NegotiatedLinkRate >> 4);
+  if (exp.page().AttachedDevHandle == d.DevHandle) *speed = linkSpeedOf(exp.page().NegotiatedLinkRate >> 4);
+  return AB_SUCCESS;
 }
 
 // COMPATIBILITY_CHECK reporting the drive's own attributes.
@@ -204,7 +208,8 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     return dev.rc;
   }
   const Mpi2SasDevicePage0 &d = dev.page();
-  info->linkSpeed = linkSpeed(ctrlId, d);
+  rc = linkSpeed(ctrlId, d, &info->linkSpeed);
+  if (rc != AB_SUCCESS) return rc;
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = pd.enclIndex;
   info->slotNumber = pd.slot;

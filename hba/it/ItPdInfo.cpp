@@ -77,17 +77,22 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   const Mpi2SasDevicePage0 &d = dev.page();
   if (d.EnclosureHandle == 1) {
     Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
-    if (phy.ok()) info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    if (!phy.ok()) {
+      DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasPhyPage0 failed rval %x\n", phy.rc);
+      return phy.rc != AB_SUCCESS ? phy.rc : AB_ERR_INVALID_PARAM;
+    }
+    info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
     info->deviceSpeed = 0;
     info->connectedPorts = static_cast<uint8_t>(d.PhyNum < 8 ? 1u << d.PhyNum : 0);
   } else {
     Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2ExtPageTypeSasExpander, 1,
                                    kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
-    if (exp.ok()) {
-      if (exp.page().AttachedDevHandle == d.DevHandle)
-        info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
-      info->connectedPorts = exp.page().PhysicalPort;
+    if (!exp.ok()) {
+      DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasExpanderPage1 failed rval %x\n", exp.rc);
+      return exp.rc != AB_SUCCESS ? exp.rc : AB_ERR_INVALID_PARAM;
     }
+    if (exp.page().AttachedDevHandle == d.DevHandle) info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
+    info->connectedPorts = exp.page().PhysicalPort;
   }
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
