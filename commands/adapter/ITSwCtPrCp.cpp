@@ -166,9 +166,12 @@ int ITSwCtPrCp::runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyVal
     if (word->key == TOKEN_SASADD) {
       std::uint8_t page5[itcmd::kManPage5HeadSize] = {};
       const int status = itcmd::getItManPage5(type, libCtrlId, page5);
-      const std::string value = status == 0 ? format(" %llx", static_cast<unsigned long long>(
-                                                                   itcmd::u64At(page5, kManPage5SasAddress)))
-                                            : std::string(word->unprogrammed);
+      // A page that cannot be read says nothing of what is programmed: the
+      // row names the read's status and the command fails with it.
+      const std::string value =
+          status == 0 ? format(" %llx", static_cast<unsigned long long>(itcmd::u64At(page5, kManPage5SasAddress)))
+                      : itcmd::unreadText(static_cast<std::uint32_t>(status));
+      if (status != 0 && failure == 0) failure = status;
       detailedStatus->insert(propertyRow(word->label, value));
       continue;
     }

@@ -185,7 +185,7 @@ std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i) {
   std::vector<std::uint8_t> header(kPageHead + 32, 0);
   fillPageHead(header, sel, kActionHeader, 1);
   if (!sel.lengthInExt) header[21] = 4;
-  if (sendPageRequest(type, libCtrlId, header) != 0) return -1;
+  if (const int status = sendPageRequest(type, libCtrlId, header)) return status;
   const std::uint8_t* head = header.data() + kPageHead;
   // An extended page's length: the library writes it into extPageLength
   // (and the extended header carries it at page bytes 4-5 when returned).
