@@ -92,6 +92,24 @@ std::string localTimeText() {
                 local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+std::uint32_t CtrlInfoReads::status(std::uint32_t read) {
+  const std::uint32_t status = ctrlInfoReadStatus(info_, read);
+  if (status != 0 && first_ == 0) first_ = static_cast<int>(status);
+  return status;
+}
+
+void CtrlInfoReads::text(json::Object& target, const char* member, std::uint32_t read, const std::string& value) {
+  const std::uint32_t failed = status(read);
+  target[member] = Text(failed != 0 ? unreadText(failed) : value);
+}
+
+void CtrlInfoReads::hex(json::Object& target, const char* member, std::uint32_t read, long value) {
+  if (const std::uint32_t failed = status(read))
+    target[member] = Text(unreadText(failed));
+  else
+    target[member] = Number(value, kHexDisplay);
+}
+
 }  // namespace itcmd
 
 CommandProcessor* ITSwCtPrCp::create(unsigned short controllerType) {
@@ -208,29 +226,13 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
 
   // A member whose read failed in the library says so with the read's
   // status; the summary's status is the first such failure.
-  int unread = 0;
-  const auto readOf = [&](std::uint32_t read) {
-    const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), read);
-    if (status != 0 && unread == 0) unread = static_cast<int>(status);
-    return status;
-  };
-  const auto textOr = [&](const char* member, std::uint32_t read, const std::string& value) {
-    const std::uint32_t status = readOf(read);
-    target[member] = Text(status != 0 ? itcmd::unreadText(status) : value);
-  };
-  const auto idOr = [&](const char* member, std::size_t at) {
-    const std::uint32_t status = readOf(kQdxReadIocPage0);
-    if (status != 0)
-      target[member] = Text(itcmd::unreadText(status));
-    else
-      target[member] = Number(static_cast<long>(itcmd::u16At(info.data(), at)), kHexDisplay);
-  };
-  textOr("Product Name", kQdxReadManPage0, itcmd::fieldText(info.data(), kProductName, 80));
-  textOr("SAS Address", kQdxReadManPage5,
-         format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
+  itcmd::CtrlInfoReads reads(info.data());
+  reads.text(target, "Product Name", kQdxReadManPage0, itcmd::fieldText(info.data(), kProductName, 80));
+  reads.text(target, "SAS Address", kQdxReadManPage5,
+             format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
   target["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
   target["System Time"] = Text(itcmd::localTimeText());
-  textOr("FW Package Build", kQdxReadPackageVersion, itcmd::fieldText(info.data(), kPackageVersion, 32));
+  reads.text(target, "FW Package Build", kQdxReadPackageVersion, itcmd::fieldText(info.data(), kPackageVersion, 32));
   struct Kind {
     const char* prefix;
     const char* member;
@@ -242,7 +244,7 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
                                 {"FCODE", "FCODE Version", kQdxCtrlInfoReads}};
   const std::uint32_t components = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
   for (const Kind& kind : kKinds) {
-    if (const std::uint32_t status = readOf(kind.read)) {
+    if (const std::uint32_t status = reads.status(kind.read)) {
       target[kind.member] = Text(itcmd::unreadText(status));
       continue;
     }
@@ -261,10 +263,10 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
   target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
   target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
-  idOr("Vendor Id", 0);
-  idOr("Device Id", 2);
-  idOr("SubVendor Id", 4);
-  idOr("SubDevice Id", 6);
+  reads.hex(target, "Vendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 0));
+  reads.hex(target, "Device Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 2));
+  reads.hex(target, "SubVendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 4));
+  reads.hex(target, "SubDevice Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 6));
 
   std::uint8_t page0[itcmd::kManPage0Size] = {};
   const int status = itcmd::getItManPage0(type, libCtrlId, page0);
@@ -275,7 +277,7 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     target["Board Assembly"] = Text(assembly.empty() ? std::string("N/A") : assembly);
     target["Board Tracer Number"] = Text(tracer.empty() ? std::string("N/A") : tracer);
   }
-  return unread != 0 ? unread : status;
+  return reads.first() != 0 ? reads.first() : status;
 }
 
 int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {

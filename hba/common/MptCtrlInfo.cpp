@@ -34,6 +34,11 @@ struct Page {
   }
 };
 
+// A page the firmware does not have leaves its fields at what they are
+// without it (no sensors, no drive kinds, no receptacles): it is no failed
+// read.
+uint32_t optionalPageStatus(uint32_t rc) { return IsInvalidPage(rc) ? AB_SUCCESS : rc; }
+
 void versionText(uint32_t v, char *out, size_t room) {
   std::snprintf(out, room, "%.2d.%.2d.%.2d.%.2d", v >> 24 & 0xFF, v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
 }
@@ -174,7 +179,7 @@ void CtrlInfoTemperatures(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   info->ctrlTemperature = 0xFF;
   info->hwPresent2 &= static_cast<uint8_t>(~(kQdxHwRocSensor | kQdxHwCtrlSensor));
   Page io7(src, kMpi2PageTypeIoUnit, 7, sizeof(Mpi2IoUnitPage7));
-  info->readStatus[kQdxReadIoUnitPage7] = io7.rc;
+  info->readStatus[kQdxReadIoUnitPage7] = optionalPageStatus(io7.rc);
   if (!io7.ok()) {
     MptLog(src.lib, kMptLogStep, "GetCtrlInfoFunc: GetSasIOUnitPage7 failed rval 0x%x", io7.rc);
     return;
@@ -194,7 +199,7 @@ void CtrlInfoTemperatures(const CtrlInfoSource &src, QdxCtrlInfo *info) {
 
 void CtrlInfoDriveMix(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   Page sas1(src, kMpi2PageTypeExtended, 1, sizeof(Mpi2SasIoUnitPage1), kMpi2ExtPageTypeSasIoUnit);
-  info->readStatus[kQdxReadSasIoUnitPage1] = sas1.rc;
+  info->readStatus[kQdxReadSasIoUnitPage1] = optionalPageStatus(sas1.rc);
   if (!sas1.ok()) return;
   const uint32_t support = sas1.as<Mpi2SasIoUnitPage1>().ControlFlags >> 9 & 0x3;
   if (support == 0)
@@ -207,7 +212,7 @@ void CtrlInfoDriveMix(const CtrlInfoSource &src, QdxCtrlInfo *info) {
 
 void CtrlInfoReceptacles(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   Page man7(src, kMpi2PageTypeManufacturing, 7, sizeof(Mpi2ManufacturingPage7));
-  info->readStatus[kQdxReadManPage7] = man7.rc;
+  info->readStatus[kQdxReadManPage7] = optionalPageStatus(man7.rc);
   if (!man7.ok()) {
     MptLog(src.lib, kMptLogFail, "GetCtrlInfoFunc: Error getting Man page 7 0x%x", man7.rc);
     return;
