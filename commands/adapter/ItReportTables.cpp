@@ -153,7 +153,10 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   reads.text(out, "ChipRevision", kQdxReadIocPage0, revision);
   out["BatteryFRU"] = Text("N/A");
   out["Front End Port Count"] = Number(static_cast<long>(info[39]));
-  out["Backend Port Count"] = Number(static_cast<long>(info[111]));
+  if (const std::uint32_t failed = reads.status(kQdxReadSasConnections))
+    out["Backend Port Count"] = Text(unreadText(failed));
+  else
+    out["Backend Port Count"] = Number(static_cast<long>(info[111]));
   out["Serial Debugger"] = Text(present(bit(info, 1456, 3)));
   out["NVRAM Size"] = Text(fmt("%ldKB", u16At(info.data(), 1486)));
   out["Flash Size"] = Text(fmt("%ldMB", u16At(info.data(), 1490)));

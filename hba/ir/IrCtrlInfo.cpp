@@ -187,6 +187,7 @@ bool IsITController(uint32_t ctrlId) {
   info->deviceInterface = 0x3E;
   info->devicePortCount = ctrl->sasConnectionCount;
   for (uint32_t i = 0; i < ctrl->sasConnectionCount && i < 8; ++i) info->devicePortAddr[i] = ctrl->sasConnections[i];
+  info->readStatus[kQdxReadSasConnections] = ctrl->sasConnectionStatus;
 
   Mpi2IocPage6 ioc6{};
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);

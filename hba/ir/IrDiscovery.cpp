@@ -138,7 +138,9 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
     // topology read the PHYs again.
     rc = UpdateCtrlCache(ctrl);
     if (rc != AB_SUCCESS) DebugLog("DiscoverCtrl: UpdateCtrlCache failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
-    (void)GetSASPhyConnection(ctrl);
+    // PHYs that cannot be read leave the ports short; the controller
+    // information hands the status on with them.
+    ctrl->sasConnectionStatus = GetSASPhyConnection(ctrl);
     // A package version that cannot be read leaves the text empty; the
     // controller information hands the read's status on with it, and
     // nothing is decided on it.

@@ -215,8 +215,13 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
   info->scsiDeviceType = info->inquiryData[0] & 0x1F;
-  uint32_t portRc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
-  if (portRc != AB_SUCCESS) DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", portRc);
+  // The ports come from the topology: one that cannot be walked leaves
+  // them unknown, which is no port 0.
+  rc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", rc);
+    return rc;
+  }
 
   if (isDisk) {
     if (kind != 0 && !spare) info->ddfFlags |= 0x02;

@@ -246,6 +246,7 @@ enum QdxCtrlInfoRead : uint32_t {
   kQdxReadIoUnitPage7,      // temperatures
   kQdxReadSasIoUnitPage1,   // drive-mix support
   kQdxReadManPage7,         // receptacles
+  kQdxReadSasConnections,   // device ports (the adapter's PHYs, read at discovery)
   kQdxCtrlInfoReads
 };
 
