@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,8 @@ namespace {
 
 using Text = json::TrivialType_T<std::string>;
 using Number = json::TrivialType_T<long>;
-constexpr int kHexDisplay = 1;
-constexpr std::size_t kComponentCount = 180, kComponents = 184, kComponentSize = 72, kComponentVersion = 8,
-                      kPendingCount = 760, kPendingComponents = 764, kMaxComponents = 8, kProductName = 1344,
-                      kPackageVersion = 1600;
+constexpr std::size_t kComponentSize = 72, kPendingCount = 760, kPendingComponents = 764, kMaxComponents = 8,
+                      kProductName = 1344, kPackageVersion = 1600;
 constexpr std::size_t kEnclEntries = 8, kEnclEntrySize = 144, kEnclMaxEntries = 32;
 
 std::string format(const char* fmt, unsigned a, unsigned b = 0, unsigned c = 0) {
@@ -102,31 +101,15 @@ int ITSwCtAlCp::fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId,
   itcmd::CtrlInfoReads reads(info.data());
   reads.text(out, "Firmware Package Build", kQdxReadPackageVersion, package);
   reads.text(out, "Firmware Version", kQdxReadPackageVersion, package);
-  struct Kind {
-    const char* prefix;
-    const char* member;
-    std::uint32_t read;
-  };
-  static const Kind kKinds[] = {{"APP", "Firmware Version", kQdxReadFirmwareVersion},
-                                {"BIOS", "Bios Version", kQdxReadBiosVersions},
-                                {"BTBL", "Boot Block Version", kQdxCtrlInfoReads},
-                                {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
-                                {"BOOT", "Bootloader Version", kQdxCtrlInfoReads}};
+  static const itcmd::CtrlInfoReads::ImageKind kKinds[] = {{"APP", "Firmware Version", kQdxReadFirmwareVersion},
+                                                           {"BIOS", "Bios Version", kQdxReadBiosVersions},
+                                                           {"BTBL", "Boot Block Version", kQdxCtrlInfoReads},
+                                                           {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
+                                                           {"BOOT", "Bootloader Version", kQdxCtrlInfoReads}};
   // An image version the record could not be given is named where the
   // member would be (no two prefixes begin alike: a component is of one
   // kind).
-  const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
-  for (const Kind& kind : kKinds) {
-    if (const std::uint32_t failed = reads.status(kind.read)) {
-      out[kind.member] = Text(itcmd::unreadText(failed));
-      continue;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::size_t at = kComponents + i * kComponentSize;
-      if (itcmd::fieldText(info.data(), at, 8).compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
-        out[kind.member] = Text(itcmd::fieldText(info.data(), at + kComponentVersion, 32));
-    }
-  }
+  reads.images(out, kKinds, std::size(kKinds));
   std::uint8_t driver[itcmd::kDriverVersionSize] = {};
   const int driverStatus = itcmd::getItDriverVersion(type, libCtrlId, driver);
   if (driverStatus != 0) {

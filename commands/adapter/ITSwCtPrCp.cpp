@@ -1,9 +1,11 @@
 #include "commands/adapter/ITSwCtPrCp.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +103,22 @@ std::uint32_t CtrlInfoReads::status(std::uint32_t read) {
 void CtrlInfoReads::text(json::Object& target, const char* member, std::uint32_t read, const std::string& value) {
   const std::uint32_t failed = status(read);
   target[member] = Text(failed != 0 ? unreadText(failed) : value);
+}
+
+void CtrlInfoReads::images(json::Object& target, const ImageKind* kinds, std::size_t count) {
+  const std::uint32_t components = std::min<std::uint32_t>(u32At(info_, kComponentCount), kMaxComponents);
+  for (std::size_t k = 0; k < count; ++k) {
+    const ImageKind& kind = kinds[k];
+    if (const std::uint32_t failed = status(kind.read)) {
+      target[kind.member] = Text(unreadText(failed));
+      continue;
+    }
+    for (std::uint32_t i = 0; i < components; ++i) {
+      const std::size_t at = kComponents + i * kComponentSize;
+      if (fieldText(info_, at, 8).compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
+        target[kind.member] = Text(fieldText(info_, at + kComponentVersion, 32));
+    }
+  }
 }
 
 void CtrlInfoReads::hex(json::Object& target, const char* member, std::uint32_t read, long value) {
@@ -233,28 +251,11 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   target["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
   target["System Time"] = Text(itcmd::localTimeText());
   reads.text(target, "FW Package Build", kQdxReadPackageVersion, itcmd::fieldText(info.data(), kPackageVersion, 32));
-  struct Kind {
-    const char* prefix;
-    const char* member;
-    std::uint32_t read;
-  };
-  static const Kind kKinds[] = {{"APP", "FW Version", kQdxReadFirmwareVersion},
-                                {"BIOS", "BIOS Version", kQdxReadBiosVersions},
-                                {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
-                                {"FCODE", "FCODE Version", kQdxCtrlInfoReads}};
-  const std::uint32_t components = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
-  for (const Kind& kind : kKinds) {
-    if (const std::uint32_t status = reads.status(kind.read)) {
-      target[kind.member] = Text(itcmd::unreadText(status));
-      continue;
-    }
-    for (std::uint32_t i = 0; i < components; ++i) {
-      const std::size_t at = kComponents + i * kComponentSize;
-      const std::string name = itcmd::fieldText(info.data(), at, 8);
-      if (name.compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
-        target[kind.member] = Text(itcmd::fieldText(info.data(), at + kComponentVersion, 32));
-    }
-  }
+  static const itcmd::CtrlInfoReads::ImageKind kKinds[] = {{"APP", "FW Version", kQdxReadFirmwareVersion},
+                                                           {"BIOS", "BIOS Version", kQdxReadBiosVersions},
+                                                           {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
+                                                           {"FCODE", "FCODE Version", kQdxCtrlInfoReads}};
+  reads.images(target, kKinds, std::size(kKinds));
   const int productId = getItFwProductId(type, libCtrlId);
   // After a failed length query or allocation there is no value to show.
   if (productId >= 0) target["Firmware Product ID"] = Number(static_cast<long>(productId), kHexDisplay);

@@ -4,6 +4,7 @@
 // printed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -66,6 +67,17 @@ class CtrlInfoReads {
   void hex(json::Object& target, const char* member, std::uint32_t read, long value);
   // The first failed read's status, 0 when none failed.
   [[nodiscard]] int first() const { return first_; }
+
+  // An image component kind: its name prefix, its member and the read
+  // behind it (kQdxCtrlInfoReads: none of its own).
+  struct ImageKind {
+    const char* prefix;
+    const char* member;
+    std::uint32_t read;
+  };
+  // Each kind's member, in the order given: the version of the last
+  // component of that kind, or the text naming its read's failure.
+  void images(json::Object& target, const ImageKind* kinds, std::size_t count);
 
  private:
   const std::uint8_t* info_;
