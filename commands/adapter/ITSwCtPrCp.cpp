@@ -277,6 +277,11 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     std::string tracer = itcmd::fieldText(page0, kBoardTracer, kBoardFieldWidth);
     target["Board Assembly"] = Text(assembly.empty() ? std::string("N/A") : assembly);
     target["Board Tracer Number"] = Text(tracer.empty() ? std::string("N/A") : tracer);
+  } else {
+    // The board members say that their page could not be read, where the
+    // drive table's failure would be the only row shown.
+    const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(status));
+    for (const char* member : {"Board Name", "Board Assembly", "Board Tracer Number"}) target[member] = Text(unread);
   }
   return reads.first() != 0 ? reads.first() : status;
 }
