@@ -138,10 +138,7 @@ int ITStCtPrCp::updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::strin
 // Ethernet page 1's NVRAM copy set from a settings file, then the adapter
 // reset; nothing is written unless the whole file is understood.
 int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path) {
-  const itcmd::PageSel page1{15, 0x19, 1, 0, 6, 1, true};
-  std::vector<std::uint8_t> page;
-  const int status = itcmd::readConfigPage(type, libCtrlId, page1, &page);
-  if (status != 0) return status;
+  // The file is checked before the adapter is asked anything.
   std::string text;
   const int read = itcmd::readSettingsFile(path, &text);
   if (read == 1) {
@@ -152,6 +149,10 @@ int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const st
     report(-1, "Invalid VPD data\n");
     return -1;
   }
+  const itcmd::PageSel page1{15, 0x19, 1, 0, 6, 1, true};
+  std::vector<std::uint8_t> page;
+  const int status = itcmd::readConfigPage(type, libCtrlId, page1, &page);
+  if (status != 0) return status;
   if (page.size() < itcmd::kEthernetPage1Size || !itcmd::applyEthernetSettings(text, &page)) return -1;
   const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page);
   if (written != 0) return written;
@@ -229,7 +230,9 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
       row["Ctrl_Prop"] = Text(property->name);
       row["Value"] = Text("-");
       row["ErrMsg"] = Text(property->failure);
-      row["ErrCd"] = Number(-1L);
+      // The status of the request that failed names it (a refusal of the
+      // command's own is -1).
+      row["ErrCd"] = Number(static_cast<long>(status));
       detailedStatus->insert(row);
       return status;
     }

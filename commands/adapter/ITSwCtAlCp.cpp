@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,14 @@
 #include "commands/adapter/ItReportTables.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace {
 
 using Text = json::TrivialType_T<std::string>;
 using Number = json::TrivialType_T<long>;
-constexpr int kHexDisplay = 1;
-constexpr std::size_t kComponentCount = 180, kComponents = 184, kComponentSize = 72, kComponentVersion = 8,
-                      kPendingCount = 760, kPendingComponents = 764, kMaxComponents = 8, kProductName = 1344,
-                      kPackageVersion = 1600;
+constexpr std::size_t kComponentSize = 72, kPendingCount = 760, kPendingComponents = 764, kMaxComponents = 8,
+                      kProductName = 1344, kPackageVersion = 1600;
 constexpr std::size_t kEnclEntries = 8, kEnclEntrySize = 144, kEnclMaxEntries = 32;
 
 std::string format(const char* fmt, unsigned a, unsigned b = 0, unsigned c = 0) {
@@ -75,19 +75,21 @@ int ITSwCtAlCp::fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, 
   std::snprintf(revision, sizeof revision, "%.2s", itcmd::fieldText(info.data(), 10, 2).c_str());
   char adapterType[64];
   std::snprintf(adapterType, sizeof adapterType, " %s(%.3s)", chipName(itcmd::u16At(info.data(), 2)), revision);
-  out["Adapter Type"] = Text(adapterType);
-  out["Model"] = Text(itcmd::fieldText(info.data(), kProductName, 80));
+  // A member whose read failed in the library names the read's status.
+  itcmd::CtrlInfoReads reads(info.data());
+  reads.text(out, "Adapter Type", kQdxReadIocPage0, adapterType);
+  reads.text(out, "Model", kQdxReadManPage0, itcmd::fieldText(info.data(), kProductName, 80));
   out["Serial Number"] = Text("");
   out["Current System Date/time"] = Text(itcmd::localTimeText());
   out["Concurrent commands supported"] = Number(static_cast<long>(itcmd::u16At(info.data(), 1464)));
   char sas[32];
   std::snprintf(sas, sizeof sas, " %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), 40)));
-  out["SAS Address"] = Text(sas);
+  reads.text(out, "SAS Address", kQdxReadManPage5, sas);
   out["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
   out["Mfg Date"] = Text("00/00/00");
   out["Rework Date"] = Text("00/00/00");
   out["Revision No"] = Text("N/A");
-  return pciStatus_;
+  return reads.first() != 0 ? reads.first() : pciStatus_;
 }
 
 int ITSwCtAlCp::fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
@@ -95,28 +97,19 @@ int ITSwCtAlCp::fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId,
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
   const std::string package = itcmd::fieldText(info.data(), kPackageVersion, 32);
-  out["Firmware Package Build"] = Text(package);
-  out["Firmware Version"] = Text(package);
-  struct Kind {
-    const char* prefix;
-    const char* member;
-  };
-  static const Kind kKinds[] = {{"APP", "Firmware Version"},
-                                {"BIOS", "Bios Version"},
-                                {"BTBL", "Boot Block Version"},
-                                {"NVDATA", "NVDATA Version"},
-                                {"BOOT", "Bootloader Version"}};
-  const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t at = kComponents + i * kComponentSize;
-    const std::string name = itcmd::fieldText(info.data(), at, 8);
-    for (const Kind& kind : kKinds) {
-      if (name.compare(0, std::strlen(kind.prefix), kind.prefix) == 0) {
-        out[kind.member] = Text(itcmd::fieldText(info.data(), at + kComponentVersion, 32));
-        break;
-      }
-    }
-  }
+  // A member whose read failed in the library names the read's status.
+  itcmd::CtrlInfoReads reads(info.data());
+  reads.text(out, "Firmware Package Build", kQdxReadPackageVersion, package);
+  reads.text(out, "Firmware Version", kQdxReadPackageVersion, package);
+  static const itcmd::CtrlInfoReads::ImageKind kKinds[] = {{"APP", "Firmware Version", kQdxReadFirmwareVersion},
+                                                           {"BIOS", "Bios Version", kQdxReadBiosVersions},
+                                                           {"BTBL", "Boot Block Version", kQdxCtrlInfoReads},
+                                                           {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
+                                                           {"BOOT", "Bootloader Version", kQdxCtrlInfoReads}};
+  // An image version the record could not be given is named where the
+  // member would be (no two prefixes begin alike: a component is of one
+  // kind).
+  reads.images(out, kKinds, std::size(kKinds));
   std::uint8_t driver[itcmd::kDriverVersionSize] = {};
   const int driverStatus = itcmd::getItDriverVersion(type, libCtrlId, driver);
   if (driverStatus != 0) {
@@ -125,7 +118,7 @@ int ITSwCtAlCp::fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId,
   }
   out["Driver Name"] = Text(itcmd::fieldText(driver, 40, 20));
   out["Driver Version"] = Text(itcmd::fieldText(driver, 60, 20));
-  return driverStatus;
+  return reads.first() != 0 ? reads.first() : driverStatus;
 }
 
 int ITSwCtAlCp::fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
@@ -135,10 +128,12 @@ int ITSwCtAlCp::fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, jso
   std::uint8_t pci[itcmd::kPciInfoSize] = {};
   const int pciStatus = itcmd::getItPciInfo(type, libCtrlId, pci);
   if (pciStatus != 0) std::memset(pci, 0, sizeof pci);
-  out["Vendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 0)), kHexDisplay);
-  out["Device Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 2)), kHexDisplay);
-  out["SubVendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 4)), kHexDisplay);
-  out["SubDevice Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 6)), kHexDisplay);
+  // Ids whose read failed in the library name the read's status.
+  itcmd::CtrlInfoReads reads(info.data());
+  reads.hex(out, "Vendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 0));
+  reads.hex(out, "Device Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 2));
+  reads.hex(out, "SubVendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 4));
+  reads.hex(out, "SubDevice Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 6));
   const std::uint8_t host = info[32];
   const char* hostText = (host & 1) ? "PCIX" : (host & 2) ? "PCIE" : (host & 4) ? "iSCSI" : (host & 8) ? "SAS-3G" : "UNKNOWN";
   out["Host Interface"] = Text(hostText);
@@ -153,7 +148,7 @@ int ITSwCtAlCp::fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, jso
   out["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
   out["PCI Device Number"] = Number(static_cast<long>(pci[4]));
   out["PCI Function Number"] = Number(static_cast<long>(pci[5]));
-  return pciStatus;
+  return reads.first() != 0 ? reads.first() : pciStatus;
 }
 
 int ITSwCtAlCp::fillItPendingImagesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {

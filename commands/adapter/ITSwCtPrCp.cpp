@@ -1,9 +1,11 @@
 #include "commands/adapter/ITSwCtPrCp.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace {
 
@@ -89,6 +92,40 @@ std::string localTimeText() {
   localtime_r(&now, &local);
   return format("%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
                 local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+std::uint32_t CtrlInfoReads::status(std::uint32_t read) {
+  const std::uint32_t status = ctrlInfoReadStatus(info_, read);
+  if (status != 0 && first_ == 0) first_ = static_cast<int>(status);
+  return status;
+}
+
+void CtrlInfoReads::text(json::Object& target, const char* member, std::uint32_t read, const std::string& value) {
+  const std::uint32_t failed = status(read);
+  target[member] = Text(failed != 0 ? unreadText(failed) : value);
+}
+
+void CtrlInfoReads::images(json::Object& target, const ImageKind* kinds, std::size_t count) {
+  const std::uint32_t components = std::min<std::uint32_t>(u32At(info_, kComponentCount), kMaxComponents);
+  for (std::size_t k = 0; k < count; ++k) {
+    const ImageKind& kind = kinds[k];
+    if (const std::uint32_t failed = status(kind.read)) {
+      target[kind.member] = Text(unreadText(failed));
+      continue;
+    }
+    for (std::uint32_t i = 0; i < components; ++i) {
+      const std::size_t at = kComponents + i * kComponentSize;
+      if (fieldText(info_, at, 8).compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
+        target[kind.member] = Text(fieldText(info_, at + kComponentVersion, 32));
+    }
+  }
+}
+
+void CtrlInfoReads::hex(json::Object& target, const char* member, std::uint32_t read, long value) {
+  if (const std::uint32_t failed = status(read))
+    target[member] = Text(unreadText(failed));
+  else
+    target[member] = Number(value, kHexDisplay);
 }
 
 }  // namespace itcmd
@@ -165,9 +202,12 @@ int ITSwCtPrCp::runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyVal
     if (word->key == TOKEN_SASADD) {
       std::uint8_t page5[itcmd::kManPage5HeadSize] = {};
       const int status = itcmd::getItManPage5(type, libCtrlId, page5);
-      const std::string value = status == 0 ? format(" %llx", static_cast<unsigned long long>(
-                                                                   itcmd::u64At(page5, kManPage5SasAddress)))
-                                            : std::string(word->unprogrammed);
+      // A page that cannot be read says nothing of what is programmed: the
+      // row names the read's status and the command fails with it.
+      const std::string value =
+          status == 0 ? format(" %llx", static_cast<unsigned long long>(itcmd::u64At(page5, kManPage5SasAddress)))
+                      : itcmd::unreadText(static_cast<std::uint32_t>(status));
+      if (status != 0 && failure == 0) failure = status;
       detailedStatus->insert(propertyRow(word->label, value));
       continue;
     }
@@ -202,25 +242,20 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     itcmd::printCommandError("_GET_DRIVER_VER", driverStatus);
   }
 
-  target["Product Name"] = Text(itcmd::fieldText(info.data(), kProductName, 80));
-  target["SAS Address"] = Text(format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
+  // A member whose read failed in the library says so with the read's
+  // status; the summary's status is the first such failure.
+  itcmd::CtrlInfoReads reads(info.data());
+  reads.text(target, "Product Name", kQdxReadManPage0, itcmd::fieldText(info.data(), kProductName, 80));
+  reads.text(target, "SAS Address", kQdxReadManPage5,
+             format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
   target["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
   target["System Time"] = Text(itcmd::localTimeText());
-  target["FW Package Build"] = Text(itcmd::fieldText(info.data(), kPackageVersion, 32));
-  struct Kind {
-    const char* prefix;
-    const char* member;
-  };
-  static const Kind kKinds[] = {
-      {"APP", "FW Version"}, {"BIOS", "BIOS Version"}, {"NVDATA", "NVDATA Version"}, {"FCODE", "FCODE Version"}};
-  const std::uint32_t components = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
-  for (std::uint32_t i = 0; i < components; ++i) {
-    const std::size_t at = kComponents + i * kComponentSize;
-    const std::string name = itcmd::fieldText(info.data(), at, 8);
-    for (const Kind& kind : kKinds)
-      if (name.compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
-        target[kind.member] = Text(itcmd::fieldText(info.data(), at + kComponentVersion, 32));
-  }
+  reads.text(target, "FW Package Build", kQdxReadPackageVersion, itcmd::fieldText(info.data(), kPackageVersion, 32));
+  static const itcmd::CtrlInfoReads::ImageKind kKinds[] = {{"APP", "FW Version", kQdxReadFirmwareVersion},
+                                                           {"BIOS", "BIOS Version", kQdxReadBiosVersions},
+                                                           {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
+                                                           {"FCODE", "FCODE Version", kQdxCtrlInfoReads}};
+  reads.images(target, kKinds, std::size(kKinds));
   const int productId = getItFwProductId(type, libCtrlId);
   // After a failed length query or allocation there is no value to show.
   if (productId >= 0) target["Firmware Product ID"] = Number(static_cast<long>(productId), kHexDisplay);
@@ -229,10 +264,10 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
   target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
   target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
-  target["Vendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 0)), kHexDisplay);
-  target["Device Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 2)), kHexDisplay);
-  target["SubVendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 4)), kHexDisplay);
-  target["SubDevice Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 6)), kHexDisplay);
+  reads.hex(target, "Vendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 0));
+  reads.hex(target, "Device Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 2));
+  reads.hex(target, "SubVendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 4));
+  reads.hex(target, "SubDevice Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 6));
 
   std::uint8_t page0[itcmd::kManPage0Size] = {};
   const int status = itcmd::getItManPage0(type, libCtrlId, page0);
@@ -242,8 +277,13 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     std::string tracer = itcmd::fieldText(page0, kBoardTracer, kBoardFieldWidth);
     target["Board Assembly"] = Text(assembly.empty() ? std::string("N/A") : assembly);
     target["Board Tracer Number"] = Text(tracer.empty() ? std::string("N/A") : tracer);
+  } else {
+    // The board members say that their page could not be read, where the
+    // drive table's failure would be the only row shown.
+    const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(status));
+    for (const char* member : {"Board Name", "Board Assembly", "Board Tracer Number"}) target[member] = Text(unread);
   }
-  return status;
+  return reads.first() != 0 ? reads.first() : status;
 }
 
 int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {

@@ -4,6 +4,7 @@
 // printed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,8 +22,9 @@ class ITSwCtPrCp : public RVCliRootCp {
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
-  // The summary members into target; the status of the manufacturing
-  // page 0 read.
+  // The summary members into target; the status of the first library
+  // read behind the controller information that failed, else that of the
+  // manufacturing page 0 read.
   [[nodiscard]] int fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target);
   // "Physical Drives" and "PD LIST"; the drive list's status or the first
   // failing row's.
@@ -52,4 +54,33 @@ void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, 
 std::string sectionMessage(int status, const char* own);
 // The local time as "%02d/%02d/%02d %02d:%02d:%02d" (month, day, year, time).
 std::string localTimeText();
+
+// The library's reads behind a controller information record
+// (QdxCtrlInfoRead): a member whose read failed shows the text naming the
+// read's status in place of its value; the first such status is kept.
+class CtrlInfoReads {
+ public:
+  explicit CtrlInfoReads(const std::uint8_t* info) : info_(info) {}
+  // 0 when the read gave its fields, else its status.
+  [[nodiscard]] std::uint32_t status(std::uint32_t read);
+  void text(json::Object& target, const char* member, std::uint32_t read, const std::string& value);
+  void hex(json::Object& target, const char* member, std::uint32_t read, long value);
+  // The first failed read's status, 0 when none failed.
+  [[nodiscard]] int first() const { return first_; }
+
+  // An image component kind: its name prefix, its member and the read
+  // behind it (kQdxCtrlInfoReads: none of its own).
+  struct ImageKind {
+    const char* prefix;
+    const char* member;
+    std::uint32_t read;
+  };
+  // Each kind's member, in the order given: the version of the last
+  // component of that kind, or the text naming its read's failure.
+  void images(json::Object& target, const ImageKind* kinds, std::size_t count);
+
+ private:
+  const std::uint8_t* info_;
+  int first_ = 0;
+};
 }  // namespace itcmd

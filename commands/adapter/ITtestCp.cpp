@@ -12,6 +12,7 @@
 #include "cli/services/TypedNumber.h"
 #include "commands/adapter/ItLibAccess.h"
 #include "model/manager/RaidManager.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ std::string componentVersion(const std::vector<std::uint8_t>& info, const char* 
 // empty part name no id, and the check fails.
 bool readId(const std::string& text, std::uint64_t* value) {
   return readTypedHex(text, 0xFFFFFFFFFFFFFFFFULL, value);
+}
+
+// The status of the library's read that gives a compared value, 0 when
+// it was read.
+int unreadFor(const std::vector<std::uint8_t>& info, std::uint32_t read) {
+  return static_cast<int>(itcmd::ctrlInfoReadStatus(info.data(), read));
 }
 
 }  // namespace
@@ -64,6 +71,9 @@ int ITtestCp::process(CpController* controller, ParsedObject* parsed) {
 
   if (options.getKeyCount(TOKEN_FIRMWARE) > 0 || options.getKeyCount(TOKEN_BIOS) > 0) {
     const bool firmware = options.getKeyCount(TOKEN_FIRMWARE) > 0;
+    // A version the library could not read is compared with nothing.
+    if (const int unread = unreadFor(info, firmware ? kQdxReadFirmwareVersion : kQdxReadBiosVersions))
+      return report(unread, "Failed to get AbCtrlInfo");
     const std::string actual = componentVersion(info, firmware ? "APP" : "BIOS");
     const bool equal = value.size() <= kVersionLimit && value == actual;
     if (firmware)
@@ -71,6 +81,7 @@ int ITtestCp::process(CpController* controller, ParsedObject* parsed) {
     return report(equal ? 0 : -1, equal ? "BIOS Version check SUCCESSFUL." : "BIOS Version check FAILED.");
   }
   if (options.getKeyCount(TOKEN_SSID) > 0) {
+    if (const int unread = unreadFor(info, kQdxReadIocPage0)) return report(unread, "Failed to get AbCtrlInfo");
     // Exactly a vendor part and a device part: without a device part, or
     // with a third part, the value names no SSVID:SSDID and the check fails.
     const std::size_t colon = value.find(':');

@@ -1,6 +1,8 @@
 #include "commands/adapter/ItLibAccess.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -13,6 +15,7 @@
 #include "model/controller/ControllerId.h"
 #include "model/provider/AmbrisolItDp.h"
 #include "cli/services/TypedNumber.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace itcmd {
 namespace {
@@ -182,7 +185,7 @@ std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i) {
   std::vector<std::uint8_t> header(kPageHead + 32, 0);
   fillPageHead(header, sel, kActionHeader, 1);
   if (!sel.lengthInExt) header[21] = 4;
-  if (sendPageRequest(type, libCtrlId, header) != 0) return -1;
+  if (const int status = sendPageRequest(type, libCtrlId, header)) return status;
   const std::uint8_t* head = header.data() + kPageHead;
   // An extended page's length: the library writes it into extPageLength
   // (and the extended header carries it at page bytes 4-5 when returned).
@@ -309,6 +312,17 @@ std::uint8_t hexDigitValue(char c, std::uint8_t limit) {
 
 std::uint16_t u16At(const std::uint8_t* p, std::size_t off) {
   return static_cast<std::uint16_t>(p[off] | (p[off + 1] << 8));
+}
+
+std::uint32_t ctrlInfoReadStatus(const std::uint8_t* info, std::uint32_t read) {
+  if (read >= kQdxCtrlInfoReads) return 0;
+  return u32At(info, offsetof(QdxCtrlInfo, readStatus) + 4 * static_cast<std::size_t>(read));
+}
+
+std::string unreadText(std::uint32_t status) {
+  char text[48];
+  std::snprintf(text, sizeof text, "could not be read (status 0x%X)", static_cast<unsigned>(status));
+  return text;
 }
 
 std::uint32_t u32At(const std::uint8_t* p, std::size_t off) {

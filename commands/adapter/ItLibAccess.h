@@ -130,6 +130,12 @@ std::uint64_t u64At(const std::uint8_t* p, std::size_t off);
 // zero byte.
 std::string fieldText(const std::uint8_t* p, std::size_t off, std::size_t width);
 
+// The status of one of the reads the library built a controller
+// information record from (QdxCtrlInfoRead; 0: read), and the text a
+// member of the report shows in place of a value that read should give.
+[[nodiscard]] std::uint32_t ctrlInfoReadStatus(const std::uint8_t* info, std::uint32_t read);
+std::string unreadText(std::uint32_t status);
+
 // The creator of every adapter processor: an instance for the types 15 and
 // 16, null for any other.
 bool acceptsAdapterType(unsigned short controllerType);

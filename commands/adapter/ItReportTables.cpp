@@ -5,7 +5,9 @@
 
 #include "cli/services/DocumentTree.h"
 #include "cli/services/SizeText.h"
+#include "commands/adapter/ITSwCtPrCp.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace itcmd {
 namespace {
@@ -129,33 +131,46 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
   const bool pi = bit(info, 1956, 0);
-  for (const OperationBit& op : kOperationBits)
-    if (!op.needsPi || pi) out[op.label] = Text(yesNo(bit(info, op.byte, op.bit)));
-  return 0;
+  // Only the receptacles of manufacturing page 7 tell enclosure enumeration.
+  CtrlInfoReads reads(info.data());
+  for (const OperationBit& op : kOperationBits) {
+    if (op.needsPi && !pi) continue;
+    const bool fromPage7 = op.byte == 1506 && op.bit == 5;
+    reads.text(out, op.label, fromPage7 ? kQdxReadManPage7 : kQdxCtrlInfoReads, yesNo(bit(info, op.byte, op.bit)));
+  }
+  return reads.first();
 }
 
 [[nodiscard]] int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info;
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
-  auto present = [](bool v) { return Text(v ? "Present" : "Absent"); };
+  auto present = [](bool v) { return std::string(v ? "Present" : "Absent"); };
+  // The chip revision comes with IOC page 0, the sensors with IO unit page 7.
+  CtrlInfoReads reads(info.data());
   char revision[8];
   std::snprintf(revision, sizeof revision, " %.2s", fieldText(info.data(), 10, 2).c_str());
-  out["ChipRevision"] = Text(revision);
+  reads.text(out, "ChipRevision", kQdxReadIocPage0, revision);
   out["BatteryFRU"] = Text("N/A");
   out["Front End Port Count"] = Number(static_cast<long>(info[39]));
-  out["Backend Port Count"] = Number(static_cast<long>(info[111]));
-  out["Serial Debugger"] = present(bit(info, 1456, 3));
+  if (const std::uint32_t failed = reads.status(kQdxReadSasConnections))
+    out["Backend Port Count"] = Text(unreadText(failed));
+  else
+    out["Backend Port Count"] = Number(static_cast<long>(info[111]));
+  out["Serial Debugger"] = Text(present(bit(info, 1456, 3)));
   out["NVRAM Size"] = Text(fmt("%ldKB", u16At(info.data(), 1486)));
   out["Flash Size"] = Text(fmt("%ldMB", u16At(info.data(), 1490)));
   out["On Board Memory Size"] = Text(fmt("%ldMB", u16At(info.data(), 1488)));
-  out["On Board Expander"] = present(bit(info, 1456, 7));
-  out["Temperature Sensor for ROC"] = present(bit(info, 1457, 2));
-  out["Temperature Sensor for Controller"] = present(bit(info, 1457, 3));
+  out["On Board Expander"] = Text(present(bit(info, 1456, 7)));
+  reads.text(out, "Temperature Sensor for ROC", kQdxReadIoUnitPage7, present(bit(info, 1457, 2)));
+  reads.text(out, "Temperature Sensor for Controller", kQdxReadIoUnitPage7, present(bit(info, 1457, 3)));
   out["Current Size of Tervalune (GB)"] = Number(static_cast<long>(u16At(info.data(), 1938)));
   out["Current Size of FW Cache (MB)"] = Number(static_cast<long>(u16At(info.data(), 1954)));
-  out["ROC temperature(Degree Celcius)"] = Number(static_cast<long>(info[1993]));
-  return 0;
+  if (const std::uint32_t failed = reads.status(kQdxReadIoUnitPage7))
+    out["ROC temperature(Degree Celcius)"] = Text(unreadText(failed));
+  else
+    out["ROC temperature(Degree Celcius)"] = Number(static_cast<long>(info[1993]));
+  return reads.first();
 }
 
 [[nodiscard]] int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
@@ -229,7 +244,9 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   const int status = readInfo(type, libCtrlId, &info);
   if (status != 0) return status;
   const bool sas = bit(info, 1520, 0), sata = bit(info, 1520, 1);
-  out["Supported Drives"] = Text(sas && sata ? "SAS, SATA" : sas ? "SAS" : sata ? "SATA" : "NONE");
+  // The drive kinds come with SAS IO unit page 1.
+  CtrlInfoReads reads(info.data());
+  reads.text(out, "Supported Drives", kQdxReadSasIoUnitPage1, sas && sata ? "SAS, SATA" : sas ? "SAS" : sata ? "SATA" : "NONE");
   out["Boot Volume Supported"] = Text(bit(info, 1958, 6) ? "YES" : "NO");
   out["Enable JBOD"] = Text(bit(info, 1569, 5) ? "Yes" : "Not Allowed");
   out["Max Parallel Commands"] = Number(static_cast<long>(u16At(info.data(), 1464)));
@@ -237,7 +254,7 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   out["Max Data Transfer Size"] = Text(fmt("%ld sectors", static_cast<long>(u32At(info.data(), 1468))));
   out["Max Strips PerIO"] = Number(static_cast<long>(u16At(info.data(), 1498)));
   out["Max Configurable Tervalune Size"] = Number(static_cast<long>(u16At(info.data(), 1936)));
-  return 0;
+  return reads.first();
 }
 
 }  // namespace itcmd

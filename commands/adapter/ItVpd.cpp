@@ -446,6 +446,8 @@ int ITStVpdCp::process(CpController* controller, ParsedObject* parsed) {
       return report(-1, "VPD write failed.\n");
     return report(0, "VPD Information Written successfully On the Controller.\n");
   }
+  // A page that could not be read says nothing of what is programmed.
+  if (readStatus != 0) return report(readStatus, "VPD information could not be read");
   if (page.size() <= itcmd::kVpdAt || page[itcmd::kVpdAt] != itcmd::kIdStringTag)
     return report(0, "VPD information is not programmed on this controller");
   report(0, "");

@@ -20,6 +20,7 @@
 #include "commands/system/SystemText.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "qdx/QdxCtrlInfo.h"
 #include "data/config/RmDataQdx.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/PdIdQdx.h"
@@ -240,6 +241,10 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
   if (!itcmd::adapterOf(controller, &adapter)) return 0;
   std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
   if (const int status = itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data())) return status;
+  // The model and the ids come from two of the library's reads: a row with
+  // either failed keeps its number alone, as an unread one.
+  for (const std::uint32_t read : {kQdxReadManPage0, kQdxReadIocPage0})
+    if (const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), read)) return static_cast<int>(status);
   row["Ctl"] = number(static_cast<std::uint8_t>(controller->getController()->getControllerId()->getIndex()));
   row["Model"] = text(itcmd::fieldText(info.data(), 1344, 80));
   const std::uint16_t deviceId = itcmd::u16At(info.data(), 2);

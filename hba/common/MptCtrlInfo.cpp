@@ -34,6 +34,11 @@ struct Page {
   }
 };
 
+// A page the firmware does not have leaves its fields at what they are
+// without it (no sensors, no drive kinds, no receptacles): it is no failed
+// read.
+uint32_t optionalPageStatus(uint32_t rc) { return IsInvalidPage(rc) ? AB_SUCCESS : rc; }
+
 void versionText(uint32_t v, char *out, size_t room) {
   std::snprintf(out, room, "%.2d.%.2d.%.2d.%.2d", v >> 24 & 0xFF, v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
 }
@@ -49,6 +54,7 @@ uint8_t CelsiusOf(uint16_t reading, uint8_t units) {
 
 void CtrlInfoIdentity(const CtrlInfoSource &src, QdxCtrlInfo *info, ChipNameFn chipName) {
   Page ioc0(src, kMpi2PageTypeIoc, 0, sizeof(Mpi2IocPage0));
+  info->readStatus[kQdxReadIocPage0] = ioc0.rc;
   if (!ioc0.ok()) {
     MptLog(src.lib, kMptLogFail, "GetCtrlInfoFunc: GetIOCPage0 failed rval %d\n", ioc0.rc);
     return;
@@ -68,6 +74,7 @@ void CtrlInfoIdentity(const CtrlInfoSource &src, QdxCtrlInfo *info, ChipNameFn c
     MptLog(src.lib, kMptLogFail, "GetCtrlInfoFunc: Memory alloc pMnfPage0 failed\n");
     return AB_ERR_NO_MEMORY;
   }
+  info->readStatus[kQdxReadManPage0] = man0.rc;
   if (man0.ok()) {
     const auto &p = man0.as<Mpi2ManufacturingPage0>();
     std::memcpy(info->productName, p.BoardName, sizeof p.BoardName);
@@ -77,6 +84,7 @@ void CtrlInfoIdentity(const CtrlInfoSource &src, QdxCtrlInfo *info, ChipNameFn c
     MptLog(src.lib, kMptLogFail, "GetCtrlInfoFunc: Memory alloc pMnfPage5 failed\n");
     return AB_ERR_NO_MEMORY;
   }
+  info->readStatus[kQdxReadManPage5] = man5.rc;
   if (man5.ok()) {
     const uint64_t sas = man5.as<Mpi2ManufacturingPage5>().Phy[0].WWID;
     info->hostPortAddr[0] = sas;
@@ -107,7 +115,8 @@ void CtrlInfoImages(const CtrlInfoSource &src, QdxCtrlInfo *info, uint32_t (*fir
                     BiosVersionsFn biosVersions, uint32_t (&kept)[3]) {
   uint32_t n = 0;
   char text[32] = {};
-  if (firmwareVersion(src.ctrlId, text) == AB_SUCCESS) {
+  info->readStatus[kQdxReadFirmwareVersion] = firmwareVersion(src.ctrlId, text);
+  if (info->readStatus[kQdxReadFirmwareVersion] == AB_SUCCESS) {
     addComponent(info, &n, "APP ", text);
     int major = 0, minor = 0, unit = 0, dev = 0;
     std::sscanf(text, "%d.%d.%d.%d", &major, &minor, &unit, &dev);
@@ -119,7 +128,8 @@ void CtrlInfoImages(const CtrlInfoSource &src, QdxCtrlInfo *info, uint32_t (*fir
   bool haveBios = true;
   if (kept[0] == 0) {
     uint32_t x86 = 0, efi = 0, fcode = 0;
-    haveBios = biosVersions(src.ctrlId, &x86, &efi, &fcode) == AB_SUCCESS;
+    info->readStatus[kQdxReadBiosVersions] = biosVersions(src.ctrlId, &x86, &efi, &fcode);
+    haveBios = info->readStatus[kQdxReadBiosVersions] == AB_SUCCESS;
     if (haveBios) {
       kept[0] = x86;
       kept[1] = efi;
@@ -148,6 +158,7 @@ void CtrlInfoImages(const CtrlInfoSource &src, QdxCtrlInfo *info, uint32_t (*fir
     if (x86 || efi || fcode) addComponent(info, &n, "BIOS", bios);
   }
   Page io0(src, kMpi2PageTypeIoUnit, 0, sizeof(Mpi2IoUnitPage0));
+  info->readStatus[kQdxReadIoUnitPage0] = io0.rc;
   if (io0.ok()) {
     const auto &p = io0.as<Mpi2IoUnitPage0>();
     char nv[64];
@@ -168,6 +179,7 @@ void CtrlInfoTemperatures(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   info->ctrlTemperature = 0xFF;
   info->hwPresent2 &= static_cast<uint8_t>(~(kQdxHwRocSensor | kQdxHwCtrlSensor));
   Page io7(src, kMpi2PageTypeIoUnit, 7, sizeof(Mpi2IoUnitPage7));
+  info->readStatus[kQdxReadIoUnitPage7] = optionalPageStatus(io7.rc);
   if (!io7.ok()) {
     MptLog(src.lib, kMptLogStep, "GetCtrlInfoFunc: GetSasIOUnitPage7 failed rval 0x%x", io7.rc);
     return;
@@ -187,6 +199,7 @@ void CtrlInfoTemperatures(const CtrlInfoSource &src, QdxCtrlInfo *info) {
 
 void CtrlInfoDriveMix(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   Page sas1(src, kMpi2PageTypeExtended, 1, sizeof(Mpi2SasIoUnitPage1), kMpi2ExtPageTypeSasIoUnit);
+  info->readStatus[kQdxReadSasIoUnitPage1] = optionalPageStatus(sas1.rc);
   if (!sas1.ok()) return;
   const uint32_t support = sas1.as<Mpi2SasIoUnitPage1>().ControlFlags >> 9 & 0x3;
   if (support == 0)
@@ -199,6 +212,7 @@ void CtrlInfoDriveMix(const CtrlInfoSource &src, QdxCtrlInfo *info) {
 
 void CtrlInfoReceptacles(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   Page man7(src, kMpi2PageTypeManufacturing, 7, sizeof(Mpi2ManufacturingPage7));
+  info->readStatus[kQdxReadManPage7] = optionalPageStatus(man7.rc);
   if (!man7.ok()) {
     MptLog(src.lib, kMptLogFail, "GetCtrlInfoFunc: Error getting Man page 7 0x%x", man7.rc);
     return;

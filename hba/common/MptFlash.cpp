@@ -180,7 +180,10 @@ void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length,
     if (!rec->pData) {
       rec->dataSize = size;
       MptLog(lib, kMptLogFlash, "UploadCtrlImage: pData is NULL: actualImageLen 0x%x retVal 0x%x\n", size, rc);
-      return AB_SUCCESS;
+      // A length the adapter did not tell is no length: a caller would
+      // take the image for an empty one. A buffer too small for the image
+      // is how the length is told.
+      return rc == AB_ERR_BUFFER_TOO_SMALL && size != 0 ? AB_SUCCESS : rc;
     }
     if (size == 0 || rec->dataSize == 0) {
       MptLog(lib, kMptLogFail, "UploadCtrlImage: Requested image does not exist\n");

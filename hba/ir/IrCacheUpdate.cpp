@@ -174,7 +174,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   pd->partnerEnclIndex = 0;
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
-    if (readEnclosurePage(ctrlId, d->EnclosureHandle, &e) == AB_SUCCESS) {
+    // The enclosure page gives the drive its place: one that cannot be read
+    // leaves the drive out (the rebuild fails with it), not entered outside
+    // every enclosure.
+    const uint32_t enclosureRead = readEnclosurePage(ctrlId, d->EnclosureHandle, &e);
+    if (enclosureRead != AB_SUCCESS) {
+      DebugLog("CABIRPDInfo::AddPd: GetSasEnclosurePage0 returned rval: 0x%x\n", enclosureRead);
+      return enclosureRead;
+    }
+    {
       const uint16_t management = e.Flags & 0x0F;
       DebugLog("CABIRPDInfo::AddPd: pSasEnclPg0->Flags & MPI_SAS_ENCLS0_FLAGS_MNG_MASK %x\n", management);
       const bool sep = d->DevHandle == e.SEPDevHandle;

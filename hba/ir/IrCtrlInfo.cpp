@@ -137,11 +137,19 @@ bool IsITController(uint32_t ctrlId) {
   if (rec->dataSize < sizeof(VZ_CTLR_PROP)) return AB_ERR_BUFFER_TOO_SMALL;
   auto *prop = static_cast<VZ_CTLR_PROP *>(rec->pData);
   std::memset(prop, 0, sizeof *prop);
+  // The rates, the coercion mode and auto rebuild come from manufacturing
+  // page 4: one that cannot be read fails the properties (firmware without
+  // the page keeps them at zero).
+  uint32_t man4Status = AB_SUCCESS;
   {
     Page man4(rec->ctrlId, kMpi2PageTypeManufacturing, 4, sizeof(Mpi2ManufacturingPage4));
     if (man4.rc == AB_ERR_NO_MEMORY) {
       DebugLog("GetCtrlProp: Memory alloc pMnfPage4 failed\n");
       return AB_ERR_NO_MEMORY;
+    }
+    if (!man4.ok() && !hba::IsInvalidPage(man4.rc)) {
+      DebugLog("GetCtrlProp: GetManufacturingPage4 failed rval 0x%x\n", man4.rc);
+      man4Status = man4.rc;
     }
     if (man4.ok()) {
       const auto &p = man4.as<Mpi2ManufacturingPage4>();
@@ -169,7 +177,7 @@ bool IsITController(uint32_t ctrlId) {
   prop->loadBalanceMode = 1;
   prop->onOffProperties[0] |= 1;
   prop->disableBatteryWarning = 1;
-  return man10.rc;
+  return man4Status != AB_SUCCESS ? man4Status : man10.rc;
 }
 
 [[nodiscard]] uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
@@ -187,6 +195,7 @@ bool IsITController(uint32_t ctrlId) {
   info->deviceInterface = 0x3E;
   info->devicePortCount = ctrl->sasConnectionCount;
   for (uint32_t i = 0; i < ctrl->sasConnectionCount && i < 8; ++i) info->devicePortAddr[i] = ctrl->sasConnections[i];
+  info->readStatus[kQdxReadSasConnections] = ctrl->sasConnectionStatus;
 
   Mpi2IocPage6 ioc6{};
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
@@ -219,6 +228,7 @@ bool IsITController(uint32_t ctrlId) {
 
   hba::CtrlInfoImages(src, info, GetFirmwareVersion, GetBiosVersions, ctrl->biosVersions);
   std::memcpy(info->packageVersion, ctrl->packageVersion, sizeof ctrl->packageVersion);
+  info->readStatus[kQdxReadPackageVersion] = ctrl->packageVersionStatus;
   hba::CtrlInfoTemperatures(src, info);
 
   std::memset(&info->nvramSizeKb, 0, 12);

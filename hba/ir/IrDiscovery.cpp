@@ -138,10 +138,13 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
     // topology read the PHYs again.
     rc = UpdateCtrlCache(ctrl);
     if (rc != AB_SUCCESS) DebugLog("DiscoverCtrl: UpdateCtrlCache failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
-    (void)GetSASPhyConnection(ctrl);
-    // A package version that cannot be read leaves the text empty: the
-    // controller information then shows none, and nothing is decided on it.
-    (void)GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
+    // PHYs that cannot be read leave the ports short; the controller
+    // information hands the status on with them.
+    ctrl->sasConnectionStatus = GetSASPhyConnection(ctrl);
+    // A package version that cannot be read leaves the text empty; the
+    // controller information hands the read's status on with it, and
+    // nothing is decided on it.
+    ctrl->packageVersionStatus = GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     // The watchers start from what the drives and enclosures say now.
     std::vector<QdxPdAddress> drives;
     rc = ReadDriveList(ctrl->ctrlId, &drives);

@@ -414,7 +414,8 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
           } else if (reason == kMpi2EventSasTopoRcTargetAdded) {
             if (firstForSlot(&gTopologySlot[pos], seq)) {
               RefreshCtrlCache(ctrl);
-              (void)GetSASPhyConnection(ctrl);  // the device-port fields only, as at discovery
+              // The device-port fields only, as at discovery.
+              ctrl->sasConnectionStatus = GetSASPhyConnection(ctrl);
             }
             setPd(e, 0, 0xFFFF, enclIdx, 0xFF);
             for (int tries = 0; tries < 3; ++tries) {

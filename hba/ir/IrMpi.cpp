@@ -172,8 +172,11 @@ const hba::ConfigOps &IrConfigOps() {
     const Mpi2SasIoUnit0PhyData &d = io->PhyData[i];
     if (!(d.ControllerPhyDeviceInfo & kInitiatorBits) || (d.PhyFlags & kMpi2SasIoUnit0PhyFlagsPhyDisabled)) continue;
     AB_PHY_ATTACHMENT_S attached;
-    rc = ReadPhyAttachment(ctrl->ctrlId, static_cast<uint8_t>(i), &attached);
-    if (rc != AB_SUCCESS || attached.attachedDevHandle == 0) continue;
+    // A PHY that cannot be read leaves the ports short: the first such
+    // failure is the answer, the PHYs after it are still read.
+    const uint32_t read = ReadPhyAttachment(ctrl->ctrlId, static_cast<uint8_t>(i), &attached);
+    if (read != AB_SUCCESS && rc == AB_SUCCESS) rc = read;
+    if (read != AB_SUCCESS || attached.attachedDevHandle == 0) continue;
     const uint64_t address = attached.sasAddress;
     bool known = false;
     for (uint32_t k = 0; k < ctrl->sasConnectionCount; ++k) known = known || ctrl->sasConnections[k] == address;

@@ -89,7 +89,8 @@ using hba::AB_PHY_ATTACHMENT_S;
 [[nodiscard]] uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
 
 // Rebuilds the controller's list of SAS addresses attached to its enabled
-// initiator PHYs (a wide port once); the status of the last page read.
+// initiator PHYs (a wide port once); the status of the first page read
+// that failed (the PHYs after it are still read).
 [[nodiscard]] uint32_t GetSASPhyConnection(CABCtrl *ctrl);
 
 // The driver's adapter information (80 bytes, zeroed first), logged as the

@@ -316,8 +316,8 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     if (!(mix & 0x40)) {
       uint8_t memberMedia = 0;
       AB_SCSI_ADDRESS_S address{ctrlId, member.targetId, member.devHandle, member.physDiskNum};
-      GetPDMediaType(address, &memberMedia, true);
-      if (memberMedia != info.mediaType) continue;
+      // A member whose medium cannot be read offers no volume to the drive.
+      if (GetPDMediaType(address, &memberMedia, true) != AB_SUCCESS || memberMedia != info.mediaType) continue;
     }
     DebugLog("IsSpareAllowed: Check if the drive can be allowed to be a Hot Spare !!!\n");
     const uint32_t driveBlock = info.userDataBlockSize ? info.userDataBlockSize : 512;

@@ -31,23 +31,27 @@ using Read = PageRead<T>;
 
 uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
 
-uint8_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d) {
+// The drive's link speed (0: not known to the PHY), or the status of the
+// page that could not be read: an unread speed is no speed "Unknown".
+[[nodiscard]] uint32_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d, uint8_t *speed) {
+  *speed = 0;
   if (d.EnclosureHandle == 1) {
     Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
     if (!phy.ok()) {
       DebugLog("GetPDInfoFunc: GetSasPhyPage0 failed rval %x\n", phy.rc);
-      return 0;
+      return phy.rc != AB_SUCCESS ? phy.rc : AB_ERR_INVALID_PARAM;
     }
-    return linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    *speed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    return AB_SUCCESS;
   }
   Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, 1,
                                  kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
   if (!exp.ok()) {
     DebugLog("GetPDInfoFunc: GetSasExpanderPage1 failed rval %x\n", exp.rc);
-    return 0;
+    return exp.rc != AB_SUCCESS ? exp.rc : AB_ERR_INVALID_PARAM;
   }
-  if (exp.page().AttachedDevHandle != d.DevHandle) return 0;
-  return linkSpeedOf(exp.page().NegotiatedLinkRate >> 4);
+  if (exp.page().AttachedDevHandle == d.DevHandle) *speed = linkSpeedOf(exp.page().NegotiatedLinkRate >> 4);
+  return AB_SUCCESS;
 }
 
 // COMPATIBILITY_CHECK reporting the drive's own attributes.
@@ -182,12 +186,18 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   info->firmwareState = state;
   DebugLog("GetPDInfoFunc: AB_PD_State = 0x%X\n", state);
 
+  // The drive's answers give its model, vendor, names, size and medium: a
+  // record without one of them is not shown with zeros in its stead.
   uint32_t rc = FireSCSIInquiry(address, sizeof info->inquiryData, info->inquiryData, 0, byNumber);
-  if (rc != AB_SUCCESS)
+  if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
+    return rc;
+  }
   rc = FireSCSIInquiry(address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, byNumber);
-  if (rc != AB_SUCCESS)
+  if (rc != AB_SUCCESS) {
     DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x%x, deviceId %d, rval %x\n", 0x83, deviceId, rc);
+    return rc;
+  }
   info->progressArea[32] = static_cast<uint8_t>(vol.badBlockTableFull);  // byte 292
   info->notCertified = (disk.PhysDiskStatusFlags & kMpi2PhysDiskFlagsNotCertified) ? 1 : 0;
 
@@ -198,14 +208,20 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     return dev.rc;
   }
   const Mpi2SasDevicePage0 &d = dev.page();
-  info->linkSpeed = linkSpeed(ctrlId, d);
+  rc = linkSpeed(ctrlId, d, &info->linkSpeed);
+  if (rc != AB_SUCCESS) return rc;
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = pd.enclIndex;
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
   info->scsiDeviceType = info->inquiryData[0] & 0x1F;
-  uint32_t portRc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
-  if (portRc != AB_SUCCESS) DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", portRc);
+  // The ports come from the topology: one that cannot be walked leaves
+  // them unknown, which is no port 0.
+  rc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", rc);
+    return rc;
+  }
 
   if (isDisk) {
     if (kind != 0 && !spare) info->ddfFlags |= 0x02;
@@ -220,8 +236,12 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   if (isDisk) {
     if (!raid) {
       uint64_t last = 0;
-      if (FireReadCapacity(address, &last, byNumber) == AB_SUCCESS)
-        info->rawSize = info->nonCoercedSize = info->coercedSize = last;
+      rc = FireReadCapacity(address, &last, byNumber);
+      if (rc != AB_SUCCESS) {
+        DebugLog("GetPDInfoFunc: FireReadCapacity failed, deviceId %d, rval %x\n", deviceId, rc);
+        return rc;
+      }
+      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
     } else {
       Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0,
                                     byNumber ? kMpi2PgadForm1 | physDiskNum : kMpi2PgadForm2 | pd.devHandle);
@@ -283,7 +303,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     return AB_SUCCESS;  // a foreign drive stops here
   }
 
-  GetPDMediaType(address, &info->mediaType, byNumber);
+  rc = GetPDMediaType(address, &info->mediaType, byNumber);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetPDInfoFunc: GetPDMediaType failed, deviceId %d, rval %x\n", deviceId, rc);
+    return rc;
+  }
   if (raid && kind == 0 && IsSpareAllowed(ctrlId, *info, d.DeviceInfo)) info->allowedOps |= kAllowMakeSpare;
   if (raid && spare) info->allowedOps |= kAllowRemoveSpare;
 

@@ -41,17 +41,21 @@ namespace ir {
   return hba::GetEmulatedBlockSizeUsingReadCap16(IrMptLib(), address, exponent, byNumber);
 }
 
-uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
+[[nodiscard]] uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
   *mediaType = 0;
   uint8_t pages[64];
-  if (FireSCSIInquiry(address, sizeof pages, pages, 0x84, byNumber) != AB_SUCCESS) return AB_SUCCESS;
+  // A page list or page 0xB1 that cannot be read is a failure: an unknown
+  // medium is not a rotating one.
+  uint32_t rc = FireSCSIInquiry(address, sizeof pages, pages, 0x84, byNumber);
+  if (rc != AB_SUCCESS) return rc;
   const uint32_t listed = std::min<uint32_t>(pages[3], sizeof pages - 4);
   bool hasB1 = false;
   for (uint32_t i = 0; i < listed; ++i) hasB1 = hasB1 || pages[4 + i] == 0xB1;
   if (!hasB1) return AB_SUCCESS;
   uint8_t b1[64];
-  if (FireSCSIInquiry(address, sizeof b1, b1, 0xB1, byNumber) == AB_SUCCESS && (b1[4] << 8 | b1[5]) == 1)
-    *mediaType = 1;
+  rc = FireSCSIInquiry(address, sizeof b1, b1, 0xB1, byNumber);
+  if (rc != AB_SUCCESS) return rc;
+  if ((b1[4] << 8 | b1[5]) == 1) *mediaType = 1;
   return AB_SUCCESS;
 }
 

@@ -39,8 +39,9 @@ inline constexpr uint32_t kIrScsiTimeout = hba::kMptScsiTimeout;
 [[nodiscard]] uint32_t FireReadCapacity(const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber);
 // Logical blocks per physical block exponent (READ CAPACITY(16) byte 13).
 [[nodiscard]] uint32_t GetEmulatedBlockSizeUsingReadCap16(const AB_SCSI_ADDRESS_S &address, uint8_t *exponent, bool byNumber);
-// 1 for a non-rotating medium, else 0; always succeeds.
-uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber);
+// 1 for a non-rotating medium, else 0 (also without page 0xB1); a page
+// that cannot be read answers its status.
+[[nodiscard]] uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber);
 
 // PASSTHRU/0.
 [[nodiscard]] uint32_t SendSCSIPassthru(AB_LIB_CMD_PARAM_S *rec);

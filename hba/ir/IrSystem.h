@@ -87,6 +87,8 @@ struct CABCtrl {
   uint64_t sasConnections[8];
   uint32_t biosVersions[3];
   char packageVersion[16];  // version text, hba::kMptVersionTextRoom
+  uint32_t packageVersionStatus;  // its read at discovery
+  uint32_t sasConnectionStatus;   // the read of sasConnections
   Mpi2IocFactsReply m_iocFactsReply;
   CABIRPDInfo pdInfo;
   uint32_t raidCapabilities;

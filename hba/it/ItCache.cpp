@@ -318,7 +318,15 @@ void CompleteCacheUpdate() {
   fresh(pd);
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
-    if (readEnclosure(ctrlId, d->EnclosureHandle, &e) == AB_SUCCESS) {
+    // The enclosure page gives the drive its place: one that cannot be read
+    // leaves the drive out (the rebuild fails with it), not entered outside
+    // every enclosure.
+    const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
+    if (enclosureRead != AB_SUCCESS) {
+      DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPd", enclosureRead);
+      return enclosureRead;
+    }
+    {
       const uint16_t management = e.Flags & 0x0F;
       const bool sep = d->DevHandle == e.SEPDevHandle;
       pd->enclosureLogicalId = e.EnclosureLogicalID;
@@ -353,7 +361,15 @@ void CompleteCacheUpdate() {
   fresh(pd);
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
-    if (readEnclosure(ctrlId, d->EnclosureHandle, &e) == AB_SUCCESS) {
+    // The enclosure page gives the drive its place: one that cannot be read
+    // leaves the drive out (the rebuild fails with it), not entered outside
+    // every enclosure.
+    const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
+    if (enclosureRead != AB_SUCCESS) {
+      DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPciePd", enclosureRead);
+      return enclosureRead;
+    }
+    {
       const uint16_t management = e.Flags & 0x0F;
       if (management != 0) {
         pd->enclIndex = e.EnclosureHandle;

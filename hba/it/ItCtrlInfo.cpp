@@ -92,6 +92,7 @@ uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   hba::CtrlInfoImages(src, info, GetFirmwareVersion, GetBiosVersions, ctrl->biosVersions);
   info->packageVersion[0] = '\0';
   std::memcpy(info->packageVersion, ctrl->packageVersion, sizeof ctrl->packageVersion);
+  info->readStatus[kQdxReadPackageVersion] = ctrl->packageVersionStatus;
   hba::CtrlInfoTemperatures(src, info);
   std::memset(&info->nvramSizeKb, 0, 12);
   hba::CtrlInfoDriveMix(src, info);

@@ -52,13 +52,15 @@ TEST_F(ItFlash, UploadTypesOutsideTheListSendNothing) {
       EXPECT_EQ(send(c), 0x8019) << int(type);
     }
     EXPECT_TRUE(uploadsIn(journal()).empty());
-    // Types the IR library refuses reach this adapter, which answers them.
+    // Types the IR library refuses reach this adapter, which answers them:
+    // the simulated flash holds no such region and refuses the length
+    // query, which is no length 0.
     for (uint8_t type : {9, 11, 13, 14, 15}) {
       Cmd c(AB_CTRL_CMD_TYPE, 44, kIt, 0);
       c.rec.cmdParam[4] = type;
       c.rec.pData = nullptr;
-      EXPECT_EQ(send(c), 0) << int(type);
-      EXPECT_EQ(c.rec.dataSize, 0u) << "the simulated flash holds no such region";
+      EXPECT_EQ(send(c), 0x4007) << int(type);
+      EXPECT_EQ(c.rec.dataSize, 0u);
     }
     EXPECT_EQ(uploadsIn(journal()).size(), 5u);
   });

@@ -375,9 +375,10 @@ struct Finaliser {
     if (rc != AB_SUCCESS)
       DebugLog(kItLogFail, "%s: UpdateCtrlCache failed rval 0x%x  ctrlId %d", "DiscoverCtrl", rc, ctrl->ctrlId);
     ctrl->sasConnectionCount = 0;
-    // A package version that cannot be read leaves the text empty: the
-    // controller information then shows none, and nothing is decided on it.
-    (void)GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
+    // A package version that cannot be read leaves the text empty; the
+    // controller information hands the read's status on with it, and
+    // nothing is decided on it.
+    ctrl->packageVersionStatus = GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     auto *page0 = static_cast<Mpi2IocPage0 *>(std::calloc(1, sizeof(Mpi2IocPage0)));
     if (!page0) {
       DebugLog(kItLogFail, "GetCtrlInfoFunc: Memory alloc pIOCPage0 failed\n");

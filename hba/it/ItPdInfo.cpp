@@ -77,17 +77,22 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   const Mpi2SasDevicePage0 &d = dev.page();
   if (d.EnclosureHandle == 1) {
     Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
-    if (phy.ok()) info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    if (!phy.ok()) {
+      DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasPhyPage0 failed rval %x\n", phy.rc);
+      return phy.rc != AB_SUCCESS ? phy.rc : AB_ERR_INVALID_PARAM;
+    }
+    info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
     info->deviceSpeed = 0;
     info->connectedPorts = static_cast<uint8_t>(d.PhyNum < 8 ? 1u << d.PhyNum : 0);
   } else {
     Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2ExtPageTypeSasExpander, 1,
                                    kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
-    if (exp.ok()) {
-      if (exp.page().AttachedDevHandle == d.DevHandle)
-        info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
-      info->connectedPorts = exp.page().PhysicalPort;
+    if (!exp.ok()) {
+      DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasExpanderPage1 failed rval %x\n", exp.rc);
+      return exp.rc != AB_SUCCESS ? exp.rc : AB_ERR_INVALID_PARAM;
     }
+    if (exp.page().AttachedDevHandle == d.DevHandle) info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
+    info->connectedPorts = exp.page().PhysicalPort;
   }
   info->enclosureDeviceId = pd.enclDeviceId;
   info->enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
@@ -152,15 +157,17 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     info->userDataBlockSize = size;
   }
   info->firmwareState = 0;
+  // The drive's answers give its model, vendor, names, size and medium: a
+  // record without one of them is not shown with zeros in its stead.
   uint32_t rc = hba::FireSCSIInquiry(lib, address, sizeof info->inquiryData, info->inquiryData, 0, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
-    if (rc == kItErrNoSuchDevice) return rc;
+    return rc;
   }
   rc = hba::FireSCSIInquiry(lib, address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, false);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x83, deviceId %d, rval %x\n", deviceId, rc);
-    if (rc == kItErrNoSuchDevice) return rc;
+    return rc;
   }
   info->notCertified = 0;
   // The device's pages give its place, speeds and type: a record that
@@ -169,8 +176,12 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   if (rc != AB_SUCCESS) return rc;
   if (isDisk) {
     uint64_t last = 0;
-    if (hba::FireReadCapacity(lib, address, &last, false) == AB_SUCCESS)
-      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
+    rc = hba::FireReadCapacity(lib, address, &last, false);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "GetPDInfoFunc: FireReadCapacity failed, deviceId %d, rval %x\n", deviceId, rc);
+      return rc;
+    }
+    info->rawSize = info->nonCoercedSize = info->coercedSize = last;
   } else {
     DebugLog(kItLogStep, "GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
   }
@@ -184,9 +195,12 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   info->allowedOps = allowed;
   // Media type from the drive's VPD page 0xB1 at once.
   uint8_t b1[64];
-  info->mediaType = 0;
-  if (hba::FireSCSIInquiry(lib, address, sizeof b1, b1, 0xB1, false) == AB_SUCCESS && (b1[4] << 8 | b1[5]) == 1)
-    info->mediaType = 1;
+  rc = hba::FireSCSIInquiry(lib, address, sizeof b1, b1, 0xB1, false);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0xB1, deviceId %d, rval %x\n", deviceId, rc);
+    return rc;
+  }
+  info->mediaType = (b1[4] << 8 | b1[5]) == 1 ? 1 : 0;
   info->properties &= static_cast<uint8_t>(~0x1F);
   if (isDisk && hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false) != AB_SUCCESS)
     DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);

@@ -90,6 +90,7 @@ struct CABCtrl {
   uint64_t sasConnections[8];
   uint32_t biosVersions[3];
   char packageVersion[16];  // version text, hba::kMptVersionTextRoom
+  uint32_t packageVersionStatus;  // its read at discovery
   Mpi2IocFactsReply m_iocFactsReply;
   CABITPDInfo pdInfo;
   char productName[80];

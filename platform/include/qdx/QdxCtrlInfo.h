@@ -89,7 +89,7 @@ struct QdxCtrlInfo {
   uint16_t fwBackwardCompat;        // 1534
   VZ_CTLR_PROP properties;          // 1536
   char packageVersion[96];          // 1600
-  uint8_t reserved1696[192];        // 1696
+  uint32_t readStatus[48];          // 1696: the adapter libraries' reads, QdxCtrlInfoRead
   uint16_t raidLevelDriveCounts[10];  // 1888: RAID 0, 1, 5, 1E, 6, 10, 50, 60, PRL 11, RAID 10 (2nd)
   uint8_t reserved1908[12];         // 1908
   uint16_t maxPds;                  // 1920
@@ -132,6 +132,7 @@ struct QdxCtrlInfo {
 
 static_assert(sizeof(QdxCtrlInfo) == 2384);
 static_assert(offsetof(QdxCtrlInfo, chipRevision) == 10);
+static_assert(offsetof(QdxCtrlInfo, readStatus) == 1696);
 static_assert(offsetof(QdxCtrlInfo, hostInterface) == 32);
 static_assert(offsetof(QdxCtrlInfo, pcieLinkRate) == 34);
 static_assert(offsetof(QdxCtrlInfo, hostPortCount) == 39);
@@ -228,6 +229,26 @@ inline constexpr uint8_t kQdxStatusLockKeyAssigned = 0x02;
 inline constexpr uint8_t kQdxAdpOpSecurity = 0x04;
 // adapterOperations2[2] (byte 1958): bit 0 online firmware update
 inline constexpr uint8_t kQdxAdpOp2OnlineFwUpdate = 0x01;
+
+// The message-passing adapter libraries have no firmware that owns this
+// record: they build it from many reads, and a read that fails leaves its
+// fields empty. readStatus[read] is then that read's status (0: read), so
+// that a reader never shows such a field as read. Firmware leaves the
+// block zero.
+enum QdxCtrlInfoRead : uint32_t {
+  kQdxReadIocPage0,         // PCI ids, chip revision
+  kQdxReadManPage0,         // product name
+  kQdxReadManPage5,         // SAS address, serial number
+  kQdxReadFirmwareVersion,  // the "APP" image component
+  kQdxReadBiosVersions,     // the "BIOS" image component
+  kQdxReadIoUnitPage0,      // the "NVDATA" image component
+  kQdxReadPackageVersion,   // packageVersion
+  kQdxReadIoUnitPage7,      // temperatures
+  kQdxReadSasIoUnitPage1,   // drive-mix support
+  kQdxReadManPage7,         // receptacles
+  kQdxReadSasConnections,   // device ports (the adapter's PHYs, read at discovery)
+  kQdxCtrlInfoReads
+};
 
 
 #endif
