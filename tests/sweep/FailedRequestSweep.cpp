@@ -471,7 +471,18 @@ void runFailure(WorkerContext& w, const json& job) {
     return send(w.out, result);
   }
   const bool fired = sweep::hookFired(job.at("hook"), run.journal);
-  const sweep::Judgement j = sweep::judge(baseline, run.observed, fired);
+  sweep::Judgement j = sweep::judge(baseline, run.observed, fired);
+  if (j.outcome == sweep::Outcome::kF3) {
+    // Named, maybe, by the line the baseline prints for its own failure:
+    // another answer of the same kind tells.
+    const json other = sweep::otherAnswer(job.at("hook"));
+    RunOutput again;
+    if (!other.is_null() && runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error)) {
+      const sweep::Judgement k = sweep::judge(baseline, again.observed, sweep::hookFired(other, again.journal));
+      result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
+      if (k.outcome == sweep::Outcome::kNamed) j.outcome = sweep::Outcome::kNamed;
+    }
+  }
   result["outcome"] = sweep::outcomeName(j.outcome);
   result["status"] = run.observed.status;
   result["baseStatus"] = baseline.run.status;

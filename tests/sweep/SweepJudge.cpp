@@ -522,6 +522,26 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
   return plan;
 }
 
+json otherAnswer(const json& hook) {
+  json other = hook;
+  if (hook.contains("status")) {
+    const json& v = hook["status"];
+    if (v == 3) other["status"] = 4;
+    else if (v == "0x0C" || v == "0x32") other["status"] = 3;
+    else return nullptr;
+  } else if (hook.contains("iocStatus")) {
+    if (hook["iocStatus"] != "0x0004") return nullptr;
+    other["iocStatus"] = "0x0007";
+  } else if (hook.contains("fwError")) {
+    if (hook["fwError"] == "0x010C") other["fwError"] = "0x0114";
+    else if (hook["fwError"] == "0x0114") other["fwError"] = "0x010C";
+    else return nullptr;
+  } else {
+    return nullptr;
+  }
+  return other;
+}
+
 bool hookFired(const json& hook, const std::vector<json>& journal) {
   const json key = keyOf(hook);
   uint64_t after = 0;

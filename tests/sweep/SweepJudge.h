@@ -71,6 +71,15 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno);
 // "after" matching requests through.
 bool hookFired(const json& hook, const std::vector<json>& journal);
 
+// The hook with another failure of the same kind in place of its answer
+// (DCMD and frame status 4 for 3, 3 for a change's 0x0C and 0x32, IOC
+// status 0x0007 for 0x0004, fwError 0x0114 for 0x010C and back), or null
+// for an answer that has none (errno EIO). A run that names its failure
+// only with the line the baseline prints for the step's own failure (the
+// same answer gives the same text) is run again so: a new line then names
+// it.
+json otherAnswer(const json& hook);
+
 // A run of a step as the sweep compares it: its paths replaced by
 // "${RUN}", the state (without its hooks) flattened to JSON pointers and
 // the values there, the journal entries without what differs between

@@ -241,6 +241,32 @@ TEST(SweepJudge, AHookFiredWhenTheJournalShowsItsAnswer) {
   }
 }
 
+// The other answer of a run that named nothing new is a failure of the same
+// kind with another text; an answer without one is not run again.
+TEST(SweepJudge, AnotherAnswerOfTheSameKind) {
+  struct Case {
+    const char* hook;
+    const char* other;  // "null": none
+  } cases[] = {
+      {R"({"controller":0,"opcode":"0x02020000","status":3})", R"({"controller":0,"opcode":"0x02020000","status":4})"},
+      {R"({"controller":0,"count":1,"opcode":"0x03090000","status":"0x0C"})",
+       R"({"controller":0,"count":1,"opcode":"0x03090000","status":3})"},
+      {R"({"controller":0,"opcode":"0x03090000","status":"0x32"})", R"({"controller":0,"opcode":"0x03090000","status":3})"},
+      {R"({"command":"0x12","controller":0,"frame":4,"status":3})", R"({"command":"0x12","controller":0,"frame":4,"status":4})"},
+      {R"({"adapter":1,"function":"0x04","iocStatus":"0x0004","page":"ioUnit.0"})",
+       R"({"adapter":1,"function":"0x04","iocStatus":"0x0007","page":"ioUnit.0"})"},
+      {R"({"fwError":"0x010C","qz":0,"qzParam":"0x402/11"})", R"({"fwError":"0x0114","qz":0,"qzParam":"0x402/11"})"},
+      {R"({"fwError":"0x0114","qz":0,"qzParam":"0x402/11"})", R"({"fwError":"0x010C","qz":0,"qzParam":"0x402/11"})"},
+      {R"({"errno":"EIO","ioctl":"0xC0104D05"})", "null"},
+      {R"({"adapter":0,"callback":19,"errno":"EIO"})", "null"},
+      {R"({"controller":0,"opcode":"0x02020000","status":5})", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook);
+    EXPECT_EQ(sweep::otherAnswer(json::parse(c.hook)), json::parse(c.other));
+  }
+}
+
 sweep::Observed observed(int status, const std::string& out, std::map<std::string, std::string> state,
                          std::vector<std::string> changes) {
   sweep::Observed o;
