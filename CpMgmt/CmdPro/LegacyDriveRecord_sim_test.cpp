@@ -78,6 +78,13 @@ TEST_F(LegacyDriveRecordTest, UnreadDrivesKeepTheirPlacesInTheOrder) {
     EXPECT_EQ(results, "0,0,0,0,0,3,3,3,3,3,3,3,");
     std::string shown;
     std::size_t at = 0;
+    // Appended piece by piece: GCC 12 at -O3 takes "x" + std::to_string(n)
+    // for an overlapping copy (-Wrestrict).
+    auto mark = [&shown](char kind, int slot) {
+      shown += kind;
+      shown += std::to_string(slot);
+      shown += ',';
+    };
     for (int slot = 0; slot < 12; ++slot) {
       const std::string record = "Slot Number: " + std::to_string(slot) + "\n";
       // The message names the adapter by its controller's index.
@@ -87,13 +94,13 @@ TEST_F(LegacyDriveRecordTest, UnreadDrivesKeepTheirPlacesInTheOrder) {
       const std::size_t recordAt = out.find(record, at);
       const std::size_t namedAt = out.find(named, at);
       if (recordAt != std::string::npos && (namedAt == std::string::npos || recordAt < namedAt)) {
-        shown += "r" + std::to_string(slot) + ",";
+        mark('r', slot);
         at = recordAt;
       } else if (namedAt != std::string::npos) {
-        shown += "u" + std::to_string(slot) + ",";
+        mark('u', slot);
         at = namedAt;
       } else {
-        shown += "-" + std::to_string(slot) + ",";
+        mark('-', slot);
       }
     }
     EXPECT_EQ(shown, "r0,r1,r2,r3,r4,u5,u6,u7,u8,u9,u10,u11,");
