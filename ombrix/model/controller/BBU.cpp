@@ -105,7 +105,9 @@ BBU::BBU(Controller* owner) : owner(owner) {
   try {
     onlineStateText = getOnlineState();
   } catch (const QZ_Exception&) {
-    onlineStateText = "-";
+    // assign(1, '-'): GCC 12 at -O3 takes the copy of "-" here for an
+    // overlapping one (-Wrestrict).
+    onlineStateText.assign(1, '-');
   }
   if (onlineStateText != "On") return;
   uint32_t present = 0;

@@ -161,10 +161,10 @@ void Fan::printRow(bool withHeader) const {
     const std::string status = statusText();
     const std::string step = stepText();
     // The state follows from both: one that cannot be read leaves it empty.
-    std::string state = "-";
-    if (status.empty() || step.empty()) state.clear();
-    else if (step == "0" && status == "OFF") state = "OFF";
-    else if (step != "0" && status == "OK") state = "ON";
+    const char* const state = status.empty() || step.empty()       ? ""
+                              : step == "0" && status == "OFF" ? "OFF"
+                              : step != "0" && status == "OK"  ? "ON"
+                                                               : "-";
     const std::string rpm = rpmText();
     const std::string identify = identifyText();
     std::cout << column(name, 12) << column(status, 16) << column(state, 8) << column(step, 7)
