@@ -162,7 +162,10 @@ std::string caseName(const ::testing::TestParamInfo<fs::path>& info) {
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
-  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(0, "_");
+  // A name that starts with a digit gets a leading '_' (put in as one
+  // character: GCC 12 at -O3 takes the insertion of "_" for an
+  // overlapping copy).
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(name.begin(), '_');
   return name;
 }
 
