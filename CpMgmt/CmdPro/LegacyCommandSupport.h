@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/services/ArrayList.h"
+#include "cli/services/FirstFailure.h"
 
 class Adapter;
 class Array;
@@ -185,22 +186,6 @@ void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t secon
 // An application-log entry for a failed firmware command.
 void logCommandFailure(const char* what, std::uint32_t opcode, int status);
 
-// Keeps the first failure of a loop: later statuses do not replace it.
-class FirstFailure {
- public:
-  void note(int status) {
-    if (status_ == 0) status_ = status;
-  }
-  int get() const { return status_; }
-  // Notes the failure that ends the loop and answers the result, which an
-  // earlier failure stays.
-  [[nodiscard]] int end(int status) {
-    note(status);
-    return status_;
-  }
-
- private:
-  int status_ = 0;
-};
+using ::FirstFailure;
 
 }  // namespace legacy

@@ -11,6 +11,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FirstFailure.h"
 #include "model/request/DpParams.h"
 #include "data/drive/DriveTexts.h"
 #include "data/drive/PdDataQdx.h"
@@ -44,14 +45,6 @@ struct Capabilities {
   }
   bool yes(int (Adapter::*query)()) const { return adapter != nullptr && (adapter->*query)() == 1; }
   Adapter* adapter;
-};
-
-// The first read of a report that failed; later failures keep it.
-struct FirstFailure {
-  void note(int failed) {
-    if (status == 0) status = failed;
-  }
-  int status = 0;
 };
 
 // The first run of decimal digits of a text; -1 when there is none.
@@ -213,7 +206,7 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
     if (s.flashType <= 2) section["SSD Flash Type"] = Text(kFlashTypes[s.flashType]);
     section["Flash Module In  Locked State"] = Text(yesNo((s.ssdFlags & 0x02) != 0));
   }
-  return failure.status;
+  return failure.get();
 }
 
 int PdDataQdx::connectorNameRule(Adapter* adapter, std::string* name) {
@@ -397,7 +390,7 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
   const int connectorRead = connectorNameRule(adapter, &connector);
   failure.note(connectorRead);
   section["Connector Name"] = Text(connectorRead != 0 ? std::string(report::kUnread) : connector);
-  return failure.status;
+  return failure.get();
 }
 
 int PdDataQdx::buildPoliciesSection(Adapter* adapter, json::Object& section) {
@@ -490,7 +483,7 @@ int PdDataQdx::buildPoliciesSection(Adapter* adapter, json::Object& section) {
         Text(read != 0 ? std::string(report::kUnread) : drivetext::unfiltered(page + 138, 12));
     section["SasSataBridge CFG Version"] = Text(read != 0 ? std::string(report::kUnread) : drivetext::unfiltered(page + 150, 8));
   }
-  return failure.status;
+  return failure.get();
 }
 
 int PdDataQdx::printPdDetails(json::Object& response) {
@@ -543,5 +536,5 @@ int PdDataQdx::printPdDetails(json::Object& response) {
   detail[sectionTitle("Drive ", " Policies/Settings")] = policies;
   if (inquiryPresent) detail["Inquiry Data"] = Text(inquiryText, 1);
   response[sectionTitle("Drive ", " - Detailed Information")] = detail;
-  return failure.status;
+  return failure.get();
 }
