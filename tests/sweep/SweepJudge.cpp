@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -553,6 +555,32 @@ bool hookFired(const json& hook, const std::vector<json>& journal) {
     if (matched) ++seen;
   }
   return false;
+}
+
+std::string filesWritten(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  constexpr std::uintmax_t kMost = 1u << 20;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return {};
+  std::vector<fs::path> names;
+  for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+    if (it->file_size(fileEc) > kMost || fileEc) continue;
+    names.push_back(it->path());
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const fs::path& name : names) {
+    std::ifstream in(name, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    if (body.find('\0') != std::string::npos) continue;
+    text += "--- file " + name.lexically_relative(dir).generic_string() + "\n" + body;
+    if (!body.empty() && body.back() != '\n') text += '\n';
+  }
+  return text;
 }
 
 Observed observe(int status, int signal, bool timedOut, const std::string& out, const std::string& err,

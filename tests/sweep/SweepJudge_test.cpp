@@ -1,6 +1,10 @@
 #include "tests/sweep/SweepJudge.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -458,6 +462,28 @@ TEST(SweepJudge, ObservingLeavesOutWhatDiffersBetweenIdenticalRuns) {
   EXPECT_EQ(o.requests, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})",
                                                   R"({"kind":"dcmd","opcode":"0x01"})"}));
   EXPECT_EQ(o.changes, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})"}));
+}
+
+// A report the run sent to a file is read with its output; images and
+// links are not.
+TEST(SweepJudge, TheTextFilesOfARunAreReadWithItsOutput) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "judge.XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  auto write = [&](const fs::path& name, const std::string& body) {
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name, std::ios::binary) << body;
+  };
+  EXPECT_EQ(sweep::filesWritten(dir), "");
+  write("logs/a.log", "Adapter 0: Failed\nExit Code: 0x03");
+  write("b.txt", "");
+  write("good.rom", std::string("MZ\0\1", 4));
+  write("big.log", std::string((1u << 20) + 1, 'x'));
+  fs::create_symlink(dir / "b.txt", dir / "c.txt");
+  EXPECT_EQ(sweep::filesWritten(dir), "--- file b.txt\n--- file logs/a.log\nAdapter 0: Failed\nExit Code: 0x03\n");
+  EXPECT_EQ(sweep::filesWritten(dir / "none"), "");
+  fs::remove_all(dir);
 }
 
 }  // namespace
