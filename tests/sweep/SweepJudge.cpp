@@ -809,13 +809,29 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
     for (std::string& v : decidedValues) withheldValues.insert(withheldValues.begin(), "(after a withheld change) " + v);
     decidedValues.clear();
   }
+  // A run that leaves every value as the snapshot had it changed nothing
+  // that lasts: a request the baseline did not send (the close that ends a
+  // transfer the failure cut short) undid what the run began.
+  const bool untouched = [&] {
+    std::set<std::string> all;
+    for (const auto& [at, v] : run.state) all.insert(at);
+    for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
+    for (const std::string& at : all) {
+      if (baseline.changing.state.count(at)) continue;
+      auto r = run.state.find(at), s = baseline.snapshot.state.find(at);
+      if (r == run.state.end() || s == baseline.snapshot.state.end() || r->second != s->second) return false;
+    }
+    return true;
+  }();
+  if (untouched && decidedValues.empty()) decided = false;
   // What was decided first, then what was withheld, a few of each.
   auto list = [&](const char* what, const std::vector<std::string>& items) {
     for (std::size_t i = 0; i < items.size() && i < kMost; ++i) j.diff.push_back(what + items[i]);
     if (items.size() > kMost) j.diff.push_back(std::string(what) + "... " + std::to_string(items.size() - kMost) + " more");
   };
   list("state decided ", decidedValues);
-  list("change not in the baseline: ", newChanges);
+  list(untouched ? "change not in the baseline, the state left as the snapshot's: " : "change not in the baseline: ",
+       newChanges);
   list("state withheld ", withheldValues);
   list("change withheld: ", withheldChanges);
 
