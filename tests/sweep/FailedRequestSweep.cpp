@@ -276,6 +276,8 @@ struct RunOutput {
   json state;
   if (!readStateFile(setup.statePath(), &state, error)) return false;
   readJournal(setup.statePath(), &output->journal);
+  // A report sent to a file is part of what the run printed.
+  if (!step.programWork) result.out += sweep::filesWritten(work);
   output->observed = sweep::observe(result.status, result.signal, result.timedOut, result.out, result.err, state,
                                     output->journal, runDir.string());
   return true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -555,6 +557,32 @@ bool hookFired(const json& hook, const std::vector<json>& journal) {
   return false;
 }
 
+std::string filesWritten(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  constexpr std::uintmax_t kMost = 1u << 20;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return {};
+  std::vector<fs::path> names;
+  for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+    if (it->file_size(fileEc) > kMost || fileEc) continue;
+    names.push_back(it->path());
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const fs::path& name : names) {
+    std::ifstream in(name, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) continue;
+    if (body.find('\0') != std::string::npos) continue;
+    text += "--- file " + name.lexically_relative(dir).generic_string() + "\n" + body;
+    if (!body.empty() && body.back() != '\n') text += '\n';
+  }
+  return text;
+}
+
 Observed observe(int status, int signal, bool timedOut, const std::string& out, const std::string& err,
                  const json& state, const std::vector<json>& journal, const std::string& runDir) {
   Observed o;
@@ -781,13 +809,29 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
     for (std::string& v : decidedValues) withheldValues.insert(withheldValues.begin(), "(after a withheld change) " + v);
     decidedValues.clear();
   }
+  // A run that leaves every value as the snapshot had it changed nothing
+  // that lasts: a request the baseline did not send (the close that ends a
+  // transfer the failure cut short) undid what the run began.
+  const bool untouched = [&] {
+    std::set<std::string> all;
+    for (const auto& [at, v] : run.state) all.insert(at);
+    for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
+    for (const std::string& at : all) {
+      if (baseline.changing.state.count(at)) continue;
+      auto r = run.state.find(at), s = baseline.snapshot.state.find(at);
+      if (r == run.state.end() || s == baseline.snapshot.state.end() || r->second != s->second) return false;
+    }
+    return true;
+  }();
+  if (untouched && decidedValues.empty()) decided = false;
   // What was decided first, then what was withheld, a few of each.
   auto list = [&](const char* what, const std::vector<std::string>& items) {
     for (std::size_t i = 0; i < items.size() && i < kMost; ++i) j.diff.push_back(what + items[i]);
     if (items.size() > kMost) j.diff.push_back(std::string(what) + "... " + std::to_string(items.size() - kMost) + " more");
   };
   list("state decided ", decidedValues);
-  list("change not in the baseline: ", newChanges);
+  list(untouched ? "change not in the baseline, the state left as the snapshot's: " : "change not in the baseline: ",
+       newChanges);
   list("state withheld ", withheldValues);
   list("change withheld: ", withheldChanges);
 

@@ -7,6 +7,7 @@
 #define QOV_TESTS_SWEEP_SWEEP_JUDGE_H
 
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -95,6 +96,13 @@ struct Observed {
   std::vector<std::string> requests;         // each entry, normalised (JSON text)
   std::vector<std::string> changes;          // the entries that changed something
 };
+
+// The text files under a run's `dir` (a report the user sent to a file:
+// its failure is named there): each regular file there after the run,
+// without a NUL byte and of at most 1 MiB (an image is not a report), as a
+// "--- file NAME" line and its text, in name order; an empty text for none.
+// The files the step was given are there in the baseline's runs as well.
+std::string filesWritten(const std::filesystem::path& dir);
 
 // The run as the sweep compares it; `runDir` is the run's folder.
 Observed observe(int status, int signal, bool timedOut, const std::string& out, const std::string& err,

@@ -1,6 +1,10 @@
 #include "tests/sweep/SweepJudge.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -330,6 +334,15 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
        true, Outcome::kNamed},
       {"a change the baseline did not send after a withheld one",
        with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.changes = {"c2"}; }), true, Outcome::kF2},
+      // The close that ends a transfer the failure cut short: nothing lasts.
+      {"a clean-up the baseline did not send, every value the snapshot's",
+       observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
+                {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
+       true, Outcome::kNamed},
+      {"a change the baseline did not send, a value left otherwise",
+       observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
+                {{"/x", "0"}, {"/y", "6"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
+       true, Outcome::kF2},
       {"a count past the baseline's", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/n"] = "4"; }),
        true, Outcome::kF2},
       {"exit 0, other output", with(same, [](auto& o) { o.out = "Controller = 0\n"; }), true, Outcome::kF1},
@@ -458,6 +471,28 @@ TEST(SweepJudge, ObservingLeavesOutWhatDiffersBetweenIdenticalRuns) {
   EXPECT_EQ(o.requests, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})",
                                                   R"({"kind":"dcmd","opcode":"0x01"})"}));
   EXPECT_EQ(o.changes, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})"}));
+}
+
+// A report the run sent to a file is read with its output; images and
+// links are not.
+TEST(SweepJudge, TheTextFilesOfARunAreReadWithItsOutput) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "judge.XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  auto write = [&](const fs::path& name, const std::string& body) {
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name, std::ios::binary) << body;
+  };
+  EXPECT_EQ(sweep::filesWritten(dir), "");
+  write("logs/a.log", "Adapter 0: Failed\nExit Code: 0x03");
+  write("b.txt", "");
+  write("good.rom", std::string("MZ\0\1", 4));
+  write("big.log", std::string((1u << 20) + 1, 'x'));
+  fs::create_symlink(dir / "b.txt", dir / "c.txt");
+  EXPECT_EQ(sweep::filesWritten(dir), "--- file b.txt\n--- file logs/a.log\nAdapter 0: Failed\nExit Code: 0x03\n");
+  EXPECT_EQ(sweep::filesWritten(dir / "none"), "");
+  fs::remove_all(dir);
 }
 
 }  // namespace
