@@ -235,14 +235,6 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
 
   // The run opens before the first status block of the driver.
   beginOutputRun();
-  if (isOutputToFile() && !openOutputFile()) {
-    // The report would be lost: nothing is read or sent for it.
-    delete list;
-    command.release();
-    reportLostOutput();
-    endOutputRun();
-    return RunStatus::getInstance().settle(-1);
-  }
   const int controllers = bag.countKey(TOKEN_OBJ_CONTROLLER);
   if (controllers > 0 && !fallback) {
     const bool all = bag.findKey(TOKEN_OBJ_CONTROLLER, 0)->getIntValue() == TOKEN_OBJ_ALL;

@@ -149,23 +149,15 @@ void writeOutputText(const char* text, std::size_t length) {
     }
 }
 
-[[nodiscard]] bool openOutputFile() {
-    OutputPath& p = path();
-    FileIO* io = FileIO::getInstance();
-    if (p.file == nullptr && io != nullptr)
-        p.file = io->openNoFollow(p.fileName.c_str(), "a+");
-    if (p.file == nullptr)
-        p.writeFailed = true;
-    return p.file != nullptr;
-}
-
 void flushOutputBuffer() {
     OutputPath& p = path();
     if (p.fill == 0)
         return;
     if (p.toFile) {
         FileIO* io = FileIO::getInstance();
-        if (openOutputFile()) {
+        if (p.file == nullptr && io != nullptr)
+            p.file = io->openNoFollow(p.fileName.c_str(), "a+");
+        if (p.file != nullptr) {
             // The flush makes a full device show here, not only at close.
             if (io->printf(p.file, "%s", p.buffer) < 0 || io->flush(p.file) != 0)
                 p.writeFailed = true;

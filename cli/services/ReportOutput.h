@@ -75,10 +75,6 @@ void setOutputFileName(const std::string& name);
 const std::string& getOutputFileName();
 void setOutputToFile(bool on);
 bool isOutputToFile();
-// Opens the output file now, before the command sends anything, so that a
-// file that cannot be opened stops the run before it changes or reads
-// anything. False (with the write failure flag set) when it cannot be.
-[[nodiscard]] bool openOutputFile();
 // Closes the output file; a failed close (data not written) sets the write
 // failure flag. Answers the close result, 0 when no file was open.
 [[nodiscard]] int closeOutputFile();
