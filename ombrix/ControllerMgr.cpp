@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -95,7 +96,11 @@ bool ControllerMgr::withoutClass(const std::string& name) const {
 
 void ControllerMgr::failUnreached() const {
   const std::map<std::string, const QZ_Exception*> unread = unreadable();
-  if (!unread.empty()) throw *unread.begin()->second;
+  if (unread.empty()) return;
+  // Each controller the command could not reach is named, in order; the
+  // last one's failure ends the command.
+  for (auto it = unread.begin(); std::next(it) != unread.end(); ++it) Controller::showFailure(*it->second);
+  throw *unread.rbegin()->second;
 }
 
 Controller* ControllerMgr::getController(const std::string& name) const {

@@ -94,7 +94,7 @@ class ControllerMgr {
   // A listed controller left out because ombrix has no class for its
   // generation.
   bool withoutClass(const std::string& name) const;
-  // Raises the failure of the first controller that could not be read.
+  // Names every controller that could not be read and raises the last one's failure.
   void failUnreached() const;
   // One of the schedule listings over every controller.
   void showSchedules(void (Controller::*show)());

@@ -269,15 +269,15 @@ namespace {
   *leftOver = emptyList();
   *dropped = emptyList();
   *unread = emptyList();
-  // The scan only wakes drives that the port pass below adds one by one
-  // where it did not.
-  (void)CmlBeskScanPresentDrives(c, controller);
+  // A scan that fails is named by the rescan, which still goes on: its
+  // port pass adds the drives one by one where the scan did not.
+  CmlFirstFailure failure;
+  if (CmlBeskScanPresentDrives(c, controller) != 0) failure.note();
   CmlAddressList128 unitList, ports;
   if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0)
     return -1;
   // From here on a failure is kept and the rescan goes on, so that it
   // takes back every unit it dropped that it can.
-  CmlFirstFailure failure;
   CmlAddressList128 gone = emptyList(), goneDrives = emptyList();
   for (uint32_t i = 0; i < unitList.count; ++i) {
     uint8_t flags = 0;
@@ -299,8 +299,9 @@ namespace {
       // The unit number marks whose drive it is.
       drive.b[4] = unitList.entry[i].b[4];
       if (goneDrives.count < 128) goneDrives.entry[goneDrives.count++] = drive;
-      // A drive left on its port is taken in as it is by the port pass.
-      (void)CmlBeskRemoveDrive(c, members.entry[m]);
+      // A drive left on its port is taken in as it is by the port pass;
+      // the removal that failed is named all the same.
+      if (CmlBeskRemoveDrive(c, members.entry[m]) != 0) failure.note();
     }
   }
   CmlAddressList128 candidates = emptyList();

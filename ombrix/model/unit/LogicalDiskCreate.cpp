@@ -199,6 +199,18 @@ class PolicySteps {
   std::optional<QZ_Exception> first;
 };
 
+// The current value of a setting, read to see whether the new unit needs
+// it: one that cannot be read names its setting before the step's "Failed.".
+template <class Read>
+auto currentFor(const std::string& setting, Read read) {
+  try {
+    return read();
+  } catch (const QZ_Exception&) {
+    std::cout << setting << std::flush;
+    throw;
+  }
+}
+
 // The write cache of a new unit, as the battery allows it.
 void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps) {
   Controller* controller = unit.controller;
@@ -207,7 +219,9 @@ void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps) {
       "/c" + std::to_string(controller->getId()) + "/u" + std::to_string(unit.unitNumber);
   uint8_t& writeCache = unit.writeCache;
   const uint8_t wantedCache = writeCache;
-  const bool currentCache = unit.getWriteCache(false);
+  const bool currentCache =
+      currentFor("Setting write cache = " + std::string(onOff(wantedCache)) + " for the new unit ...",
+                 [&] { return unit.getWriteCache(false); });
   writeCache = wantedCache;
   if (currentCache == (wantedCache != 0)) return;
   BBU* bbu = controller->getBbu();
@@ -267,7 +281,9 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
   if (generation != kOlderFamily) {
     steps.run([&] {
       const uint8_t wanted = autoVerify;
-      const bool current = unit.getAutoVerify(false);
+      const bool current =
+          currentFor("Setting AutoVerify=" + std::string(onOff(wanted)) + " for the new unit ...",
+                     [&] { return unit.getAutoVerify(false); });
       autoVerify = wanted;
       if (current == (wanted != 0)) return;
       std::cout << "Setting AutoVerify=" << onOff(wanted) << " for the new unit ..." << std::flush;
@@ -279,7 +295,9 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
   if (generation != kOlderFamily && unit.redundant) {
     steps.run([&] {
       const uint8_t wanted = ignoreEcc;
-      const bool current = unit.getIgnoreEcc(false);
+      const bool current =
+          currentFor("Setting IgnoreECC=" + std::string(onOff(wanted)) + " for the new unit ...",
+                     [&] { return unit.getIgnoreEcc(false); });
       ignoreEcc = wanted;
       if (current == (wanted != 0)) return;
       std::cout << "Setting IgnoreECC=" << onOff(wanted) << " for the new unit ..." << std::flush;
