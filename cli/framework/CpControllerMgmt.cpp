@@ -203,6 +203,14 @@ void CpControllerMgmt::loadControllerIds(std::uint16_t commandId) {
     return;
   }
   controllerIds_ = mgmt->getControllerIds(commandId);
+  // The libraries' start-up enabled the adapters' driver events: one it
+  // could not arm is a change of this run that failed. Standard error keeps
+  // the report (and a JSON document) as it is.
+  for (const ControllerMgmt::ArmingFailure& failure : ControllerMgmt::takeArmingFailures()) {
+    std::fprintf(stderr, "Events of adapter 0x%X could not be enabled (status 0x%X)\n", failure.ctrlId,
+                 static_cast<unsigned>(failure.status));
+    RunStatus::getInstance().recordCommand(failure.status);
+  }
 }
 
 Controller* CpControllerMgmt::findListedController(std::uint8_t index,

@@ -168,6 +168,11 @@ void PrintVersions() {
     case AB_SYSTEM_GET_PARTITION_INFO: status = GetPartitionInfo(rec); break;
     case AB_SYSTEM_EXIT_LIB: return ExitLib();
     case AB_SYSTEM_GET_EXT_LIB_VERSION: status = GetExtLibVersion(rec); break;
+    case AB_SYSTEM_GET_EVENT_ARMING: {
+      const CABCtrl *c = CABSystem_GetCtrl(rec->ctrlId);
+      status = hba::AnswerEventArming(rec, c != nullptr, c ? c->armStatus : 0);
+      break;
+    }
     default:
       DebugLog(kItLogFail, "ProcessLibCommandIT->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);
       return AB_ERR_INVALID_CMD;
@@ -310,7 +315,9 @@ struct Finaliser {
     // with that status, as for one that could not be read.
     for (uint32_t i = 0; i < list->count && i < AB_MAX_CONTROLLERS; ++i) {
       CABCtrl *ctrl = unarmed[i] != AB_SUCCESS ? CABSystem_GetCtrl(list->ctrlId[i]) : nullptr;
-      if (ctrl && ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
+      if (!ctrl) continue;
+      ctrl->armStatus = unarmed[i];
+      if (ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
     }
   }
   return AB_SUCCESS;

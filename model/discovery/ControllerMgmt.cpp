@@ -14,6 +14,7 @@ namespace {
 ArrayList<CtVendorDeviceId*>* gVendorDeviceIds = nullptr;
 bool gClassesRegistered = false;
 int gListingFailure = 0;
+std::vector<ControllerMgmt::ArmingFailure> gArmingFailures;
 
 // The back ends are singletons; the list does not own them.
 ArrayList<ControllerMgmt*>& backEnds() {
@@ -76,6 +77,14 @@ int ControllerMgmt::refusedListFailure(int listStatus, int initStatus) {
 
 void ControllerMgmt::noteListingFailure(int status) {
   if (gListingFailure == 0) gListingFailure = status != 0 ? status : -1;
+}
+
+void ControllerMgmt::noteArmingFailure(std::uint32_t ctrlId, int status) { gArmingFailures.push_back({ctrlId, status}); }
+
+std::vector<ControllerMgmt::ArmingFailure> ControllerMgmt::takeArmingFailures() {
+  std::vector<ArmingFailure> taken;
+  taken.swap(gArmingFailures);
+  return taken;
 }
 
 std::uint16_t ControllerMgmt::getBackEndCount() { return backEnds().getCount(); }
