@@ -57,11 +57,8 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
 
 // The library's start-up enabled each listed adapter's driver events, a
 // change of the run: an adapter it could not arm (or whose arming it cannot
-// tell) is noted for the run to name. Asked once per library, as the
-// start-up runs once.
-void noteArming(AmbrisolItDp* provider, const AB_CTRL_LIST_S& list, bool* asked) {
-  if (*asked) return;
-  *asked = true;
+// tell) is noted for the run to name.
+void noteArming(AmbrisolItDp* provider, const AB_CTRL_LIST_S& list) {
   for (std::uint16_t i = 0; i < list.count; ++i) {
     std::uint32_t armStatus = 0;
     AB_LIB_CMD_PARAM_S record = systemRecord(AB_SYSTEM_GET_EVENT_ARMING, &armStatus, sizeof armStatus);
@@ -71,9 +68,6 @@ void noteArming(AmbrisolItDp* provider, const AB_CTRL_LIST_S& list, bool* asked)
     else if (armStatus != 0) ControllerMgmt::noteArmingFailure(list.ctrlId[i], static_cast<int>(armStatus));
   }
 }
-
-bool gIrArmingAsked = false;
-bool gItArmingAsked = false;
 
 // Status of the adapter's PCI information, into `pci`.
 [[nodiscard]] int pciInformation(AmbrisolItDp* provider, std::uint32_t ctrlId, AB_PCI_INFO_S* pci) {
@@ -170,7 +164,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
   AmbrisolItDp* ir = AmbrisolItDp::create(kIdTypeIrLibrary);
   if (ir == nullptr) return nullptr;
   const AB_CTRL_LIST_S irList = controllerList(ir, &listingStatus_);
-  noteArming(ir, irList, &gIrArmingAsked);
+  noteArming(ir, irList);
   auto* irIds = new (std::nothrow) ArrayList<ControllerId*>(irList.count);
   if (irIds == nullptr) return nullptr;
   if (irList.count > 0) {
@@ -202,7 +196,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
     return nullptr;
   }
   const AB_CTRL_LIST_S itList = controllerList(it, &listingStatus_);
-  noteArming(it, itList, &gItArmingAsked);
+  noteArming(it, itList);
   ArrayList<ControllerId*>* itIds = nullptr;
   if (itList.count > 0) {
     itIds = new (std::nothrow) ArrayList<ControllerId*>(itList.count);

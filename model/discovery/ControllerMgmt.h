@@ -64,7 +64,7 @@ class ControllerMgmt {
     int status;
   };
   static void noteArmingFailure(std::uint32_t ctrlId, int status);
-  // The adapters noted since the last call; the list is emptied.
+  // The adapters noted since the last call, each once a run.
   static std::vector<ArmingFailure> takeArmingFailures();
   // What a library's refusal of its controller list means for the listing:
   // 0 when its initialisation found no controller (0x8002; it refuses its
