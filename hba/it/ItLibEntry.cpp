@@ -346,7 +346,11 @@ struct Finaliser {
     if (!ctrl || ctrl->readStatus != 0) continue;
     DebugLog(kItLogStep, "\nDiscoverCtrl = %d\n", i);
     zol2_adapter_info info;
-    if (GetAdapterInfoCommon(ctrl->ctrlId, &info) == AB_SUCCESS && info.AdapterType == kMsgzolAdapterTypeIt) {
+    const uint32_t infoStatus = GetAdapterInfoCommon(ctrl->ctrlId, &info);
+    // Unread, the PCI location is unknown: the PCI information answers this
+    // status rather than a location of zeros.
+    if (infoStatus != AB_SUCCESS) ctrl->locationStatus = infoStatus;
+    if (infoStatus == AB_SUCCESS && info.AdapterType == kMsgzolAdapterTypeIt) {
       ctrl->bus = static_cast<uint8_t>(msgzolPciBus(info.PciInfo.location) & 0xFFu);
       ctrl->device = static_cast<uint8_t>(msgzolPciDevice(info.PciInfo.location));
       ctrl->function = static_cast<uint8_t>(msgzolPciFunction(info.PciInfo.location));
