@@ -98,6 +98,7 @@ TEST_F(DiscoveryTest, AnInstanceWhoseAdapterCannotBeReadKeepsItsPlaceUnread) {
   const json instance = {{"callback", 18}, {"count", 1}};
   const json node = {{"ioctl", "0xC0104D05"}, {"count", 1}};
   const json secondIndex = {{"ioctl", "0xC0104D05"}, {"after", 1}, {"count", 1}};
+  const json fromSecondIndex = {{"ioctl", "0xC0104D05"}, {"after", 1}};
   struct Row {
     json fixture;
     json hook;
@@ -115,6 +116,8 @@ TEST_F(DiscoveryTest, AnInstanceWhoseAdapterCannotBeReadKeepsItsPlaceUnread) {
       {abtest::defaultFixture(), node, "ENODEV", 1, 0, 0, "qov-vz3", 0},  // the instance's adapter takes the first id
       // index 1 fails past the only adapter, index 2 answers "no adapter"
       {abtest::defaultFixture(), secondIndex, "EIO", 3, 1, kClassic, "velmraid_sas", AB_ERR_NO_CONTROLLER},
+      // every index from 1 on fails: no index ends the list, index 1 is in doubt
+      {abtest::defaultFixture(), fromSecondIndex, "EIO", 3, 1, kClassic, "velmraid_sas", AB_ERR_NO_CONTROLLER},
       // index 0 fails before the adapter at index 1: a place
       {twoClassicHosts(), node, "EIO", 3, 0, 1, "velmraid_sas", AB_ERR_IOCTL_FAILED},
   };
@@ -309,9 +312,9 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
   // Only a node or instance that is not there is absent; any other failure
   // fails the initialisation, which keeps nothing of the attempt. An adapter
   // index that cannot be read keeps its place only before one the driver
-  // answered: a driver failing every index past its controllers lists no
-  // further controller (not 64 unread ones), and one that answers no index
-  // at all cannot list its controllers.
+  // answered: a driver failing every index past its controllers lists one
+  // place in doubt after them (its end is not known; not 64 unread ones),
+  // and one that answers no index at all cannot list its controllers.
   struct Row {
     PortFault fault;
     uint32_t status;
@@ -326,7 +329,7 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
       {{"", 0, EIO}, 0x8023, 0},
       {{"", 0, EINVAL}, 0x8023, 0},
       {{"", 0, EIO, 1}, 0x8023, 0},  // after instance 0 was opened
-      {{"", 0, 0, 0, 0, 1}, 0, 2},
+      {{"", 0, 0, 0, 0, 1}, 0, 3},
       {{"", 0, 0, 0, 0, 0}, 0x8023, 0},
   };
   for (const Row &r : rows) {

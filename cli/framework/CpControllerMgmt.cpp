@@ -31,9 +31,6 @@
 namespace {
 
 constexpr std::uint32_t kMsgText = 1;  // "%s"
-// The RAID library's answer for a place it could not tell from the end of
-// its list.
-constexpr int kPlaceInDoubt = static_cast<int>(AB_ERR_NO_CONTROLLER);
 constexpr std::uint32_t kMsgNoControllerMgmt = 0x30001;
 constexpr std::uint32_t kMsgNoControllerIds = 0x30002;
 constexpr std::uint32_t kMsgControllerNotPresent = 0x30003;
@@ -118,9 +115,10 @@ bool keepController(Controller* controller, bool* vendorUnread) {
   if (isAdapter(controller)) return true;
   ControllerId* id = controller->getControllerId();
   if (id != nullptr && id->getReadStatus() != 0) {
-    // A place the library could not tell from the end of its list leaves
-    // every number after it in doubt, as a vendor query that failed does.
-    *vendorUnread = id->getReadStatus() == kPlaceInDoubt;
+    // A controller that could not be read (or a place the library could not
+    // tell from the end of its list) may be one the vendor filter refuses:
+    // every number after it is in doubt, as after a vendor query that failed.
+    *vendorUnread = true;
     return true;
   }
   std::uint8_t oemInfo[kOemInfoSize] = {};
@@ -203,6 +201,14 @@ void CpControllerMgmt::loadControllerIds(std::uint16_t commandId) {
     return;
   }
   controllerIds_ = mgmt->getControllerIds(commandId);
+  // The libraries' start-up enabled the adapters' driver events: one it
+  // could not arm is a change of this run that failed. Standard error keeps
+  // the report (and a JSON document) as it is.
+  for (const ControllerMgmt::ArmingFailure& failure : ControllerMgmt::takeArmingFailures()) {
+    std::fprintf(stderr, "Events of adapter 0x%X could not be enabled (status 0x%X)\n", failure.ctrlId,
+                 static_cast<unsigned>(failure.status));
+    RunStatus::getInstance().recordCommand(failure.status);
+  }
 }
 
 Controller* CpControllerMgmt::findListedController(std::uint8_t index,

@@ -1,5 +1,6 @@
 #include "commands/system/ShowSystemCp.h"
 
+#include <cstdio>
 #include <new>
 #include <sstream>
 
@@ -156,16 +157,36 @@ json::Object ShowSystemCp::statusObject() const {
   return status;
 }
 
+bool ShowSystemCp::countStands() {
+  for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
+    CpController* controller = controllers_->get(i);
+    const Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+    const ControllerId* id = ctrl != nullptr ? ctrl->getControllerId() : nullptr;
+    // The IT library's adapters are all counted, read or not.
+    if (id == nullptr || id->getReadStatus() == 0 || id->getType() == kIdTypeItLibrary) continue;
+    if (status_ == 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, "Controller %u could not be read (status 0x%X)",
+                    static_cast<unsigned>(static_cast<std::uint8_t>(id->getIndex())),
+                    static_cast<unsigned>(id->getReadStatus()));
+      status_ = id->getReadStatus();
+      description_ = text;
+    }
+    return false;
+  }
+  return true;
+}
+
 int ShowSystemCp::showControllerCount(int count) {
   noteListingFailure();
   json::Object response;
-  response["Controller Count"] = number(count);
+  if (countStands()) response["Controller Count"] = number(count);
   printReport(statusObject(), response);
   return status_;
 }
 
 int ShowSystemCp::addHostInfo(json::Object& out, int count) {
-  out["Number of Controllers"] = number(count);
+  if (countStands()) out["Number of Controllers"] = number(count);
   std::string host;
   int status = system_->getHostName(&host);
   if (status != 0) return status;

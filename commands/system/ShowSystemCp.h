@@ -73,6 +73,11 @@ class ShowSystemCp : public RVCliRootCp {
   void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
                       const char* fallback);
   void noteStatus(int status, const std::string& fallback);
+  // Whether the count of the listed controllers is the host's: a
+  // controller that could not be read may take no number at all (an IR
+  // adapter that offers volumes, a RAID controller the vendor filter
+  // refuses). False notes the first such controller as the failure.
+  [[nodiscard]] bool countStands();
   // Notes the failure of a discovery that could not list the controllers.
   void noteListingFailure();
   json::Object statusObject() const;

@@ -565,6 +565,14 @@ void CAenRegistration::CleanUp() {
   return L.table->UnRegister(id);
 }
 
+[[nodiscard]] uint32_t AnswerEventArming(AB_LIB_CMD_PARAM_S *rec, bool known, uint32_t armStatus) {
+  if (!known) return AB_ERR_INVALID_CTRL;
+  if (rec->dataSize < sizeof armStatus) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  std::memcpy(rec->pData, &armStatus, sizeof armStatus);
+  return AB_SUCCESS;
+}
+
 // A controller whose log position cannot be read is still armed and
 // registered (the registration reads the log itself and starts after its
 // newest entry). One that cannot be armed costs the others nothing: its

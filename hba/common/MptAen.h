@@ -142,6 +142,11 @@ void ClearLibraryEvents(const AenLib &L, uint32_t position);
 // The caller's registration (already checked) and removal.
 [[nodiscard]] uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
 [[nodiscard]] uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec);
+// The answer to AB_SYSTEM_GET_EVENT_ARMING for the record's controller:
+// `known` whether the library lists it, `armStatus` what kept its events
+// from being enabled at start-up.
+[[nodiscard]] uint32_t AnswerEventArming(AB_LIB_CMD_PARAM_S *rec, bool known, uint32_t armStatus);
+
 // InitLib's own registration (no callback), then the enclosure monitor;
 // `unarmed` (by list entry): the status that kept a controller's driver
 // events from being enabled, 0 for the others.

@@ -102,6 +102,7 @@ bool runPciInfo(const MptLib &lib, uint32_t bus, uint32_t device, uint32_t funct
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   MptCtrlView view{};
   if (!lib.find(rec->ctrlId, &view)) return AB_ERR_INVALID_CTRL;
+  if (view.locationStatus != AB_SUCCESS) return view.locationStatus;
   uint8_t space[256] = {};
   uint32_t rc = GetPCIInfoFunc(lib, rec->ctrlId, space, sizeof space);
   if (rc != AB_SUCCESS) return rc;

@@ -195,8 +195,12 @@ unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId) {
                         uint32_t *out) {
   MptCtrlView ctrl{};
   if (!lib.find(ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
-  // An adapter that could not be read at discovery is never asked.
-  if (ctrl.readStatus) return ctrl.readStatus;
+  // An adapter that could not be read at discovery is never asked, but for
+  // the arming of its driver events: those need only the driver's handle,
+  // and an adapter left unarmed would see no event. One whose arming
+  // failed already is not asked again.
+  const bool arming = request == DriverRequest(lib, MSGZOL_EVENTQUERY) || request == DriverRequest(lib, MSGZOL_EVENTENABLE);
+  if (ctrl.readStatus && (ctrl.armStatus || !arming)) return ctrl.readStatus;
   unsigned long infoRequest = *lib.nativeSupport ? MSGZOL_IOCINFO : ZOL2IOCINFO;
   if (ctrl.adapterType == 0 && request == infoRequest && *lib.ghVelmDev == -1) {
     MptLog(lib, kMptLogFail, "DriverPassThru: Invalid device handle for Gen2 controller scan.\n");

@@ -55,6 +55,8 @@ struct MptCtrlView {
   uint8_t bus, device, function;  // PCI location
   uint8_t replyFrameSize;         // IOC facts, in 32-bit words
   uint32_t readStatus;            // not 0: could not be read at discovery
+  uint32_t armStatus;             // not 0: its events could not be enabled at start-up
+  uint32_t locationStatus;        // not 0: its PCI location could not be read at discovery
 };
 
 // A controller found by a discovery pass.

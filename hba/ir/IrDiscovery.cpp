@@ -33,6 +33,7 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
     int rc = IrOsPort().mgmtInvoke(mgmtHandle[position], MSGZOL_IOCINFO, info);
     if (rc != 0) {
       DebugLog("DiscoverCtrl: Invoke failed rc : %d\n", rc);
+      ctrl->locationStatus = AB_ERR_IOCTL_FAILED;
     } else {
       DebugLog("GetIocInfo: The kernel has provided bios version back %d\n", info->bios_version);
       DebugLog("GetIocInfo: The kernel has provided pci_id %d\n", info->pci_id);
@@ -53,6 +54,7 @@ void adapterInformation(CABCtrl *ctrl, uint32_t position) {
   }
   zol2_adapter_info info;
   uint32_t rc = GetAdapterInfoCommon(ctrl->ctrlId, &info);
+  if (rc != AB_SUCCESS) ctrl->locationStatus = rc;
   if (rc != AB_SUCCESS || info.AdapterType != kMsgzolAdapterTypeIr)
     DebugLog("DiscoverCtrl: GetAdapterInfo failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(position));
   else

@@ -243,6 +243,11 @@ void PrintVersions() {
       case AB_SYSTEM_SET_LIB_PARAMETERS: *status = SetLibParameters(rec); break;
       case AB_SYSTEM_GET_PARTITION_INFO: *status = GetPartitionInfo8(rec); break;
       case 11: *status = GetPartitionInfo11(rec); break;  // the device number as a u32
+      case AB_SYSTEM_GET_EVENT_ARMING: {
+        const CABCtrl *c = gABSystemIR.GetCtrl(rec->ctrlId);
+        *status = hba::AnswerEventArming(rec, c != nullptr, c ? c->armStatus : 0);
+        break;
+      }
       case AB_SYSTEM_EXIT_LIB: return ExitLib();
       default:
         DebugLog("ProcessLibCommandIR3->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);
@@ -386,7 +391,9 @@ struct Finaliser {
     // with that status, as for one that could not be read.
     for (uint32_t i = 0; i < list->count && i < AB_MAX_CONTROLLERS; ++i) {
       CABCtrl *ctrl = unarmed[i] != AB_SUCCESS ? sys.GetCtrl(list->ctrlId[i]) : nullptr;
-      if (ctrl && ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
+      if (!ctrl) continue;
+      ctrl->armStatus = unarmed[i];
+      if (ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
     }
   }
   return AB_SUCCESS;

@@ -28,7 +28,7 @@ bool findCtrl(uint32_t id, hba::MptCtrlView *out) {
   const CABCtrl *c = gABSystemIR.GetCtrl(id);
   if (!c) return false;
   *out = {c->ctrlId, c->m_handle, c->iocNumber, c->adapterType, c->bus, c->device, c->function,
-          c->m_iocFactsReply.ReplyFrameSize, c->readStatus};
+          c->m_iocFactsReply.ReplyFrameSize, c->readStatus, c->armStatus, c->locationStatus};
   return true;
 }
 

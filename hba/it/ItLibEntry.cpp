@@ -168,6 +168,11 @@ void PrintVersions() {
     case AB_SYSTEM_GET_PARTITION_INFO: status = GetPartitionInfo(rec); break;
     case AB_SYSTEM_EXIT_LIB: return ExitLib();
     case AB_SYSTEM_GET_EXT_LIB_VERSION: status = GetExtLibVersion(rec); break;
+    case AB_SYSTEM_GET_EVENT_ARMING: {
+      const CABCtrl *c = CABSystem_GetCtrl(rec->ctrlId);
+      status = hba::AnswerEventArming(rec, c != nullptr, c ? c->armStatus : 0);
+      break;
+    }
     default:
       DebugLog(kItLogFail, "ProcessLibCommandIT->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);
       return AB_ERR_INVALID_CMD;
@@ -310,7 +315,9 @@ struct Finaliser {
     // with that status, as for one that could not be read.
     for (uint32_t i = 0; i < list->count && i < AB_MAX_CONTROLLERS; ++i) {
       CABCtrl *ctrl = unarmed[i] != AB_SUCCESS ? CABSystem_GetCtrl(list->ctrlId[i]) : nullptr;
-      if (ctrl && ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
+      if (!ctrl) continue;
+      ctrl->armStatus = unarmed[i];
+      if (ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
     }
   }
   return AB_SUCCESS;
@@ -339,7 +346,11 @@ struct Finaliser {
     if (!ctrl || ctrl->readStatus != 0) continue;
     DebugLog(kItLogStep, "\nDiscoverCtrl = %d\n", i);
     zol2_adapter_info info;
-    if (GetAdapterInfoCommon(ctrl->ctrlId, &info) == AB_SUCCESS && info.AdapterType == kMsgzolAdapterTypeIt) {
+    const uint32_t infoStatus = GetAdapterInfoCommon(ctrl->ctrlId, &info);
+    // Unread, the PCI location is unknown: the PCI information answers this
+    // status rather than a location of zeros.
+    if (infoStatus != AB_SUCCESS) ctrl->locationStatus = infoStatus;
+    if (infoStatus == AB_SUCCESS && info.AdapterType == kMsgzolAdapterTypeIt) {
       ctrl->bus = static_cast<uint8_t>(msgzolPciBus(info.PciInfo.location) & 0xFFu);
       ctrl->device = static_cast<uint8_t>(msgzolPciDevice(info.PciInfo.location));
       ctrl->function = static_cast<uint8_t>(msgzolPciFunction(info.PciInfo.location));

@@ -104,6 +104,12 @@ struct CABCtrl {
   // Not 0: the driver could not tell of the adapter at discovery; every
   // command naming it answers this status and sends nothing.
   uint32_t readStatus;
+  // Not 0: the library's start-up could not enable its driver events (the
+  // status of the query or enable that failed).
+  uint32_t armStatus;
+  // Not 0: the adapter information that gives its PCI location could not be
+  // read at discovery (the location is then unknown, not 00:00.0).
+  uint32_t locationStatus;
 };
 
 struct CABSystem {

@@ -55,6 +55,20 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
   return list;
 }
 
+// The library's start-up enabled each listed adapter's driver events, a
+// change of the run: an adapter it could not arm (or whose arming it cannot
+// tell) is noted for the run to name.
+void noteArming(AmbrisolItDp* provider, const AB_CTRL_LIST_S& list) {
+  for (std::uint16_t i = 0; i < list.count; ++i) {
+    std::uint32_t armStatus = 0;
+    AB_LIB_CMD_PARAM_S record = systemRecord(AB_SYSTEM_GET_EVENT_ARMING, &armStatus, sizeof armStatus);
+    record.ctrlId = list.ctrlId[i];
+    const int status = provider->processCommand(&record);
+    if (status != 0) ControllerMgmt::noteArmingFailure(list.ctrlId[i], status);
+    else if (armStatus != 0) ControllerMgmt::noteArmingFailure(list.ctrlId[i], static_cast<int>(armStatus));
+  }
+}
+
 // Status of the adapter's PCI information, into `pci`.
 [[nodiscard]] int pciInformation(AmbrisolItDp* provider, std::uint32_t ctrlId, AB_PCI_INFO_S* pci) {
   std::memset(pci, 0, sizeof *pci);
@@ -150,6 +164,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
   AmbrisolItDp* ir = AmbrisolItDp::create(kIdTypeIrLibrary);
   if (ir == nullptr) return nullptr;
   const AB_CTRL_LIST_S irList = controllerList(ir, &listingStatus_);
+  noteArming(ir, irList);
   auto* irIds = new (std::nothrow) ArrayList<ControllerId*>(irList.count);
   if (irIds == nullptr) return nullptr;
   if (irList.count > 0) {
@@ -181,6 +196,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
     return nullptr;
   }
   const AB_CTRL_LIST_S itList = controllerList(it, &listingStatus_);
+  noteArming(it, itList);
   ArrayList<ControllerId*>* itIds = nullptr;
   if (itList.count > 0) {
     itIds = new (std::nothrow) ArrayList<ControllerId*>(itList.count);

@@ -253,3 +253,25 @@ TEST_F(AbItDiscovery, BackEndForTheAdapterIdTypes) {
 }
 
 }  // namespace
+
+// The libraries enable each adapter's driver events at their start-up: an
+// adapter one could not arm, or whose arming it cannot tell, is noted once
+// with that status for the run to name; an armed one is not.
+TEST_F(AbItDiscovery, AnAdapterItsLibraryCouldNotArmIsNotedOnce) {
+  gIr.ids = {0x04000031, 0x04000032};
+  gIr.armStatus[0x04000032] = 0x8017;
+  gIt.ids = {0x05000031};
+  gIt.armingAskStatus = 0x800B;
+  (void)ControllerMgmt::takeArmingFailures();  // what earlier cases left
+  auto ids = explore();
+  EXPECT_EQ(ids.size(), 3u);
+  const std::vector<ControllerMgmt::ArmingFailure> noted = ControllerMgmt::takeArmingFailures();
+  ASSERT_EQ(noted.size(), 2u);
+  EXPECT_EQ(noted[0].ctrlId, 0x04000032u);
+  EXPECT_EQ(noted[0].status, 0x8017);
+  EXPECT_EQ(noted[1].ctrlId, 0x05000031u);
+  EXPECT_EQ(noted[1].status, 0x800B);
+  ids = explore();
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_TRUE(ControllerMgmt::takeArmingFailures().empty()) << "each adapter is named once";
+}

@@ -14,6 +14,9 @@ namespace {
 ArrayList<CtVendorDeviceId*>* gVendorDeviceIds = nullptr;
 bool gClassesRegistered = false;
 int gListingFailure = 0;
+std::vector<ControllerMgmt::ArmingFailure> gArmingFailures;
+// The adapters whose arming failure was taken already: named once a run.
+std::vector<std::uint32_t> gArmingNamed;
 
 // The back ends are singletons; the list does not own them.
 ArrayList<ControllerMgmt*>& backEnds() {
@@ -76,6 +79,21 @@ int ControllerMgmt::refusedListFailure(int listStatus, int initStatus) {
 
 void ControllerMgmt::noteListingFailure(int status) {
   if (gListingFailure == 0) gListingFailure = status != 0 ? status : -1;
+}
+
+void ControllerMgmt::noteArmingFailure(std::uint32_t ctrlId, int status) {
+  for (std::uint32_t named : gArmingNamed)
+    if (named == ctrlId) return;
+  for (const ArmingFailure& noted : gArmingFailures)
+    if (noted.ctrlId == ctrlId) return;
+  gArmingFailures.push_back({ctrlId, status});
+}
+
+std::vector<ControllerMgmt::ArmingFailure> ControllerMgmt::takeArmingFailures() {
+  std::vector<ArmingFailure> taken;
+  taken.swap(gArmingFailures);
+  for (const ArmingFailure& failure : taken) gArmingNamed.push_back(failure.ctrlId);
+  return taken;
 }
 
 std::uint16_t ControllerMgmt::getBackEndCount() { return backEnds().getCount(); }

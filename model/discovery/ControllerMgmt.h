@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 
@@ -56,6 +57,15 @@ class ControllerMgmt {
   // Noted by a back end whose explorer could not list; the first failure
   // stays.
   static void noteListingFailure(int status);
+  // An adapter whose driver events its library's start-up could not enable
+  // (`status` that failure, or the failure of the question itself).
+  struct ArmingFailure {
+    std::uint32_t ctrlId;
+    int status;
+  };
+  static void noteArmingFailure(std::uint32_t ctrlId, int status);
+  // The adapters noted since the last call, each once a run.
+  static std::vector<ArmingFailure> takeArmingFailures();
   // What a library's refusal of its controller list means for the listing:
   // 0 when its initialisation found no controller (0x8002; it refuses its
   // list then as well), else the initialisation's failure or the refusal.

@@ -1,5 +1,7 @@
 #include "model/testsupport/FakeAdapterLibraries.h"
 
+#include <cstring>
+
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 #include "model/provider/AmbrisolItDp.h"
@@ -17,6 +19,12 @@ int answer(FakeAdapterLibrary& lib, AB_LIB_CMD_PARAM_S* r) {
     if (lib.listStatus != 0) return lib.listStatus;
     list->count = static_cast<std::uint16_t>(lib.ids.size());
     for (std::size_t i = 0; i < lib.ids.size(); ++i) list->ctrlId[i] = lib.ids[i];
+    return 0;
+  }
+  if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_GET_EVENT_ARMING) {
+    if (lib.armingAskStatus != 0) return lib.armingAskStatus;
+    const std::uint32_t status = lib.armStatus[r->ctrlId];
+    std::memcpy(r->pData, &status, sizeof status);
     return 0;
   }
   if (r->cmdType == AB_CTRL_CMD_TYPE && r->cmd == AB_CTRL_GET_INFO) {

@@ -14,6 +14,8 @@ struct FakeAdapterLibrary {
   std::map<std::uint32_t, int> infoStatus;
   std::map<std::uint32_t, int> pciStatus;
   std::map<std::uint32_t, std::uint8_t> bus;
+  std::map<std::uint32_t, std::uint32_t> armStatus;  // what kept its events from being enabled
+  int armingAskStatus = 0;  // the answer to the arming question itself
   int initStatus = 0;  // InitLib's answer
   int listStatus = 0;
   int exitStatus = 0;

@@ -43,6 +43,9 @@ enum AB_SYSTEM_CMD : uint8_t {
   AB_SYSTEM_GET_PARTITION_INFO = 8,
   AB_SYSTEM_EXIT_LIB = 9,
   AB_SYSTEM_GET_EXT_LIB_VERSION = 12,
+  // The IR and IT libraries: the status that kept an adapter's driver events
+  // from being enabled at start-up (0 when they were), a u32 into the data.
+  AB_SYSTEM_GET_EVENT_ARMING = 13,
 };
 
 enum AB_CTRL_CMD : uint8_t {

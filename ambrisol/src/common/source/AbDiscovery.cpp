@@ -133,6 +133,7 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
     // 64 controllers), and a driver that answers no index at all cannot
     // list its controllers.
     bool answered = false;
+    bool ended = false;     // an index answered "no adapter"
     uint32_t adapters = 0;  // up to the last index that answered with an adapter
     for (uint32_t index = 0; index < AB_MAX_CONTROLLERS; ++index) {
       QdxDriverAdapterInfo info;
@@ -144,6 +145,7 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
         DebugLog("VZ -  Failed to send  VELMSAS_IOC_GET_DRV_INFO %s\n", g.deviceNode);
         if (qovNoAdapterThere(err)) {
           answered = true;
+          ended = true;
           count = index;
           break;
         }
@@ -159,6 +161,11 @@ extern "C" [[nodiscard]] uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t fa
       DebugLog("DiscoverCtrl: the driver of %s answered no adapter index\n", g.deviceNode);
       return AB_ERR_OS_DEVICE;
     }
+    // No index ended the list and the one after the last adapter could not
+    // be read: the end of the list is not known. That index keeps a place
+    // (the failures after it bound nothing), so that no number after it is
+    // taken as known.
+    if (!ended && count < AB_MAX_CONTROLLERS && unread[count] != 0) ++count;
     // An index that could not be read after the last adapter may have been
     // the end of the list as well as an adapter: its place is in doubt
     // (answered "no controller"), and so is every number after it.
