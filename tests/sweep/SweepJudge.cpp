@@ -250,13 +250,16 @@ bool elementOf(const std::string& at, const std::set<std::string>& arrays, std::
   return false;
 }
 
-// An element's values, as one text: its pointers below it and their values.
+// An element's values, as one text: its pointers below it and their values,
+// without a log entry's running number (an event logged in another place
+// has another).
 std::string elementText(const std::map<std::string, std::string>& state, const std::string& element) {
   std::string text;
   for (auto it = state.lower_bound(element); it != state.end() && it->first.compare(0, element.size(), element) == 0;
        ++it) {
     const std::string rest = it->first.substr(element.size());
     if (!rest.empty() && rest[0] != '/') continue;  // /events/10 is not below /events/1
+    if (rest == "/sequence" || rest == "/seq") continue;
     text += rest + "=" + it->second + "\n";
   }
   return text;
@@ -790,16 +793,26 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
         .push_back(at + ": snapshot " + shorten(s, 60) + ", baseline " + shorten(b, 60) + ", run " + shorten(r, 60));
   }
   // Changes: one the baseline did not send was decided by the failure.
-  const std::set<std::string> baseChanges(base.changes.begin(), base.changes.end());
-  const std::set<std::string> runChanges(run.changes.begin(), run.changes.end());
+  // Each change of the baseline matches one of the run's: a request sent
+  // twice there and once here withheld one.
+  std::multiset<std::string> baseLeft(base.changes.begin(), base.changes.end());
+  std::multiset<std::string> runLeft(run.changes.begin(), run.changes.end());
   std::vector<std::string> newChanges, withheldChanges;
   for (const std::string& c : run.changes) {
-    if (baseChanges.count(c)) continue;
+    if (auto it = baseLeft.find(c); it != baseLeft.end()) {
+      baseLeft.erase(it);
+      continue;
+    }
     decided = true;
     newChanges.push_back(shorten(c, 300));
   }
-  for (const std::string& c : base.changes)
-    if (!runChanges.count(c)) withheldChanges.push_back(shorten(c, 300));
+  for (const std::string& c : base.changes) {
+    if (auto it = runLeft.find(c); it != runLeft.end()) {
+      runLeft.erase(it);
+      continue;
+    }
+    withheldChanges.push_back(shorten(c, 300));
+  }
   const bool changesSame = base.changes == run.changes;
   // With a change withheld the firmware meets the later ones otherwise (an
   // event mask not set logs events the baseline's did not): only a change

@@ -495,4 +495,33 @@ TEST(SweepJudge, TheTextFilesOfARunAreReadWithItsOutput) {
   fs::remove_all(dir);
 }
 
+// One of two like changes withheld is seen as withheld; an event logged in
+// another place, with another running number, is no decision.
+TEST(SweepJudge, ChangesAreMatchedOneForOneAndLogEntriesWithoutTheirNumber) {
+  sweep::Baseline base;
+  // The step takes two drives out, each a like request, each logged.
+  base.run = observed(0, "Removing /c0/u0 ... Done.\n",
+                      {{"/unit", "absent"}, {"/log/0/code", "25"}, {"/log/0/port", "0"}, {"/log/0/sequence", "1"},
+                       {"/log/1/code", "25"}, {"/log/1/port", "1"}, {"/log/1/sequence", "2"}},
+                      {"remove", "remove"});
+  base.run.arrays = {"/log"};
+  base.snapshot.state = {{"/unit", "made"}};
+  const std::string failed = "Removing /c0/u0 ... Failed.\n(0x03:0x010C): Parameter index does not exist\n";
+  // One removal refused: what the firmware then did is no decision.
+  sweep::Observed one = observed(1, failed, {{"/unit", "half"}}, {"remove"});
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, one, true).outcome), std::string("named"));
+  // Both sent, logged the other way round.
+  sweep::Observed swapped = observed(1, failed,
+                                     {{"/unit", "absent"}, {"/log/0/code", "25"}, {"/log/0/port", "1"},
+                                      {"/log/0/sequence", "1"}, {"/log/1/code", "25"}, {"/log/1/port", "0"},
+                                      {"/log/1/sequence", "2"}},
+                                     {"remove", "remove"});
+  swapped.arrays = {"/log"};
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, swapped, true).outcome), std::string("named"));
+  // An entry neither run logged stays a decision.
+  sweep::Observed other = swapped;
+  other.state["/log/0/port"] = "7";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, other, true).outcome), std::string("F2"));
+}
+
 }  // namespace
