@@ -415,6 +415,11 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     if (status != 0 && status != -2 && status != -3) {
       printDriveLine("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
       result.note(status);
+      // A drive the plan refuses (38) leaves the configuration as it was;
+      // any other failure leaves unknown what the controller now holds or
+      // what the next plan would rest on, so the drives after it are left
+      // as they are.
+      if (status != 38) break;
       ++i;
       continue;
     }
