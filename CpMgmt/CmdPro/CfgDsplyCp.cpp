@@ -121,7 +121,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
-        if (printVdReport(cache) != 0) return unread.end(-1);
+        if (printVdReport(cache, &unread) != 0) return unread.end(-1);
         printText(" \n");
         if (style.drivesUnderCacheVd) {
           status = printArrayDrives(array, &unread);
@@ -143,7 +143,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
           printMessage(kMsgFailedToGet, "Span list");
           return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return unread.end(-1);
+        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
       }
       status = printArrayDrives(array, &unread);
       if (status != 0) return unread.end(status);
@@ -261,7 +261,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
           printMessage(kMsgFailedToGet, "Span list");
           return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return unread.end(-1);
+        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
         ++vdNumber;
       }
       status = printArrayDrives(array, &unread);
