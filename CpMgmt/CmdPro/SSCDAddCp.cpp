@@ -476,14 +476,18 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
         if (!all) skipped.note(-1);
         continue;
       }
-      // A drive whose permission cannot be read is left as it is, and the
-      // run says so even for "-Lall".
+      // A drive whose permission cannot be read is named, even for "-Lall",
+      // and the association is left as it is: the list to be written would
+      // rest on that read.
       std::uint32_t allowed = 0;
       const int read = vd != nullptr ? vd->getAllowedOperations(&allowed) : 0;
       if (vd == nullptr || read != 0 || (allowed & 0x4000) == 0) {
         printVdLine(" Can't associate to Tervalune Pool\n", number);
-        if (read != 0) skipped.note(read);
-        else if (!all) skipped.note(-1);
+        if (read != 0) {
+          printText(remove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
+          return skipped.end(read);
+        }
+        if (!all) skipped.note(-1);
         continue;
       }
       if (!remove) {
