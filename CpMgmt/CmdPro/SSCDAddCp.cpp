@@ -434,7 +434,12 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
     return -1;
   }
   std::uint8_t* current = nullptr;
-  if (adapter->getSscAssociation(&current, static_cast<std::uint8_t>(cacheTarget)) != 0) return 1;
+  // The ids already there start the list to be written: a list that cannot
+  // be read is named and changes nothing.
+  if (const int read = adapter->getSscAssociation(&current, static_cast<std::uint8_t>(cacheTarget)); read != 0) {
+    printMessage(kMsgOperationFailed, index, "to get Tervalune association");
+    return read;
+  }
   ArrayList<unsigned char> ids(4);
   readSscAssociationIds(current, &ids);
   delete[] current;
