@@ -202,8 +202,9 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   if (record == nullptr || manager == nullptr) return -1;
   const int index = record->getControllerIndex();
   delete freshDrivesPlan;
-  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController());
-  if (freshDrivesPlan == nullptr) return -1;
+  int planned = 0;
+  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (freshDrivesPlan == nullptr) return planned;
   UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
   auto* arrays = new (std::nothrow) DriveLists(1);
   auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(1);
