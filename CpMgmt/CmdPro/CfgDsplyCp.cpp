@@ -9,6 +9,7 @@
 #include "cli/framework/CpController.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
@@ -342,12 +343,19 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
   if (opened != 0) return opened;
   const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
   ConfigRestoreOutcome made;
-  if (manager->restoreConfig(file.c_str(), &made) != 0) {
+  if (const int status = manager->restoreConfig(file.c_str(), &made); status != 0) {
     // A configuration written before a later step failed is there: the
-    // report names it and each setting that was not applied.
+    // report names it and each setting that was not applied. A request the
+    // adapter failed before that (the record's write among them) is named
+    // with its status, which is the result.
+    const bool requestFailed = !made.partlyApplied() && status != -1 && status != -2;
     if (made.partlyApplied()) printText(made.describe() + ".\n");
+    if (requestFailed) {
+      printText(legacycp::format("Configuration not restored: the adapter failed a request (status 0x%X).\n",
+                                 static_cast<unsigned>(status)));
+    }
     printMessage(0x35023);
-    return -1;
+    return requestFailed ? status : -1;
   }
   printMessage(0x35024);
   return 0;
