@@ -8,9 +8,11 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/element/RaidElementId.h"
 #include "model/manager/RaidManager.h"
 #include "model/element/VirtualDisk.h"
+#include "qdx/QdxSchedules.h"
 
 using legacycp::format;
 using legacycp::text;
@@ -159,17 +161,26 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
   } else {
     printMessage(0x31b09, delay / 3600);
   }
-  printMessage(0x31b0a, static_cast<unsigned long>(static_cast<unsigned>(adapter->getPrNumIterations())));
+  // The status record gives the iterations, the state and the drives done;
+  // one that cannot be read shows none of them as a count or a state.
+  QdxPrStatus pr{};
+  const int prRead = adapter->getPrStatus(&pr);
+  if (prRead != 0) {
+    text(std::string("Number of iterations completed: ") + report::kUnread + " \n");
+    if (result == 0) result = prRead;
+  } else {
+    printMessage(0x31b0a, static_cast<unsigned long>(pr.numIterations));
+  }
   std::tm start{};
   if (adapter->getPatrolReadSchedStartTime(&start) == 0) {
     printMessage(0x31b23, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
   }
-  const int state = adapter->getPrState();
+  const int state = prRead == 0 ? pr.state : -1;
   // Whether the patrol read is suspended is read off the online drives: a
   // state shown without all of them fails the display.
   bool suspended = false;
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (state > 2 && state != 255) {
+  if (prRead == 0 && state > 2 && state != 255) {
     if (const int read = manager->getAllPds(&drives); read != 0 && result == 0) result = read;
   }
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount() && !suspended; ++i) {
@@ -186,12 +197,14 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
     }
     suspended = (progress[0] & 0x02) && (progress[16] & 0x02);
   }
-  if (suspended) {
+  if (prRead != 0) {
+    printMessage(0x31b0b, report::kUnread);
+  } else if (suspended) {
     printMessage(0x31b0b, "Suspend");
   } else {
     const char* text = state == 0 ? "Stopped" : state == 1 ? "Ready" : state == 2 ? "Active" : state == 255 ? "Aborted" : "Unknown";
     printMessage(0x31b0b, text);
-    if (state == 2) printMessage(0x31b0c, index, adapter->getPrNumPdsDone());
+    if (state == 2) printMessage(0x31b0c, index, static_cast<int>(pr.numPdsDone));
   }
   printMessage(0x31b10, ssdMode != 0 ? "Enabled" : "Disabled");
   return result;

@@ -9,6 +9,7 @@
 #include "cli/framework/CpController.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
@@ -121,7 +122,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
-        if (printVdReport(cache) != 0) return unread.end(-1);
+        if (printVdReport(cache, &unread) != 0) return unread.end(-1);
         printText(" \n");
         if (style.drivesUnderCacheVd) {
           status = printArrayDrives(array, &unread);
@@ -143,7 +144,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
           printMessage(kMsgFailedToGet, "Span list");
           return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return unread.end(-1);
+        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
       }
       status = printArrayDrives(array, &unread);
       if (status != 0) return unread.end(status);
@@ -261,7 +262,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
           printMessage(kMsgFailedToGet, "Span list");
           return unread.end(status);
         }
-        if (printVdReport(vd) != 0) return unread.end(-1);
+        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
         ++vdNumber;
       }
       status = printArrayDrives(array, &unread);
@@ -342,12 +343,19 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
   if (opened != 0) return opened;
   const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
   ConfigRestoreOutcome made;
-  if (manager->restoreConfig(file.c_str(), &made) != 0) {
+  if (const int status = manager->restoreConfig(file.c_str(), &made); status != 0) {
     // A configuration written before a later step failed is there: the
-    // report names it and each setting that was not applied.
+    // report names it and each setting that was not applied. A request the
+    // adapter failed before that (the record's write among them) is named
+    // with its status, which is the result.
+    const bool requestFailed = !made.partlyApplied() && status != -1 && status != -2;
     if (made.partlyApplied()) printText(made.describe() + ".\n");
+    if (requestFailed) {
+      printText(legacycp::format("Configuration not restored: the adapter failed a request (status 0x%X).\n",
+                                 static_cast<unsigned>(status)));
+    }
     printMessage(0x35023);
-    return -1;
+    return requestFailed ? status : -1;
   }
   printMessage(0x35024);
   return 0;

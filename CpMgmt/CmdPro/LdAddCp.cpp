@@ -552,8 +552,13 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   const std::uint16_t perArray = driveLists->get(0)->getCount();
 
   delete freshDrivesPlan;
-  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController());
-  if (freshDrivesPlan == nullptr) return -1;
+  int planned = 0;
+  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (freshDrivesPlan == nullptr) {
+    // The plan starts from the controller's defaults.
+    if (planned != -1) printText("\nFailed to read MFC default data from adapter\n");
+    return planned;
+  }
   UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
   DriveLists* planArrays = nullptr;
   auto drop = [&](int result) {

@@ -202,8 +202,9 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   if (record == nullptr || manager == nullptr) return -1;
   const int index = record->getControllerIndex();
   delete freshDrivesPlan;
-  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController());
-  if (freshDrivesPlan == nullptr) return -1;
+  int planned = 0;
+  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (freshDrivesPlan == nullptr) return planned;
   UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
   auto* arrays = new (std::nothrow) DriveLists(1);
   auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(1);
@@ -415,6 +416,11 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     if (status != 0 && status != -2 && status != -3) {
       printDriveLine("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
       result.note(status);
+      // A drive the plan refuses (38) leaves the configuration as it was;
+      // any other failure leaves unknown what the controller now holds or
+      // what the next plan would rest on, so the drives after it are left
+      // as they are.
+      if (status != 38) break;
       ++i;
       continue;
     }

@@ -60,7 +60,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
     }
     const int targetId = vdTargetIdOf(vd);
     printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
-    if (printVdReport(vd) != 0) {
+    if (printVdReport(vd, &result) != 0) {
       result.note(-1);
       continue;
     }
@@ -136,7 +136,7 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
     }
     const int targetId = vdTargetIdOf(vd);
     printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
-    if (printVdReport(vd) != 0) return unread.end(-1);
+    if (printVdReport(vd, &unread) != 0) return unread.end(-1);
     const std::uint16_t spanCount = spans != nullptr ? spans->getCount() : 0;
     printMessage(0x32102, static_cast<int>(spanCount));
     for (std::uint16_t j = 0; j < spanCount; ++j) {

@@ -115,13 +115,16 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   return first.slot < second.slot ? -1 : 1;
 }
 
-[[nodiscard]] int printVdReport(VirtualDisk* vd) {
-  const std::string report = vd->toString();
+[[nodiscard]] int printVdReport(VirtualDisk* vd, FirstFailure* unread) {
+  std::string report;
+  const int status = vd->getLegacyVdInfoText(&report);
   if (report.empty()) {
     printMessage(kMsgFailedToGet, "Virtual Drive information");
     return -1;
   }
   printText(report);
+  // A line the report marks unread fails the listing, which goes on.
+  unread->note(status);
   return 0;
 }
 

@@ -71,7 +71,9 @@ void printText(const std::string& text);
 [[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b);
 // Prints a virtual drive's report. The report is empty when the drive could
 // not be read: that is named, and the display fails (-1).
-[[nodiscard]] int printVdReport(VirtualDisk* vd);
+// Prints the older report of a virtual drive: -1 when none could be read; a
+// further read whose line it marks unread is noted in *unread.
+[[nodiscard]] int printVdReport(VirtualDisk* vd, FirstFailure* unread);
 
 // Resolves a "?" enclosure and looks the drive up. 0 with *out the drive or
 // null when there is none at that place; otherwise the resolver's code, or

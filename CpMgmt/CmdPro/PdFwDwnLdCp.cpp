@@ -14,6 +14,7 @@
 #include "model/manager/RaidManager.h"
 #include "commands/drive/DriveImageIdentity.h"
 #include "commands/drive/DriveMicrocode.h"
+#include "qdx/QdxStatus.h"
 
 using namespace legacy;
 
@@ -160,6 +161,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       std::uint8_t behindBridge = 0;
       status = drive->isBehindSataBridge(&behindBridge);
       if (status != 0) {
+        printDriveUnread(index, enclosure, slot);
         result.note(status);
         return result.get();
       }
@@ -254,7 +256,10 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
                                           forceActivate != 0, &error, &announceTransfer);
       sent = status == 0;
     }
-    if ((driveMode == 5 || status != 0) && forceActivate == 0) {
+    // The whole image follows a segmented download only when the drive
+    // itself refused it (a SCSI error with sense): a request that failed in
+    // any other way is the run's failure, not a drive without the mode.
+    if ((driveMode == 5 || status == kQdxStatScsiDoneWithError) && forceActivate == 0) {
       status = drivefw::downloadWhole(target, deviceId, image, interfaceType, &error, &announceTransfer);
       sent = status == 0;
     }

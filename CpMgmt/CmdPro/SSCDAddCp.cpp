@@ -434,7 +434,12 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
     return -1;
   }
   std::uint8_t* current = nullptr;
-  if (adapter->getSscAssociation(&current, static_cast<std::uint8_t>(cacheTarget)) != 0) return 1;
+  // The ids already there start the list to be written: a list that cannot
+  // be read is named and changes nothing.
+  if (const int read = adapter->getSscAssociation(&current, static_cast<std::uint8_t>(cacheTarget)); read != 0) {
+    printMessage(kMsgOperationFailed, index, "to get Tervalune association");
+    return read;
+  }
   ArrayList<unsigned char> ids(4);
   readSscAssociationIds(current, &ids);
   delete[] current;
@@ -476,14 +481,18 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
         if (!all) skipped.note(-1);
         continue;
       }
-      // A drive whose permission cannot be read is left as it is, and the
-      // run says so even for "-Lall".
+      // A drive whose permission cannot be read is named, even for "-Lall",
+      // and the association is left as it is: the list to be written would
+      // rest on that read.
       std::uint32_t allowed = 0;
       const int read = vd != nullptr ? vd->getAllowedOperations(&allowed) : 0;
       if (vd == nullptr || read != 0 || (allowed & 0x4000) == 0) {
         printVdLine(" Can't associate to Tervalune Pool\n", number);
-        if (read != 0) skipped.note(read);
-        else if (!all) skipped.note(-1);
+        if (read != 0) {
+          printText(remove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
+          return skipped.end(read);
+        }
+        if (!all) skipped.note(-1);
         continue;
       }
       if (!remove) {

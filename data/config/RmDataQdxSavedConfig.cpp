@@ -50,13 +50,26 @@ std::uint32_t associationBytes(const std::uint8_t* list) {
   return SavedConfigFile::checkAssociationList(list, size <= buffer ? size : 0) == 0 ? size : 0;
 }
 
-PhysicalDevice* driveWithId(ArrayList<PhysicalDevice*>* drives, std::uint16_t deviceId) {
+// The drive with that id: 0 with it, -1 when none is, or the status of a
+// drive whose id could not be read (it may be the one).
+[[nodiscard]] int driveWithId(ArrayList<PhysicalDevice*>* drives, std::uint16_t deviceId, PhysicalDevice** out) {
+  *out = nullptr;
+  int unread = 0;
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
     std::uint16_t id = 0;
-    if (drive != nullptr && drive->getDeviceId(&id) == 0 && id == deviceId) return drive;
+    if (drive == nullptr) continue;
+    const int read = drive->getDeviceId(&id);
+    if (read != 0) {
+      if (unread == 0) unread = read;
+      continue;
+    }
+    if (id == deviceId) {
+      *out = drive;
+      return 0;
+    }
   }
-  return nullptr;
+  return unread != 0 ? unread : -1;
 }
 
 void releaseDrives(ArrayList<PhysicalDevice*>* drives) {
@@ -109,7 +122,7 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (getPdList(&drives) != 0 || drives == nullptr) return -1;
+  if (const int listed = getPdList(&drives); listed != 0 || drives == nullptr) return listed != 0 ? listed : -1;
 
   std::uint8_t* record = file.config();
   QdxConfig header;
@@ -127,11 +140,15 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
       std::uint8_t* row = entry + offsetof(QdxArray, drives) + std::size_t{r} * rowSize;
       const std::uint16_t deviceId = u16At(row);
       if (deviceId == kEmptyRow) continue;
-      PhysicalDevice* drive = driveWithId(drives, deviceId);
+      PhysicalDevice* drive = nullptr;
       std::uint16_t sequence = 0;
-      if (drive == nullptr || drive->getSequenceNumber(&sequence) != 0) {
+      // A drive that is not there is -1; one whose id or number cannot be
+      // read, that read's status.
+      int numbered = driveWithId(drives, deviceId, &drive);
+      if (numbered == 0) numbered = drive->getSequenceNumber(&sequence);
+      if (numbered != 0) {
         releaseDrives(drives);
-        return -1;
+        return numbered;
       }
       putU16(row + 2, sequence);
       members.push_back(drive);
@@ -143,11 +160,13 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   std::uint8_t* spares = vds + std::size_t{header.ldCount} * header.ldSize;
   for (std::uint16_t s = 0; s < header.spareCount; ++s) {
     std::uint8_t* entry = spares + std::size_t{s} * header.spareSize;
-    PhysicalDevice* drive = driveWithId(drives, u16At(entry));
+    PhysicalDevice* drive = nullptr;
     std::uint16_t sequence = 0;
-    if (drive == nullptr || drive->getSequenceNumber(&sequence) != 0) {
+    int numbered = driveWithId(drives, u16At(entry), &drive);
+    if (numbered == 0) numbered = drive->getSequenceNumber(&sequence);
+    if (numbered != 0) {
       releaseDrives(drives);
-      return -1;
+      return numbered;
     }
     putU16(entry + 2, sequence);
   }

@@ -29,15 +29,28 @@ int readDriveTypes(PhysicalDevice* drive, std::uint8_t* interface, std::uint8_t*
 }  // namespace
 
 UnCfgdVdOnFreshPd* UnCfgdVdOnFreshPd::create(Controller* controller) {
+  int status = 0;
+  return create(controller, &status);
+}
+
+UnCfgdVdOnFreshPd* UnCfgdVdOnFreshPd::create(Controller* controller, int* status) {
+  *status = -1;
   RaidManager* manager = RaidManager::getInstance(controller);
   Adapter* adapter = nullptr;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return nullptr;
   std::uint8_t strip = 0, io = 0, read = 0, write = 0, badBbu = 0;
-  if (adapter->getDefaultStripSize(&strip) != 0 || adapter->getDefaultIoPolicy(&io) != 0 ||
-      adapter->getDefaultReadPolicy(&read) != 0 || adapter->getDefaultWritePolicy(&write) != 0 ||
-      adapter->getDefaultBadBbuWriteCache(&badBbu) != 0)
+  int failed = adapter->getDefaultStripSize(&strip);
+  if (failed == 0) failed = adapter->getDefaultIoPolicy(&io);
+  if (failed == 0) failed = adapter->getDefaultReadPolicy(&read);
+  if (failed == 0) failed = adapter->getDefaultWritePolicy(&write);
+  if (failed == 0) failed = adapter->getDefaultBadBbuWriteCache(&badBbu);
+  if (failed != 0) {
+    *status = failed;
     return nullptr;
-  return new (std::nothrow) UnCfgdVdOnFreshPd(controller, strip, io, write, read, badBbu, 0);
+  }
+  auto* plan = new (std::nothrow) UnCfgdVdOnFreshPd(controller, strip, io, write, read, badBbu, 0);
+  if (plan != nullptr) *status = 0;
+  return plan;
 }
 
 UnCfgdVdOnFreshPd::UnCfgdVdOnFreshPd(Controller* controller, std::uint8_t stripSize, std::uint8_t ioPolicy,

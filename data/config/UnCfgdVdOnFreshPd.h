@@ -14,6 +14,9 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
 
   // Null when the controller's new-drive defaults cannot be read.
   static UnCfgdVdOnFreshPd* create(Controller* controller);
+  // The same, with why there is no plan: the status of the default read that
+  // failed, or -1.
+  static UnCfgdVdOnFreshPd* create(Controller* controller, int* status);
 
   UnCfgdVdOnFreshPd(Controller* controller, std::uint8_t stripSize, std::uint8_t ioPolicy, std::uint8_t writePolicy,
                     std::uint8_t readPolicy, std::uint8_t badBbuWriteCache, std::uint8_t exclusiveAccess);

@@ -124,6 +124,9 @@ class VdDataQdx : public VdData {
 
  private:
   bool isPlanned() const;
+  // The older report's text; a further read whose line it marks unread
+  // leaves its status in *partly.
+  std::string legacyVdInfo(int* partly);
   // Gives up the information record held (info_ null after it).
   void releaseInfo();
   [[nodiscard]] int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);

@@ -163,6 +163,20 @@ int VdDataQdx::getRaidLevelDigits(char* out) {
 }
 
 std::string VdDataQdx::printLegacyVdInfo() {
+  // The text alone: a line it could not read is marked in it.
+  int partly = 0;
+  return legacyVdInfo(&partly);
+}
+
+int VdDataQdx::getLegacyVdInfoText(std::string* out) {
+  int partly = 0;
+  *out = legacyVdInfo(&partly);
+  // An empty report is one whose records could not be read.
+  if (out->empty()) return -1;
+  return partly;
+}
+
+std::string VdDataQdx::legacyVdInfo(int* partly) {
   if (fetchVdInfo() != 0 || loadPropertiesRecord() != 0 || loadParameters() != 0) return std::string();
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return std::string();
@@ -353,11 +367,16 @@ std::string VdDataQdx::printLegacyVdInfo() {
     if (!exclusive) append("Peer Has Access: %s\n", (info.peerFlags & 0x08) ? "No" : "Yes");
     std::uint32_t size = 0;
     int identRead = 0;
-    // The older report is text alone: an identity list that cannot be read
-    // leaves its line out.
+    // An identity list that cannot be read marks its line and is the
+    // report's status.
     std::uint8_t* list = readIdentList(controller_, &size, &identRead);
     std::string guid;
-    if (list != nullptr && guidText(list, size, props.targetId, &guid)) append("VD GUID : %s\n", guid.c_str());
+    if (list == nullptr) {
+      append("VD GUID : %s\n", report::kUnread);
+      *partly = identRead != 0 ? identRead : -1;
+    } else if (guidText(list, size, props.targetId, &guid)) {
+      append("VD GUID : %s\n", guid.c_str());
+    }
     delete[] list;
   }
   delete[] associations;
