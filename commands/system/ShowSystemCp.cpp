@@ -164,13 +164,17 @@ bool ShowSystemCp::countStands() {
     const ControllerId* id = ctrl != nullptr ? ctrl->getControllerId() : nullptr;
     // The IT library's adapters are all counted, read or not.
     if (id == nullptr || id->getReadStatus() == 0 || id->getType() == kIdTypeItLibrary) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "Controller %u could not be read (status 0x%X)",
+                  static_cast<unsigned>(static_cast<std::uint8_t>(id->getIndex())),
+                  static_cast<unsigned>(id->getReadStatus()));
     if (status_ == 0) {
-      char text[64];
-      std::snprintf(text, sizeof text, "Controller %u could not be read (status 0x%X)",
-                    static_cast<unsigned>(static_cast<std::uint8_t>(id->getIndex())),
-                    static_cast<unsigned>(id->getReadStatus()));
       status_ = id->getReadStatus();
       description_ = text;
+    } else if (description_.find(text) == std::string::npos) {
+      // The first failure keeps the status; the count it withholds is named
+      // beside it.
+      description_ += std::string(". ") + text;
     }
     return false;
   }
