@@ -136,14 +136,21 @@ int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
   newline();
   newline();
   printControllerSections();
+  // A section whose read fails ends the log there; the report names the
+  // section (or a failure noted before it, the first one).
+  const auto endAt = [this](int status, const char* section) {
+    noteFailure(status, section);
+    report(firstFailure_, failureText_);
+    return firstFailure_;
+  };
   int status = printDeviceInformation(controller, ctrlIndex);
-  if (status != 0) return status;
+  if (status != 0) return endAt(status, "Failed to get Device Information.");
   newline();
   status = printLogicalDrives(controller, ctrlIndex);
-  if (status != 0) return status;
+  if (status != 0) return endAt(status, "Failed to get Logical Drive Information.");
   newline();
   status = printEventHistory(controller);
-  if (status != 0) return status;
+  if (status != 0) return endAt(status, "Failed to get NVRAM Event History.");
   newline();
   newline();
   emit("                              Online History");
