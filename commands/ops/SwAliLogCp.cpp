@@ -136,11 +136,12 @@ int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
   newline();
   newline();
   printControllerSections();
-  // A section whose read fails ends the log there; the report names the
-  // section (or a failure noted before it, the first one).
+  // A section whose read fails ends the log there, and the report names the
+  // section; values marked unread before it stay marked in the log, and the
+  // first failure is still the result.
   const auto endAt = [this](int status, const char* section) {
     noteFailure(status, section);
-    report(firstFailure_, failureText_);
+    report(firstFailure_, section);
     return firstFailure_;
   };
   int status = printDeviceInformation(controller, ctrlIndex);
