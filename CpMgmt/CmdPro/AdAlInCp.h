@@ -59,6 +59,9 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   // failed (a controller without a battery answers it as absent, which is
   // no failure).
   int batteryRead_ = 0;
+  // The first READ DEFECT DATA a disk failed: its counts are unread, the
+  // report goes on and then fails with it.
+  int defectRead_ = 0;
   void printControllerInformation();
   void printHighAvailability();
   void printControllerProperties();

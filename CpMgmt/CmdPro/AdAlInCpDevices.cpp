@@ -12,6 +12,8 @@
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/element/RaidElementId.h"
+#include "model/element/ReportValues.h"
+#include "qdx/QdxStatus.h"
 #include "model/manager/RaidManager.h"
 #include "model/element/VirtualDisk.h"
 
@@ -66,15 +68,23 @@ int AdpAlIInLogCp::printDefectCounts(CpController* controller, std::uint16_t dev
     return status;
   };
   std::uint32_t primary = 0, grown = 0;
+  // A disk that rejects the request (its SCSI error came back) has no
+  // counts to give: "---". Any other failure left counts no one read.
+  const auto missing = [this](int status) {
+    if (status == kQdxStatScsiDoneWithError) return "---";
+    if (defectRead_ == 0) defectRead_ = status;
+    return report::kUnread;
+  };
   int status = request(0x15, &primary);
   if (status != 0) {
-    text(format("\n%-19s%-25s%-21s---", "Primary Defect:", "---", "Grown Defect:"));
+    const char* mark = missing(status);
+    text(format("\n%-19s%-25s%-21s%s", "Primary Defect:", mark, "Grown Defect:", mark));
     return status;
   }
   text(format("\n%-19s%-25d", "Primary Defect:", static_cast<int>(primary)));
   status = request(0x0D, &grown);
   if (status == 0) text(format("%-21s%-25d", "Grown Defect:", static_cast<int>(grown)));
-  else text(format("%-21s---", "Grown Defect:"));
+  else text(format("%-21s%s", "Grown Defect:", missing(status)));
   return status;
 }
 
@@ -152,8 +162,8 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
       pad25(info.u8(167) <= 4 ? kSpeeds[info.u8(167)] : "Unknown");
       const unsigned interfaceType = info.u8(189) >> 4;
       text(std::string("DDF State:           ") + (interfaceType <= 4 ? kInterfaces[interfaceType] : "Unknown"));
-      // A count that cannot be read shows "---" in its place: many drives
-      // do not answer the request, which makes no failure of the log.
+      // Counts a disk rejects show "---"; counts that could not be read are
+      // marked unread, and the report goes on and fails at its end.
       (void)printDefectCounts(controller, id);
       text("\nRaw size:          ");
       pad25(format("%lld MB", megabytes(info.u64(232), blockSize)));

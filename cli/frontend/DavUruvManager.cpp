@@ -88,6 +88,8 @@ void toLegacyLayerCodes(TokenList& tokens) {
 // Text that the report file (or the copy file) could not take is lost. When
 // no command report has said so (the root processor does for its own
 // reports), one status block says it on standard output and the run fails.
+constexpr const char* kReportLost = "Destination does not have enough space";
+
 void reportLostOutput() {
   // Both set the output's failure flag on a failed write, read next.
   (void)CtPrint::getInstance()->print("", true);
@@ -95,8 +97,23 @@ void reportLostOutput() {
   if (!getOutputWriteFailed()) return;
   setOutputWriteFailed(false);
   setOutputToFile(false);
-  DavUruvManager::getInstance()->printStatus(-1, "Destination does not have enough space",
-                                             kNoController);
+  DavUruvManager::getInstance()->printStatus(-1, kReportLost, kNoController);
+}
+
+// A report file that cannot be opened would lose the report, and with it
+// whatever the command found or failed to do: the line stops before anything
+// is sent, one status block per named controller on the console.
+void refuseReportFile(KeyValueLookup& bag) {
+  setOutputToFile(false);
+  DavUruvManager* manager = DavUruvManager::getInstance();
+  const int controllers = bag.countKey(TOKEN_OBJ_CONTROLLER);
+  if (controllers == 0 || bag.findKey(TOKEN_OBJ_CONTROLLER, 0)->getIntValue() == TOKEN_OBJ_ALL) {
+    manager->printStatus(-1, kReportLost, kNoController);
+    return;
+  }
+  for (int n = 0; n < controllers; ++n) {
+    manager->printStatus(-1, kReportLost, bag.findKey(TOKEN_OBJ_CONTROLLER, n)->getIntValue());
+  }
 }
 
 // Hands the list to the manager inside one output run, so that the driver's
@@ -231,10 +248,18 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
   }
 
   KeyValueLookup bag(parsed->getKeyValues());
-  if (KeyValue* file = bag.findKey(TOKEN_LOG_FILE, 0)) useReportFile(file->getValueRef());
+  KeyValue* file = bag.findKey(TOKEN_LOG_FILE, 0);
+  if (file != nullptr) useReportFile(file->getValueRef());
 
   // The run opens before the first status block of the driver.
   beginOutputRun();
+  if (file != nullptr && !openOutputFile()) {
+    refuseReportFile(bag);
+    endOutputRun();
+    delete list;
+    command.release();
+    return RunStatus::getInstance().settle(-1);
+  }
   const int controllers = bag.countKey(TOKEN_OBJ_CONTROLLER);
   if (controllers > 0 && !fallback) {
     const bool all = bag.findKey(TOKEN_OBJ_CONTROLLER, 0)->getIntValue() == TOKEN_OBJ_ALL;

@@ -224,5 +224,13 @@ bool isOutputToFile() { return path().toFile; }
     return result;
 }
 
+bool openOutputFile() {
+    OutputPath& p = path();
+    FileIO* io = FileIO::getInstance();
+    if (p.file == nullptr && io != nullptr)
+        p.file = io->openNoFollow(p.fileName.c_str(), "a+");
+    return p.file != nullptr;
+}
+
 bool getOutputWriteFailed() { return path().writeFailed; }
 void setOutputWriteFailed(bool failed) { path().writeFailed = failed; }

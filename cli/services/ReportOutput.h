@@ -78,6 +78,10 @@ bool isOutputToFile();
 // Closes the output file; a failed close (data not written) sets the write
 // failure flag. Answers the close result, 0 when no file was open.
 [[nodiscard]] int closeOutputFile();
+// Opens the output file now unless it is open: a report file that cannot be
+// opened is then known before the command sends anything. False when it
+// cannot be opened (nothing else is changed).
+[[nodiscard]] bool openOutputFile();
 
 // Set when a write to the output file or to the console copy file failed;
 // read and cleared by the command report.

@@ -199,6 +199,18 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
   }
 }
 
+// The row name of an option the consistency-check schedule takes; empty
+// for any other.
+std::string ccOptionName(std::uint16_t key) {
+  switch (key) {
+    case TOKEN_MODE: return "CC Mode";
+    case TOKEN_STARTTIME: return "CC Starttime";
+    case TOKEN_EXCLUDE_VD: return "CC ExcludeVD";
+    case TOKEN_DELAY: return "CC delay";
+    default: return std::string();
+  }
+}
+
 }  // namespace
 
 void setCc(CtrlCommand& run) {
@@ -210,6 +222,7 @@ void setCc(CtrlCommand& run) {
   const int total = static_cast<int>(run.lookup->size());
   for (int i = 0; i < total; ++i) {
     const KeyValue* item = run.lookup->itemAt(i);
+    if (run.skipAfterFailure(ccOptionName(item->getKey()))) continue;
     switch (item->getKey()) {
       case TOKEN_MODE: {
         const int word = run.choiceOf(item->getText(), "CC Mode", {"OFF", "SEQ", "CONC"});

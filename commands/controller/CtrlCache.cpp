@@ -181,9 +181,22 @@ void raise(int& state, int to) { state = std::max(state, to); }
   bool alert = false;
   // A read that fails judges its part in error and fails the show with the
   // first such read's status, whatever the later parts answer.
+  // Each such read is named in a failed row.
   int unread = 0;
   auto keep = [&unread](int failed) {
     if (unread == 0) unread = failed;
+  };
+  auto unreadRow = [&run, &keep](const std::string& name, int failed, const char* what) {
+    if (failed == 0) return;
+    keep(failed);
+    run.addRow(name, failed, what);
+  };
+  // The drive by its device id, or by its place in the list when its own
+  // record (which holds the id) is the read that failed.
+  auto driveName = [](PhysicalDevice* pd, std::uint32_t position) {
+    std::uint16_t id = 0;
+    if (pd->getDeviceId(&id) == 0) return ctrlcmd::format("PD %u", static_cast<unsigned>(id));
+    return ctrlcmd::format("PD (list entry %u)", static_cast<unsigned>(position + 1));
   };
 
   if (info[1456] & 0x01) {
@@ -191,7 +204,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
     std::uint32_t batteryState = 0;
     int read = ctrlcmd::sendDcmd(run.controller, kBatteryStatus, 0, battery, sizeof battery);
     if (read == 0) read = run.adapter->getBatteryState(&batteryState);
-    keep(read);
+    unreadRow("BBU", read, "Battery status could not be read");
     if (read != 0 || batteryState != 1) {
       raise(state, 3);
       reason = 2;
@@ -217,7 +230,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
     std::uint32_t vdReason = static_cast<std::uint32_t>(reason);
     // A virtual drive whose health cannot be read counts as in error.
     const int read = vd != nullptr ? vd->getHealthStatus(&vdState, &vdReason) : -1;
-    keep(read);
+    unreadRow(ctrlcmd::format("VD %u", static_cast<unsigned>(i)), read, "Health status could not be read");
     if (read != 0) vdState = 3;
     else reason = static_cast<int>(vdReason);
     if (vdState != 0) {
@@ -252,7 +265,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
     std::uint8_t media = 0;
     last = pd->getMediaType(&media);
     if (last != 0) {
-      keep(last);
+      unreadRow(driveName(pd, i), last, "Media type could not be read");
       raise(state, 3);
       reason = last == 12 ? 15 : 16;
       continue;
@@ -269,7 +282,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
       }
       continue;
     }
-    keep(last);
+    unreadRow(driveName(pd, i), last, "Health information could not be read");
     if (last == -1) {
       driveState = 3;
       reason = 13;
@@ -286,7 +299,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
       raise(state, static_cast<int>(driveState));
       continue;
     }
-    if (last != 61) keep(last);
+    if (last != 61) unreadRow(driveName(pd, i), last, "Health status could not be read");
     if (last == 0) {
       reason = static_cast<int>(driveReason);
       driveState = std::max(driveState, level);

@@ -1,5 +1,7 @@
 #include "commands/controller/CtrlCommand.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -105,6 +107,7 @@ void CtrlCommand::startApplying() {
   description.clear();
   ended = false;
   reported = false;
+  notAppliedNames.clear();
   ccDisabledRowAdded = false;
 }
 
@@ -127,6 +130,15 @@ void CtrlCommand::addRowTo(json::Array& list, const std::string& name, int rowSt
     row["Value"] = ctrlcmd::text(value);
   }
   list.insert(row);
+}
+
+bool CtrlCommand::skipAfterFailure(const std::string& name) {
+  if (checking || !failed) return false;
+  if (!name.empty() && std::find(notAppliedNames.begin(), notAppliedNames.end(), name) == notAppliedNames.end()) {
+    notAppliedNames.push_back(name);
+    addRow(name, -1, "Not applied: an earlier option failed");
+  }
+  return true;
 }
 
 void CtrlCommand::addRow(const std::string& name, int rowStatus, const std::string& value) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "cli/services/DocumentTree.h"
 
@@ -69,6 +70,8 @@ struct CtrlCommand {
   // Set when a branch printed the command's report itself.
   bool reported = false;
   bool ccDisabledRowAdded = false;
+  // Options named as not applied after a failure (each once).
+  std::vector<std::string> notAppliedNames;
 
   // --- helpers ---
   // Forgets the rows and results of the checking run and leaves it, for
@@ -95,6 +98,11 @@ struct CtrlCommand {
   void unsupported(const std::string& name, const std::string& text);
   // A refused value: failed row with status -1.
   void refuse(const std::string& name, const std::string& text);
+  // While the options are applied and one has failed: true, after naming
+  // `name` (once; none when empty) as not applied. The caller then sends
+  // nothing for its option, since many write records that carry what the
+  // failed one was to change.
+  [[nodiscard]] bool skipAfterFailure(const std::string& name);
   // Appends a finished row object to the failure list (marking failure).
   void addFailure(const json::Object& row, int status);
   // Ends the command: no further option is handled, and the report says

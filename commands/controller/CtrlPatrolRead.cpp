@@ -175,6 +175,20 @@ void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
   run.addResult("PR IncludeSSDs", status, ctrlcmd::upper(typed), "IncludeSSDs failed");
 }
 
+// The row name of an option the patrol read setting takes; empty for any
+// other.
+std::string prOptionName(std::uint16_t key) {
+  switch (key) {
+    case TOKEN_STARTTIME: return "PR Starttime";
+    case TOKEN_UNCFGAREAS: return "PR UnCfgAreas";
+    case TOKEN_DELAY: return "PR delay";
+    case TOKEN_INCLUDESSDS: return "PR IncludeSSDs";
+    case TOKEN_MAXCONCURRENT_PD: return "PR MaxConcurrentPd";
+    case TOKEN_MODE: return "Patrol Read Mode";
+    default: return std::string();
+  }
+}
+
 }  // namespace
 
 void setPatrolRead(CtrlCommand& run) {
@@ -190,6 +204,7 @@ void setPatrolRead(CtrlCommand& run) {
   const int total = static_cast<int>(run.lookup->size());
   for (int i = 0; i < total; ++i) {
     const KeyValue* item = run.lookup->itemAt(i);
+    if (run.skipAfterFailure(prOptionName(item->getKey()))) continue;
     const std::string typed = item->getText();
     switch (item->getKey()) {
       case TOKEN_STARTTIME: {

@@ -1,6 +1,8 @@
 #include "commands/controller/StCtPrCp.h"
 
+#include <cctype>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "model/element/Adapter.h"
@@ -10,6 +12,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/frontend/KeyValue.h"
+#include "cli/frontend/KeywordTables.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
@@ -24,6 +27,18 @@ CtrlBranch findBranch(std::uint16_t key) {
   return nullptr;
 }
 
+// The option's word as the grammar knows it, in small letters, for the row
+// of an option that was not applied; "-" for a code no word gives.
+std::string optionWord(std::uint16_t key) {
+  for (const KeywordRow& row : objectKeywordTable()) {
+    if (row.code != key || row.keyword == nullptr) continue;
+    std::string word(row.keyword);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+  }
+  return "-";
+}
+
 // One run over the options, in bag order. With `staged`, each property row
 // added is marked by whether its option changed the kept properties record
 // (and so waits for the record's write).
@@ -31,11 +46,15 @@ void runOptions(CtrlCommand& run, std::vector<bool>* staged = nullptr) {
   const int total = static_cast<int>(run.lookup->size());
   for (run.position = 0; run.position < total && !run.ended; ++run.position) {
     const KeyValue* item = run.lookup->itemAt(run.position);
+    // Once an option failed to be made the later ones are not sent, each
+    // named as not applied; a value of another option's branch is named by
+    // that branch.
+    CtrlBranch branch = findBranch(item->getKey());
+    if (run.skipAfterFailure(branch != nullptr ? optionWord(item->getKey()) : std::string())) continue;
     run.key = item->getKey();
     run.item = item;
     run.typed = item->getText();
     run.text = ctrlcmd::upper(run.typed);
-    CtrlBranch branch = findBranch(run.key);
     std::uint32_t before = 0, after = 0;
     const auto rows = static_cast<std::size_t>(run.properties.size());
     // A count kept by this process: it fails only for a null output.
@@ -107,8 +126,8 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
 
   // Every option's value is checked before anything is sent: the branches
   // first run only to check, and only when none refused its option do they
-  // run again to apply them. An option the controller then fails leaves the
-  // others going, and the report shows the rows of all of them.
+  // run again to apply them. An option the controller then fails stops the
+  // options after it, each named as not applied.
   run.checking = true;
   runOptions(run);
   if (run.failed) {

@@ -7,6 +7,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/SwAliLogCp.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -227,8 +228,17 @@ void SwAliLogCp::printControllerSections() {
   emit("BBU Properties\n");
   emit("--------------");
   emit("\nBBU Battery Type:                             ");
-  if (type <= 4 || (type == 5 && subType == 0)) emit(kBatteryTypes[type]);
-  else emit(textAt(bbuDesign_ + 26, 8));
+  if (bbuStatusRead_ != 0) {
+    emit(report::kUnread);
+    noteFailure(bbuStatusRead_, "Failed to get BBU Status.");
+  } else if (type <= 4 || (type == 5 && subType == 0)) {
+    emit(kBatteryTypes[type]);
+  } else if (bbuDesignRead_ != 0) {
+    emit(report::kUnread);
+    noteFailure(bbuDesignRead_, "Failed to get BBU Design Info.");
+  } else {
+    emit(textAt(bbuDesign_ + 26, 8));
+  }
   if (type != 0) {
     emit("\nBBU Voltage:                                  ");
     emit(ctrlcmd::format("%d mV", u16At(bbuStatus_ + 2)));

@@ -14,6 +14,8 @@
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
 #include "commands/ops/SwAliLogCp.h"
+#include "model/element/ReportValues.h"
+#include "qdx/QdxStatus.h"
 
 namespace {
 
@@ -127,16 +129,25 @@ int SwAliLogCp::printDefectCounts(Controller* controller, std::uint16_t deviceId
                             nullptr, 32, 0);
     return controller->execute(&request);
   };
+  // A disk that rejects the request (its SCSI error came back) has no
+  // counts to give: "---". Any other failure left counts no one read: they
+  // are marked so, and the report names the first such disk.
+  const auto missing = [&](int status) {
+    if (status == kQdxStatScsiDoneWithError) return "---";
+    noteFailure(status, ctrlcmd::format("Failed to get defect data of device %d.", deviceId));
+    return report::kUnread;
+  };
   int status = read();
   if (status != 0) {
-    emit(ctrlcmd::format("\n%-19s%-25s%-21s---", "Primary Defect:", "---", "Grown Defect:"));
+    const char* mark = missing(status);
+    emit(ctrlcmd::format("\n%-19s%-25s%-21s%s", "Primary Defect:", mark, "Grown Defect:", mark));
     return status;
   }
   emit(ctrlcmd::format("\n%-19s%-25d", "Primary Defect:", (data[2] * 256 + data[3]) / 8));
   cdb[2] = 0x0D;
   std::memset(data, 0, sizeof data);
   status = read();
-  if (status != 0) emit(ctrlcmd::format("%-21s---", "Grown Defect:"));
+  if (status != 0) emit(ctrlcmd::format("%-21s%s", "Grown Defect:", missing(status)));
   else emit(ctrlcmd::format("%-21s%-25d", "Grown Defect:", (data[2] * 256 + data[3]) / 8));
   return status;
 }
@@ -189,7 +200,8 @@ int SwAliLogCp::printDeviceInformation(CpController* controller, std::uint8_t) {
       pad25(linkSpeedText(info[167]));
       emit("DDF State:           ");
       emit(interfaceText(static_cast<std::uint8_t>(info[189] >> 4)));
-      // A disk that cannot answer shows "---" in place of its counts.
+      // The report goes on past a disk that cannot answer; its failure is
+      // kept as the report's result.
       (void)printDefectCounts(ctrl, deviceId);
       const std::uint16_t blockSize = u16At(info + 404);
       emit("\nRaw size:          ");

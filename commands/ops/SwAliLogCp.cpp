@@ -19,6 +19,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
+#include "qdx/QdxStatus.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
 
@@ -82,22 +83,40 @@ int SwAliLogCp::process(CpController* controller, ParsedObject* parsed) {
     return -1;
   }
   std::memset(bbuStatus_, 0, sizeof bbuStatus_);
-  if (ctrlcmd::sendDcmd(ctrl, kBbuStatus, 0, bbuStatus_, sizeof bbuStatus_) != 0)
-    std::memset(bbuStatus_, 0, sizeof bbuStatus_);
+  firstFailure_ = 0;
+  failureText_.clear();
+  // A controller without a battery answers that the component is absent:
+  // that is "No Battery", any other failure leaves the battery unread.
+  bbuStatusRead_ = ctrlcmd::sendDcmd(ctrl, kBbuStatus, 0, bbuStatus_, sizeof bbuStatus_);
+  if (bbuStatusRead_ != 0) std::memset(bbuStatus_, 0, sizeof bbuStatus_);
+  if (bbuStatusRead_ == kQdxStatComponentAbsent) bbuStatusRead_ = 0;
   const int status = ctrlcmd::sendDcmd(ctrl, kCtrlInfo, 0, ctrlInfo_, sizeof ctrlInfo_);
   if (status != 0) {
     std::memset(ctrlInfo_, 0, sizeof ctrlInfo_);
     report(-1, "Failed to get ALILog Information.");
     return status;
   }
-  // Optional sections: a record that cannot be read stays zeroed, which
-  // its lines show as such.
+  // The clock is read as the report always has, but no line shows it: its
+  // failure decides nothing. The design record names some batteries; its
+  // failure is noted where a line needs it.
   (void)ctrlcmd::sendDcmd(ctrl, kCtrlTime, 0, ctrlTime_, sizeof ctrlTime_);
   std::memset(bbuDesign_, 0, sizeof bbuDesign_);
-  (void)ctrlcmd::sendDcmd(ctrl, kBbuDesign, 0, bbuDesign_, sizeof bbuDesign_);
+  bbuDesignRead_ = ctrlcmd::sendDcmd(ctrl, kBbuDesign, 0, bbuDesign_, sizeof bbuDesign_);
+  if (bbuDesignRead_ != 0) std::memset(bbuDesign_, 0, sizeof bbuDesign_);
   CmdObject* command = ops::commandOf(parsed);
   const std::uint8_t index = command != nullptr ? command->getControllerIndex() : ops::controllerIndexOf(ctrl);
-  return printAliLog(controller, index);
+  const int printed = printAliLog(controller, index);
+  if (printed != 0 || firstFailure_ == 0) return printed;
+  // The report went on past reads that failed; they are marked where their
+  // values would be, and the first one is the result.
+  report(firstFailure_, failureText_);
+  return firstFailure_;
+}
+
+void SwAliLogCp::noteFailure(int status, const std::string& text) {
+  if (status == 0 || firstFailure_ != 0) return;
+  firstFailure_ = status;
+  failureText_ = text;
 }
 
 int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
@@ -117,14 +136,22 @@ int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
   newline();
   newline();
   printControllerSections();
+  // A section whose read fails ends the log there, and the report names the
+  // section; values marked unread before it stay marked in the log, and the
+  // first failure is still the result.
+  const auto endAt = [this](int status, const char* section) {
+    noteFailure(status, section);
+    report(firstFailure_, section);
+    return firstFailure_;
+  };
   int status = printDeviceInformation(controller, ctrlIndex);
-  if (status != 0) return status;
+  if (status != 0) return endAt(status, "Failed to get Device Information.");
   newline();
   status = printLogicalDrives(controller, ctrlIndex);
-  if (status != 0) return status;
+  if (status != 0) return endAt(status, "Failed to get Logical Drive Information.");
   newline();
   status = printEventHistory(controller);
-  if (status != 0) return status;
+  if (status != 0) return endAt(status, "Failed to get NVRAM Event History.");
   newline();
   newline();
   emit("                              Online History");
@@ -146,8 +173,9 @@ void SwAliLogCp::printTermLog(Controller* controller, std::uint8_t ctrlIndex) {
   std::uint32_t offset = 0;
   for (std::uint32_t n = 0; n < kMaxTermLogPieces; ++n) {
     std::memset(piece, 0, sizeof piece);
-    if (ctrlcmd::sendDcmd(controller, kTermLogRead, offset, piece, kTermLogPiece) != 0) {
+    if (const int status = ctrlcmd::sendDcmd(controller, kTermLogRead, offset, piece, kTermLogPiece)) {
       printMessage(0x36006);
+      noteFailure(status, "Error reading firmware term log data.");
       return;
     }
     std::uint32_t count = 0;

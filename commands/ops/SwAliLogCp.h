@@ -79,4 +79,13 @@ class SwAliLogCp : public RVCliRootCp {
   std::uint8_t ctrlTime_[8] = {};
   std::uint8_t bbuStatus_[64] = {};
   std::uint8_t bbuDesign_[64] = {};
+  // A battery status or design record that could not be read (status),
+  // 0 when read or when the controller has no battery.
+  int bbuStatusRead_ = 0;
+  int bbuDesignRead_ = 0;
+  // The first read of the report that failed where the report goes on: its
+  // status and the text naming it, the command's result at the end.
+  int firstFailure_ = 0;
+  std::string failureText_;
+  void noteFailure(int status, const std::string& text);
 };
