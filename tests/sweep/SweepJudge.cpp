@@ -822,19 +822,28 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
     for (std::string& v : decidedValues) withheldValues.insert(withheldValues.begin(), "(after a withheld change) " + v);
     decidedValues.clear();
   }
-  // A run that leaves every value as the snapshot had it changed nothing
-  // that lasts: a request the baseline did not send (the close that ends a
-  // transfer the failure cut short) undid what the run began.
+  // A run that leaves no value of its own, each the baseline's or, for
+  // some, the snapshot's, changed nothing that lasts: a request the
+  // baseline did not send (the close that ends a transfer the failure cut
+  // short) undid what the run began.
   const bool untouched = [&] {
+    bool withheldSome = false;
     std::set<std::string> all;
     for (const auto& [at, v] : run.state) all.insert(at);
+    for (const auto& [at, v] : base.state) all.insert(at);
     for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
+    auto value = [](const std::map<std::string, std::string>& m, const std::string& at) {
+      auto it = m.find(at);
+      return it == m.end() ? std::string(kAbsent) : it->second;
+    };
     for (const std::string& at : all) {
       if (baseline.changing.state.count(at)) continue;
-      auto r = run.state.find(at), s = baseline.snapshot.state.find(at);
-      if (r == run.state.end() || s == baseline.snapshot.state.end() || r->second != s->second) return false;
+      const std::string r = value(run.state, at);
+      if (r == value(base.state, at)) continue;
+      if (r != value(baseline.snapshot.state, at)) return false;
+      withheldSome = true;
     }
-    return true;
+    return withheldSome;
   }();
   if (untouched && decidedValues.empty()) decided = false;
   // What was decided first, then what was withheld, a few of each.
@@ -843,7 +852,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
     if (items.size() > kMost) j.diff.push_back(std::string(what) + "... " + std::to_string(items.size() - kMost) + " more");
   };
   list("state decided ", decidedValues);
-  list(untouched ? "change not in the baseline, the state left as the snapshot's: " : "change not in the baseline: ",
+  list(untouched ? "change not in the baseline, no value of its own left: " : "change not in the baseline: ",
        newChanges);
   list("state withheld ", withheldValues);
   list("change withheld: ", withheldChanges);

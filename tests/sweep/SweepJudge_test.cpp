@@ -339,6 +339,13 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
        observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
                 {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
        true, Outcome::kNamed},
+      // The start-up's own changes made as in the baseline, the transfer's undone.
+      {"a clean-up the baseline did not send, the other values the baseline's",
+       observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
+                {{"/x", "0"}, {"/y", "5"}, {"/n", "3"}, {"/log/0/code", "10"}, {"/log/1/code", "11"},
+                 {"/log/2/code", "12"}},
+                {"c1", "c2"}),
+       true, Outcome::kNamed},
       {"a change the baseline did not send, a value left otherwise",
        observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
                 {{"/x", "0"}, {"/y", "6"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
