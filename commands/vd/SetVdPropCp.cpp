@@ -37,6 +37,7 @@ bool isPropertyKey(int key) {
 }
 
 constexpr const char* kRecordUnread = "Not applied: the properties record could not be read";
+constexpr const char* kEarlierFailed = "Not applied: a request before it failed";
 
 // The Property label each property's own row carries.
 const char* propertyLabel(int key) {
@@ -110,6 +111,7 @@ void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::
   description_ = errorText.empty() ? fallback : errorText;
   firstFailure_.note(status);
   addRow(step, property, value, status, description_);
+  if (stopText_ == nullptr) stopText_ = kEarlierFailed;
 }
 
 void SetVdPropCp::notAppliedRows(Step& step, int fromItem, const char* why) {
@@ -129,7 +131,7 @@ void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string
   const int written = kept(step.vd->endUpdate());
   if (written != 0) {
     failedRow(step, property, value, written, writeText);
-    writeFailed_ = true;
+    stopText_ = "Not applied: the properties record could not be written";
     return;
   }
   addRow(step, property, successValue, 0, description_);
@@ -177,7 +179,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   description_.clear();
   anyRowFailed_ = false;
   refusedWithoutRow_ = false;
-  writeFailed_ = false;
+  stopText_ = nullptr;
   lastStatus_ = 0;
   firstFailure_ = FirstFailure();
 
@@ -253,6 +255,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
 
   const int firstProperty = options.getKeyCount(TOKEN_OBJ_CONTROLLER) + options.getKeyCount(key);
   for (int j = 0; j < selected; ++j) {
+    stopText_ = nullptr;
     json::Object row;
     Step step;
     step.controller = controller;
@@ -291,21 +294,26 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get VD Property");
         notAppliedRows(step, l, kRecordUnread);
+        stopText_ = nullptr;
         break;
       }
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get Cache Policy");
         notAppliedRows(step, l, kRecordUnread);
+        stopText_ = nullptr;
         break;
       }
       const Next next = dispatch(step.item->getKey(), step);
       if (next == Next::kStopCommand) return -1;
-      if (writeFailed_) {
-        // The record held in memory still carries the change the controller
-        // refused; a later write of it would send that change as made.
-        writeFailed_ = false;
-        notAppliedRows(step, l + 1, "Not applied: the properties record could not be written");
+      if (stopText_ != nullptr) {
+        // The drive's later properties are not set on what a failed request
+        // left behind: a refused write's change is still in the record held
+        // (the next write would send it as made), and a failed read leaves
+        // the drive's set part-checked (a bypass out of range refuses the
+        // whole set).
+        notAppliedRows(step, l + 1, stopText_);
+        stopText_ = nullptr;
         break;
       }
       if (next == Next::kNextVd) break;

@@ -106,8 +106,9 @@ class SetVdPropCp : public RVCliRootCp {
   bool anyRowFailed_ = false;
   // A property refused with a console line and no row.
   bool refusedWithoutRow_ = false;
-  // The current drive's properties record could not be written.
-  bool writeFailed_ = false;
+  // Set by a failed request of the current drive: why its later
+  // properties are not applied.
+  const char* stopText_ = nullptr;
   std::uint8_t firstSscVdNumber_ = 255;
   std::uint8_t mfcDefaults_[76] = {};
 };
