@@ -180,6 +180,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   anyRowFailed_ = false;
   refusedWithoutRow_ = false;
   stopText_ = nullptr;
+  stoppedAll_ = false;
   lastStatus_ = 0;
   firstFailure_ = FirstFailure();
 
@@ -271,9 +272,18 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       step.vdNumber = targetIdOf(step.vd);
     } else {
       step.vdNumber = intValue(options, key, j);
+    }
+    // After a failed request the command makes no more changes: the drives
+    // behind it are named, none of theirs applied.
+    if (stoppedAll_) {
+      notAppliedRows(step, firstProperty, kEarlierFailed);
+      continue;
+    }
+    if (!all) {
       bool present = false;
       if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
         failedRow(step, "", "", kept(read), (std::string("Failed to get ") + targetLabel_ + " information").c_str());
+        stoppedAll_ = true;
         continue;
       }
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
@@ -295,6 +305,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         failedRow(step, "", "", status, "Failed to get VD Property");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
+        stoppedAll_ = true;
         break;
       }
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
@@ -302,6 +313,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         failedRow(step, "", "", status, "Failed to get Cache Policy");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
+        stoppedAll_ = true;
         break;
       }
       const Next next = dispatch(step.item->getKey(), step);
@@ -314,6 +326,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         // whole set).
         notAppliedRows(step, l + 1, stopText_);
         stopText_ = nullptr;
+        stoppedAll_ = true;
         break;
       }
       if (next == Next::kNextVd) break;

@@ -109,6 +109,9 @@ class SetVdPropCp : public RVCliRootCp {
   // Set by a failed request of the current drive: why its later
   // properties are not applied.
   const char* stopText_ = nullptr;
+  // A failed request ended a drive's properties: the later drives' are not
+  // applied either.
+  bool stoppedAll_ = false;
   std::uint8_t firstSscVdNumber_ = 255;
   std::uint8_t mfcDefaults_[76] = {};
 };
