@@ -165,7 +165,6 @@ int AdpAlIInLogCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::memset(batteryStatus, 0, sizeof batteryStatus);
-  defectsRead_ = 0;
   batteryRead_ = legacycp::sendDcmd(controller, kOpBbuStatus, 0, batteryStatus, 0);
   if (batteryRead_ != 0) std::memset(batteryStatus, 0, sizeof batteryStatus);
   if (batteryRead_ == kQdxStatComponentAbsent) batteryRead_ = 0;
@@ -214,11 +213,8 @@ int AdpAlIInLogCp::writeReport(CpController* controller, ParsedObject*, std::uin
   printBatteryBlock();
   nl();
   nl();
-  // A read that ends the report later keeps the battery's, then the
-  // defect counts', as the result.
-  const auto stop = [this](int status) {
-    return batteryRead_ != 0 ? batteryRead_ : defectsRead_ != 0 ? defectsRead_ : status;
-  };
+  // A read that ends the report later keeps the battery's as the result.
+  const auto stop = [this](int status) { return batteryRead_ != 0 ? batteryRead_ : status; };
   if (int status = printDevices(controller)) return stop(status);
   nl();
   if (int status = printVirtualDrives(controller)) return stop(status);

@@ -59,8 +59,6 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   // failed (a controller without a battery answers it as absent, which is
   // no failure).
   int batteryRead_ = 0;
-  // The first defect-count request that did not reach the drive's answer.
-  int defectsRead_ = 0;
   void printControllerInformation();
   void printHighAvailability();
   void printControllerProperties();

@@ -227,18 +227,8 @@ void SwAliLogCp::printControllerSections() {
   emit("BBU Properties\n");
   emit("--------------");
   emit("\nBBU Battery Type:                             ");
-  if (bbuStatusRead_ != 0) {
-    // Zeroed, the record would read as no battery.
-    emit("Unread");
-    noteUnread(bbuStatusRead_, "the battery status");
-  } else if (type <= 4 || (type == 5 && subType == 0)) {
-    emit(kBatteryTypes[type]);
-  } else if (bbuDesignRead_ != 0) {
-    emit("Unread");
-    noteUnread(bbuDesignRead_, "the battery design");
-  } else {
-    emit(textAt(bbuDesign_ + 26, 8));
-  }
+  if (type <= 4 || (type == 5 && subType == 0)) emit(kBatteryTypes[type]);
+  else emit(textAt(bbuDesign_ + 26, 8));
   if (type != 0) {
     emit("\nBBU Voltage:                                  ");
     emit(ctrlcmd::format("%d mV", u16At(bbuStatus_ + 2)));

@@ -19,7 +19,6 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
-#include "qdx/QdxStatus.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
 
@@ -82,26 +81,20 @@ int SwAliLogCp::process(CpController* controller, ParsedObject* parsed) {
     report(-1, "Failed to communicate with the adapter.");
     return -1;
   }
-  unread_ = FirstFailure();
-  unreadText_.clear();
   std::memset(bbuStatus_, 0, sizeof bbuStatus_);
-  bbuStatusRead_ = ctrlcmd::sendDcmd(ctrl, kBbuStatus, 0, bbuStatus_, sizeof bbuStatus_);
-  if (bbuStatusRead_ != 0) std::memset(bbuStatus_, 0, sizeof bbuStatus_);
-  // A controller without a battery answers that it has none.
-  if (bbuStatusRead_ == kQdxStatComponentAbsent) bbuStatusRead_ = 0;
+  if (ctrlcmd::sendDcmd(ctrl, kBbuStatus, 0, bbuStatus_, sizeof bbuStatus_) != 0)
+    std::memset(bbuStatus_, 0, sizeof bbuStatus_);
   const int status = ctrlcmd::sendDcmd(ctrl, kCtrlInfo, 0, ctrlInfo_, sizeof ctrlInfo_);
   if (status != 0) {
     std::memset(ctrlInfo_, 0, sizeof ctrlInfo_);
     report(-1, "Failed to get ALILog Information.");
     return status;
   }
-  // The controller's time is read but no line shows it: its answer decides
-  // nothing.
+  // Optional sections: a record that cannot be read stays zeroed, which
+  // its lines show as such.
   (void)ctrlcmd::sendDcmd(ctrl, kCtrlTime, 0, ctrlTime_, sizeof ctrlTime_);
   std::memset(bbuDesign_, 0, sizeof bbuDesign_);
-  bbuDesignRead_ = ctrlcmd::sendDcmd(ctrl, kBbuDesign, 0, bbuDesign_, sizeof bbuDesign_);
-  if (bbuDesignRead_ != 0) std::memset(bbuDesign_, 0, sizeof bbuDesign_);
-  if (bbuDesignRead_ == kQdxStatComponentAbsent) bbuDesignRead_ = 0;
+  (void)ctrlcmd::sendDcmd(ctrl, kBbuDesign, 0, bbuDesign_, sizeof bbuDesign_);
   CmdObject* command = ops::commandOf(parsed);
   const std::uint8_t index = command != nullptr ? command->getControllerIndex() : ops::controllerIndexOf(ctrl);
   return printAliLog(controller, index);
@@ -137,46 +130,34 @@ int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
   emit("                              Online History");
   emit("\n                            ===============");
   for (int i = 0; i < 4; ++i) newline();
-  if (const int termLog = printTermLog(ops::controllerOf(controller), ctrlIndex))
-    noteUnread(termLog, "the firmware term log");
+  printTermLog(ops::controllerOf(controller), ctrlIndex);
   newline();
   newline();
   printDateTime();
   newline();
   newline();
-  if (unread_.get() != 0) {
-    const std::string description = "Failed to read " + unreadText_;
-    report(unread_.get(), description);
-    return unread_.get();
-  }
   return 0;
 }
 
-void SwAliLogCp::noteUnread(int status, const std::string& what) {
-  if (unread_.get() == 0) unreadText_ = what;
-  unread_.note(status);
-}
-
-int SwAliLogCp::printTermLog(Controller* controller, std::uint8_t ctrlIndex) {
+void SwAliLogCp::printTermLog(Controller* controller, std::uint8_t ctrlIndex) {
   printMessage(0x36007, ctrlIndex);
   newline();
   std::uint8_t piece[kTermLogPiece + 4];
   std::uint32_t offset = 0;
   for (std::uint32_t n = 0; n < kMaxTermLogPieces; ++n) {
     std::memset(piece, 0, sizeof piece);
-    if (const int status = ctrlcmd::sendDcmd(controller, kTermLogRead, offset, piece, kTermLogPiece)) {
+    if (ctrlcmd::sendDcmd(controller, kTermLogRead, offset, piece, kTermLogPiece) != 0) {
       printMessage(0x36006);
-      return status;
+      return;
     }
     std::uint32_t count = 0;
     std::memcpy(&count, piece + 4, 4);
     const char* text = reinterpret_cast<const char*>(piece + 8);
     // The text of a piece never runs past what was read.
     emit(std::string(text, strnlen(text, kTermLogPiece - 8)));
-    if (count <= kTermLogText) return 0;
+    if (count <= kTermLogText) return;
     offset += count;
   }
-  return 0;
 }
 
 std::string SwAliLogCp::dateTimeLine(const std::tm& local) {

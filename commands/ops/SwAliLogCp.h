@@ -10,7 +10,6 @@
 #include <string>
 
 #include "cli/services/ArrayList.h"
-#include "cli/services/FirstFailure.h"
 #include "cli/framework/RVCliRootCp.h"
 
 class Controller;
@@ -68,11 +67,7 @@ class SwAliLogCp : public RVCliRootCp {
   std::uint8_t* batteryDesign() { return bbuDesign_; }
 
  private:
-  // 0, or the status of the first term-log piece that cannot be read.
-  [[nodiscard]] int printTermLog(Controller* controller, std::uint8_t ctrlIndex);
-  // A part of the report that could not be read: its place shows a mark,
-  // the report goes on, and the first such part is the command's failure.
-  void noteUnread(int status, const std::string& what);
+  void printTermLog(Controller* controller, std::uint8_t ctrlIndex);
   // The host hardware report of the platform ("vim-cmd hostsvc/hosthardware"),
   // run from an argument vector and read through a pipe; empty when it
   // cannot be run.
@@ -84,8 +79,4 @@ class SwAliLogCp : public RVCliRootCp {
   std::uint8_t ctrlTime_[8] = {};
   std::uint8_t bbuStatus_[64] = {};
   std::uint8_t bbuDesign_[64] = {};
-  int bbuStatusRead_ = 0;
-  int bbuDesignRead_ = 0;
-  FirstFailure unread_;
-  std::string unreadText_;
 };
