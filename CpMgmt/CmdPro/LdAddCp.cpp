@@ -94,6 +94,7 @@ void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
 // own full-disk encryption.
 std::uint8_t securityForPlan(std::uint8_t option) { return option == 3 ? 1 : option; }
 
+
 }  // namespace
 
 std::uint8_t* newSscAssociationRecord(const ArrayList<unsigned char>& ids) {
@@ -663,8 +664,8 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     if (size > largest) return drop(13);
   }
   (void)plan->setSize(size);
-  std::uint64_t resolved = 0;
-  if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
+  status = LdAddCp::applyResolvedSize(plan);
+  if (status != 0) return drop(status);
   std::uint8_t power = 0;
   status = resolvePowerSaving(record->getPowerSavePolicy(), &power);
   if (status != 0) return drop(status);
@@ -774,8 +775,8 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
   if (size == 0) size = largest;
   if (size > largest) return release(13);
   (void)plan->setSize(size);
-  std::uint64_t resolved = 0;
-  if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
+  status = LdAddCp::applyResolvedSize(plan);
+  if (status != 0) return release(status);
   if (record->writePolicy != 255) (void)plan->setWritePolicy(record->writePolicy);
   if (record->readPolicy != 255) (void)plan->setReadPolicy(record->readPolicy);
   if (record->ioPolicy != 255) (void)plan->setIoPolicy(record->ioPolicy);

@@ -51,6 +51,19 @@ class LdAddCp : public LegacyProcessor<LdAddCp, ConfigurationCp> {
   [[nodiscard]] static int getStripSizeExponent(const CfgAddParsedObject* record, std::uint8_t* out);
   // The plan's level code of a typed RAID level (255: none).
   static std::uint8_t levelCode(std::uint8_t typedLevel);
+  // Takes the size the plan gives for the one asked (rounded to what the
+  // level can lay out). The plan's own -1 is a size it cannot give: no room
+  // (13), as for one over the largest. Any other status is a read that
+  // failed and is the answer; a size not resolved is not set.
+  template <typename Plan>
+  [[nodiscard]] static int applyResolvedSize(Plan* plan) {
+    std::uint64_t resolved = 0;
+    const int status = plan->getResolvedSize(&resolved);
+    if (status == -1) return 13;
+    if (status != 0) return status;
+    (void)plan->setSize(resolved);  // a plain setter: it fails on nothing
+    return 0;
+  }
 
   // The power-saving rules: the level the plan takes, or -1 after the
   // refusal's message.

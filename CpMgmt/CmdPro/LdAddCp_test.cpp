@@ -27,6 +27,42 @@ TEST(LdAddCp, StripSizeExponents) {
   EXPECT_EQ(exponent, 255);
 }
 
+// A plan that answers the resolved size as told and records the size set.
+struct SizePlan {
+  int answer = 0;
+  std::uint64_t resolved = 0;
+  std::uint64_t size = 100;
+  int getResolvedSize(std::uint64_t* out) {
+    if (answer == 0) *out = resolved;
+    return answer;
+  }
+  int setSize(std::uint64_t value) {
+    size = value;
+    return 0;
+  }
+};
+
+TEST(LdAddCp, ResolvedSize) {
+  const struct {
+    const char* what;
+    int answer;
+    int result;
+    std::uint64_t size;
+  } cases[] = {
+      {"resolved", 0, 0, 96},
+      {"no size near the one asked: no room", -1, 13, 100},
+      {"a read that fails is the answer, the size is not set", 3, 3, 100},
+      {"another failure", 0x32, 0x32, 100},
+  };
+  for (const auto& c : cases) {
+    SizePlan plan;
+    plan.answer = c.answer;
+    plan.resolved = 96;
+    EXPECT_EQ(LdAddCp::applyResolvedSize(&plan), c.result) << c.what;
+    EXPECT_EQ(plan.size, c.size) << c.what;
+  }
+}
+
 TEST(LdAddCp, LevelCodes) {
   const std::uint8_t typed[] = {0, 1, 5, 6, 10, 50, 60, 255, 2, 100};
   const std::uint8_t codes[] = {0, 1, 5, 6, 32, 33, 34, 255, 255, 255};

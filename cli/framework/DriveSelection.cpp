@@ -533,7 +533,9 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
   std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
   const int listStatus = itcmd::getItPdList(adapter.type, adapter.libCtrlId, list.data());
   if (listStatus != 0) {
-    printMessage(1, "\nFailed to get drive information!\n");
+    // The report names the read: the callers' "No drive found!" would say
+    // there is none.
+    report(listStatus, "Failed to get drive information");
     return listStatus;
   }
   const std::uint32_t count = itcmd::pdListCount(list.data());
@@ -550,7 +552,10 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
   if (allEnclosures) {
     // Only "all" enclosures walks the library's list; one read serves it.
     const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data());
-    if (status != 0) return status;
+    if (status != 0) {
+      report(status, "Failed to get enclosure information");
+      return status;
+    }
   }
   const std::uint16_t firstEnclosure = optionValue(options, TOKEN_OBJ_ENCLOSURE, 0, kNoEnclosureInPath);
   const int index = getControllerIndex();

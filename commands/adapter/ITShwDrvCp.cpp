@@ -46,8 +46,12 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "No drive found!");
   ArrayList<unsigned short> devices(16);
   const int selected = selectItDrives(controller, command, &devices);
-  if ((selected & 0xFF) != 0) return report(-1, "No drive found!");
-  if (selected != 0) return report(-1, "No drive found!");  // a status whose low byte is 0
+  if (selected != 0) {
+    // Printed only when the selection has not reported; a read that failed
+    // keeps its report and its status.
+    const int refused = report(-1, "No drive found!");
+    return (selected & 0xFF) != 0 && selected != -1 ? selected : refused;
+  }
   if (detailedStatus->size() > 0) commandStatus = 255;
 
   KeyValueLookup options(command->getKeyValues());

@@ -38,9 +38,9 @@ std::string failureText(int status, const LocateForm& form) {
   KeyValueLookup options(command->getKeyValues());
   if (options.getKeyCount(TOKEN_LOCATE) == 0) return 0;
   ArrayList<unsigned short> devices(16);
-  if (cp.selectItDrives(controller, command, &devices) != 0) {
+  if (const int selected = cp.selectItDrives(controller, command, &devices); selected != 0) {
     cp.report(-1, "No drive found!");  // printed only when the selection has not reported
-    return -1;
+    return (selected & 0xFF) != 0 && selected != -1 ? selected : -1;
   }
   bool sent = false;
   for (std::uint32_t i = 0; i < devices.getCount(); ++i) {

@@ -186,7 +186,12 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   const bool expandArray = has(options, kKeyExpandArray);
 
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, "");
+  if (const int listed = currentRaidManager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
+    // A list that cannot be read names the read, with its status.
+    if (listed == 0) return setResult(-1, "");
+    report(listed, kVdListUnread);
+    return listed;
+  }
   json::Array results;
   json::Object statusRow = freshStatusRow();
   bool failed = false;
@@ -346,7 +351,12 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
 int ExpandVdCp::showExpansion(KeyValueLookup& options) {
   if (checkController() != 0) return -1;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, "");
+  if (const int listed = currentRaidManager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
+    // A list that cannot be read names the read, with its status.
+    if (listed == 0) return setResult(-1, "");
+    report(listed, kVdListUnread);
+    return listed;
+  }
   json::Array information;
   bool failed = false;
   int permissionUnread = 0;

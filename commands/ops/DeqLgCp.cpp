@@ -80,7 +80,8 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   // A header announcing no data, or more than can sensibly be read, is no
   // log this command can copy.
   if (length == 0 || length > kMaxDataLength) {
-    report(1, kReadError);
+    // Said apart from a failed read: the header was read and is what refuses.
+    report(1, "The firmware term log header gives a data length that cannot be copied.");
     return -1;
   }
   std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[length]());

@@ -226,6 +226,13 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
       for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
         const int value = intValue(options, kKeyVd, i);
         const auto vd = static_cast<std::uint8_t>(value & 0xFF);
+        if (firstFailure != 0) {
+          // The drives behind a failed association are left as they are: the
+          // list would otherwise hold them without the one that failed.
+          fillPropertyRow(vd, "SSDCaching", "On", -1, "Not applied: an earlier association failed", row);
+          detailedStatus->insert(row);
+          continue;
+        }
         r = value >= 0 && value <= 255 ? setSsdCaching(vd, 1, controller, cacheId)
                                        : setResult(-1, "Not a valid VD Number");
         const std::string message = statusText->empty() ? "Failed to enable SSD caching" : *statusText;
@@ -233,7 +240,6 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
         detailedStatus->insert(row);
         if (r != 0 && firstFailure == 0) firstFailure = r;
       }
-      // A failed association is not hidden by a later one that succeeded.
       if (firstFailure != 0) return nameMadeVd(setResult(firstFailure, ""), madeCacheTarget_);
     }
   }

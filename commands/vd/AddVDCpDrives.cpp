@@ -432,6 +432,18 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   json::Object row;
   for (std::uint16_t i = 0; i < references.getCount(); ++i) {
     const __pdId& reference = references.get(i);
+    if (firstFailure != 0) {
+      // A drive group made behind a failed one would take the number and
+      // place the failed one was to have: the drives left are named instead.
+      if (named) {
+        row["Drive"] = text(formatPdId(reference));
+        row["ErrCd"] = number(-1);
+        row["Status"] = text("Failed");
+        row["Description"] = text("Not applied: an earlier creation failed");
+        detailedStatus->insert(row);
+      }
+      continue;
+    }
     PhysicalDevice* drive = nullptr;
     unread = findPd(reference, &drive);
     if (unread != 0) {
@@ -503,8 +515,8 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   if (unread != 0) return setUnread(unread, kDriveInfoUnread);
   if (references.getCount() == notConfigurable + skipped) failed = true;
   if (failed) {
-    // The description of the first failed creation stays.
-    return setResult(-1, "");
+    // The description and status of the first failed creation stay.
+    return setResult(firstFailure != 0 ? firstFailure : -1, "");
   }
   return 0;
 }

@@ -36,6 +36,32 @@ bool isPropertyKey(int key) {
   return false;
 }
 
+constexpr const char* kRecordUnread = "Not applied: the properties record could not be read";
+constexpr const char* kEarlierFailed = "Not applied: a request before it failed";
+
+// The Property label each property's own row carries.
+const char* propertyLabel(int key) {
+  switch (key) {
+    case TOKEN_WRITE_CACHE: return "wrCache";
+    case TOKEN_HOSTACCESS: return "HostAccess";
+    case TOKEN_RC: return "rdCache";
+    case TOKEN_IOPOLICY: return "IoPolicy";
+    case TOKEN_ACCPOLICY: return "AccPolicy";
+    case kKeyPdCache: return "PdCac";
+    case kKeyName: return "Name";
+    case kKeyDs: return "DS";
+    case kKeyAutoBgi: return "AutoBGI";
+    case TOKEN_SSDCACHING: return "SSDCaching";
+    case TOKEN_SECURITY: return "Security";
+    case TOKEN_HIDE: return "Hidden";
+    case TOKEN_BOOTDRIVE: return "Boot Drive";
+    case TOKEN_PI: return "Data Protection";
+    case kKeyCbSize: return "Cachebypass";
+    case kKeyEmulationType: return "Emulation Type";
+    default: return "";
+  }
+}
+
 }  // namespace
 
 CommandProcessor* SetVdPropCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SetVdPropCp; }
@@ -83,7 +109,17 @@ void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::
                             const char* fallback) {
   const std::string errorText = getErrorText(status);
   description_ = errorText.empty() ? fallback : errorText;
+  firstFailure_.note(status);
   addRow(step, property, value, status, description_);
+  if (stopText_ == nullptr) stopText_ = kEarlierFailed;
+}
+
+void SetVdPropCp::notAppliedRows(Step& step, int fromItem, const char* why) {
+  for (int l = fromItem; l < static_cast<int>(step.options->size()); ++l) {
+    KeyValue* item = step.options->getItemAt(l);
+    if (item == nullptr || !isPropertyKey(item->getKey())) continue;
+    addRow(step, propertyLabel(item->getKey()), "", -1, why);
+  }
 }
 
 void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string& property, const std::string& value,
@@ -95,6 +131,7 @@ void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string
   const int written = kept(step.vd->endUpdate());
   if (written != 0) {
     failedRow(step, property, value, written, writeText);
+    stopText_ = "Not applied: the properties record could not be written";
     return;
   }
   addRow(step, property, successValue, 0, description_);
@@ -142,7 +179,10 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   description_.clear();
   anyRowFailed_ = false;
   refusedWithoutRow_ = false;
+  stopText_ = nullptr;
+  stoppedAll_ = false;
   lastStatus_ = 0;
+  firstFailure_ = FirstFailure();
 
   Controller* ctrl = controller->getController();
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
@@ -216,6 +256,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
 
   const int firstProperty = options.getKeyCount(TOKEN_OBJ_CONTROLLER) + options.getKeyCount(key);
   for (int j = 0; j < selected; ++j) {
+    stopText_ = nullptr;
     json::Object row;
     Step step;
     step.controller = controller;
@@ -231,9 +272,18 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       step.vdNumber = targetIdOf(step.vd);
     } else {
       step.vdNumber = intValue(options, key, j);
+    }
+    // After a failed request the command makes no more changes: the drives
+    // behind it are named, none of theirs applied.
+    if (stoppedAll_) {
+      notAppliedRows(step, firstProperty, kEarlierFailed);
+      continue;
+    }
+    if (!all) {
       bool present = false;
       if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
         failedRow(step, "", "", kept(read), (std::string("Failed to get ") + targetLabel_ + " information").c_str());
+        stoppedAll_ = true;
         continue;
       }
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
@@ -253,15 +303,32 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       status = kept(step.vd->beginUpdate());
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get VD Property");
+        notAppliedRows(step, l, kRecordUnread);
+        stopText_ = nullptr;
+        stoppedAll_ = true;
         break;
       }
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get Cache Policy");
+        notAppliedRows(step, l, kRecordUnread);
+        stopText_ = nullptr;
+        stoppedAll_ = true;
         break;
       }
       const Next next = dispatch(step.item->getKey(), step);
       if (next == Next::kStopCommand) return -1;
+      if (stopText_ != nullptr) {
+        // The drive's later properties are not set on what a failed request
+        // left behind: a refused write's change is still in the record held
+        // (the next write would send it as made), and a failed read leaves
+        // the drive's set part-checked (a bypass out of range refuses the
+        // whole set).
+        notAppliedRows(step, l + 1, stopText_);
+        stopText_ = nullptr;
+        stoppedAll_ = true;
+        break;
+      }
       if (next == Next::kNextVd) break;
     }
   }
@@ -269,6 +336,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   report(failed ? 1 : 0, description_);
   // The report's verdict decides the exit status: a refused property fails
   // the command even when the last model call succeeded.
-  if (failed && lastStatus_ == 0) return -1;
-  return failed ? exitStatus(lastStatus_) : 0;
+  const int exitWith = firstFailure_.get() != 0 ? firstFailure_.get() : lastStatus_;
+  if (failed && exitWith == 0) return -1;
+  return failed ? exitStatus(exitWith) : 0;
 }

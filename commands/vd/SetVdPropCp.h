@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/services/ArrayList.h"
+#include "cli/services/FirstFailure.h"
 #include "cli/framework/RVCliRootCp.h"
 
 class Adapter;
@@ -71,6 +72,9 @@ class SetVdPropCp : public RVCliRootCp {
     changeSequence(step, setterStatus, property, value, setterText, writeText, value);
   }
   int kept(int status);
+  // After a failed read or write of the properties record, each property
+  // item of the drive from fromItem on: a failed row naming it not applied.
+  void notAppliedRows(Step& step, int fromItem, const char* why);
   // The first value of a property's key as an integer.
   [[nodiscard]] int valueOf(Step& step, int key);
 
@@ -95,10 +99,19 @@ class SetVdPropCp : public RVCliRootCp {
   Next setDataProtection(Step& step);
 
   int lastStatus_ = 0;
+  // The first failed model call that has a row: later rows do not replace
+  // it as the command's status.
+  FirstFailure firstFailure_;
   std::string description_;
   bool anyRowFailed_ = false;
   // A property refused with a console line and no row.
   bool refusedWithoutRow_ = false;
+  // Set by a failed request of the current drive: why its later
+  // properties are not applied.
+  const char* stopText_ = nullptr;
+  // A failed request ended a drive's properties: the later drives' are not
+  // applied either.
+  bool stoppedAll_ = false;
   std::uint8_t firstSscVdNumber_ = 255;
   std::uint8_t mfcDefaults_[76] = {};
 };
