@@ -238,9 +238,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   }
 #endif
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
-    ZolFillIdentifier(state, &h, &work, &info);
-    // A disk whose capacity cannot be read has no size or block length to
-    // show: its identity is not complete.
+    // A disk whose identifier or capacity cannot be read has no GUID, size
+    // or block length to show: its identity is not complete.
+    status = ZolFillIdentifier(state, &h, &work, &info);
+    if (status) return status;
     status = ZolReadCapacity(state, &h, &work, &info);
     if (status) return status;
   }

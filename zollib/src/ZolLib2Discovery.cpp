@@ -454,9 +454,12 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     GetAdapterPMInfo(state, a);
   }
   if (status == QOV_STATUS_SUCCESS) {
+    // A version that could not be read is marked so, for the caller to
+    // tell it from a flash without a BIOS (version 0).
     uint32_t version = 0;
-    if (GetFlashBiosVersion(state, &h, &version) == QOV_STATUS_SUCCESS)
-      a->AdapterInfo.DriverAdapterInfo.BiosVersion = version;
+    const bool read = GetFlashBiosVersion(state, &h, &version) == QOV_STATUS_SUCCESS;
+    if (read) a->AdapterInfo.DriverAdapterInfo.BiosVersion = version;
+    a->AdapterInfo.DriverAdapterInfo.BiosVersionUnread = read ? 0 : 1;
     std::memcpy(out, &a->AdapterInfo, std::min<uint32_t>(size, sizeof(ZOLLIB2_ADAPTER_INFO)));
   }
   return status;

@@ -459,10 +459,11 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
       U32 size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
       status = PalMpiGetRaidHotSpareInfo(nullptr, s, adapter, TRUE, record, &size);
       if (status != QOV_STATUS_SUCCESS) {
-        ReportLibraryFailure("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
+        // That spare is named where the list is read; the others and the
+        // devices are still shown, and DISPLAY fails at its end.
+        DisplayLost("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
         PalMemFree(record);
-        failed = true;
-        break;
+        continue;
       }
       append(kHotSpare, record);
     }
