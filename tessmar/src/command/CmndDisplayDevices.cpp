@@ -178,7 +178,11 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
       request->CommandFIS[1] = 0x80;
       request->CommandFIS[2] = 0xEC;
       request->CommandFIS[7] = 0x10;
-      const QOV_STATUS sent = ZolLib2SendSataPassthrough(&ctx->ZolLibAdapterInfo.Handle, request);
+      QOV_STATUS sent = ZolLib2SendSataPassthrough(&ctx->ZolLibAdapterInfo.Handle, request);
+      // The pass-through answers the transport; the firmware's refusal is
+      // in the record's IOC status, and leaves no IDENTIFY data.
+      if (sent == QOV_STATUS_SUCCESS && (request->IocStatus.IocStatus & kMpi2IocStatusMask) != 0)
+        sent = QOV_STATUS_FAILED;
       // Without the model number the FRU line cannot be told.
       if (sent != QOV_STATUS_SUCCESS)
         DisplayLost("%s: failure sending ATA IDENTIFY DEVICE; ZOLLIB Status = %#010x \n", sent);
