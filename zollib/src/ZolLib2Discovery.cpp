@@ -390,7 +390,12 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     if (a->UnreadableStatus) continue;
     anyReadable = true;
     ZOLLIB2_HANDLE h = a->Header.HandleNumber;
-    status = DiscoverDevices(state, &h);
+    // Device lists that broke off keep their status in the adapter
+    // (DeviceDiscoveryStatus): a request naming that adapter builds them
+    // again or answers the failure. It fails neither the count nor the
+    // other adapters (before, the last adapter's status was the count's).
+    (void)DiscoverDevices(state, &h);
+    status = QOV_STATUS_SUCCESS;
   }
   if (!nodesListed) return QOV_STATUS_DISCOVERY_FAILURE;
   // Adapters that could not be read are adapters all the same: a failed

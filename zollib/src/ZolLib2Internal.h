@@ -260,6 +260,10 @@ void TrimString(char *text);
                                uint32_t length);
 [[nodiscard]] QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
                                  uint32_t *target, uint16_t *devHandle);
+// The same, telling through `unseen` (when given) that the driver answered
+// it maps no such device (the host does not see it), not that it failed.
+[[nodiscard]] QOV_STATUS MapHostAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
+                                        uint32_t *target, uint16_t *devHandle, bool *unseen);
 [[nodiscard]] QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t operation,
                                void *body, uint32_t bodyLength);
 
