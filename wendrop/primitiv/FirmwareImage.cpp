@@ -587,6 +587,8 @@ U16 GetProdId(const U8* image, U32 imageSize) {
         U32 reply = 0;
         if (!SendFirmwareUpload(handle, imageType, buffer + done, piece, offset + done, &reply,
                                 iocStatus, iocLogInfo)) {
+            // A piece that cannot be read fails the upload as its size did.
+            PrintClass(OUTPUT_ERROR, "\tERROR: Failed to Upload Image!\n");
             MemFree(buffer);
             return FALSE;
         }

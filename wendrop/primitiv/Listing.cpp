@@ -400,17 +400,20 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
 }
 
 #if WENDROP_GEN2
-VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
+[[nodiscard]] BOOLEAN GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
     std::strcpy(serialNum, "N/A");
     MPI2_CONFIG_PAGE_MAN_1 page{};
-    if (!readManPage1(pciChip, &page, status, logInfo) || page.VPD[0] != 0x82) return;
+    // "N/A" is a page without a serial number; a page that could not be
+    // read is no answer.
+    if (!readManPage1(pciChip, &page, status, logInfo)) return FALSE;
+    if (page.VPD[0] != 0x82) return TRUE;
     const U8* vpd = page.VPD;
     constexpr U32 kEnd = sizeof page.VPD;
     auto word = [vpd](U32 at) { return static_cast<U32>(vpd[at] | vpd[at + 1] << 8); };
     U32 position = 3 + word(1);
     while (position + 3 <= kEnd) {
         U8 tag = vpd[position];
-        if (tag <= 0x80) return;
+        if (tag <= 0x80) return TRUE;
         U32 length = word(position + 1);
         U32 start = position + 3;
         U32 end = start + length > kEnd ? kEnd : start + length;
@@ -422,12 +425,13 @@ VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
                 if (key + 3 + copy > kEnd) copy = kEnd - (key + 3);
                 std::memcpy(serialNum, vpd + key + 3, copy);
                 serialNum[copy] = '\0';
-                return;
+                return TRUE;
             }
             key += 3 + dataLength;
         }
         position = start + length;
     }
+    return TRUE;
 }
 
 [[nodiscard]] BOOLEAN ListAllBoards(U32, U16* status, U32* logInfo) {
@@ -436,6 +440,19 @@ VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next)
         if (entry->ssvID == KX_SUB_SYSTEM_VENDOR_ID) kxForm = true;
     bool unreadable = false;
+    // A board name or serial number that could not be read fails the
+    // listing; the first such read's IOC status is the listing's.
+    U16 firstStatus = 0;
+    U32 firstLogInfo = 0;
+    bool unreadSeen = false;
+    auto unread = [&](U16 st, U32 li) {
+        if (!unreadSeen) {
+            firstStatus = st;
+            firstLogInfo = li;
+        }
+        unreadSeen = true;
+        unreadable = true;
+    };
     if (kxForm) {
         PrintClass(OUTPUT_SILENT, " Num   Board Name   Serial Number        \n");
         PrintClass(OUTPUT_SILENT, "-----------------------------------------\n\n");
@@ -471,17 +488,23 @@ VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum) {
         } else {
             std::memcpy(board, "-------------  ", 15);
             board[15] = '\0';
+            unread(st, li);
         }
         PrintClass(OUTPUT_SILENT, " %s ", board);
         CHAR serial[32];
         std::memset(serial, ' ', sizeof serial);
         serial[31] = '\0';
-        GetSerialNumber(handle, &st, &li, serial);
+        st = 0;
+        li = 0;
+        if (!GetSerialNumber(handle, &st, &li, serial)) {
+            std::strcpy(serial, "-------------");
+            unread(st, li);
+        }
         PrintClass(OUTPUT_SILENT, " %s \n", serial);
     }
     PrintClass(OUTPUT_SILENT, "\n");
-    *status = 0;
-    *logInfo = 0;
+    *status = firstStatus;
+    *logInfo = firstLogInfo;
     if (!selectEntry(before)) unreadable = true;
     return unreadable ? FALSE : TRUE;
 }

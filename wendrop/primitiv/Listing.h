@@ -14,6 +14,6 @@
 #if WENDROP_GEN2
 // The board's serial number from the VPD of manufacturing page 1, or "N/A";
 // serialNum holds at least 32 bytes.
-VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum);
+[[nodiscard]] BOOLEAN GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum);
 [[nodiscard]] BOOLEAN ListAllBoards(U32 pciChip, U16* status, U32* logInfo);
 #endif

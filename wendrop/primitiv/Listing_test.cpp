@@ -84,7 +84,8 @@ std::string serialOf(const Bytes& vpd) {
     std::memset(serial, ' ', sizeof serial);
     U16 status = 0;
     U32 logInfo = 0;
-    GetSerialNumber(0x01000000, &status, &logInfo, serial);
+    // Every page here was read: its answer is the serial number or "N/A".
+    EXPECT_TRUE(GetSerialNumber(0x01000000, &status, &logInfo, serial));
     return serial;
 }
 

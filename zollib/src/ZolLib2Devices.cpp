@@ -137,11 +137,15 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     if (v.VolumeState == kMpi2RaidVolStateMissing || v.VolumeState == kMpi2RaidVolStateFailed) continue;
     uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
     uint16_t dev = e.VolDevHandle;
-    st = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
+    bool unseen = false;
+    st = MapHostAddress(state, &ah, &bus, &target, &dev, &unseen);
     if (st) {
-      // A volume the host does not see (inactive, say) is left out.
       ZOLTRACE(DBG_INFO, "Failed to GetBusTargetDevHandle 0x%x.", st);
-      continue;
+      // A volume the host does not see (inactive, say) is left out; a
+      // mapping that could not be asked ends the volumes.
+      if (unseen) continue;
+      status = st;
+      break;
     }
     status = addDevice(state, a, bus, target, e.VolDevHandle);
     if (status) ZOLTRACE(DBG_ERROR, "Failure to add device 0x%x.", status);
@@ -178,11 +182,14 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     }
     uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
     uint16_t dev = p.DevHandle;
-    QOV_STATUS st = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
+    bool unseen = false;
+    QOV_STATUS st = MapHostAddress(state, &ah, &bus, &target, &dev, &unseen);
     if (st) {
-      // The host does not see this device; the later ones are listed.
       ZOLTRACE(DBG_INFO, "Failed to GetBusTargetDevHandle 0x%x.", st);
-      continue;
+      // A device the host does not see is left out and the later ones are
+      // listed; a mapping that could not be asked ends the walk.
+      if (unseen) continue;
+      return st;
     }
     status = addDevice(state, a, bus, target, p.DevHandle);
     if (status) return status;
@@ -238,9 +245,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   }
 #endif
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
-    ZolFillIdentifier(state, &h, &work, &info);
-    // A disk whose capacity cannot be read has no size or block length to
-    // show: its identity is not complete.
+    // A disk whose identifier or capacity cannot be read has no GUID, size
+    // or block length to show: its identity is not complete.
+    status = ZolFillIdentifier(state, &h, &work, &info);
+    if (status) return status;
     status = ZolReadCapacity(state, &h, &work, &info);
     if (status) return status;
   }

@@ -390,7 +390,12 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     if (a->UnreadableStatus) continue;
     anyReadable = true;
     ZOLLIB2_HANDLE h = a->Header.HandleNumber;
-    status = DiscoverDevices(state, &h);
+    // Device lists that broke off keep their status in the adapter
+    // (DeviceDiscoveryStatus): a request naming that adapter builds them
+    // again or answers the failure. It fails neither the count nor the
+    // other adapters (before, the last adapter's status was the count's).
+    (void)DiscoverDevices(state, &h);
+    status = QOV_STATUS_SUCCESS;
   }
   if (!nodesListed) return QOV_STATUS_DISCOVERY_FAILURE;
   // Adapters that could not be read are adapters all the same: a failed
@@ -454,9 +459,12 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     GetAdapterPMInfo(state, a);
   }
   if (status == QOV_STATUS_SUCCESS) {
+    // A version that could not be read is marked so, for the caller to
+    // tell it from a flash without a BIOS (version 0).
     uint32_t version = 0;
-    if (GetFlashBiosVersion(state, &h, &version) == QOV_STATUS_SUCCESS)
-      a->AdapterInfo.DriverAdapterInfo.BiosVersion = version;
+    const bool read = GetFlashBiosVersion(state, &h, &version) == QOV_STATUS_SUCCESS;
+    if (read) a->AdapterInfo.DriverAdapterInfo.BiosVersion = version;
+    a->AdapterInfo.DriverAdapterInfo.BiosVersionUnread = read ? 0 : 1;
     std::memcpy(out, &a->AdapterInfo, std::min<uint32_t>(size, sizeof(ZOLLIB2_ADAPTER_INFO)));
   }
   return status;

@@ -114,10 +114,17 @@ inline constexpr uint32_t kMaxBiosImage = 16u << 20;
   if (!version || !handle) return QOV_STATUS_FAILED;
   Mpi2FwUploadReply reply{};
   uint32_t replyLength = sizeof reply;
+  ZOLLIB2_IOC_STATUS ioc{};
   QOV_STATUS status = transfer(state, handle, false, nullptr, 0, 0, kMpi2FwImageTypeBios, 0, &reply, &replyLength,
-                               nullptr);
-  if (status || replyLength < sizeof reply || reply.ActualImageSize == 0 || reply.ActualImageSize > kMaxBiosImage)
+                               &ioc);
+  // The firmware's refusal is a size not learnt, not an empty region.
+  if (status || ioc.IocStatus || replyLength < sizeof reply || reply.ActualImageSize > kMaxBiosImage)
     return QOV_STATUS_FAILED;
+  // An empty region holds no BIOS: its version is 0.
+  if (reply.ActualImageSize == 0) {
+    *version = 0;
+    return QOV_STATUS_SUCCESS;
+  }
   const uint32_t size = reply.ActualImageSize;
   uint8_t *image = static_cast<uint8_t *>(ZOL_ALLOC(state, size));
   if (!image) return QOV_STATUS_NO_MEMORY;
@@ -125,8 +132,8 @@ inline constexpr uint32_t kMaxBiosImage = 16u << 20;
     const uint32_t chunk = std::min(kChunk, size - offset);
     replyLength = sizeof reply;
     status = transfer(state, handle, false, image + offset, chunk, offset, kMpi2FwImageTypeBios, 0, &reply,
-                      &replyLength, nullptr);
-    if (status) {
+                      &replyLength, &ioc);
+    if (status || ioc.IocStatus) {
       ZOL_FREE(state, image);
       return QOV_STATUS_FAILED;
     }

@@ -260,6 +260,10 @@ void TrimString(char *text);
                                uint32_t length);
 [[nodiscard]] QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
                                  uint32_t *target, uint16_t *devHandle);
+// The same, telling through `unseen` (when given) that the driver answered
+// it maps no such device (the host does not see it), not that it failed.
+[[nodiscard]] QOV_STATUS MapHostAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
+                                        uint32_t *target, uint16_t *devHandle, bool *unseen);
 [[nodiscard]] QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t operation,
                                void *body, uint32_t bodyLength);
 
@@ -338,8 +342,11 @@ struct ZolRequestSpec {
                                      ZOLLIB2_SCSI_PASSTHRU *record);
 void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
                           char **text, uint32_t *length);
-void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
-                               ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length, uint8_t *codeSet);
+// The identifier of VPD page 0x83; none when the device has no such page,
+// the request's failure when it could not be read.
+[[nodiscard]] QOV_STATUS GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                                  ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length,
+                                                  uint8_t *codeSet);
 void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uint32_t length, uint8_t **id,
                       uint32_t *idLength, uint8_t *codeSet);
 [[nodiscard]] QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
@@ -403,9 +410,10 @@ struct ZolRaidConfigCounts {
 // INQUIRY (EVPD when `evpd`) of 255 bytes through the pass-through.
 [[nodiscard]] QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                       bool evpd, uint8_t page, uint8_t *data);
-// The device identifier into the record.
-void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
-                       ZOLLIB2_DRIVER_DEVICE_INFO *info);
+// The device identifier into the record (untouched when the device has
+// none); a page that could not be read is the answer.
+[[nodiscard]] QOV_STATUS ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                          ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
 // Whether the adapter's product id has the SAS product type.
 bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter);
 

@@ -177,7 +177,7 @@ TEST_F(ZolRaidActionTest, IdentityPagesOfADrive) {
 
   uint8_t *id = nullptr;
   uint8_t codeSet = 0;
-  GetGuidForConnectedDrives(state(), &members[0], &work, &id, &length, &codeSet);
+  ASSERT_EQ(GetGuidForConnectedDrives(state(), &members[0], &work, &id, &length, &codeSet), QOV_STATUS_SUCCESS);
   ASSERT_NE(id, nullptr);
   EXPECT_EQ(length, 8u);
   EXPECT_EQ(codeSet, 1);

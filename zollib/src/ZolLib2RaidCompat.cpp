@@ -17,13 +17,19 @@ inline constexpr uint32_t kBlock4k = 4096;
   return ZolReadPage(state, adapter, 0, kMpi2PageTypeManufacturing, 10, 0, page, sizeof *page);
 }
 
-// One compatibility request; 770 means the firmware does not check.
-enum class Answer { Compatible, Incompatible, NotChecked, Failed };
+// One compatibility request. The firmware that does not perform the check
+// says so by refusing the action as unknown (invalid function or field);
+// any other refusal is a check that failed, not one that was not made.
+enum class Answer { Compatible, Incompatible, NotChecked, Failed, Refused };
 Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE source,
            PTR_ZOLLIB2_HANDLE candidate, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply) {
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST request{source, candidate, 0};
   QOV_STATUS status = CheckRaidCompatibility(state, adapter, &request, reply);
-  if (status == QOV_STATUS_RAID_ACTION_FAILED) return Answer::NotChecked;
+  if (status == QOV_STATUS_RAID_ACTION_FAILED) {
+    const uint16_t ioc = static_cast<uint16_t>(state->LastError.IocStatus & kMpi2IocStatusMask);
+    if (ioc == kMpi2IocStatusInvalidFunction || ioc == kMpi2IocStatusInvalidField) return Answer::NotChecked;
+    return Answer::Refused;
+  }
   if (status) return Answer::Failed;
   return reply->State == 1 ? Answer::Incompatible : Answer::Compatible;
 }
@@ -145,6 +151,7 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
   for (uint32_t i = 1; i < members; ++i) {
     ZOLLIB2_RAID_COMPATIBILITY_REPLY candidate{};
     const Answer answer = ask(state, adapter, source, &request->PhysDisk[i].PhysDiskHandle, &candidate);
+    if (answer == Answer::Refused) return QOV_STATUS_RAID_ACTION_FAILED;
     if (answer == Answer::Failed) return QOV_STATUS_FAILED;
     if (answer == Answer::NotChecked) return QOV_STATUS_SUCCESS;
     if (answer == Answer::Compatible) continue;
@@ -168,6 +175,7 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
   if (status) return status;
   ZOLLIB2_RAID_COMPATIBILITY_REPLY reply{};
   const Answer answer = ask(state, adapter, volume, candidate, &reply);
+  if (answer == Answer::Refused) return QOV_STATUS_RAID_ACTION_FAILED;
   if (answer == Answer::Failed) return QOV_STATUS_FAILED;
   if (answer != Answer::Incompatible) return QOV_STATUS_SUCCESS;
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST report{volume, nullptr, 1};

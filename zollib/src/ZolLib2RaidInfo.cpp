@@ -475,8 +475,8 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   }
 #endif
   status = ZolReadBlockCharacteristics(state, &h, &work, out);
-  ZolFillIdentifier(state, &h, &work, out);
-  return status;
+  if (status) return status;
+  return ZolFillIdentifier(state, &h, &work, out);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,

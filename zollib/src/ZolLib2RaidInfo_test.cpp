@@ -327,10 +327,12 @@ TEST_F(ZolRaidInfoTest, BackgroundFunctionsCarryTheirFunctionAndFlags) {
 }
 
 TEST_F(ZolRaidInfoTest, ADeviceTheHostCannotMapIsLeftOutAndTheRestListed) {
-  // The driver's first mapping request (the enclosure's SEP) fails.
+  // The driver answers its first mapping request (the enclosure's SEP)
+  // that it maps no such device.
   discover([](json &s) {
-    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}, {"count", 1}}})}};
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "ENODEV"}, {"count", 1}}})}};
   });
+  EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
   EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{24, 25, 26, 0x01FF}));
   // Index past the list: an invalid handle.
   ZOLLIB2_DEVICE_INFO info{};
@@ -343,6 +345,18 @@ TEST_F(ZolRaidInfoTest, ADeviceTheHostCannotMapIsLeftOutAndTheRestListed) {
   EXPECT_EQ(info.DriverDeviceInfo.MediumRotationRate, 1);
   EXPECT_STREQ(info.DriverDeviceInfo.UnitSerialNumber, "S3F0NX0K4");
   EXPECT_EQ(static_cast<uint64_t>(info.DriverDeviceInfo.Capacity), 937703088ull * 512);
+}
+
+TEST_F(ZolRaidInfoTest, AMappingRequestThatFailsFailsTheDiscoveryAndACountListsEveryDevice) {
+  // The first mapping request fails in the driver: that is no answer about
+  // the device, and the walk ends with it rather than leave the device out.
+  discover([](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}, {"count", 1}}})}};
+  });
+  EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_IOCTL_ERROR);
+  uint32_t count = 0;
+  ASSERT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
 }
 
 TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {

@@ -234,17 +234,22 @@ void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uin
   *idLength = n;
 }
 
-void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
-                               ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length, uint8_t *codeSet) {
+[[nodiscard]] QOV_STATUS GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                                  ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length,
+                                                  uint8_t *codeSet) {
   *id = nullptr;
   *length = 0;
   if (!state || !handle || !work) {
     ZOLTRACE(DBG_ERROR, "Insufficient data");
-    return;
+    return QOV_STATUS_FAILED;
   }
+  // A device without the page answers the INQUIRY with a check condition:
+  // no identifier. A request that failed is no answer at all.
   uint8_t data[255];
-  if (inquiryVpd(state, handle, work, 0x83, data) != QOV_STATUS_SUCCESS) return;
+  const QOV_STATUS status = inquiryVpd(state, handle, work, 0x83, data);
+  if (status) return status;
   EncodeScsiPage83(state, data, sizeof data, id, length, codeSet);
+  return QOV_STATUS_SUCCESS;
 }
 
 // ---- drive identity ----
@@ -334,16 +339,17 @@ namespace {
   return status;
 }
 
-void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
-                       ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+[[nodiscard]] QOV_STATUS ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                          ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info) {
   uint8_t *id = nullptr;
   uint32_t length = 0;
   uint8_t codeSet = 0;
-  GetGuidForConnectedDrives(state, handle, work, &id, &length, &codeSet);
-  if (!id) return;
+  const QOV_STATUS status = GetGuidForConnectedDrives(state, handle, work, &id, &length, &codeSet);
+  if (status || !id) return status;
   length = std::min<uint32_t>(length, sizeof info->GloballyUniqueId);
   std::memcpy(info->GloballyUniqueId, id, length);
   info->GuidLength = length;
   info->CodeSet = codeSet;
   ZOL_FREE(state, id);
+  return QOV_STATUS_SUCCESS;
 }

@@ -308,6 +308,12 @@ void ZolCloseManagementInstance(void *handle) {
 
 [[nodiscard]] QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *bus,
                                  uint32_t *target, uint16_t *devHandle) {
+  return MapHostAddress(state, adapterHandle, bus, target, devHandle, nullptr);
+}
+
+[[nodiscard]] QOV_STATUS MapHostAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, uint32_t *bus,
+                                        uint32_t *target, uint16_t *devHandle, bool *unseen) {
+  if (unseen) *unseen = false;
   const bool toBusTarget = *bus == 0xFFFFFFFFu && *target == 0xFFFFFFFFu && *devHandle < 0xFFFF;
   const bool toHandle = *devHandle == 0xFFFF && *bus < 0xFFFFFFFFu && *target < 0xFFFFFFFFu;
   if (!toBusTarget && !toHandle) {
@@ -323,7 +329,15 @@ void ZolCloseManagementInstance(void *handle) {
   map.TargetID = *target;
   map.Bus = *bus;
   map.DevHandle = *devHandle;
-  status = DoIoctlToAdapter(state, adapterHandle, &map, sizeof map, native(a) ? MSGZOL_BTDHMAPPING : ZOL2BTDHMAPPING);
+  Channel channel(state, a);
+  status = channel.open();
+  if (status) return status;
+  if (channel.send(native(a) ? MSGZOL_BTDHMAPPING : ZOL2BTDHMAPPING, &map) < 0) {
+    // The driver's own answer that it maps no such device, told apart from
+    // a request that failed.
+    if (unseen && errno == ENODEV) *unseen = true;
+    status = ioctlResult(-1);
+  }
   if (status == QOV_STATUS_SUCCESS) {
     if (toBusTarget) {
       *bus = map.Bus;

@@ -286,10 +286,15 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
   const QOV_STATUS status =
       PalMpiCreateRaidVolume(&ptrControllerInfo->ZolLibAdapterInfo.Handle, nullptr, &volumeHandle, &create);
   if (status != QOV_STATUS_SUCCESS) {
-    PrintIocStatus();
     const ZOLLIB2_RAID_COMMAND_STATUS &reasons = create.CommandStatus;
     const U32 entries = reasons.NumValidEntries < ZOLLIB2_RAID_COMMAND_STATUS_MAX ? reasons.NumValidEntries
                                                                                  : ZOLLIB2_RAID_COMMAND_STATUS_MAX;
+    // Without a reason the library's status names what failed (a request
+    // that could not be sent leaves an IOC status of 0).
+    if (entries == 0)
+      PalPrintToConsole("%s: failure creating RAID Volume; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                        status);
+    PrintIocStatus();
     for (U32 i = 0; i < entries; ++i) {
       const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry = reasons.StatusArray[i];
       if (i == 0 || CreateReasonShown(entry, reasons.StatusArray[i - 1]))

@@ -140,9 +140,15 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
                                                     : "  PI Mixing                               : Disabled\n");
   }
   const U32 bios = adapter.BiosVersion;
-  DisplayPrint(fPtr, "  BIOS version                            : %d.%02d.%02d.%02d\n", static_cast<int>(bios >> 24),
-               static_cast<int>((bios >> 16) & 0xFF), static_cast<int>((bios >> 8) & 0xFF),
-               static_cast<int>(bios & 0xFF));
+  if (adapter.BiosVersionUnread) {
+    // The flash's image could not be uploaded: the version is not known.
+    PalPrintToConsole("%s: failure reading the BIOS version from the flash \n", TESSMAR_PROGRAM_NAME_ERR);
+    gDisplayLost = TRUE;
+  } else {
+    DisplayPrint(fPtr, "  BIOS version                            : %d.%02d.%02d.%02d\n", static_cast<int>(bios >> 24),
+                 static_cast<int>((bios >> 16) & 0xFF), static_cast<int>((bios >> 8) & 0xFF),
+                 static_cast<int>(bios & 0xFF));
+  }
   const U32 fw = PtrControllerInfo->IocFacts.FWVersion;
   DisplayPrint(fPtr, "  Firmware version                        : %d.%02d.%02d.%02d\n", static_cast<int>(fw >> 24),
                static_cast<int>((fw >> 16) & 0xFF), static_cast<int>((fw >> 8) & 0xFF), static_cast<int>(fw & 0xFF));

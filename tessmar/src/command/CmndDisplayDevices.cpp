@@ -178,7 +178,11 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
       request->CommandFIS[1] = 0x80;
       request->CommandFIS[2] = 0xEC;
       request->CommandFIS[7] = 0x10;
-      const QOV_STATUS sent = ZolLib2SendSataPassthrough(&ctx->ZolLibAdapterInfo.Handle, request);
+      QOV_STATUS sent = ZolLib2SendSataPassthrough(&ctx->ZolLibAdapterInfo.Handle, request);
+      // The pass-through answers the transport; the firmware's refusal is
+      // in the record's IOC status, and leaves no IDENTIFY data.
+      if (sent == QOV_STATUS_SUCCESS && (request->IocStatus.IocStatus & kMpi2IocStatusMask) != 0)
+        sent = QOV_STATUS_FAILED;
       // Without the model number the FRU line cannot be told.
       if (sent != QOV_STATUS_SUCCESS)
         DisplayLost("%s: failure sending ATA IDENTIFY DEVICE; ZOLLIB Status = %#010x \n", sent);
@@ -459,10 +463,11 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
       U32 size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
       status = PalMpiGetRaidHotSpareInfo(nullptr, s, adapter, TRUE, record, &size);
       if (status != QOV_STATUS_SUCCESS) {
-        ReportLibraryFailure("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
+        // That spare is named where the list is read; the others and the
+        // devices are still shown, and DISPLAY fails at its end.
+        DisplayLost("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
         PalMemFree(record);
-        failed = true;
-        break;
+        continue;
       }
       append(kHotSpare, record);
     }

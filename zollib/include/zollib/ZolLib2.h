@@ -218,7 +218,10 @@ struct ZOLLIB2_DRIVER_ADAPTER_INFO {
   uint32_t BiosVersion;
   char DriverVersion[32];
   uint8_t HostScsiId;
-  uint8_t Reserved1[3];
+  // 1 when this request could not read the flash's BIOS version (BiosVersion
+  // then holds the last one read, or 0).
+  uint8_t BiosVersionUnread;
+  uint8_t Reserved1[2];
   ZOLLIB2_PCI_ADDRESS PciAddress;
   uint8_t PCIeWidth;
   uint8_t PCIeSpeed;
@@ -248,6 +251,7 @@ static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.NumDevicesAttache
 static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.BiosVersion) == 40);
 static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.DriverVersion) == 44);
 static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.HostScsiId) == 76);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.BiosVersionUnread) == 77);
 static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.PciAddress) == 80);
 static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.PCIeWidth) == 88);
 static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.PCIeSpeed) == 89);
