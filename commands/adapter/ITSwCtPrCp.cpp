@@ -259,11 +259,24 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   const int productId = getItFwProductId(type, libCtrlId);
   // After a failed length query or allocation there is no value to show.
   if (productId >= 0) target["Firmware Product ID"] = Number(static_cast<long>(productId), kHexDisplay);
-  target["Driver Name"] = Text(itcmd::fieldText(driver, 40, 20));
-  target["Driver Version"] = Text(itcmd::fieldText(driver, 60, 20));
-  target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
-  target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
-  target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
+  // A driver or PCI read that failed shows so, not empty names or zeros.
+  if (driverStatus != 0) {
+    const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(driverStatus));
+    target["Driver Name"] = Text(unread);
+    target["Driver Version"] = Text(unread);
+  } else {
+    target["Driver Name"] = Text(itcmd::fieldText(driver, 40, 20));
+    target["Driver Version"] = Text(itcmd::fieldText(driver, 60, 20));
+  }
+  if (pciStatus != 0) {
+    const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(pciStatus));
+    for (const char* member : {"PCI Address", "PCI Bus Number", "PCI Device Number", "PCI Function Number"})
+      target[member] = Text(unread);
+  } else {
+    target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
+    target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
+    target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
+  }
   reads.hex(target, "Vendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 0));
   reads.hex(target, "Device Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 2));
   reads.hex(target, "SubVendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 4));
@@ -283,7 +296,10 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
     const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(status));
     for (const char* member : {"Board Name", "Board Assembly", "Board Tracer Number"}) target[member] = Text(unread);
   }
-  return reads.first() != 0 ? reads.first() : status;
+  // The first failure in the order of the reads.
+  for (const int read : {reads.first(), pciStatus, driverStatus, status})
+    if (read != 0) return read;
+  return 0;
 }
 
 int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {
