@@ -735,8 +735,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
   Judgement j;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
-  // A line the run prints that the baseline prints nowhere may name the
-  // failure.
+  // A line the run prints more often than the baseline may name the
+  // failure (a second controller's failed block in one report reads as the
+  // first's); only a line with a letter or a digit names anything.
   const std::vector<std::string> baseLines = [&] {
     std::vector<std::string> l = linesOf(base.out), e = linesOf(base.err);
     l.insert(l.end(), e.begin(), e.end());
@@ -744,9 +745,15 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
   }();
   std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
   runLines.insert(runLines.end(), runErr.begin(), runErr.end());
-  const std::set<std::string> baseSet(baseLines.begin(), baseLines.end());
+  std::multiset<std::string> linesLeft(baseLines.begin(), baseLines.end());
   bool newLine = false;
-  for (const std::string& l : runLines) newLine = newLine || !baseSet.count(l);
+  for (const std::string& l : runLines) {
+    if (auto it = linesLeft.find(l); it != linesLeft.end()) {
+      linesLeft.erase(it);
+      continue;
+    }
+    newLine = newLine || std::any_of(l.begin(), l.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+  }
   const std::size_t kMost = 4;
   for (const auto& [what, a, b] : {std::make_tuple("", &base.out, &run.out),
                                    std::make_tuple("stderr ", &base.err, &run.err)}) {

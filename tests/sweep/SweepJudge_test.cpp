@@ -360,6 +360,11 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
       {"a change the baseline did not send", with(same, [](auto& o) { o.changes.push_back("c2"); }), true,
        Outcome::kF2},
       {"failed naming nothing", with(same, [](auto& o) { o.status = 3; }), true, Outcome::kF3},
+      // A second controller's failed block reads as the first's.
+      {"failed, a line printed once more than in the baseline",
+       with(same, [](auto& o) { o.status = 3, o.out += "Controller = 0\n"; }), true, Outcome::kNamed},
+      {"failed, only a brace more", with(same, [](auto& o) { o.status = 3, o.out += "  },\n\n"; }), true,
+       Outcome::kF3},
       {"failed naming nothing, lines in another order",
        with(same, [](auto& o) { o.status = 3, o.out = "Status = Success\nController = 0\n"; }), true, Outcome::kF3},
       {"failed with lines missing only", with(same, [](auto& o) { o.status = 3, o.out = "Controller = 0\n"; }), true,
