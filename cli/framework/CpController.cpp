@@ -58,6 +58,16 @@ void CpController::setNumberInDoubt(std::uint8_t unreadIndex, int status) {
   doubtStatus_ = status;
 }
 
+int CpController::refuseIfUnserved() const {
+  const ControllerId* id = controller_ != nullptr ? controller_->getControllerId() : nullptr;
+  if (id == nullptr) return 0;
+  if (id->getReadStatus() != 0)
+    return refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
+  if (doubtStatus_ != 0)
+    return refuseNumberInDoubt(static_cast<std::uint8_t>(id->getIndex()), doubtIndex_, doubtStatus_);
+  return 0;
+}
+
 CpController::CpController(Controller* controller, ParsedObject* command)
     : controller_(controller), command_(command) {}
 
@@ -77,11 +87,7 @@ bool CpController::isFinished() const {
 int CpController::execute() {
   if (command_ == nullptr) return -1;
   if (controller_ != nullptr) {
-    const ControllerId* id = controller_->getControllerId();
-    if (id != nullptr && id->getReadStatus() != 0)
-      return refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
-    if (id != nullptr && doubtStatus_ != 0)
-      return refuseNumberInDoubt(static_cast<std::uint8_t>(id->getIndex()), doubtIndex_, doubtStatus_);
+    if (const int refused = refuseIfUnserved()) return refused;
     const int check = checkRaidController();
     if (check != 0) return check;
   }

@@ -43,6 +43,9 @@ class CpController {
   // failed vendor query leaves in doubt (that controller's number and the
   // query's status): execute then fails and sends nothing.
   void setNumberInDoubt(std::uint8_t unreadIndex, int status);
+  // The refusal of a controller that could not be read, or whose number
+  // rests on one that could not: printed, -1; 0 when it can be served.
+  [[nodiscard]] int refuseIfUnserved() const;
 
   // --- Drive firmware held in memory (a drive image inside a controller
   // image); the drive and enclosure commands define these ---

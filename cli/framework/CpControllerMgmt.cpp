@@ -495,7 +495,18 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
     const std::uint16_t commandId = named->getCommandId();
     if (index == kAllControllers || index == kNoController || runsWithoutController(commandId)) continue;
     bool idsMissing = false;
-    if (lookUpController(index, commandId, &idsMissing) != nullptr) continue;
+    if (Controller* found = lookUpController(index, commandId, &idsMissing)) {
+      // One that could not be read, or whose number is in doubt, is refused
+      // before any other is changed, as one not present is.
+      CpController probe(found, nullptr);
+      if (const Controller* unread = vendorUnreadBefore(found))
+        probe.setNumberInDoubt(static_cast<std::uint8_t>(unread->getControllerId()->getIndex()),
+                               unread->getControllerId()->getReadStatus());
+      if (probe.refuseIfUnserved() == 0) continue;
+      status = -1;
+      stop = true;
+      continue;
+    }
     if (idsMissing) {
       std::puts("ERROR:Could not detect controller.");
       printMessage(kMsgNoControllerIds);
