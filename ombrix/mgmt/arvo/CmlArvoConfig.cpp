@@ -386,7 +386,11 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   // read do not say whether the host sees it, so the host is not told.
   *unit = made;
   uint8_t flags = 0;
-  if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) return -1;
+  if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) {
+    if (cacheEnabled) return -1;
+    gCmlLastError = enableFailure;
+    return kCmlCreateUnreadCacheNotEnabled;
+  }
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
     CmlErrorRecord kept;
     CmlGetLastError(&kept);

@@ -143,6 +143,9 @@
 // the write cache the older family's create turns on: the unit stays
 // named, the last error is the enable's. Any other failure is -1.
 constexpr int kCmlCreateCacheNotEnabled = -2;
+// The same with the new unit's status flags not read either (the host not
+// told of it); the last error is still the enable's, the first failure.
+constexpr int kCmlCreateUnreadCacheNotEnabled = -3;
 
 [[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit);
 [[nodiscard]] int CmlCreateGroupedUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware,

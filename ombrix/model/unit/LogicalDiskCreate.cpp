@@ -427,7 +427,8 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   PolicySteps steps;
   std::optional<QZ_Exception> cacheEnableFailure;
   const bool unitUnread = result != 0 && result != kCmlCreateCacheNotEnabled;
-  if (result == kCmlCreateCacheNotEnabled) cacheEnableFailure = lastApiError();
+  if (result == kCmlCreateCacheNotEnabled || result == kCmlCreateUnreadCacheNotEnabled)
+    cacheEnableFailure = lastApiError();
   if (unitUnread) steps.keep(lastApiError());
 
   address = created;
