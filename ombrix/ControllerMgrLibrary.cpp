@@ -36,12 +36,14 @@ ControllerMgr::ControllerMgr() {
     for (uint32_t i = 0; i < entriesOf(list); ++i) {
       const CmlAddress address = list.entry[i];
       std::string name;
+      bool generationRead = false;
       try {
         uint32_t id = 0;
         uint32_t generation = 0;
         if (CmlAddressGetController(address, &id) != 0) throwLibraryError();
         name = objectName('c', id);
         if (CmlGetControllerGeneration(address, &generation) != 0) throwLibraryError();
+        generationRead = true;
         Controller* controller = newGenerationController(static_cast<int>(generation), name,
                                                          static_cast<uint8_t>(id), address);
         if (controller == nullptr) throwError(21);
@@ -53,12 +55,21 @@ ControllerMgr::ControllerMgr() {
         // a command that does not reach it says nothing of it. A controller
         // of a generation without a class is no failure: it is reported once
         // a run, as one that cannot be named is.
+        //
+        // A controller whose generation cannot be read may be one without a
+        // class: whether the run reports it cannot be told, so the read's
+        // failure is reported in that place, once a run, and the run fails.
         if (!name.empty()) addLeftOut(name, error);
-        if (!name.empty() && !withoutClass(name)) continue;
-        const std::string report = error.getMessage();
+        const bool generationUnread = !name.empty() && !generationRead;
+        if (!name.empty() && !generationUnread && !withoutClass(name)) continue;
+        const std::string report =
+            generationUnread ? "The firmware compatibility of /" + name + " could not be read.\n" +
+                                   error.getMessage()
+                             : error.getMessage();
         const std::string key(reinterpret_cast<const char*>(address.b), sizeof address.b);
         if (theShell == nullptr || theShell->firstLeftOutReport(key + report))
           std::cerr << report << "\n\n";
+        if (generationUnread && theShell != nullptr) theShell->noteFailure();
       }
     }
     discoverEnclosures(list);

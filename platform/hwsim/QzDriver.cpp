@@ -594,9 +594,9 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
       }
       case kCmlCtlFirmware:
         fw.run(&rq);
-        // Stamped whenever the state is to be written, a hook's bookkeeping
-        // included.
-        if (*changed || requestChanged) qzStampTasks(c, sys.clock.now);
+        // Stamped only when the request itself changes the controller: a
+        // hook's bookkeeping writes the store but leaves the model as it was.
+        if (requestChanged) qzStampTasks(c, sys.clock.now);
         break;
       case 0x200:
         // The generation-10 driver's bare command: accepted, it changes
@@ -724,9 +724,9 @@ void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Byte
     bool handled = false;
     err = qzArvoCommand(sys, c, &packet, &data, &detail, &requestChanged, &handled);
     if (!handled) err = 0x00D2;
-    // Stamped whenever the state is to be written, a hook's bookkeeping
-    // included.
-    if (*changed || requestChanged) qzStampTasks(c, sys.clock.now);
+    // Stamped only when the request itself changes the controller: a
+    // hook's bookkeeping writes the store but leaves the model as it was.
+    if (requestChanged) qzStampTasks(c, sys.clock.now);
   }
   packet.status = static_cast<uint8_t>(err & 0xFF);
   packet.flags = static_cast<uint8_t>(err >> 8);

@@ -1176,3 +1176,57 @@ TEST_F(QzSim, ADegradedRecordWithoutItsMemberNamesTheOneNotInOrder) {
   use(json::array({raid5Controller(0)}));
   EXPECT_FALSE(state()["qzControllers"][0]["units"][0].contains("concerns"));
 }
+
+// A running task the state gives without a start is stamped when a request
+// changes the controller, and only then: a read a hook counts writes the
+// store for the hook's bookkeeping but leaves the model, the task included,
+// as it was.
+TEST_F(QzSim, ARunningTaskIsStampedOnlyByARequestThatChangesTheController) {
+  struct Case {
+    const char *name;
+    json hook;  // null: none
+    bool write;  // a controller setting written, else a parameter read
+    bool stamped;
+  };
+  const json counted = {{"qz", 0}, {"qzParam", "0x9/4"}, {"after", 1}, {"count", 1}, {"fwError", "0x010C"}};
+  const Case cases[] = {
+      {"a parameter read", nullptr, false, false},
+      {"a read a hook counted", counted, false, false},
+      {"a setting written", nullptr, true, true},
+      {"a setting written that a hook counted", counted, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    json ctrl = raid5Controller(0);
+    ctrl["units"][0]["status"] = 0xFB;
+    ctrl["units"][0]["progress"] = 0x8000 | 256;
+    use(json::array({ctrl}), {{"clock", {{"now", 1000}}}});
+    const uint32_t now = state()["clock"]["now"].get<uint32_t>();
+    ASSERT_EQ(now, 1000u);
+    std::string error;
+    if (!c.hook.is_null()) {
+      ASSERT_TRUE(hwsim::control::addStatusHook(c.hook, &error)) << error;
+    }
+    Answer a;
+    if (c.write) {
+      CmlFirmwarePacket p{};
+      p.opcode = kCmlOpSetParam;
+      p.commandSize = 5;
+      p.count = 1;
+      std::vector<uint8_t> data(8 + 1, 0);
+      CmlParamRecord rec{static_cast<uint16_t>(0x9 | 0x8000), 4, 1, 0};
+      std::memcpy(data.data(), &rec, sizeof rec);
+      data[8] = 1;
+      a = send("/dev/qzavm0", kCmlCtlFirmware, p, data);
+    } else {
+      a = getParam("/dev/qzavm0", 0x9, 4, 1);
+    }
+    ASSERT_EQ(a.rc, 0);
+    ASSERT_EQ(a.packet.status, 0);
+    const json u = state()["qzControllers"][0]["units"][0];
+    EXPECT_EQ(u.contains("started"), c.stamped) << u.dump();
+    EXPECT_EQ(u["progress"], 0x8000 | 256) << u.dump();
+    // A stamp keeps what the task has done: a quarter of its minute back.
+    EXPECT_EQ(u.value("started", 0u), c.stamped ? now - 15 : 0u) << u.dump();
+  }
+}

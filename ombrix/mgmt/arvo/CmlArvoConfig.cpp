@@ -373,14 +373,24 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   if (send(controller, &p, buf, bufferSize) != 0) return -1;
   CmlAddress made;
   if (CmlMakeUnitAddress(controller.b[1], 255, p.unit, 255, 255, &made) != 0) return -1;
-  // Its outcome decides nothing: the create's caller reads the unit's write
-  // cache and sets the one it wants.
-  (void)CmlArvoEnableWriteCache(c, made);
+  // A cache that could not be turned on leaves the unit made: it is still
+  // read and told of, and the create ends with the enable's failure, kept
+  // apart from the others so that its caller can name the setting.
+  // A CBOD or spare unit has no write cache: the enable refuses it, an
+  // answer that decides nothing.
+  CmlErrorRecord enableFailure;
+  const bool withoutCache = type == 12 || type == 13;
+  const bool cacheEnabled = CmlArvoEnableWriteCache(c, made) == 0 || withoutCache;
+  if (!cacheEnabled) CmlGetLastError(&enableFailure);
   // The unit is made: from here on `unit` names it. Flags that cannot be
   // read do not say whether the host sees it, so the host is not told.
   *unit = made;
   uint8_t flags = 0;
-  if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) return -1;
+  if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) {
+    if (cacheEnabled) return -1;
+    gCmlLastError = enableFailure;
+    return kCmlCreateUnreadCacheNotEnabled;
+  }
   if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(made, 1) != 0) {
     CmlErrorRecord kept;
     CmlGetLastError(&kept);
@@ -389,6 +399,10 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
     if (CmlArvoDeleteUnit(c, made, 0, 0x80) == 0) CmlFillBytes(unit, 0xFF, sizeof *unit);
     gCmlLastError = kept;
     return -1;
+  }
+  if (!cacheEnabled) {
+    gCmlLastError = enableFailure;
+    return kCmlCreateCacheNotEnabled;
   }
   return 0;
 }

@@ -139,6 +139,14 @@
 [[nodiscard]] int CmlCoreExportUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
 [[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
 
+// A create's failure after the unit is made and told of whose only fault is
+// the write cache the older family's create turns on: the unit stays
+// named, the last error is the enable's. Any other failure is -1.
+constexpr int kCmlCreateCacheNotEnabled = -2;
+// The same with the new unit's status flags not read either (the host not
+// told of it); the last error is still the enable's, the first failure.
+constexpr int kCmlCreateUnreadCacheNotEnabled = -3;
+
 [[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit);
 [[nodiscard]] int CmlCreateGroupedUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware,
                          CmlAddress *unit, uint32_t groupSize);

@@ -211,14 +211,26 @@ auto currentFor(const std::string& setting, Read read) {
   }
 }
 
-// The write cache of a new unit, as the battery allows it.
-void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps) {
+void nameCacheEnableFailure(const QZ_Exception& failure, PolicySteps& steps) {
+  std::cout << "Setting write cache = ON for the new unit ...Failed.\n";
+  steps.keep(failure);
+}
+
+// The write cache of a new unit, as the battery allows it. The older
+// family's create turns the cache on itself: when that failed, the cache
+// asked for on is not applied; one asked for off is still seen to.
+void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
+                            const std::optional<QZ_Exception>& enableFailure) {
   Controller* controller = unit.controller;
   const int generation = controller->getGeneration();
   const std::string unitPath =
       "/c" + std::to_string(controller->getId()) + "/u" + std::to_string(unit.unitNumber);
   uint8_t& writeCache = unit.writeCache;
   const uint8_t wantedCache = writeCache;
+  if (enableFailure) {
+    nameCacheEnableFailure(*enableFailure, steps);
+    if (wantedCache) return;
+  }
   const bool currentCache =
       currentFor("Setting write cache = " + std::string(onOff(wantedCache)) + " for the new unit ...",
                  [&] { return unit.getWriteCache(false); });
@@ -258,7 +270,8 @@ void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps) {
 }
 
 // The policies of a unit just created, one by one, each with its line.
-void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
+void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps,
+                          const std::optional<QZ_Exception>& cacheEnableFailure) {
   Controller* controller = unit.controller;
   const int generation = controller->getGeneration();
   const std::string path = unit.getControllerName() + "/" + unit.name;
@@ -273,6 +286,7 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
     steps.run([&] { unit.setNameCommand(newName); });
 
   if (unit.unitType == LogicalDisk::kTypeSpare) {
+    if (cacheEnableFailure) nameCacheEnableFailure(*cacheEnableFailure, steps);
     std::cout << "WARNING: This Spare unit may replace failed drive of "
               << "same interface type only.\n";
     return;
@@ -342,7 +356,7 @@ void applyNewUnitPolicies(LogicalDisk& unit, PolicySteps& steps) {
     });
   }
 
-  steps.run([&] { applyNewUnitWriteCache(unit, steps); });
+  steps.run([&] { applyNewUnitWriteCache(unit, steps, cacheEnableFailure); });
 
   if (unit.readCachePolicy == LogicalDisk::kReadCacheOff)
     steps.run([&] { unit.setReadCache("OFF", true); });
@@ -411,7 +425,11 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   // gets its policies, and the run ends with the read's failure.
   if (result != 0 && !createdUnitNamed(created)) throwLibraryError();
   PolicySteps steps;
-  if (result != 0) steps.keep(lastApiError());
+  std::optional<QZ_Exception> cacheEnableFailure;
+  const bool unitUnread = result != 0 && result != kCmlCreateCacheNotEnabled;
+  if (result == kCmlCreateCacheNotEnabled || result == kCmlCreateUnreadCacheNotEnabled)
+    cacheEnableFailure = lastApiError();
+  if (unitUnread) steps.keep(lastApiError());
 
   address = created;
   uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;
@@ -420,11 +438,11 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   unitNumber = static_cast<int32_t>(number);
   name = objectName('u', number);
   std::cout << "Done. " << "The new unit is /c" << controllerNumber << "/" << name << ".\n";
-  if (result != 0)
+  if (unitUnread)
     std::cout << "Could not read the new unit(s): [/c" << controllerNumber << "/" << name
               << "].\n";
 
-  applyNewUnitPolicies(*this, steps);
+  applyNewUnitPolicies(*this, steps, cacheEnableFailure);
   steps.finish();
   return 0;
 }
