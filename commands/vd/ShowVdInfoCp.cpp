@@ -259,9 +259,17 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       }
       results.insert(row);
     } else if (full) {
-      status = vd->printVdProperties(*responseObject);
+      int ended = 0;
+      std::string endedPart;
+      status = vd->printVdProperties(*responseObject, &ended, &endedPart);
       if (status != 0) {
         fail(status, "Failed to get VD information");
+        // A later failure that ended the report is named too: its parts
+        // are missing, which the first failure's row does not say.
+        if (ended != 0) {
+          fillVdStatusRow(vdNumber, ended, "Failed to read " + endedPart, statusRow, targetLabel_);
+          detailedStatus->insert(statusRow);
+        }
         continue;
       }
     } else {
