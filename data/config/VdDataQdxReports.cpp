@@ -386,6 +386,8 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
 int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::string* endedPart) {
   using report::number;
   using report::text;
+  *endedStatus = 0;
+  endedPart->clear();
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return -1;
   const std::uint8_t target = targetByte();
@@ -396,7 +398,11 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   // A whole row with a value it could not read marked is shown, and its
   // status kept; a row that ended at a failed read ends the report.
   const int rowStatus = printVdTable(tableRow);
-  if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) return rowStatus;
+  if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) {
+    *endedStatus = rowStatus;
+    *endedPart = "the VD's table row";
+    return rowStatus;
+  }
   int status = 0;
   json::Array tableRows;
   tableRows.insert(tableRow);
@@ -410,8 +416,6 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   const int oemRead = adapter->getOem(&oem);
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
   const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
-  *endedStatus = 0;
-  endedPart->clear();
   auto kept = [&](int failure, const char* part) {
     if (firstUnread == 0) return failure;
     *endedStatus = failure;
