@@ -14,7 +14,6 @@
 #include "model/manager/RaidManager.h"
 #include "commands/drive/DriveImageIdentity.h"
 #include "commands/drive/DriveMicrocode.h"
-#include "qdx/QdxStatus.h"
 
 using namespace legacy;
 
@@ -256,10 +255,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
                                           forceActivate != 0, &error, &announceTransfer);
       sent = status == 0;
     }
-    // The whole image follows a segmented download only when the drive
-    // itself refused it (a SCSI error with sense): a request that failed in
-    // any other way is the run's failure, not a drive without the mode.
-    if ((driveMode == 5 || status == kQdxStatScsiDoneWithError) && forceActivate == 0) {
+    if ((driveMode == 5 || drivefw::wholeImageFollows(status)) && forceActivate == 0) {
       status = drivefw::downloadWhole(target, deviceId, image, interfaceType, &error, &announceTransfer);
       sent = status == 0;
     }

@@ -14,6 +14,7 @@
 #include "commands/drive/DriveImageIdentity.h"
 #include "cli/services/FileIO.h"
 #include "model/system/SystemVmware.h"
+#include "qdx/QdxStatus.h"
 
 namespace drivefw {
 namespace {
@@ -268,6 +269,8 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
   }
   return 0;
 }
+
+bool wholeImageFollows(int segmentedStatus) { return segmentedStatus == kQdxStatScsiDoneWithError; }
 
 [[nodiscard]] int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
                   std::string* error, TransferNotice notice) {

@@ -115,6 +115,11 @@ inline constexpr int kStatusAnnounceBusy = 50;
 [[nodiscard]] int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
                       TransferNotice notice = nullptr, bool activateAfter = true);
+// Whether the whole image may follow a segmented download that ended with
+// this status: only when the drive itself refused a segment (a SCSI error
+// with sense, a drive without the mode). A request that failed in any other
+// way is the drive's failure; sending the image again would hide it.
+bool wholeImageFollows(int segmentedStatus);
 // The whole image in one request (WRITE BUFFER mode 5, or DOWNLOAD
 // MICROCODE for a SATA drive).
 [[nodiscard]] int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,

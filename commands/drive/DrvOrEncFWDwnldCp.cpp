@@ -178,7 +178,7 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
     result = downloadMicrocodeSegmented(controller, deviceId, image, bufferIdFlag ? 1 : 0, interfaceType, bridge,
                                         forceActivate_ ? 1 : 0, &error);
   }
-  if (result != 0 && !modeNamed_) {
+  if (drivefw::wholeImageFollows(result) && !modeNamed_) {
     if (flashModules) drivecmd::consoleText("Entering Mode 5 Prepare ");
     mode = 5;
     status = prepareMicrocodeDownload(controller, deviceId, image, mode, forceActivate_ ? 1 : 0, &error);

@@ -141,8 +141,10 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
   int n = 0, unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
-    std::uint8_t foreign = 0;
-    if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
+    bool listed = false;
+    const int asked = isListedForeign(group, &listed);
+    if (unread == 0) unread = asked;
+    if (!listed) continue;
     // A table that could not be read whole is shown with its unread values
     // marked, and fails the preview.
     const int shown = group->showTopology(rows, static_cast<std::uint8_t>(n), 0, 0);
@@ -158,6 +160,18 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
       text("\nuse \"/cx/fall import preview\" to preview import of single DG present in multiple foreign "
            "configurations\n");
   return setResult(unread, unread != 0 ? kReadFailed : "");
+}
+
+int ForeignCp::isListedForeign(DiskGroup* group, bool* listed) {
+  *listed = false;
+  if (group == nullptr) return 0;
+  std::uint8_t foreign = 0;
+  int unread = 0;
+  const int status = group->hasForeignDrive(&foreign, &unread);
+  if (status != 0) return status;
+  if (foreign == 0) return unread;
+  *listed = true;
+  return 0;
 }
 
 bool ForeignCp::holdsProtectedVd(RmCfg* snapshot) {

@@ -54,6 +54,10 @@ class ForeignCp : public RVCliRootCp {
   // A foreign virtual drive with protection information where the
   // controller has none: such a configuration is not imported.
   bool holdsProtectedVd(class RmCfg* snapshot);
+  // Whether a foreign view lists the group, in *listed; a failed read, or a
+  // "no" that rests on a drive whose record could not be read, is the
+  // returned status (the group may be foreign).
+  [[nodiscard]] static int isListedForeign(class DiskGroup* group, bool* listed);
 
   std::uint8_t securitySupported_ = 0;
   std::uint8_t lockKeyFailedAtBoot_ = 0;

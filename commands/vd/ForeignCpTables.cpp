@@ -96,8 +96,13 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   int unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
-    std::uint8_t foreign = 0;
-    if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
+    bool listed = false;
+    status = isListedForeign(group, &listed);
+    if (status != 0) {
+      delete snapshot;
+      return setResult(status, kReadFailed);
+    }
+    if (!listed) continue;
     ArrayList<Array*>* arrays = nullptr;
     status = group->getArrays(&arrays);
     if (status != 0 || arrays == nullptr || arrays->getCount() == 0) {
@@ -193,8 +198,13 @@ int ForeignCp::showForeignConfigDetails() {
   int n = 0, unread = 0;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
-    std::uint8_t foreign = 0;
-    if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
+    bool listed = false;
+    status = isListedForeign(group, &listed);
+    if (status != 0) {
+      delete snapshot;
+      return setResult(status, kReadFailed);
+    }
+    if (!listed) continue;
     ArrayList<Array*>* arrays = nullptr;
     status = group->getArrays(&arrays);
     if (status != 0 || arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr) {

@@ -20,6 +20,7 @@ using namespace vdcmd;
 namespace {
 
 constexpr unsigned short kCpidShowVdInfo = TOKEN_CPID_SHOW_VD_INFO;
+constexpr const char* kRowUnread = "Failed to read the VD's table row";
 
 struct OperationColumns {
   std::uint8_t code;
@@ -259,19 +260,31 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       }
       results.insert(row);
     } else if (full) {
-      status = vd->printVdProperties(*responseObject);
+      int ended = 0;
+      std::string endedPart;
+      status = vd->printVdProperties(*responseObject, &ended, &endedPart);
       if (status != 0) {
         fail(status, "Failed to get VD information");
+        // A later failure that ended the report is named too: its parts
+        // are missing, which the first failure's row does not say.
+        if (ended != 0) {
+          fillVdStatusRow(vdNumber, ended, "Failed to read " + endedPart, statusRow, targetLabel_);
+          detailedStatus->insert(statusRow);
+        }
         continue;
       }
     } else {
       status = vd->printVdTable(row);
       if (status != 0) {
         fail(status, "Failed to get VD information");
-        // A whole row is shown, its unread values marked.
+        // A whole row is shown, its unread values marked; one that is not
+        // shown is named, which the status alone does not say.
         if (VirtualDisk::isWholeTableRow(row)) {
           results.insert(row);
           legendDrive = vd;
+        } else {
+          fillVdStatusRow(vdNumber, status, kRowUnread, statusRow, targetLabel_);
+          detailedStatus->insert(statusRow);
         }
         continue;
       }

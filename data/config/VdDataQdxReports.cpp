@@ -383,9 +383,11 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   return text;
 }
 
-int VdDataQdx::printVdProperties(json::Object& document) {
+int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::string* endedPart) {
   using report::number;
   using report::text;
+  *endedStatus = 0;
+  endedPart->clear();
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return -1;
   const std::uint8_t target = targetByte();
@@ -396,7 +398,11 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   // A whole row with a value it could not read marked is shown, and its
   // status kept; a row that ended at a failed read ends the report.
   const int rowStatus = printVdTable(tableRow);
-  if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) return rowStatus;
+  if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) {
+    *endedStatus = rowStatus;
+    *endedPart = "the VD's table row";
+    return rowStatus;
+  }
   int status = 0;
   json::Array tableRows;
   tableRows.insert(tableRow);
@@ -410,7 +416,12 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   const int oemRead = adapter->getOem(&oem);
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
   const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
-  auto kept = [firstUnread](int failure) { return firstUnread != 0 ? firstUnread : failure; };
+  auto kept = [&](int failure, const char* part) {
+    if (firstUnread == 0) return failure;
+    *endedStatus = failure;
+    *endedPart = part;
+    return firstUnread;
+  };
   // Values read later whose reads fail are shown unread; the report then
   // fails with the first of them.
   int laterUnread = 0;
@@ -419,10 +430,10 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
-  if (manager == nullptr) return kept(-1);
+  if (manager == nullptr) return kept(-1, "the RAID manager");
   ArrayList<PhysicalDevice*> drives(32);
   status = manager->getPdsOfVd(&drives, target);
-  if (status != 0) return kept(status);
+  if (status != 0) return kept(status, "the drive list");
   json::Array driveRows;
   PhysicalDevice* legendDrive = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -431,11 +442,11 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     // ends the report, so no drive is missing from its rows unseen.
     bool present = false;
     status = memberPresence(drive, &present);
-    if (status != 0) return kept(status);
+    if (status != 0) return kept(status, "a drive's presence");
     if (!present) continue;
     json::Object row;
     status = drive->showDriveTableRow(row);
-    if (status != 0) return kept(status);
+    if (status != 0) return kept(status, "a drive's row");
     if (!row.isEmpty()) {
       driveRows.insert(row);
       legendDrive = drive;
@@ -450,7 +461,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   std::uint8_t value = 0;
   if (!cacheVd) {
     status = getStripSizeCode(&value);
-    if (status != 0) return kept(status);
+    if (status != 0) return kept(status, "the strip size");
     rows["Strip Size"] = text(stripText(value));
   }
   if (info_ != nullptr) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
@@ -465,7 +476,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   status = getSpanDepth(&depth);
   if (status == 0) status = getDrivesPerSpan(&perSpan);
   if (status == 0) status = getRaidLevel(&level);
-  if (status != 0) return kept(status);
+  if (status != 0) return kept(status, "the span layout");
   std::uint16_t memberCount = 0;
   const bool countMatters = uneven == 1 && level == 1;
   if (!countMatters || countVdPds(&memberCount) == 0) {
@@ -481,21 +492,21 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   if (getDefaultCachePolicy(&defaultPolicy) == 0)
     rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
   status = getDiskCachePolicy(&value);
-  if (status != 0) return kept(status);
+  if (status != 0) return kept(status, "the disk cache policy");
   rows["Disk Cache Policy"] = text(value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : "Disabled");
   status = isSecured(&value);
-  if (status != 0) return kept(status);
+  if (status != 0) return kept(status, "the encryption");
   rows["Encryption"] = text(value == 0 ? "None" : value == 1 ? "FDE" : value == 2 ? "Controller Based" : "");
   std::uint8_t pi = 0;
   status = adapter->isPiSupported(&pi);
-  if (status != 0) return kept(status);
+  if (status != 0) return kept(status, "the protection support");
   std::uint8_t piType = 0;
   if (pi == 0) rows["Data Protection"] = text("None");
   else if (withParameters(&piType, &QdxVdParameters::piType) == 0)
     rows["Data Protection"] = text(piType != 0 ? "Enabled" : "Disabled");
   QdxVdProgress progress{};
   status = getProgress(&progress);
-  if (status != 0) return kept(status);
+  if (status != 0) return kept(status, "the progress");
   const std::uint32_t active = progress.activeOperations;
   const std::uint32_t paused = progress.pausedOperations;
   auto percent = [](std::uint16_t word) { return static_cast<int>(std::uint32_t{word} * 100 / 65535); };
@@ -587,7 +598,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
   status = adapter->getCurrentSscSize(&sscSize);
   if (status != 0) {
     delete[] associated;
-    return kept(status);
+    return kept(status, "the cache size");
   }
   // The bypass rows rest on their own reads; manufacturing defaults that
   // could not be read have already failed the report.

@@ -530,14 +530,14 @@ TEST_F(DriveReportsTest, HealthPrintersOfCraftedAttributes) {
     std::vector<SasAttributeEntry> list;
     for (std::uint32_t v : c.lifeLeft) list.push_back({13, v});
     json::Object section;
-    sas->printSasDriveHealth(list.data(), static_cast<std::uint32_t>(list.size()), section);
+    EXPECT_EQ(sas->printSasDriveHealth(list.data(), static_cast<std::uint32_t>(list.size()), section), 0);
     EXPECT_EQ(toJson(section)["Cumulative"]["Warranty Remaining"], c.remaining);
   }
   const SasAttributeEntry protection[] = {{12, 100}, {12, 90}, {12, 7}};
   json::Object section;
-  sas->printSasDriveHealth(protection, 1, section);
+  EXPECT_EQ(sas->printSasDriveHealth(protection, 1, section), 0);
   EXPECT_FALSE(toJson(section)["Current (since last Power Cycle)"].contains("Drive Life Protection Status"));
-  sas->printSasDriveHealth(protection + 1, 2, section);
+  EXPECT_EQ(sas->printSasDriveHealth(protection + 1, 2, section), 0);
   EXPECT_EQ(toJson(section)["Current (since last Power Cycle)"]["Drive Life Protection Status"], "Protection Unknown");
 
   PdDataQdx* sata = data(12);
@@ -550,7 +550,7 @@ TEST_F(DriveReportsTest, HealthPrintersOfCraftedAttributes) {
   summary.raw[2] = {10, 0};
   summary.attribute[3] = {5, 0, 100};
   summary.attribute[4] = {170, 0, 100};
-  sata->printSataDriveHealth(summary, section);
+  EXPECT_EQ(sata->printSataDriveHealth(summary, section), 0);
   ojson doc = toJson(section);
   EXPECT_EQ(doc["Current (since last Power Cycle)"]["Soft Read Error Rate"], "2.500000e-01");
   EXPECT_EQ(doc["Current (since last Power Cycle)"]["Bytes Read"], "8589934592");
@@ -558,7 +558,7 @@ TEST_F(DriveReportsTest, HealthPrintersOfCraftedAttributes) {
   EXPECT_FALSE(doc["Cumulative"].contains("Reserved Blocks Remaining"));
   summary.raw[0] = {4, 10};
   summary.attribute[5] = {234, 0, 100};
-  sata->printSataDriveHealth(summary, section);
+  EXPECT_EQ(sata->printSataDriveHealth(summary, section), 0);
   doc = toJson(section);
   EXPECT_EQ(doc["Current (since last Power Cycle)"]["Soft Read Error Rate"], "2.50      ");
   EXPECT_EQ(doc["Cumulative"]["Write Amplification"], "NA");

@@ -290,8 +290,10 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int readGeneralStatisticsPage(SasAttributeEntry* list, std::uint32_t* count);
   [[nodiscard]] int readVendorErrorPage(SasAttributeEntry* list, std::uint32_t* count);
   [[nodiscard]] int readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t* count);
-  void printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section);
-  void printSataDriveHealth(const SmartSummary& summary, json::Object& section);
+  // 0, or the status of the secondary record when the life-left row it
+  // gives could not be read (the row is then marked unread).
+  [[nodiscard]] int printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section);
+  [[nodiscard]] int printSataDriveHealth(const SmartSummary& summary, json::Object& section);
 
   // --- SSD diagnostics ---
   [[nodiscard]] int readSctStatus();

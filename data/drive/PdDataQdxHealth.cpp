@@ -7,6 +7,7 @@
 
 #include "model/provider/AmbrisolDp.h"
 #include "model/controller/Controller.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/DriveTexts.h"
 #include "data/drive/PdDataQdx.h"
@@ -249,9 +250,10 @@ int PdDataQdx::readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t*
 
 // The drive-information record is the one read for this run: the
 // temperature rows show the value it holds.
-void PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section) {
+int PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section) {
   const int secondaryStatus = fetchPdSecondaryInfo();
   const int infoStatus = fetchPdInfo();
+  int lifeUnread = 0;
   json::Object current;
   json::Object cumulative;
   count = count < kSasListSize ? count : static_cast<std::uint32_t>(kSasListSize);
@@ -310,7 +312,11 @@ void PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t
       case 13: {
         const char* suffix = (e.value & 1) ? " (Bad Blocks)" : " (PE Cycles)";
         if (secondaryStatus != 0) {
+          // The raw value is shown as read; the row the secondary record
+          // gives is marked, and fails the report.
           cumulative[std::string("SSD Life Left") + suffix] = Number(e.value);
+          cumulative["SSD Life Left"] = Text(report::kUnread);
+          lifeUnread = secondaryStatus;
         } else {
           cumulative["SSD Life Left"] = Text(lifeLeftText(*secondary_));
         }
@@ -344,11 +350,13 @@ void PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t
   section.clear();
   section["Current (since last Power Cycle)"] = current;
   section["Cumulative"] = cumulative;
+  return lifeUnread;
 }
 
-void PdDataQdx::printSataDriveHealth(const SmartSummary& summary, json::Object& section) {
+int PdDataQdx::printSataDriveHealth(const SmartSummary& summary, json::Object& section) {
   const int secondaryStatus = fetchPdSecondaryInfo();
   const int infoStatus = fetchPdInfo();
+  int lifeUnread = 0;
   json::Object current;
   json::Object cumulative;
 
@@ -438,6 +446,8 @@ void PdDataQdx::printSataDriveHealth(const SmartSummary& summary, json::Object& 
         const char* suffix = (low & 1) ? " (Bad Blocks)" : " (PE Cycles)";
         if (secondaryStatus != 0) {
           cumulative[std::string("SSD Life Left") + suffix] = Number(value);
+          cumulative["SSD Life Left"] = Text(report::kUnread);
+          lifeUnread = secondaryStatus;
         } else {
           cumulative["SSD Life Left"] = Text(lifeLeftText(*secondary_));
         }
@@ -467,6 +477,7 @@ void PdDataQdx::printSataDriveHealth(const SmartSummary& summary, json::Object& 
   section.clear();
   section["Current (since last Power Cycle)"] = current;
   section["Cumulative"] = cumulative;
+  return lifeUnread;
 }
 
 int PdDataQdx::showHealthInfo(json::Object& response) {
@@ -491,7 +502,7 @@ int PdDataQdx::showHealthInfo(json::Object& response) {
     for (Reader reader : kReaders) {
       if ((this->*reader)(list, &count) != 0) return -1;
     }
-    printSasDriveHealth(list, count, section);
+    status = printSasDriveHealth(list, count, section);
   } else if (interfaceCode == 3) {
     std::uint8_t data[512] = {};
     if (readSmartData(data, sizeof data) != 0) return -1;
@@ -508,8 +519,8 @@ int PdDataQdx::showHealthInfo(json::Object& response) {
     if (readSmartThresholds(thresholds, sizeof thresholds) == 0) {
       for (int i = 0; i < 30; ++i) summary.attribute[i].threshold = thresholds[2 + 12 * i + 1];
     }
-    printSataDriveHealth(summary, section);
+    status = printSataDriveHealth(summary, section);
   }
   response[sectionTitle("Drive ", " - Health Information")] = section;
-  return 0;
+  return status;
 }

@@ -161,17 +161,19 @@ int Array::isOptimal(std::uint8_t* out) {
   return 0;
 }
 
-int Array::hasForeignDrive(std::uint8_t* out) {
+int Array::hasForeignDrive(std::uint8_t* out, int* unread) {
   ArrayList<PhysicalDevice*>* drives = nullptr;
   int status = getPhysicalDevices(&drives);
   if (status != 0) return status;
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
-    // A drive that is gone, or whose record cannot be read, is passed over:
-    // the answer decides only whether a snapshot keeps a virtual drive's
-    // record and which groups the foreign views list, and such a drive's
-    // own reads fail where it is shown.
+    // A drive that is gone, or whose record cannot be read, is passed over;
+    // an unread one is told to a caller that asks (the foreign views, whose
+    // list a "no" would shorten), while a snapshot deciding only whether it
+    // keeps a virtual drive's record passes over it.
     std::uint8_t unavailable = 1;
-    if (drives->get(i)->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
+    const int read = drives->get(i)->isInfoUnavailable(&unavailable);
+    if (read != 0 && unread != nullptr && *unread == 0) *unread = read;
+    if (read != 0 || unavailable != 0) continue;
     std::uint8_t foreign = 0;
     status = drives->get(i)->isForeign(&foreign);
     if (status != 0) return status;

@@ -42,7 +42,9 @@ class Array : public RaidElement {
   [[nodiscard]] int getArrayRef(std::uint16_t* out);
   [[nodiscard]] int getMaxVdsPerArray(std::uint8_t* out);
   [[nodiscard]] int isOptimal(std::uint8_t* out);
-  [[nodiscard]] int hasForeignDrive(std::uint8_t* out);
+  // *unread (when given, and still 0) takes the status of the first drive
+  // whose record could not be read: a "no" then rests on it.
+  [[nodiscard]] int hasForeignDrive(std::uint8_t* out, int* unread = nullptr);
 
   // Every segment in block order (virtual drives and free space); a new
   // list and segments owned by the caller.

@@ -53,7 +53,7 @@ int DiskGroup::isOptimal(std::uint8_t* out) {
   return 0;
 }
 
-int DiskGroup::hasForeignDrive(std::uint8_t* out) {
+int DiskGroup::hasForeignDrive(std::uint8_t* out, int* unread) {
   if (arrays_ == nullptr) return -1;
   for (std::uint16_t i = 0; i < arrays_->getCount(); ++i) {
     Array* array = arrays_->get(i);
@@ -63,7 +63,7 @@ int DiskGroup::hasForeignDrive(std::uint8_t* out) {
     if (status != 0) return status;
     if (missing != 0) continue;
     std::uint8_t foreign = 0;
-    status = array->hasForeignDrive(&foreign);
+    status = array->hasForeignDrive(&foreign, unread);
     if (status != 0) return status;
     if (foreign != 0) {
       *out = 1;

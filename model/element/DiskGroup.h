@@ -30,7 +30,8 @@ class DiskGroup : public RaidElement {
   [[nodiscard]] int getArrays(ArrayList<Array*>** out) const;
   std::uint16_t getArrayCount() const;
   [[nodiscard]] int isOptimal(std::uint8_t* out);
-  [[nodiscard]] int hasForeignDrive(std::uint8_t* out);
+  // *unread as for Array::hasForeignDrive.
+  [[nodiscard]] int hasForeignDrive(std::uint8_t* out, int* unread = nullptr);
 #if QOV_OLDER_BUILD
   // Whether a drive of the group is one the firmware takes into no
   // configuration, in *out; such a group is not counted when drive groups
