@@ -80,6 +80,20 @@ void printUnreadableRow(const ADAPTER_ENTRY* entry) {
 // either side.
 void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text.c_str()); }
 
+// The first failed page read of a listing: its IOC status and log info.
+struct FirstPageFailure {
+    U16 status = 0;
+    U32 logInfo = 0;
+    bool seen = false;
+    void note(U16 st, U32 li) {
+        if (!seen) {
+            status = st;
+            logInfo = li;
+        }
+        seen = true;
+    }
+};
+
 }  // namespace
 
 [[nodiscard]] BOOLEAN ListAdapter(U32 pciHandle, U16* status, U32* logInfo) {
@@ -227,15 +241,9 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
     bool all = true;
     // A column that could not be read fails the listing; the first such
     // read's IOC status is the listing's.
-    U16 firstStatus = 0;
-    U32 firstLogInfo = 0;
-    bool unreadSeen = false;
+    FirstPageFailure first;
     auto unread = [&](U16 st, U32 li) {
-        if (!unreadSeen) {
-            firstStatus = st;
-            firstLogInfo = li;
-        }
-        unreadSeen = true;
+        first.note(st, li);
         all = false;
     };
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
@@ -301,8 +309,8 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
                        entry->devNum, entry->funcNum);
     }
     PrintClass(OUTPUT_SILENT, "\n");
-    *status = firstStatus;
-    *logInfo = firstLogInfo;
+    *status = first.status;
+    *logInfo = first.logInfo;
     if (!selectEntry(before)) all = false;
     return all ? TRUE : FALSE;
 }
@@ -442,15 +450,9 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
     bool unreadable = false;
     // A board name or serial number that could not be read fails the
     // listing; the first such read's IOC status is the listing's.
-    U16 firstStatus = 0;
-    U32 firstLogInfo = 0;
-    bool unreadSeen = false;
+    FirstPageFailure first;
     auto unread = [&](U16 st, U32 li) {
-        if (!unreadSeen) {
-            firstStatus = st;
-            firstLogInfo = li;
-        }
-        unreadSeen = true;
+        first.note(st, li);
         unreadable = true;
     };
     if (kxForm) {
@@ -503,8 +505,8 @@ void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text
         PrintClass(OUTPUT_SILENT, " %s \n", serial);
     }
     PrintClass(OUTPUT_SILENT, "\n");
-    *status = firstStatus;
-    *logInfo = firstLogInfo;
+    *status = first.status;
+    *logInfo = first.logInfo;
     if (!selectEntry(before)) unreadable = true;
     return unreadable ? FALSE : TRUE;
 }
