@@ -365,10 +365,7 @@ CpController* CpControllerMgmt::findController(ParsedObject* command) {
       printMessage(kMsgNoCpController);
       return nullptr;
     }
-    if (const Controller* unread = vendorUnreadBefore(found)) {
-      cp->setNumberInDoubt(static_cast<std::uint8_t>(unread->getControllerId()->getIndex()),
-                           unread->getControllerId()->getReadStatus());
-    }
+    noteNumberInDoubt(cp, found);
     return cp;
   }
   if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
@@ -399,6 +396,12 @@ const Controller* CpControllerMgmt::vendorUnreadBefore(const Controller* control
     if (listed == vendorUnread_) return vendorUnread_;
   }
   return nullptr;
+}
+
+void CpControllerMgmt::noteNumberInDoubt(CpController* cp, const Controller* controller) const {
+  if (const Controller* unread = vendorUnreadBefore(controller))
+    cp->setNumberInDoubt(static_cast<std::uint8_t>(unread->getControllerId()->getIndex()),
+                         unread->getControllerId()->getReadStatus());
 }
 
 void CpControllerMgmt::releaseControllers() {
@@ -499,9 +502,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       // One that could not be read, or whose number is in doubt, is refused
       // before any other is changed, as one not present is.
       CpController probe(found, nullptr);
-      if (const Controller* unread = vendorUnreadBefore(found))
-        probe.setNumberInDoubt(static_cast<std::uint8_t>(unread->getControllerId()->getIndex()),
-                               unread->getControllerId()->getReadStatus());
+      noteNumberInDoubt(&probe, found);
       if (probe.refuseIfUnserved() == 0) continue;
       status = -1;
       stop = true;

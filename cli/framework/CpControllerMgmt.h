@@ -59,6 +59,9 @@ class CpControllerMgmt {
   // The controller numbered before this one whose vendor query failed, or
   // null: this one's number then depends on an answer that was not read.
   const Controller* vendorUnreadBefore(const Controller* controller) const;
+  // Marks the processor of `controller` with the unread one its number
+  // rests on, when there is one.
+  void noteNumberInDoubt(CpController* cp, const Controller* controller) const;
 
   // Whether a back end could not list its controllers in this run: the
   // host's controllers are then unknown, not absent.
