@@ -366,6 +366,12 @@ std::string shorten(const std::string& text, std::size_t most = 160) {
 
 constexpr const char* kAbsent = "(absent)";
 
+// A state value, or kAbsent where the state has none.
+std::string valueAt(const std::map<std::string, std::string>& state, const std::string& at) {
+  auto it = state.find(at);
+  return it == state.end() ? std::string(kAbsent) : it->second;
+}
+
 }  // namespace
 
 json requestKey(const json& entry, std::string* kind) {
@@ -771,14 +777,10 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
   for (const auto& [at, v] : base.state) pointers.insert(at);
   for (const std::string& at : pointers) {
     if (baseline.changing.state.count(at)) continue;
-    auto value = [&at](const std::map<std::string, std::string>& m) {
-      auto it = m.find(at);
-      return it == m.end() ? std::string(kAbsent) : it->second;
-    };
-    const std::string r = value(run.state), b = value(base.state);
+    const std::string r = valueAt(run.state, at), b = valueAt(base.state, at);
     if (r == b) continue;
     stateSame = false;
-    const std::string s = value(baseline.snapshot.state);
+    const std::string s = valueAt(baseline.snapshot.state, at);
     bool withheld = r == s;
     long double rn = 0, bn = 0, sn = 0;
     if (!withheld && numberText(r, &rn) && numberText(b, &bn) && numberText(s, &sn))
@@ -839,15 +841,11 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
     for (const auto& [at, v] : run.state) all.insert(at);
     for (const auto& [at, v] : base.state) all.insert(at);
     for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
-    auto value = [](const std::map<std::string, std::string>& m, const std::string& at) {
-      auto it = m.find(at);
-      return it == m.end() ? std::string(kAbsent) : it->second;
-    };
     for (const std::string& at : all) {
       if (baseline.changing.state.count(at)) continue;
-      const std::string r = value(run.state, at);
-      if (r == value(base.state, at)) continue;
-      if (r != value(baseline.snapshot.state, at)) return false;
+      const std::string r = valueAt(run.state, at);
+      if (r == valueAt(base.state, at)) continue;
+      if (r != valueAt(baseline.snapshot.state, at)) return false;
       withheldSome = true;
     }
     return withheldSome;
