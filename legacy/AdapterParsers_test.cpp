@@ -513,8 +513,10 @@ TEST(AdapterParsers, ScheduleStartTimeTakesDaylightFlagOfNow) {
   };
   // No daylight saving at all: 0 for a summer date.
   inTimeZone("UTC0", [&] { EXPECT_EQ(flags("20300715"), std::make_pair(0, 0)); });
-  // Daylight saving the whole year: set for a date in January.
-  inTimeZone("XST5XDT,0/0,J365/25", [&] {
+  // Daylight saving the whole year: set for a date in January. The zone's
+  // standard time is UTC, so the C library's rules (taken from the year of
+  // the universal time) have no gap at the turn of the year.
+  inTimeZone("XST0XDT,0/0,J365/25", [&] {
     ASSERT_GT(daylightFlagNow(), 0);
     EXPECT_EQ(flags("20300115"), std::make_pair(daylightFlagNow(), daylightFlagNow()));
   });
