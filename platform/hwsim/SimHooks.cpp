@@ -99,6 +99,8 @@ constexpr HookMember kHookMembers[] = {
     {"fwErrorText", HookValue::kText, 0, kStatusList, false},
     {"count", HookValue::kNumber, UINT32_MAX, kStatusList, false},
     {"after", HookValue::kNumber, UINT32_MAX, kStatusList, false},
+    {"overlay", HookValue::kNumber, 1, kStatusList, false},
+    {"label", HookValue::kText, 0, kStatusList, false},
     {"offset", HookValue::kNumber, UINT32_MAX, kPatchList, false},
     {"hex", HookValue::kHex, 0, kPatchList, false},
     {"mask", HookValue::kHex, 0, kPatchList, false},
@@ -250,28 +252,41 @@ std::string hexBytes(const uint8_t *p, size_t n) {
   auto it = sys.hooks.find("status");
   if (it == sys.hooks.end() || !it->is_array()) return false;
   json &list = *it;
-  for (size_t i = 0; i < list.size(); ++i) {
-    json &h = list[i];
-    if (!h.is_object() || !match(h)) continue;
-    // "after": N lets the first N matching requests through untouched.
-    uint64_t after = 0;
-    if (h.contains("after") && hookNumber(h["after"], &after) && after > 0) {
-      h["after"] = after - 1;
-      *changed = true;
-      continue;
+  // The hooks without "overlay" see each request as if they were alone,
+  // then those with it: an overlay answers only what the others let
+  // through, and counts every matching request all the same.
+  bool found = false;
+  for (const bool overlay : {false, true}) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      json &h = list[i];
+      uint64_t flag = 0;
+      const bool isOverlay = h.is_object() && h.contains("overlay") && hookNumber(h["overlay"], &flag) && flag == 1;
+      if (!h.is_object() || isOverlay != overlay || !match(h)) continue;
+      // "after": N lets the first N matching requests through untouched.
+      uint64_t after = 0;
+      if (h.contains("after") && hookNumber(h["after"], &after) && after > 0) {
+        h["after"] = after - 1;
+        *changed = true;
+        continue;
+      }
+      if (!found) {
+        *fired = h;
+        found = true;
+        const auto label = h.find("label");
+        if (label != h.end() && label->is_string()) sys.firedHookLabel = label->get<std::string>();
+      }
+      uint64_t count = 0;
+      if (h.contains("count") && hookNumber(h["count"], &count)) {
+        if (count <= 1)
+          list.erase(i);
+        else
+          h["count"] = count - 1;
+        *changed = true;
+      }
+      break;
     }
-    *fired = h;
-    uint64_t count = 0;
-    if (h.contains("count") && hookNumber(h["count"], &count)) {
-      if (count <= 1)
-        list.erase(i);
-      else
-        h["count"] = count - 1;
-      *changed = true;
-    }
-    return true;
   }
-  return false;
+  return found;
 }
 
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed) {
@@ -348,8 +363,11 @@ bool journalSwitchedOn(const SimSystemState &sys) {
 }
 
 void journalRequest(SimSystemState &sys, json entry, bool requestChanged) {
+  std::string label = std::move(sys.firedHookLabel);
+  sys.firedHookLabel.clear();
   if (!journalEnabled(sys)) return;
   if (requestChanged) entry["changed"] = true;
+  if (!label.empty()) entry["hook"] = std::move(label);
   // The store moves the entry to the journal file when the command ends:
   // an entry alone does not rewrite the state.
   json &j = sys.hooks["journal"];

@@ -26,7 +26,11 @@
 // (with "fwText" and "fwErrorText"), and their patches change parameter
 // values and the data of SCSI commands as the firmware answers them.
 // A status hook answers matching requests instead of the firmware (or
-// fails the driver request with errno); "count" limits how often. Patches
+// fails the driver request with errno); "count" limits how often. A hook
+// with "overlay": 1 answers only requests the other hooks let through, and
+// they count each request as if it were not there (a failure laid over a
+// test's own hooks); a hook's "label" is written to the journal entries of
+// the requests it answers ("hook": LABEL). Patches
 // change the bytes of an answer. The journal records every request; an
 // entry whose request changed the modelled system carries "changed": true.
 #ifndef HWSIM_SIM_HOOKS_H

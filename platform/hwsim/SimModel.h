@@ -290,6 +290,9 @@ struct SimSystemState {
   // Test hooks and the journal are kept as JSON: they are read and
   // edited by tests, not modelled.
   nlohmann::json hooks = nlohmann::json::object();
+  // The "label" of the status hook that answered the request being
+  // served, for its journal entry (not kept in the state).
+  std::string firedHookLabel;
 };
 
 // Parses a state (or fixture) document; false with *error on a bad document.

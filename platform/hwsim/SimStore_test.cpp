@@ -697,6 +697,54 @@ TEST_F(StoreTest, StatusHooksAnswerInsteadOfTheFirmware) {
   EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
 }
 
+// A hook laid over the others ("overlay") answers only what they let
+// through, and they count each request as if it were not there: a test's
+// own counted failure stays on its request. A hook's label marks the
+// journal entries of the requests it answered.
+TEST_F(StoreTest, OverlayHooksLeaveTheOthersTheirRequests) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error));
+  // Listed first, the overlay fails requests 1 and 2; the case's own hook
+  // still fails the third (status 4) and only it, which uses one of the
+  // overlay's four all the same: the fourth fails with it, the fifth goes
+  // through.
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"opcode", "0x01020100"}, {"status", 3}, {"count", 4}, {"overlay", 1}, {"label", "sweep"}}, &error));
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"opcode", "0x01020100"}, {"after", 2}, {"status", 4}, {"count", 1}, {"label", "case"}}, &error));
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer p(64);
+  std::vector<int> statuses;
+  for (int i = 0; i < 5; ++i)
+    statuses.push_back(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status);
+  EXPECT_EQ(statuses, (std::vector<int>{3, 3, 4, 3, 0}));
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  std::vector<std::string> labels;
+  for (const json &e : entries)
+    if (e.value("opcode", "") == "0x01020100") labels.push_back(e.value("hook", "-"));
+  EXPECT_EQ(labels, (std::vector<std::string>{"sweep", "sweep", "case", "sweep", "-"}));
+  // Without "overlay" the first hook listed answers and the one after it
+  // does not see the request: its count moves.
+  ASSERT_TRUE(hwsim::control::clearHooks(&error));
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"opcode", "0x01020100"}, {"status", 3}, {"count", 2}}, &error));
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"opcode", "0x01020100"}, {"after", 2}, {"status", 4}, {"count", 1}}, &error));
+  h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  statuses.clear();
+  for (int i = 0; i < 5; ++i)
+    statuses.push_back(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status);
+  EXPECT_EQ(statuses, (std::vector<int>{3, 3, 0, 0, 4}));
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+  std::string fault;
+  EXPECT_FALSE(hwsim::control::checkHook({{"opcode", "0x01020100"}, {"status", 3}, {"overlay", 2}}, false, &fault));
+  EXPECT_EQ(fault, "a hook's overlay must be 0 to 1");
+  ASSERT_TRUE(hwsim::control::setJournal(false, &error));
+}
+
 TEST_F(StoreTest, PatchesFlipBitsOfAnAnswer) {
   std::string error;
   ASSERT_TRUE(hwsim::control::addPatch(

@@ -235,27 +235,39 @@ struct RunOutput {
   json before;  // the state as the run found it (only when asked)
 };
 
-// Runs the step from its snapshot in `runDir` (emptied first), with `hook`
-// (unless null) first in the status hooks and the journal on.
 // Puts the hook (none: null) before the state's own status hooks and turns
-// the journal on, in the state the environment names.
-[[nodiscard]] bool putHookFirst(const json& hook, std::string* error) {
+// the journal on, in the state the environment names. The hook is laid
+// over the case's own ("overlay": they count each request as without it,
+// and it answers only what they let through) and labelled "sweep"; the
+// case's are labelled "case", or left out with `withoutCaseHooks`.
+[[nodiscard]] bool putHookFirst(const json& hook, bool withoutCaseHooks, std::string* error) {
   return hwsim::control::editState(
       [&](json& state) {
         json& hooks = state["hooks"];
+        json list = json::array();
         if (!hook.is_null()) {
-          json list = json::array({hook});
-          for (const json& h : hooks.value("status", json::array())) list.push_back(h);
-          hooks["status"] = std::move(list);
+          json laid = hook;
+          laid["overlay"] = 1;
+          laid["label"] = "sweep";
+          list.push_back(std::move(laid));
         }
+        if (!withoutCaseHooks) {
+          for (json h : hooks.value("status", json::array())) {
+            if (h.is_object() && !h.contains("label")) h["label"] = "case";
+            list.push_back(std::move(h));
+          }
+        }
+        hooks["status"] = std::move(list);
         hooks["journal"] = {{"enabled", true}};
         return true;
       },
       error);
 }
 
+// Runs the step from its snapshot in `runDir` (emptied first), with `hook`
+// (unless null) laid over the case's status hooks and the journal on.
 [[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
-                     bool wantBefore, RunOutput* output, std::string* error) {
+                     bool wantBefore, RunOutput* output, std::string* error, bool withoutCaseHooks = false) {
   std::error_code ec;
   fs::remove_all(runDir, ec);
   if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
@@ -265,7 +277,7 @@ struct RunOutput {
     std::string fault;
     if (!hwsim::control::checkHook(hook, false, &fault)) return *error = "hook " + hook.dump() + ": " + fault, false;
   }
-  if (!putHookFirst(hook, error)) return false;
+  if (!putHookFirst(hook, withoutCaseHooks, error)) return false;
   if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
   const fs::path work = step.programWork ? fs::path(e2e::programDir()) : runDir / "work";
   e2e::RunOptions options;
@@ -440,17 +452,23 @@ void secondBaseline(WorkerContext& w, const json& job) {
   send(w.out, message);
 }
 
-// One failure of a step, judged against the step's baseline.
+// One failure of a step, judged against the step's baseline. Where the
+// case's own hooks answered other requests than in the baseline (the
+// failure moved what a counted hook meets), the failure is judged on its
+// own: the step run again without the case's hooks, with and without it.
 void runFailure(WorkerContext& w, const json& job) {
   static std::string loadedStep;
   static StepData step;
   static sweep::Baseline baseline;
+  static std::vector<json> baseJournal;
+  static std::unique_ptr<sweep::Baseline> bare;  // without the case's hooks, when first wanted
   const std::string stepDir = job.at("stepDir");
   json result = job;
   result["type"] = "result";
   try {
     if (loadedStep != stepDir) {
       loadedStep.clear();
+      bare.reset();
       step = stepFromJson(json::parse(readText(fs::path(stepDir) / "step.json")));
       const json saved = json::parse(readText(fs::path(stepDir) / "baseline.json"));
       baseline.run = observedFromJson(saved.at("run"));
@@ -460,34 +478,62 @@ void runFailure(WorkerContext& w, const json& job) {
       baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
       baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
       baseline.changing.state = v.at("state").get<std::set<std::string>>();
+      baseJournal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
       loadedStep = stepDir;
     }
   } catch (const std::exception& e) {
     result["error"] = std::string("the step's baseline: ") + e.what();
     return send(w.out, result);
   }
+  const json& hook = job.at("hook");
   RunOutput run;
   std::string error;
-  if (!runFromSnapshot(stepDir, step, job.at("hook"), w.own / "run", false, &run, &error)) {
+  if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &run, &error)) {
     result["error"] = error;
     return send(w.out, result);
   }
-  const bool fired = sweep::hookFired(job.at("hook"), run.journal);
-  sweep::Judgement j = sweep::judge(baseline, run.observed, fired);
+  sweep::Judgement j = sweep::judge(baseline, run.observed, sweep::hookFired(hook, run.journal),
+                                    sweep::retriedAfterFailure(hook, run.journal));
+  if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 &&
+      sweep::caseFailureMoved(baseJournal, run.journal)) {
+    RunOutput alone;
+    if (!bare) {
+      RunOutput without;
+      if (!runFromSnapshot(stepDir, step, nullptr, w.own / "run", false, &without, &error, true)) {
+        result["error"] = "the step without the case's hooks: " + error;
+        return send(w.out, result);
+      }
+      bare = std::make_unique<sweep::Baseline>(baseline);
+      bare->run = sweep::masked(without.observed, baseline.changing);
+    }
+    if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &alone, &error, true)) {
+      result["error"] = "the failure without the case's hooks: " + error;
+      return send(w.out, result);
+    }
+    result["caseHooksMoved"] = {{"outcome", sweep::outcomeName(j.outcome)}, {"status", run.observed.status},
+                                {"diff", j.diff}};
+    j = sweep::judge(*bare, alone.observed, sweep::hookFired(hook, alone.journal),
+                     sweep::retriedAfterFailure(hook, alone.journal));
+    run = std::move(alone);
+  }
+  const sweep::Baseline& against = result.contains("caseHooksMoved") ? *bare : baseline;
   if (j.outcome == sweep::Outcome::kF3) {
     // Named, maybe, by the line the baseline prints for its own failure:
     // another answer of the same kind tells.
-    const json other = sweep::otherAnswer(job.at("hook"));
+    const json other = sweep::otherAnswer(hook);
     RunOutput again;
-    if (!other.is_null() && runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error)) {
-      const sweep::Judgement k = sweep::judge(baseline, again.observed, sweep::hookFired(other, again.journal));
+    const bool withoutCaseHooks = result.contains("caseHooksMoved");
+    if (!other.is_null() &&
+        runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error, withoutCaseHooks)) {
+      const sweep::Judgement k = sweep::judge(against, again.observed, sweep::hookFired(other, again.journal),
+                                              sweep::retriedAfterFailure(other, again.journal));
       result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
       if (k.outcome == sweep::Outcome::kNamed) j.outcome = sweep::Outcome::kNamed;
     }
   }
   result["outcome"] = sweep::outcomeName(j.outcome);
   result["status"] = run.observed.status;
-  result["baseStatus"] = baseline.run.status;
+  result["baseStatus"] = against.run.status;
   result["diff"] = j.diff;
   send(w.out, result);
 }
@@ -567,7 +613,8 @@ struct Counts {
   std::size_t total = 0;
 };
 
-const char* const kOutcomeColumns[] = {"same", "withheld", "named", "not reached", "F1", "F2", "F3", "F4", "error"};
+const char* const kOutcomeColumns[] = {"same",  "withheld", "named", "recovered", "not reached",
+                                       "F1",    "F2",       "F3",    "F4",        "error"};
 
 void printTable(const char* title, const std::map<std::string, Counts>& rows) {
   std::printf("\n%s\n", title);
@@ -659,7 +706,7 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
     ok = ok && snapshot(scratch, dir, !programWork, true, &error);
     if (ok) {
       e2e::CaseSetup left(dir);
-      ok = putHookFirst(hook, &error);
+      ok = putHookFirst(hook, false, &error);
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
       ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);

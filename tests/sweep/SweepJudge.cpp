@@ -566,6 +566,56 @@ bool hookFired(const json& hook, const std::vector<json>& journal) {
   return false;
 }
 
+bool retriedAfterFailure(const json& hook, const std::vector<json>& journal) {
+  const json key = keyOf(hook);
+  bool failed = false;
+  for (const json& entry : journal) {
+    if (entry.value("hook", "") == "sweep") {
+      failed = true;
+    } else if (failed && !entry.contains("hook") && keyMatches(key, entry) && field(entry, "status", 0) == 0 &&
+               field(entry, "iocStatus", 0) == 0 && field(entry, "fwError", 0) == 0 && !entry.contains("errno")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// A request as caseFailureMoved counts it: its kind, controller or adapter
+// and opcode, function or qz request (an MPI2 command a hook answered keeps
+// no more in the journal).
+std::string occurrenceKey(const json& entry) {
+  std::string kind;
+  json key = requestKey(entry, &kind);
+  if (key.is_null()) return {};
+  for (const char* m : {"page", "action", "address", "command"})
+    if (kind == "mpi") key.erase(m);
+  return kind + key.dump();
+}
+
+}  // namespace
+
+bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run) {
+  auto answered = [](const std::vector<json>& journal) {
+    std::map<std::string, std::vector<bool>> byKey;
+    for (const json& entry : journal) {
+      const std::string key = occurrenceKey(entry);
+      if (!key.empty()) byKey[key].push_back(entry.value("hook", "") == "case");
+    }
+    return byKey;
+  };
+  const auto before = answered(baseline), now = answered(run);
+  for (const auto& [key, flags] : before) {
+    const auto it = now.find(key);
+    if (it == now.end()) continue;
+    const std::size_t both = std::min(flags.size(), it->second.size());
+    for (std::size_t i = 0; i < both; ++i)
+      if (flags[i] != it->second[i]) return true;
+  }
+  return false;
+}
+
 std::string filesWritten(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   constexpr std::uintmax_t kMost = 1u << 20;
@@ -724,6 +774,7 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::kSame: return "same";
     case Outcome::kWithheld: return "withheld";
     case Outcome::kNamed: return "named";
+    case Outcome::kRecovered: return "recovered";
     case Outcome::kNotReached: return "not reached";
     case Outcome::kF1: return "F1";
     case Outcome::kF2: return "F2";
@@ -737,7 +788,7 @@ bool isFault(Outcome outcome) {
   return outcome == Outcome::kF1 || outcome == Outcome::kF2 || outcome == Outcome::kF3 || outcome == Outcome::kF4;
 }
 
-Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) {
+Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, bool retried) {
   Judgement j;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
@@ -876,6 +927,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired) 
     j.outcome = Outcome::kF2;
   else if (same)
     j.outcome = Outcome::kSame;
+  else if (retried && run.status == base.status && stateSame && changesSame && linesLeft.empty() && newLine)
+    j.outcome = Outcome::kRecovered;
   else if (run.status == 0)
     j.outcome = Outcome::kF1;
   else if (run.status == base.status && outputSame)

@@ -72,6 +72,17 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno);
 // "after" matching requests through.
 bool hookFired(const json& hook, const std::vector<json>& journal);
 
+// Whether a request the sweep's hook (labelled "sweep") answered was sent
+// again and then answered without a failure: the run retried it.
+bool retriedAfterFailure(const json& hook, const std::vector<json>& journal);
+
+// Whether the case's own hooks (labelled "case") answered other requests in
+// the run than in the baseline: at the same occurrence of a request (the
+// n-th of its opcode, function or qz request, of its controller or
+// adapter) one of the two journals has the case's answer and the other not.
+// A run that stops before the case's failure has not moved it.
+bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run);
+
 // The hook with another failure of the same kind in place of its answer
 // (DCMD and frame status 4 for 3, 3 for a change's 0x0C and 0x32, IOC
 // status 0x0007 for 0x0004, fwError 0x0114 for 0x010C and back), or null
@@ -137,6 +148,7 @@ enum class Outcome {
   kSame,        // as the run without the failure: absorbed (a retry ...)
   kWithheld,    // exits and prints as the baseline, which failed, with changes withheld
   kNamed,       // failed, with a line the baseline lacks, nothing decided
+  kRecovered,   // exits, ends and prints as the baseline, with lines naming a failure it retried
   kNotReached,  // the hook never answered a request
   kF1,          // exits 0 with an outcome other than the baseline's
   kF2,          // makes a change the failed request decided
@@ -157,7 +169,10 @@ struct Judgement {
 // the snapshot's array holds at any place; any other is decided, unless
 // the run withheld a change (then only a change the baseline did not send
 // is a decision).
-Judgement judge(const Baseline& baseline, const Observed& run, bool fired);
+// A run that retried the failed request (`retried`) and then exits, leaves
+// the state, sends the changes and prints every line as the baseline, with
+// lines of its own naming the failure (a retry notice), recovered.
+Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool retried = false);
 
 }  // namespace sweep
 

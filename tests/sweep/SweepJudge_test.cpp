@@ -245,6 +245,70 @@ TEST(SweepJudge, AHookFiredWhenTheJournalShowsItsAnswer) {
   }
 }
 
+// A request the sweep's hook answered and the run sent again, answered
+// then without a failure, was retried; the case's own answers are not.
+TEST(SweepJudge, ARetryIsTheFailedRequestSentAgainAndAnswered) {
+  auto labelled = [](json e, const char* label) {
+    e["hook"] = label;
+    return e;
+  };
+  const char* hook = R"({"controller":0,"count":1,"opcode":"0x010F0100","status":3})";
+  struct Case {
+    const char* name;
+    std::vector<json> journal;
+    bool retried;
+  } cases[] = {
+      {"sent again", {labelled(dcmd("0x010F0100", false, 3), "sweep"), dcmd("0x010F0100", true)}, true},
+      {"not sent again", {labelled(dcmd("0x010F0100", false, 3), "sweep"), dcmd("0x010F0400", true)}, false},
+      {"sent again and failed", {labelled(dcmd("0x010F0100", false, 3), "sweep"), dcmd("0x010F0100", false, 0x32)},
+       false},
+      {"answered by the case's hook again",
+       {labelled(dcmd("0x010F0100", false, 3), "sweep"), labelled(dcmd("0x010F0100", false, 0), "case")}, false},
+      {"sent before the failure only", {dcmd("0x010F0100", true), labelled(dcmd("0x010F0100", false, 3), "sweep")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::retriedAfterFailure(json::parse(hook), c.journal), c.retried);
+  }
+}
+
+// The case's own counted failure moved when, at the same occurrence of a
+// request, one journal has the case's answer and the other not; a run that
+// stops before it, or sends the request more often, has not moved it.
+TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
+  auto answeredBy = [](json e, const char* label) {
+    e["hook"] = label;
+    return e;
+  };
+  const json read = dcmd("0x02010000"), failed = answeredBy(dcmd("0x02010000", false, 3), "case");
+  const json page = json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","page":"sasDevice.0",
+                                    "action":1,"address":"0x00000009","iocStatus":0})");
+  const json pageFailed = json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","hooked":true,
+                                          "iocStatus":34,"hook":"case"})");
+  const std::vector<json> base = {read, read, failed, read, page, pageFailed};
+  struct Case {
+    const char* name;
+    std::vector<json> run;
+    bool moved;
+  } cases[] = {
+      {"as in the baseline", base, false},
+      {"one occurrence later", {read, read, read, failed, page, pageFailed}, true},
+      {"stopped before it", {read, read}, false},
+      {"the request sent more often after it", {read, read, failed, read, read, read, page, pageFailed}, false},
+      // The sweep's failure took an earlier page read: the case's now meets
+      // the first (the address kept no more for a hooked command).
+      {"a page read answered a read earlier", {read, read, failed, read, pageFailed, page}, true},
+      {"the sweep's answer at another occurrence",
+       {answeredBy(dcmd("0x02010000", false, 3), "sweep"), read, failed, read, page, pageFailed},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sweep::caseFailureMoved(base, c.run), c.moved);
+  }
+}
+
 // The other answer of a run that named nothing new is a failure of the same
 // kind with another text; an answer without one is not run again.
 TEST(SweepJudge, AnotherAnswerOfTheSameKind) {
@@ -353,6 +417,8 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
       {"a count past the baseline's", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/n"] = "4"; }),
        true, Outcome::kF2},
       {"exit 0, other output", with(same, [](auto& o) { o.out = "Controller = 0\n"; }), true, Outcome::kF1},
+      {"exit 0, a line more, not retried", with(same, [](auto& o) { o.out += "Flash open failed. Retrying...\n"; }),
+       true, Outcome::kF1},
       {"exit 0, the change withheld", with(same, [](auto& o) { o.changes.clear(), o.state["/x"] = "0"; }), true,
        Outcome::kF1},
       {"a state value neither had", with(same, [](auto& o) { o.state["/x"] = "2"; }), true, Outcome::kF2},
@@ -381,6 +447,16 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
     EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
     EXPECT_EQ(sweep::isFault(j.outcome), sweep::isFault(c.outcome));
   }
+  // A retried request: the run as the baseline with a line naming the
+  // failure recovered; a line missing, a value of the snapshot's or a
+  // line that names nothing is no recovery.
+  const sweep::Observed notice = with(same, [](auto& o) { o.out += "Flash open failed. Retrying...\n"; });
+  EXPECT_EQ(sweep::judge(base, notice, true, true).outcome, Outcome::kRecovered);
+  EXPECT_FALSE(sweep::isFault(Outcome::kRecovered));
+  EXPECT_EQ(sweep::judge(base, with(notice, [](auto& o) { o.out.erase(0, o.out.find('\n') + 1); }), true, true).outcome,
+            Outcome::kF1);
+  EXPECT_EQ(sweep::judge(base, with(notice, [](auto& o) { o.state["/x"] = "0"; }), true, true).outcome, Outcome::kF1);
+  EXPECT_EQ(sweep::judge(base, with(same, [](auto& o) { o.out += "  },\n"; }), true, true).outcome, Outcome::kF1);
   // A baseline that failed: a run that exits 0 instead is listed; one that
   // fails as it did, printing what it printed, only withheld a change.
   sweep::Baseline failed = base;
