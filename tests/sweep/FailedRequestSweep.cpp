@@ -1,8 +1,8 @@
 // The failed-request sweep: replays the end-to-end cases (e2e/*.json) and,
 // from a snapshot of the simulated system before each step of a product
 // program, runs the step again with one of its requests failed by a status
-// hook put first in the state's hook list: each read and each change in
-// turn (see SweepJudge.h for which and how). Each run is compared with the
+// hook laid over the case's own (see putHookFirst): each read and each
+// change in turn (see SweepJudge.h for which and how). Each run is compared with the
 // run without the failure; the outcomes are counted by request kind, by
 // failure answer and by program, and every run that exits 0 with another
 // outcome, makes a change the failed request decided, fails without a line

@@ -597,23 +597,20 @@ std::string occurrenceKey(const json& entry) {
 }  // namespace
 
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run) {
+  // The occurrences the case's hooks answered: each request's key and how
+  // many of its kind came before it.
   auto answered = [](const std::vector<json>& journal) {
-    std::map<std::string, std::vector<bool>> byKey;
+    std::map<std::string, std::size_t> seen;
+    std::set<std::pair<std::string, std::size_t>> byCase;
     for (const json& entry : journal) {
       const std::string key = occurrenceKey(entry);
-      if (!key.empty()) byKey[key].push_back(entry.value("hook", "") == "case");
+      if (key.empty()) continue;
+      const std::size_t n = seen[key]++;
+      if (entry.value("hook", "") == "case") byCase.insert({key, n});
     }
-    return byKey;
+    return byCase;
   };
-  const auto before = answered(baseline), now = answered(run);
-  for (const auto& [key, flags] : before) {
-    const auto it = now.find(key);
-    if (it == now.end()) continue;
-    const std::size_t both = std::min(flags.size(), it->second.size());
-    for (std::size_t i = 0; i < both; ++i)
-      if (flags[i] != it->second[i]) return true;
-  }
-  return false;
+  return answered(baseline) != answered(run);
 }
 
 std::string filesWritten(const std::filesystem::path& dir) {
@@ -788,6 +785,24 @@ bool isFault(Outcome outcome) {
   return outcome == Outcome::kF1 || outcome == Outcome::kF2 || outcome == Outcome::kF3 || outcome == Outcome::kF4;
 }
 
+namespace {
+
+// Whether `run` is `base` with one piece of text put in (a retry notice,
+// maybe in the middle of a line the baseline prints) that names something:
+// a letter or a digit in it. The same text is no insertion.
+bool insertedOnly(const std::string& base, const std::string& run) {
+  if (run.size() <= base.size()) return run == base;
+  std::size_t head = 0;
+  while (head < base.size() && base[head] == run[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < base.size() - head && base[base.size() - 1 - tail] == run[run.size() - 1 - tail]) ++tail;
+  if (head + tail != base.size()) return false;
+  const std::string piece = run.substr(head, run.size() - base.size());
+  return std::any_of(piece.begin(), piece.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+}  // namespace
+
 Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, bool retried) {
   Judgement j;
   const Observed& base = baseline.run;
@@ -927,7 +942,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
     j.outcome = Outcome::kF2;
   else if (same)
     j.outcome = Outcome::kSame;
-  else if (retried && run.status == base.status && stateSame && changesSame && linesLeft.empty() && newLine)
+  else if (retried && run.status == base.status && stateSame && changesSame && insertedOnly(base.out, run.out) &&
+           insertedOnly(base.err, run.err))
     j.outcome = Outcome::kRecovered;
   else if (run.status == 0)
     j.outcome = Outcome::kF1;

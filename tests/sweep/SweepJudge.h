@@ -77,10 +77,10 @@ bool hookFired(const json& hook, const std::vector<json>& journal);
 bool retriedAfterFailure(const json& hook, const std::vector<json>& journal);
 
 // Whether the case's own hooks (labelled "case") answered other requests in
-// the run than in the baseline: at the same occurrence of a request (the
-// n-th of its opcode, function or qz request, of its controller or
-// adapter) one of the two journals has the case's answer and the other not.
-// A run that stops before the case's failure has not moved it.
+// the run than in the baseline: an occurrence of a request (the n-th of its
+// opcode, function or qz request, of its controller or adapter) that one
+// journal shows answered by the case's hooks and the other does not (sent
+// otherwise, or not at all: the run stopped before it or went another way).
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run);
 
 // The hook with another failure of the same kind in place of its answer

@@ -273,9 +273,10 @@ TEST(SweepJudge, ARetryIsTheFailedRequestSentAgainAndAnswered) {
   }
 }
 
-// The case's own counted failure moved when, at the same occurrence of a
-// request, one journal has the case's answer and the other not; a run that
-// stops before it, or sends the request more often, has not moved it.
+// The case's own counted failure moved when an occurrence of a request
+// that one journal has answered by the case's hooks the other has not (sent
+// otherwise or not at all); a run that sends the request more often after
+// it has not moved it.
 TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
   auto answeredBy = [](json e, const char* label) {
     e["hook"] = label;
@@ -294,7 +295,7 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
   } cases[] = {
       {"as in the baseline", base, false},
       {"one occurrence later", {read, read, read, failed, page, pageFailed}, true},
-      {"stopped before it", {read, read}, false},
+      {"stopped before it", {read, read}, true},
       {"the request sent more often after it", {read, read, failed, read, read, read, page, pageFailed}, false},
       // The sweep's failure took an earlier page read: the case's now meets
       // the first (the address kept no more for a hooked command).
@@ -457,6 +458,14 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
             Outcome::kF1);
   EXPECT_EQ(sweep::judge(base, with(notice, [](auto& o) { o.state["/x"] = "0"; }), true, true).outcome, Outcome::kF1);
   EXPECT_EQ(sweep::judge(base, with(same, [](auto& o) { o.out += "  },\n"; }), true, true).outcome, Outcome::kF1);
+  // A notice in the middle of a line the baseline prints; two notices apart
+  // are two changes, no recovery.
+  EXPECT_EQ(sweep::judge(base, with(same, [](auto& o) { o.out.insert(o.out.find("Status"), "Read failed. Retrying... \n"); }),
+                         true, true)
+                .outcome,
+            Outcome::kRecovered);
+  EXPECT_EQ(sweep::judge(base, with(notice, [](auto& o) { o.out.insert(0, "Retrying...\n"); }), true, true).outcome,
+            Outcome::kF1);
   // A baseline that failed: a run that exits 0 instead is listed; one that
   // fails as it did, printing what it printed, only withheld a change.
   sweep::Baseline failed = base;
