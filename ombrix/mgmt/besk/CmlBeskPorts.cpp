@@ -278,18 +278,23 @@ namespace {
     return -1;
   // From here on a failure is kept and the rescan goes on, so that it
   // takes back every unit it dropped that it can.
-  CmlAddressList128 gone = emptyList(), goneDrives = emptyList();
+  // A unit whose flags or drives cannot be read is not dropped, nor is one
+  // whose drop fails; neither is passed over in silence: each is named with
+  // the units not read, left as it was.
+  CmlAddressList128 gone = emptyList(), goneDrives = emptyList(), notRead = emptyList();
   for (uint32_t i = 0; i < unitList.count; ++i) {
     uint8_t flags = 0;
     CmlAddressList128 members;
     if (CmlBeskGetUnitStatusFlags(c, unitList.entry[i], &flags) != 0 ||
         CmlBeskGetUnitDriveList(c, unitList.entry[i], &members) != 0) {
       failure.note();
+      if (notRead.count < 128) notRead.entry[notRead.count++] = unitList.entry[i];
       continue;
     }
     if (flags == 0 || (flags & 0x83)) continue;
     if (CmlBeskDeleteUnit(c, unitList.entry[i], 0, kCmlDeleteDrop) != 0) {
       failure.note();
+      if (notRead.count < 128) notRead.entry[notRead.count++] = unitList.entry[i];
       continue;
     }
     gone.entry[gone.count++] = unitList.entry[i];
@@ -351,5 +356,6 @@ namespace {
     }
     if (!back) dropped->entry[dropped->count++] = gone.entry[i];
   }
+  for (uint32_t i = 0; i < notRead.count && unread->count < 128; ++i) unread->entry[unread->count++] = notRead.entry[i];
   return failure.result();
 }

@@ -1,6 +1,7 @@
 // The controller's rescan and the older syntax's info command of a
 // controller, one of its units or one of its ports.
 #include <cctype>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -69,9 +70,25 @@ int Controller::rescan(int makeOsAware) {
       printUnitPaths(name, dropped);
       std::cout << "]." << '\n';
     }
-    if (entriesOf(unread) > 0) {
+    // A unit the rescan found is a new one; any other it could not read
+    // was there before, and was left as it was (its flags or drives
+    // unread, or its drop failed).
+    CmlAddressList128 newUnread{}, keptUnread{};
+    for (uint32_t i = 0; i < entriesOf(unread); ++i) {
+      bool found = false;
+      for (uint32_t j = 0; j < entriesOf(foundUnits); ++j)
+        found = found || std::memcmp(&foundUnits.entry[j], &unread.entry[i], sizeof unread.entry[i]) == 0;
+      CmlAddressList128& list = found ? newUnread : keptUnread;
+      list.entry[list.count++] = unread.entry[i];
+    }
+    if (entriesOf(keptUnread) > 0) {
+      std::cout << "Could not rescan the following unit(s): [";
+      printUnitPaths(name, keptUnread);
+      std::cout << "]." << '\n';
+    }
+    if (entriesOf(newUnread) > 0) {
       std::cout << "Could not read the new unit(s): [";
-      printUnitPaths(name, unread);
+      printUnitPaths(name, newUnread);
       std::cout << "]." << '\n';
     }
     throw failure;
