@@ -164,7 +164,9 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
   }
   bool vdTarget = true;
   bool all = false;
-  if (int stop = checkVdJbodEpdTarget(controller, options, kOperation, &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  bool ended = false;
+  if (const int stop = checkVdJbodEpdTarget(controller, options, kOperation, &vdTarget, &all, &ended); stop != 0 || ended)
+    return stop;
   const std::uint16_t key = targetKey(vdTarget);
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
@@ -247,7 +249,9 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
   }
   bool vdTarget = true;
   bool all = false;
-  if (int stop = checkVdJbodEpdTarget(controller, options, kOperation, &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  bool ended = false;
+  if (const int stop = checkVdJbodEpdTarget(controller, options, kOperation, &vdTarget, &all, &ended); stop != 0 || ended)
+    return stop;
   const std::uint16_t key = targetKey(vdTarget);
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {

@@ -55,7 +55,9 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   }
   bool vdTarget = false;
   bool all = false;
-  if (int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  bool ended = false;
+  if (const int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all, &ended); stop != 0 || ended)
+    return stop;
   const int count = all ? vdCount : options.getKeyCount(TOKEN_OBJ_EPD);
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {

@@ -5,6 +5,7 @@
 // must be active for them (mode 5 for emulated drives, 6 for JBOD drives).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/framework/CpController.h"
 #include "cli/framework/RVCliRootCp.h"
@@ -41,12 +42,13 @@ std::uint16_t RVCliRootCp::targetKey(bool isVdTarget) { return isVdTarget ? TOKE
 bool RVCliRootCp::isEpdWording(KeyValueLookup& options) { return options.getKeyCount(TOKEN_OBJ_JBOD) == 0; }
 
 int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& options, const std::string& operation,
-                                      bool* isVdTarget, bool* isAll) {
+                                      bool* isVdTarget, bool* isAll, bool* ended) {
   const char* label = isEpdWording(options) ? "EPD" : "JBOD";
   const bool vdTarget = options.getKeyCount(TOKEN_OBJ_VD) > 0;
   const bool all = firstIsAll(options, targetKey(vdTarget));
   if (isVdTarget != nullptr) *isVdTarget = vdTarget;
   if (isAll != nullptr) *isAll = all;
+  if (ended != nullptr) *ended = true;
   targetLabel_ = vdTarget ? "VD" : label;
 
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
@@ -56,16 +58,15 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
     return -1;
   }
   Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    report(-1, "Failed to communicate with the Controller.");
-    return -1;
+  if (const int got = manager->getAdapter(&adapter); got != 0 || adapter == nullptr) {
+    report(got != 0 ? got : -1, "Failed to communicate with the Controller.");
+    return got != 0 ? got : -1;
   }
   if (!vdTarget) {
     std::uint8_t mode = kBehaviorNone;
     if (const int modeRead = readBehaviorMode(adapter, &mode)) {
-      // The callers' failure is -1; the report carries the read's status.
       report(modeRead, kBehaviorModeUnread);
-      return -1;
+      return modeRead;
     }
     const bool allowed = (mode == kBehaviorEpd && label[0] == 'E') || (mode == kBehaviorJbod && label[0] == 'J');
     if (!allowed) {
@@ -74,19 +75,21 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
     }
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
-    report(-1, operationFailed(operation, targetLabel_));
-    return -1;
+  if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
+    report(listed != 0 ? listed : -1, operationFailed(operation, targetLabel_));
+    return listed != 0 ? listed : -1;
   }
   // Sorting a list that is there does not fail.
   (void)manager->sortVdList(vds);
   int emulated = 0;
   int others = 0;
-  int unread = 0;
+  int firstUnread = 0;
+  std::vector<int> unread;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     std::uint8_t epd = 0;
-    if (vds->get(i)->isEpd(&epd) != 0) {
-      ++unread;
+    if (const int read = vds->get(i)->isEpd(&epd)) {
+      if (firstUnread == 0) firstUnread = read;
+      unread.push_back(targetIdOf(vds->get(i)));
     } else if (epd == 1) {
       ++emulated;
     } else {
@@ -94,22 +97,21 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
     }
   }
   // "None configured" needs every drive's kind: an unread one may be of
-  // the command's kind.
+  // the command's kind. Each such drive is named in its row, as the
+  // command's own pass names a drive it cannot read.
   const bool noneOfKind = all && (vdTarget ? others : emulated) == 0;
-  if (noneOfKind && unread > 0) {
-    report(-1, std::string("Failed to get ") + targetLabel_ + " information");
-    return -1;
+  if (noneOfKind && !unread.empty()) {
+    const std::string message = std::string("Failed to get ") + targetLabel_ + " information";
+    for (int number : unread) addTargetKindRow(number, "", message);
+    report(firstUnread, message);
+    return firstUnread;
   }
-  if (vdTarget) {
-    if (noneOfKind) {
-      report(0, "No VDs have been configured");
-      return 1;
-    }
+  if (!noneOfKind) {
+    if (ended != nullptr) *ended = false;
     return 0;
   }
-  if (!noneOfKind) return 0;
-  report(0, std::string("No ") + label + "s have been configured");
-  return 1;
+  report(0, vdTarget ? std::string("No VDs have been configured") : std::string("No ") + label + "s have been configured");
+  return 0;
 }
 
 int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll,

@@ -274,8 +274,9 @@ void RVCliRootCp::addTargetKindRow(int number, const std::string& operation, con
 
 #if !QOV_OLDER_BUILD
 int RVCliRootCp::checkVdJbodEpdTarget(CpController* /*controller*/, KeyValueLookup& options,
-                                      const std::string& /*operation*/, bool* isVdTarget, bool* isAll) {
+                                      const std::string& /*operation*/, bool* isVdTarget, bool* isAll, bool* ended) {
   KeyValue* first = options.getKeyValue(TOKEN_OBJ_VD, 0);
+  if (ended != nullptr) *ended = false;
   if (isVdTarget != nullptr) *isVdTarget = true;
   if (isAll != nullptr) *isAll = first != nullptr && keyValueToInt(first) == TOKEN_OBJ_ALL;
   return 0;

@@ -81,12 +81,13 @@ class RVCliRootCp : public CommandProcessor {
   // (TOKEN_OBJ_VD), on JBOD drives (the TOKEN_OBJ_JBOD marker, their numbers
   // under TOKEN_OBJ_EPD) or on emulated drives (numbers alone); quendix has
   // virtual drives only, and there these checks let every command through.
-  // Answers 0 to go on; otherwise the command has been reported and ends
-  // with the answer (-1 after a failure, 1 after "No VDs have been
-  // configured" and the like, a report of success). isVdTarget and isAll
+  // Answers the status the command ends with when *ended is set: the
+  // command has then been reported, a failure with its status (that of a
+  // read that failed, else -1), "No VDs have been configured" and the like
+  // with 0. Not ended (0): the command goes on. isVdTarget and isAll
   // describe the command; rows name its kind (targetLabel).
   [[nodiscard]] int checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& options, const std::string& operation,
-                           bool* isVdTarget, bool* isAll);
+                           bool* isVdTarget, bool* isAll, bool* ended);
   // 0 when the virtual drive is of the command's kind; otherwise -1, after a
   // failure row (addTargetKindRow) unless the target is all. A drive whose
   // information cannot be read is a failure whatever the target: its row is

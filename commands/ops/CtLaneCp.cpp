@@ -21,6 +21,7 @@ constexpr std::size_t kLaneEntrySize = 16;
 constexpr std::uint32_t kMaxLanes = 24;
 constexpr int kRebootRequired = 116;
 constexpr const char* kNotValid = "Not_Valid";
+constexpr const char* kLaneNotFound = "Lane not found";
 // 12 GT/s has no bit of its own in the lane record's speed bitmaps; the
 // next free bit is its code.
 constexpr int kCode12GtS = 8;
@@ -142,27 +143,32 @@ int CtLaneCp::process(CpController* controller, ParsedObject* parsed) {
   return report(status, description);
 }
 
+int CtLaneCp::readLanes(std::uint8_t* info, std::uint32_t* count) {
+  *count = 0;
+  const int status = adapter_->getLaneInfo(info);
+  if (status != 0) return status;
+  std::memcpy(count, info, 4);
+  if (*count > kMaxLanes) *count = kMaxLanes;
+  return 0;
+}
+
 int CtLaneCp::showLanes(CpController* controller) {
   int status = ops::managerAndAdapter(controller, nullptr, &adapter_);
   if (status != 0) return report(status, "Failed to communicate with the controller");
   infoRows_.clear();
-  if (allLanes_ || !laneGiven_) {
-    std::uint8_t info[kLaneInfoSize] = {};
-    status = adapter_->getLaneInfo(info);
-    if (status != 0) return report(status, "Failed to get Lane Information");
-    std::uint32_t count = 0;
-    std::memcpy(&count, info, 4);
-    if (count > kMaxLanes) count = kMaxLanes;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      buildLaneRow(info + 8 + kLaneEntrySize * i);
-      infoRows_.insert(resultRow_);
-    }
-  } else {
-    if (lane_ < 0 || lane_ > 255) return report(-1, "");
-    std::uint8_t entry[kLaneEntrySize] = {};
-    status = adapter_->getLaneEntry(entry, static_cast<std::uint8_t>(lane_));
-    if (status != 0) return report(status, "Failed to get Lane Information");
-    buildLaneRow(entry);
+  const bool oneLane = !allLanes_ && laneGiven_;
+  if (oneLane && (lane_ < 0 || lane_ > 255)) return report(-1, "");
+  // One lane is taken from the whole record, read here: a record that
+  // cannot be read is told apart from a lane the controller does not have.
+  std::uint8_t info[kLaneInfoSize] = {};
+  std::uint32_t count = 0;
+  status = readLanes(info, &count);
+  if (status != 0) return report(status, "Failed to get Lane Information");
+  if (oneLane && lane_ >= static_cast<long long>(count)) return report(-1, kLaneNotFound);
+  const std::uint32_t from = oneLane ? static_cast<std::uint32_t>(lane_) : 0;
+  const std::uint32_t to = oneLane ? from + 1 : count;
+  for (std::uint32_t i = from; i < to; ++i) {
+    buildLaneRow(info + 8 + kLaneEntrySize * i);
     infoRows_.insert(resultRow_);
   }
   if (!statusRows_.isEmpty()) *detailedStatus = statusRows_;
@@ -206,11 +212,9 @@ int CtLaneCp::setLaneSpeed(CpController* controller) {
   }
   // Every lane the controller describes, each with its row.
   std::uint8_t info[kLaneInfoSize] = {};
-  status = adapter_->getLaneInfo(info);
-  if (status != 0) return report(status, "Failed to get Lane Information");
   std::uint32_t count = 0;
-  std::memcpy(&count, info, 4);
-  if (count > kMaxLanes) count = kMaxLanes;
+  status = readLanes(info, &count);
+  if (status != 0) return report(status, "Failed to get Lane Information");
   int first = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint16_t lane = 0;

@@ -29,6 +29,9 @@ class CtLaneCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int showLanes(CpController* controller);
+  // The lane record into info (kLaneInfoSize bytes) and its number of
+  // entries, no more than the record holds; the read's status.
+  [[nodiscard]] int readLanes(std::uint8_t* info, std::uint32_t* count);
   [[nodiscard]] int setLaneSpeed(CpController* controller);
   [[nodiscard]] int setOneLane(Controller* controller, int lane, int code);
   [[nodiscard]] int sendLaneCommand(std::uint32_t opcode, std::uint8_t lane, std::uint8_t code, Controller* controller);

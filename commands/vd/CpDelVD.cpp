@@ -89,7 +89,9 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   KeyValueLookup options(cmd->getKeyValues());
   bool vdTarget = true;
   bool all = false;
-  if (int stop = checkVdJbodEpdTarget(controller, options, "Delete", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  bool ended = false;
+  if (const int stop = checkVdJbodEpdTarget(controller, options, "Delete", &vdTarget, &all, &ended); stop != 0 || ended)
+    return stop;
   const std::uint16_t key = targetKey(vdTarget);
   if (const int refused = checkNamedVds(options, vdTarget)) return refused;
   RaidManager* manager = currentRaidManager;

@@ -213,7 +213,9 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   }
   bool vdTarget = true;
   bool all = false;
-  if (int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  bool ended = false;
+  if (const int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all, &ended); stop != 0 || ended)
+    return stop;
   const std::uint16_t key = targetKey(vdTarget);
   const bool epdWording = isEpdWording(options);
   std::uint8_t vdCount = 0;
