@@ -597,20 +597,25 @@ std::string occurrenceKey(const json& entry) {
 }  // namespace
 
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run) {
-  // The occurrences the case's hooks answered: each request's key and how
-  // many of its kind came before it.
+  // By request: for each occurrence, whether the case's hooks answered it.
   auto answered = [](const std::vector<json>& journal) {
-    std::map<std::string, std::size_t> seen;
-    std::set<std::pair<std::string, std::size_t>> byCase;
+    std::map<std::string, std::vector<bool>> byKey;
     for (const json& entry : journal) {
       const std::string key = occurrenceKey(entry);
-      if (key.empty()) continue;
-      const std::size_t n = seen[key]++;
-      if (entry.value("hook", "") == "case") byCase.insert({key, n});
+      if (!key.empty()) byKey[key].push_back(entry.value("hook", "") == "case");
     }
-    return byCase;
+    return byKey;
   };
-  return answered(baseline) != answered(run);
+  const auto before = answered(baseline), now = answered(run);
+  auto hooked = [](const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); };
+  for (const auto* pair : {&before, &now}) {
+    for (const auto& [key, flags] : *pair) {
+      if (!hooked(flags)) continue;
+      const auto a = before.find(key), b = now.find(key);
+      if (a == before.end() || b == now.end() || a->second != b->second) return true;
+    }
+  }
+  return false;
 }
 
 std::string filesWritten(const std::filesystem::path& dir) {

@@ -76,11 +76,13 @@ bool hookFired(const json& hook, const std::vector<json>& journal);
 // again and then answered without a failure: the run retried it.
 bool retriedAfterFailure(const json& hook, const std::vector<json>& journal);
 
-// Whether the case's own hooks (labelled "case") answered other requests in
-// the run than in the baseline: an occurrence of a request (the n-th of its
-// opcode, function or qz request, of its controller or adapter) that one
-// journal shows answered by the case's hooks and the other does not (sent
-// otherwise, or not at all: the run stopped before it or went another way).
+// Whether the run met the case's own hooks (labelled "case") otherwise than
+// the baseline: for a request some of whose occurrences (the n-th of its
+// opcode, function or qz request, of its controller or adapter) the case's
+// hooks answered in either run, the two journals differ in how often it was
+// sent or in which occurrences the case's hooks answered (the failure moved
+// what a counted hook meets, the run stopped before the case's failure, or
+// asked again what the case's failure had answered).
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run);
 
 // The hook with another failure of the same kind in place of its answer

@@ -273,10 +273,10 @@ TEST(SweepJudge, ARetryIsTheFailedRequestSentAgainAndAnswered) {
   }
 }
 
-// The case's own counted failure moved when an occurrence of a request
-// that one journal has answered by the case's hooks the other has not (sent
-// otherwise or not at all); a run that sends the request more often after
-// it has not moved it.
+// The run met the case's own failure otherwise when a request the case's
+// hooks answered was sent another number of times, or had other
+// occurrences answered by them; requests the case's hooks never answered
+// do not count.
 TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
   auto answeredBy = [](json e, const char* label) {
     e["hook"] = label;
@@ -296,7 +296,10 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
       {"as in the baseline", base, false},
       {"one occurrence later", {read, read, read, failed, page, pageFailed}, true},
       {"stopped before it", {read, read}, true},
-      {"the request sent more often after it", {read, read, failed, read, read, read, page, pageFailed}, false},
+      {"the request asked again after it", {read, read, failed, read, read, read, page, pageFailed}, true},
+      {"another request sent more often", {read, read, failed, read, page, page, pageFailed}, true},
+      {"a request the case never answered sent more often",
+       {read, read, failed, read, page, pageFailed, dcmd("0x01010000"), dcmd("0x01010000")}, false},
       // The sweep's failure took an earlier page read: the case's now meets
       // the first (the address kept no more for a hooked command).
       {"a page read answered a read earlier", {read, read, failed, read, pageFailed, page}, true},
