@@ -280,8 +280,12 @@ int RmDataQdx::refresh() {
   askedIds_.clear();
   firstAsked_.clear();
   ArrayList<PhysicalDevice*>* list = nullptr;
-  drives_ = getPdList(&list) == 0 ? list : new ArrayList<PhysicalDevice*>(4);
-  return 0;
+  // A list that cannot be read leaves the cache empty, to be filled drive by
+  // drive as they are asked for; the read's status is the answer, so that
+  // the caller can keep it for the lists it cannot make either.
+  const int status = getPdList(&list);
+  drives_ = status == 0 ? list : new ArrayList<PhysicalDevice*>(4);
+  return status;
 }
 
 int RmDataQdx::createAdapterElement(Adapter** out) {

@@ -147,9 +147,10 @@ int SnapShotRaidManager::refresh() {
     else adapter_ = adapter;
     // A re-read configuration may hold other foreign configurations.
     foreignConfigCount_ = -1;
-    // Only drops the data object's caches; what it reads again is read
-    // on first use, and answered there.
-    (void)data_->refresh();
+    // Drops the data object's caches and reads the drive list again; a
+    // failure there is the first of the drive lists' reads, kept as their
+    // answer when they cannot be read on first use either.
+    driveListStatus_ = data_->refresh();
     snapshotChangeCount_ = now;
     dataReloaded_ = true;
   }
@@ -165,17 +166,20 @@ int SnapShotRaidManager::fillSnapshot() {
   }
   bool listsRead = false;
   if (allPds_ == nullptr) {
-    driveListStatus_ = data_->getUnconfiguredPdList(&unconfiguredPds_);
-    if (driveListStatus_ == 0) {
+    int read = data_->getUnconfiguredPdList(&unconfiguredPds_);
+    if (read == 0) {
       // Without the JBOD list its drives would be missing from the list of
       // all drives, which would then look complete: no drive list is made.
-      driveListStatus_ = data_->getJbodPdList(&jbodPds_);
-      listsRead = driveListStatus_ == 0;
+      read = data_->getJbodPdList(&jbodPds_);
+      listsRead = read == 0;
       if (!listsRead) {
         delete unconfiguredPds_;
         unconfiguredPds_ = nullptr;
       }
     }
+    // A list read again and failing again is still the list whose read
+    // failed first: that failure stays its answer.
+    if (read != 0 && driveListStatus_ == 0) driveListStatus_ = read;
   }
   if (listsRead) {
     allPds_ = new ArrayList<PhysicalDevice*>(4);

@@ -286,7 +286,7 @@ class SnapShotRaidManager : public RaidManager {
   ArrayList<PhysicalDevice*>* allPds_ = nullptr;
   RmCfg* config_ = nullptr;
   int configStatus_ = 0;  // of the last configuration read
-  int driveListStatus_ = 0;  // of the last drive-list read
+  int driveListStatus_ = 0;  // of the first drive-list read that failed since the snapshot was reloaded
   ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
   ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;
   std::int32_t foreignConfigCount_ = -1;
