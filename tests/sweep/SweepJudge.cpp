@@ -584,13 +584,16 @@ namespace {
 
 // A request as caseFailureMoved counts it: its kind, controller or adapter
 // and opcode, function or qz request (an MPI2 command a hook answered keeps
-// no more in the journal).
+// no more in the journal), and a DCMD's mailbox or a frame's CDB (which
+// drive a drive's read asks for).
 std::string occurrenceKey(const json& entry) {
   std::string kind;
   json key = requestKey(entry, &kind);
   if (key.is_null()) return {};
   for (const char* m : {"page", "action", "address", "command"})
     if (kind == "mpi") key.erase(m);
+  if (kind == "dcmd" && entry.contains("mbox")) key["mbox"] = entry["mbox"];
+  if (kind == "frame" && entry.contains("cdb")) key["cdb"] = entry["cdb"];
   return kind + key.dump();
 }
 

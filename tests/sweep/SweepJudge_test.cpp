@@ -282,6 +282,10 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
     e["hook"] = label;
     return e;
   };
+  auto withMbox = [](json e, const char* mbox) {
+    e["mbox"] = mbox;
+    return e;
+  };
   const json read = dcmd("0x02010000"), failed = answeredBy(dcmd("0x02010000", false, 3), "case");
   const json page = json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x04","page":"sasDevice.0",
                                     "action":1,"address":"0x00000009","iocStatus":0})");
@@ -298,6 +302,9 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
       {"stopped before it", {read, read}, true},
       {"the request asked again after it", {read, read, failed, read, read, read, page, pageFailed}, true},
       {"another request sent more often", {read, read, failed, read, page, page, pageFailed}, true},
+      // The case's counted drive read now falls on another drive's read.
+      {"the same opcode for another drive",
+       {read, read, answeredBy(withMbox(dcmd("0x02010000", false, 3), "0e"), "case"), read, page, pageFailed}, true},
       {"a request the case never answered sent more often",
        {read, read, failed, read, page, pageFailed, dcmd("0x01010000"), dcmd("0x01010000")}, false},
       // The sweep's failure took an earlier page read: the case's now meets
