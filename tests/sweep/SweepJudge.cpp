@@ -582,41 +582,47 @@ bool retriedAfterFailure(const json& hook, const std::vector<json>& journal) {
 
 namespace {
 
-// A request as caseFailureMoved counts it: its kind, controller or adapter
+// A request as caseFailureMoved groups it: its kind, controller or adapter
 // and opcode, function or qz request (an MPI2 command a hook answered keeps
-// no more in the journal), and a DCMD's mailbox or a frame's CDB (which
-// drive a drive's read asks for).
+// no more in the journal).
 std::string occurrenceKey(const json& entry) {
   std::string kind;
   json key = requestKey(entry, &kind);
   if (key.is_null()) return {};
   for (const char* m : {"page", "action", "address", "command"})
     if (kind == "mpi") key.erase(m);
-  if (kind == "dcmd" && entry.contains("mbox")) key["mbox"] = entry["mbox"];
-  if (kind == "frame" && entry.contains("cdb")) key["cdb"] = entry["cdb"];
   return kind + key.dump();
 }
 
 }  // namespace
 
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run) {
-  // By request: for each occurrence, whether the case's hooks answered it.
-  auto answered = [](const std::vector<json>& journal) {
-    std::map<std::string, std::vector<bool>> byKey;
+  // By request: each occurrence as it was sent (the drive or page it asks
+  // for) and whether the case's hooks answered it; not how it was answered
+  // otherwise (the sweep's own failure), nor the caller's process id.
+  auto sequences = [](const std::vector<json>& journal) {
+    std::map<std::string, std::vector<std::string>> byKey;
+    std::set<std::string> hooked;
     for (const json& entry : journal) {
       const std::string key = occurrenceKey(entry);
-      if (!key.empty()) byKey[key].push_back(entry.value("hook", "") == "case");
+      if (key.empty()) continue;
+      json sent = entry;
+      for (const char* m : {"caller", "status", "iocStatus", "iocLogInfo", "scsiStatus", "fwError", "errno",
+                            "driverStatus", "hooked", "changed"})
+        sent.erase(m);
+      if (sent.value("hook", "") != "case") sent.erase("hook");
+      byKey[key].push_back(sent.dump());
+      if (entry.value("hook", "") == "case") hooked.insert(key);
     }
-    return byKey;
+    return std::make_pair(byKey, hooked);
   };
-  const auto before = answered(baseline), now = answered(run);
-  auto hooked = [](const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); };
-  for (const auto* pair : {&before, &now}) {
-    for (const auto& [key, flags] : *pair) {
-      if (!hooked(flags)) continue;
-      const auto a = before.find(key), b = now.find(key);
-      if (a == before.end() || b == now.end() || a->second != b->second) return true;
-    }
+  const auto [before, hookedBefore] = sequences(baseline);
+  const auto [now, hookedNow] = sequences(run);
+  std::set<std::string> hooked = hookedBefore;
+  hooked.insert(hookedNow.begin(), hookedNow.end());
+  for (const std::string& key : hooked) {
+    const auto a = before.find(key), b = now.find(key);
+    if (a == before.end() || b == now.end() || a->second != b->second) return true;
   }
   return false;
 }

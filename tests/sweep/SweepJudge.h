@@ -77,12 +77,12 @@ bool hookFired(const json& hook, const std::vector<json>& journal);
 bool retriedAfterFailure(const json& hook, const std::vector<json>& journal);
 
 // Whether the run met the case's own hooks (labelled "case") otherwise than
-// the baseline: for a request some of whose occurrences (the n-th of its
-// opcode, function or qz request, of its controller or adapter) the case's
-// hooks answered in either run, the two journals differ in how often it was
-// sent or in which occurrences the case's hooks answered (the failure moved
-// what a counted hook meets, the run stopped before the case's failure, or
-// asked again what the case's failure had answered).
+// the baseline: for a request (its opcode, function or qz request, of its
+// controller or adapter) the case's hooks answered in either run, the two
+// journals differ in the occurrences sent (what each asks for, how many)
+// or in which of them the case's hooks answered (the failure moved what a
+// counted hook meets, the run stopped before the case's failure, asked
+// again what it had answered or asked for the drives in another order).
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run);
 
 // The hook with another failure of the same kind in place of its answer

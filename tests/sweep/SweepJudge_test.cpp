@@ -305,6 +305,9 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
       // The case's counted drive read now falls on another drive's read.
       {"the same opcode for another drive",
        {read, read, answeredBy(withMbox(dcmd("0x02010000", false, 3), "0e"), "case"), read, page, pageFailed}, true},
+      // As many requests, the case's at the same place, but one asked for
+      // another drive before it (a list built again asks anew).
+      {"another drive asked for before it", {read, withMbox(read, "0e"), failed, read, page, pageFailed}, true},
       {"a request the case never answered sent more often",
        {read, read, failed, read, page, pageFailed, dcmd("0x01010000"), dcmd("0x01010000")}, false},
       // The sweep's failure took an earlier page read: the case's now meets
