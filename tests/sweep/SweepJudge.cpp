@@ -801,27 +801,6 @@ bool isFault(Outcome outcome) {
 
 namespace {
 
-// Whether `part` is the request `whole` records with bits of its data
-// cleared and none set: every other member the same.
-bool partOf(const std::string& part, const std::string& whole) {
-  json p = json::parse(part, nullptr, false), w = json::parse(whole, nullptr, false);
-  if (!p.is_object() || !w.is_object() || !p.contains("data") || !w.contains("data")) return false;
-  if (!p["data"].is_string() || !w["data"].is_string()) return false;
-  const std::string a = p["data"], b = w["data"];
-  if (a.size() != b.size() || a == b || a.size() % 2) return false;
-  for (std::size_t i = 0; i < a.size(); i += 2) {
-    const unsigned long x = std::strtoul(a.substr(i, 2).c_str(), nullptr, 16);
-    const unsigned long y = std::strtoul(b.substr(i, 2).c_str(), nullptr, 16);
-    if (!std::isxdigit(static_cast<unsigned char>(a[i])) || !std::isxdigit(static_cast<unsigned char>(a[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(b[i])) || !std::isxdigit(static_cast<unsigned char>(b[i + 1])))
-      return false;
-    if (x & ~y) return false;
-  }
-  p.erase("data");
-  w.erase("data");
-  return p == w;
-}
-
 // Whether `run` is `base` with one piece of text put in (a retry notice,
 // maybe in the middle of a line the baseline prints) that names something:
 // a letter or a digit in it. The same text is no insertion.
@@ -914,28 +893,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
       continue;
     }
     decided = true;
-    newChanges.push_back(c);
+    newChanges.push_back(shorten(c, 300));
   }
   for (const std::string& c : base.changes) {
     if (auto it = runLeft.find(c); it != runLeft.end()) {
       runLeft.erase(it);
       continue;
     }
-    withheldChanges.push_back(c);
-  }
-  // A change sent in place of one of the baseline's, the same request with
-  // bits of its data cleared and none set (a bitmap of the drives to
-  // update, one left out), withheld part of it: the state tells the rest.
-  for (auto c = newChanges.begin(); c != newChanges.end();) {
-    const auto b = std::find_if(withheldChanges.begin(), withheldChanges.end(),
-                                [&](const std::string& w) { return partOf(*c, w); });
-    if (b == withheldChanges.end()) {
-      ++c;
-      continue;
-    }
-    withheldChanges.erase(b);
-    withheldChanges.push_back("(in part) " + *c);
-    c = newChanges.erase(c);
+    withheldChanges.push_back(shorten(c, 300));
   }
   const bool changesSame = base.changes == run.changes;
   // With a change withheld the firmware meets the later ones otherwise (an
@@ -968,7 +933,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
   if (untouched && decidedValues.empty()) decided = false;
   // What was decided first, then what was withheld, a few of each.
   auto list = [&](const char* what, const std::vector<std::string>& items) {
-    for (std::size_t i = 0; i < items.size() && i < kMost; ++i) j.diff.push_back(what + shorten(items[i], 300));
+    for (std::size_t i = 0; i < items.size() && i < kMost; ++i) j.diff.push_back(what + items[i]);
     if (items.size() > kMost) j.diff.push_back(std::string(what) + "... " + std::to_string(items.size() - kMost) + " more");
   };
   list("state decided ", decidedValues);

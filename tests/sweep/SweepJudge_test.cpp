@@ -479,24 +479,6 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
             Outcome::kRecovered);
   EXPECT_EQ(sweep::judge(base, with(notice, [](auto& o) { o.out.insert(0, "Retrying...\n"); }), true, true).outcome,
             Outcome::kF1);
-  // The baseline's change sent with bits of its data cleared (a drive left
-  // out of the bitmap of an update) withheld part of it; a bit set, or
-  // another request, decided one.
-  {
-    sweep::Baseline update = base;
-    const std::string announce = R"({"kind":"dcmd","opcode":"0x01130200","data":"0281","length":2})";
-    update.run.changes = {announce};
-    auto sending = [&](const char* data, const char* opcode) {
-      return with(update.run, [&](auto& o) {
-        o.status = 3, o.out += "/c0/e252/s7 Failure 3 Failed to get PD information.\n";
-        o.changes = {std::string(R"({"kind":"dcmd","opcode":")") + opcode + R"(","data":")" + data + R"(","length":2})"};
-      });
-    };
-    EXPECT_EQ(sweep::judge(update, sending("0201", "0x01130200"), true).outcome, Outcome::kNamed);
-    EXPECT_EQ(sweep::judge(update, sending("0283", "0x01130200"), true).outcome, Outcome::kF2);
-    EXPECT_EQ(sweep::judge(update, sending("0201", "0x01130300"), true).outcome, Outcome::kF2);
-    EXPECT_EQ(sweep::judge(update, sending("02", "0x01130200"), true).outcome, Outcome::kF2);
-  }
   // A baseline that failed: a run that exits 0 instead is listed; one that
   // fails as it did, printing what it printed, only withheld a change.
   sweep::Baseline failed = base;
