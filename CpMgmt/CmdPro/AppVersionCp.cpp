@@ -67,11 +67,13 @@ int AppVersionCp::process(CpController* controller, ParsedObject* command) {
   if (record == nullptr) return -1;
 
   Controller* target = controller != nullptr ? controller->getController() : nullptr;
+  int oemRead = 0;
   if (target != nullptr) {
     std::uint8_t oemInfo[kOemInfoSize] = {};
     DcmdQdxDpPrvParams query(kOpcodeOemInfo, 0, 0, 0, oemInfo, sizeof oemInfo);
     // A failed query leaves the own-brand wording: its buffer is not read.
-    if (target->execute(&query) == 0) oemId_ = oemInfo[0];
+    oemRead = target->execute(&query);
+    if (oemRead == 0) oemId_ = oemInfo[0];
   }
 
   // A failed write sets the output's failure flag, which the run's exit
@@ -79,6 +81,12 @@ int AppVersionCp::process(CpController* controller, ParsedObject* command) {
   (void)ctPrintText(bannerText().c_str());
   if (!isHelpWord(record->getCommandId())) return 0;
   printHelp(record->getHelpKeyword());
+  // The help's wording follows the controller's OEM id: shown without it,
+  // the run says so and fails with the query's status.
+  if (oemRead != 0) {
+    printText("\nFailed to read the controller's OEM id.\n");
+    return oemRead;
+  }
   return 0;
 }
 

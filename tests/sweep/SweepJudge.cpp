@@ -815,6 +815,34 @@ bool insertedOnly(const std::string& base, const std::string& run) {
   return std::any_of(piece.begin(), piece.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
+// The output split where each file the run wrote begins ("--- file NAME").
+std::vector<std::string> fileSections(const std::string& out) {
+  std::vector<std::string> sections;
+  std::size_t from = 0;
+  for (std::size_t at = out.find("--- file "); at != std::string::npos; at = out.find("--- file ", at + 1)) {
+    if (at != 0 && out[at - 1] != '\n') continue;
+    sections.push_back(out.substr(from, at - from));
+    from = at;
+  }
+  sections.push_back(out.substr(from));
+  return sections;
+}
+
+// Whether the run's output and each file it wrote are the baseline's with
+// at most one piece put in (a retry notice goes to the screen and to the
+// log file), one at least.
+bool insertedInEach(const std::string& base, const std::string& run) {
+  const std::vector<std::string> a = fileSections(base), b = fileSections(run);
+  if (a.size() != b.size()) return false;
+  bool any = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (!insertedOnly(a[i], b[i])) return false;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, bool retried) {
@@ -956,7 +984,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
     j.outcome = Outcome::kF2;
   else if (same)
     j.outcome = Outcome::kSame;
-  else if (retried && run.status == base.status && stateSame && changesSame && insertedOnly(base.out, run.out) &&
+  else if (retried && run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
            insertedOnly(base.err, run.err))
     j.outcome = Outcome::kRecovered;
   else if (run.status == 0)

@@ -479,6 +479,17 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
             Outcome::kRecovered);
   EXPECT_EQ(sweep::judge(base, with(notice, [](auto& o) { o.out.insert(0, "Retrying...\n"); }), true, true).outcome,
             Outcome::kF1);
+  // The notice on the screen and in the log file the run wrote: one piece
+  // in each.
+  sweep::Baseline logged = base;
+  logged.run.out += "--- file tool.log\nstarted\ndone\n";
+  const sweep::Observed twice = with(logged.run, [](auto& o) {
+    o.out.insert(o.out.find("Status"), "Busy. Retrying...\n");
+    o.out.insert(o.out.find("done"), "Busy. Retrying...\n");
+  });
+  EXPECT_EQ(sweep::judge(logged, twice, true, true).outcome, Outcome::kRecovered);
+  EXPECT_EQ(sweep::judge(logged, with(twice, [](auto& o) { o.out += "--- file other.log\nBusy\n"; }), true, true).outcome,
+            Outcome::kF1);
   // A baseline that failed: a run that exits 0 instead is listed; one that
   // fails as it did, printing what it printed, only withheld a change.
   sweep::Baseline failed = base;
