@@ -801,9 +801,9 @@ bool isFault(Outcome outcome) {
 
 namespace {
 
-// Whether `run` is `base` with one piece of text put in (a retry notice,
-// maybe in the middle of a line the baseline prints) that names something:
-// a letter or a digit in it. The same text is no insertion.
+// Whether `run` is `base`, or `base` with one piece of text put in (a retry
+// notice, maybe in the middle of a line the baseline prints) that names
+// something: a letter or a digit in it.
 bool insertedOnly(const std::string& base, const std::string& run) {
   if (run.size() <= base.size()) return run == base;
   std::size_t head = 0;
@@ -830,17 +830,13 @@ std::vector<std::string> fileSections(const std::string& out) {
 
 // Whether the run's output and each file it wrote are the baseline's with
 // at most one piece put in (a retry notice goes to the screen and to the
-// log file), one at least.
+// log file; with J to standard error alone).
 bool insertedInEach(const std::string& base, const std::string& run) {
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
   if (a.size() != b.size()) return false;
-  bool any = false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] == b[i]) continue;
+  for (std::size_t i = 0; i < a.size(); ++i)
     if (!insertedOnly(a[i], b[i])) return false;
-    any = true;
-  }
-  return any;
+  return true;
 }
 
 }  // namespace

@@ -490,6 +490,9 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
   EXPECT_EQ(sweep::judge(logged, twice, true, true).outcome, Outcome::kRecovered);
   EXPECT_EQ(sweep::judge(logged, with(twice, [](auto& o) { o.out += "--- file other.log\nBusy\n"; }), true, true).outcome,
             Outcome::kF1);
+  // With J the notice goes to standard error alone.
+  EXPECT_EQ(sweep::judge(base, with(same, [](auto& o) { o.err = "Flash open failed. Retrying...\n"; }), true, true).outcome,
+            Outcome::kRecovered);
   // A baseline that failed: a run that exits 0 instead is listed; one that
   // fails as it did, printing what it printed, only withheld a change.
   sweep::Baseline failed = base;
