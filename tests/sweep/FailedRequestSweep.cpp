@@ -452,6 +452,13 @@ void secondBaseline(WorkerContext& w, const json& job) {
   send(w.out, message);
 }
 
+// A run with `hook` judged against `baseline`, with what its journal shows
+// of the hook: whether it answered, whether its request was sent again.
+sweep::Judgement judged(const sweep::Baseline& baseline, const json& hook, const RunOutput& run) {
+  return sweep::judge(baseline, run.observed, sweep::hookFired(hook, run.journal),
+                      sweep::retriedAfterFailure(hook, run.journal));
+}
+
 // One failure of a step, judged against the step's baseline. Where the
 // case's own hooks answered other requests than in the baseline (the
 // failure moved what a counted hook meets), the failure is judged on its
@@ -492,8 +499,7 @@ void runFailure(WorkerContext& w, const json& job) {
     result["error"] = error;
     return send(w.out, result);
   }
-  sweep::Judgement j = sweep::judge(baseline, run.observed, sweep::hookFired(hook, run.journal),
-                                    sweep::retriedAfterFailure(hook, run.journal));
+  sweep::Judgement j = judged(baseline, hook, run);
   if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 &&
       sweep::caseFailureMoved(baseJournal, run.journal)) {
     RunOutput alone;
@@ -512,8 +518,7 @@ void runFailure(WorkerContext& w, const json& job) {
     }
     result["caseHooksMoved"] = {{"outcome", sweep::outcomeName(j.outcome)}, {"status", run.observed.status},
                                 {"diff", j.diff}};
-    j = sweep::judge(*bare, alone.observed, sweep::hookFired(hook, alone.journal),
-                     sweep::retriedAfterFailure(hook, alone.journal));
+    j = judged(*bare, hook, alone);
     run = std::move(alone);
   }
   const sweep::Baseline& against = result.contains("caseHooksMoved") ? *bare : baseline;
@@ -525,8 +530,7 @@ void runFailure(WorkerContext& w, const json& job) {
     const bool withoutCaseHooks = result.contains("caseHooksMoved");
     if (!other.is_null() &&
         runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error, withoutCaseHooks)) {
-      const sweep::Judgement k = sweep::judge(against, again.observed, sweep::hookFired(other, again.journal),
-                                              sweep::retriedAfterFailure(other, again.journal));
+      const sweep::Judgement k = judged(against, other, again);
       result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
       if (k.outcome == sweep::Outcome::kNamed) j.outcome = sweep::Outcome::kNamed;
     }

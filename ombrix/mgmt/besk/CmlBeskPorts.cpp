@@ -282,19 +282,21 @@ namespace {
   // whose drop fails; neither is passed over in silence: each is named with
   // the units not read, left as it was.
   CmlAddressList128 gone = emptyList(), goneDrives = emptyList(), notRead = emptyList();
+  auto leftAsItWas = [&](const CmlAddress &unit) {
+    failure.note();
+    if (notRead.count < 128) notRead.entry[notRead.count++] = unit;
+  };
   for (uint32_t i = 0; i < unitList.count; ++i) {
     uint8_t flags = 0;
     CmlAddressList128 members;
     if (CmlBeskGetUnitStatusFlags(c, unitList.entry[i], &flags) != 0 ||
         CmlBeskGetUnitDriveList(c, unitList.entry[i], &members) != 0) {
-      failure.note();
-      if (notRead.count < 128) notRead.entry[notRead.count++] = unitList.entry[i];
+      leftAsItWas(unitList.entry[i]);
       continue;
     }
     if (flags == 0 || (flags & 0x83)) continue;
     if (CmlBeskDeleteUnit(c, unitList.entry[i], 0, kCmlDeleteDrop) != 0) {
-      failure.note();
-      if (notRead.count < 128) notRead.entry[notRead.count++] = unitList.entry[i];
+      leftAsItWas(unitList.entry[i]);
       continue;
     }
     gone.entry[gone.count++] = unitList.entry[i];

@@ -65,11 +65,13 @@ int Controller::rescan(int makeOsAware) {
     // are the ones to rescan for; the ones it found and could not read, or
     // could not tell the host of, are the ones to look at.
     const QZ_Exception failure = lastApiError();
-    if (entriesOf(dropped) > 0) {
-      std::cout << "Dropped and could not take back the following unit(s): [";
-      printUnitPaths(name, dropped);
+    auto listLine = [&](const char* what, const CmlAddressList128& units) {
+      if (entriesOf(units) == 0) return;
+      std::cout << what << " [";
+      printUnitPaths(name, units);
       std::cout << "]." << '\n';
-    }
+    };
+    listLine("Dropped and could not take back the following unit(s):", dropped);
     // A unit the rescan found is a new one; any other it could not read
     // was there before, and was left as it was (its flags or drives
     // unread, or its drop failed).
@@ -81,16 +83,8 @@ int Controller::rescan(int makeOsAware) {
       CmlAddressList128& list = found ? newUnread : keptUnread;
       list.entry[list.count++] = unread.entry[i];
     }
-    if (entriesOf(keptUnread) > 0) {
-      std::cout << "Could not rescan the following unit(s): [";
-      printUnitPaths(name, keptUnread);
-      std::cout << "]." << '\n';
-    }
-    if (entriesOf(newUnread) > 0) {
-      std::cout << "Could not read the new unit(s): [";
-      printUnitPaths(name, newUnread);
-      std::cout << "]." << '\n';
-    }
+    listLine("Could not rescan the following unit(s):", keptUnread);
+    listLine("Could not read the new unit(s):", newUnread);
     throw failure;
   }
   std::cout << "Done." << '\n';
