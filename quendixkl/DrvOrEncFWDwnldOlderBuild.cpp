@@ -147,6 +147,10 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   std::string lastPath;
   std::uint16_t lastId = 0;
   bool any = false;
+  // A named drive that cannot be read stops the update before anything is
+  // sent: the announcement would otherwise go out without it. Every drive
+  // is still read, so each unread one gets its row.
+  bool unread = false;
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
@@ -162,6 +166,7 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
     }
     if (read != 0) {
       failDrive(path, "Failed to get PD information.", read);
+      unread = true;
       continue;
     }
     if (blocked == 1) {
@@ -172,6 +177,7 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
     const int status = drive->getDeviceId(&deviceId);
     if (status != 0) {
       failDrive(path, "Failed to get device ID.", status);
+      unread = true;
       continue;
     }
     // The bitmap names device ids 0-255.
@@ -185,7 +191,7 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
     any = true;
   }
   // Without a drive in the bitmap there is no one to address the image to.
-  if (!any) return report(status_ != 0 ? status_ : -1, "");
+  if (unread || !any) return report(status_ != 0 ? status_ : -1, "");
 
   const std::uint8_t mode = requestedMode_;
   if (mode != 5 && mode != 7) return report(-1, "Invalid mode.");

@@ -79,14 +79,23 @@ template <class Call>
     const uint8_t on = 1;
     if (CmlBeskSetAvMode(c, a, &on) != 0) return -1;
     if (CmlBeskSetLbaReordering(c, a, 0) == 0) return 0;
-    // Firmware without LBA reordering refuses the write with 0x10C.
     CmlErrorRecord r;
     CmlGetLastError(&r);
-    if (r.firmwareCode == 0x10C) {
-      CmlClearLastError();
-      return 0;
+    if (r.firmwareCode != 0x10C) return -1;
+    // Firmware without LBA reordering refuses the write with 0x10C, and the
+    // read as well. Firmware that reads the parameter has it: its refusal
+    // of the write is a failure, as is a read that fails otherwise.
+    CmlFirstFailure refused;
+    refused.note();
+    uint8_t current = 0;
+    if (CmlBeskGetLbaReordering(c, a, &current) != 0) {
+      CmlGetLastError(&r);
+      if (r.firmwareCode == 0x10C) {
+        CmlClearLastError();
+        return 0;
+      }
     }
-    return -1;
+    return refused.result();
   });
 }
 

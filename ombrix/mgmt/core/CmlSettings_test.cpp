@@ -25,7 +25,8 @@ class CmlSettings : public CmlSimTest {
 };
 
 TEST_F(CmlSettings, AvModeToleratesMissingLbaReordering) {
-  addHook({{"qzParam", "0xA/5"}, {"fwError", "0x010C"}, {"count", 1}});
+  // Firmware without the parameter refuses its write and its read alike.
+  addHook({{"qzParam", "0xA/5"}, {"fwError", "0x010C"}, {"count", 2}});
   ASSERT_EQ(CmlEnableAvMode(ctrl(0)), 0) << cmltest::lastErrorText();
   EXPECT_EQ(CmlGetLastApiError(), 0u);
   CmlErrorRecord r;
@@ -38,6 +39,15 @@ TEST_F(CmlSettings, AvModeToleratesMissingLbaReordering) {
   EXPECT_EQ(CmlEnableAvMode(ctrl(0)), -1);
   CmlGetLastError(&r);
   EXPECT_EQ(r.firmwareCode, 0x101u);
+  // 0x10C for the write of a parameter the firmware reads is no absence;
+  // nor is it when the read fails otherwise. The write's error is kept.
+  for (const char *readError : {"", "0x0114"}) {
+    addHook({{"qzOpcode", "0x53"}, {"qzParam", "0xA/5"}, {"fwError", "0x010C"}, {"count", 1}});
+    if (*readError) addHook({{"qzOpcode", "0x52"}, {"qzParam", "0xA/5"}, {"fwError", readError}, {"count", 1}});
+    EXPECT_EQ(CmlEnableAvMode(ctrl(0)), -1) << readError;
+    CmlGetLastError(&r);
+    EXPECT_EQ(r.firmwareCode, 0x10Cu) << readError;
+  }
   ASSERT_EQ(CmlSetLbaReorderingOn(ctrl(0)), 0);
   ASSERT_EQ(CmlEnableAvMode(ctrl(0)), 0);
   ASSERT_EQ(CmlGetLbaReordering(ctrl(0), &b), 0);
