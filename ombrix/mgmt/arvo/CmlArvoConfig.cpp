@@ -408,7 +408,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
 }
 
 [[nodiscard]] int CmlArvoDeleteUnit(CmlArvoContext *c, CmlAddress u, int osAware, uint8_t mode) {
-  if (u.b[4] >= 16 || !CmlArvoUnitExists(c, u, u.b[4])) return refuse(kApiNoSuchUnit);
+  if (CmlArvoRequireUnit(c, u, kApiNoSuchUnit) != 0) return -1;
   const CmlAddress top = topOf(u);
   uint32_t type = 0;
   uint8_t flags = 0;

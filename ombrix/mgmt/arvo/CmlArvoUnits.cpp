@@ -211,7 +211,7 @@ int CmlArvoGetDriveModel(CmlArvoContext *c, CmlAddress d, char *t) { return text
 // ---- unit descriptor and queries ----
 
 [[nodiscard]] int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress u, uint8_t *out512) {
-  if (u.b[4] >= 16 || !CmlArvoUnitExists(c, u, u.b[4])) return refuse(kCmlApiBadUnit);
+  if (CmlArvoRequireUnit(c, u, kCmlApiBadUnit) != 0) return -1;
   uint16_t length = 0;
   if (CmlArvoGetParam(c, u, unitTable(u), 5, 2, &length, 0) != 0) return -1;
   length = static_cast<uint16_t>(length - 3);
@@ -305,10 +305,18 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
 
 [[nodiscard]] int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit) {
   CmlAddress u;
-  if (CmlMakeUnitAddress(controller.b[1], 255, unit, 255, 255, &u) != 0) return 0;
+  if (CmlMakeUnitAddress(controller.b[1], 255, unit, 255, 255, &u) != 0) return -1;
+  // A status that cannot be read says nothing of the unit.
   uint8_t raw = 0;
-  if (CmlArvoGetRawUnitStatus(c, u, &raw) != 0) return 0;
+  if (CmlArvoGetRawUnitStatus(c, u, &raw) != 0) return -1;
   return CmlArvoFoldStatus(raw) != 0 ? 1 : 0;
+}
+
+[[nodiscard]] int CmlArvoRequireUnit(CmlArvoContext *c, CmlAddress u, uint32_t missingApiCode) {
+  if (u.b[4] >= 16) return refuse(missingApiCode);
+  const int exists = CmlArvoUnitExists(c, u, u.b[4]);
+  if (exists < 0) return -1;
+  return exists ? 0 : refuse(missingApiCode);
 }
 
 [[nodiscard]] int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) {
@@ -371,7 +379,7 @@ uint8_t CmlArvoFoldStatus(uint8_t raw) {
 }
 
 [[nodiscard]] int CmlArvoGetUnitDriveList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *out) {
-  if (u.b[4] >= 16 || !CmlArvoUnitExists(c, u, u.b[4])) return refuse(kApiDriveListNoUnit);
+  if (CmlArvoRequireUnit(c, u, kApiDriveListNoUnit) != 0) return -1;
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
   CmlAddressList128 l = emptyList();

@@ -67,7 +67,11 @@ inline constexpr uint32_t kCmlArvoDescriptorReadable = 0xFF;
 uint8_t CmlArvoFoldStatus(uint8_t raw);
 [[nodiscard]] int CmlArvoGetUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
 [[nodiscard]] int CmlArvoGetUnitStatusFlags(CmlArvoContext *c, CmlAddress unit, uint8_t *out);
+// 1 there, 0 not there, -1 when its status cannot be read (the error kept).
 [[nodiscard]] int CmlArvoUnitExists(CmlArvoContext *c, CmlAddress controller, uint8_t unit);
+// 0 when the unit numbered by the address is there; else -1, refused with
+// the API code when it is not there, with the read's error when unread.
+[[nodiscard]] int CmlArvoRequireUnit(CmlArvoContext *c, CmlAddress unit, uint32_t missingApiCode);
 [[nodiscard]] int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress controller, CmlAddressList128 *out);
 [[nodiscard]] int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress unit, CmlAddressList128 *out);
 [[nodiscard]] int CmlArvoGetSubunitCount(CmlArvoContext *c, CmlAddress unit, uint32_t *out);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,37 @@ TEST_F(CmlArvoQueries, UnitsAndTheirMembers) {
     ASSERT_EQ(CmlGetDriveUnitAddress(port(1, h.port), &a), 0) << h.port;
     EXPECT_EQ(cmltest::hexOf(a), h.address);
   }
+}
+
+// A unit whose status cannot be read is no missing unit: its queries and
+// its deletion fail with the read's error, and nothing is deleted.
+TEST_F(CmlArvoQueries, AUnitWhoseStatusCannotBeReadIsNoMissingUnit) {
+  struct Case {
+    const char *what;
+    std::function<int()> call;
+    uint32_t missingApi;
+  } cases[] = {
+      {"type", [] { uint32_t t = 0; return CmlGetUnitType(unit(1, 1), &t); }, kCmlApiBadUnit},
+      {"drive list", [] { CmlAddressList128 l; return CmlGetUnitDriveList(unit(1, 1), &l); }, 61},
+      {"delete", [] { return CmlDeleteUnit(unit(1, 1), 0); }, 59},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    addHook({{"qz", 1}, {"qzParam", "0x3/3"}, {"fwError", "0x010C"}, {"count", 1}});
+    CmlClearLastError();
+    EXPECT_EQ(c.call(), -1);
+    CmlErrorRecord r;
+    CmlGetLastError(&r);
+    EXPECT_EQ(r.firmwareCode, 0x10Cu) << cmltest::lastErrorText();
+    EXPECT_NE(CmlGetLastApiError(), c.missingApi);
+    EXPECT_EQ(controller(1)["units"].size(), 3u);
+  }
+  // A unit that is not there is refused as before.
+  uint32_t t = 0;
+  EXPECT_EQ(CmlGetUnitType(unit(1, 5), &t), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadUnit);
+  EXPECT_EQ(CmlDeleteUnit(unit(1, 5), 0), -1);
+  EXPECT_EQ(CmlGetLastApiError(), 59u);
 }
 
 TEST_F(CmlArvoQueries, SizesProgressAndWriteCache) {
