@@ -120,6 +120,7 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   const int status = vd->getLegacyVdInfoText(&report);
   if (report.empty()) {
     printMessage(kMsgFailedToGet, "Virtual Drive information");
+    unread->note(status);
     return -1;
   }
   printText(report);

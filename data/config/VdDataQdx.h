@@ -125,7 +125,7 @@ class VdDataQdx : public VdData {
  private:
   bool isPlanned() const;
   // The older report's text; a further read whose line it marks unread
-  // leaves its status in *partly.
+  // leaves its status in *partly, as does the read that leaves it empty.
   std::string legacyVdInfo(int* partly);
   // Gives up the information record held (info_ null after it).
   void releaseInfo();

@@ -172,19 +172,26 @@ int VdDataQdx::getLegacyVdInfoText(std::string* out) {
   int partly = 0;
   *out = legacyVdInfo(&partly);
   // An empty report is one whose records could not be read.
-  if (out->empty()) return -1;
+  if (out->empty()) return partly != 0 ? partly : -1;
   return partly;
 }
 
 std::string VdDataQdx::legacyVdInfo(int* partly) {
-  if (fetchVdInfo() != 0 || loadPropertiesRecord() != 0 || loadParameters() != 0) return std::string();
+  // An empty report answers the status of the read that emptied it.
+  auto unread = [partly](int status) {
+    *partly = status != 0 ? status : -1;
+    return std::string();
+  };
+  if (const int status = fetchVdInfo()) return unread(status);
+  if (const int status = loadPropertiesRecord()) return unread(status);
+  if (const int status = loadParameters()) return unread(status);
   Adapter* adapter = adapterOf(controller_);
-  if (adapter == nullptr) return std::string();
+  if (adapter == nullptr) return unread(-1);
   std::uint8_t sscSupported = 0;
-  if (adapter->isSscSupported(&sscSupported) != 0) return std::string();
+  if (const int status = adapter->isSscSupported(&sscSupported)) return unread(status);
   std::uint8_t* associations = nullptr;
-  if (getAssociatedVds(&associations) != 0) {
-    if (sscSupported != 0) return std::string();
+  if (const int status = getAssociatedVds(&associations)) {
+    if (sscSupported != 0) return unread(status);
     associations = nullptr;
   }
   std::uint32_t associatedCount = 0;
@@ -198,9 +205,11 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   // size or level: the report is then empty, as for its other failed reads.
   std::uint16_t sectorSize = 0;
   std::uint8_t level = 0;
-  if (getSectorSize(&sectorSize) != 0 || getRaidLevel(&level) != 0) {
+  int read = getSectorSize(&sectorSize);
+  if (read == 0) read = getRaidLevel(&level);
+  if (read != 0) {
     delete[] associations;
-    return std::string();
+    return unread(read);
   }
   std::string text;
   char line[256];
@@ -242,22 +251,22 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   std::uint64_t size = 0;
   std::uint64_t parity = 0;
   if (recovery) size = info.sizeInBlocks;
-  else if (getCapacityBreakdown(&size, &parity) != 0) {
+  else if (const int status = getCapacityBreakdown(&size, &parity)) {
     delete[] associations;
-    return std::string();
+    return unread(status);
   }
   std::uint16_t exponent = 0;
-  if (getPhysicalSectorExponent(&exponent) != 0) {
+  if (const int status = getPhysicalSectorExponent(&exponent)) {
     delete[] associations;
-    return std::string();
+    return unread(status);
   }
   append("Size                : %s\n", kbText(blocksToKb(size, sectorSize)).c_str());
   append("Physical Sector Size: %d\n", exponent < 16 ? sectorSize << exponent : 0);
   append("Logical Sector Size : %d\n", sectorSize);
   std::uint8_t emulated = 0;
-  if (adapter->isEmulatedDrivesSupported(&emulated) != 0) {
+  if (const int status = adapter->isEmulatedDrivesSupported(&emulated)) {
     delete[] associations;
-    return std::string();
+    return unread(status);
   }
   if (emulated == 1) text += exponent != 0 ? "VD has Emulated PD  : Yes\n" : "VD has Emulated PD  : No\n";
   if (!recovery) {
@@ -268,7 +277,7 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
       case 6: append("Parity Size         : %s\n", kbText(blocksToKb(parity, sectorSize)).c_str()); break;
       default:
         delete[] associations;
-        return std::string();
+        return unread(-1);
     }
   }
   append("State               : %s\n", stateText(params.state));
