@@ -818,7 +818,8 @@ int main(int argc, char** argv) {
   std::map<std::string, Counts> byKind, byAnswer, byProgram;
   std::map<std::string, std::size_t> notSwept, notSweptSteps;
   std::vector<json> faults, stepProblems, caseErrors;
-  std::size_t productSteps = 0, changingSteps = 0, displaySteps = 0, unstableSteps = 0, statusMismatch = 0;
+  std::size_t productSteps = 0, changingSteps = 0, displaySteps = 0, unstableSteps = 0;
+  std::vector<json> statusMismatch;  // steps whose run without a failure exits otherwise than the case says
   std::size_t runsQueued = 0, runsDone = 0, faultCount = 0, casesDone = 0;
   const auto started = std::chrono::steady_clock::now();
   auto elapsed = [&]() {
@@ -867,7 +868,11 @@ int main(int argc, char** argv) {
         ++changingSteps;
       else
         ++displaySteps;
-      if (m.at("baseStatus") != info.at("expected")) ++statusMismatch;
+      if (m.at("baseStatus") != info.at("expected")) {
+        json mismatch = info;
+        mismatch["baseStatus"] = m.at("baseStatus");
+        statusMismatch.push_back(std::move(mismatch));
+      }
       if (m.contains("unstable")) {
         ++unstableSteps;
         stepProblems.push_back(info);
@@ -1003,8 +1008,12 @@ int main(int argc, char** argv) {
               "%zu runs in %s with %d workers\n",
               cases.size(), productSteps, changingSteps, displaySteps, unstableSteps, runsDone, elapsed().c_str(),
               options.workers);
-  if (statusMismatch)
-    std::printf("%zu steps exited otherwise without a failure than their case expects\n", statusMismatch);
+  if (!statusMismatch.empty()) {
+    std::printf("%zu steps exited otherwise without a failure than their case expects:\n", statusMismatch.size());
+    for (const json& m : statusMismatch)
+      std::printf("  %s step %d: exit %d, the case says %d\n", m.value("case", "").c_str(), m.value("step", 0),
+                  m.at("baseStatus").get<int>(), m.at("expected").get<int>());
+  }
   printTable("Outcomes by request kind", byKind);
   printTable("Outcomes by failure answer", byAnswer);
   printTable("Outcomes by program", byProgram);
