@@ -295,10 +295,32 @@ struct RunOutput {
   return true;
 }
 
+// A run's output as its bytes: text that is no UTF-8 goes as {"hex": ...},
+// which a JSON text keeps (the dump would replace the bytes it cannot hold,
+// and a second run would then differ from the first that was saved).
+json bytesToJson(const std::string& bytes) {
+  try {
+    (void)json(bytes).dump();  // throws on a text that is no UTF-8; the dump itself is not kept
+    return bytes;
+  } catch (const json::type_error&) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+      hex += kDigits[c >> 4];
+      hex += kDigits[c & 15];
+    }
+    return {{"hex", hex}};
+  }
+}
+
+std::string bytesFromJson(const json& j) {
+  return j.is_object() ? e2e::fromHex(j.at("hex").get<std::string>()) : j.get<std::string>();
+}
+
 json observedToJson(const sweep::Observed& o) {
-  return {{"status", o.status}, {"signal", o.signal}, {"timedOut", o.timedOut}, {"out", o.out},
-          {"err", o.err},       {"state", o.state},   {"arrays", o.arrays},     {"requests", o.requests},
-          {"changes", o.changes}};
+  return {{"status", o.status},     {"signal", o.signal}, {"timedOut", o.timedOut},
+          {"out", bytesToJson(o.out)}, {"err", bytesToJson(o.err)}, {"state", o.state},
+          {"arrays", o.arrays},     {"requests", o.requests}, {"changes", o.changes}};
 }
 
 sweep::Observed observedFromJson(const json& j) {
@@ -306,8 +328,8 @@ sweep::Observed observedFromJson(const json& j) {
   o.status = j.at("status");
   o.signal = j.at("signal");
   o.timedOut = j.at("timedOut");
-  o.out = j.at("out");
-  o.err = j.at("err");
+  o.out = bytesFromJson(j.at("out"));
+  o.err = bytesFromJson(j.at("err"));
   o.state = j.at("state").get<std::map<std::string, std::string>>();
   o.arrays = j.at("arrays").get<std::set<std::string>>();
   o.requests = j.at("requests").get<std::vector<std::string>>();
