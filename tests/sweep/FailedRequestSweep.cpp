@@ -178,6 +178,45 @@ const std::set<std::string> kHostTrees = {"system.json.d/root/proc", "system.jso
   return copyTree(from, to, from.string(), to.string(), skip, error);
 }
 
+// The entries a case placed in a host tree the simulator builds (a link
+// where the tree has a file), as paths below the case's folder. A state
+// edit builds the tree anew over them, and the sweep edits the state to lay
+// its hook: a run puts them back as the step's snapshot holds them.
+std::vector<std::string> hostTreeEntries(const json& caseData) {
+  std::vector<std::string> out;
+  const std::string prefix = "${STATE}";
+  for (const json& file : caseData.value("files", json::array())) {
+    const std::string path = file.value("path", "");
+    if (path.rfind(prefix, 0) != 0) continue;
+    const std::string below = "system.json" + path.substr(prefix.size());
+    for (const std::string& tree : kHostTrees)
+      if (below.rfind(tree + "/", 0) == 0) out.push_back(below);
+  }
+  return out;
+}
+
+// One entry of a host tree as `from` holds it (none: none), over what `to`
+// holds.
+[[nodiscard]] bool putBack(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  fs::remove(to, ec);
+  struct stat st {};
+  if (lstat(from.c_str(), &st) != 0) return true;
+  fs::create_directories(to.parent_path(), ec);
+  if (S_ISLNK(st.st_mode)) {
+    const std::string link = fs::read_symlink(from, ec).string();
+    if (symlink(link.c_str(), to.c_str()) != 0)
+      return *error = "cannot link " + to.string() + ": " + std::strerror(errno), false;
+    return true;
+  }
+  if (S_ISFIFO(st.st_mode)) {
+    if (mkfifo(to.c_str(), st.st_mode & 07777) != 0)
+      return *error = "cannot make the pipe " + to.string() + ": " + std::strerror(errno), false;
+    return true;
+  }
+  return !S_ISREG(st.st_mode) || copyFile(from, to, st.st_mode, error);
+}
+
 std::string readText(const fs::path& path) { return e2e::readFile(path); }
 
 [[nodiscard]] bool writeText(const fs::path& path, const std::string& text) {
@@ -212,11 +251,12 @@ struct StepData {
   json stepJson;
   json caseEnv;
   bool programWork = false;  // the case runs in the build's program directory
+  std::vector<std::string> hostEntries;  // hostTreeEntries of the case
 };
 
 json stepToJson(const StepData& s) {
   return {{"case", s.caseName},       {"step", s.step},       {"stepJson", s.stepJson}, {"caseEnv", s.caseEnv},
-          {"programWork", s.programWork}};
+          {"programWork", s.programWork}, {"hostEntries", s.hostEntries}};
 }
 
 StepData stepFromJson(const json& j) {
@@ -226,6 +266,7 @@ StepData stepFromJson(const json& j) {
   s.stepJson = j.at("stepJson");
   s.caseEnv = j.at("caseEnv");
   s.programWork = j.at("programWork");
+  s.hostEntries = j.at("hostEntries").get<std::vector<std::string>>();
   return s;
 }
 
@@ -278,6 +319,8 @@ struct RunOutput {
     if (!hwsim::control::checkHook(hook, false, &fault)) return *error = "hook " + hook.dump() + ": " + fault, false;
   }
   if (!putHookFirst(hook, withoutCaseHooks, error)) return false;
+  for (const std::string& entry : step.hostEntries)
+    if (!putBack(stepDir / entry, runDir / entry, error)) return false;
   if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
   const fs::path work = step.programWork ? fs::path(e2e::programDir()) : runDir / "work";
   e2e::RunOptions options;
@@ -390,7 +433,7 @@ void replayCase(WorkerContext& w, const json& job) {
     if (!runs) continue;
     const std::string program = step.value("program", "quendix");
     if (isProduct(program)) {
-      StepData data{name, i + 1, step, env, programWork};
+      StepData data{name, i + 1, step, env, programWork, hostTreeEntries(caseData)};
       const fs::path stepDir = w.root / "steps" / (std::to_string(index) + "-" + std::to_string(i + 1));
       json message = {{"type", "step"}, {"case", name}, {"step", i + 1}, {"program", program},
                       {"args", step["args"]}, {"stepDir", stepDir.string()}, {"expected", step.value("status", 0)}};
@@ -732,7 +775,14 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
     ok = ok && snapshot(scratch, dir, !programWork, true, &error);
     if (ok) {
       e2e::CaseSetup left(dir);
-      ok = putHookFirst(hook, false, &error);
+      // The hook's state edit builds the host trees anew: the case's own
+      // entries go back as the step found them.
+      const fs::path kept = fs::path(scratch) / "kept";
+      for (const std::string& entry : hostTreeEntries(caseData))
+        ok = ok && putBack(dir / entry, kept / entry, &error);
+      ok = ok && putHookFirst(hook, false, &error);
+      for (const std::string& entry : hostTreeEntries(caseData))
+        ok = ok && putBack(kept / entry, dir / entry, &error);
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
       ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);
