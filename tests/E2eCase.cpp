@@ -281,9 +281,28 @@ std::string fromHex(const std::string& hex) {
   return bytes;
 }
 
+std::string toHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
 std::string bytesOf(const json& text) {
   if (text.is_object()) return fromHex(text.at("hex").get<std::string>());
   return text.get<std::string>();
+}
+
+json textOf(const std::string& bytes) {
+  try {
+    (void)json(bytes).dump();  // only asks whether the text is UTF-8: the JSON library throws when not
+    return bytes;
+  } catch (const json::type_error&) {
+    return {{"hex", toHex(bytes)}};
+  }
 }
 
 std::string joinLines(const json& lines) {

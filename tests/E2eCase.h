@@ -52,8 +52,13 @@ struct RunOptions {
 
 std::string readFile(const fs::path& path);
 std::string fromHex(const std::string& hex);
+// Bytes as lower-case hex digits, two a byte.
+std::string toHex(const std::string& bytes);
 // A text of a case: a JSON text, or {"hex": "fffe"} for bytes that are no UTF-8.
 std::string bytesOf(const json& text);
+// Bytes as such a text: a JSON text when they are UTF-8, else {"hex": ...}
+// (a JSON document holds no other text); bytesOf gives them back.
+json textOf(const std::string& bytes);
 // Lines joined with "\n" (or one text).
 std::string joinLines(const json& lines);
 // A state file text from its pieces: texts, and {"repeat": text, "times": n}.

@@ -152,6 +152,7 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 using e2e::bytesOf;
 using e2e::fromHex;
+using e2e::toHex;
 using e2e::joinLines;
 using e2e::matches;
 using e2e::readFile;
@@ -225,12 +226,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
     for (const json& secret : step.value("absentEverywhere", json::array())) {
       const std::string text = secret.get<std::string>();
-      static const char kDigits[] = "0123456789abcdef";
-      std::string hex;
-      for (unsigned char c : text) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-      }
+      const std::string hex = toHex(text);
       for (const std::string& needle : {text, hex}) {
         // The work directory and the state file; the simulator's generated
         // host tree holds disk images as large as the disks.

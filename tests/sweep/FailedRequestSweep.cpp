@@ -116,9 +116,30 @@ void onSignal(int) { gStop = 1; }
   return ok;
 }
 
-// A copy of a folder: sparse files, links whose target lay under `fromRoot`
-// now under `toRoot`, named pipes made anew, the build's libraries linked.
-// Names in `skip` (relative to `from`) are left out.
+// A copy of one entry that is no folder, `st` its lstat: a link whose
+// target lay under `fromRoot` now under `toRoot`, a named pipe made anew,
+// a file copied sparse (the build's RAID library linked).
+[[nodiscard]] bool copyEntry(const fs::path& from, const fs::path& to, const struct stat& st, const std::string& fromRoot,
+                             const std::string& toRoot, std::string* error) {
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    std::string link = fs::read_symlink(from, ec).string();
+    if (link.rfind(fromRoot, 0) == 0) link = toRoot + link.substr(fromRoot.size());
+    if (symlink(link.c_str(), to.c_str()) != 0)
+      return *error = "cannot link " + to.string() + ": " + std::strerror(errno), false;
+  } else if (S_ISFIFO(st.st_mode)) {
+    if (mkfifo(to.c_str(), st.st_mode & 07777) != 0)
+      return *error = "cannot make the pipe " + to.string() + ": " + std::strerror(errno), false;
+  } else if (S_ISREG(st.st_mode)) {
+    // The RAID library a work directory holds is the build's, never written.
+    if (from.filename() == "libambrisol.so" && link(from.c_str(), to.c_str()) == 0) return true;
+    return copyFile(from, to, st.st_mode, error);
+  }
+  return true;
+}
+
+// A copy of a folder, each entry as copyEntry makes it. Names in `skip`
+// (relative to `from`) are left out.
 [[nodiscard]] bool copyTree(const fs::path& from, const fs::path& to, const std::string& fromRoot, const std::string& toRoot,
               const std::set<std::string>& skip, std::string* error) {
   struct stat st {};
@@ -136,18 +157,8 @@ void onSignal(int) { gStop = 1; }
       for (const std::string& s : skip)
         if (s.rfind(name + "/", 0) == 0) inner.insert(s.substr(name.size() + 1));
       if (!copyTree(entry.path(), target, fromRoot, toRoot, inner, error)) return false;
-    } else if (S_ISLNK(st.st_mode)) {
-      std::string link = fs::read_symlink(entry.path(), ec).string();
-      if (link.rfind(fromRoot, 0) == 0) link = toRoot + link.substr(fromRoot.size());
-      if (symlink(link.c_str(), target.c_str()) != 0)
-        return *error = "cannot link " + target.string() + ": " + std::strerror(errno), false;
-    } else if (S_ISFIFO(st.st_mode)) {
-      if (mkfifo(target.c_str(), st.st_mode & 07777) != 0)
-        return *error = "cannot make the pipe " + target.string() + ": " + std::strerror(errno), false;
-    } else if (S_ISREG(st.st_mode)) {
-      // The RAID library a work directory holds is the build's, never written.
-      if (name == "libambrisol.so" && link(entry.path().c_str(), target.c_str()) == 0) continue;
-      if (!copyFile(entry.path(), target, st.st_mode, error)) return false;
+    } else if (!copyEntry(entry.path(), target, st, fromRoot, toRoot, error)) {
+      return false;
     }
   }
   if (ec) return *error = "cannot list " + from.string() + ": " + ec.message(), false;
@@ -195,26 +206,17 @@ std::vector<std::string> hostTreeEntries(const json& caseData) {
   return out;
 }
 
-// One entry of a host tree as `from` holds it (none: none), over what `to`
-// holds.
-[[nodiscard]] bool putBack(const fs::path& from, const fs::path& to, std::string* error) {
+// One entry of a host tree as the folder `fromRoot` holds it (none: none),
+// over what the same place in `toRoot` holds.
+[[nodiscard]] bool putBack(const fs::path& fromRoot, const fs::path& toRoot, const std::string& entry,
+                           std::string* error) {
+  const fs::path from = fromRoot / entry, to = toRoot / entry;
   std::error_code ec;
   fs::remove(to, ec);
   struct stat st {};
   if (lstat(from.c_str(), &st) != 0) return true;
   fs::create_directories(to.parent_path(), ec);
-  if (S_ISLNK(st.st_mode)) {
-    const std::string link = fs::read_symlink(from, ec).string();
-    if (symlink(link.c_str(), to.c_str()) != 0)
-      return *error = "cannot link " + to.string() + ": " + std::strerror(errno), false;
-    return true;
-  }
-  if (S_ISFIFO(st.st_mode)) {
-    if (mkfifo(to.c_str(), st.st_mode & 07777) != 0)
-      return *error = "cannot make the pipe " + to.string() + ": " + std::strerror(errno), false;
-    return true;
-  }
-  return !S_ISREG(st.st_mode) || copyFile(from, to, st.st_mode, error);
+  return copyEntry(from, to, st, fromRoot.string(), toRoot.string(), error);
 }
 
 std::string readText(const fs::path& path) { return e2e::readFile(path); }
@@ -320,7 +322,7 @@ struct RunOutput {
   }
   if (!putHookFirst(hook, withoutCaseHooks, error)) return false;
   for (const std::string& entry : step.hostEntries)
-    if (!putBack(stepDir / entry, runDir / entry, error)) return false;
+    if (!putBack(stepDir, runDir, entry, error)) return false;
   if (wantBefore && !readStateFile(setup.statePath(), &output->before, error)) return false;
   const fs::path work = step.programWork ? fs::path(e2e::programDir()) : runDir / "work";
   e2e::RunOptions options;
@@ -338,32 +340,13 @@ struct RunOutput {
   return true;
 }
 
-// A run's output as its bytes: text that is no UTF-8 goes as {"hex": ...},
-// which a JSON text keeps (the dump would replace the bytes it cannot hold,
-// and a second run would then differ from the first that was saved).
-json bytesToJson(const std::string& bytes) {
-  try {
-    (void)json(bytes).dump();  // throws on a text that is no UTF-8; the dump itself is not kept
-    return bytes;
-  } catch (const json::type_error&) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes) {
-      hex += kDigits[c >> 4];
-      hex += kDigits[c & 15];
-    }
-    return {{"hex", hex}};
-  }
-}
-
-std::string bytesFromJson(const json& j) {
-  return j.is_object() ? e2e::fromHex(j.at("hex").get<std::string>()) : j.get<std::string>();
-}
-
+// A run's output is saved as its bytes: text that is no UTF-8 goes as
+// {"hex": ...} (a JSON dump would replace the bytes it cannot hold, and a
+// second run would then differ from the first that was saved).
 json observedToJson(const sweep::Observed& o) {
-  return {{"status", o.status},     {"signal", o.signal}, {"timedOut", o.timedOut},
-          {"out", bytesToJson(o.out)}, {"err", bytesToJson(o.err)}, {"state", o.state},
-          {"arrays", o.arrays},     {"requests", o.requests}, {"changes", o.changes}};
+  return {{"status", o.status},         {"signal", o.signal},         {"timedOut", o.timedOut},
+          {"out", e2e::textOf(o.out)},   {"err", e2e::textOf(o.err)},  {"state", o.state},
+          {"arrays", o.arrays},         {"requests", o.requests},     {"changes", o.changes}};
 }
 
 sweep::Observed observedFromJson(const json& j) {
@@ -371,8 +354,8 @@ sweep::Observed observedFromJson(const json& j) {
   o.status = j.at("status");
   o.signal = j.at("signal");
   o.timedOut = j.at("timedOut");
-  o.out = bytesFromJson(j.at("out"));
-  o.err = bytesFromJson(j.at("err"));
+  o.out = e2e::bytesOf(j.at("out"));
+  o.err = e2e::bytesOf(j.at("err"));
   o.state = j.at("state").get<std::map<std::string, std::string>>();
   o.arrays = j.at("arrays").get<std::set<std::string>>();
   o.requests = j.at("requests").get<std::vector<std::string>>();
@@ -776,13 +759,9 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
     if (ok) {
       e2e::CaseSetup left(dir);
       // The hook's state edit builds the host trees anew: the case's own
-      // entries go back as the step found them.
-      const fs::path kept = fs::path(scratch) / "kept";
-      for (const std::string& entry : hostTreeEntries(caseData))
-        ok = ok && putBack(dir / entry, kept / entry, &error);
-      ok = ok && putHookFirst(hook, false, &error);
-      for (const std::string& entry : hostTreeEntries(caseData))
-        ok = ok && putBack(kept / entry, dir / entry, &error);
+      // entries go back as the step found them (in the case's folder).
+      ok = putHookFirst(hook, false, &error);
+      for (const std::string& entry : hostTreeEntries(caseData)) ok = ok && putBack(scratch, dir, entry, &error);
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
       ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);
