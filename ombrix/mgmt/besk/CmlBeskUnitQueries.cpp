@@ -111,11 +111,12 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
   }
 }
 
-// The header-block record a parity address names, in its unit's descriptor.
+// The header-block record a parity address names, in its unit's descriptor:
+// 0 found, 1 not there, -1 when the descriptor cannot be read.
 [[nodiscard]] int parityRecord(CmlBeskContext *c, CmlAddress a, Descriptor *buf, const CmlUnitRecord **r) {
   if (!buf->d) return refuse(kCmlApiNoMemory);
   if (CmlBeskReadUnitDescriptor(c, asUnit(a), buf->d.get()) != 0) return -1;
-  return CmlBeskGetHeaderRecord(c, a, &buf->d->record[0], r) == 0 ? 0 : -1;
+  return CmlBeskGetHeaderRecord(c, a, &buf->d->record[0], r) == 0 ? 0 : 1;
 }
 
 // A drive member below the unit whose parent record has kind 7.
@@ -184,7 +185,9 @@ uint8_t rollUp(uint8_t r, uint8_t s) {
   CmlBeskMakeParityAddress(c, a, index, &p);
   Descriptor buf;
   const CmlUnitRecord *r = nullptr;
-  return parityRecord(c, p, &buf, &r) == 0 ? 1 : 0;
+  // A descriptor that cannot be read says nothing of the parity record.
+  const int found = parityRecord(c, p, &buf, &r);
+  return found < 0 ? -1 : found == 0 ? 1 : 0;
 }
 
 [[nodiscard]] int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out) {

@@ -393,6 +393,7 @@ TEST_F(CmlBeskUnits, PresenceQuestionsFailWhenTheirTableCannotBeRead) {
       {"deleting a unit", "0x3/3", [&] { return CmlBeskDeleteUnit(&ctx_, unit(0, 8), 0, 0); }},
       {"a sub-unit", "0x302/11", [&] { return CmlBeskSubunitExists(&ctx_, unit(0, 2), 0); }},
       {"the sub-unit list", "0x302/11", [&] { return CmlBeskGetSubunitList(&ctx_, unit(0, 2), &list); }},
+      {"a parity record", "0x304/11", [&] { return CmlBeskParityExists(&ctx_, unit(0, 4), 1); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
