@@ -241,8 +241,9 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     auto *member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
     if (member != nullptr) {
       size = kPhysDiskInfoSize;
+      // The size needs the member's configuration, not its identity pages.
       status = PalMpiGetRaidPhysDiskInfo(nullptr, 0, &volume->Handle, TRUE, member, &size);
-      if (status == QOV_STATUS_SUCCESS) {
+      if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
         const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
         DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
       } else {
@@ -273,8 +274,9 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
         if (member == nullptr) continue;
         size = kPhysDiskInfoSize;
+        // The place needs no identity page either.
         status = PalMpiGetRaidPhysDiskInfo(nullptr, j, &volume->Handle, TRUE, member, &size);
-        if (status == QOV_STATUS_SUCCESS) {
+        if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
           DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
                        static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
                        static_cast<int>(member->DriverDeviceInfo.SlotNum));
@@ -293,8 +295,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       if (unreadMember) {
         PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
                           TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unreadIndex), unreadStatus);
-        PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR,
-                          static_cast<unsigned>(unreadIoc.IocStatus), static_cast<unsigned>(unreadIoc.IocLogInfo));
+        PrintIocStatusOf(unreadIoc);
         gDisplayLost = TRUE;
       }
     }
