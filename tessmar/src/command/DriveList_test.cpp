@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tessmar/src/command/EnclBay.h"
 #include "tessmar/src/command/TessmarTestSupport.h"
+
+namespace zoltest {
+void releaseLibrary();
+}
 
 namespace {
 
@@ -141,6 +146,88 @@ TEST_F(DriveListTest, EveryLookupReadsTheAdapterAgain) {
   EXPECT_EQ(again.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateOffline);
   EXPECT_EQ(again.RaidPhysDiskStatus.PhysDiskOfflineReason, ZolLib2PhysDiskOfflineRequested);
   EXPECT_EQ(gPhysDiskCount, 2u);
+}
+
+// A list that could not be read whole: a drive whose identity pages alone
+// failed keeps its place (a device of unread kind there is unread, a member
+// or hot spare is found: its configuration and place are read); a record
+// not read at all could be at any place, so a place where nothing is found
+// is unread, not empty. The lookups print nothing; PrintDriveUnread names
+// the read the last unread answer depends on.
+TEST_F(DriveListTest, ListsThatCouldNotBeReadWholeTellUnreadFromAbsent) {
+  using nlohmann::json;
+  struct Lookup {
+    const char *word;
+    U32 device, member, spare;
+  };
+  const struct {
+    const char *what;
+    json hook;
+    std::vector<Lookup> lookups;
+    std::string named;  // PrintDriveUnread after the last unread answer
+  } cases[] = {
+      {"every attached device's INQUIRY fails",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"iocStatus", "0x0004"}},
+       {{"2:0", kDriveNotFound, kDriveFound, kDriveNotFound},
+        {"2:2", kDriveNotFound, kDriveNotFound, kDriveFound},
+        {"2:11", kDriveNotFound, kDriveNotFound, kDriveNotFound},
+        {"2:12", kDriveUnread, kDriveNotFound, kDriveNotFound},
+        {"2:4", kDriveUnread, kDriveNotFound, kDriveNotFound}},
+       "TESSMAR3: failure getting device info; dev Index = 2, ZOLLIB Status = 0x00000001 \n"
+       "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n"
+       "TESSMAR3: Drive specified by 2:4 could not be read.\n"},
+      {"the enclosure processor's SAS device page cannot be read: its place is not known",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"address", "0x20000014"}, {"action", 0},
+        {"iocStatus", "0x0004"}},
+       {{"2:4", kDriveFound, kDriveNotFound, kDriveNotFound},
+        {"2:0", kDriveUnread, kDriveFound, kDriveNotFound},
+        {"2:11", kDriveUnread, kDriveNotFound, kDriveNotFound}},
+       "TESSMAR3: failure getting device info; dev Index = 0, ZOLLIB Status = 0x00000001 \n"
+       "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n"
+       "TESSMAR3: Drive specified by 2:11 could not be read.\n"},
+      {"the members' and the hot spare's INQUIRY fails",
+       {{"adapter", 0}, {"function", "0x16"}, {"command", "0x12"}, {"iocStatus", "0x0004"}},
+       {{"2:0", kDriveNotFound, kDriveFound, kDriveNotFound},
+        {"2:1", kDriveNotFound, kDriveFound, kDriveNotFound},
+        {"2:2", kDriveNotFound, kDriveNotFound, kDriveFound},
+        {"2:4", kDriveFound, kDriveNotFound, kDriveNotFound}},
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    system_["hooks"] = {{"status", json::array({c.hook})}};
+    open();
+    for (const Lookup &l : c.lookups) {
+      ZOLLIB2_DEVICE_INFO device{};
+      ZOLLIB2_RAID_PHYSDISK_INFO member{}, spare{};
+      U32 d = 9, m = 9, s = 9;
+      const std::string out = quietly([&] {
+        d = GetDeviceInfoFromEncBayNum(info_, l.word, &device, sizeof device);
+        m = GetPhysDiskInfoFromEncBayNum(info_, l.word, &member, sizeof member);
+        s = GetHotSpareInfoFromEncBayNum(info_, l.word, &spare, sizeof spare);
+      });
+      EXPECT_EQ(out, "") << l.word;
+      EXPECT_EQ(d, l.device) << l.word;
+      EXPECT_EQ(m, l.member) << l.word;
+      EXPECT_EQ(s, l.spare) << l.word;
+      if (m == kDriveFound) {
+        EXPECT_EQ(member.DriverDeviceInfo.SlotNum, static_cast<U16>(std::stoul(l.word + 2))) << l.word;
+      }
+      if (s == kDriveFound) {
+        EXPECT_EQ(spare.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateHotSpare) << l.word;
+      }
+      if (d == kDriveFound) {
+        EXPECT_EQ(device.DriverDeviceInfo.IdentityUnread, 0u) << l.word;
+      }
+    }
+    if (!c.named.empty()) {
+      EXPECT_EQ(quietly([&] { PrintDriveUnread(c.lookups.back().word); }), c.named);
+    }
+    FreeGlobalDeviceLists();
+    PalMemFree(info_);
+    info_ = nullptr;
+    zoltest::releaseLibrary();
+  }
 }
 
 TEST_F(DriveListTest, ACopyNeverExceedsTheCallersSize) {
