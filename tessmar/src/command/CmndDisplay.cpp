@@ -95,6 +95,13 @@ void DebugLastIocStatus(U32 level) {
 }
 
 BOOLEAN PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr) {
+  // Without manufacturing page 10 whether the adapter has protection
+  // information, and so whether the object has PI attributes, is not known.
+  if (!ControllerFlagsKnown(&PtrControllerInfo->PiFlagsRead)) {
+    DisplayPrint(fPtr, "  PI Supported                            : Unread\n");
+    gDisplayLost = TRUE;
+    return FALSE;
+  }
   if (!PtrControllerInfo->Pi_Support) return TRUE;
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST request{};
   request.PtrSourceDeviceHandle = handle;
@@ -134,7 +141,11 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   const ZOLLIB2_DRIVER_ADAPTER_INFO &adapter = PtrControllerInfo->ZolLibAdapterInfo.DriverAdapterInfo;
   DisplayPrint(fPtr, "%sController information\n%s", kRule, kRule);
   DisplayPrint(fPtr, "  Controller type                         : %s\n", GetAdapterTypeStr(adapter.PciDeviceId));
-  if (PtrControllerInfo->Pi_Support) {
+  if (!ControllerFlagsKnown(&PtrControllerInfo->PiFlagsRead)) {
+    DisplayPrint(fPtr, "  PI Supported                            : Unread\n");
+    DisplayPrint(fPtr, "  PI Mixing                               : Unread\n");
+    gDisplayLost = TRUE;
+  } else if (PtrControllerInfo->Pi_Support) {
     DisplayPrint(fPtr, "  PI Supported                            : Yes\n");
     DisplayPrint(fPtr, PtrControllerInfo->Pi_Mixing ? "  PI Mixing                               : Enabled\n"
                                                     : "  PI Mixing                               : Disabled\n");
@@ -185,8 +196,13 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   DisplayPrint(fPtr, "  Bus                                     : %d\n", static_cast<int>(location >> 8));
   DisplayPrint(fPtr, "  Device                                  : %d\n", static_cast<int>(location & 0x1F));
   DisplayPrint(fPtr, "  Function                                : %d\n", static_cast<int>((location >> 5) & 0x7));
-  DisplayPrint(fPtr, PtrControllerInfo->Raid_Support ? "  RAID Support                            : Yes\n"
-                                                     : "  RAID Support                            : No\n");
+  if (!ControllerFlagsKnown(&PtrControllerInfo->RaidSupportRead)) {
+    DisplayPrint(fPtr, "  RAID Support                            : Unread\n");
+    gDisplayLost = TRUE;
+  } else {
+    DisplayPrint(fPtr, PtrControllerInfo->Raid_Support ? "  RAID Support                            : Yes\n"
+                                                       : "  RAID Support                            : No\n");
+  }
   return 1;
 }
 
