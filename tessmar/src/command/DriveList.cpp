@@ -86,6 +86,25 @@ ListReads<MAX_GLOBAL_HOTSPARES> gHotSpareReads;
 // The read the last lookup answered kDriveUnread for.
 ListRead gUnreadAnswer;
 
+// Puts a record just read into its list, with the failure of its identity
+// pages; a record whose read failed otherwise is freed, its read kept as
+// one whose record could be at any place. `result` becomes 0 on a failure.
+template <class Record, U32 N>
+void keepRead(Record **list, U32 *count, ListReads<N> *reads, Record *record, QOV_STATUS status, ListStep step,
+              U32 index, U32 *result) {
+  if (status != QOV_STATUS_SUCCESS) {
+    *result = 0;
+    const ListRead read = failedRead(step, index, status);
+    if (record->DriverDeviceInfo.IdentityUnread == 0) {
+      PalMemFree(record);
+      reads->lose(read);
+      return;
+    }
+    reads->kept[*count] = read;
+  }
+  list[(*count)++] = record;
+}
+
 template <class Record>
 void freeList(Record **list, U32 capacity, U32 *count) {
   for (U32 i = 0; i < capacity; ++i) {
@@ -169,19 +188,7 @@ template <class Record, U32 N, class Takes>
     if (record == nullptr) return result;
     U32 size = sizeof(ZOLLIB2_DEVICE_INFO);
     status = PalMpiGetDeviceInfo(adapterOf(PtrControllerInfo), i, nullptr, record, &size);
-    if (status != QOV_STATUS_SUCCESS) {
-      result = 0;
-      const ListRead read = failedRead(ListStep::Device, i, status);
-      // A device whose identity pages alone failed is kept at its place;
-      // any other could be at any place.
-      if (record->DriverDeviceInfo.IdentityUnread == 0) {
-        PalMemFree(record);
-        gDeviceReads.lose(read);
-        continue;
-      }
-      gDeviceReads.kept[gDeviceCount] = read;
-    }
-    gDeviceInfoList[gDeviceCount++] = record;
+    keepRead(gDeviceInfoList, &gDeviceCount, &gDeviceReads, record, status, ListStep::Device, i, &result);
   }
   return result;
 }
@@ -200,17 +207,7 @@ template <class Record, U32 N, class Takes>
     if (record == nullptr) return result;
     U32 size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
     status = PalMpiGetRaidHotSpareInfo(nullptr, i, adapterOf(PtrControllerInfo), TRUE, record, &size);
-    if (status != QOV_STATUS_SUCCESS) {
-      result = 0;
-      const ListRead read = failedRead(ListStep::Spare, i, status);
-      if (record->DriverDeviceInfo.IdentityUnread == 0) {
-        PalMemFree(record);
-        gHotSpareReads.lose(read);
-        continue;
-      }
-      gHotSpareReads.kept[gHotSpareCount] = read;
-    }
-    gHotSpareInfoList[gHotSpareCount++] = record;
+    keepRead(gHotSpareInfoList, &gHotSpareCount, &gHotSpareReads, record, status, ListStep::Spare, i, &result);
   }
   return result;
 }
@@ -225,12 +222,14 @@ template <class Record, U32 N, class Takes>
   }
   // A volume, count or member that cannot be read leaves out members that
   // may be the one looked for; the others are still listed.
+  U32 result = 1;
   for (U32 v = 0; v < volumes; ++v) {
     ZOLLIB2_RAID_VOLUME_INFO volume{};
     U32 size = sizeof volume;
     status = PalMpiGetRaidVolumeInfo(nullptr, v, adapterOf(PtrControllerInfo), TRUE, &volume, &size);
     if (status != QOV_STATUS_SUCCESS) {
       gPhysDiskReads.lose(failedRead(ListStep::Volume, v, status));
+      result = 0;
       continue;
     }
     if (!volume.RaidStatus.VolumeEnabled) continue;
@@ -238,27 +237,19 @@ template <class Record, U32 N, class Takes>
     status = PalMpiGetRaidPhysDiskCount(&volume.Handle, &members);
     if (status != QOV_STATUS_SUCCESS) {
       gPhysDiskReads.lose(failedRead(ListStep::MemberCount, v, status));
+      result = 0;
       continue;
     }
     for (U32 m = 0; m < members; ++m) {
-      if (gPhysDiskCount >= MAX_SAS_TARGETS) return 1;
+      if (gPhysDiskCount >= MAX_SAS_TARGETS) return result;
       auto *record = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO)));
-      if (record == nullptr) return 1;
+      if (record == nullptr) return result;
       size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
       status = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume.Handle, TRUE, record, &size);
-      if (status != QOV_STATUS_SUCCESS) {
-        const ListRead read = failedRead(ListStep::Member, m, status);
-        if (record->DriverDeviceInfo.IdentityUnread == 0) {
-          PalMemFree(record);
-          gPhysDiskReads.lose(read);
-          continue;
-        }
-        gPhysDiskReads.kept[gPhysDiskCount] = read;
-      }
-      gPhysDiskInfoList[gPhysDiskCount++] = record;
+      keepRead(gPhysDiskInfoList, &gPhysDiskCount, &gPhysDiskReads, record, status, ListStep::Member, m, &result);
     }
   }
-  return 1;
+  return result;
 }
 
 // A drive looked up among the devices is one to configure: its kind and

@@ -25,6 +25,23 @@ class DriveListTest : public tessmartest::TessmarTest {
   std::string quietly(F f) {
     return captured(f);
   }
+  // The three lookups of one word, their answers, records and what they
+  // printed.
+  struct Answers {
+    U32 device = 9, member = 9, spare = 9;
+    ZOLLIB2_DEVICE_INFO deviceRecord{};
+    ZOLLIB2_RAID_PHYSDISK_INFO memberRecord{}, spareRecord{};
+    std::string out;
+  };
+  Answers lookUpAll(const char *word) {
+    Answers a;
+    a.out = quietly([&] {
+      a.device = GetDeviceInfoFromEncBayNum(info_, word, &a.deviceRecord, sizeof a.deviceRecord);
+      a.member = GetPhysDiskInfoFromEncBayNum(info_, word, &a.memberRecord, sizeof a.memberRecord);
+      a.spare = GetHotSpareInfoFromEncBayNum(info_, word, &a.spareRecord, sizeof a.spareRecord);
+    });
+    return a;
+  }
 };
 
 struct PlaceCase {
@@ -39,18 +56,13 @@ TEST_F(DriveListTest, EachListFindsItsOwnDrives) {
       {"2:4", 1, 0, 0}, {"0x2:04", 1, 0, 0}, {"2:11", 0, 0, 0}, {"3:4", 0, 0, 0},
   };
   for (const PlaceCase &c : cases) {
-    ZOLLIB2_DEVICE_INFO device{};
-    ZOLLIB2_RAID_PHYSDISK_INFO member{}, spare{};
-    U32 d = 9, m = 9, s = 9;
-    const std::string out = quietly([&] {
-      d = GetDeviceInfoFromEncBayNum(info_, c.word, &device, sizeof device);
-      m = GetPhysDiskInfoFromEncBayNum(info_, c.word, &member, sizeof member);
-      s = GetHotSpareInfoFromEncBayNum(info_, c.word, &spare, sizeof spare);
-    });
-    EXPECT_EQ(out, "") << c.word;
-    EXPECT_EQ(d, c.device) << c.word;
-    EXPECT_EQ(m, c.member) << c.word;
-    EXPECT_EQ(s, c.spare) << c.word;
+    const Answers a = lookUpAll(c.word);
+    const ZOLLIB2_DEVICE_INFO &device = a.deviceRecord;
+    const ZOLLIB2_RAID_PHYSDISK_INFO &member = a.memberRecord, &spare = a.spareRecord;
+    EXPECT_EQ(a.out, "") << c.word;
+    EXPECT_EQ(a.device, c.device) << c.word;
+    EXPECT_EQ(a.member, c.member) << c.word;
+    EXPECT_EQ(a.spare, c.spare) << c.word;
     U32 encl = 0, bay = 0, parsed = 0;
     quietly([&] { parsed = GetEnclBayNum(info_, c.word, TRUE, &encl, &bay); });
     EXPECT_EQ(parsed, 1u) << c.word;
@@ -85,16 +97,9 @@ TEST_F(DriveListTest, WordsThatNameNoPlaceArePrintedAndFindNothing) {
       {"65538:4", "TESSMAR3: Invalid Encl:Bay value specified for disk : \"65538:4\"!\n"},
   };
   for (const auto &c : cases) {
-    ZOLLIB2_DEVICE_INFO device{};
-    ZOLLIB2_RAID_PHYSDISK_INFO member{};
-    U32 d = 9, m = 9, s = 9;
-    const std::string out = quietly([&] {
-      d = GetDeviceInfoFromEncBayNum(info_, c.word, &device, sizeof device);
-      m = GetPhysDiskInfoFromEncBayNum(info_, c.word, &member, sizeof member);
-      s = GetHotSpareInfoFromEncBayNum(info_, c.word, &member, sizeof member);
-    });
-    EXPECT_EQ(d + m + s, 0u) << c.word;
-    EXPECT_EQ(out, c.text + c.text + c.text) << c.word;
+    const Answers a = lookUpAll(c.word);
+    EXPECT_EQ(a.device + a.member + a.spare, 0u) << c.word;
+    EXPECT_EQ(a.out, c.text + c.text + c.text) << c.word;
   }
 }
 
@@ -198,26 +203,19 @@ TEST_F(DriveListTest, ListsThatCouldNotBeReadWholeTellUnreadFromAbsent) {
     system_["hooks"] = {{"status", json::array({c.hook})}};
     open();
     for (const Lookup &l : c.lookups) {
-      ZOLLIB2_DEVICE_INFO device{};
-      ZOLLIB2_RAID_PHYSDISK_INFO member{}, spare{};
-      U32 d = 9, m = 9, s = 9;
-      const std::string out = quietly([&] {
-        d = GetDeviceInfoFromEncBayNum(info_, l.word, &device, sizeof device);
-        m = GetPhysDiskInfoFromEncBayNum(info_, l.word, &member, sizeof member);
-        s = GetHotSpareInfoFromEncBayNum(info_, l.word, &spare, sizeof spare);
-      });
-      EXPECT_EQ(out, "") << l.word;
-      EXPECT_EQ(d, l.device) << l.word;
-      EXPECT_EQ(m, l.member) << l.word;
-      EXPECT_EQ(s, l.spare) << l.word;
-      if (m == kDriveFound) {
-        EXPECT_EQ(member.DriverDeviceInfo.SlotNum, static_cast<U16>(std::stoul(l.word + 2))) << l.word;
+      const Answers a = lookUpAll(l.word);
+      EXPECT_EQ(a.out, "") << l.word;
+      EXPECT_EQ(a.device, l.device) << l.word;
+      EXPECT_EQ(a.member, l.member) << l.word;
+      EXPECT_EQ(a.spare, l.spare) << l.word;
+      if (a.member == kDriveFound) {
+        EXPECT_EQ(a.memberRecord.DriverDeviceInfo.SlotNum, static_cast<U16>(std::stoul(l.word + 2))) << l.word;
       }
-      if (s == kDriveFound) {
-        EXPECT_EQ(spare.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateHotSpare) << l.word;
+      if (a.spare == kDriveFound) {
+        EXPECT_EQ(a.spareRecord.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateHotSpare) << l.word;
       }
-      if (d == kDriveFound) {
-        EXPECT_EQ(device.DriverDeviceInfo.IdentityUnread, 0u) << l.word;
+      if (a.device == kDriveFound) {
+        EXPECT_EQ(a.deviceRecord.DriverDeviceInfo.IdentityUnread, 0u) << l.word;
       }
     }
     if (!c.named.empty()) {
