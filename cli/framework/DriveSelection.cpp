@@ -195,10 +195,8 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   }
 
   for (std::uint32_t k = 0; k < named->getCount(); ++k) {
-    std::uint16_t enclosure = named->get(static_cast<std::uint16_t>(k));
-    // Object paths name enclosures by number: there is no "?" to resolve,
-    // and the enclosure stays as named.
-    (void)resolveEnclosureId(controller, &enclosure);
+    // Object paths name enclosures by number: there is no "?" to resolve.
+    const std::uint16_t enclosure = named->get(static_cast<std::uint16_t>(k));
     bool listed = false;
     const std::uint32_t listedCount = enclosures != nullptr ? enclosures->getCount() : 0;
     for (std::uint32_t e = 0; e < listedCount && !listed; ++e) {
@@ -268,12 +266,8 @@ int RVCliRootCp::checkDriveList(KeyValueLookup* options, bool* allFound) {
   if (currentRaidManager == nullptr) return 0;
   for (int n = 0; n < pairs; ++n) {
     const std::uint16_t slot = optionValue(*options, TOKEN_OBJ_PD, n, 0);
-    std::uint16_t enclosure = optionValue(*options, TOKEN_OBJ_ENCLOSURE, n, kNoEnclosure);
-    // An unresolvable "?" has been reported by the resolution itself.
-    if (resolveEnclosureId(currentCpController, &enclosure) != 0) {
-      *allFound = true;
-      return 0;
-    }
+    // A typed enclosure is that enclosure: the object syntax has no "?".
+    const std::uint16_t enclosure = optionValue(*options, TOKEN_OBJ_ENCLOSURE, n, kNoEnclosure);
     EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
     PhysicalDevice* pd = nullptr;
     int status = currentRaidManager->getPdByEnclSlot(&address, &pd);

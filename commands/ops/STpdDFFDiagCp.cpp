@@ -232,13 +232,11 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
   bool loopLeft = false;
   for (std::uint32_t i = 0; i < drives->getCount() && !loopLeft; ++i) {
     PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
-    std::uint16_t enclosure = 0xFFFF, deviceId = 0;
-    std::uint8_t slot = 0;
+    std::uint16_t deviceId = 0;
     const std::string path = drivecmd::drivePath(ctrlIndex, drive);
-    // The commands below go to the device id read here.
-    int read = drive->getEnclosureDeviceId(&enclosure);
-    if (read == 0) read = drive->getSlotNumber(&slot);
-    if (read == 0) read = drive->getDeviceId(&deviceId);
+    // The commands below go to the device id read here; the drive was
+    // selected by its own address, which needs no resolving.
+    const int read = drive->getDeviceId(&deviceId);
     if (read != 0) {
       statusByte = 255;
       addDriveStatusRow(path, "Operation failed", -1);
@@ -247,14 +245,6 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
       break;
     }
     std::string output = optionText(command, TOKEN_FILEPATH);
-    std::uint16_t resolved = enclosure;
-    if (int r = resolveEnclosureId(controller, &resolved); r != 0) {
-      statusByte = 255;
-      addDriveStatusRow(path, ctrlcmd::format("Enclosure /c%d/e%d not found", ctrlIndex, enclosure), -1);
-      ended = r;
-      loopLeft = true;
-      break;
-    }
     std::uint8_t interface = 0;
     if (int r = drive->getInterfaceType(&interface); r != 0) {
       statusByte = 255;

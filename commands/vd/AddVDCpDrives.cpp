@@ -37,7 +37,7 @@ constexpr std::size_t kMaxGroupedDrives = 256;
 
 }  // namespace
 
-int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
+int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   Adapter* a = adapter();
   releaseDriveLists();
@@ -65,15 +65,10 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
       if (slotItem == nullptr || enclosureItem == nullptr) break;
       const int slotValue = keyValueToInt(slotItem);
       const int enclosureValue = keyValueToInt(enclosureItem);
-      // Numbers outside a slot's or an enclosure id's range name no drive.
+      // Numbers outside a slot's or an enclosure id's range name no drive;
+      // a typed enclosure is that enclosure (the object syntax has no "?").
       if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
-      auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-      const int resolved = resolveEnclosureId(controller, &enclosure);
-      if (resolved != 0) {
-        delete list;
-        return resolved;
-      }
-      EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+      EnclSlotId slot(static_cast<std::uint16_t>(enclosureValue), static_cast<std::uint8_t>(slotValue));
       PhysicalDevice* drive = nullptr;
       const int found = currentRaidManager->getPdByEnclSlot(&slot, &drive);
       if (found != 0) {
@@ -207,7 +202,7 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
   return 0;
 }
 
-int AddVDCp::forEachNamedSpare(CpController* controller, CmdObject* command,
+int AddVDCp::forEachNamedSpare(CpController* /*controller*/, CmdObject* command,
                                const std::function<int(PhysicalDevice*, std::uint16_t, int)>& each) {
   KeyValueLookup options(command->getKeyValues());
   const int n = intValue(options, kKeyHotSpare);
@@ -218,11 +213,7 @@ int AddVDCp::forEachNamedSpare(CpController* controller, CmdObject* command,
     const int slotValue = keyValueToInt(slotItem);
     const int enclosureValue = keyValueToInt(enclosureItem);
     if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
-    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    // A spare whose "?" cannot be resolved (the resolution says why) would
-    // be refused only after the new drive is made: it is refused now.
-    const int resolved = resolveEnclosureId(controller, &enclosure);
-    if (resolved != 0) return setResult(resolved, "");
+    const auto enclosure = static_cast<std::uint16_t>(enclosureValue);
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* spare = nullptr;
     const int found = currentRaidManager->getPdByEnclSlot(&slot, &spare);
@@ -286,7 +277,7 @@ int AddVDCp::checkSparesFit(CpController* controller, CmdObject* command, DiskGr
   });
 }
 
-int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command) {
+int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   const int n = intValue(options, kKeyHotSpare);
   if (n <= 0) return 0;
@@ -332,13 +323,7 @@ int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject
     const int slotValue = keyValueToInt(slotItem);
     const int enclosureValue = keyValueToInt(enclosureItem);
     if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
-    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    const int resolved = resolveEnclosureId(controller, &enclosure);
-    if (resolved != 0) {
-      delete arrays;
-      return setResult(resolved, "");
-    }
-    EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+    EnclSlotId slot(static_cast<std::uint16_t>(enclosureValue), static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* drive = nullptr;
     // A list that cannot be read again is no spare that is not there: the
     // spares are not made, and the caller says why.
@@ -407,11 +392,7 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
       const int slotValue = intValue(options, kKeyPd, i);
       const int enclosureValue = intValue(options, kKeyEnclosure, i, -1);
       if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
-      auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-      // A named drive is not left out silently: nothing is made.
-      const int resolved = resolveEnclosureId(controller, &enclosure);
-      if (resolved != 0) return setResult(resolved, "");
-      references.add(__pdId(static_cast<std::uint8_t>(slotValue), enclosure));
+      references.add(__pdId(static_cast<std::uint8_t>(slotValue), static_cast<std::uint16_t>(enclosureValue)));
     }
   }
   if (references.getCount() == 0) return setResult(-1, "Couldn't find configurable PDs");
