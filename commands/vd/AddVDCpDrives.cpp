@@ -35,7 +35,53 @@ constexpr std::size_t kMaxGroupedDrives = 256;
   return 0;
 }
 
+// A drive as the command names it: "slot" without enclosure, else "e:s".
+std::string driveName(int enclosure, int slot) {
+  return enclosure == 0xFFFF ? std::to_string(slot) : std::to_string(enclosure) + ":" + std::to_string(slot);
+}
+
+// The first of the items [first, first + count) that names what an earlier
+// one of them names (same(i, j)), or -1.
+template <typename Same>
+int firstRepeated(int first, int count, Same same) {
+  for (int i = first + 1; i < first + count; ++i) {
+    for (int j = first; j < i; ++j) {
+      if (same(i, j)) return i;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
+
+int AddVDCp::checkNamedOnce(CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  auto sameDrive = [&options](int i, int j) {
+    return intValue(options, kKeyPd, i, -1) == intValue(options, kKeyPd, j, -1) &&
+           intValue(options, kKeyEnclosure, i, -1) == intValue(options, kKeyEnclosure, j, -1);
+  };
+  auto name = [&options](int i) {
+    return driveName(intValue(options, kKeyEnclosure, i, -1), intValue(options, kKeyPd, i, -1));
+  };
+  const int spares = firstRepeated(spareListStart_, intValue(options, kKeyHotSpare), sameDrive);
+  if (spares >= 0) return setResult(-1, "Hotspare " + name(spares) + " is named more than once");
+  // The each-drive form makes one drive group per name: a name given twice
+  // would make its drive and then fail on it. The other drive lists are
+  // checked whole by the controller.
+  if (has(options, kKeyEach) && intValue(options, kKeyPd, 0, -1) != kAll) {
+    const int drive = firstRepeated(0, options.getKeyCount(kKeyPd), sameDrive);
+    if (drive >= 0) return setResult(-1, "Drive " + name(drive) + " is named more than once");
+  }
+  if (intValue(options, kKeyVd, 0, -1) != kAll) {
+    const int vd = firstRepeated(0, options.getKeyCount(kKeyVd), [&options](int i, int j) {
+      return intValue(options, kKeyVd, i, -1) == intValue(options, kKeyVd, j, -1);
+    });
+    if (vd >= 0) {
+      return setResult(-1, "VD " + std::to_string(intValue(options, kKeyVd, vd)) + " is named more than once");
+    }
+  }
+  return 0;
+}
 
 int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
@@ -240,9 +286,7 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
         status = driveLists_->get(l)->get(d)->getDeviceId(&id);
         if (status != 0) return setResult(status, "");
         if (id != spareId) continue;
-        std::string name = enclosure == 0xFFFF ? std::to_string(slot)
-                                               : std::to_string(enclosure) + ":" + std::to_string(slot);
-        return setResult(-1, "Hotspare " + name + " is a drive of the new VD");
+        return setResult(-1, "Hotspare " + driveName(enclosure, slot) + " is a drive of the new VD");
       }
     }
     return 0;
