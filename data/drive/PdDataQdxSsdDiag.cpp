@@ -164,6 +164,14 @@ int PdDataQdx::readRawPhysical(std::uint16_t /*deviceId*/, const PhysicalPageAdd
 
 int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
                                  json::Object& response) {
+  // The typed address is checked before anything is sent: the unlock below
+  // opens the drive's diagnostic pages, which a refused address would leave
+  // open.
+  const std::uint64_t address = static_cast<std::uint64_t>(pageHigh) << 32 | pageLow;
+  if (address > kMaxPageAddress) {
+    addMessage(response, "Supported address range for SSD <0x00000000 - 0x3FFFFFFF>");
+    return 1;
+  }
   int status = fetchPdInfo();
   if (status != 0) return status;
   std::uint16_t deviceId = 0;
@@ -191,11 +199,6 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
   const std::uint16_t pageSize = static_cast<std::uint16_t>(identify[64] | identify[65] << 8);
   if (!ssddiag::allowsPageRead(diagInfo + ssddiag::kFamilyCodeOffset)) {
     addMessage(response, "Target SSDs does not support read physical page");
-    return 1;
-  }
-  const std::uint64_t address = static_cast<std::uint64_t>(pageHigh) << 32 | pageLow;
-  if (address > kMaxPageAddress) {
-    addMessage(response, "Supported address range for SSD <0x00000000 - 0x3FFFFFFF>");
     return 1;
   }
   PhysicalPageAddress page = {};
