@@ -39,19 +39,20 @@ void addMessage(json::Object& response, const char* text) { response[json::kLega
 
 }  // namespace
 
+// Each transport step that fails ends with its own status.
 int PdDataQdx::readSctStatus() {
   std::uint8_t status[512] = {};
-  return sendSmartCommand(2, false, status, sizeof status) == 0 ? 0 : 1;
+  return sendSmartCommand(2, false, status, sizeof status);
 }
 
 int PdDataQdx::sendSctCommand(std::uint8_t* block512) {
-  if (sendSmartCommand(4, false, block512, 512) != 0) return 1;
+  if (const int sent = sendSmartCommand(4, false, block512, 512)) return sent;
   return readSctStatus();
 }
 
 int PdDataQdx::readSctData(void* buffer, std::uint32_t length) {
   if (length == 0 || length % 512 != 0) return 1;
-  if (sendSmartCommand(2, true, buffer, length) != 0) return 1;
+  if (const int read = sendSmartCommand(2, true, buffer, length)) return read;
   return readSctStatus();
 }
 
@@ -89,7 +90,7 @@ int PdDataQdx::SSDGetDiagInfo(void* out, std::uint32_t length) {
 int PdDataQdx::DiagIdentify(void* out512) {
   std::uint8_t block[512] = {};
   setAction(block, 0xC002, 0);
-  if (sendSctCommand(block) != 0) return 1;
+  if (const int sent = sendSctCommand(block)) return sent;
   return readSctData(out512, 512);
 }
 
