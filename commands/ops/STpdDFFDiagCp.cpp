@@ -246,7 +246,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     const int read = drive->getDeviceId(&deviceId);
     if (read != 0) {
       fail(255);
-      addDriveStatusRow(path, "Operation failed", -1);
+      addDriveStatusRow(path, kDriveInfoUnread, read);
       ended = read;
       loopLeft = true;
       break;
@@ -255,7 +255,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t interface = 0;
     if (int r = drive->getInterfaceType(&interface); r != 0) {
       fail(255);
-      addDriveStatusRow(path, "Operation failed", -1);
+      addDriveStatusRow(path, kDriveInfoUnread, r);
       ended = r;
       loopLeft = true;
       break;
