@@ -670,8 +670,10 @@ int AdapterDataQdx::printStatus(json::Object* out) {
   setText(s, "Controller has booted into safe mode", yesNo(bitOf(ci, 1529, 2)));
   if ((ci[2024] & 0x03) != 0) {
     std::uint8_t personality[24] = {};
-    if (int status = getPersonality(personality)) return status;
-    setText(s, "Current Personality", personalityText(personality[0]));
+    const int personalityRead = getPersonality(personality);
+    setText(s, "Current Personality",
+            personalityRead != 0 ? std::string(report::kUnread) : personalityText(personality[0]));
+    if (codeStatus == 0) return personalityRead;
   }
   return codeStatus;
 }
