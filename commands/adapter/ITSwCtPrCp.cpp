@@ -331,11 +331,25 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
   const std::uint32_t count = itcmd::pdListCount(list.data());
   json::Array rows;
   std::uint32_t enclosures = 0;
+  int first = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     json::Object row;
     bool isEnclosure = false;
-    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, itcmd::pdListDeviceId(list.data(), i), row, isEnclosure);
-    if (rowStatus != 0) return rowStatus;
+    const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
+    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure);
+    if (rowStatus != 0) {
+      // A drive whose information cannot be read keeps its place in the
+      // table, marked unread, and the others are shown; the section fails
+      // with the first such read. The list tells an enclosure apart.
+      if (first == 0) first = rowStatus;
+      const std::uint16_t enclosure = itcmd::pdListEnclosureId(list.data(), i);
+      if (enclosure == deviceId) {
+        ++enclosures;
+        continue;
+      }
+      rows.insert(itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId));
+      continue;
+    }
     if (row.begin() == row.end()) continue;
     if (isEnclosure) {
       ++enclosures;
@@ -347,7 +361,7 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
     (*responseObject)["Physical Drives"] = Number(static_cast<long>(count - enclosures));
     (*responseObject)["PD LIST"] = std::move(rows);
   }
-  return 0;
+  return first;
 }
 
 int ITSwCtPrCp::showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
