@@ -213,9 +213,16 @@ int ITSwCtPrCp::runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyVal
     }
     std::uint8_t page0[itcmd::kManPage0Size] = {};
     const int status = itcmd::getItManPage0(type, libCtrlId, page0);
-    if (status != 0) return status;
-    std::string value = itcmd::fieldText(page0, word->field, kBoardFieldWidth);
-    if (value.empty()) value = word->unprogrammed;
+    // As for the SAS address: the row of a board word whose page cannot be
+    // read names the read's status, and the other words are answered.
+    std::string value;
+    if (status != 0) {
+      value = itcmd::unreadText(static_cast<std::uint32_t>(status));
+      if (failure == 0) failure = status;
+    } else {
+      value = itcmd::fieldText(page0, word->field, kBoardFieldWidth);
+      if (value.empty()) value = word->unprogrammed;
+    }
     detailedStatus->insert(propertyRow(word->label, value));
   }
   (*responseObject)["Controller Properties"] = *detailedStatus;
