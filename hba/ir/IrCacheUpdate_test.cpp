@@ -186,9 +186,7 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
        0x4004},
   };
   for (const Row &r : rows) {
-    nlohmann::json once = r.hook;
-    once["count"] = 1;
-    hook(once);
+    hookOnce(r.hook);
     fresh([&] {
       init();
       Cmd atDiscovery(AB_CTRL_CMD_TYPE, 4, kIr, 6152);
@@ -197,7 +195,7 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
       ASSERT_NE(ctrl, nullptr);
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
       EXPECT_EQ(driveList(kIr).size(), 7u) << r.what;
-      hook(once);
+      hookOnce(r.hook);
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), r.status) << r.what;
       Cmd after(AB_CTRL_CMD_TYPE, 4, kIr, 6152);
       EXPECT_EQ(after.send(), r.status) << r.what;
@@ -234,15 +232,13 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
        0x4004, 1},
   };
   for (const Row &r : rows) {
-    nlohmann::json once = r.hook;
-    once["count"] = 1;
     fresh([&] {
       init();
       const std::vector<QdxPdAddress> whole = driveList(kIr);
       ASSERT_EQ(whole.size(), 7u) << r.what;
       ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
       ASSERT_NE(ctrl, nullptr);
-      hook(once);
+      hookOnce(r.hook);
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), r.status) << r.what;
       EXPECT_EQ(ctrl->pdInfo.m_rebuildStatus, 0u) << r.what;
       auto check = [&](bool unread, const char *when) {

@@ -247,9 +247,7 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
        0x4004},
   };
   for (const Row &r : rows) {
-    nlohmann::json once = r.hook;
-    once["count"] = 1;
-    hook(once);
+    hookOnce(r.hook);
     fresh([&] {
       initIt();
       uint32_t count = 0;
@@ -259,7 +257,7 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
       EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
       EXPECT_EQ(listDrives(&count), 0u) << r.what;
       EXPECT_EQ(count, 5u) << r.what;
-      hook(once);
+      hookOnce(r.hook);
       EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
       EXPECT_EQ(listDrives(&count), r.status) << r.what;
       // The enclosure list comes from the same list.
@@ -295,9 +293,7 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
        0x4004, 2, kDrive0, 0},
   };
   for (const Row &r : rows) {
-    nlohmann::json once = r.hook;
-    once["count"] = 1;
-    hook(once);
+    hookOnce(r.hook);
     fresh([&] {
       initIt();
       auto check = [&](bool unread, const char *when) {
@@ -330,7 +326,7 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
       EXPECT_EQ(c->pdInfo.m_rebuildStatus, 0u) << r.what;
       EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
       check(false, ", read whole");
-      hook(once);
+      hookOnce(r.hook);
       EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
       check(true, ", rebuilt");
     });
