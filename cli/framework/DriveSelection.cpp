@@ -532,8 +532,8 @@ struct ItDriveEntry {
 };
 
 ItDriveEntry itDriveEntry(const std::vector<std::uint8_t>& list, std::uint32_t i) {
-  const std::size_t at = itcmd::kPdListHeadSize + i * itcmd::kPdListEntrySize;
-  return {itcmd::u16At(list.data(), at), itcmd::u16At(list.data(), at + 2), list[at + 5]};
+  return {itcmd::pdListDeviceId(list.data(), i), itcmd::pdListEnclosureId(list.data(), i),
+          itcmd::pdListSlot(list.data(), i)};
 }
 
 constexpr std::size_t kEnclEntries = 8, kEnclEntrySize = 144, kEnclMaxEntries = 32;
@@ -547,7 +547,8 @@ int RVCliRootCp::queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, st
   return itcmd::libraryRequest(type, libCtrlId, AB_ENCL_CMD_TYPE, 0, config.data(), kEnclConfigSize, 0, enclosure);
 }
 
-int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out) {
+int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out,
+                                std::vector<ItDrivePlace>* places) {
   itcmd::AdapterRef adapter;
   if (out == nullptr || command == nullptr || !itcmd::adapterOf(controller, &adapter)) {
     report(1, kNoDriveFound);
@@ -592,6 +593,7 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
       if (!anyEnclosure && e.enclosure != enclosure) continue;
       if (!anySlot && e.slot != slot) continue;
       out->add(e.device);
+      if (places != nullptr) places->push_back({e.enclosure, e.slot});
       found = true;
     }
     return found;

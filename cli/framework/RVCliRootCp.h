@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "cli/framework/CommandProcessor.h"
@@ -141,7 +142,14 @@ class RVCliRootCp : public CommandProcessor {
   // path names, from the adapter library's drive list. 0; -1 when nothing is
   // selected (after "No drive found!" where the path names drives); a library
   // status when a list cannot be read or an enclosure does not answer.
-  [[nodiscard]] int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out);
+  // `places`, when given, gets each selected drive's place in the list
+  // beside its device id: its enclosure's device id (0xFFFF none) and slot.
+  struct ItDrivePlace {
+    std::uint16_t enclosure;
+    std::uint8_t slot;
+  };
+  [[nodiscard]] int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out,
+                                   std::vector<ItDrivePlace>* places = nullptr);
   // Asks the adapter's library for an enclosure's configuration; its status.
   [[nodiscard]] int queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId);
   // Whether every enclosure:slot pair of the drive list names a drive, in

@@ -16,6 +16,12 @@ namespace json {
 class Object;
 }
 
+// The drive-table row of a drive whose row could not be read whole, in the
+// table's column order: what was read before the failure, "Unread" where it
+// stopped, "-" after it. A drive of which nothing was read has its state
+// unread, as the unread drives of the topology.
+json::Object unreadDriveTableRow(const json::Object& read);
+
 // One attribute of a SAS drive's health list.
 struct SasAttributeEntry {
   std::uint8_t id;
