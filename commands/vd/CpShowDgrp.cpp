@@ -253,7 +253,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       document["VD LIST"] = vdRows;
       int oemRead = 0;
       document[json::kLegacyMessage] = text(vdListLegend(manager, vds->get(0), &oemRead));
-      failedRead(oemRead, "Failed to read the controller's OEM id");
+      failedRead(oemRead, kOemUnread);
       document["Total VD Count"] = number(vdRows.size());
     }
     ArrayList<PhysicalDevice*>* drives = nullptr;
