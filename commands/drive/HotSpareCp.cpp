@@ -44,19 +44,15 @@ CommandProcessor* DeleteHSPCp::create(unsigned short /*controllerType*/) { retur
 [[gnu::hot]] ArrayList<unsigned short>* DeleteHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_DELETE_HSP_DRIVE); }
 
 // Drive-group numbers are positions in the drive groups as this build
-// numbers them; a number is taken in its full range.
-void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
+// numbers them; a number is taken in its full range. Groups that cannot be
+// read are no controller without groups.
+int AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
   *out = nullptr;
   ArrayList<DiskGroup*> groups(4);
-  if (currentRaidManager->getNumberedDiskGroups(&groups) != 0 || groups.getCount() == 0) {
-    report(-1, "No Drive Group found.");
-    return;
-  }
+  if (const int read = currentRaidManager->getNumberedDiskGroups(&groups)) return report(read, kGroupsUnread);
+  if (groups.getCount() == 0) return report(-1, "No Drive Group found.");
   auto* arrays = new (std::nothrow) ArrayList<Array*>(4);
-  if (arrays == nullptr) {
-    report(-1, "Memory allocation failed");
-    return;
-  }
+  if (arrays == nullptr) return report(-1, "Memory allocation failed");
   KeyValueLookup options(command->getKeyValues());
   const int count = options.countKey(TOKEN_ARRAYS);
   for (int n = 0; n < count; ++n) {
@@ -65,15 +61,13 @@ void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** ou
     if (!valid || number >= groups.getCount()) {
       delete arrays;
       const KeyValue* item = options.findKey(TOKEN_ARRAYS, n);
-      report(-1, "Drive Group " + (valid ? std::to_string(number) : item->getValue()) + " not found.");
-      return;
+      return report(-1, "Drive Group " + (valid ? std::to_string(number) : item->getValue()) + " not found.");
     }
     ArrayList<Array*>* groupArrays = nullptr;
     DiskGroup* group = groups.get(static_cast<std::uint16_t>(number));
     if (group == nullptr || group->getArrays(&groupArrays) != 0 || groupArrays == nullptr) {
       delete arrays;
-      report(-1, drivetext::format("ArrayList not found for Drive Group %u.", number));
-      return;
+      return report(-1, drivetext::format("ArrayList not found for Drive Group %u.", number));
     }
     for (std::uint16_t a = 0; a < groupArrays->getCount(); ++a) arrays->add(groupArrays->get(a));
   }
@@ -81,10 +75,11 @@ void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** ou
   // drive is asked, not made for fewer than the groups named.
   if (arrays->getCount() > Spare::kMaxDedicatedArrays) {
     delete arrays;
-    report(-1, "A dedicated hot spare serves at most " + std::to_string(Spare::kMaxDedicatedArrays) + " arrays.");
-    return;
+    return report(-1, "A dedicated hot spare serves at most " + std::to_string(Spare::kMaxDedicatedArrays) +
+                          " arrays.");
   }
   *out = arrays;
+  return 0;
 }
 
 int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
@@ -97,8 +92,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
   std::unique_ptr<ArrayList<Array*>> arrays;
   if (drivecmd::hasKey(command, TOKEN_DG)) {
     ArrayList<Array*>* collected = nullptr;
-    collectDedicatedArrays(command, &collected);
-    if (collected == nullptr) return -1;
+    if (const int refused = collectDedicatedArrays(command, &collected)) return refused;
     arrays.reset(collected);
   }
   ArrayList<PhysicalDevice*> drives(4);

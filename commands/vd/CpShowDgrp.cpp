@@ -25,7 +25,6 @@ namespace {
 
 constexpr unsigned short kCpidShowDg = 3;
 // The drive groups come from the configuration record.
-constexpr char kGroupsUnread[] = "Failed to read the drive groups";
 
 // The first virtual drive of a group's first array; null when it has none.
 VirtualDisk* firstVdOf(DiskGroup* group) {

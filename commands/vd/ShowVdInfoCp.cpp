@@ -158,7 +158,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
-    report(listed != 0 ? listed : -1, "Failed to get the VD list");
+    report(listed != 0 ? listed : -1, kVdListUnread);
     return listed != 0 ? listed : -1;
   }
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
