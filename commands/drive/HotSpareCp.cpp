@@ -9,6 +9,7 @@
 #include "cli/framework/CpController.h"
 #include "model/element/DiskGroup.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FirstFailure.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
 #include "cli/frontend/KeyValue.h"
@@ -98,7 +99,10 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
   ArrayList<PhysicalDevice*> drives(4);
   const int selected = selectDrives(controller, command, &drives);
   if ((selected & 0xFF) != 0) return selected;
-  int status = detailedStatus->isEmpty() ? 0 : 255;
+  // The first failed drive's status is the command's; later drives do not
+  // replace it.
+  FirstFailure result;
+  if (!detailedStatus->isEmpty()) result.note(255);
   const std::uint8_t revertible = drivecmd::hasKey(command, TOKEN_NONREVERTIBLE) ? 0 : 1;
   const std::uint8_t affinity = drivecmd::hasKey(command, TOKEN_ENCL_AFFINITY) ? 1 : 0;
 
@@ -107,35 +111,35 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
     if (const int asked = drive->isMakeSpareAllowed(&allowed); asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      result.note(drivecmd::failureStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
     if (allowed != 1) {
       addDriveStatusRow(path, "Device state invalid.", -1);
-      status = 255;
+      result.note(255);
       continue;
     }
     std::uint8_t configurable = 0;
     if (const int asked = drive->canBeHotSpare(&configurable); asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      result.note(drivecmd::failureStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
     if (configurable != 1) {
       addDriveStatusRow(path, "Drive is not configurable.", -1);
-      status = 255;
+      result.note(255);
       continue;
     }
     const int made = drive->makeHotSpare(arrays.get(), revertible, affinity);
     if (made != 0) {
-      status = drivecmd::failureStatus(made);
+      result.note(drivecmd::failureStatus(made));
       addDriveStatusRow(path, drivecmd::errorText(made), made);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(status, "");
+  return report(result.get(), "");
 }
 
 int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
@@ -151,28 +155,31 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
   }
   const int selected = selectDrives(controller, command, drives.get());
   if ((selected & 0xFF) != 0) return selected;
-  int status = detailedStatus->isEmpty() ? 0 : 255;
+  // The first failed drive's status is the command's; later drives do not
+  // replace it.
+  FirstFailure result;
+  if (!detailedStatus->isEmpty()) result.note(255);
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
     if (const int asked = drive->isRemoveSpareAllowed(&allowed); asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      result.note(drivecmd::failureStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
     if (allowed != 1) {
       addDriveStatusRow(path, "Device state invalid", -1);
-      status = 255;
+      result.note(255);
       continue;
     }
     const int removed = drive->removeHotSpare();
     if (removed != 0) {
-      status = drivecmd::failureStatus(removed);
+      result.note(drivecmd::failureStatus(removed));
       addDriveStatusRow(path, drivecmd::errorText(removed), removed);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(status, "");
+  return report(result.get(), "");
 }
