@@ -425,9 +425,10 @@ TEST_F(ConfigDataTest, KeptDriveIdsAnswerInAnyOrderWhileTheListGrows) {
 // safe-mode judgement, the foreign drives outside the foreign arrays, the
 // members of a virtual drive) read the list when the cache holds only
 // drives looked up one by one, and answer the list read's status when it
-// failed: kept from the refresh, it is not sent again. Drive 15 is unusable
-// and in no array, so the controller needs attention; VD 0's members are 8
-// and 9, of which only 8 is looked up.
+// failed: kept from the refresh, it is not sent again, unless another
+// reader has got the list since. Drive 15 is unusable and in no array, so
+// the controller needs attention; VD 0's members are 8 and 9, of which only
+// 8 is looked up.
 TEST_F(ConfigDataTest, WalksOfADriveCacheThatIsNotTheWholeListSaySo) {
   nlohmann::json fixture = defaultFixture();
   fixture["controllers"][kMgmtSimIndex]["drives"][7]["state"] = "UBad";
@@ -437,13 +438,15 @@ TEST_F(ConfigDataTest, WalksOfADriveCacheThatIsNotTheWholeListSaySo) {
     const char* what;
     bool listFails;
     bool refreshFirst;
-    int status;  // of each walk
+    bool otherReader;  // the unconfigured drives' list read after the refresh
+    int status;        // of each walk
     std::size_t listReadsByTheWalks;
   } cases[] = {
-      {"whole list read at the refresh", false, true, 0, 0},
-      {"list not read yet, one drive looked up", false, false, 0, 2},
-      {"list failed at the refresh", true, true, 3, 0},
-      {"list failed at the first walk", true, false, 3, 1},
+      {"whole list read at the refresh", false, true, false, 0, 0},
+      {"list not read yet, one drive looked up", false, false, false, 0, 2},
+      {"list failed at the refresh", true, true, false, 3, 0},
+      {"list failed at the first walk", true, false, false, 3, 1},
+      {"list failed at the refresh, read by another since", true, true, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -457,6 +460,12 @@ TEST_F(ConfigDataTest, WalksOfADriveCacheThatIsNotTheWholeListSaySo) {
     if (c.listFails) hook({{"opcode", "0x02010000"}, {"controller", kMgmtSimIndex}, {"status", 3}});
     if (c.refreshFirst) {
       EXPECT_EQ(data->refresh(), c.listFails ? 3 : 0);
+    }
+    if (c.otherReader) {
+      ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+      ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+      ASSERT_EQ(data->getUnconfiguredPdList(&unconfigured), 0);
+      delete unconfigured;
     }
     PhysicalDevice* looked = data->findPdByDeviceId(8);
     ASSERT_NE(looked, nullptr);

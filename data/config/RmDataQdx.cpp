@@ -293,7 +293,8 @@ int RmDataQdx::refresh() {
 
 int RmDataQdx::completeDriveList() {
   if (drivesWhole_) return 0;
-  if (drivesUnread_ != 0) return drivesUnread_;
+  // A list that another reader has read since is taken as it is held.
+  if (drivesUnread_ != 0 && !cache_->holdsPdList()) return drivesUnread_;
   QdxPdList* list = nullptr;
   const int status = cache_->readPdList(&list);
   if (status != 0) {

@@ -164,7 +164,8 @@ class RmDataQdx : public RmData {
   ArrayList<PhysicalDevice*>* drives_ = nullptr;
   // Whether drives_ holds the whole drive list; else the status of the list
   // read that failed (0 while the list was not asked for). A failed read is
-  // not sent again before the next refresh: its status stays the answer.
+  // not sent again before the next refresh: its status stays the answer
+  // unless another reader got the list meanwhile.
   bool drivesWhole_ = false;
   int drivesUnread_ = 0;
   // The device ids of the leading drives of drives_ already asked, each
