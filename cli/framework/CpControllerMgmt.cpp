@@ -609,23 +609,13 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       }
       registerProcessorTables(cp);
       status = cp->execute();
+      // A count that its controller's checks stopped counted nothing: its
+      // status (the refusal said why) is no count.
+      if (answersCount(commandId) && cp->stoppedAtChecks()) status = -1;
       if (!answersCount(commandId)) run.recordCommand(status);
 
-      // Each controller has its own result: a busy or failing one does not
-      // keep the command from the next (the run keeps the first failure).
-      if (status == kStatusBusy) {
-        if (gObjectSyntaxMode) {
-          const ParsedObject* own = cp->getCommand();
-          DavUruvManager::getInstance()->printStatus(
-              -1, "Controller is busy, try after some time",
-              own != nullptr ? own->getControllerIndex() : index);
-        } else {
-          printMessage(kMsgText, "Controller is busy, try after some time ");
-          status = -1;
-        }
-        delete cp;
-        continue;
-      }
+      // Each controller has its own result: a failing one does not keep the
+      // command from the next (the run keeps the first failure).
       if (status != 0 && !answersCount(commandId)) {
         delete cp;
         continue;

@@ -125,7 +125,12 @@ class RVCliRootCp : public CommandProcessor {
   // slot; each one not found adds a "Detailed Status" row. 0 when at least
   // one drive is selected; -1 otherwise, after reporting "No drive found!".
   // A drive list or a named drive that cannot be read selects nothing: the
-  // read's status, reported as such.
+  // read's status, reported as such. A drive of the list whose own record
+  // cannot be read is placed where the list puts it: when the path names
+  // that place, the drive gets a row naming the read with its status, is
+  // not selected, and the command ends with that status
+  // (selectionUnreadStatus) whatever the others give; the read's status,
+  // reported as such, when no drive is selected.
   [[nodiscard]] int selectDrives(CpController* controller, CmdObject* command,
                    ArrayList<PhysicalDevice*>* out);
   // Reports a selection whose drive list or drive could not be read; the
@@ -175,6 +180,9 @@ class RVCliRootCp : public CommandProcessor {
   static std::uint8_t reportPrinted;
   static int commandStatus;
   static std::uint8_t showDetailAlways;
+  // The status of the first drive a selection named as unread (0: none),
+  // as selectionUnread gives it: the command's status when it ends.
+  static int selectionUnreadStatus;
 
  protected:
   // The shared report objects (owned by the output module).

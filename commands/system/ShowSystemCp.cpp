@@ -15,6 +15,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/system/SystemVmware.h"
 #include "cli/frontend/TokenCodes.h"
@@ -241,7 +242,12 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   std::uint32_t battery = 0;
   if (int status = adapter->getBatteryState(&battery)) return status;
   if (const char* state = batteryText(battery)) row["BBU"] = text(state);
-  row["sPR"] = text(adapter->getPrMode() == 2 ? "Off" : "On");
+  // A patrol-read mode that cannot be read is no mode: the column is marked,
+  // the rest of the row stands and the report fails with the read's status.
+  std::uint8_t prMode = 0;
+  const int prRead = adapter->getPrMode(&prMode);
+  if (prRead != 0) noteStatus(prRead, "Patrol read mode could not be read");
+  row["sPR"] = text(prRead != 0 ? report::kUnread : prMode == 2 ? "Off" : "On");
   int unconfigured = 0, hotSpare = 0;
   std::uint8_t powerSaving = 0;
   if (int status = adapter->getEnableSpinDnUnconfState(&unconfigured)) return status;

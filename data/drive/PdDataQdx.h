@@ -280,8 +280,9 @@ class PdDataQdx : public PdData {
   static const char* getSmartAttributeName(std::uint8_t id);
   // The NAND vendor word of the letter after the product id's first '-'.
   static bool getNandVendor(std::string& vendor, const std::string& productId);
-  // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 or
-  // the fetch status.
+  // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 for
+  // a kind or length it does not send, or the status of the fetch or of the
+  // command.
   [[nodiscard]] int sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, std::uint32_t length);
   [[nodiscard]] int readSmartData(void* buffer, std::uint32_t length);
   [[nodiscard]] int readSmartThresholds(void* buffer, std::uint32_t length);
@@ -296,6 +297,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int printSataDriveHealth(const SmartSummary& summary, json::Object& section);
 
   // --- SSD diagnostics ---
+  // The transport steps answer 0 or the status of the step that failed.
   [[nodiscard]] int readSctStatus();
   [[nodiscard]] int sendSctCommand(std::uint8_t* block512);
   [[nodiscard]] int readSctData(void* buffer, std::uint32_t length);
