@@ -218,6 +218,8 @@ inline constexpr const char* kDriveInfoUnread = "Failed to get Physical Drive In
 inline constexpr const char* kVdListUnread = "Failed to get the VD list";
 // A virtual drive of the configuration that could not be looked up.
 inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
+// The drive groups of the configuration could not be read.
+inline constexpr const char* kGroupsUnread = "Failed to read the drive groups";
 
 // RVCliRootCp::checkTargetKind: the drive's kind could not be read.
 inline constexpr int kTargetKindUnread = -2;
