@@ -148,12 +148,18 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
   const int settings = adapter->getPrSsdMode(&ssdMode);
   if (settings != 0) return settings;
   int result = 0;
-  const int mode = adapter->getPrMode();
+  std::uint8_t mode = 0;
+  const int modeRead = adapter->getPrMode(&mode);
   static const char* const kModes[] = {"Auto", "Manual", "Disabled"};
-  if (mode < 0 || mode > 2) result = -1;
-  printMessage(0x31b07, mode >= 0 && mode <= 2 ? kModes[mode] : "Unknown");
-  const int delay = adapter->getPrExecDelay();
-  if (delay == 0) {
+  if (modeRead != 0) result = modeRead;
+  else if (mode > 2) result = -1;
+  printMessage(0x31b07, modeRead != 0 ? report::kUnread : mode <= 2 ? kModes[mode] : "Unknown");
+  int delay = 0;
+  const int delayRead = adapter->getPrExecDelay(&delay);
+  if (delayRead != 0) {
+    printMessage(0x31b08, report::kUnread);
+    if (result == 0) result = delayRead;
+  } else if (delay == 0) {
     printMessage(0x31b08, "Unknown");
     result = -1;
   } else if (delay == -1) {

@@ -16,6 +16,7 @@
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -47,22 +48,6 @@ int driveControllerIndex(PhysicalDevice* drive) {
   Controller* controller = drive->getController();
   if (controller == nullptr || controller->getControllerId() == nullptr) return 0;
   return static_cast<int>(controller->getControllerId()->getIndex());
-}
-
-// Where a drive stands in a listing: its enclosure and slot as its record
-// gives them; for a drive whose record cannot be read, as the controller's
-// drive list gives them, so that it keeps its place among the others.
-struct DrivePlace {
-  std::uint16_t enclosure = 0;
-  std::uint8_t slot = 0;
-};
-
-DrivePlace placeOf(PhysicalDevice* drive) {
-  DrivePlace place;
-  if (drive->getEnclosureDeviceId(&place.enclosure) == 0 && drive->getSlotNumber(&place.slot) == 0) return place;
-  const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
-  if (id == nullptr) return DrivePlace{};
-  return DrivePlace{id->getEnclosureDeviceId(), id->getSlot()};
 }
 
 }  // namespace
@@ -107,13 +92,7 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   return partly;
 }
 
-[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) {
-  const DrivePlace first = placeOf(a);
-  const DrivePlace second = placeOf(b);
-  if (first.enclosure != second.enclosure) return first.enclosure < second.enclosure ? -1 : 1;
-  if (first.slot == second.slot) return 0;
-  return first.slot < second.slot ? -1 : 1;
-}
+[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) { return compareDrivesByPlace(a, b); }
 
 [[nodiscard]] int printVdReport(VirtualDisk* vd, FirstFailure* unread) {
   std::string report;

@@ -9,6 +9,7 @@
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
 #include "commands/vd/CpShowFreeSpc.h"
+#include "data/drive/PdDataQdx.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr unsigned short kCpidShowDg = 3;
 // The drive groups come from the configuration record.
-constexpr char kGroupsUnread[] = "Failed to read the drive groups";
 
 // The first virtual drive of a group's first array; null when it has none.
 VirtualDisk* firstVdOf(DiskGroup* group) {
@@ -55,29 +55,6 @@ int reportStatus(int status) {
     return 0;
   }
   return reportStatus(status != 0 ? status : -1);
-}
-
-// The row of a drive whose table row could not be read whole, in the
-// table's column order: what was read before the failure, "Unread" where it
-// stopped, "-" after it. A drive of which nothing was read has its state
-// unread, as the unread drives of the topology.
-json::Object unreadDriveRow(const json::Object& read) {
-  static const char* const kColumns[] = {"EID:Slt", "DID", "State", "DG", "Size", "Intf",
-                                         "Med",     "SED", "PI",    "SeSz", "Model", "Sp"};
-  const bool stateRead = read.find("State") != read.end();
-  json::Object row;
-  bool stopped = false, marked = false;
-  for (const char* column : kColumns) {
-    if (!stopped && read.find(column) != read.end()) {
-      row[column] = memberElement(read, column);
-      continue;
-    }
-    stopped = true;
-    const bool mark = !marked && (stateRead || std::string(column) == "State");
-    row[column] = text(mark ? report::kUnread : "-");
-    marked = marked || mark;
-  }
-  return row;
 }
 
 // The legend of the virtual-drive list: its write-back word is the OEM's.
@@ -253,7 +230,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       document["VD LIST"] = vdRows;
       int oemRead = 0;
       document[json::kLegacyMessage] = text(vdListLegend(manager, vds->get(0), &oemRead));
-      failedRead(oemRead, "Failed to read the controller's OEM id");
+      failedRead(oemRead, kOemUnread);
       document["Total VD Count"] = number(vdRows.size());
     }
     ArrayList<PhysicalDevice*>* drives = nullptr;
@@ -273,7 +250,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         if (rowRead == 0 && type != 0) continue;
         // A drive whose row cannot be read keeps its place in its list,
         // marked unread: the group it is in is told without its record.
-        if (rowRead != 0) row = unreadDriveRow(row);
+        if (rowRead != 0) row = unreadDriveTableRow(row);
         bool inGroups = false;
         const int placed = isDriveInSelectedDriveGroups(drive, &options, &inGroups);
         failedRead(placed, kGroupsUnread);
@@ -344,6 +321,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   // What cannot be read of the cached drives is named by a row of its own;
   // the cache groups read are still shown.
+  // The total counts the rows listed; with a cached drive's row withheld,
+  // or a drive not known to be cached or not, the list is not whole and the
+  // total is not known.
+  bool cachedListWhole = true;
   auto unreadRow = [&](json::UnknownElement vd, int status, const char* what) {
     json::Object failed;
     failed["VD"] = vd;
@@ -352,6 +333,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     failed["ErrMsg"] = text(what);
     detailedStatus->insert(failed);
     if (unread == 0) unread = status;
+    cachedListWhole = false;
   };
   if (const int read = reportStatus(manager->getVirtualDisks(&vds))) {
     unreadRow(text("-"), read, "Failed to read the virtual drives");
@@ -369,6 +351,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
       // unread values marked.
       if (const int status = reportStatus(vds->get(i)->printVdTable(row))) {
         if (VirtualDisk::isWholeTableRow(row)) cachedRows.insert(row);
+        else cachedListWhole = false;
         json::Object failed;
         failed["VD"] = number(targetIdOf(vds->get(i)));
         failed["Status"] = text("Failed");
@@ -387,7 +370,8 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     document["Tervalune Virtual Drives"] = cacheRows;
     document["Total Tervalune Virtual  Drives"] = number(count);
     document["Cached Virtual Drives"] = cachedRows;
-    document["Total Cached Drives"] = number(cachedRows.size());
+    if (cachedListWhole) document["Total Cached Drives"] = number(cachedRows.size());
+    else document["Total Cached Drives"] = text(report::kUnread);
   } else {
     document[json::kLegacyMessage] = text("Couldn't find any tervalune configuration");
   }
