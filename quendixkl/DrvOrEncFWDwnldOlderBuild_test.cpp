@@ -106,7 +106,7 @@ TEST(ParallelDriveUpdate, ADriveWhoseDeviceIdCannotBeReadStopsTheUpdateBeforeAny
   const int status = update.downloadParallel(&processor, &drives, image.string());
   const std::string out = testing::internal::GetCapturedStdout();
 
-  EXPECT_EQ(status, 255);
+  EXPECT_EQ(status, 3);  // the failed read's
   EXPECT_EQ(std::count(firmware.opcodes.begin(), firmware.opcodes.end(), kOpPrepare), 0);
   EXPECT_EQ(firmware.others, 0);
   EXPECT_NE(out.find("/c0/e252/s1 Failure     3 Failed to get device ID."), std::string::npos) << out;
