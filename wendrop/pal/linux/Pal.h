@@ -159,10 +159,10 @@ VOID PalSetAdapterRequests(PalAdapterRequests* requests);
                         U32* iocLogInfo);
 
 // Requests this platform does not carry: IOC status 1 ("not supported").
-BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
+[[nodiscard]] BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
+[[nodiscard]] BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
                              U32* iocLogInfo);
-BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
+[[nodiscard]] BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
 BOOLEAN ResetBootDevSel(U32 handle);
 
 // ---- the adapter's driver ----
