@@ -86,7 +86,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     // A drive whose state cannot be read is not called one that is no JBOD.
     std::uint16_t state = 0;
     if (const int read = drive->getFirmwareState(&state); read != 0) {
-      legacy::printDriveUnread(index, enclosure, first->getSlot());
+      legacy::printDriveUnread(index, enclosure, first->getSlot(), read);
       return read;
     }
     if (state != kJbodState) {

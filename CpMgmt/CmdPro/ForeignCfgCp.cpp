@@ -255,7 +255,7 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         printMessage(0x3501D, static_cast<int>(l));
         std::uint8_t unavailable = 0;
         if (const int read = drive->isInfoUnavailable(&unavailable); read != 0) {
-          printDriveUnread(controllerIndexOf(controller), drive);
+          printDriveUnread(controllerIndexOf(controller), drive, read);
           unread.note(read);
           continue;
         }
@@ -419,7 +419,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
             int read = conflicts.get(d)->getEnclosureDeviceId(&enclosure);
             if (read == 0) read = conflicts.get(d)->getSlotNumber(&slot);
             if (read != 0) {
-              printDriveUnread(index, conflicts.get(d));
+              printDriveUnread(index, conflicts.get(d), read);
               result.note(read);
               continue;
             }

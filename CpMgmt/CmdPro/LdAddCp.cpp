@@ -8,6 +8,7 @@
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
@@ -282,7 +283,7 @@ int LdAddCp::buildDriveLists(CpController* controller, ParsedObject* command) {
       int status = drive->getMediaType(&media);
       if (status == 0) status = drive->getFirmwareState(&state);
       if (status != 0) {
-        printDriveUnread(controllerIndexOf(controller), enclosure, entry->getSlot());
+        printDriveUnread(controllerIndexOf(controller), enclosure, entry->getSlot(), status);
         return status;
       }
       if (media == kMediaDff) {
@@ -386,7 +387,7 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
     if (driveLists == nullptr) continue;
     std::uint16_t spareId = 0;
     if (const int status = drive->getDeviceId(&spareId); status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       printMessage(kMsgConfigureFailed, index);
       return status;
     }
@@ -429,7 +430,7 @@ int LdAddCp::checkHotSparesFit(CpController* controller, CfgAddParsedObject* rec
     RaidManager::SpareFit fit = RaidManager::SpareFit::kFits;
     status = RaidManager::checkSpareForNewVd(drive, driveLists, spareSize, &fit);
     if (status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
       return status;
     }
@@ -491,7 +492,7 @@ int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListO
     int status = drive->getFirmwareState(&state);
     if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
     if (status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
       return status;
     }
@@ -921,12 +922,19 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   if (group == nullptr) {
     std::uint8_t possible = 0;
     std::uint8_t piWarning = 0;
-    status = raidManager->canCreateVd(&possible, &piWarning);
-    if (status != 0 && status != 11) {
+    int refusal = 0;
+    status = raidManager->canCreateVd(&possible, &piWarning, &refusal);
+    if (status != 0) {
+      printReadFailure(index, kVdCreationUnread, status);
       printMessage(kMsgOperationFailed, index, "configuration");
       return status;
     }
-    if (status == 11 || possible == 0) {
+    // A controller at its virtual-drive maximum fails the configuration.
+    if (refusal == 26) {
+      printMessage(kMsgOperationFailed, index, "configuration");
+      return 26;
+    }
+    if (possible == 0) {
       printMessage(kMsgNotPossible, index);
       return 11;
     }

@@ -7,6 +7,7 @@
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -130,7 +131,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           std::uint8_t media = 0;
           status = drive->getMediaType(&media);
           if (status != 0) {
-            printDriveUnread(index, drive);
+            printDriveUnread(index, drive, status);
             printMessage(kMsgConfigureFailed, index);
             return status;
           }
@@ -141,12 +142,18 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
       }
       std::uint8_t possible = 0;
       std::uint8_t piWarning = 0;
-      status = raidManager->canCreateVd(&possible, &piWarning);
-      if (status != 0 && status != 11) {
+      int refusal = 0;
+      status = raidManager->canCreateVd(&possible, &piWarning, &refusal);
+      if (status != 0) {
+        printReadFailure(index, kVdCreationUnread, status);
         printMessage(kMsgOperationFailed, index, "configuration");
         return status;
       }
-      if (status == 11 || possible == 0) {
+      if (refusal == 26) {
+        printMessage(kMsgOperationFailed, index, "configuration");
+        return 26;
+      }
+      if (possible == 0) {
         printMessage(0x35078, index);
         return 11;
       }
@@ -331,12 +338,18 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
   }
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
-  status = raidManager->canCreateVd(&possible, &piWarning);
-  if (status != 0 && status != 11) {
+  int refusal = 0;
+  status = raidManager->canCreateVd(&possible, &piWarning, &refusal);
+  if (status != 0) {
+    printReadFailure(index, kVdCreationUnread, status);
     printMessage(kMsgOperationFailed, index, "configuration");
     return status;
   }
-  if (status == 11 || possible == 0) {
+  if (refusal == 26) {
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return 26;
+  }
+  if (possible == 0) {
     printMessage(0x35078, index);
     return 11;
   }
@@ -375,7 +388,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t usable = 0;
     status = drive->canBeHotSpare(&usable);
     if (status != 0) {
-      printDriveUnread(index, drive);
+      printDriveUnread(index, drive, status);
       result.note(status);
       ++i;
       continue;
@@ -400,7 +413,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     if (status == 0) status = drive->getSlotNumber(&slot);
     if (status == 0) status = drive->getMediaType(&media);
     if (status != 0) {
-      printDriveUnread(index, drive);
+      printDriveUnread(index, drive, status);
       result.note(status);
       ++i;
       continue;
@@ -445,21 +458,21 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
       break;
     }
     if (drives->getCount() > 0) {
-      possible = 0;
-      const int check = raidManager->canCreateVd(&possible, &piWarning);
-      const bool answered = check == 0 || check == 11 || check == 26;
-      if (answered && possible == 0) {
+      int refusal = 0;
+      const int check = raidManager->canCreateVd(&possible, &piWarning, &refusal);
+      if (check == 0 && possible == 0) {
         char text[80];
         std::snprintf(text, sizeof text, "\nNo More Configuration is allowed on adapter %d.\n", index);
         printText(text);
         // Drives are left unconfigured: the run did not do all it was asked.
-        result.note(check != 0 ? check : 11);
+        result.note(refusal != 0 ? refusal : 11);
       }
-      if (!answered) {
+      if (check != 0) {
+        printReadFailure(index, kVdCreationUnread, check);
         printMessage(kMsgOperationFailed, index, "configuration");
         result.note(check);
       }
-      if (!answered || possible == 0) break;
+      if (check != 0 || possible == 0) break;
     }
     i = 0;
   }

@@ -142,7 +142,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
         status = drive->getLogicalSectorSize(&newSize);
         if (status == 0) status = drive->isSecured(&driveSecured);
         if (status != 0) {
-          printDriveUnread(index, enclosure, entry->getSlot());
+          printDriveUnread(index, enclosure, entry->getSlot(), status);
           return status;
         }
         if (memberSize != newSize) {

@@ -2,6 +2,7 @@
 
 #include "qdx/QdxLdRecords.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -98,7 +99,7 @@ DrivePlace placeOf(PhysicalDevice* drive) {
     if (deviceType != kTape && (state == "\n" || security == "\n")) status = partly != 0 ? partly : -1;
   }
   if (status != 0) {
-    printDriveUnread(driveControllerIndex(drive), drive);
+    printDriveUnread(driveControllerIndex(drive), drive, status);
     return status;
   }
   printText(identity);
@@ -142,21 +143,56 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   return found;
 }
 
-void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot) {
-  printMessage(kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
+void printMessageWithStatus(int status, std::uint32_t id, ...) {
+  const char* row = findMessageText(id);
+  if (row == nullptr || *row == '\0') return;
+  char buffer[512] = {};
+  va_list args;
+  va_start(args, id);
+  std::vsnprintf(buffer, sizeof buffer, row, args);
+  va_end(args);
+  std::string line(buffer);
+  std::string end;
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
+    end.insert(end.begin(), line.back());
+    line.pop_back();
+  }
+  const bool stop = !line.empty() && line.back() == '.';
+  if (stop) line.pop_back();
+  char named[32] = {};
+  std::snprintf(named, sizeof named, " (status 0x%X)", static_cast<unsigned>(status));
+  printText(line + named + (stop ? "." : "") + end);
 }
 
-void printDriveUnread(int index, PhysicalDevice* drive) {
+void printReadFailure(int index, const std::string& failure, int status) {
+  char named[32] = {};
+  std::snprintf(named, sizeof named, " (status 0x%X).\n", static_cast<unsigned>(status));
+  printText("Adapter " + std::to_string(index) + ": " + failure + named);
+}
+
+void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int status) {
+  printMessageWithStatus(status, kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
+}
+
+void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
   if (id == nullptr) {
-    printMessage(kMsgOperationFailed, index, "to get PD information");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD information");
   } else if (id->getEnclosureIndex() == PdIdQdx::kNoEnclosureIndex && id->getSlot() == 255) {
     // A drive known by its device id alone.
+    char named[32] = {};
+    std::snprintf(named, sizeof named, " (status 0x%X)\n", static_cast<unsigned>(status));
     printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
-              std::to_string(id->getDeviceId()) + "\n");
+              std::to_string(id->getDeviceId()) + named);
   } else {
-    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot());
+    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
   }
+}
+
+int readVdCount(RaidManager* manager, int index, std::uint8_t* out) {
+  const int status = manager != nullptr ? manager->getVdCount(out) : -1;
+  if (status != 0) printMessageWithStatus(status, kMsgVdCountFailed, index);
+  return status;
 }
 
 VdIdQdx* vdIdOf(VirtualDisk* vd) {

@@ -112,7 +112,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t info[512] = {};
     status = drive != nullptr ? drive->copyInfo(info) : -1;
     if (status != 0) {
-      printDriveUnread(index, enclosure, slot);
+      printDriveUnread(index, enclosure, slot, status);
       return status;
     }
     if (!set) {
@@ -142,7 +142,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     std::uint16_t spareSectorSize = 0;
     status = drive->getLogicalSectorSize(&spareSectorSize);
     if (status != 0) {
-      printDriveUnread(index, enclosure, slot);
+      printDriveUnread(index, enclosure, slot, status);
       return status;
     }
     if (record->dedicated != 0) {

@@ -209,7 +209,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   // A drive that cannot be read is named and left out, and fails the
   // display; the others are shown.
   auto unread = [&](PhysicalDevice* drive, int status) {
-    legacy::printDriveUnread(index, drive);
+    legacy::printDriveUnread(index, drive, status);
     if (result == 0) result = status;
   };
   for (PhysicalDevice* drive : drives) {

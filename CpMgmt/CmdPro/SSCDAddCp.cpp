@@ -7,6 +7,7 @@
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/MessageCatalogue.h"
@@ -94,7 +95,7 @@ int SSCDAddCp::buildCacheDriveList(CpController* controller, ParsedObject* comma
     // A drive whose media cannot be read is no drive that passed the check.
     std::uint8_t media = 0;
     if (const int status = drive->getMediaType(&media); status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       return status;
     }
     if (media != (dffSupported != 0 ? kMediaDff : kMediaSsd)) {
@@ -588,19 +589,21 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       }
       std::uint8_t possible = 0;
       std::uint8_t piWarning = 0;
-      status = manager->canCreateVd(&possible, &piWarning);
+      int refusal = 0;
+      status = manager->canCreateVd(&possible, &piWarning, &refusal);
       if (status == 2) {
         printMessage(0x36043, index);
         return 3;
       }
-      if (status == 26) return 26;
       // A controller that cannot say whether a volume can be made gets
       // none, nor the cache drive over the whole drives instead.
-      if (status != 0 && status != 11) {
+      if (status != 0) {
+        printReadFailure(index, kVdCreationUnread, status);
         printMessage(kMsgConfigureFailed, index);
         return status;
       }
-      if (status == 11 || possible == 0) {
+      if (refusal == 26) return 26;
+      if (possible == 0) {
         printMessage(kMsgNotPossible, index);
         break;
       }
@@ -660,7 +663,15 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       status = manager->canCreateVdOnArray(group, &possible);
     } else {
       std::uint8_t piWarning = 0;
-      status = manager->canCreateVd(&possible, &piWarning);
+      int refusal = 0;
+      status = manager->canCreateVd(&possible, &piWarning, &refusal);
+      if (status != 0) {
+        printReadFailure(index, kVdCreationUnread, status);
+        printMessage(kMsgOperationFailed, index, "configuration");
+        return status;
+      }
+      // At the virtual-drive maximum the configuration fails with 26.
+      if (refusal == 26) status = 26;
     }
     if (status != 0 && status != 11) {
       printMessage(kMsgOperationFailed, index, "configuration");
