@@ -258,10 +258,7 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
     const ArrayList<std::uint8_t>* listed = record->getExcludedLdList();
     if (mode != 0 && listed != nullptr) {
       std::uint8_t count = 0;
-      if (manager->getVdCount(&count) != 0) {
-        printMessage(0x32001, index);
-        return -1;
-      }
+      if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
       if (count == 0) {
         printMessage(0x19, index);
         return -1;

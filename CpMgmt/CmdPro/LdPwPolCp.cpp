@@ -112,10 +112,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgOperationFailed, index, "LD");
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return -1;
@@ -194,10 +191,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return 0;

@@ -71,10 +71,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return -1;
@@ -183,10 +180,7 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
   if (status != 0) return status;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (record->getExpansionAmount() > 100) {
     printText("Invalid input, Percentage of expansion cannot be more than 100 \n");
@@ -281,10 +275,7 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
   if (status != 0) return status;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
