@@ -144,8 +144,11 @@ void AdpAllInfoCp::printIdentitySections() const {
     printMessage(0x36020, kNotRead);
   }
   const Bytes fru(batteryFru, sizeof batteryFru);
-  const bool fruShown = batteryFruReadStatus == 0 && batteryFru[0] != 0;
-  printMessage(0x36024, fruShown ? fru.text(0, 8).c_str() : "N/A");
+  // An empty FRU text reads N/A; one that was not read is marked so.
+  const std::string fruText = batteryFruReadStatus != 0 ? std::string(kNotRead)
+                              : batteryFru[0] != 0      ? fru.text(0, 8)
+                                                        : std::string("N/A");
+  printMessage(0x36024, fruText.c_str());
   nl();
 
   heading("Image Versions in Flash:\n");
@@ -264,7 +267,7 @@ void AdpAllInfoCp::printSettingsSections() const {
   std::string timeText;
   if (ctrlTimeReadStatus != 0) {
     // Nothing was read: no time is shown as the controller's.
-    timeText = "N/A";
+    timeText = kNotRead;
   } else {
     bool allZero = true;
     for (std::uint8_t b : ctrlTime) allZero = allZero && b == 0;
