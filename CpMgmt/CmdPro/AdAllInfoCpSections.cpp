@@ -53,12 +53,6 @@ void heading(const std::string& title) {
   printMessage(0xa);
 }
 
-void notReadRow(std::uint32_t id) {
-  const char* row = findMessageText(id);
-  const std::string label = row != nullptr ? std::string(row, std::strcspn(row, "%")) : std::string();
-  text(label + kNotRead + "\n");
-}
-
 void headingMessage(std::uint32_t id) {
   text(kIndent);
   printMessage(id);
@@ -114,7 +108,6 @@ std::string raidLevelText(std::uint8_t first, std::uint8_t second, std::uint8_t 
 using allinfo::heading;
 using allinfo::headingMessage;
 using allinfo::kNotRead;
-using allinfo::notReadRow;
 using allinfo::numberRow;
 using allinfo::textRow;
 
@@ -139,8 +132,8 @@ void AdpAllInfoCp::printIdentitySections() const {
     printMessage(0x36022, month, day, year);
     printMessage(0x36020, mfg.text(20, 8).c_str());
   } else {
-    notReadRow(0x36021);
-    notReadRow(0x36022);
+    legacycp::unreadRow(0x36021);
+    legacycp::unreadRow(0x36022);
     printMessage(0x36020, kNotRead);
   }
   const Bytes fru(batteryFru, sizeof batteryFru);

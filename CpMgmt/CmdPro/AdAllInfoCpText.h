@@ -17,9 +17,6 @@ void headingMessage(std::uint32_t id);
 // Label, value, line end; label, number and one blank, line end.
 void textRow(const char* label, const std::string& value);
 void numberRow(const char* label, long value);
-// The row of catalogue message id (its text up to the first conversion,
-// the label) marked as a value that was not read.
-void notReadRow(std::uint32_t id);
 // The value of a row whose record was not read: never a value a record
 // gives (N/A is the empty battery FRU's text).
 inline constexpr const char* kNotRead = report::kUnread;

@@ -228,7 +228,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   (void)plan->setRaidLevel(0);
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
   int status = 0;
   if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
   Adapter* adapter = nullptr;

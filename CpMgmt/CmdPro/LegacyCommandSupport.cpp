@@ -25,6 +25,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/drive/ShowDrvOpStatus.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
 
 namespace legacy {
 
@@ -187,6 +188,15 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   } else {
     printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
   }
+}
+
+int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {
+  PhysicalDevice* unread = nullptr;
+  const int status = plan->getCandidateDrives(nullptr, &unread);
+  if (status == 0) return 0;
+  if (unread != nullptr) printDriveUnread(index, unread, status);
+  else printReadFailure(index, "Failed to get the unconfigured drives", status);
+  return status;
 }
 
 int readVdCount(RaidManager* manager, int index, std::uint8_t* out) {

@@ -18,6 +18,7 @@ class CpController;
 class LdParsedObject;
 class PhysicalDevice;
 class RaidManager;
+class UnCfgdVdOnFreshPd;
 class VdIdQdx;
 class VirtualDisk;
 
@@ -100,6 +101,10 @@ void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int
 // The same for a drive of a list, named by the address the controller's
 // drive list gives it (which needs no read of the drive).
 void printDriveUnread(int index, PhysicalDevice* drive, int status);
+
+// The configuration plan's candidate drives gathered: 0, or the status of
+// the read that failed, the drive it names (or the drive list) printed.
+[[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index);
 
 // The controller's virtual-drive count: 0 with *out the count; otherwise
 // the read's status, message 0x32001 "Failed to get VD count" printed with
