@@ -8,7 +8,6 @@
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
-#include "cli/framework/RVCliRootCp.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
@@ -30,7 +29,6 @@ namespace {
 constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
 constexpr std::uint32_t kMsgConfigured = 0x35074;
 constexpr std::uint32_t kMsgSpanned = 0x35077;
-constexpr std::uint32_t kMsgNotPossible = 0x35078;
 constexpr std::uint32_t kMsgCreated = 0x3507A;
 constexpr std::uint32_t kMsgValidateBase = 0x35050;
 constexpr std::uint32_t kMsgSecuredDrive = 0x35089;
@@ -920,24 +918,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     return true;
   };
   if (group == nullptr) {
-    std::uint8_t possible = 0;
-    std::uint8_t piWarning = 0;
-    int refusal = 0;
-    status = raidManager->canCreateVd(&possible, &piWarning, &refusal);
-    if (status != 0) {
-      printReadFailure(index, kVdCreationUnread, status);
-      printMessage(kMsgOperationFailed, index, "configuration");
-      return status;
-    }
-    // A controller at its virtual-drive maximum fails the configuration.
-    if (refusal == 26) {
-      printMessage(kMsgOperationFailed, index, "configuration");
-      return 26;
-    }
-    if (possible == 0) {
-      printMessage(kMsgNotPossible, index);
-      return 11;
-    }
+    if (const int room = checkRoomForVd(raidManager, index); room != 0) return room;
     status = addOnFreshDrives(controller, command, &created);
     if (!noteCreation(status)) return result.get();
     status = addDedicatedHotSpares(controller, record->getHotSpares(), created);

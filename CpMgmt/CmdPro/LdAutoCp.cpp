@@ -140,23 +140,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           list->add(drive);
         }
       }
-      std::uint8_t possible = 0;
-      std::uint8_t piWarning = 0;
-      int refusal = 0;
-      status = raidManager->canCreateVd(&possible, &piWarning, &refusal);
-      if (status != 0) {
-        printReadFailure(index, kVdCreationUnread, status);
-        printMessage(kMsgOperationFailed, index, "configuration");
-        return status;
-      }
-      if (refusal == 26) {
-        printMessage(kMsgOperationFailed, index, "configuration");
-        return 26;
-      }
-      if (possible == 0) {
-        printMessage(0x35078, index);
-        return 11;
-      }
+      if (const int room = checkRoomForVd(raidManager, index); room != 0) return room;
       VdIdQdx* created = nullptr;
       status = addOnFreshDrives(controller, command, &created);
       if (status == 0) {
@@ -336,23 +320,9 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     printText(text);
     return 12;
   }
+  if (const int room = checkRoomForVd(raidManager, index); room != 0) return room;
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
-  int refusal = 0;
-  status = raidManager->canCreateVd(&possible, &piWarning, &refusal);
-  if (status != 0) {
-    printReadFailure(index, kVdCreationUnread, status);
-    printMessage(kMsgOperationFailed, index, "configuration");
-    return status;
-  }
-  if (refusal == 26) {
-    printMessage(kMsgOperationFailed, index, "configuration");
-    return 26;
-  }
-  if (possible == 0) {
-    printMessage(0x35078, index);
-    return 11;
-  }
   std::uint8_t piSupported = 0;
   status = adapter->isPiSupported(&piSupported);
   if (status != 0) return status;

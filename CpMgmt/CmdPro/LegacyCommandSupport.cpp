@@ -13,6 +13,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "model/element/EnclSlotId.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -188,6 +189,27 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   } else {
     printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
   }
+}
+
+int checkRoomForVd(RaidManager* manager, int index) {
+  std::uint8_t possible = 0;
+  std::uint8_t piWarning = 0;
+  int refusal = 0;
+  const int status = manager != nullptr ? manager->canCreateVd(&possible, &piWarning, &refusal) : -1;
+  if (status != 0) {
+    printReadFailure(index, kVdCreationUnread, status);
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return status;
+  }
+  if (refusal == 26) {
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return 26;
+  }
+  if (possible == 0) {
+    printMessage(kMsgNotPossible, index);
+    return 11;
+  }
+  return 0;
 }
 
 int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {

@@ -47,6 +47,7 @@ inline constexpr std::uint32_t kMsgVdDataFailed = 0x32105;  // "Failed to get VD
 inline constexpr std::uint32_t kMsgVdLine = 0x3501A;  // "%sVirtual Drive: %d (Target Id: %d)\n"
 inline constexpr std::uint32_t kMsgTimeLeft = 0x3722F;
 inline constexpr std::uint32_t kMsgOsUpdateFailed = 0x36067;
+inline constexpr std::uint32_t kMsgNotPossible = 0x35078;  // "Configuration is currently not possible"
 
 // "-L" number 255 and "-LALL" alike.
 inline constexpr std::uint8_t kAllLds = 255;
@@ -101,6 +102,13 @@ void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int
 // The same for a drive of a list, named by the address the controller's
 // drive list gives it (which needs no read of the drive).
 void printDriveUnread(int index, PhysicalDevice* drive, int status);
+
+// Whether the configuration commands may make a virtual drive on fresh
+// drives: 0 when they may; otherwise what the command ends with, its lines
+// printed: the status of a read that failed (named, then message 0x36017
+// with "configuration"), 26 at the controller's virtual-drive maximum
+// (0x36017), 11 when no drive can take part (0x35078 "not possible").
+[[nodiscard]] int checkRoomForVd(RaidManager* manager, int index);
 
 // The configuration plan's candidate drives gathered: 0, or the status of
 // the read that failed, the drive it names (or the drive list) printed.

@@ -38,7 +38,6 @@ constexpr std::size_t kSscCapacity = 1938;
 
 constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
 constexpr std::uint32_t kMsgConfigured = 0x35074;
-constexpr std::uint32_t kMsgNotPossible = 0x35078;
 constexpr std::uint32_t kMsgCreated = 0x3507A;
 constexpr std::uint32_t kMsgValidateBase = 0x35050;
 
@@ -655,28 +654,19 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
       return -1;
     }
-    std::uint8_t possible = 0;
     if (group != nullptr) {
+      std::uint8_t possible = 0;
       status = manager->canCreateVdOnArray(group, &possible);
-    } else {
-      std::uint8_t piWarning = 0;
-      int refusal = 0;
-      status = manager->canCreateVd(&possible, &piWarning, &refusal);
-      if (status != 0) {
-        printReadFailure(index, kVdCreationUnread, status);
+      if (status != 0 && status != 11) {
         printMessage(kMsgOperationFailed, index, "configuration");
         return status;
       }
-      // At the virtual-drive maximum the configuration fails with 26.
-      if (refusal == 26) status = 26;
-    }
-    if (status != 0 && status != 11) {
-      printMessage(kMsgOperationFailed, index, "configuration");
-      return status;
-    }
-    if (status == 11 || possible == 0) {
-      printMessage(kMsgNotPossible, index);
-      return 11;
+      if (status == 11 || possible == 0) {
+        printMessage(kMsgNotPossible, index);
+        return 11;
+      }
+    } else if (const int room = checkRoomForVd(manager, index); room != 0) {
+      return room;
     }
     status = group != nullptr ? addOnFreeSpace(controller, command, group, 255, manager)
                               : addOnFreshDrives(controller, command, manager);
