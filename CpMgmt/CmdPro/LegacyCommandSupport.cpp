@@ -145,6 +145,19 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   return found;
 }
 
+namespace {
+
+// " (status 0x3)": a controller's status in hexadecimal, as the exit line
+// shows it; the tool's own -1 (no controller to ask) as a number.
+std::string namedStatus(int status) {
+  char text[32] = {};
+  if (status < 0) std::snprintf(text, sizeof text, " (status %d)", status);
+  else std::snprintf(text, sizeof text, " (status 0x%X)", static_cast<unsigned>(status));
+  return text;
+}
+
+}  // namespace
+
 void printMessageWithStatus(int status, std::uint32_t id, ...) {
   const char* row = findMessageText(id);
   if (row == nullptr || *row == '\0') return;
@@ -161,15 +174,11 @@ void printMessageWithStatus(int status, std::uint32_t id, ...) {
   }
   const bool stop = !line.empty() && line.back() == '.';
   if (stop) line.pop_back();
-  char named[32] = {};
-  std::snprintf(named, sizeof named, " (status 0x%X)", static_cast<unsigned>(status));
-  printText(line + named + (stop ? "." : "") + end);
+  printText(line + namedStatus(status) + (stop ? "." : "") + end);
 }
 
 void printReadFailure(int index, const std::string& failure, int status) {
-  char named[32] = {};
-  std::snprintf(named, sizeof named, " (status 0x%X).\n", static_cast<unsigned>(status));
-  printText("Adapter " + std::to_string(index) + ": " + failure + named);
+  printText("Adapter " + std::to_string(index) + ": " + failure + namedStatus(status) + ".\n");
 }
 
 void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int status) {
@@ -182,10 +191,8 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status) {
     printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD information");
   } else if (id->getEnclosureIndex() == PdIdQdx::kNoEnclosureIndex && id->getSlot() == 255) {
     // A drive known by its device id alone.
-    char named[32] = {};
-    std::snprintf(named, sizeof named, " (status 0x%X)\n", static_cast<unsigned>(status));
     printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
-              std::to_string(id->getDeviceId()) + named);
+              std::to_string(id->getDeviceId()) + namedStatus(status) + "\n");
   } else {
     printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
   }
