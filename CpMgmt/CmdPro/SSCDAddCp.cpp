@@ -587,10 +587,6 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       std::uint8_t piWarning = 0;
       int refusal = 0;
       status = manager->canCreateVd(&possible, &piWarning, &refusal);
-      if (status == 2) {
-        printMessage(0x36043, index);
-        return 3;
-      }
       // A controller that cannot say whether a volume can be made gets
       // none, nor the cache drive over the whole drives instead.
       if (status != 0) {
