@@ -309,7 +309,9 @@ TEST_F(ScheduleTest, TheFormFollowsTheControllerInformation) {
   EXPECT_EQ(dataOf(pr[0])[0], 2);
   // A delay of 0 means none.
   EXPECT_EQ(u32At(dataOf(cc[0]), 156), 0xFFFFFFFFu);
-  EXPECT_EQ(standard->getPrMode(), 2);
+  std::uint8_t mode = 0;
+  ASSERT_EQ(standard->getPrMode(&mode), 0);
+  EXPECT_EQ(mode, 2);
   std::uint32_t delay = 0;
   ASSERT_EQ(standard->getCcSchedExecDelay(&delay), 0);
   EXPECT_EQ(delay, 0xFFFFFFFFu);
@@ -319,18 +321,30 @@ TEST_F(ScheduleTest, PatrolReadSettings) {
   auto data = fresh();
   ASSERT_EQ(data->setMaxConcurrentPd(0x104), 0);
   ASSERT_EQ(data->setPrExecDelay(168), 0);
-  EXPECT_EQ(data->getMaxConcurrentPd(), 4);
-  EXPECT_EQ(data->getPrExecDelay(), 168);
+  std::uint8_t count = 0;
+  int delay = 0;
+  ASSERT_EQ(data->getMaxConcurrentPd(&count), 0);
+  ASSERT_EQ(data->getPrExecDelay(&delay), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(delay, 168);
   Bytes written = dataOf(sent(kPrWrite).back());
   EXPECT_EQ(written[1], 4);
   EXPECT_EQ(u32At(written, 108), 168u);
   EXPECT_EQ(sentCount(kPrRead), 1u);
 
-  // Without the record: getters answer 0, setters -1 and send nothing.
+  // Without the record: getters answer the read's status and leave their
+  // value as it was (no mode, count or delay), setters -1 and send nothing.
   auto failing = fresh();
   failWith(kPrRead, 0x0B, 0);
-  EXPECT_EQ(failing->getPrMode(), 0);
-  EXPECT_EQ(failing->getMaxConcurrentPd(), 0);
+  std::uint8_t mode = 0xEE;
+  count = 0xEE;
+  delay = 0x5A5A;
+  EXPECT_EQ(failing->getPrMode(&mode), 0x0B);
+  EXPECT_EQ(failing->getMaxConcurrentPd(&count), 0x0B);
+  EXPECT_EQ(failing->getPrExecDelay(&delay), 0x0B);
+  EXPECT_EQ(mode, 0xEE);
+  EXPECT_EQ(count, 0xEE);
+  EXPECT_EQ(delay, 0x5A5A);
   EXPECT_EQ(failing->setPrMode(1), -1);
   EXPECT_EQ(sentCount(kPrWrite), 2u);
 }

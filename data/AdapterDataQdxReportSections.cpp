@@ -111,6 +111,17 @@ std::string scheduleText(const std::tm& tm) {
   return format("%02d/%02d/%02d, %02d:00:00", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour);
 }
 
+// The SAS address the manufacturing defaults hold, after `lead`: unread
+// when their read failed, "N/A" when it is 0.
+std::string sasAddressText(int defaultsRead, const QdxMfcDefaults* defaults, const char* lead) {
+  if (defaultsRead != 0 || defaults == nullptr) return report::kUnread;
+  const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(defaults));
+  if (sas == 0) return "N/A";
+  std::string text = lead;
+  text += format("%llx", static_cast<unsigned long long>(sas));
+  return text;
+}
+
 std::string personalityText(std::uint8_t code) { return report::personalityName(code, kOlderBuild); }
 
 // The report name of an image component, or null.
@@ -201,13 +212,7 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
   setText(section, "Product Name", fieldText(ci + offsetof(QdxCtrlInfo, productName), sizeof ctrlInfo_->productName));
   setText(section, "Serial Number",
           secondKind ? std::string("NA") : mfcRead != 0 ? std::string(report::kUnread) : fieldText(mfc + 2, 16));
-  if (defaultsRead != 0) {
-    setText(section, "SAS Address", report::kUnread);
-  } else {
-    const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(mfcDefaults_));
-    setText(section, "SAS Address",
-            sas == 0 ? std::string("N/A") : format(" %llx", static_cast<unsigned long long>(sas)));
-  }
+  setText(section, "SAS Address", sasAddressText(defaultsRead, mfcDefaults_, " "));
   std::uint8_t pci[112] = {};
   const int pciStatus = getController() != nullptr ? getController()->getPciInfo(pci) : -1;
   setText(section, "PCI Address",
@@ -592,13 +597,19 @@ int AdapterDataQdx::printBasics(json::Object* out) {
   if (out == nullptr) return -1;
   json::Object& s = *out;
   if (int status = fetchCtrlInfo()) return status;
+  // A value whose record cannot be read is shown unread; the values of the
+  // other records are still shown and the section answers the first such
+  // read's status.
   std::uint8_t mfc[sizeof(QdxMfcData)] = {};
-  if (int status = send(kMfcData, mfc, sizeof mfc)) return status;
+  const int mfcRead = send(kMfcData, mfc, sizeof mfc);
   const std::uint8_t* ci = info();
   ControllerId* id = getControllerId();
   const bool secondKind = id != nullptr && id->getType() == kIdTypeSecondKind;
+  auto fromMfc = [mfcRead](const std::string& value) {
+    return mfcRead != 0 ? std::string(report::kUnread) : value;
+  };
   setText(s, "Model", fieldText(ci + offsetof(QdxCtrlInfo, productName), sizeof ctrlInfo_->productName));
-  setText(s, "Serial Number", secondKind ? std::string("NA") : fieldText(mfc + 2, 16));
+  setText(s, "Serial Number", secondKind ? std::string("NA") : fromMfc(fieldText(mfc + 2, 16)));
   const std::tm ctrl = controllerTime(loadU32(ci + offsetof(QdxCtrlInfo, currentFwTime)));
   setText(s, "Current Controller Date/Time",
           format("%02d/%02d/%02d, %02d:%02d:%02d", ctrl.tm_mon + 1, ctrl.tm_mday, ctrl.tm_year + 1900, ctrl.tm_hour,
@@ -609,17 +620,16 @@ int AdapterDataQdx::printBasics(json::Object* out) {
   setText(s, "Current System Date/time",
           format("%02d/%02d/%02d, %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
                  local.tm_hour, local.tm_min, local.tm_sec));
-  if (fetchMfcDefaults() == 0) {
-    const std::uint64_t sas = loadU64(reinterpret_cast<const std::uint8_t*>(mfcDefaults_));
-    setText(s, "SAS Address", sas == 0 ? std::string("N/A") : format("%llx", static_cast<unsigned long long>(sas)));
-  }
+  const int defaultsRead = fetchMfcDefaults();
+  setText(s, "SAS Address", sasAddressText(defaultsRead, mfcDefaults_, ""));
   std::uint8_t pci[112] = {};
   const int pciStatus = (getController() != nullptr ? getController()->getPciInfo(pci) : -1) & 0xFF;
   setText(s, "PCI Address", pciStatus != 0 ? std::string("NA") : format("00:%02x:%02x:%02x", loadU32(pci), pci[4], pci[5]));
-  setText(s, "Mfg Date", packedDate(loadU16(mfc)));
-  setText(s, "Rework Date", packedDate(loadU16(mfc + 18)));
-  setText(s, "Revision No", secondKind ? std::string("NA") : fieldText(mfc + 20, 8));
-  return pciStatus;
+  setText(s, "Mfg Date", fromMfc(packedDate(loadU16(mfc))));
+  setText(s, "Rework Date", fromMfc(packedDate(loadU16(mfc + 18))));
+  setText(s, "Revision No", secondKind ? std::string("NA") : fromMfc(fieldText(mfc + 20, 8)));
+  if (mfcRead != 0) return mfcRead;
+  return defaultsRead != 0 ? defaultsRead : pciStatus;
 }
 
 int AdapterDataQdx::printStatus(json::Object* out) {
@@ -629,8 +639,9 @@ int AdapterDataQdx::printStatus(json::Object* out) {
   if (int status = fetchCtrlInfo()) return status;
   const std::uint8_t* ci = info();
   static const char* const kStates[] = {"Optimal", "Needs Attention", "Safe-Mode", "Failed"};
-  // A status whose reads failed is unknown; the section shows its other rows
-  // and then fails with the read's status.
+  // A status whose reads failed is shown unread ("Unknown" is the text of a
+  // code past the states); the section shows its other rows and then fails
+  // with the read's status.
   std::uint8_t code = 0;
   int codeStatus = -1;
   if (auto* data = manager != nullptr ? dynamic_cast<RmDataQdx*>(manager->getData()) : nullptr) {
@@ -639,7 +650,7 @@ int AdapterDataQdx::printStatus(json::Object* out) {
     code = manager->getSafeModeCode();
     codeStatus = 0;
   }
-  setText(s, "Controller Status", codeStatus == 0 && code < 4 ? kStates[code] : "Unknown");
+  setText(s, "Controller Status", codeStatus != 0 ? report::kUnread : code < 4 ? kStates[code] : "Unknown");
   setNumber(s, "Memory Correctable Errors", loadU16(ci + 1492));
   setNumber(s, "Memory Uncorrectable Errors", loadU16(ci + 1494));
   setNumber(s, "ECC Bucket Count", loadU16(ci + 1524));
@@ -659,8 +670,10 @@ int AdapterDataQdx::printStatus(json::Object* out) {
   setText(s, "Controller has booted into safe mode", yesNo(bitOf(ci, 1529, 2)));
   if ((ci[2024] & 0x03) != 0) {
     std::uint8_t personality[24] = {};
-    if (int status = getPersonality(personality)) return status;
-    setText(s, "Current Personality", personalityText(personality[0]));
+    const int personalityRead = getPersonality(personality);
+    setText(s, "Current Personality",
+            personalityRead != 0 ? std::string(report::kUnread) : personalityText(personality[0]));
+    if (codeStatus == 0) return personalityRead;
   }
   return codeStatus;
 }

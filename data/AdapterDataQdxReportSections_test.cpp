@@ -266,6 +266,48 @@ TEST_F(AdapterDataTest, BasicsStatusAndBusSections) {
   EXPECT_EQ(membersOf(st).front(), (std::pair<std::string, std::string>{"Controller Status", "Optimal"}));
 }
 
+TEST_F(AdapterDataTest, BasicsMarkTheValuesOfARecordThatCannotBeRead) {
+  // The manufacturing record and its defaults each failing once: their
+  // values are unread, the values of the other reads are shown, and the
+  // section answers the read's status.
+  const struct {
+    std::uint32_t opcode;
+    int status;
+    std::vector<std::string> unread;
+  } cases[] = {{0x010E0301, 0x03, {"Serial Number", "Mfg Date", "Rework Date", "Revision No"}},
+               {0x010E0201, 0x0C, {"SAS Address"}}};
+  auto whole = fresh();
+  int status = -1;
+  const Members all = membersOf(section(&AdapterDataQdx::printBasics, *whole, &status));
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(all.size(), 9u);
+  for (const auto& c : cases) {
+    failWith(c.opcode, c.status);
+    auto data = fresh();
+    const Members members = membersOf(section(&AdapterDataQdx::printBasics, *data, &status));
+    EXPECT_EQ(status, c.status) << std::hex << c.opcode;
+    ASSERT_EQ(members.size(), all.size()) << std::hex << c.opcode;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(members[i].first, all[i].first);
+      // The host's clock moves between the two reports.
+      if (all[i].first == "Current System Date/time") continue;
+      const bool unread = std::find(c.unread.begin(), c.unread.end(), all[i].first) != c.unread.end();
+      EXPECT_EQ(members[i].second, unread ? std::string("Unread") : all[i].second)
+          << std::hex << c.opcode << " " << all[i].first;
+    }
+  }
+}
+
+TEST_F(AdapterDataTest, AControllerStatusThatCannotBeReadIsUnread) {
+  failWith(0x03010000, 0x03);
+  auto data = fresh();
+  int status = -1;
+  json::Object st = section(&AdapterDataQdx::printStatus, *data, &status);
+  EXPECT_EQ(status, 0x03);
+  EXPECT_EQ(member(st, "Controller Status"), "Unread");
+  EXPECT_EQ(member(st, "Memory Correctable Errors"), "0") << "the other rows are shown";
+}
+
 TEST_F(AdapterDataTest, ScheduledTasksSection) {
   setPatches({answerPatch(0x010E8481, 0, "02"), answerPatch(0x01140200, 108, "00000000"), answerPatch(0x01070200, 108, "00000000")});
   auto data = fresh();

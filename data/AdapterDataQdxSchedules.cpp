@@ -114,19 +114,27 @@ std::size_t heldOffset(const FormField& f, bool compact) { return compact ? f.co
 
 }  // namespace
 
-int AdapterDataQdx::getPrMode() {
-  if (fetchPrProperties() != 0) return 0;
-  return prPropertiesBytes()[heldOffset(kPrMode, prPropertiesCompact_ != nullptr)];
+// The getters answer the fetch's status apart from the value: a record that
+// cannot be read has no mode, count or delay.
+int AdapterDataQdx::getPrMode(std::uint8_t* out) {
+  if (int status = fetchPrProperties()) return status;
+  if (out == nullptr) return -1;
+  *out = prPropertiesBytes()[heldOffset(kPrMode, prPropertiesCompact_ != nullptr)];
+  return 0;
 }
 
-int AdapterDataQdx::getMaxConcurrentPd() {
-  if (fetchPrProperties() != 0) return 0;
-  return prPropertiesBytes()[heldOffset(kPrMaxPds, prPropertiesCompact_ != nullptr)];
+int AdapterDataQdx::getMaxConcurrentPd(std::uint8_t* out) {
+  if (int status = fetchPrProperties()) return status;
+  if (out == nullptr) return -1;
+  *out = prPropertiesBytes()[heldOffset(kPrMaxPds, prPropertiesCompact_ != nullptr)];
+  return 0;
 }
 
-int AdapterDataQdx::getPrExecDelay() {
-  if (fetchPrProperties() != 0) return 0;
-  return static_cast<int>(loadU32(prPropertiesBytes() + heldOffset(kPrDelay, prPropertiesCompact_ != nullptr)));
+int AdapterDataQdx::getPrExecDelay(int* out) {
+  if (int status = fetchPrProperties()) return status;
+  if (out == nullptr) return -1;
+  *out = static_cast<int>(loadU32(prPropertiesBytes() + heldOffset(kPrDelay, prPropertiesCompact_ != nullptr)));
+  return 0;
 }
 
 int AdapterDataQdx::setPrMode(int mode) {

@@ -2,11 +2,13 @@
 // controller report and the policy-row builder. Members are set by name in
 // a fixed order; the order is part of the report.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "data/AdapterDataQdx.h"
 #include "data/AdapterDataQdxSupport.h"
 #include "cli/services/DocumentTree.h"
+#include "model/element/ReportValues.h"
 #include "qdx/QdxBiosData.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
@@ -85,29 +87,44 @@ int AdapterDataQdx::printSelfCheckDiagnostic(std::uint32_t value, json::Array* l
   return status;
 }
 
-// A failing fetch ends the section with its status; the members set before
-// it stay.
+// A value whose record (manufacturing defaults, boot record, properties)
+// cannot be read is shown unread; the values of the other records are still
+// shown and the section answers the first such read's status.
 int AdapterDataQdx::printBootSettings(json::Object* section) {
   if (section == nullptr) return -1;
   json::Object& out = *section;
-  if (int status = fetchMfcDefaults()) return status;
+  const int defaultsRead = fetchMfcDefaults();
   if (int status = fetchCtrlInfo()) return status;
-  const auto* mfc = reinterpret_cast<const std::uint8_t*>(mfcDefaults_);
-  setNumber(out, "BIOS Enumerate VDs", mfc[32]);
-  if (int status = fetchBiosData()) return status;
-  setText(out, "Stop BIOS on Error", biosData_->bootErrorMode != 0 ? "Off" : "On");
-  setNumber(out, "Delay during POST", mfc[46]);
-  setText(out, "Spin Down Mode", spinDownText(mfc[22]));
-  setText(out, "Enable Ctrl-R", mfc[28] != 0 ? "No" : "Yes");
-  setText(out, "Enable Quasbo", mfc[29] != 0 ? "Yes" : "No");
-  setText(out, "Enable PreBoot CLI", mfc[38] != 0 ? "No" : "Yes");
-  setText(out, "Enable BIOS", biosData_->biosDisabled != 0 ? "No" : "Yes");
-  if (int status = fetchCtrlProperties()) return status;
-  setNumber(out, "Max Drives to Spinup at One Time", props()[offsetof(VZ_CTLR_PROP, spinupDriveCount)]);
+  const int biosRead = fetchBiosData();
+  const int propsRead = fetchCtrlProperties();
+  // Copies of what was read, zero where nothing was, so that no row reads
+  // a record that is not held.
+  std::uint8_t mfc[sizeof(QdxMfcDefaults)] = {};
+  if (defaultsRead == 0) std::memcpy(mfc, mfcDefaults_, sizeof mfc);
+  QdxBiosData bios{};
+  if (biosRead == 0) bios = *biosData_;
+  std::uint8_t p[sizeof(VZ_CTLR_PROP)] = {};
+  if (propsRead == 0) std::memcpy(p, properties_, sizeof p);
+  auto number = [&out](const char* name, int read, long value) {
+    if (read != 0) setText(out, name, report::kUnread);
+    else setNumber(out, name, value);
+  };
+  auto text = [&out](const char* name, int read, const char* value) {
+    setText(out, name, read != 0 ? report::kUnread : value);
+  };
+  number("BIOS Enumerate VDs", defaultsRead, mfc[32]);
+  text("Stop BIOS on Error", biosRead, bios.bootErrorMode != 0 ? "Off" : "On");
+  number("Delay during POST", defaultsRead, mfc[46]);
+  text("Spin Down Mode", defaultsRead, spinDownText(mfc[22]));
+  text("Enable Ctrl-R", defaultsRead, mfc[28] != 0 ? "No" : "Yes");
+  text("Enable Quasbo", defaultsRead, mfc[29] != 0 ? "Yes" : "No");
+  text("Enable PreBoot CLI", defaultsRead, mfc[38] != 0 ? "No" : "Yes");
+  text("Enable BIOS", biosRead, bios.biosDisabled != 0 ? "No" : "Yes");
+  number("Max Drives to Spinup at One Time", propsRead, p[offsetof(VZ_CTLR_PROP, spinupDriveCount)]);
   setNumber(out, "Maximum number of direct attached drives to spin up in 1 min", ctrlInfo_->directSpinupCount);
-  setNumber(out, "Delay Among Spinup Groups (sec)", props()[offsetof(VZ_CTLR_PROP, spinupDelay)]);
-  setText(out, "Allow Boot with Preserved Cache",
-          (props()[offsetof(VZ_CTLR_PROP, onOffProperties) + 1] & kQdxPropBootWithPreservedCache) != 0 ? "On"
-                                                                                                      : "Off");
-  return 0;
+  number("Delay Among Spinup Groups (sec)", propsRead, p[offsetof(VZ_CTLR_PROP, spinupDelay)]);
+  text("Allow Boot with Preserved Cache", propsRead,
+       (p[offsetof(VZ_CTLR_PROP, onOffProperties) + 1] & kQdxPropBootWithPreservedCache) != 0 ? "On" : "Off");
+  if (defaultsRead != 0) return defaultsRead;
+  return biosRead != 0 ? biosRead : propsRead;
 }

@@ -1,7 +1,10 @@
 // The boot section of the controller report, the self-check diagnostic and
 // the policy rows: members, their order and values.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,13 +99,41 @@ TEST_F(AdapterDataTest, BootSectionTextsAndAFailingFetch) {
     EXPECT_EQ(valueText(section["Spin Down Mode"]), c.spinDown);
     EXPECT_EQ(valueText(section["Stop BIOS on Error"]), c.stopOnError);
   }
-  // The BIOS data cannot be read: the members before it stay.
-  failWith(0x010C0100, 0x0C);
-  auto data = fresh();
-  json::Object section;
-  EXPECT_EQ(data->printBootSettings(&section), 0x0C);
-  ASSERT_EQ(section.size(), 1);
-  EXPECT_EQ(section.begin()->name, "BIOS Enumerate VDs");
+}
+
+TEST_F(AdapterDataTest, BootSectionMarksTheValuesOfARecordThatCannotBeRead) {
+  // Each record failing once: its values are unread, every other member is
+  // shown with its value, and the section answers the read's status.
+  const std::vector<std::string> fromDefaults = {"BIOS Enumerate VDs", "Delay during POST", "Spin Down Mode",
+                                                 "Enable Ctrl-R", "Enable Quasbo", "Enable PreBoot CLI"};
+  const std::vector<std::string> fromBios = {"Stop BIOS on Error", "Enable BIOS"};
+  const std::vector<std::string> fromProperties = {"Max Drives to Spinup at One Time", "Delay Among Spinup Groups (sec)",
+                                                   "Allow Boot with Preserved Cache"};
+  const struct {
+    std::uint32_t opcode;
+    int status;
+    const std::vector<std::string>* unread;
+  } cases[] = {{0x010E0201, 0x0C, &fromDefaults}, {0x010C0100, 0x03, &fromBios}, {0x01020100, 0x04, &fromProperties}};
+  auto whole = fresh();
+  json::Object read;
+  ASSERT_EQ(whole->printBootSettings(&read), 0);
+  const auto all = membersOf(read);
+  ASSERT_EQ(all.size(), 12u);
+  for (const auto& c : cases) {
+    failWith(c.opcode, c.status);
+    auto data = fresh();
+    json::Object section;
+    EXPECT_EQ(data->printBootSettings(&section), c.status) << std::hex << c.opcode;
+    const auto members = membersOf(section);
+    ASSERT_EQ(members.size(), all.size()) << std::hex << c.opcode;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(members[i].first, all[i].first);
+      const bool unread =
+          std::find(c.unread->begin(), c.unread->end(), all[i].first) != c.unread->end();
+      EXPECT_EQ(members[i].second, unread ? std::string("Unread") : all[i].second)
+          << std::hex << c.opcode << " " << all[i].first;
+    }
+  }
 }
 
 TEST(PolicyRowTest, ThreeMembersInOrder) {

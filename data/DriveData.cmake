@@ -2,6 +2,7 @@
 # drive commands, its tables and reports, health, diagnostics and event
 # logs, and the extended enclosure list.
 target_sources(qov_data PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/drive/DrivePlace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/DriveTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/ExtEnclList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdx.cpp

@@ -174,11 +174,18 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
     printMessage(0x31b07, report::kUnread);
     printMessage(0x31b08, report::kUnread);
   } else {
-    const int mode = adapter->getPrMode();
-    if (mode < 0 || mode > 2) result.note(-1);
-    printMessage(0x31b07, mode >= 0 && mode <= 2 ? kModes[mode] : "Unknown");
-    const int delay = adapter->getPrExecDelay();
-    if (delay == 0) {
+    // Both fields come from the record read above.
+    std::uint8_t mode = 0;
+    const int modeRead = adapter->getPrMode(&mode);
+    if (modeRead != 0) result.note(modeRead);
+    else if (mode > 2) result.note(-1);
+    printMessage(0x31b07, modeRead != 0 ? report::kUnread : mode <= 2 ? kModes[mode] : "Unknown");
+    int delay = 0;
+    const int delayRead = adapter->getPrExecDelay(&delay);
+    if (delayRead != 0) {
+      printMessage(0x31b08, report::kUnread);
+      result.note(delayRead);
+    } else if (delay == 0) {
       printMessage(0x31b08, "Unknown");
       result.note(-1);
     } else if (delay == -1) {

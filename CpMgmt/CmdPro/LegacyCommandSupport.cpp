@@ -18,8 +18,10 @@
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/manager/RmCfg.h"
 #include "model/element/Span.h"
@@ -50,22 +52,6 @@ int driveControllerIndex(PhysicalDevice* drive) {
   Controller* controller = drive->getController();
   if (controller == nullptr || controller->getControllerId() == nullptr) return 0;
   return static_cast<int>(controller->getControllerId()->getIndex());
-}
-
-// Where a drive stands in a listing: its enclosure and slot as its record
-// gives them; for a drive whose record cannot be read, as the controller's
-// drive list gives them, so that it keeps its place among the others.
-struct DrivePlace {
-  std::uint16_t enclosure = 0;
-  std::uint8_t slot = 0;
-};
-
-DrivePlace placeOf(PhysicalDevice* drive) {
-  DrivePlace place;
-  if (drive->getEnclosureDeviceId(&place.enclosure) == 0 && drive->getSlotNumber(&place.slot) == 0) return place;
-  const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
-  if (id == nullptr) return DrivePlace{};
-  return DrivePlace{id->getEnclosureDeviceId(), id->getSlot()};
 }
 
 }  // namespace
@@ -110,13 +96,7 @@ DrivePlace placeOf(PhysicalDevice* drive) {
   return partly;
 }
 
-[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) {
-  const DrivePlace first = placeOf(a);
-  const DrivePlace second = placeOf(b);
-  if (first.enclosure != second.enclosure) return first.enclosure < second.enclosure ? -1 : 1;
-  if (first.slot == second.slot) return 0;
-  return first.slot < second.slot ? -1 : 1;
-}
+[[nodiscard]] int compareDrivePlaces(PhysicalDevice* a, PhysicalDevice* b) { return compareDrivesByPlace(a, b); }
 
 [[nodiscard]] int printVdReport(VirtualDisk* vd, FirstFailure* unread) {
   std::string report;
@@ -150,9 +130,9 @@ namespace {
 // " (status 0x3)": a controller's status in hexadecimal, as the exit line
 // shows it; the tool's own -1 (no controller to ask) as a number.
 std::string namedStatus(int status) {
+  if (status >= 0) return report::withStatus("", status);
   char text[32] = {};
-  if (status < 0) std::snprintf(text, sizeof text, " (status %d)", status);
-  else std::snprintf(text, sizeof text, " (status 0x%X)", static_cast<unsigned>(status));
+  std::snprintf(text, sizeof text, " (status %d)", status);
   return text;
 }
 

@@ -86,10 +86,14 @@ bool CpController::isFinished() const {
 
 int CpController::execute() {
   if (command_ == nullptr) return -1;
+  stoppedAtChecks_ = false;
   if (controller_ != nullptr) {
-    if (const int refused = refuseIfUnserved()) return refused;
-    const int check = checkRaidController();
-    if (check != 0) return check;
+    int check = refuseIfUnserved();
+    if (check == 0) check = checkRaidController();
+    if (check != 0) {
+      stoppedAtChecks_ = true;
+      return check;
+    }
   }
   if (processor_ == nullptr) {
     CpFactory* factory = CpFactory::getInstance();

@@ -31,8 +31,12 @@ class CpController {
   [[nodiscard]] virtual int getType() const;
   // Runs the command: the controller checks, then the processor (kept for
   // a later run). The processor's status; -1 when a check or the processor
-  // lookup failed; 99 when the controller information cannot be read.
+  // lookup failed; the read's status when the controller information
+  // cannot be read (the read named first).
   [[nodiscard]] virtual int execute();
+  // Whether the last run stopped at the controller checks: no processor
+  // ran, so its status is no answer of the command (no count).
+  bool stoppedAtChecks() const { return stoppedAtChecks_; }
   virtual Controller* getController() const;
   // Deletes the command, then the processor.
   virtual ~CpController();
@@ -88,6 +92,7 @@ class CpController {
   CommandProcessor* processor_ = nullptr;
   int doubtStatus_ = 0;
   std::uint8_t doubtIndex_ = 0;
+  bool stoppedAtChecks_ = false;
 };
 
 class OemCpController : public virtual CpController {

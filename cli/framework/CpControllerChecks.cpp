@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "model/element/Adapter.h"
+#include "cli/framework/CpControllerMgmt.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -14,17 +16,18 @@
 #include "cli/frontend/FrontEndState.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/frontend/ParsedObject.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 
 namespace {
 
+constexpr std::uint32_t kMsgText = 1;  // "%s"
 constexpr std::uint32_t kMsgNoRaidManager = 0x30021;
 constexpr std::uint32_t kMsgAdapterUnreachable = 0x30023;
 constexpr std::uint32_t kMsgUpdateApplication = 0x36019;
 constexpr std::uint32_t kMsgUpdateFirmware = 0x36018;
 
 constexpr std::uint32_t kCtrlInfoSize = 2384;
-constexpr int kStatusCtrlInfoUnreadable = 99;
 constexpr std::uint32_t kOemDriveWording = 2;
 constexpr int kObjectTypeNoController = 8;
 
@@ -46,6 +49,21 @@ bool skipsChecks(const Controller* controller, ParsedObject* command) {
   return type == kIdTypeItLibrary || type == kIdTypeIrLibrary;
 }
 
+// The report of a controller whose information cannot be read: the read
+// and its status, as the controller's status block (object syntax) or a
+// message; the status is the command's.
+[[nodiscard]] int refuseCtrlInfoUnread(int status, int index) {
+  const std::string text = report::withStatus("Controller information could not be read", status);
+  if (gObjectSyntaxMode) {
+    CpControllerMgmt::getInstance()->printStatus(status, text, static_cast<std::uint8_t>(index));
+  } else {
+    std::string line = "Adapter ";
+    line += std::to_string(index) + ": " + text + ".\n";
+    printMessage(kMsgText, line.c_str());
+  }
+  return status;
+}
+
 }  // namespace
 
 int CpController::checkRaidController() {
@@ -58,17 +76,18 @@ int CpController::checkRaidController() {
     return -1;
   }
 
-  // A controller that cannot answer this read is reported as busy. The
-  // adapter keeps what it reads, and the snapshot refresh below keeps the
-  // adapter while nothing has changed the controller.
+  // A controller that cannot answer this read runs no command: the read is
+  // named with its status, which the command answers. The adapter keeps
+  // what it reads, and the snapshot refresh below keeps the adapter while
+  // nothing has changed the controller.
   Adapter* adapter = nullptr;
   const int made = manager->getAdapter(&adapter);
   if (made != 0 || adapter == nullptr) return made != 0 ? made : -1;
   auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
-  if (info == nullptr) return kStatusCtrlInfoUnreadable;
+  if (info == nullptr) return -1;
   const int infoStatus = adapter->readCtrlInfo(info);
   delete[] info;
-  if (infoStatus != 0) return kStatusCtrlInfoUnreadable;
+  if (infoStatus != 0) return refuseCtrlInfoUnread(infoStatus, index);
 
   const int refreshed = manager->refresh();
   if (refreshed != 0) return refreshed;

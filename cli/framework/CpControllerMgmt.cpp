@@ -202,12 +202,15 @@ void CpControllerMgmt::loadControllerIds(std::uint16_t commandId) {
   }
   controllerIds_ = mgmt->getControllerIds(commandId);
   // The libraries' start-up enabled the adapters' driver events: one it
-  // could not arm is a change of this run that failed. Standard error keeps
-  // the report (and a JSON document) as it is.
+  // could not arm is named here, on standard error, so the report (and a
+  // JSON document) stays as it is. The failure is the exit of what reaches
+  // that adapter only: its library refuses the adapter's commands with the
+  // arming status, and a count or a command on another controller keeps
+  // its own exit.
   for (const ControllerMgmt::ArmingFailure& failure : ControllerMgmt::takeArmingFailures()) {
     std::fprintf(stderr, "Events of adapter 0x%X could not be enabled (status 0x%X)\n", failure.ctrlId,
                  static_cast<unsigned>(failure.status));
-    RunStatus::getInstance().recordCommand(failure.status);
+    unarmed_.push_back(failure);
   }
 }
 
@@ -404,6 +407,15 @@ void CpControllerMgmt::noteNumberInDoubt(CpController* cp, const Controller* con
                          unread->getControllerId()->getReadStatus());
 }
 
+int CpControllerMgmt::failedStatusOf(const Controller* controller, int status) const {
+  if (status == 0 || controller == nullptr || !isAdapter(controller)) return status;
+  const auto* id = dynamic_cast<const AbItCtrlId*>(controller->getControllerId());
+  if (id == nullptr) return status;
+  for (const ControllerMgmt::ArmingFailure& failure : unarmed_)
+    if (failure.ctrlId == id->getLibCtrlId()) return failure.status;
+  return status;
+}
+
 void CpControllerMgmt::releaseControllers() {
   vendorUnread_ = nullptr;
   RaidManager::releaseAll();
@@ -504,7 +516,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       CpController probe(found, nullptr);
       noteNumberInDoubt(&probe, found);
       if (probe.refuseIfUnserved() == 0) continue;
-      status = -1;
+      status = failedStatusOf(found, -1);
       stop = true;
       continue;
     }
@@ -608,23 +620,16 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       }
       registerProcessorTables(cp);
       status = cp->execute();
-      if (!answersCount(commandId)) run.recordCommand(status);
-
-      // Each controller has its own result: a busy or failing one does not
-      // keep the command from the next (the run keeps the first failure).
-      if (status == kStatusBusy) {
-        if (gObjectSyntaxMode) {
-          const ParsedObject* own = cp->getCommand();
-          DavUruvManager::getInstance()->printStatus(
-              -1, "Controller is busy, try after some time",
-              own != nullptr ? own->getControllerIndex() : index);
-        } else {
-          printMessage(kMsgText, "Controller is busy, try after some time ");
-          status = -1;
-        }
-        delete cp;
-        continue;
+      // A count that its controller's checks stopped counted nothing: its
+      // status (the refusal said why) is no count.
+      if (answersCount(commandId) && cp->stoppedAtChecks()) status = -1;
+      if (!answersCount(commandId)) {
+        status = failedStatusOf(cp->getController(), status);
+        run.recordCommand(status);
       }
+
+      // Each controller has its own result: a failing one does not keep the
+      // command from the next (the run keeps the first failure).
       if (status != 0 && !answersCount(commandId)) {
         delete cp;
         continue;
@@ -673,7 +678,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       CpController* cp = pending->get(static_cast<std::uint16_t>(i));
       if (cp->isFinished()) continue;
       ranOne = true;
-      status = cp->execute();
+      status = failedStatusOf(cp->getController(), cp->execute());
       run.recordCommand(status);
     }
   }

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
+#include "model/discovery/ControllerMgmt.h"
 
 class Controller;
 class ControllerId;
@@ -82,11 +84,17 @@ class CpControllerMgmt {
   [[nodiscard]] int compareWithFile(ArrayList<CpController*>* list);
   // End of a command line: every RAID manager, controller and id.
   void releaseControllers();
+  // The status a failed command on `controller` ends with: the arming
+  // failure of an adapter whose events could not be enabled (its library
+  // refuses it for that), else `status`.
+  [[nodiscard]] int failedStatusOf(const Controller* controller, int status) const;
 
   ArrayList<ControllerId*>* controllerIds_ = nullptr;
   ArrayList<Controller*>* controllers_ = nullptr;
   // The first kept controller whose vendor query failed (in controllers_).
   const Controller* vendorUnread_ = nullptr;
+  // The adapters named as not armed in this run (each is named once).
+  std::vector<ControllerMgmt::ArmingFailure> unarmed_;
 };
 
 // The build's vendor-variant filter as discovery asks it.

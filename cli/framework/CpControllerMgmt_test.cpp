@@ -91,7 +91,7 @@ class Manager : public frameworktest::ManagerTest {
   }
 };
 
-TEST_F(Manager, AControllerWhoseInformationCannotBeReadIsBusy) {
+TEST_F(Manager, AControllerWhoseInformationCannotBeReadNamesTheRead) {
   // Discovery first, so that the failing read is the check's.
   CmdObject* discovery = objectCommand(TOKEN_SHOW, kCpidAnswering, 252);
   gObjectSyntaxMode = true;
@@ -108,14 +108,33 @@ TEST_F(Manager, AControllerWhoseInformationCannotBeReadIsBusy) {
                                 objectCommand(TOKEN_SHOW, kCpidAnswering, 1)},
                                &status);
   ASSERT_EQ(documents.size(), 2u) << documents.dump(1);
-  EXPECT_EQ(documents[0], ordered_json::parse(R"({"Command Status":{"Controller":0,"Status":"Failure",
-      "Description":"Controller is busy, try after some time"}})"));
+  EXPECT_EQ(documents[0], ordered_json::parse(R"j({"Command Status":{"Controller":0,"Status":"Failure",
+      "ErrCd":3,"Description":"Controller information could not be read (status 0x3)"}})j"));
   EXPECT_EQ(documents[1]["Command Status"]["Status"], "Success");
   EXPECT_EQ(status, 0);
-  // The busy controller is the run's failure.
-  EXPECT_EQ(RunStatus::getInstance().settle(status), 99);
+  // The read's status is the run's failure (not a busy controller's).
+  EXPECT_EQ(RunStatus::getInstance().settle(status), 3);
   EXPECT_EQ(runs()[0], 0);
   EXPECT_EQ(runs()[1], 1);
+}
+
+TEST_F(Manager, AnOlderSyntaxCountWhoseControllerCannotBeReadCountsNothing) {
+  CmdObject* discovery = objectCommand(TOKEN_SHOW, kCpidAnswering, 252);
+  gObjectSyntaxMode = true;
+  ArrayList<CpController*>* found = CpControllerMgmt::getInstance()->discoverControllers(discovery);
+  ASSERT_NE(found, nullptr);
+  for (std::uint32_t i = 0; i < found->getCount(); ++i) delete found->get(i);
+  delete found;
+  delete discovery;
+  hook({{"opcode", "0x01010000"}, {"status", 3}, {"controller", kClassicSimIndex}, {"count", 1}});
+
+  answers()[0] = 3;  // a count that the failed read must not pass for
+  int status = 0;
+  const std::string text = runText({new LegacyCommand(31, 0)}, &status, false);
+  EXPECT_NE(text.find("Adapter 0: Controller information could not be read (status 0x3).\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(runs()[0], 0) << "no processor ran";
 }
 
 TEST_F(Manager, TheFirstFailureOfTheRunIsKept) {

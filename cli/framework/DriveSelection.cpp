@@ -18,6 +18,7 @@
 #include "model/element/DiskGroup.h"
 #include "model/element/EnclSlotId.h"
 #include "data/drive/ExtEnclList.h"
+#include "data/drive/DrivePlace.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
@@ -55,26 +56,25 @@ std::string path(const char* format, int a, int b = 0, int c = 0) {
   return text;
 }
 
-struct DriveAddress {
-  bool enclosureRead = false;
-  bool slotRead = false;
-  bool deviceRead = false;
-  std::uint16_t enclosure = 0;
-  std::uint8_t slot = 0;
-  std::uint16_t device = 0;
-};
+// The callers pass on a selection's result whose low byte is not 0.
+int selectionResult(int status) { return (status & 0xFF) != 0 ? status : -1; }
 
-DriveAddress addressOf(PhysicalDevice* pd) {
-  DriveAddress address;
-  if (pd == nullptr) return address;
-  address.enclosureRead = pd->getEnclosureDeviceId(&address.enclosure) == 0;
-  address.slotRead = pd->getSlotNumber(&address.slot) == 0;
-  address.deviceRead = pd->getDeviceId(&address.device) == 0;
-  return address;
+// A drive to act on: read, and a device at its place.
+bool isPresent(const DrivePlace& place) { return place.unread == 0 && place.device != kNoDevice; }
+
+// Whether a drive whose record cannot be read may stand at the place a path
+// names (any slot of the enclosure when anySlot): one the list places
+// elsewhere, or lists as no device, does not.
+bool mayStandAt(const DrivePlace& place, std::uint16_t enclosure, bool anySlot, std::uint16_t slot) {
+  if (!place.known) return true;
+  return place.device != kNoDevice && place.enclosure == enclosure && (anySlot || place.slot == slot);
 }
 
-bool isPresent(const DriveAddress& address) {
-  return address.deviceRead && address.device != kNoDevice;
+// The selection's order: that of the drives' places, a drive whose record
+// cannot be read at the place the drive list gives it, so that its row
+// stands among the others'.
+int compareByPlace(const void* a, const void* b) {
+  return compareDrivesByPlace(*static_cast<PhysicalDevice* const*>(a), *static_cast<PhysicalDevice* const*>(b));
 }
 
 [[nodiscard]] int vdNumber(const VirtualDisk* vd) {
@@ -124,7 +124,7 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   }
   // Sorted in a copy: the snapshot keeps its own order.
   ArrayList<PhysicalDevice*> all(*snapshotPds);
-  all.sort(&RVCliRootCp::compareDrivesByPosition);
+  all.sort(&compareByPlace);
 
   KeyValueLookup options(command->getKeyValues());
   const int slotCount = options.countKey(TOKEN_OBJ_SLOT);
@@ -135,12 +135,34 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   const std::uint32_t before = out->getCount();
   const int index = getControllerIndex();
 
+  // A drive of the list whose record cannot be read is named where the list
+  // places it (an unplaced one wherever the path could name it) and not
+  // selected: it is neither missing nor a drive to act on.
+  int unread = 0;
+  auto nameUnread = [&](const std::string& where, int status) {
+    addDriveStatusRow(where, kDriveInfoUnread, status);
+    if (unread == 0) unread = status;
+    if (selectionUnreadStatus == 0) selectionUnreadStatus = selectionResult(status);
+  };
+  // Without a drive to act on, the drives named unread are the answer.
+  auto noneSelected = [&]() {
+    if (unread != 0) return selectionUnread(unread);
+    report(1, kNoDriveFound);
+    return -1;
+  };
+
   if (firstEnclosure == kNoEnclosureInPath) {
     if (allSlots) {
       for (std::uint32_t i = 0; i < all.getCount(); ++i) {
         PhysicalDevice* pd = all.get(static_cast<std::uint16_t>(i));
-        const DriveAddress address = addressOf(pd);
-        if (address.enclosureRead && address.enclosure == kNoEnclosure && isPresent(address)) out->add(pd);
+        const DrivePlace place = drivePlaceOf(pd);
+        if (place.unread != 0) {
+          if (mayStandAt(place, kNoEnclosure, true, 0)) {
+            nameUnread(place.known ? path("/c%d/s%d", index, place.slot) : path("/c%d/sALL", index), place.unread);
+          }
+        } else if (place.enclosure == kNoEnclosure && isPresent(place)) {
+          out->add(pd);
+        }
       }
     } else {
       for (int n = 0; n < slotCount; ++n) {
@@ -148,9 +170,13 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
         bool found = false;
         for (std::uint32_t i = 0; i < all.getCount(); ++i) {
           PhysicalDevice* pd = all.get(static_cast<std::uint16_t>(i));
-          const DriveAddress address = addressOf(pd);
-          if (address.slotRead && address.slot == slot && address.enclosureRead &&
-              address.enclosure == kNoEnclosure && isPresent(address)) {
+          const DrivePlace place = drivePlaceOf(pd);
+          if (place.unread != 0) {
+            if (mayStandAt(place, kNoEnclosure, false, slot)) {
+              nameUnread(path("/c%d/s%d", index, slot), place.unread);
+              found = true;
+            }
+          } else if (place.slot == slot && place.enclosure == kNoEnclosure && isPresent(place)) {
             out->add(pd);
             found = true;
           }
@@ -159,9 +185,8 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
       }
     }
     if (out->getCount() == before) {
-      if (allSlots) addDriveStatusRow(path("/c%d/sALL", index), "Drives not found", -1);
-      report(1, kNoDriveFound);
-      return -1;
+      if (allSlots && unread == 0) addDriveStatusRow(path("/c%d/sALL", index), "Drives not found", -1);
+      return noneSelected();
     }
     return 0;
   }
@@ -195,10 +220,8 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   }
 
   for (std::uint32_t k = 0; k < named->getCount(); ++k) {
-    std::uint16_t enclosure = named->get(static_cast<std::uint16_t>(k));
-    // Object paths name enclosures by number: there is no "?" to resolve,
-    // and the enclosure stays as named.
-    (void)resolveEnclosureId(controller, &enclosure);
+    // Object paths name enclosures by number: there is no "?" to resolve.
+    const std::uint16_t enclosure = named->get(static_cast<std::uint16_t>(k));
     bool listed = false;
     const std::uint32_t listedCount = enclosures != nullptr ? enclosures->getCount() : 0;
     for (std::uint32_t e = 0; e < listedCount && !listed; ++e) {
@@ -220,8 +243,16 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
     if (allSlots) {
       for (std::uint32_t i = 0; i < all.getCount(); ++i) {
         PhysicalDevice* pd = all.get(static_cast<std::uint16_t>(i));
-        const DriveAddress address = addressOf(pd);
-        if (address.enclosureRead && address.enclosure == enclosure && isPresent(address)) out->add(pd);
+        const DrivePlace place = drivePlaceOf(pd);
+        if (place.unread != 0) {
+          if (mayStandAt(place, enclosure, true, 0)) {
+            nameUnread(place.known ? path("/c%d/e%d/s%d", index, enclosure, place.slot)
+                                   : path("/c%d/e%d/sALL", index, enclosure),
+                       place.unread);
+          }
+        } else if (place.enclosure == enclosure && isPresent(place)) {
+          out->add(pd);
+        }
       }
       continue;
     }
@@ -243,18 +274,14 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   }
   delete named;
 
-  if (out->getCount() == before) {
-    report(1, kNoDriveFound);
-    return -1;
-  }
+  if (out->getCount() == before) return noneSelected();
   out->sort(&RVCliRootCp::compareDrivesByPosition);
   return 0;
 }
 
 int RVCliRootCp::selectionUnread(int status) {
   report(status, kDriveInfoUnread);
-  // The callers pass on a result whose low byte is not 0.
-  return (status & 0xFF) != 0 ? status : -1;
+  return selectionResult(status);
 }
 
 int RVCliRootCp::checkDriveList(KeyValueLookup* options, bool* allFound) {
@@ -268,12 +295,8 @@ int RVCliRootCp::checkDriveList(KeyValueLookup* options, bool* allFound) {
   if (currentRaidManager == nullptr) return 0;
   for (int n = 0; n < pairs; ++n) {
     const std::uint16_t slot = optionValue(*options, TOKEN_OBJ_PD, n, 0);
-    std::uint16_t enclosure = optionValue(*options, TOKEN_OBJ_ENCLOSURE, n, kNoEnclosure);
-    // An unresolvable "?" has been reported by the resolution itself.
-    if (resolveEnclosureId(currentCpController, &enclosure) != 0) {
-      *allFound = true;
-      return 0;
-    }
+    // A typed enclosure is that enclosure: the object syntax has no "?".
+    const std::uint16_t enclosure = optionValue(*options, TOKEN_OBJ_ENCLOSURE, n, kNoEnclosure);
     EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
     PhysicalDevice* pd = nullptr;
     int status = currentRaidManager->getPdByEnclSlot(&address, &pd);
@@ -509,8 +532,8 @@ struct ItDriveEntry {
 };
 
 ItDriveEntry itDriveEntry(const std::vector<std::uint8_t>& list, std::uint32_t i) {
-  const std::size_t at = itcmd::kPdListHeadSize + i * itcmd::kPdListEntrySize;
-  return {itcmd::u16At(list.data(), at), itcmd::u16At(list.data(), at + 2), list[at + 5]};
+  return {itcmd::pdListDeviceId(list.data(), i), itcmd::pdListEnclosureId(list.data(), i),
+          itcmd::pdListSlot(list.data(), i)};
 }
 
 constexpr std::size_t kEnclEntries = 8, kEnclEntrySize = 144, kEnclMaxEntries = 32;
@@ -524,7 +547,8 @@ int RVCliRootCp::queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, st
   return itcmd::libraryRequest(type, libCtrlId, AB_ENCL_CMD_TYPE, 0, config.data(), kEnclConfigSize, 0, enclosure);
 }
 
-int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out) {
+int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out,
+                                std::vector<ItDrivePlace>* places) {
   itcmd::AdapterRef adapter;
   if (out == nullptr || command == nullptr || !itcmd::adapterOf(controller, &adapter)) {
     report(1, kNoDriveFound);
@@ -569,6 +593,7 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
       if (!anyEnclosure && e.enclosure != enclosure) continue;
       if (!anySlot && e.slot != slot) continue;
       out->add(e.device);
+      if (places != nullptr) places->push_back({e.enclosure, e.slot});
       found = true;
     }
     return found;

@@ -35,6 +35,7 @@ constexpr std::uint16_t kTestCpid = 245;
 constexpr std::uint16_t kCheckCpid = 246;
 constexpr std::uint16_t kGroupCpid = 247;
 constexpr int kAll = TOKEN_OBJ_ALL;
+// The enclosure id the older syntax gives "?".
 constexpr int kQuestion = 0xCCCC;
 constexpr int kNone = 65535;
 
@@ -172,7 +173,10 @@ TEST_F(DriveSelection, PathsSelectTheirDrivesAndReportTheMissingOnes) {
        R"(["252:0","252:1","252:2","252:3","252:4","252:5","252:6","252:7","252:8","252:9","252:10","252:11"])",
        nullptr},
       {"a slot of every enclosure", 1, {kAll}, {7}, 0, R"(["252:7"])", nullptr},
-      {"the only enclosure given as ?", 1, {kQuestion}, {2}, 0, R"(["252:2"])", nullptr},
+      // The object syntax has no "?": the number it stands for in the older
+      // syntax names that enclosure alone.
+      {"an enclosure numbered as the older syntax's ?", 1, {kQuestion}, {2}, 255, nullptr,
+       R"([{"Drive":"/c1/e52428/s2","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 52428 not found"}])"},
       {"an enclosure the controller has not", 1, {7}, {1, 2}, 255, nullptr,
        R"([{"Drive":"/c1/e7/s1","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 7 not found"},
            {"Drive":"/c1/e7/s2","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 7 not found"}])"},
@@ -230,7 +234,8 @@ TEST_F(DriveSelection, DriveAndVirtualDriveListChecks) {
       {"no lists", {}, {}, 1, 1},
       {"drives present", {{252, 0}, {252, 11}}, {}, 1, 1},
       {"a drive absent", {{252, 0}, {252, 30}}, {}, 0, 1},
-      {"? resolved to the only enclosure", {{kQuestion, 4}}, {}, 1, 1},
+      {"an enclosure numbered as the older syntax's ?", {{kQuestion, 4}}, {}, 0, 1},
+      {"a slot named without enclosure on a controller with one", {{kNone, 4}}, {}, 0, 1},
       {"virtual drives present", {}, {0, 1}, 1, 1},
       {"a virtual drive absent", {}, {0, 9}, 1, 0},
       {"all virtual drives", {}, {kAll}, 1, 1},

@@ -73,6 +73,7 @@ RaidManager* RVCliRootCp::currentRaidManager = nullptr;
 CpController* RVCliRootCp::currentCpController = nullptr;
 std::uint8_t RVCliRootCp::reportPrinted = 0;
 int RVCliRootCp::commandStatus = 0;
+int RVCliRootCp::selectionUnreadStatus = 0;
 std::uint8_t RVCliRootCp::showDetailAlways = 0;
 
 RVCliRootCp::RVCliRootCp() {
@@ -116,6 +117,7 @@ int RVCliRootCp::process(CpController* controller, ParsedObject* command) {
   currentCpController = nullptr;
   reportPrinted = 0;
   commandStatus = 0;
+  selectionUnreadStatus = 0;
   showDetailAlways = 0;
   reportLost = false;
   statusText->clear();
@@ -139,6 +141,9 @@ int RVCliRootCp::process(CpController* controller, ParsedObject* command) {
     return 255;
   }
   commandStatus = processor->process(controller, command);
+  // A selected drive that could not be read is the command's first failure,
+  // whatever the drives that were read gave.
+  if (selectionUnreadStatus != 0) commandStatus = selectionUnreadStatus;
   const std::string description = *statusText;
   const int result = report(commandStatus, description);
   delete processor;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "cli/framework/CommandProcessor.h"
@@ -125,7 +126,12 @@ class RVCliRootCp : public CommandProcessor {
   // slot; each one not found adds a "Detailed Status" row. 0 when at least
   // one drive is selected; -1 otherwise, after reporting "No drive found!".
   // A drive list or a named drive that cannot be read selects nothing: the
-  // read's status, reported as such.
+  // read's status, reported as such. A drive of the list whose own record
+  // cannot be read is placed where the list puts it: when the path names
+  // that place, the drive gets a row naming the read with its status, is
+  // not selected, and the command ends with that status
+  // (selectionUnreadStatus) whatever the others give; the read's status,
+  // reported as such, when no drive is selected.
   [[nodiscard]] int selectDrives(CpController* controller, CmdObject* command,
                    ArrayList<PhysicalDevice*>* out);
   // Reports a selection whose drive list or drive could not be read; the
@@ -136,7 +142,14 @@ class RVCliRootCp : public CommandProcessor {
   // path names, from the adapter library's drive list. 0; -1 when nothing is
   // selected (after "No drive found!" where the path names drives); a library
   // status when a list cannot be read or an enclosure does not answer.
-  [[nodiscard]] int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out);
+  // `places`, when given, gets each selected drive's place in the list
+  // beside its device id: its enclosure's device id (0xFFFF none) and slot.
+  struct ItDrivePlace {
+    std::uint16_t enclosure;
+    std::uint8_t slot;
+  };
+  [[nodiscard]] int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out,
+                                   std::vector<ItDrivePlace>* places = nullptr);
   // Asks the adapter's library for an enclosure's configuration; its status.
   [[nodiscard]] int queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId);
   // Whether every enclosure:slot pair of the drive list names a drive, in
@@ -175,6 +188,9 @@ class RVCliRootCp : public CommandProcessor {
   static std::uint8_t reportPrinted;
   static int commandStatus;
   static std::uint8_t showDetailAlways;
+  // The status of the first drive a selection named as unread (0: none),
+  // as selectionUnread gives it: the command's status when it ends.
+  static int selectionUnreadStatus;
 
  protected:
   // The shared report objects (owned by the output module).

@@ -1255,7 +1255,7 @@ StartDrvOp
   | TOKEN_INITIALIZATION { ADDE(TOKEN_INITIALIZATION); }
   | TOKEN_LOCATE { ADDE(TOKEN_LOCATE); }
   | TOKEN_COPYBACK TOKEN_TARGET TOKEN_EQUAL TOKEN_NUMBER TOKEN_COLON TOKEN_NUMBER
-    { ADDE(TOKEN_COPYBACK); ADD(TOKEN_ENCDEVID, $4); ADD(TOKEN_PD, $6); }
+    { RUN(checkTypedEnclosure($4)); ADDE(TOKEN_COPYBACK); ADD(TOKEN_ENCDEVID, $4); ADD(TOKEN_PD, $6); }
   | TOKEN_COPYBACK TOKEN_TARGET TOKEN_EQUAL TOKEN_COLON TOKEN_NUMBER
     { ADDE(TOKEN_COPYBACK); ADD(TOKEN_ENCDEVID, "65535"); ADD(TOKEN_PD, $5); }
   | TOKEN_ERASE drvErasePatternOption { ADDE(TOKEN_ERASE); }
@@ -2773,9 +2773,11 @@ RaidLevel
   | TOKEN_RAID_STR TOKEN_NUMBER TOKEN_ECCACHE { ADDE(TOKEN_RAID); ADD(TOKEN_ECCACHE, $2); }
   ;
 
+/* A typed enclosure means only its number: the "65535" of no enclosure is
+   reached by "D" or by leaving the enclosure out. */
 EncNumber
   : TOKEN_OBJ_DG { $$ = "65535"; }
-  | TOKEN_NUMBER
+  | TOKEN_NUMBER { RUN(checkTypedEnclosure($1)); $$ = $1; }
   ;
 
 /* A slot without an enclosure takes the enclosure of the nearest

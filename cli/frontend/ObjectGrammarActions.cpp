@@ -31,6 +31,9 @@ constexpr int kMaxVdNumber = 254;
 constexpr int kNoEnclosure = 65535;
 // Enclosure ids of a drive list go up to the one of no enclosure.
 constexpr std::uint64_t kMaxEnclosureId = 65535;
+// A typed enclosure stops below it: 65535 is the item of a drive without
+// enclosure ("drives=2", "D:2"), which a typed number never stands for.
+constexpr std::uint64_t kMaxTypedEnclosureId = kMaxEnclosureId - 1;
 
 // The bag bound by the start action; every append goes here.
 OptionBag* gCurrentOptionBag = nullptr;
@@ -474,6 +477,12 @@ ActionResult addEnclosureDriveRange(const char* enclosure, const char* range) {
   return forEachInRange(range, [&enclosureText](long long n) {
     return appendDrive(formatDecimal(n), enclosureText);
   });
+}
+
+ActionResult checkTypedEnclosure(const char* text) {
+  std::uint64_t n = 0;
+  return readTypedNumber(text != nullptr ? text : "", kMaxTypedEnclosureId, &n) ? ActionResult::Ok
+                                                                               : ActionResult::RangeOrCount;
 }
 
 ActionResult appendNameList(std::uint16_t key, const char* text) {

@@ -130,6 +130,9 @@ ActionResult addDriveSlot(const char* slot);
 ActionResult addDriveSlotRange(const char* range);
 ActionResult addEnclosureDrive(const char* enclosure, const char* slot);
 ActionResult addEnclosureDriveRange(const char* enclosure, const char* range);
+// An enclosure number typed before a colon (a drive list's element, a
+// copyback target): an enclosure id, which 65535 (no enclosure) is not.
+ActionResult checkTypedEnclosure(const char* text);
 
 // One item with `key` per non-empty comma-separated piece of `text`.
 ActionResult appendNameList(std::uint16_t key, const char* text);

@@ -299,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(DrivesAndImages, Accepted, testing::ValuesIn(std::vecto
      cat(kDrive, {{TOKEN_COPYBACK, ""}, {TOKEN_ENCDEVID, "252"}, {TOKEN_PD, "5"}})},
     {"/c0/e252/s3 start copyback target=:5", TOKEN_START, TOKEN_CPID_START_DRV_OPERATION,
      cat(kDrive, {{TOKEN_COPYBACK, ""}, {TOKEN_ENCDEVID, "65535"}, {TOKEN_PD, "5"}})},
+    {"/c0/e252/s3 start copyback target=65534:5", TOKEN_START, TOKEN_CPID_START_DRV_OPERATION,
+     cat(kDrive, {{TOKEN_COPYBACK, ""}, {TOKEN_ENCDEVID, "65534"}, {TOKEN_PD, "5"}})},
     {"/c0/e252/s3 stop erase", TOKEN_STOP, TOKEN_CPID_STOP_DRV_OPERATION, cat(kDrive, {{TOKEN_ERASE, ""}})},
     {"/c0/e252/s3 abort locate", TOKEN_STOP, TOKEN_CPID_STOP_DRV_OPERATION, cat(kDrive, {{TOKEN_LOCATE, ""}})},
     {"/c0/e252/s3 pause rebuild", TOKEN_PAUSE, TOKEN_CPID_PAUSE_DRV_OPERATION, cat(kDrive, {{TOKEN_REBUILD, ""}})},
@@ -599,6 +601,9 @@ INSTANTIATE_TEST_SUITE_P(ConfigurationCommands, Accepted, testing::ValuesIn(std:
     {"/c0 add vd r1 size=,10gb,1.5 drives=d:5", TOKEN_ADD, TOKEN_CPID_ADD_VD,
      cat(kC0, {{TOKEN_RAID_TYPE, "1"}, {TOKEN_SIZE, "20971520"}, {TOKEN_SIZE, "3072"}, {TOKEN_OBJ_PD, "5"},
                {TOKEN_OBJ_ENCLOSURE, "65535"}, {TOKEN_DG, "1"}})},
+    {"/c0 add vd r0 drives=65534:1,52428:2", TOKEN_ADD, TOKEN_CPID_ADD_VD,
+     cat(kC0, {{TOKEN_RAID_TYPE, "0"}, {TOKEN_OBJ_PD, "1"}, {TOKEN_OBJ_ENCLOSURE, "65534"}, {TOKEN_OBJ_PD, "2"},
+               {TOKEN_OBJ_ENCLOSURE, "52428"}, {TOKEN_DG, "2"}})},
     {"/c0 add vd r0 drives=0252:1,2", TOKEN_ADD, TOKEN_CPID_ADD_VD,
      cat(kC0, {{TOKEN_RAID_TYPE, "0"}, {TOKEN_OBJ_PD, "1"}, {TOKEN_OBJ_ENCLOSURE, "0252"}, {TOKEN_OBJ_PD, "2"},
                {TOKEN_OBJ_ENCLOSURE, "252"}, {TOKEN_DG, "2"}})},
@@ -956,6 +961,14 @@ INSTANTIATE_TEST_SUITE_P(RefusedNumbers, Rejections, testing::ValuesIn(std::vect
     {"/c0 add vd r1 drives=65536:0-1", "Invalid object range or count "},
     {"/c0 add vd r1 drives=66233:0-1", "Invalid object range or count "},
     {"/c0/v0 start migrate type=raid5 option=add drives=252:697", "Invalid object range or count "},
+    // 65535 is the item of a drive without enclosure: typed, it would name
+    // the drives that "drives=2" names.
+    {"/c0 add vd r0 drives=65535:2", "Invalid object range or count "},
+    {"/c0 add vd r0 drives=065535:2-3", "Invalid object range or count "},
+    {"/c0 add vd r1 drives=252:0-1 hsp=65535:5", "Invalid object range or count "},
+    {"/c0/v0 start migrate type=raid5 option=add drives=65535:4", "Invalid object range or count "},
+    {"/c0/e252/s3 start copyback target=65535:5", "Invalid object range or count "},
+    {"/c0/e252/s3 start copyback target=65536:5", "Invalid object range or count "},
     {"/c0 set autopdcache=wbr 1 immediate", "Invalid type"},
 }));
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/framework/CpController.h"
 #include "cli/frontend/CmdObject.h"
@@ -45,7 +46,8 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
   itcmd::AdapterRef adapter;
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "No drive found!");
   ArrayList<unsigned short> devices(16);
-  const int selected = selectItDrives(controller, command, &devices);
+  std::vector<ItDrivePlace> places;
+  const int selected = selectItDrives(controller, command, &devices, &places);
   if (selected != 0) {
     // Printed only when the selection has not reported; a read that failed
     // keeps its report and its status.
@@ -62,11 +64,17 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
   for (std::uint32_t i = 0; i < devices.getCount(); ++i) {
     const std::uint16_t deviceId = devices.get(static_cast<std::uint16_t>(i));
     std::uint8_t info[itcmd::kPdInfoSize] = {};
-    if (itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info) != 0) {
-      report(1, "Failed to get PD Info!");
-      return -1;
-    }
     char path[32];
+    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info)) {
+      // Named in its place from the drive list, with the read's status;
+      // the other drives are shown.
+      const ItDrivePlace& place = places[i];
+      std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, place.slot);
+      addDriveStatusRow(path, "Failed to get PD Info", read);
+      keepFailure(&commandStatus, read);
+      if (!all && place.enclosure != deviceId) table.insert(itcmd::unreadItDriveRow(place.enclosure, place.slot, deviceId));
+      continue;
+    }
     std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
     if (all) {
       const int result = itcmd::printItPdDetails(model, *responseObject, deviceId, "");

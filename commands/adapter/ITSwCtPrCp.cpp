@@ -213,9 +213,16 @@ int ITSwCtPrCp::runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyVal
     }
     std::uint8_t page0[itcmd::kManPage0Size] = {};
     const int status = itcmd::getItManPage0(type, libCtrlId, page0);
-    if (status != 0) return status;
-    std::string value = itcmd::fieldText(page0, word->field, kBoardFieldWidth);
-    if (value.empty()) value = word->unprogrammed;
+    // As for the SAS address: the row of a board word whose page cannot be
+    // read names the read's status, and the other words are answered.
+    std::string value;
+    if (status != 0) {
+      value = itcmd::unreadText(static_cast<std::uint32_t>(status));
+      if (failure == 0) failure = status;
+    } else {
+      value = itcmd::fieldText(page0, word->field, kBoardFieldWidth);
+      if (value.empty()) value = word->unprogrammed;
+    }
     detailedStatus->insert(propertyRow(word->label, value));
   }
   (*responseObject)["Controller Properties"] = *detailedStatus;
@@ -331,11 +338,25 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
   const std::uint32_t count = itcmd::pdListCount(list.data());
   json::Array rows;
   std::uint32_t enclosures = 0;
+  int first = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     json::Object row;
     bool isEnclosure = false;
-    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, itcmd::pdListDeviceId(list.data(), i), row, isEnclosure);
-    if (rowStatus != 0) return rowStatus;
+    const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
+    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure);
+    if (rowStatus != 0) {
+      // A drive whose information cannot be read keeps its place in the
+      // table, marked unread, and the others are shown; the section fails
+      // with the first such read. The list tells an enclosure apart.
+      if (first == 0) first = rowStatus;
+      const std::uint16_t enclosure = itcmd::pdListEnclosureId(list.data(), i);
+      if (enclosure == deviceId) {
+        ++enclosures;
+        continue;
+      }
+      rows.insert(itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId));
+      continue;
+    }
     if (row.begin() == row.end()) continue;
     if (isEnclosure) {
       ++enclosures;
@@ -347,7 +368,7 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
     (*responseObject)["Physical Drives"] = Number(static_cast<long>(count - enclosures));
     (*responseObject)["PD LIST"] = std::move(rows);
   }
-  return 0;
+  return first;
 }
 
 int ITSwCtPrCp::showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {

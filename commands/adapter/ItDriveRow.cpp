@@ -7,6 +7,7 @@
 #include "cli/services/DocumentTree.h"
 #include "cli/services/SizeText.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "data/drive/PdDataQdx.h"
 
 namespace itcmd {
 namespace {
@@ -75,6 +76,11 @@ bool modelText(const std::uint8_t* info, std::string* out) {
   return false;
 }
 
+// The enclosure column: the enclosure's device id, a blank for none.
+std::string enclosureText(std::uint16_t enclosure) {
+  return enclosure == kNoEnclosure ? std::string(" ") : std::to_string(enclosure);
+}
+
 }  // namespace
 
 std::uint64_t driveSizeKb(std::uint64_t blocks, std::uint32_t blockSize) {
@@ -85,8 +91,7 @@ std::uint64_t driveSizeKb(std::uint64_t blocks, std::uint32_t blockSize) {
 }
 
 void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row) {
-  const std::uint16_t enclosure = u16At(info, kEnclosureId);
-  std::string id = enclosure == kNoEnclosure ? std::string(" ") : std::to_string(enclosure);
+  const std::string id = enclosureText(u16At(info, kEnclosureId));
   if (isEnclosure) {
     row["EID"] = Text(id);
   } else {
@@ -111,6 +116,13 @@ void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool i
   std::string model;
   if (modelText(info, &model)) row["Model"] = Text(model);
   row["Sp"] = Text(isEnclosure ? "-" : spinText(info[kSpin]));
+}
+
+json::Object unreadItDriveRow(std::uint16_t enclosure, std::uint8_t slot, std::uint16_t deviceId) {
+  json::Object read;
+  read["EID:Slt"] = Text(enclosureText(enclosure) + ":" + std::to_string(slot));
+  read["DID"] = Number(static_cast<long>(deviceId));
+  return unreadDriveTableRow(read);
 }
 
 [[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,

@@ -21,6 +21,11 @@ namespace itcmd {
 // The same columns from a record already read.
 void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row);
 
+// The row of a drive whose information could not be read: its place in the
+// drive list (enclosure device id, 0xFFFF none, and slot) and device id,
+// its state "Unread", "-" in every other column.
+json::Object unreadItDriveRow(std::uint16_t enclosure, std::uint8_t slot, std::uint16_t deviceId);
+
 // Size in KB of a drive: blocks times block size / 1024 (a block size of 0
 // counts as 512).
 std::uint64_t driveSizeKb(std::uint64_t blocks, std::uint32_t blockSize);

@@ -16,6 +16,7 @@
 #include "model/provider/AmbrisolItDp.h"
 #include "cli/services/TypedNumber.h"
 #include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxPdRecords.h"
 
 namespace itcmd {
 namespace {
@@ -146,6 +147,17 @@ std::uint32_t pdListCount(const std::uint8_t* list) {
 
 std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i) {
   return u16At(list, kPdListHeadSize + i * kPdListEntrySize);
+}
+
+static_assert(offsetof(QdxPdAddress, enclosureDeviceId) == 2);
+static_assert(offsetof(QdxPdAddress, slotNumber) == 5);
+
+std::uint16_t pdListEnclosureId(const std::uint8_t* list, std::uint32_t i) {
+  return u16At(list, kPdListHeadSize + i * kPdListEntrySize + offsetof(QdxPdAddress, enclosureDeviceId));
+}
+
+std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
+  return list[kPdListHeadSize + i * kPdListEntrySize + offsetof(QdxPdAddress, slotNumber)];
 }
 
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out) {

@@ -68,6 +68,10 @@ bool adapterOf(CpController* controller, AdapterRef* out);
 // The drive list's count, bounded by the addresses the buffer holds.
 std::uint32_t pdListCount(const std::uint8_t* list);
 std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i);
+// Where the list puts entry i: its enclosure's device id (0xFFFF none) and
+// its slot.
+std::uint16_t pdListEnclosureId(const std::uint8_t* list, std::uint32_t i);
+std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i);
 // Drive information of one device, 512 bytes; asked afresh on every call.
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out);
 // Enclosure list, 4616 bytes (out cleared first).

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/cache/CacheCommandSupport.h"
 #include "commands/cache/CacheStatsRecords.h"
@@ -84,6 +85,33 @@ TEST(JaskoCStatsFormatTest, SummaryOfTheRecords) {
   EXPECT_EQ(memberText(summary, "Cache Utilization (Dirty, Non-Dirty, Free)"), " 30.00%, 0.00%, 80.00%");
   vds->entryCount = 100000;
   EXPECT_EQ(vdCacheStatsEntries(*vds), 256u);
+}
+
+TEST(JaskoCStatsFormatTest, TheValuesOfARecordThatWasNotReadAreUnread) {
+  JaskoCStatsCp cp;
+  CacheStatsRecord cache{};
+  cache.totalWindows = 100;
+  auto vds = std::make_unique<VdCacheStatsList>();
+  std::memset(vds.get(), 0, sizeof *vds);
+  const std::vector<std::string> names = {"Cache Capacity", "Cache Utilization (Dirty, Non-Dirty, Free)",
+                                          "Hit Rate (Read, Write)", "Host IO Count (Rd, Wr)",
+                                          "Avg. Host IO Bandwidth (Rd, Wr)", "Avg. Host IO Latency (Rd, Wr)"};
+  const json::Object whole = cp.summaryOf(cache, *vds, 10);
+  const struct {
+    CacheSummaryUnread unread;
+    std::vector<bool> marked;  // by name, in the order above
+  } cases[] = {
+      {{true, false, false}, {true, true, true, true, false, false}},
+      {{false, true, false}, {false, false, false, false, true, true}},
+      {{false, false, true}, {false, false, false, false, true, false}},
+      {{true, true, true}, {true, true, true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    const json::Object summary = cp.summaryOf(cache, *vds, 10, c.unread);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(memberText(summary, names[i]), c.marked[i] ? std::string("Unread") : memberText(whole, names[i]))
+          << names[i] << " " << c.unread.cache << c.unread.vds << c.unread.interval;
+  }
 }
 
 TEST(ExpandVdCpTest, ShareIsRoundedUpToWholeHundredths) {

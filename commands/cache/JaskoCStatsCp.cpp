@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "commands/cache/CacheCommandSupport.h"
 #include "commands/cache/CacheStatsRecords.h"
@@ -21,6 +23,11 @@ using namespace cachecmd;
 namespace {
 
 constexpr unsigned short kCpidCacheStats = TOKEN_CPID_JVZ_CACHE_STATS;
+
+// The records of the statistics, as a failed read names them.
+constexpr const char* kParamsRecord = "Statistics parameters";
+constexpr const char* kCacheRecord = "Cache statistics";
+constexpr const char* kVdRecord = "Virtual drive statistics";
 
 // A 32-bit counter of the records, as a number without decimals (all 32
 // bits of it; the report's integers are signed).
@@ -72,9 +79,10 @@ int JaskoCStatsCp::setResult(int status, const std::string& message) {
   return status;
 }
 
-int JaskoCStatsCp::readFailure(int status) {
+int JaskoCStatsCp::readFailure(int status, const char* record) {
   if (status == kCacheStatsNotCollecting) return setResult(-1, "Please enable stats to start stats collection.");
-  return setResult(status, "");
+  setStatus(status, report::withStatus(std::string(record) + " could not be read", status));
+  return status;
 }
 
 int JaskoCStatsCp::process(CpController* controller, ParsedObject* command) {
@@ -132,23 +140,39 @@ int JaskoCStatsCp::enableStats(CpController* controller, CmdObject* command) {
 
 int JaskoCStatsCp::showCacheStats(CpController* controller, CmdObject* /*command*/) {
   Controller* ctrl = controllerOf(controller);
+  // A record that cannot be read leaves the values it gives unread: the
+  // others are shown, each failed read is named with its status and the
+  // command fails with the first one's.
   CacheStatsParams params{};
-  int status = readCacheStatsParams(ctrl, &params);
-  if (status != 0) return setResult(status, "");
+  const int paramsRead = readCacheStatsParams(ctrl, &params);
   auto cache = std::make_unique<CacheStatsRecord>();
   auto vds = std::make_unique<VdCacheStatsList>();
-  status = readCacheStats(ctrl, cache.get());
-  if (status != 0) return readFailure(status);
-  status = readVdCacheStats(ctrl, vds.get());
-  if (status != 0) return readFailure(status);
-  (*responseObject)["Jasko VZ Caching Statistics"] = summaryOf(*cache, *vds, params.interval);
-  return 0;
+  const int cacheRead = readCacheStats(ctrl, cache.get());
+  if (cacheRead == kCacheStatsNotCollecting) return readFailure(cacheRead, kCacheRecord);
+  const int vdsRead = readVdCacheStats(ctrl, vds.get());
+  if (vdsRead == kCacheStatsNotCollecting) return readFailure(vdsRead, kVdRecord);
+  CacheSummaryUnread unread;
+  unread.interval = paramsRead != 0;
+  unread.cache = cacheRead != 0;
+  unread.vds = vdsRead != 0;
+  (*responseObject)["Jasko VZ Caching Statistics"] = summaryOf(*cache, *vds, params.interval, unread);
+  std::string named;
+  int first = 0;
+  for (const auto& [read, record] : {std::pair{paramsRead, kParamsRecord}, std::pair{cacheRead, kCacheRecord},
+                                     std::pair{vdsRead, kVdRecord}}) {
+    if (read == 0) continue;
+    if (first == 0) first = read;
+    if (!named.empty()) named += "; ";
+    named += report::withStatus(std::string(record) + " could not be read", read);
+  }
+  if (first != 0) setStatus(first, named);
+  return first;
 }
 
 int JaskoCStatsCp::showDetailStats(CpController* controller, CmdObject* command) {
   CacheStatsRecord r{};
   const int status = readCacheStats(controllerOf(controller), &r);
-  if (status != 0) return readFailure(status);
+  if (status != 0) return readFailure(status, kCacheRecord);
   KeyValueLookup options(command->getKeyValues());
   const std::uint32_t clean = static_cast<std::uint32_t>(subSat(r.usedWindows, r.dirtyWindows));
   if (has(options, kKeyCsv)) {
@@ -189,7 +213,7 @@ int JaskoCStatsCp::showDetailStats(CpController* controller, CmdObject* command)
 int JaskoCStatsCp::showCacheWindowStats(CpController* controller, CmdObject* command) {
   CacheStatsRecord r{};
   const int status = readCacheStats(controllerOf(controller), &r);
-  if (status != 0) return readFailure(status);
+  if (status != 0) return readFailure(status, kCacheRecord);
   KeyValueLookup options(command->getKeyValues());
   if (has(options, kKeyCsv)) {
     char line[320];
@@ -230,7 +254,9 @@ int JaskoCStatsCp::showVdStats(CpController* controller, CmdObject* command) {
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   auto list = std::make_unique<VdCacheStatsList>();
   const int status = readVdCacheStats(controllerOf(controller), list.get());
-  if (status != 0) return setResult(status, "");
+  // This view gives the controller's own text when nothing is collected.
+  if (status == kCacheStatsNotCollecting) return setResult(status, "");
+  if (status != 0) return readFailure(status, kVdRecord);
   const std::uint32_t entries = vdCacheStatsEntries(*list);
   // Rows are matched to the virtual drives by target id, never by position.
   auto entryOf = [&](unsigned target) -> const VdCacheStatsEntry* {

@@ -17,6 +17,14 @@ namespace json {
 class Object;
 }
 
+// Which of the cache summary's three reads failed: their values are shown
+// unread.
+struct CacheSummaryUnread {
+  bool cache = false;
+  bool vds = false;
+  bool interval = false;
+};
+
 class JaskoCStatsCp : public RVCliRootCp {
  public:
   static CommandProcessor* create(unsigned short controllerType);
@@ -42,11 +50,14 @@ class JaskoCStatsCp : public RVCliRootCp {
   const char* formatRatio(std::uint64_t part, std::uint64_t whole);
 
   // The summary of the cache from its records and the sampling interval.
-  json::Object summaryOf(const CacheStatsRecord& cache, const VdCacheStatsList& vds, std::uint16_t interval);
+  json::Object summaryOf(const CacheStatsRecord& cache, const VdCacheStatsList& vds, std::uint16_t interval,
+                         CacheSummaryUnread unread = {});
 
  private:
-  // The status of a statistics read as the views report it.
-  [[nodiscard]] int readFailure(int status);
+  // The status of a statistics read as the views report it: a controller
+  // that collects none asks for the collection, any other failure names
+  // the record that could not be read with its status.
+  [[nodiscard]] int readFailure(int status, const char* record);
 
   char buffer_[64] = {};
 };

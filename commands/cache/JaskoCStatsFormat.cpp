@@ -63,24 +63,29 @@ const char* JaskoCStatsCp::formatRatio(std::uint64_t part, std::uint64_t whole) 
 }
 
 json::Object JaskoCStatsCp::summaryOf(const CacheStatsRecord& cache, const VdCacheStatsList& vds,
-                                      std::uint16_t interval) {
+                                      std::uint16_t interval, CacheSummaryUnread unread) {
   using cachecmd::subSat;
   const std::uint64_t total = cache.totalWindows, used = cache.usedWindows, dirty = cache.dirtyWindows;
   json::Object summary;
-  summary["Cache Capacity"] = text(formatSize(static_cast<std::int64_t>(total * kMb)));
+  // A value whose record was not read is marked, never made of the zeros
+  // in its place.
+  auto set = [&summary](const char* name, bool notRead, const std::string& value) {
+    summary[name] = text(notRead ? std::string(report::kUnread) : value);
+  };
+  set("Cache Capacity", unread.cache, formatSize(static_cast<std::int64_t>(total * kMb)));
   // Shares of windows a controller reports out of step (more dirty than
   // used) stay at 0 instead of wrapping around.
   const std::string dirtyShare = formatRatio(dirty, total);
   const std::string cleanShare = formatRatio(subSat(used, dirty), total);
   const std::string freeShare = formatRatio(subSat(total, used), total);
-  summary["Cache Utilization (Dirty, Non-Dirty, Free)"] =
-      text(" " + dirtyShare + ", " + cleanShare + ", " + freeShare);
+  set("Cache Utilization (Dirty, Non-Dirty, Free)", unread.cache,
+      " " + dirtyShare + ", " + cleanShare + ", " + freeShare);
   const std::string readHitRate = formatRatio(cache.readHits, sum(cache.readHits, cache.readMisses));
   const std::string writeHitRate = formatRatio(cache.writeHits, sum(cache.writeHits, cache.writeMisses));
-  summary["Hit Rate (Read, Write)"] = text(" " + readHitRate + ", " + writeHitRate);
+  set("Hit Rate (Read, Write)", unread.cache, " " + readHitRate + ", " + writeHitRate);
   char line[96];
   std::snprintf(line, sizeof line, " %u, %u", cache.hostReadIos, cache.hostWriteIos);
-  summary["Host IO Count (Rd, Wr)"] = text(line);
+  set("Host IO Count (Rd, Wr)", unread.cache, line);
 
   const std::uint32_t entries = vdCacheStatsEntries(vds);
   std::uint64_t readMib = 0, writeMib = 0;
@@ -95,11 +100,11 @@ json::Object JaskoCStatsCp::summaryOf(const CacheStatsRecord& cache, const VdCac
   // count's range.
   const std::string readRate = formatRate(static_cast<std::int64_t>(readMib) * kMb, interval);
   const std::string writeRate = formatRate(static_cast<std::int64_t>(writeMib) * kMb, interval);
-  summary["Avg. Host IO Bandwidth (Rd, Wr)"] = text(" " + readRate + ", " + writeRate);
+  set("Avg. Host IO Bandwidth (Rd, Wr)", unread.vds || unread.interval, " " + readRate + ", " + writeRate);
   const float readAverage = entries != 0 ? readLatency / static_cast<float>(entries) / 1000 : 0;
   const float writeAverage = entries != 0 ? writeLatency / static_cast<float>(entries) / 1000 : 0;
   std::snprintf(line, sizeof line, " %4.3f ms, %4.3f ms", static_cast<double>(readAverage),
                 static_cast<double>(writeAverage));
-  summary["Avg. Host IO Latency (Rd, Wr)"] = text(line);
+  set("Avg. Host IO Latency (Rd, Wr)", unread.vds, line);
   return summary;
 }

@@ -37,7 +37,10 @@ struct CtrlCommand {
   RaidManager* manager = nullptr;
   Adapter* adapter = nullptr;
   const std::uint8_t* info = nullptr;  // the 2384-byte controller information
+  // The OEM id and the status of its read: only the performance-mode rows
+  // are worded by it, so a failed read fails those alone.
   std::uint32_t oem = 0;
+  int oemStatus = 0;
   std::uint8_t ctrlIndex = 0;
   KeyValueLookup* lookup = nullptr;
   json::Object* response = nullptr;  // the report's response data

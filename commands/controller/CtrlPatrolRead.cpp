@@ -35,16 +35,25 @@ std::string prStateText(const QdxPrStatus& pr, int* rowStatus) {
 }  // namespace
 
 void showPatrolRead(CtrlCommand& run) {
-  const int mode = run.adapter->getPrMode();
+  // A settings record that cannot be read gives no mode or delay: their rows
+  // fail with the read's status.
+  std::uint8_t mode = 0;
+  const int modeRead = run.adapter->getPrMode(&mode);
   static const char* const kModes[] = {"Auto", "Manual", "Disable"};
-  if (mode < 0 || mode > 2) run.addRow("PR Mode", 255, "getPrMode failed");
-  run.addRow("PR Mode", 0, mode >= 0 && mode <= 2 ? kModes[mode] : "");
+  if (modeRead != 0) {
+    run.addRow("PR Mode", modeRead, "getPrMode failed");
+  } else {
+    if (mode > 2) run.addRow("PR Mode", 255, "getPrMode failed");
+    run.addRow("PR Mode", 0, mode <= 2 ? kModes[mode] : "");
+  }
 
-  const int delay = run.adapter->getPrExecDelay();
-  run.addRow("PR Execution Delay", 0,
-             delay == 0    ? std::string("unknown")
-             : delay == -1 ? std::string("Continuous")
-                           : format("%d hours", static_cast<int>(static_cast<std::uint32_t>(delay) / 3600)));
+  int delay = 0;
+  const int delayRead = run.adapter->getPrExecDelay(&delay);
+  run.addResult("PR Execution Delay", delayRead,
+                delay == 0    ? std::string("unknown")
+                : delay == -1 ? std::string("Continuous")
+                              : format("%d hours", static_cast<int>(static_cast<std::uint32_t>(delay) / 3600)),
+                "getPrExecDelay failed");
   // The status record gives the iterations and the state; one that cannot
   // be read shows neither as a count or a state.
   QdxPrStatus pr{};

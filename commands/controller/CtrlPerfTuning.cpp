@@ -35,9 +35,15 @@ void showPerfModeValues(CtrlCommand& run) {
     run.status = status;
     run.addPropertyListRow(format("%s: %d, %s", "Perf Tuned Mode", mode, "Max Flush lines"), status,
                            status == 0 ? format("%d", first) : "");
+    // The second value's name and unit are the OEM's.
+    if (run.oemStatus != 0) continue;
     run.addPropertyListRow(
         format("%s: %d, %s", "Perf Tuned Mode", mode, latency ? "Max PD I/O Latency(ms)" : "Number Order IOs"),
         status, status == 0 ? format("%d", second * (latency ? 25 : 10)) : "");
+  }
+  if (run.oemStatus != 0) {
+    run.status = run.oemStatus;
+    run.addRow("Perf Mode Values", run.oemStatus, "getOem failed");
   }
 }
 
@@ -47,6 +53,13 @@ void setPerfMode(CtrlCommand& run) {
   long long mode = 0;
   if (first == nullptr || !run.numberOf(first->getText(), "Perf Mode", 0, 1, kModeRange, &mode)) return;
   const bool tuning = run.lookup->getKeyCount(TOKEN_MAXFLUSHLINES) > 0;
+  // Which tuning option is taken, and in what unit, is the OEM's: without
+  // its id nothing is checked or sent.
+  if (tuning && run.oemStatus != 0) {
+    run.status = run.oemStatus;
+    run.addRow("Perf Mode", run.oemStatus, "getOem failed");
+    return;
+  }
   const bool latency = run.oem == kLatencyOem;
   long long flushLines = 0, orderIos = 0, latencyMs = 0;
   // The tuning values are all checked in the checking run, before the mode

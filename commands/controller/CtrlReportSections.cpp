@@ -72,7 +72,8 @@ void SectionOutcome::finish() {
   return unread;
 }
 
-[[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant) {
+[[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant,
+                            bool legendUnread) {
   if (manager == nullptr) return -1;
   ArrayList<VirtualDisk*>* vds = nullptr;
   int status = manager->getVirtualDisks(&vds);
@@ -93,7 +94,8 @@ void SectionOutcome::finish() {
   if (!rows.isEmpty()) {
     response["Virtual Drives"] = number(vds->getCount());
     response["VD LIST"] = std::move(rows);
-    response[json::kLegacyMessage] = text(first->getVdTableLegend(legendVariant));
+    response[json::kLegacyMessage] =
+        text(legendUnread ? first->getVdTableLegendOemUnread() : first->getVdTableLegend(legendVariant));
   }
   return status;
 }

@@ -55,8 +55,10 @@ class SectionOutcome {
 [[nodiscard]] int addTopology(RaidManager* manager, json::Object& response);
 
 // "Virtual Drives", "VD LIST" and the legend of legendVariant when a row was
-// made; the read's status, else that of the last row.
-[[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant);
+// made (with legendUnread, the legend that says its variant could not be
+// read); the read's status, else that of the last row.
+[[nodiscard]] int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant,
+                            bool legendUnread = false);
 
 // "Physical Drives" (the count of disk and tape entries of the drive list),
 // "PD LIST" ordered by enclosure and slot, and the legend when a row was

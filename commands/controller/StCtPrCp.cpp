@@ -119,8 +119,7 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   std::uint8_t properties[64] = {};
   status = ctrlcmd::sendDcmd(ctrl, 0x01020100, 0, properties, 0);
   if (status != 0) return report(status, "CTRL_PROPERTIES_GET failed");
-  status = run.adapter->getOem(&run.oem);
-  if (status != 0) return report(status, "getOem failed");
+  run.oemStatus = run.adapter->getOem(&run.oem);
   status = run.adapter->beginCtlrPropUpdate();
   if (status != 0) return report(status, "beginCtlrPropUpdate failed with error code ");
 

@@ -156,10 +156,14 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
 
   json::Object& response = *responseObject;
   outcome.check(ctrlreport::addTopology(manager, response), "Failed to get Drive Group Information");
-  // The edition picks the legend of the VD list.
+  // The edition picks the legend of the VD list: one that cannot be read
+  // leaves the legend's write-back word unread, the list is still shown and
+  // the section fails with the read's status.
   std::uint32_t oem = 0;
   const int edition = adapter->getOem(&oem);
-  outcome.check(edition != 0 ? edition : ctrlreport::addVdList(manager, response, oem), "Failed to get VD Information");
+  const int listed = ctrlreport::addVdList(manager, response, oem, edition != 0);
+  outcome.check(edition, "Failed to get VD Information");
+  outcome.check(listed, "Failed to get VD Information");
 #if QOV_OLDER_BUILD
   // A mode that cannot be read may be one that lists them.
   std::uint8_t mode = kBehaviorNone;

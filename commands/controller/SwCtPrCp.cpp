@@ -63,8 +63,7 @@ int SwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
 
   KeyValueLookup lookup(command != nullptr ? command->getKeyValues() : nullptr);
   run.lookup = &lookup;
-  status = run.adapter->getOem(&run.oem);
-  if (status != 0) return report(status, "getOem failed");
+  run.oemStatus = run.adapter->getOem(&run.oem);
 
   // Controller items and the log-file option are no property keywords.
   const int total = static_cast<int>(lookup.size());

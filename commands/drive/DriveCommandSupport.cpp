@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/frontend/CmdObject.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/DriveTexts.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
@@ -34,13 +35,10 @@ bool keyNumber(CmdObject* command, int key, int n, std::uint32_t max, std::uint3
 }
 
 std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* drive) {
-  // Only a label: the drive was found by these numbers, so the record they
-  // come from has been read.
-  std::uint16_t enclosure = 0xFFFF;
-  std::uint8_t slot = 0;
-  (void)drive->getEnclosureDeviceId(&enclosure);
-  (void)drive->getSlotNumber(&slot);
-  return drivetext::drivePath(controllerIndex, enclosure, slot);
+  // Only a label: a drive found by its place in the drive list whose own
+  // record cannot be read is named by that place.
+  const DrivePlace place = drivePlaceOf(drive);
+  return drivetext::drivePath(controllerIndex, place.enclosure, place.slot);
 }
 
 std::string errorText(int status) {

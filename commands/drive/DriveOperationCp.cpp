@@ -90,16 +90,17 @@ bool StartDrvOps::parseErasePattern(const std::string& text, std::uint8_t* patte
   return reading == BitPatternReading::kTaken;
 }
 
-bool StartDrvOps::startCopyback(CpController* controller, CmdObject* command, PhysicalDevice* drive,
+bool StartDrvOps::startCopyback(CpController* /*controller*/, CmdObject* command, PhysicalDevice* drive,
                                 const std::string& path) {
   const std::uint8_t index = getControllerIndex();
   std::uint32_t enclosureValue = 0;
   std::uint32_t slotValue = 0;
   const bool enclosureRead = drivecmd::keyNumber(command, TOKEN_ENCDEVID, 0, 0xFFFF, &enclosureValue);
   const bool slotRead = drivecmd::keyNumber(command, TOKEN_PD, 0, 0xFF, &slotValue);
-  std::uint16_t enclosure = static_cast<std::uint16_t>(enclosureValue);
+  // A typed enclosure is that enclosure: the object syntax has no "?".
+  const std::uint16_t enclosure = static_cast<std::uint16_t>(enclosureValue);
   const std::uint8_t slot = static_cast<std::uint8_t>(slotValue);
-  if (!enclosureRead || resolveEnclosureId(controller, &enclosure) != 0) {
+  if (!enclosureRead) {
     const std::string* typed = drivecmd::keyText(command, TOKEN_ENCDEVID);
     refuse(path, drivetext::format("Enclosure /c%d/e%s not found", index, typed != nullptr ? typed->c_str() : "").c_str());
     return false;

@@ -75,9 +75,11 @@ int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(index, drive);
     // The device type decides which report the drive gets.
     std::uint8_t deviceType = 0;
+    // A drive found by its drive-list place whose record cannot be read:
+    // the row names the read, not the status's firmware text.
     if (const int read = drive->getScsiDeviceType(&deviceType); read != 0) {
       status = drivecmd::failureStatus(read);
-      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      addDriveStatusRow(path, kDriveInfoUnread, read);
       continue;
     }
     if (deviceType != 0) ++nonDisk;

@@ -145,8 +145,8 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   for (const Requested& request : requested) {
-    std::uint16_t id = static_cast<std::uint16_t>(request.id);
-    const int resolved = request.valid ? resolveEnclosureId(controller, &id) : 0;
+    // A path names its enclosures by number: there is no "?" to resolve.
+    const std::uint16_t id = static_cast<std::uint16_t>(request.id);
     QdxExtEnclEntry* entry = nullptr;
     for (std::uint8_t e = 0; request.valid && e < enclosures->getSecondCount(); ++e) {
       // Indexes within the list's count: both answer 0.
@@ -239,7 +239,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
         }
         continue;
       }
-      addEnclosurePhyCounters(entry->deviceId, resolved, manager);
+      addEnclosurePhyCounters(entry->deviceId, 0, manager);
     }
   }
 

@@ -27,6 +27,9 @@ constexpr std::uint32_t kStpAnswerValue = 0x11;
 constexpr std::size_t kKeyLength = 16;
 constexpr std::uint8_t kSas = 2;
 constexpr std::uint8_t kSata = 3;
+// The answer of a drive's error-log collection for a drive that is no
+// solid-state SAS or SATA drive.
+constexpr int kNotSolidState = 61;
 // SMART READ LOG names its length in one byte of sectors.
 constexpr std::uint32_t kMaxLogSectors = 255;
 
@@ -227,38 +230,32 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   int statusByte = detailedStatus->isEmpty() ? 0 : 255;
+  // The run ends with its first failure.
+  auto fail = [&statusByte](int status) {
+    if (statusByte == 0) statusByte = status;
+  };
   std::string description;
   int ended = 0;
   bool loopLeft = false;
   for (std::uint32_t i = 0; i < drives->getCount() && !loopLeft; ++i) {
     PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
-    std::uint16_t enclosure = 0xFFFF, deviceId = 0;
-    std::uint8_t slot = 0;
+    std::uint16_t deviceId = 0;
     const std::string path = drivecmd::drivePath(ctrlIndex, drive);
-    // The commands below go to the device id read here.
-    int read = drive->getEnclosureDeviceId(&enclosure);
-    if (read == 0) read = drive->getSlotNumber(&slot);
-    if (read == 0) read = drive->getDeviceId(&deviceId);
+    // The commands below go to the device id read here; the drive was
+    // selected by its own address, which needs no resolving.
+    const int read = drive->getDeviceId(&deviceId);
     if (read != 0) {
-      statusByte = 255;
-      addDriveStatusRow(path, "Operation failed", -1);
+      fail(255);
+      addDriveStatusRow(path, kDriveInfoUnread, read);
       ended = read;
       loopLeft = true;
       break;
     }
     std::string output = optionText(command, TOKEN_FILEPATH);
-    std::uint16_t resolved = enclosure;
-    if (int r = resolveEnclosureId(controller, &resolved); r != 0) {
-      statusByte = 255;
-      addDriveStatusRow(path, ctrlcmd::format("Enclosure /c%d/e%d not found", ctrlIndex, enclosure), -1);
-      ended = r;
-      loopLeft = true;
-      break;
-    }
     std::uint8_t interface = 0;
     if (int r = drive->getInterfaceType(&interface); r != 0) {
-      statusByte = 255;
-      addDriveStatusRow(path, "Operation failed", -1);
+      fail(255);
+      addDriveStatusRow(path, kDriveInfoUnread, r);
       ended = r;
       loopLeft = true;
       break;
@@ -283,7 +280,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
           failure = "Dump SMART log pages failed";
         } else {
           report(-1, ctrlcmd::format("Option not supported for Drive %d", deviceId));
-          statusByte = 255;
+          fail(255);
         }
         break;
       case 3:
@@ -296,7 +293,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
         // Extraction rows are made by the extraction itself.
         if (extractPanicLog(ctrl, output + ctrlcmd::format("_%d_%lld", deviceId, extractSlot), deviceId,
                             extractSlot, path) != 0)
-          statusByte = 255;
+          fail(255);
         break;
       case 5:
         print("ERASING PANIC Log pages... ");
@@ -313,7 +310,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
           errorLogDump = true;
         } else {
           report(-1, ctrlcmd::format("Option not supported for Drive %d", deviceId));
-          statusByte = 255;
+          fail(255);
         }
         break;
       default:
@@ -324,13 +321,18 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     if (errorLogDump) {
       result = collectErrorLogs(&output, deviceId, drive);
       *operationName = "Show Diagnostic ErrorLog Operation";
-      const int settled = result == -1 ? setResult(-1, "Failed to open file for dumping logs") : setResult(result, "");
-      if (settled != 0) {
-        statusByte = 255;
+      if (result == -1 || result == kNotSolidState) {
+        setResult(result, result == -1 ? "Failed to open file for dumping logs" : "");
+        fail(255);
         description = *statusText;
+      } else if (result != 0) {
+        // A log the drive did not give: the row names the read, and the run
+        // ends with its status (the status's firmware text names nothing).
+        fail(drivecmd::failureStatus(result));
+        addDriveStatusRow(path, "Failed to read the drive's error logs", result);
       }
     } else if (failure != nullptr && (result != 0 || fileFailed_)) {
-      statusByte = 255;
+      fail(255);
       addDriveStatusRow(path, fileFailed_ ? "Failed to write the output file" : failure, result != 0 ? result : -1);
     }
   }

@@ -15,6 +15,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/system/SystemVmware.h"
 #include "cli/frontend/TokenCodes.h"
@@ -241,7 +242,12 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   std::uint32_t battery = 0;
   if (int status = adapter->getBatteryState(&battery)) return status;
   if (const char* state = batteryText(battery)) row["BBU"] = text(state);
-  row["sPR"] = text(adapter->getPrMode() == 2 ? "Off" : "On");
+  // A patrol-read mode that cannot be read is no mode: the column is marked,
+  // the rest of the row stands and the report fails with the read's status.
+  std::uint8_t prMode = 0;
+  const int prRead = adapter->getPrMode(&prMode);
+  if (prRead != 0) noteStatus(prRead, "Patrol read mode could not be read");
+  row["sPR"] = text(prRead != 0 ? report::kUnread : prMode == 2 ? "Off" : "On");
   int unconfigured = 0, hotSpare = 0;
   std::uint8_t powerSaving = 0;
   if (int status = adapter->getEnableSpinDnUnconfState(&unconfigured)) return status;
@@ -266,27 +272,41 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
   if (!itcmd::adapterOf(controller, &adapter)) return 0;
   std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
   if (const int status = itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data())) return status;
-  // The model and the ids come from two of the library's reads: a row with
-  // either failed keeps its number alone, as an unread one.
-  for (const std::uint32_t read : {kQdxReadManPage0, kQdxReadIocPage0})
-    if (const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), read)) return static_cast<int>(status);
+  // The model, the ids (with the adapter type they give) and the PCI
+  // address come from three reads: the row shows what was read and marks
+  // what was not; the first failure is the row's.
+  int first = 0;
+  auto unread = [&first](int status) {
+    if (first == 0) first = status;
+    return text(report::kUnread);
+  };
   row["Ctl"] = number(static_cast<std::uint8_t>(controller->getController()->getControllerId()->getIndex()));
-  row["Model"] = text(itcmd::fieldText(info.data(), 1344, 80));
-  const std::uint16_t deviceId = itcmd::u16At(info.data(), 2);
-  if (deviceId == 0x97) {
-    const std::string chip = systemtext::format(" %s", "Ferrolin");
-    const std::string revision = itcmd::fieldText(info.data(), 10, 2);
-    row["AdapterType"] = text(systemtext::format(" %s(%.3s)", chip.c_str(), revision.c_str()));
+  if (const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), kQdxReadManPage0))
+    row["Model"] = unread(static_cast<int>(status));
+  else
+    row["Model"] = text(itcmd::fieldText(info.data(), 1344, 80));
+  if (const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), kQdxReadIocPage0)) {
+    for (const char* column : {"AdapterType", "VendId", "DevId", "SubVendId", "SubDevId"})
+      row[column] = unread(static_cast<int>(status));
+  } else {
+    const std::uint16_t deviceId = itcmd::u16At(info.data(), 2);
+    if (deviceId == 0x97) {
+      const std::string chip = systemtext::format(" %s", "Ferrolin");
+      const std::string revision = itcmd::fieldText(info.data(), 10, 2);
+      row["AdapterType"] = text(systemtext::format(" %s(%.3s)", chip.c_str(), revision.c_str()));
+    }
+    row["VendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 0), 1);
+    row["DevId"] = json::TrivialType_T<long>(deviceId, 1);
+    row["SubVendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 4), 1);
+    row["SubDevId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 6), 1);
   }
-  row["VendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 0), 1);
-  row["DevId"] = json::TrivialType_T<long>(deviceId, 1);
-  row["SubVendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 4), 1);
-  row["SubDevId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 6), 1);
   std::uint8_t pci[itcmd::kPciInfoSize] = {};
-  if (const int status = itcmd::getItPciInfo(adapter.type, adapter.libCtrlId, pci)) return status;
-  row["PCI Address"] =
-      text(systemtext::format("00:%02x:%02x:%02x", static_cast<unsigned>(itcmd::u32At(pci, 0)), pci[4], pci[5]));
-  return 0;
+  if (const int status = itcmd::getItPciInfo(adapter.type, adapter.libCtrlId, pci))
+    row["PCI Address"] = unread(status);
+  else
+    row["PCI Address"] =
+        text(systemtext::format("00:%02x:%02x:%02x", static_cast<unsigned>(itcmd::u32At(pci, 0)), pci[4], pci[5]));
+  return first;
 }
 
 int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Array& rows) {
@@ -305,12 +325,14 @@ int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Arr
   else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row);
   else return 0;
   // One whose values cannot be read keeps its place the same way, with
-  // none of the values read so far.
-  if (status != 0 && id != nullptr) {
+  // none of the values read so far; an adapter's row that its numbers
+  // begin marks its unread values beside those read.
+  const bool marked = type != kCpTypeRaid && row.find("Ctl") != row.end();
+  if (status != 0 && id != nullptr && !marked) {
     json::Object unread;
     unread["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
     rows.insert(unread);
-  } else if (status == 0 && !row.isEmpty()) {
+  } else if ((status == 0 || marked) && !row.isEmpty()) {
     rows.insert(row);
   }
   return status;

@@ -196,6 +196,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (!dff && (has(options, kKeyEcCache) || has(options, kKeyBootVolSize) || has(options, kKeySlice)))
     return setResult(-1, "Unsupported command");
   status = validateOptions(cmd);
+  if (status == 0) status = checkNamedOnce(cmd);
   if (status != 0) return status;
 #if QOV_OLDER_BUILD
   if (has(options, TOKEN_OBJ_EPD)) {

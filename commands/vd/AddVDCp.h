@@ -67,11 +67,16 @@ class AddVDCp : public RVCliRootCp {
   // Refuses a dedicated spare that is also a drive of the new arrays, before
   // anything is sent; 0 when none is.
   // Calls `each` with every spare the command names that is there, its
-  // enclosure and slot; ends at the first failure (a "?" or a look-up that
-  // cannot be settled, or what `each` answers) and answers it.
+  // enclosure and slot; ends at the first failure (a look-up that cannot be
+  // settled, or what `each` answers) and answers it.
   [[nodiscard]] int forEachNamedSpare(CpController* controller, CmdObject* command,
                                       const std::function<int(PhysicalDevice*, std::uint16_t, int)>& each);
   [[nodiscard]] int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
+  // Refuses (recorded, -1) a spare, a drive of the each-drive form or a
+  // virtual drive of assignvds= named twice, which would be acted on a
+  // second time after the first changed it; 0 when each is named once.
+  // Reads nothing: it runs before anything is sent.
+  [[nodiscard]] int checkNamedOnce(CmdObject* command);
   // Before the new drive is made on the drive lists (on the free space of
   // group, or on unconfigured drives when it is null): the status each
   // dedicated spare would be refused with once it is made, or the status

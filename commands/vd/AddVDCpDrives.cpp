@@ -35,9 +35,55 @@ constexpr std::size_t kMaxGroupedDrives = 256;
   return 0;
 }
 
+// A drive as the command names it: "slot" without enclosure, else "e:s".
+std::string driveName(int enclosure, int slot) {
+  return enclosure == 0xFFFF ? std::to_string(slot) : std::to_string(enclosure) + ":" + std::to_string(slot);
+}
+
+// The first of the items [first, first + count) that names what an earlier
+// one of them names (same(i, j)), or -1.
+template <typename Same>
+int firstRepeated(int first, int count, Same same) {
+  for (int i = first + 1; i < first + count; ++i) {
+    for (int j = first; j < i; ++j) {
+      if (same(i, j)) return i;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
-int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
+int AddVDCp::checkNamedOnce(CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  auto sameDrive = [&options](int i, int j) {
+    return intValue(options, kKeyPd, i, -1) == intValue(options, kKeyPd, j, -1) &&
+           intValue(options, kKeyEnclosure, i, -1) == intValue(options, kKeyEnclosure, j, -1);
+  };
+  auto name = [&options](int i) {
+    return driveName(intValue(options, kKeyEnclosure, i, -1), intValue(options, kKeyPd, i, -1));
+  };
+  const int spares = firstRepeated(spareListStart_, intValue(options, kKeyHotSpare), sameDrive);
+  if (spares >= 0) return setResult(-1, "Hotspare " + name(spares) + " is named more than once");
+  // The each-drive form makes one drive group per name: a name given twice
+  // would make its drive and then fail on it. The other drive lists are
+  // checked whole by the controller.
+  if (has(options, kKeyEach) && intValue(options, kKeyPd, 0, -1) != kAll) {
+    const int drive = firstRepeated(0, options.getKeyCount(kKeyPd), sameDrive);
+    if (drive >= 0) return setResult(-1, "Drive " + name(drive) + " is named more than once");
+  }
+  if (intValue(options, kKeyVd, 0, -1) != kAll) {
+    const int vd = firstRepeated(0, options.getKeyCount(kKeyVd), [&options](int i, int j) {
+      return intValue(options, kKeyVd, i, -1) == intValue(options, kKeyVd, j, -1);
+    });
+    if (vd >= 0) {
+      return setResult(-1, "VD " + std::to_string(intValue(options, kKeyVd, vd)) + " is named more than once");
+    }
+  }
+  return 0;
+}
+
+int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   Adapter* a = adapter();
   releaseDriveLists();
@@ -65,15 +111,10 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
       if (slotItem == nullptr || enclosureItem == nullptr) break;
       const int slotValue = keyValueToInt(slotItem);
       const int enclosureValue = keyValueToInt(enclosureItem);
-      // Numbers outside a slot's or an enclosure id's range name no drive.
+      // Numbers outside a slot's or an enclosure id's range name no drive;
+      // a typed enclosure is that enclosure (the object syntax has no "?").
       if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
-      auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-      const int resolved = resolveEnclosureId(controller, &enclosure);
-      if (resolved != 0) {
-        delete list;
-        return resolved;
-      }
-      EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+      EnclSlotId slot(static_cast<std::uint16_t>(enclosureValue), static_cast<std::uint8_t>(slotValue));
       PhysicalDevice* drive = nullptr;
       const int found = currentRaidManager->getPdByEnclSlot(&slot, &drive);
       if (found != 0) {
@@ -207,7 +248,7 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
   return 0;
 }
 
-int AddVDCp::forEachNamedSpare(CpController* controller, CmdObject* command,
+int AddVDCp::forEachNamedSpare(CpController* /*controller*/, CmdObject* command,
                                const std::function<int(PhysicalDevice*, std::uint16_t, int)>& each) {
   KeyValueLookup options(command->getKeyValues());
   const int n = intValue(options, kKeyHotSpare);
@@ -218,11 +259,7 @@ int AddVDCp::forEachNamedSpare(CpController* controller, CmdObject* command,
     const int slotValue = keyValueToInt(slotItem);
     const int enclosureValue = keyValueToInt(enclosureItem);
     if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
-    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    // A spare whose "?" cannot be resolved (the resolution says why) would
-    // be refused only after the new drive is made: it is refused now.
-    const int resolved = resolveEnclosureId(controller, &enclosure);
-    if (resolved != 0) return setResult(resolved, "");
+    const auto enclosure = static_cast<std::uint16_t>(enclosureValue);
     EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* spare = nullptr;
     const int found = currentRaidManager->getPdByEnclSlot(&slot, &spare);
@@ -249,9 +286,7 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
         status = driveLists_->get(l)->get(d)->getDeviceId(&id);
         if (status != 0) return setResult(status, "");
         if (id != spareId) continue;
-        std::string name = enclosure == 0xFFFF ? std::to_string(slot)
-                                               : std::to_string(enclosure) + ":" + std::to_string(slot);
-        return setResult(-1, "Hotspare " + name + " is a drive of the new VD");
+        return setResult(-1, "Hotspare " + driveName(enclosure, slot) + " is a drive of the new VD");
       }
     }
     return 0;
@@ -286,7 +321,7 @@ int AddVDCp::checkSparesFit(CpController* controller, CmdObject* command, DiskGr
   });
 }
 
-int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command) {
+int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   const int n = intValue(options, kKeyHotSpare);
   if (n <= 0) return 0;
@@ -332,13 +367,7 @@ int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject
     const int slotValue = keyValueToInt(slotItem);
     const int enclosureValue = keyValueToInt(enclosureItem);
     if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
-    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-    const int resolved = resolveEnclosureId(controller, &enclosure);
-    if (resolved != 0) {
-      delete arrays;
-      return setResult(resolved, "");
-    }
-    EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+    EnclSlotId slot(static_cast<std::uint16_t>(enclosureValue), static_cast<std::uint8_t>(slotValue));
     PhysicalDevice* drive = nullptr;
     // A list that cannot be read again is no spare that is not there: the
     // spares are not made, and the caller says why.
@@ -406,11 +435,7 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
       const int slotValue = intValue(options, kKeyPd, i);
       const int enclosureValue = intValue(options, kKeyEnclosure, i, -1);
       if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
-      auto enclosure = static_cast<std::uint16_t>(enclosureValue);
-      // A named drive is not left out silently: nothing is made.
-      const int resolved = resolveEnclosureId(controller, &enclosure);
-      if (resolved != 0) return setResult(resolved, "");
-      references.add(__pdId(static_cast<std::uint8_t>(slotValue), enclosure));
+      references.add(__pdId(static_cast<std::uint8_t>(slotValue), static_cast<std::uint16_t>(enclosureValue)));
     }
   }
   if (references.getCount() == 0) return setResult(-1, "Couldn't find configurable PDs");

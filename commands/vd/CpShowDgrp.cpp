@@ -9,6 +9,7 @@
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
 #include "commands/vd/CpShowFreeSpc.h"
+#include "data/drive/PdDataQdx.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -55,29 +56,6 @@ int reportStatus(int status) {
     return 0;
   }
   return reportStatus(status != 0 ? status : -1);
-}
-
-// The row of a drive whose table row could not be read whole, in the
-// table's column order: what was read before the failure, "Unread" where it
-// stopped, "-" after it. A drive of which nothing was read has its state
-// unread, as the unread drives of the topology.
-json::Object unreadDriveRow(const json::Object& read) {
-  static const char* const kColumns[] = {"EID:Slt", "DID", "State", "DG", "Size", "Intf",
-                                         "Med",     "SED", "PI",    "SeSz", "Model", "Sp"};
-  const bool stateRead = read.find("State") != read.end();
-  json::Object row;
-  bool stopped = false, marked = false;
-  for (const char* column : kColumns) {
-    if (!stopped && read.find(column) != read.end()) {
-      row[column] = memberElement(read, column);
-      continue;
-    }
-    stopped = true;
-    const bool mark = !marked && (stateRead || std::string(column) == "State");
-    row[column] = text(mark ? report::kUnread : "-");
-    marked = marked || mark;
-  }
-  return row;
 }
 
 // The legend of the virtual-drive list: its write-back word is the OEM's.
@@ -273,7 +251,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         if (rowRead == 0 && type != 0) continue;
         // A drive whose row cannot be read keeps its place in its list,
         // marked unread: the group it is in is told without its record.
-        if (rowRead != 0) row = unreadDriveRow(row);
+        if (rowRead != 0) row = unreadDriveTableRow(row);
         bool inGroups = false;
         const int placed = isDriveInSelectedDriveGroups(drive, &options, &inGroups);
         failedRead(placed, kGroupsUnread);

@@ -94,14 +94,10 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
     for (int n = 0; n < count; ++n) {
       const int slotValue = intValue(options, kKeyPd, n, -1);
       const int enclosureValue = intValue(options, kKeyEnclosure, n, -1);
-      std::uint16_t enclosure = static_cast<std::uint16_t>(enclosureValue);
-      if (enclosureValue >= 0 && enclosureValue <= 0xFFFF) {
-        const int resolved = resolveEnclosureId(controller, &enclosure);
-        if (resolved != 0) return refuse(resolved, "Failed to Validate Enclosure ID.", resolved);
-      }
       PhysicalDevice* drive = nullptr;
+      // A typed enclosure is that enclosure: the object syntax has no "?".
       if (slotValue >= 0 && slotValue <= 255 && enclosureValue >= 0 && enclosureValue <= 0xFFFF) {
-        EnclSlotId address(enclosure, static_cast<std::uint8_t>(slotValue));
+        EnclSlotId address(static_cast<std::uint16_t>(enclosureValue), static_cast<std::uint8_t>(slotValue));
         if (const int read = manager->getPdByEnclSlot(&address, &drive))
           return refuse(read, kDriveInfoUnread, read);
       }

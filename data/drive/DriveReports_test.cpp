@@ -608,10 +608,11 @@ TEST_F(DriveReportsTest, RawFlashPageOfASolidStateDrive) {
   response.clear();
   EXPECT_EQ(drive(12)->readRawPhysicalPage(0x100, file, response), 1);
   EXPECT_EQ(toJson(response)["Legacy Message"], "Target SSDs does not support read physical page");
-  // The unlock fails.
+  // The unlock fails, with the status of the transport command the
+  // controller refused.
   hook({{"frame", 8}, {"command", "0xB0"}, {"status", 0x2D}, {"controller", kMgmtSimIndex}, {"count", 1}});
   response.clear();
-  EXPECT_NE(drive(12)->readRawPhysicalPage(0x100, file, response), 0);
+  EXPECT_EQ(drive(12)->readRawPhysicalPage(0x100, file, response), 0x2D);
   EXPECT_EQ(toJson(response)["Legacy Message"], "SSDUnlock FAILED");
 }
 

@@ -16,6 +16,12 @@ namespace json {
 class Object;
 }
 
+// The drive-table row of a drive whose row could not be read whole, in the
+// table's column order: what was read before the failure, "Unread" where it
+// stopped, "-" after it. A drive of which nothing was read has its state
+// unread, as the unread drives of the topology.
+json::Object unreadDriveTableRow(const json::Object& read);
+
 // One attribute of a SAS drive's health list.
 struct SasAttributeEntry {
   std::uint8_t id;
@@ -280,8 +286,9 @@ class PdDataQdx : public PdData {
   static const char* getSmartAttributeName(std::uint8_t id);
   // The NAND vendor word of the letter after the product id's first '-'.
   static bool getNandVendor(std::string& vendor, const std::string& productId);
-  // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 or
-  // the fetch status.
+  // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 for
+  // a kind or length it does not send, or the status of the fetch or of the
+  // command.
   [[nodiscard]] int sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, std::uint32_t length);
   [[nodiscard]] int readSmartData(void* buffer, std::uint32_t length);
   [[nodiscard]] int readSmartThresholds(void* buffer, std::uint32_t length);
@@ -296,6 +303,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int printSataDriveHealth(const SmartSummary& summary, json::Object& section);
 
   // --- SSD diagnostics ---
+  // The transport steps answer 0 or the status of the step that failed.
   [[nodiscard]] int readSctStatus();
   [[nodiscard]] int sendSctCommand(std::uint8_t* block512);
   [[nodiscard]] int readSctData(void* buffer, std::uint32_t length);

@@ -151,7 +151,9 @@ int PdDataQdx::sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, s
   fis[6] = 0xC2;
   fis[12] = static_cast<std::uint8_t>(length / 512);
   const bool write = kind == 4;
-  return stpCommand(fis, buffer, length, write ? kDirWrite : kDirRead, write ? 0x12 : 0x11) == 0 ? 0 : 1;
+  // A refused command keeps its status: the callers name the read and end
+  // with it.
+  return stpCommand(fis, buffer, length, write ? kDirWrite : kDirRead, write ? 0x12 : 0x11);
 }
 
 int PdDataQdx::readSmartData(void* buffer, std::uint32_t length) { return sendSmartCommand(0, false, buffer, length); }

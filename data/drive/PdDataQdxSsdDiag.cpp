@@ -39,19 +39,20 @@ void addMessage(json::Object& response, const char* text) { response[json::kLega
 
 }  // namespace
 
+// Each transport step that fails ends with its own status.
 int PdDataQdx::readSctStatus() {
   std::uint8_t status[512] = {};
-  return sendSmartCommand(2, false, status, sizeof status) == 0 ? 0 : 1;
+  return sendSmartCommand(2, false, status, sizeof status);
 }
 
 int PdDataQdx::sendSctCommand(std::uint8_t* block512) {
-  if (sendSmartCommand(4, false, block512, 512) != 0) return 1;
+  if (const int sent = sendSmartCommand(4, false, block512, 512)) return sent;
   return readSctStatus();
 }
 
 int PdDataQdx::readSctData(void* buffer, std::uint32_t length) {
   if (length == 0 || length % 512 != 0) return 1;
-  if (sendSmartCommand(2, true, buffer, length) != 0) return 1;
+  if (const int read = sendSmartCommand(2, true, buffer, length)) return read;
   return readSctStatus();
 }
 
@@ -89,7 +90,7 @@ int PdDataQdx::SSDGetDiagInfo(void* out, std::uint32_t length) {
 int PdDataQdx::DiagIdentify(void* out512) {
   std::uint8_t block[512] = {};
   setAction(block, 0xC002, 0);
-  if (sendSctCommand(block) != 0) return 1;
+  if (const int sent = sendSctCommand(block)) return sent;
   return readSctData(out512, 512);
 }
 
@@ -164,6 +165,14 @@ int PdDataQdx::readRawPhysical(std::uint16_t /*deviceId*/, const PhysicalPageAdd
 
 int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
                                  json::Object& response) {
+  // The typed address is checked before anything is sent: the unlock below
+  // opens the drive's diagnostic pages, which a refused address would leave
+  // open.
+  const std::uint64_t address = static_cast<std::uint64_t>(pageHigh) << 32 | pageLow;
+  if (address > kMaxPageAddress) {
+    addMessage(response, "Supported address range for SSD <0x00000000 - 0x3FFFFFFF>");
+    return 1;
+  }
   int status = fetchPdInfo();
   if (status != 0) return status;
   std::uint16_t deviceId = 0;
@@ -191,11 +200,6 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
   const std::uint16_t pageSize = static_cast<std::uint16_t>(identify[64] | identify[65] << 8);
   if (!ssddiag::allowsPageRead(diagInfo + ssddiag::kFamilyCodeOffset)) {
     addMessage(response, "Target SSDs does not support read physical page");
-    return 1;
-  }
-  const std::uint64_t address = static_cast<std::uint64_t>(pageHigh) << 32 | pageLow;
-  if (address > kMaxPageAddress) {
-    addMessage(response, "Supported address range for SSD <0x00000000 - 0x3FFFFFFF>");
     return 1;
   }
   PhysicalPageAddress page = {};

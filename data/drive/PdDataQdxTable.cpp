@@ -11,6 +11,7 @@
 #include "cli/services/SizeText.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/config/QdxData.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
@@ -126,6 +127,25 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
   row["Model"] = Text(model);
   row["Sp"] = Text(spinWord(info.powerState));
   return 0;
+}
+
+json::Object unreadDriveTableRow(const json::Object& read) {
+  static const char* const kColumns[] = {"EID:Slt", "DID", "State", "DG", "Size", "Intf",
+                                         "Med",     "SED", "PI",    "SeSz", "Model", "Sp"};
+  const bool stateRead = read.find("State") != read.end();
+  json::Object row;
+  bool stopped = false, marked = false;
+  for (const char* column : kColumns) {
+    if (!stopped && read.find(column) != read.end()) {
+      row[column] = report::memberElement(read, column);
+      continue;
+    }
+    stopped = true;
+    const bool mark = !marked && (stateRead || std::string(column) == "State");
+    row[column] = Text(mark ? report::kUnread : "-");
+    marked = marked || mark;
+  }
+  return row;
 }
 
 std::string PdDataQdx::getDriveTableLegend() {

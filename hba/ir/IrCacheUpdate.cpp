@@ -21,6 +21,7 @@ constexpr uint32_t kEndDevice = 1;
 constexpr uint32_t kTakenDevices = 0x4680;  // SATA device, STP target, SSP target, SEP
 constexpr uint8_t kAccessBlocked = 7;
 constexpr uint32_t kInquirySize = 96;
+constexpr uint8_t kTypeNotKnown = 0x1F;
 
 struct Held {
   void *data = nullptr;
@@ -68,6 +69,31 @@ void twoPath(AB_IR_PD_INFO_S &e, const Mpi2SasDevicePage0 &d) {
   e.partnerEnclIndex = static_cast<uint8_t>(d.EnclosureHandle);
   e.partnerTargetId = d.DevHandle;
   if (e.sasAddressCount < 2) ++e.sasAddressCount;
+}
+
+// What a device page alone gives a record: its slot and SAS address.
+void placeFrom(AB_IR_PD_INFO_S *pd, const Mpi2SasDevicePage0 &d) {
+  pd->slot = static_cast<uint8_t>(d.Slot);
+  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d.SASAddress;
+}
+
+// A device the walk found that a read could not enter whole: its record
+// keeps its place and device id with what was read of it (`placed`: its
+// slot, address and enclosure fields are in; else they come from the device
+// page, its enclosure by handle), holds its handle (the device is there),
+// has no known device type, and keeps the read's status, which every
+// command naming it answers. Entered all the same: AB_SUCCESS.
+[[nodiscard]] uint32_t keepUnread(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, bool fresh, const Mpi2SasDevicePage0 &d,
+                                  bool placed, uint32_t status) {
+  if (!placed) {
+    placeFrom(pd, d);
+    pd->enclIndex = static_cast<uint8_t>(d.EnclosureHandle);
+  }
+  pd->devHandle = d.DevHandle;
+  pd->deviceType = kTypeNotKnown;
+  c->m_readStatus[pd - c->m_irPdInfo] = status;
+  if (fresh) ++c->m_count;
+  return AB_SUCCESS;
 }
 
 }  // namespace
@@ -147,16 +173,13 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
     pd->sasAddress[0] = pd->sasAddress[1] = 0;
   }
   uint32_t bus = 0, target = 0;
-  // A drive is entered only with what it is known to be: a step that fails
-  // leaves it out as a failed INQUIRY does (a record found again is marked
-  // without a handle, which no lookup takes), and the failure is the answer.
-  auto leaveOut = [&](uint32_t status) {
-    if (fresh) std::memset(static_cast<void *>(pd), 0, sizeof(AB_IR_PD_INFO_S));
-    pd->devHandle = 0xFFFF;
-    return status;
-  };
+  // A drive is entered only with what it is known to be: one that a step
+  // cannot read keeps its place unread, never entered as what it is not
+  // (a free drive, a drive outside every enclosure).
+  bool placed = false;
+  auto leaveUnread = [&](uint32_t status) { return keepUnread(c, pd, fresh, *d, placed, status); };
   uint32_t rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d->DevHandle, 0);
-  if (rc != AB_SUCCESS) return leaveOut(rc);
+  if (rc != AB_SUCCESS) return leaveUnread(rc);
   DebugLog("Inside AddPd SUCCESS bus=%d target=%d pDevPage0->handle=%d\n", bus, target, d->DevHandle);
   pd->bus = static_cast<uint8_t>(bus);
   pd->volumeTargetId = 0xFFFF;
@@ -174,13 +197,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   pd->partnerEnclIndex = 0;
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
-    // The enclosure page gives the drive its place: one that cannot be read
-    // leaves the drive out (the rebuild fails with it), not entered outside
-    // every enclosure.
+    // The enclosure page gives the drive its enclosure's fields: one that
+    // cannot be read leaves the drive unread in its enclosure by handle.
+    // The enclosure's own device gives every drive of it its place: it is
+    // not entered, and the rebuild fails.
     const uint32_t enclosureRead = readEnclosurePage(ctrlId, d->EnclosureHandle, &e);
     if (enclosureRead != AB_SUCCESS) {
       DebugLog("CABIRPDInfo::AddPd: GetSasEnclosurePage0 returned rval: 0x%x\n", enclosureRead);
-      return enclosureRead;
+      if (d->DeviceInfo & kMpi2SasDeviceInfoSep) return enclosureRead;
+      return leaveUnread(enclosureRead);
     }
     {
       const uint16_t management = e.Flags & 0x0F;
@@ -201,8 +226,8 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
       }
     }
   }
-  pd->slot = static_cast<uint8_t>(d->Slot);
-  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d->SASAddress;
+  placeFrom(pd, *d);
+  placed = true;
   pd->targetId = static_cast<uint16_t>(target);
 
   AB_PD_VOL_INFO_T vol;
@@ -210,7 +235,7 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   rc = IsPdInVol(ctrlId, d->DevHandle, &vol);
   if (rc != AB_SUCCESS) {
     DebugLog("AddPd: GetPDVolumeInfo failed!! targetId %d, rval %x\n", pd->targetId, rc);
-    return leaveOut(rc);
+    return leaveUnread(rc);
   }
   if (vol.volumeTargetId != 0xFFFF) {
     pd->volumeTargetId = vol.volumeTargetId;
@@ -223,7 +248,7 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
       pd->physDiskNum = static_cast<uint8_t>(spare);
     } else if (rc != AB_SUCCESS) {
       DebugLog("AddPd: IsPdHSPByTargetId failed!! targetId %d, rval %x\n", pd->targetId, rc);
-      return leaveOut(rc);
+      return leaveUnread(rc);
     }
   }
   if (pd->physDiskNum != 0xFF) {
@@ -253,18 +278,15 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   uint8_t inquiry[kInquirySize];
   AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, d->DevHandle, pd->physDiskNum};
   rc = FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, pd->physDiskNum != 0xFF);
-  if (rc == AB_SUCCESS) {
-    pd->deviceType = inquiry[0] & 0x0F;
-    pd->devHandle = d->DevHandle;
-    if (fresh) ++c->m_count;
-    return AB_SUCCESS;
+  if (rc != AB_SUCCESS) {
+    DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
+    return leaveUnread(rc);
   }
-  DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
-  if (c->m_count < kIrMaxPds) {
-    std::memset(static_cast<void *>(&c->m_irPdInfo[c->m_count]), 0, sizeof(AB_IR_PD_INFO_S));
-    c->m_irPdInfo[c->m_count].devHandle = 0xFFFF;
-  }
-  return rc;
+  pd->deviceType = inquiry[0] & 0x0F;
+  pd->devHandle = d->DevHandle;
+  c->m_readStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  if (fresh) ++c->m_count;
+  return AB_SUCCESS;
 }
 
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
@@ -318,11 +340,13 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   }
   ResetPdInfo(c);
 
-  // The rebuild's status is its walk's first failure: a device page that
-  // cannot be read, an enclosure page or a device that cannot be entered.
-  // Only the answer past the last device ends the walk as a whole list (at
-  // once when the adapter has no device); whatever else the walk skips
-  // leaves the records short, and the drive list answers that status.
+  // The rebuild's status is its walk's first failure: a device or enclosure
+  // page that cannot be read, or a device that cannot be entered (no room,
+  // an enclosure device whose enclosure page fails). Only the answer
+  // past the last device ends the walk as a whole list (at once when the
+  // adapter has no device); whatever else the walk skips leaves the records
+  // short, and the drive list answers that status. A drive kept unread
+  // leaves the list whole.
   uint32_t status = AB_SUCCESS;
   auto failed = [&status](uint32_t rc) {
     if (status == AB_SUCCESS) status = rc;
@@ -349,6 +373,9 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
       if (taken && d.EnclosureHandle != encl.EnclosureHandle) {
         rc = readEnclosurePage(ctrl->ctrlId, d.EnclosureHandle, &encl);
         if (rc != AB_SUCCESS) {
+          // The walk's enclosure page tells a second path and the
+          // enclosure's own device apart: without it the device is not
+          // known to be a drive of its own.
           DebugLog("UpdateCtrlCache: GetSasEnclosurePage0 returned rval: 0x%x", rc);
           failed(rc);
           encl.EnclosureHandle = 0;
@@ -363,8 +390,8 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
           AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
           if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
         }
-        // A drive that cannot be entered is left out of the cache and the
-        // walk goes on; its failure is the rebuild's.
+        // A drive that a read cannot enter whole keeps its place unread;
+        // one that finds no room is the rebuild's failure.
         if (!e || (!managed && sep)) {
           failed(AddPd(c, ctrl->ctrlId, &d));
         } else if (!sep) {
@@ -432,10 +459,13 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
              r.partnerEnclIndex);
   }
   c->m_rebuildStatus = status;
+  // Else the first drive kept unread is the answer (the list is whole).
+  uint32_t answer = status;
+  for (uint32_t i = 0; answer == AB_SUCCESS && i < c->m_count && i < kIrMaxPds; ++i) answer = c->m_readStatus[i];
   endRebuild();
   DebugLog("Updation completed, access to read is available");
-  DebugLog("UpdateCtrlCache Exit rval 0x%x\n", status);
-  return status;
+  DebugLog("UpdateCtrlCache Exit rval 0x%x\n", answer);
+  return answer;
 }
 
 }  // namespace ir

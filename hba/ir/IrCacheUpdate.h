@@ -15,6 +15,9 @@ namespace ir {
 inline constexpr uint16_t kIrRemovedKeep = 0xFFFE;
 inline constexpr uint16_t kIrRemovedNone = 0xFFFF;
 
+// 0, or the walk's first failure (the cache keeps it for the drive list),
+// or the status of the cache-update mutex (nothing rebuilt), or else the
+// read status of the first drive kept unread (the drive list is whole then).
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl);
 void StartCacheUpdate();
 void CompleteCacheUpdate();
@@ -24,7 +27,12 @@ uint16_t CheckIfPdWithSasAddressExistinPdRemovedList(CABIRPDInfo *cache, const A
 // The first present record holding `sasAddress` as one of its two
 // addresses, or null.
 AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *cache, uint64_t sasAddress, uint8_t noWait);
-// Adds (or refreshes) the drive of one SAS device page.
+// Adds (or refreshes) the drive of one SAS device page. A drive that a read
+// cannot enter whole (its target id, enclosure page, volume or spare pages,
+// INQUIRY) is entered unread, the read's status kept with its record
+// (m_readStatus). Fails when the cache has no room for it, and with the
+// read's status when the enclosure page of an enclosure's own device (SEP)
+// cannot be read.
 [[nodiscard]] uint32_t AddPd(CABIRPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 
 }  // namespace ir

@@ -179,14 +179,14 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
       {"the enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004},
-      {"the enclosure's INQUIRY",
-       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
-       0x8017},
+      // The enclosure device's own read of its page, after the walk's.
+      {"the enclosure device's enclosure page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 1}},
+       0x4004},
   };
   for (const Row &r : rows) {
-    nlohmann::json once = r.hook;
-    once["count"] = 1;
-    hook(once);
+    hookOnce(r.hook);
     fresh([&] {
       init();
       Cmd atDiscovery(AB_CTRL_CMD_TYPE, 4, kIr, 6152);
@@ -195,7 +195,7 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
       ASSERT_NE(ctrl, nullptr);
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
       EXPECT_EQ(driveList(kIr).size(), 7u) << r.what;
-      hook(once);
+      hookOnce(r.hook);
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), r.status) << r.what;
       Cmd after(AB_CTRL_CMD_TYPE, 4, kIr, 6152);
       EXPECT_EQ(after.send(), r.status) << r.what;
@@ -208,21 +208,92 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
   }
 }
 
+// A device the walk found whose INQUIRY or enclosure page cannot be read
+// keeps its place (device id, slot, address) in a whole drive list; the
+// commands naming it answer the read's status, the others are answered as
+// read, and the rebuild answers the status. The next whole rebuild reads it.
+TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t status;
+    uint16_t unread;  // its device id
+  } rows[] = {
+      {"the enclosure's INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
+       0x8017, 0},
+      // The next SCSI IO INQUIRY: the first drive of no volume (the members
+      // are asked through RAID pass-through).
+      {"a drive's INQUIRY",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}, 0x8017, 4},
+      // After the walk's and the enclosure device's reads of the page.
+      {"a drive's enclosure page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 2}},
+       0x4004, 1},
+  };
+  for (const Row &r : rows) {
+    fresh([&] {
+      init();
+      const std::vector<QdxPdAddress> whole = driveList(kIr);
+      ASSERT_EQ(whole.size(), 7u) << r.what;
+      ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+      ASSERT_NE(ctrl, nullptr);
+      hookOnce(r.hook);
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), r.status) << r.what;
+      EXPECT_EQ(ctrl->pdInfo.m_rebuildStatus, 0u) << r.what;
+      auto check = [&](bool unread, const char *when) {
+        const std::vector<QdxPdAddress> list = driveList(kIr);
+        ASSERT_EQ(list.size(), 7u) << r.what << when;
+        for (size_t i = 0; i < list.size(); ++i) {
+          EXPECT_EQ(list[i].deviceId, whole[i].deviceId) << r.what << when;
+          EXPECT_EQ(list[i].slotNumber, whole[i].slotNumber) << r.what << when;
+          EXPECT_EQ(list[i].sasAddress[0], whole[i].sasAddress[0]) << r.what << when;
+          Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(VZ_PD_INFO));
+          info.rec.pdDeviceId = list[i].deviceId;
+          const uint32_t expected = unread && list[i].deviceId == r.unread ? r.status : 0u;
+          EXPECT_EQ(static_cast<uint32_t>(info.send()), expected) << r.what << when << ", device " << i;
+        }
+        // Whether a new volume may be made rests on every drive's role.
+        Cmd allowed(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
+        EXPECT_EQ(static_cast<uint32_t>(allowed.send()), unread ? r.status : 0u) << r.what << when;
+        if (unread) {
+          // A command naming it is answered with the read's status.
+          Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIr, 0);
+          locate.rec.pdDeviceId = r.unread;
+          EXPECT_EQ(static_cast<uint32_t>(locate.send()), r.status) << r.what << when;
+        }
+      };
+      check(true, ", rebuilt");
+      EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
+      check(false, ", read whole");
+    });
+  }
+}
+
 // A drive whose spare role cannot be read is not entered as a free drive:
-// the rebuild leaves it out and fails, while the members, whose role the
-// volume pages tell, keep their records.
-TEST_F(IrCache, DriveWhoseSpareRoleCannotBeReadIsLeftOut) {
+// it keeps its place unread (the commands naming it answer the read's
+// status), while the members, whose role the volume pages tell, keep their
+// records.
+TEST_F(IrCache, DriveWhoseSpareRoleCannotBeReadIsKeptUnread) {
   fresh([&] {
     init();
     ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
     ASSERT_NE(ctrl, nullptr);
     hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1}, {"iocStatus", "0x0004"}});
     EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0x4004u);
-    EXPECT_EQ(bySas(0x5000c500a1b2c309ull), nullptr) << "the hot spare";
-    EXPECT_EQ(bySas(0x4433221105000000ull), nullptr) << "a drive of no volume";
+    for (uint64_t sas : {0x5000c500a1b2c309ull, 0x4433221105000000ull}) {
+      const ir::AB_IR_PD_INFO_S *drive = bySas(sas);
+      ASSERT_NE(drive, nullptr) << std::hex << sas;
+      EXPECT_EQ(drive->deviceType, 0x1F) << std::hex << sas;
+      EXPECT_EQ(ir::GetPdReadStatus(&ctrl->pdInfo, drive->deviceId), 0x4004u) << std::hex << sas;
+      Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIr, sizeof(VZ_PD_INFO));
+      info.rec.pdDeviceId = drive->deviceId;
+      EXPECT_EQ(info.send(), 0x4004) << std::hex << sas;
+    }
     const ir::AB_IR_PD_INFO_S *member = bySas(0x5000c500a1b2c325ull);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->physDiskNum, 1);
+    EXPECT_EQ(ir::GetPdReadStatus(&ctrl->pdInfo, member->deviceId), 0u);
   });
 }
 

@@ -289,6 +289,8 @@ void undo(uint32_t ctrlId, const std::vector<uint16_t> &volumes, const std::vect
       DebugLog("AddConfigFunc: CreateHotSpare failed for ld %d rval %d\n", j, kIrErrNoSuchDevice);
       return kIrErrNoSuchDevice;
     }
+    // A drive kept unread may be a member or spare already.
+    if (const uint32_t unread = GetPdReadStatus(cache.c.get(), deviceId)) return unread;
     if (std::find(used.begin(), used.end(), deviceId) != used.end()) return AB_ERR_INVALID_PARAM;
     used.push_back(deviceId);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
@@ -289,6 +291,36 @@ TEST_F(IrConfigWrite, RefusalsComeBeforeAnyAction) {
     cfg.resize(15);
     EXPECT_EQ(send(AB_CONFIG_CMD_TYPE, 1, &cfg), 0x800C);
   });
+}
+
+// A drive the cache keeps unread (a read that entered it failed) may be a
+// member or spare already: named as a member or as a spare, it refuses the
+// addition with that read's status before any action.
+TEST_F(IrConfigWrite, DriveKeptUnreadIsRefusedBeforeAnyAction) {
+  struct Row {
+    const char *what;
+    std::vector<uint16_t> drives;
+    std::vector<uint16_t> spares;
+  } rows[] = {
+      {"a member", {4, 5}, {}},
+      {"a spare", {4, 6}, {5}},
+  };
+  for (const Row &x : rows) {
+    fresh([&] {
+      init();
+      journalOn();
+      ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+      ASSERT_NE(ctrl, nullptr);
+      ir::UnderReadAccess([&] { return ctrl->pdInfo.m_readStatus[5] = 0x8017; });
+      Request r;
+      r.drives = x.drives;
+      r.spares = x.spares;
+      std::vector<uint8_t> cfg = build(r);
+      EXPECT_EQ(send(AB_CONFIG_CMD_TYPE, 1, &cfg), 0x8017) << x.what;
+      EXPECT_TRUE(actions(journal()).empty()) << x.what;
+      EXPECT_EQ(adapterState()["volumes"].size(), 1u) << x.what;
+    });
+  }
 }
 
 // A stripe's drive count is held to IOC page 6 as read before the checks:

@@ -23,6 +23,7 @@
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrOsDevices.h"
 #include "hba/ir/IrOsServices.h"
+#include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrPdList.h"
 #include "hba/ir/IrPdOps.h"
@@ -266,6 +267,14 @@ void PrintVersions() {
     return kIrErrItController;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) return AB_ERR_NOT_INITIALIZED;
+  // A drive the cache keeps unread is answered with its read status, and
+  // nothing is sent to it.
+  if (type == AB_PD_CMD_TYPE) {
+    if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, rec->pdDeviceId)) {
+      DebugLog("ProcessLibCommandIR3: device %d could not be read, rval 0x%x\n", rec->pdDeviceId, unread);
+      return unread;
+    }
+  }
 
   DebugLog("ProcessLibCommandIR3: Trying to get ctrl Mutex\n");
   uint32_t rc = ABAcquireMutex(&ctrl->mutex);

@@ -164,8 +164,19 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
   return n;
 }
 
+[[nodiscard]] uint32_t GetPdReadStatus(CABIRPDInfo *c, uint16_t deviceId) {
+  return UnderReadAccess([&] {
+    for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+      const AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
+      if (holdsDevice(r) && r.deviceId == deviceId) return c->m_readStatus[i];
+    }
+    return static_cast<uint32_t>(AB_SUCCESS);
+  });
+}
+
 void ResetPdInfo(CABIRPDInfo *c) {
   for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+    c->m_readStatus[i] = AB_SUCCESS;
     AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
     r.devHandle = r.targetId = r.volumeTargetId = r.enclDeviceId = kNoDevice;
     r.partnerTargetId = r.partnerEnclDeviceId = kNoDevice;
@@ -184,6 +195,7 @@ void InitPrivateCopy(CABIRPDInfo *copy) {
     emptyForCopy(copy->m_removed_pdInfo[i]);
   }
   for (auto &p : copy->enclosureStatus) p = nullptr;
+  std::memset(copy->m_readStatus, 0, sizeof copy->m_readStatus);
   std::memset(copy->fwRevisions, 0, sizeof copy->fwRevisions);
   copy->fwRevisionCount = 0;
 }
@@ -192,6 +204,7 @@ void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src) {
   UnderReadAccess([&] {
     copy->m_count = src->m_count;
     std::memcpy(copy->m_irPdInfo, src->m_irPdInfo, sizeof copy->m_irPdInfo);
+    std::memcpy(copy->m_readStatus, src->m_readStatus, sizeof copy->m_readStatus);
   });
 }
 

@@ -58,6 +58,9 @@ AB_IR_PD_INFO_S *GetFirstPd(CABIRPDInfo *c, uint8_t noWait);
 AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_t noWait);
 [[nodiscard]] uint32_t GetValidPdCount(CABIRPDInfo *c);
 [[nodiscard]] uint32_t GetDiskCount(CABIRPDInfo *c);
+// The read status kept with the device's record (m_readStatus) under read
+// access; 0 for a device read whole or not in the cache.
+[[nodiscard]] uint32_t GetPdReadStatus(CABIRPDInfo *c, uint16_t deviceId);
 // Empties the first m_count records (the rebuild's start).
 void ResetPdInfo(CABIRPDInfo *c);
 // A private copy: emptied, then the present records of `src` copied, as

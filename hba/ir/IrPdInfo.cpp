@@ -95,6 +95,8 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
+  // A drive the cache keeps unread is not described from what was read of it.
+  if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, deviceId)) return unread;
   const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
   if (!found) return kIrErrNoSuchDevice;
   const AB_IR_PD_INFO_S pd = *found;  // the cache may be rebuilt meanwhile

@@ -33,6 +33,7 @@ void CABIRPDInfo::Reset() {
   for (uint32_t i = 0; i < kIrMaxPds; ++i) {
     emptyRecord(m_irPdInfo[i]);
     emptyRecord(m_removed_pdInfo[i]);
+    m_readStatus[i] = AB_SUCCESS;
   }
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);

@@ -70,6 +70,12 @@ struct CABIRPDInfo {
   // list answers this status instead. Written by the rebuild while it owns
   // the records, read under read access.
   uint32_t m_rebuildStatus;
+  // By record: not 0 when the walk found the device but a read that enters
+  // it (its target id, enclosure page, volume or spare pages, INQUIRY)
+  // failed. The record keeps its place and device id with what its device
+  // page gave (its device type is 0x1F, not known), and every command
+  // naming it answers this status.
+  uint32_t m_readStatus[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

@@ -234,6 +234,12 @@ void IrLibTest::hook(const nlohmann::json &h) {
   ASSERT_TRUE(hwsim::control::addStatusHook(h, &error)) << error;
 }
 
+void IrLibTest::hookOnce(const nlohmann::json &h) {
+  nlohmann::json once = h;
+  once["count"] = 1;
+  hook(once);
+}
+
 void IrLibTest::writeCwdFile(const std::string &name, const std::string &text, int mode) {
   std::string path = cwd_ + "/" + name;
   {

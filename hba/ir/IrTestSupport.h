@@ -72,6 +72,8 @@ class IrLibTest : public simtest::SimTest {
   nlohmann::json journal();
   void journalOn();
   void hook(const nlohmann::json &h);
+  // The hook answering its next match alone ("count" 1).
+  void hookOnce(const nlohmann::json &h);
   void writeCwdFile(const std::string &name, const std::string &text, int mode = 0644);
   std::string cwd_;
   std::string oldCwd_;

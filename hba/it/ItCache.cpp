@@ -23,6 +23,7 @@ constexpr uint8_t kAccessBlocked = 7;
 constexpr uint32_t kNvmeDevice = 3;
 constexpr uint32_t kInquirySize = 96;
 constexpr uint32_t kWriterHeld = 0xFFFF;
+constexpr uint8_t kTypeNotKnown = 0x1F;
 
 template <class Page>
 [[nodiscard]] uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {
@@ -58,25 +59,37 @@ void fresh(AB_IT_PD_INFO_S *pd) {
   pd->bus = 0;
 }
 
-// The INQUIRY that decides whether the record counts.
+// A device the walk found that a read could not enter whole: its record
+// keeps its place and device id with what its device page gave, holds its
+// handle (the device is there), has no known device type, and keeps the
+// read's status, which every command naming it answers. Entered all the
+// same: AB_SUCCESS.
+[[nodiscard]] uint32_t keepUnread(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, bool isNew, uint16_t handle, uint32_t info,
+                                  uint32_t rc) {
+  pd->devHandle = handle;
+  pd->deviceInfo = info;
+  pd->deviceType = kTypeNotKnown;
+  c->m_readStatus[pd - c->m_itPdInfo] = rc;
+  if (isNew) ++c->m_count;
+  return AB_SUCCESS;
+}
+
+// The INQUIRY that gives the record its device type.
 [[nodiscard]] uint32_t inquire(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t ctrlId, uint16_t handle, uint32_t info, bool isNew,
                  const char *failLine) {
   uint8_t inquiry[kInquirySize];
   hba::AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, handle, 0xFF};
   uint32_t rc = hba::FireSCSIInquiry(ItMptLib(), address, sizeof inquiry, inquiry, 0, false);
-  if (rc == AB_SUCCESS) {
-    pd->deviceType = PeripheralType(inquiry[0]);
-    pd->devHandle = handle;
-    pd->deviceInfo = info;
-    if (isNew) ++c->m_count;
-    return AB_SUCCESS;
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, failLine, pd->targetId, rc);
+    return keepUnread(c, pd, isNew, handle, info, rc);
   }
-  DebugLog(kItLogFail, failLine, pd->targetId, rc);
-  if (c->m_count < kItMaxPds) {
-    std::memset(static_cast<void *>(&c->m_itPdInfo[c->m_count]), 0, sizeof(AB_IT_PD_INFO_S));
-    c->m_itPdInfo[c->m_count].devHandle = 0xFFFF;
-  }
-  return rc;
+  pd->deviceType = PeripheralType(inquiry[0]);
+  pd->devHandle = handle;
+  pd->deviceInfo = info;
+  c->m_readStatus[pd - c->m_itPdInfo] = AB_SUCCESS;
+  if (isNew) ++c->m_count;
+  return AB_SUCCESS;
 }
 
 AB_IT_PD_INFO_S *bySasAddress(CABITPDInfo *c, uint64_t sasAddress) {
@@ -85,6 +98,46 @@ AB_IT_PD_INFO_S *bySasAddress(CABITPDInfo *c, uint64_t sasAddress) {
     if (r.sasAddress[0] == sasAddress || r.sasAddress[1] == sasAddress) return &r;
   }
   return nullptr;
+}
+
+// The record a SAS device page fills: the one holding its SAS address, or
+// the next free one (*isNew, its device id its place); null when the cache
+// is full.
+AB_IT_PD_INFO_S *newRecord(CABITPDInfo *c) {
+  if (c->m_count >= kItMaxPds) return nullptr;
+  AB_IT_PD_INFO_S *pd = &c->m_itPdInfo[c->m_count];
+  pd->deviceId = static_cast<uint16_t>(c->m_count);
+  pd->sasAddressCount = 0;
+  pd->sasAddress[0] = pd->sasAddress[1] = 0;
+  return pd;
+}
+
+AB_IT_PD_INFO_S *recordFor(CABITPDInfo *c, uint64_t sasAddress, bool *isNew) {
+  AB_IT_PD_INFO_S *pd = c->m_count ? bySasAddress(c, sasAddress) : nullptr;
+  *isNew = pd == nullptr;
+  return pd != nullptr ? pd : newRecord(c);
+}
+
+// What a device page alone gives a record: slot, address and target id.
+void placeFrom(AB_IT_PD_INFO_S *pd, const Mpi2SasDevicePage0 &d) {
+  pd->slot = static_cast<uint8_t>(d.Slot);
+  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d.SASAddress;
+  pd->targetId = d.DevHandle;
+}
+void placeFrom(AB_IT_PD_INFO_S *pd, const Mpi26PcieDevicePage0 &d) {
+  pd->slot = static_cast<uint8_t>(d.Slot);
+  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d.WWID;
+  pd->targetId = d.DevHandle;
+}
+
+// A drive whose enclosure page could not be read: entered with what its
+// device page gives (its enclosure by handle), unread.
+template <class Page>
+[[nodiscard]] uint32_t enterUnread(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, bool isNew, const Page &d, uint32_t info,
+                                   uint32_t rc) {
+  placeFrom(pd, d);
+  pd->enclIndex = d.EnclosureHandle;
+  return keepUnread(c, pd, isNew, d.DevHandle, info, rc);
 }
 
 AB_IT_PD_INFO_S *byTargetId(CABITPDInfo *c, uint16_t targetId) {
@@ -128,8 +181,10 @@ template <class Page>
 }
 
 // The walks end the rebuild early (0x8015, 0x800A) or report 0; a device
-// they pass over for a failed read, or cannot enter, leaves its failure in
-// `status` and the walk goes on.
+// or enclosure page they cannot read, or a device that cannot be entered
+// (no room; an enclosure device whose enclosure page fails), leaves its
+// failure in `status`. A drive that a read cannot enter whole keeps its
+// place unread (its status with its record) and the walk goes on.
 [[nodiscard]] uint32_t CollectPcieDevInfo(CABCtrl *ctrl, uint32_t *status) {
   DebugLog(kItLogFail, "%s Entry", "CollectPcieDevInfo");
   CABITPDInfo *c = &ctrl->pdInfo;
@@ -155,8 +210,9 @@ template <class Page>
         take = false;
       }
     }
-    // As for a SAS drive: a drive that cannot be entered is left out of the
-    // cache and the walk goes on; its failure is the rebuild's.
+    // As for a SAS drive: a drive that a read cannot enter whole keeps its
+    // place unread, and the walk goes on; one that finds no room is the
+    // rebuild's failure.
     if (take) {
       const uint32_t rc = AddPciePd(c, ctrl->ctrlId, &d);
       if (rc != AB_SUCCESS) keepFirst(status, rc);
@@ -185,6 +241,9 @@ template <class Page>
     if (take && d.EnclosureHandle != encl.EnclosureHandle) {
       uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
       if (rc != AB_SUCCESS) {
+        // The walk's enclosure page tells a second path and the enclosure's
+        // own device apart: without it the device is not known to be a
+        // drive of its own, and the walk's devices are not known whole.
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectSasDevInfo", rc);
         keepFirst(status, rc);
         encl.EnclosureHandle = 0;
@@ -199,8 +258,8 @@ template <class Page>
         AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
         if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
       }
-      // A drive that cannot be entered is left out of the cache and the
-      // walk goes on; its failure is the rebuild's.
+      // A drive that a read cannot enter whole keeps its place unread; one
+      // that finds no room is the rebuild's failure.
       if (!e || (!managed && sep)) {
         const uint32_t rc = AddPd(c, ctrl->ctrlId, &d);
         if (rc != AB_SUCCESS) keepFirst(status, rc);
@@ -237,6 +296,14 @@ template <class Page>
                               r.sepBus = encl.sepBus;
                             });
   DebugLog(kItLogFail, "%s: Exit", "CollectSasDevInfo");
+  return AB_SUCCESS;
+}
+
+// The read status of the first record kept unread, 0 when there is none;
+// asked by the rebuild that owns the records.
+[[nodiscard]] uint32_t firstUnread(const CABITPDInfo *c) {
+  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i)
+    if (c->m_readStatus[i] != AB_SUCCESS) return c->m_readStatus[i];
   return AB_SUCCESS;
 }
 
@@ -306,25 +373,21 @@ void CompleteCacheUpdate() {
 }
 
 [[nodiscard]] uint32_t AddPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
-  AB_IT_PD_INFO_S *pd = c->m_count ? bySasAddress(c, d->SASAddress) : nullptr;
-  const bool isNew = pd == nullptr;
-  if (isNew) {
-    if (c->m_count >= kItMaxPds) return AB_ERR_INVALID_PARAM;
-    pd = &c->m_itPdInfo[c->m_count];
-    pd->deviceId = static_cast<uint16_t>(c->m_count);
-    pd->sasAddressCount = 0;
-    pd->sasAddress[0] = pd->sasAddress[1] = 0;
-  }
+  bool isNew = true;
+  AB_IT_PD_INFO_S *pd = recordFor(c, d->SASAddress, &isNew);
+  if (pd == nullptr) return AB_ERR_INVALID_PARAM;
   fresh(pd);
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
-    // The enclosure page gives the drive its place: one that cannot be read
-    // leaves the drive out (the rebuild fails with it), not entered outside
-    // every enclosure.
+    // The enclosure page gives the drive its enclosure's fields: one that
+    // cannot be read leaves the drive unread in its enclosure by handle,
+    // not entered outside every enclosure. The enclosure's own device gives
+    // every drive of it its place: it is not entered, and the rebuild fails.
     const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
     if (enclosureRead != AB_SUCCESS) {
       DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPd", enclosureRead);
-      return enclosureRead;
+      if (d->DeviceInfo & kMpi2SasDeviceInfoSep) return enclosureRead;
+      return enterUnread(c, pd, isNew, *d, d->DeviceInfo, enclosureRead);
     }
     {
       const uint16_t management = e.Flags & 0x0F;
@@ -344,30 +407,23 @@ void CompleteCacheUpdate() {
       }
     }
   }
-  pd->slot = static_cast<uint8_t>(d->Slot);
-  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d->SASAddress;
-  pd->targetId = d->DevHandle;
+  placeFrom(pd, *d);
   return inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo, isNew,
                  "AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n");
 }
 
 [[nodiscard]] uint32_t AddPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *d) {
   DebugLog(kItLogStep, "%s: Entry", "AddPciePd");
-  if (c->m_count >= kItMaxPds) return AB_ERR_INVALID_PARAM;
-  AB_IT_PD_INFO_S *pd = &c->m_itPdInfo[c->m_count];
-  pd->deviceId = static_cast<uint16_t>(c->m_count);
-  pd->sasAddressCount = 0;
-  pd->sasAddress[0] = pd->sasAddress[1] = 0;
+  AB_IT_PD_INFO_S *pd = newRecord(c);
+  if (pd == nullptr) return AB_ERR_INVALID_PARAM;
   fresh(pd);
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
-    // The enclosure page gives the drive its place: one that cannot be read
-    // leaves the drive out (the rebuild fails with it), not entered outside
-    // every enclosure.
+    // As for a SAS drive: unread in its enclosure by handle.
     const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
     if (enclosureRead != AB_SUCCESS) {
       DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPciePd", enclosureRead);
-      return enclosureRead;
+      return enterUnread(c, pd, true, *d, d->DeviceInfo & 0x0F, enclosureRead);
     }
     {
       const uint16_t management = e.Flags & 0x0F;
@@ -384,10 +440,8 @@ void CompleteCacheUpdate() {
       }
     }
   }
-  pd->slot = static_cast<uint8_t>(d->Slot);
+  placeFrom(pd, *d);
   DebugLog(kItLogProgress, "%s: pDevPage0->Slot 0x%x", "AddPciePd", d->Slot);
-  pd->sasAddress[pd->sasAddressCount++] = d->WWID;
-  pd->targetId = d->DevHandle;
   uint32_t rc = inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo & 0x0F, true,
                         "AddPd: FireSCSIInquiry failed!! DevHandle %d, rval %x\n");
   if (rc == AB_SUCCESS) DebugLog(kItLogStep, "%s: Exit SUCCESS", "AddPciePd");
@@ -427,7 +481,7 @@ void CompleteCacheUpdate() {
   ResetPdInfo(c);
   // The rebuild's status is its walks' first failure: whatever a walk
   // passes over or ends on leaves the records short, and the drive list
-  // answers that status.
+  // answers that status. A drive kept unread leaves the list whole.
   uint32_t status = AB_SUCCESS;
   uint32_t rc = CollectPcieDevInfo(ctrl, &status);
   if (rc == AB_SUCCESS) rc = CollectSasDevInfo(ctrl, &status);
@@ -443,6 +497,7 @@ void CompleteCacheUpdate() {
   }
   CleanRemovedPdInfo(ctrl);
   c->m_rebuildStatus = status;
+  const uint32_t unread = firstUnread(c);
   // The cache is handed back before the next rebuild may take the mutex:
   // handed back after it, this end would open the records to readers in
   // the middle of that rebuild.
@@ -450,7 +505,7 @@ void CompleteCacheUpdate() {
   (void)hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);  // as above
   DebugLog(kItLogStep, "%s: Update completed, access to read is available: Exit rval 0x%x\n", "UpdateCtrlCache",
            status);
-  return status;
+  return status != AB_SUCCESS ? status : unread;
 }
 
 }  // namespace it

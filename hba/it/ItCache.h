@@ -14,7 +14,9 @@ namespace it {
 
 // 0, or the walks' first failure (the cache then holds what was found and
 // keeps that status for the drive list), or the status of the cache-update
-// mutex (nothing rebuilt; the cache keeps the status of the rebuild before).
+// mutex (nothing rebuilt; the cache keeps the status of the rebuild before),
+// or else the read status of the first drive kept unread (the drive list is
+// whole then).
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl);
 void StartCacheUpdate();
 void CompleteCacheUpdate();
@@ -24,7 +26,11 @@ void CompleteCacheUpdate();
 [[nodiscard]] uint32_t CheckIfPdInRemovedList(CABITPDInfo *cache, const AB_IT_PD_INFO_S *pd, uint8_t noWait, uint32_t *position);
 
 // Adds (or refreshes, by SAS address) the device of one SAS device page;
-// adds the NVMe device of one PCIe device page as a new record.
+// adds the NVMe device of one PCIe device page as a new record. A drive
+// whose enclosure page or INQUIRY cannot be read is entered unread (the
+// read's status kept with its record, m_readStatus). Fails when the cache
+// has no room for it, and with the read's status when the enclosure page of
+// an enclosure's own device (SEP) cannot be read.
 [[nodiscard]] uint32_t AddPd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 [[nodiscard]] uint32_t AddPciePd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi26PcieDevicePage0 *page);
 

@@ -240,14 +240,14 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
       {"the enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
        0x4004},
-      {"a drive's INQUIRY",
-       {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
-       0x8017},
+      // The SEP's own read of its enclosure page, after the walk's.
+      {"the enclosure device's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"address", "0x10000002"}, {"after", 1}},
+       0x4004},
   };
   for (const Row &r : rows) {
-    nlohmann::json once = r.hook;
-    once["count"] = 1;
-    hook(once);
+    hookOnce(r.hook);
     fresh([&] {
       initIt();
       uint32_t count = 0;
@@ -257,7 +257,7 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
       EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
       EXPECT_EQ(listDrives(&count), 0u) << r.what;
       EXPECT_EQ(count, 5u) << r.what;
-      hook(once);
+      hookOnce(r.hook);
       EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
       EXPECT_EQ(listDrives(&count), r.status) << r.what;
       // The enclosure list comes from the same list.
@@ -266,6 +266,69 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
       EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
       EXPECT_EQ(listDrives(&count), 0u) << r.what;
       EXPECT_EQ(count, 5u) << r.what;
+    });
+  }
+}
+
+// A drive the walk found whose INQUIRY or enclosure page cannot be read
+// keeps its place (its device id, slot and address) in a whole drive list;
+// the commands naming it answer the read's status, the other drives and
+// the enclosure are answered as read, and the rebuild answers the status.
+// The next whole rebuild reads it.
+TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    uint32_t status;
+    uint16_t unread;  // its device id
+    uint64_t sas;
+    uint8_t slot;
+  } rows[] = {
+      {"the NVMe device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
+       0x8017, 0, kNvme, 0},
+      // After the walk's and the SEP's reads of the page.
+      {"a drive's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"address", "0x10000002"}, {"after", 2}},
+       0x4004, 2, kDrive0, 0},
+  };
+  for (const Row &r : rows) {
+    hookOnce(r.hook);
+    fresh([&] {
+      initIt();
+      auto check = [&](bool unread, const char *when) {
+        Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 6152);
+        ASSERT_EQ(send(list), 0) << r.what << when;
+        const auto &pl = list.as<QdxPdList>();
+        ASSERT_EQ(pl.count, 5u) << r.what << when;
+        const QdxPdAddress &entry = pl.addr[r.unread];
+        EXPECT_EQ(entry.deviceId, r.unread) << r.what << when;
+        EXPECT_EQ(entry.sasAddress[0], r.sas) << r.what << when;
+        EXPECT_EQ(entry.slotNumber, r.slot) << r.what << when;
+        for (uint16_t id = 0; id < 5; ++id) {
+          Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+          info.rec.pdDeviceId = id;
+          const uint32_t expected = unread && id == r.unread ? r.status : 0u;
+          EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
+        }
+        if (unread) {
+          // A command naming it is answered with the read's status.
+          Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIt, 0);
+          locate.rec.pdDeviceId = r.unread;
+          EXPECT_EQ(static_cast<uint32_t>(send(locate)), r.status) << r.what << when;
+        }
+        Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
+        EXPECT_EQ(send(enclosures), 0) << r.what << when;
+      };
+      check(true, ", at discovery");
+      it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->pdInfo.m_rebuildStatus, 0u) << r.what;
+      EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
+      check(false, ", read whole");
+      hookOnce(r.hook);
+      EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
+      check(true, ", rebuilt");
     });
   }
 }

@@ -207,6 +207,14 @@ void PrintVersions() {
     DebugLog(kItLogFail, "%s: ctrlId 0x%x could not be read at discovery", "ProcessLibCommandIT", rec->ctrlId);
     return ctrl->readStatus;
   }
+  // A drive the cache keeps unread is answered with its read status, and
+  // nothing is sent to it.
+  if (type == AB_PD_CMD_TYPE) {
+    if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, rec->pdDeviceId)) {
+      DebugLog(kItLogFail, "%s: device %d could not be read, rval 0x%x", "ProcessLibCommandIT", rec->pdDeviceId, unread);
+      return unread;
+    }
+  }
   DebugLog(kItLogStep, "%s: pCtrl->iocState 0x%x ", "ProcessLibCommandIT", ctrl->iocState);
   uint32_t rc = hba::ABAcquireMutex(&ctrl->mutex);
   if (rc != AB_SUCCESS) {

@@ -272,6 +272,20 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
   return n;
 }
 
+[[nodiscard]] uint32_t GetPdReadStatus(const CABITPDInfo *c, uint16_t deviceId) {
+  uint32_t status = AB_SUCCESS;
+  WaitAndGetReadAccess(0);
+  const uint32_t count = c->m_count < kItMaxPds ? c->m_count : kItMaxPds;
+  for (uint32_t i = 0; i < count; ++i) {
+    const AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
+    if (r.devHandle == 0xFFFF || r.deviceId != deviceId) continue;
+    status = c->m_readStatus[i];
+    break;
+  }
+  ReleaseReadAccess();
+  return status;
+}
+
 void EmptyPdRecord(AB_IT_PD_INFO_S *r) {
   uint8_t bus = r->bus;
   uint8_t sepBus = r->sepBus;
@@ -291,7 +305,10 @@ void EmptyPdRecord(AB_IT_PD_INFO_S *r) {
 
 void ResetPdInfo(CABITPDInfo *c) {
   uint32_t n = c->m_count < kItMaxPds ? c->m_count : kItMaxPds;
-  for (uint32_t i = 0; i < n; ++i) EmptyPdRecord(&c->m_itPdInfo[i]);
+  for (uint32_t i = 0; i < n; ++i) {
+    EmptyPdRecord(&c->m_itPdInfo[i]);
+    c->m_readStatus[i] = AB_SUCCESS;
+  }
   c->m_count = 0;
 }
 

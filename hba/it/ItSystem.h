@@ -76,6 +76,11 @@ struct CABITPDInfo {
   // list answers this status instead. Written by the rebuild while it owns
   // the records, read under read access.
   uint32_t m_rebuildStatus;
+  // By record: not 0 when the walk found the device but a read that enters
+  // it (its enclosure page, its INQUIRY) failed. The record keeps its place
+  // and device id with what its device page gave (its device type is
+  // 0x1F, not known), and every command naming it answers this status.
+  uint32_t m_readStatus[kItMaxPds];
 };
 
 struct CABCtrl {
@@ -185,6 +190,9 @@ bool GetPdInfoByTargetId(const CABITPDInfo *c, uint16_t targetId, uint8_t noWait
 bool GetPdInfoForEventByTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
 bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
 [[nodiscard]] uint32_t GetValidPdCount(const CABITPDInfo *c);
+// The read status kept with the device's record (m_readStatus) under read
+// access; 0 for a device read whole or not in the cache.
+[[nodiscard]] uint32_t GetPdReadStatus(const CABITPDInfo *c, uint16_t deviceId);
 // The first record (of the drives, or of the removed list) that `match`
 // takes.
 bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::function<bool(const AB_IT_PD_INFO_S &)> &match,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "cli/services/DocumentTree.h"
@@ -11,6 +12,13 @@ namespace report {
 
 // What a report shows in place of a value whose read failed.
 inline constexpr char kUnread[] = "Unread";
+
+// A failure line with the status that gave it: "text (status 0xN)".
+inline std::string withStatus(const std::string& text, int status) {
+  char code[32];
+  std::snprintf(code, sizeof code, " (status 0x%X)", static_cast<unsigned>(status));
+  return text + code;
+}
 
 inline json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);

@@ -1,16 +1,8 @@
 #include "model/manager/ConfigRestoreOutcome.h"
 
-#include <cstdio>
+#include "model/element/ReportValues.h"
 
-namespace {
-
-std::string withStatus(const char* text, int status) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "%s (status 0x%X)", text, static_cast<unsigned>(status));
-  return buffer;
-}
-
-}  // namespace
+using report::withStatus;
 
 bool ConfigRestoreOutcome::partlyApplied() const {
   return configurationWritten && (hostNotTold || propertiesRead != 0 || propertiesWrite != 0 || associationsWrite != 0);

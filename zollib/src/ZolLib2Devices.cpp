@@ -202,6 +202,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   ZOLLIB2_HANDLE h = d->Header.HandleNumber;
   ZOLLIB2_DRIVER_DEVICE_INFO &info = d->DeviceInfo.DriverDeviceInfo;
+  info.IdentityUnread = 0;
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   if (ZolIsSasProduct(a)) {
     Mpi2SasDevicePage0 p{};
@@ -231,28 +232,23 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     d->DeviceType = data[0] & 0x1F;
   } else if (a->SSSDiscoveryFlag && (state->DiscoveryFlags & ZOLLIB2_DISC_FLAG_PCIESSD)) {
     return QOV_STATUS_SUCCESS;
+  } else {
+    // Without the INQUIRY data the device's kind is not known, nor the
+    // steps that depend on it: zeroed data would read as a disk.
+    info.IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+    return status;
   }
-#if !defined(ZOLLIB2_GEN2)
-  char *serial = nullptr;
-  uint32_t length = 0;
-  GetVpd80SerialNumber(state, &h, &work, &serial, &length);
-  if (serial) {
-    length = std::min<uint32_t>(length, sizeof info.UnitSerialNumber - 1);
-    std::memcpy(info.UnitSerialNumber, serial, length);
-    info.UnitSerialNumber[length] = '\0';
-    info.UnitSerialNumberLength = length;
-    ZOL_FREE(state, serial);
-  }
-#endif
+  // A serial number that cannot be read leaves the rest to be read; the
+  // identity is incomplete all the same.
+  const ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, &info);
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
     // A disk whose identifier or capacity cannot be read has no GUID, size
     // or block length to show: its identity is not complete.
     status = ZolFillIdentifier(state, &h, &work, &info);
-    if (status) return status;
-    status = ZolReadCapacity(state, &h, &work, &info);
-    if (status) return status;
+    if (status == QOV_STATUS_SUCCESS) status = ZolReadCapacity(state, &h, &work, &info);
   }
-  return ZolReadBlockCharacteristics(state, &h, &work, &info);
+  if (status == QOV_STATUS_SUCCESS) status = ZolReadBlockCharacteristics(state, &h, &work, &info);
+  return ZolIdentityAnswer(state, &info, pages, status);
 }
 
 [[nodiscard]] QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
@@ -390,7 +386,9 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
     }
     if (status == QOV_STATUS_SUCCESS) d->DeviceInfoValid = 1;
   }
-  if (status == QOV_STATUS_SUCCESS && out) {
+  // A device whose identity pages alone failed is handed over as far as it
+  // was read, its marks telling what is missing.
+  if ((status == QOV_STATUS_SUCCESS || d->DeviceInfo.DriverDeviceInfo.IdentityUnread) && out) {
     const int64_t whole = sizeof(ZOLLIB2_DEVICE_INFO);
     std::memcpy(out, &d->DeviceInfo, static_cast<size_t>(size < 0 || size > whole ? whole : size));
   }
@@ -409,7 +407,8 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext) {
     if (!d->DeviceInfoValid) {
       ZOLLIB2_HANDLE h = d->Header.HandleNumber;
-      status = GetDeviceInfo(state, 0, &ah, &h, nullptr, 0);
+      // The volume a device stands for is known without its identity.
+      status = ZolStatusBeyondIdentity(GetDeviceInfo(state, 0, &ah, &h, nullptr, 0), d->DeviceInfo.DriverDeviceInfo);
       if (status) return status;
     }
     if (d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle == *volume) {
@@ -438,10 +437,10 @@ extern "C" [[nodiscard]] QOV_STATUS ZolLib2GetDeviceInfo(uint32_t index, PTR_ZOL
   ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
   ZOLLIB2_DEVICE_INFO record{};
   QOV_STATUS status = GetDeviceInfo(state, index, adapter, nullptr, &record, sizeof record);
-  if (status) return status;
+  if (status && !record.DriverDeviceInfo.IdentityUnread) return status;
   if (handle) *handle = record.Handle;
   if (info && size) std::memcpy(info, &record, std::min<uint32_t>(*size, sizeof record));
-  return QOV_STATUS_SUCCESS;
+  return status;
 }
 
 extern "C" [[nodiscard]] QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE adapter) {

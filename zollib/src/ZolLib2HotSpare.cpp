@@ -93,7 +93,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE first = info.RaidConfig.PhysDisk[0].PhysDiskHandle;
   ZOLLIB2_RAID_PHYSDISK_INFO member{};
   size = sizeof member;
-  status = GetRaidPhysDiskInfo(state, &first, 0, nullptr, 0, &member, &size);
+  status = ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, &first, 0, nullptr, 0, &member, &size),
+                                   member.DriverDeviceInfo);
   if (status) return status;
   if (!info.RaidConfig.NumPhysDisks) return QOV_STATUS_FAILED;
   uint64_t space = info.RaidConfig.MaxLBA * member.RaidPhysDiskConfig.BlockSize / info.RaidConfig.NumPhysDisks;
@@ -117,7 +118,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   for (uint32_t i = 0; i < total; ++i) {
     ZOLLIB2_RAID_PHYSDISK_INFO info{};
     uint32_t size = sizeof info;
-    status = GetRaidHotSpareInfo(state, nullptr, i, adapter, 1, &info, &size);
+    status = ZolStatusBeyondIdentity(GetRaidHotSpareInfo(state, nullptr, i, adapter, 1, &info, &size),
+                                     info.DriverDeviceInfo);
     if (status) return status;
     if (info.RaidPhysDiskConfig.HotSparePool == kActivePool) ++*count;
   }
@@ -358,7 +360,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   for (uint32_t i = spares; i-- > 0;) {
     ZOLLIB2_RAID_PHYSDISK_INFO spare{};
     size = sizeof spare;
-    status = GetRaidHotSpareInfo(state, nullptr, i, &ah, 1, &spare, &size);
+    status = ZolStatusBeyondIdentity(GetRaidHotSpareInfo(state, nullptr, i, &ah, 1, &spare, &size),
+                                     spare.DriverDeviceInfo);
     if (status == QOV_STATUS_CONFIG_INVALID_PAGE && (volumes == 0 || gone(last))) {
       // The firmware released the hot spares itself.
       status = ReDiscoverDevices(state, &ah);

@@ -340,8 +340,33 @@ struct ZolRequestSpec {
                                    ZOLLIB2_SCSI_PASSTHRU *record);
 [[nodiscard]] QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
                                      ZOLLIB2_SCSI_PASSTHRU *record);
-void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
-                          char **text, uint32_t *length);
+// The serial number of VPD page 0x80 (trimmed, allocated; the caller
+// releases it); none when the device has no such page, the request's
+// failure when it could not be read.
+[[nodiscard]] QOV_STATUS GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                             ZOLLIB2_SCSI_PASSTHRU *work, char **text, uint32_t *length);
+// The identity pages read beside the INQUIRY data, whose failure leaves
+// the rest of a device's identity to be read: the unit serial number (none
+// in the second generation). The record gets what was read, or the page's
+// mark of IdentityUnread; the result keeps the failure and the IOC status
+// it left.
+struct ZolPagesRead {
+  QOV_STATUS status = QOV_STATUS_SUCCESS;
+  ZOLLIB2_IOC_STATUS error{};
+};
+[[nodiscard]] ZolPagesRead ZolReadIdentityPages(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                                ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
+// The answer of an identity read: the failure of a step after the identity
+// pages (`rest`) is not theirs alone, so the record's marks are cleared and
+// it is the answer; otherwise the pages' own failure, with their IOC status
+// as the last error.
+[[nodiscard]] QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
+                                           const ZolPagesRead &pages, QOV_STATUS rest);
+// A record's read as a caller sees it that needs none of its identity
+// pages: their failure alone (the record's marks) is none.
+[[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
+  return info.IdentityUnread ? QOV_STATUS_SUCCESS : status;
+}
 // The identifier of VPD page 0x83; none when the device has no such page,
 // the request's failure when it could not be read.
 [[nodiscard]] QOV_STATUS GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,

@@ -3,6 +3,7 @@
 // members and hot spare; the identity pages read through them.
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -166,12 +167,18 @@ TEST_F(ZolRaidActionTest, IdentityPagesOfADrive) {
   ZOLLIB2_SCSI_PASSTHRU work{};
   char *serial = nullptr;
   uint32_t length = 0;
-  GetVpd80SerialNumber(state(), &device, &work, &serial, &length);
+  ASSERT_EQ(GetVpd80SerialNumber(state(), &device, &work, &serial, &length), QOV_STATUS_SUCCESS);
   ASSERT_NE(serial, nullptr);
   EXPECT_STREQ(serial, "S3F0NX0K4");
   EXPECT_EQ(length, 9u);
   ZOL_FREE(state(), serial);
-  GetVpd80SerialNumber(state(), nullptr, &work, &serial, &length);
+  EXPECT_EQ(GetVpd80SerialNumber(state(), nullptr, &work, &serial, &length), QOV_STATUS_FAILED);
+  EXPECT_EQ(serial, nullptr);
+  EXPECT_EQ(length, 0u);
+  // A page that cannot be read is a failure, not a device without a serial
+  // number.
+  hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"iocStatus", "0x0004"}, {"count", 1}});
+  EXPECT_NE(GetVpd80SerialNumber(state(), &device, &work, &serial, &length), QOV_STATUS_SUCCESS);
   EXPECT_EQ(serial, nullptr);
   EXPECT_EQ(length, 0u);
 
@@ -183,6 +190,92 @@ TEST_F(ZolRaidActionTest, IdentityPagesOfADrive) {
   EXPECT_EQ(codeSet, 1);
   EXPECT_EQ(id[0] >> 4, 5);  // an NAA-5 name
   ZOL_FREE(state(), id);
+}
+
+// A device's identity read through the request for its record, one of its
+// INQUIRY commands refused: the INQUIRY data and the serial-number page are
+// marked unread, the record is handed over with what was read and the
+// failure with the IOC status of the refused command is the answer; a
+// later page's failure is the record's failure, unmarked.
+TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
+  struct Case {
+    const char *what;
+    int after;  // INQUIRY commands of the read that pass first
+    uint8_t marks;
+    bool rest;  // identifier and capacity read
+  };
+  const Case deviceCases[] = {
+      {"standard INQUIRY", 0, ZOLLIB2_IDENTITY_INQUIRY_UNREAD, false},
+      {"VPD page 0x80", 1, ZOLLIB2_IDENTITY_SERIAL_UNREAD, true},
+      {"VPD page 0x83", 2, 0, false},
+      {"nothing", -1, 0, true},
+  };
+  for (const Case &c : deviceCases) {
+    SCOPED_TRACE(c.what);
+    DEVICE_ENTRY *d = nullptr;
+    ASSERT_EQ(GetDeviceEntry(state(), &device, &d, nullptr), QOV_STATUS_SUCCESS);
+    d->DeviceInfoValid = 0;
+    d->DeviceInfo.DriverDeviceInfo = ZOLLIB2_DRIVER_DEVICE_INFO{};
+    d->DeviceInfo.DriverDeviceInfo.InternalDevHandle = 24;
+    if (c.after >= 0)
+      hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"after", c.after}, {"iocStatus", "0x0004"},
+            {"count", 1}});
+    ZOLLIB2_DEVICE_INFO out{};
+    const QOV_STATUS status = GetDeviceInfo(state(), 0, &ir, &device, &out, sizeof out);
+    const ZOLLIB2_DRIVER_DEVICE_INFO &info = out.DriverDeviceInfo;
+    EXPECT_EQ(status != QOV_STATUS_SUCCESS, c.after >= 0);
+    EXPECT_EQ(d->DeviceInfoValid, c.after < 0 ? 1 : 0) << "read again on the next request";
+    EXPECT_EQ(info.IdentityUnread, c.marks);
+    if (c.after >= 0 && c.marks == 0) {
+      EXPECT_EQ(out.Handle, 0u) << "no record without marks";
+      continue;
+    }
+    EXPECT_EQ(out.Handle, device);
+    EXPECT_EQ(info.SlotNum, 3u);
+    EXPECT_EQ(info.SASAddress != 0, true);
+    const bool inquiry = !(c.marks & ZOLLIB2_IDENTITY_INQUIRY_UNREAD);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(info.inquiryData + 8), 3) == "ATA", inquiry);
+    EXPECT_EQ(info.UnitSerialNumberLength, c.marks ? 0u : 9u);
+    EXPECT_EQ(info.GuidLength != 0, c.rest);
+    EXPECT_EQ(info.BytesPerBlock != 0, c.rest);
+    if (c.after >= 0) {
+      ZOLLIB2_IOC_STATUS last{};
+      ZolLib2GetLastError(&last);
+      EXPECT_EQ(last.IocStatus, 0x0004u) << "the refused command's, not a later one's";
+    }
+  }
+
+  // A member disk: its configuration, place and capacity are read before
+  // the INQUIRY; the identifier follows the serial-number page.
+  const Case memberCases[] = {
+      {"standard INQUIRY", 0, ZOLLIB2_IDENTITY_INQUIRY_UNREAD, false},
+      {"VPD page 0x80", 1, ZOLLIB2_IDENTITY_SERIAL_UNREAD, true},
+      {"VPD page 0x00", 2, 0, false},
+      {"nothing", -1, 0, true},
+  };
+  for (const Case &c : memberCases) {
+    SCOPED_TRACE(c.what);
+    if (c.after >= 0)
+      hook({{"adapter", 0}, {"function", "0x16"}, {"command", "0x12"}, {"after", c.after}, {"iocStatus", "0x0004"},
+            {"count", 1}});
+    ZOLLIB2_RAID_PHYSDISK_INFO out{};
+    uint32_t size = sizeof out;
+    const QOV_STATUS status = ZolLib2GetRaidPhysDiskInfo(&members[0], 0, nullptr, 0, &out, &size);
+    const ZOLLIB2_DRIVER_DEVICE_INFO &info = out.DriverDeviceInfo;
+    EXPECT_EQ(status != QOV_STATUS_SUCCESS, c.after >= 0);
+    EXPECT_EQ(info.IdentityUnread, c.marks);
+    if (c.after >= 0 && c.marks == 0) {
+      EXPECT_EQ(out.Handle, 0u) << "no record without marks";
+      continue;
+    }
+    EXPECT_EQ(out.Handle, members[0]);
+    EXPECT_EQ(out.RaidPhysDiskConfig.PhysDiskNum, 0u);
+    EXPECT_EQ(info.SlotNum, 0u);
+    EXPECT_EQ(info.NumBlocks, 1172123568u);
+    EXPECT_EQ(info.inquiryData[8] != 0, !(c.marks & ZOLLIB2_IDENTITY_INQUIRY_UNREAD));
+    EXPECT_EQ(info.UnitSerialNumberLength, c.marks ? 0u : 8u);
+    EXPECT_EQ(info.GuidLength != 0, c.rest);
+  }
 }
 
 TEST(ZolPage83, NaaWinsOnlyLogicalUnitDesignatorsCount) {

@@ -414,7 +414,9 @@ struct Recorder {
   if ((*disk & ZOLLIB2_HANDLE_TYPE_MASK) == ZOLLIB2_HANDLE_TYPE_RAID_PHYS_DISK) {
     ZOLLIB2_RAID_PHYSDISK_INFO info{};
     uint32_t size = sizeof info;
-    status = GetRaidPhysDiskInfo(state, disk, 0, nullptr, 0, &info, &size);
+    // A member's capacity is read before its identity pages.
+    status = ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, disk, 0, nullptr, 0, &info, &size),
+                                     info.DriverDeviceInfo);
     if (status) return status;
     capacity = info.DriverDeviceInfo.Capacity;
   } else {
@@ -591,7 +593,10 @@ QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint
       own.PhysDiskMap = config.PhysDisk[i].PhysDiskMap;
       ZOLLIB2_RAID_PHYSDISK_INFO info{};
       uint32_t infoSize = sizeof info;
-      status = GetRaidPhysDiskInfo(state, nullptr, i, &vh, 1, &info, &infoSize);
+      // The entry needs the disk's configuration and place, not its
+      // identity pages.
+      status = ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, nullptr, i, &vh, 1, &info, &infoSize),
+                                       info.DriverDeviceInfo);
       if (status) break;
       info.DriverDeviceInfo.BusNumber = info.RaidPhysDiskConfig.PhysDiskBus;
       info.DriverDeviceInfo.TargetId = info.RaidPhysDiskConfig.PhysDiskTargetId;

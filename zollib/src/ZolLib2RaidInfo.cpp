@@ -68,7 +68,10 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
   ZOLLIB2_HANDLE h = d->Header.HandleNumber;
   ZOLLIB2_RAID_PHYSDISK_INFO info{};
   uint32_t size = sizeof info;
-  QOV_STATUS status = GetRaidPhysDiskInfo(state, &h, 0, nullptr, 0, &info, &size);
+  // The entry needs the disk's configuration and place, not its identity
+  // pages: each request for the disk reads them again.
+  QOV_STATUS status =
+      ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, &h, 0, nullptr, 0, &info, &size), info.DriverDeviceInfo);
   if (status) return status;
   info.DriverDeviceInfo.BusNumber = info.RaidPhysDiskConfig.PhysDiskBus;
   info.DriverDeviceInfo.TargetId = info.RaidPhysDiskConfig.PhysDiskTargetId;
@@ -437,6 +440,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   if (status) return status;
   const ZOLLIB2_RAID_PHYSDISK_CONFIG &config = disk->RaidPhysDiskConfig;
   out->Size = sizeof *out;
+  out->IdentityUnread = 0;
   out->BusNumber = config.PhysDiskBus;
   out->TargetId = config.PhysDiskTargetId;
   out->InternalDevHandle = config.DevHandle;
@@ -460,23 +464,19 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   if (status) return status;
   uint8_t data[255] = {};
   status = ZolInquiry(state, &h, &work, false, 0, data);
-  if (status) return status;
-  std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
-#if !defined(ZOLLIB2_GEN2)
-  char *serial = nullptr;
-  uint32_t length = 0;
-  GetVpd80SerialNumber(state, &h, &work, &serial, &length);
-  if (serial) {
-    length = std::min<uint32_t>(length, sizeof out->UnitSerialNumber - 1);
-    std::memcpy(out->UnitSerialNumber, serial, length);
-    out->UnitSerialNumber[length] = '\0';
-    out->UnitSerialNumberLength = length;
-    ZOL_FREE(state, serial);
+  if (status) {
+    // The disk's place, capacity and its configuration's inquiry fields are
+    // known; its type and what follows are not.
+    out->IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+    return status;
   }
-#endif
+  std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
+  // A serial number that cannot be read leaves the rest to be read; the
+  // identity is incomplete all the same.
+  const ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
   status = ZolReadBlockCharacteristics(state, &h, &work, out);
-  if (status) return status;
-  return ZolFillIdentifier(state, &h, &work, out);
+  if (status == QOV_STATUS_SUCCESS) status = ZolFillIdentifier(state, &h, &work, out);
+  return ZolIdentityAnswer(state, out, pages, status);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
@@ -517,9 +517,11 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     status = GetRaidPhysDiskDriverInfo(state, &info.DriverDeviceInfo, &info, sizeof info.DriverDeviceInfo);
   if (status == QOV_STATUS_SUCCESS) GetPhysDevicePMInfo(state, &ah, &info);
   ZOLTRACE(DBG_INFO, "GetRaidPhysDiskInfo status 0x%x", status);
-  if (status) return status;
+  // A disk whose identity pages alone failed is handed over as far as it
+  // was read, its marks telling what is missing.
+  if (status && !info.DriverDeviceInfo.IdentityUnread) return status;
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
-  return QOV_STATUS_SUCCESS;
+  return status;
 }
 
 [[nodiscard]] QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,

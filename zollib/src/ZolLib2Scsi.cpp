@@ -179,27 +179,71 @@ namespace {
 }
 }  // namespace
 
-void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
-                          char **text, uint32_t *length) {
+[[nodiscard]] QOV_STATUS GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                             ZOLLIB2_SCSI_PASSTHRU *work, char **text, uint32_t *length) {
   if (text) *text = nullptr;
   if (length) *length = 0;
   if (!device || !work || !text || !length) {
     ZOLTRACE(DBG_ERROR, "Insufficient data");
-    return;
+    return QOV_STATUS_FAILED;
   }
+  // A device without the page answers the INQUIRY with a check condition:
+  // no serial number. A request that failed is no answer at all.
   uint8_t data[255];
-  QOV_STATUS status = inquiryVpd(state, device, work, 0x80, data);
+  const QOV_STATUS status = inquiryVpd(state, device, work, 0x80, data);
   ZOLTRACE(DBG_OUTPUT, "INQUIRY VPD 80h: status = %x", status);
-  if (status || data[1] != 0x80) return;
+  if (status) return status;
+  if (data[1] != 0x80) return QOV_STATUS_SUCCESS;
   // The page's length, bounded by the serial-number field and the bytes read.
   uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(data[2] << 8 | data[3]), 128);
   n = std::min<uint32_t>(n, sizeof data - 4);
   char *s = static_cast<char *>(ZOL_ALLOC(state, n + 1));
-  if (!s) return;
+  if (!s) return QOV_STATUS_NO_MEMORY;
   std::memcpy(s, data + 4, n);
   TrimString(s);
   *text = s;
   *length = static_cast<uint32_t>(std::strlen(s));
+  return QOV_STATUS_SUCCESS;
+}
+
+ZolPagesRead ZolReadIdentityPages(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                                  ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+  ZolPagesRead read;
+#if defined(ZOLLIB2_GEN2)
+  // The second generation's record holds no unit serial number.
+  (void)state;
+  (void)handle;
+  (void)work;
+  (void)info;
+#else
+  char *serial = nullptr;
+  uint32_t length = 0;
+  read.status = GetVpd80SerialNumber(state, handle, work, &serial, &length);
+  if (read.status) {
+    read.error = state->LastError;
+    info->IdentityUnread |= ZOLLIB2_IDENTITY_SERIAL_UNREAD;
+    return read;
+  }
+  if (!serial) return read;
+  length = std::min<uint32_t>(length, sizeof info->UnitSerialNumber - 1);
+  std::memcpy(info->UnitSerialNumber, serial, length);
+  info->UnitSerialNumber[length] = '\0';
+  info->UnitSerialNumberLength = length;
+  ZOL_FREE(state, serial);
+#endif
+  return read;
+}
+
+QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
+                             const ZolPagesRead &pages, QOV_STATUS rest) {
+  if (rest) {
+    info->IdentityUnread = 0;
+    return rest;
+  }
+  // The last error is the one of the page that failed, not of the requests
+  // sent after it.
+  if (pages.status) state->LastError = pages.error;
+  return pages.status;
 }
 
 void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uint32_t length, uint8_t **id,

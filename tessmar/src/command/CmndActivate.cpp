@@ -123,6 +123,13 @@ bool CountVolumes(CONTROLLER_INFO *ctx, U32 *count) {
     return 0;
   }
 #if !defined(TESSMAR_GEN2)
+  // Manufacturing page 10 says whether consistency checks are disabled:
+  // unread, none is started.
+  if (!ControllerFlagsKnown(&PtrControllerInfo->IrccRead)) {
+    PalPrintToConsole("%s: Whether IRCC is disabled on controller %s is not known.\n", TESSMAR_PROGRAM_NAME_ERR,
+                      argv[1]);
+    return 0;
+  }
   if (PtrControllerInfo->IRCC_DISABLED) {
     PalPrintToConsole("%s: IRCC is disabled on controller %s\n", TESSMAR_PROGRAM_NAME_ERR, argv[1]);
     return 0;

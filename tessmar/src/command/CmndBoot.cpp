@@ -209,7 +209,12 @@ bool FindEnclosure(CONTROLLER_INFO *ctx, U16 enclosureHandle, Mpi2SasEnclosurePa
     return 0;
   }
   ZOLLIB2_DEVICE_INFO device{};
-  if (GetDeviceInfoFromEncBayNum(ctx, argv[3], &device, sizeof device) != 1) {
+  const U32 found = GetDeviceInfoFromEncBayNum(ctx, argv[3], &device, sizeof device);
+  if (found == kDriveUnread) {
+    PrintDriveUnread(argv[3]);
+    return 0;
+  }
+  if (found != kDriveFound) {
     PalPrintToConsole("%s: Drive specified by %s is not available. \n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
     return 0;
   }

@@ -220,7 +220,13 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
       request.SizeSpecified ? static_cast<U64>(request.RequestedVolumeSize) * 1048576u - 512u : 0;
   for (U32 i = 0; i < count; ++i) {
     ZOLLIB2_DEVICE_INFO device{};
-    if (GetDeviceInfoFromEncBayNum(ptrControllerInfo, words[i], &device, sizeof device) != 1) {
+    const U32 found = GetDeviceInfoFromEncBayNum(ptrControllerInfo, words[i], &device, sizeof device);
+    if (found == kDriveUnread) {
+      PrintDriveUnread(words[i]);
+      PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+      return 0;
+    }
+    if (found != kDriveFound) {
       PalPrintToConsole("%s: Drive specified by %s is not available to create a RAID volume.\n",
                         TESSMAR_PROGRAM_NAME_ERR, words[i]);
       return 0;

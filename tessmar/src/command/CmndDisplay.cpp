@@ -95,6 +95,13 @@ void DebugLastIocStatus(U32 level) {
 }
 
 BOOLEAN PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr) {
+  // Without manufacturing page 10 whether the adapter has protection
+  // information, and so whether the object has PI attributes, is not known.
+  if (!ControllerFlagsKnown(&PtrControllerInfo->PiFlagsRead)) {
+    DisplayPrint(fPtr, "  PI Supported                            : Unread\n");
+    gDisplayLost = TRUE;
+    return FALSE;
+  }
   if (!PtrControllerInfo->Pi_Support) return TRUE;
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST request{};
   request.PtrSourceDeviceHandle = handle;
@@ -134,7 +141,11 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   const ZOLLIB2_DRIVER_ADAPTER_INFO &adapter = PtrControllerInfo->ZolLibAdapterInfo.DriverAdapterInfo;
   DisplayPrint(fPtr, "%sController information\n%s", kRule, kRule);
   DisplayPrint(fPtr, "  Controller type                         : %s\n", GetAdapterTypeStr(adapter.PciDeviceId));
-  if (PtrControllerInfo->Pi_Support) {
+  if (!ControllerFlagsKnown(&PtrControllerInfo->PiFlagsRead)) {
+    DisplayPrint(fPtr, "  PI Supported                            : Unread\n");
+    DisplayPrint(fPtr, "  PI Mixing                               : Unread\n");
+    gDisplayLost = TRUE;
+  } else if (PtrControllerInfo->Pi_Support) {
     DisplayPrint(fPtr, "  PI Supported                            : Yes\n");
     DisplayPrint(fPtr, PtrControllerInfo->Pi_Mixing ? "  PI Mixing                               : Enabled\n"
                                                     : "  PI Mixing                               : Disabled\n");
@@ -185,8 +196,13 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   DisplayPrint(fPtr, "  Bus                                     : %d\n", static_cast<int>(location >> 8));
   DisplayPrint(fPtr, "  Device                                  : %d\n", static_cast<int>(location & 0x1F));
   DisplayPrint(fPtr, "  Function                                : %d\n", static_cast<int>((location >> 5) & 0x7));
-  DisplayPrint(fPtr, PtrControllerInfo->Raid_Support ? "  RAID Support                            : Yes\n"
-                                                     : "  RAID Support                            : No\n");
+  if (!ControllerFlagsKnown(&PtrControllerInfo->RaidSupportRead)) {
+    DisplayPrint(fPtr, "  RAID Support                            : Unread\n");
+    gDisplayLost = TRUE;
+  } else {
+    DisplayPrint(fPtr, PtrControllerInfo->Raid_Support ? "  RAID Support                            : Yes\n"
+                                                       : "  RAID Support                            : No\n");
+  }
   return 1;
 }
 
@@ -241,8 +257,9 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     auto *member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
     if (member != nullptr) {
       size = kPhysDiskInfoSize;
+      // The size needs the member's configuration, not its identity pages.
       status = PalMpiGetRaidPhysDiskInfo(nullptr, 0, &volume->Handle, TRUE, member, &size);
-      if (status == QOV_STATUS_SUCCESS) {
+      if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
         const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
         DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
       } else {
@@ -273,8 +290,9 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
         if (member == nullptr) continue;
         size = kPhysDiskInfoSize;
+        // The place needs no identity page either.
         status = PalMpiGetRaidPhysDiskInfo(nullptr, j, &volume->Handle, TRUE, member, &size);
-        if (status == QOV_STATUS_SUCCESS) {
+        if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
           DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
                        static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
                        static_cast<int>(member->DriverDeviceInfo.SlotNum));
@@ -293,8 +311,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       if (unreadMember) {
         PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
                           TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unreadIndex), unreadStatus);
-        PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR,
-                          static_cast<unsigned>(unreadIoc.IocStatus), static_cast<unsigned>(unreadIoc.IocLogInfo));
+        PrintIocStatusOf(unreadIoc);
         gDisplayLost = TRUE;
       }
     }

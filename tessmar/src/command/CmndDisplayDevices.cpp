@@ -213,7 +213,22 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
   return TRUE;
 }
 
-void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &d, U8 p, PAL_FILE *fPtr) {
+// What the library could not read of a device's identity; the read is
+// named where the list was read, and each row it would have filled says so.
+struct UnreadIdentity {
+  bool type;    // the INQUIRY data, and all read after it
+  bool serial;  // the unit serial number
+};
+
+UnreadIdentity unreadOf(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
+  const bool type = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
+  return {type, type || (d.IdentityUnread & ZOLLIB2_IDENTITY_SERIAL_UNREAD) != 0};
+}
+
+constexpr const CHAR kUnread[] = "Unread";
+
+void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &d, U8 p, bool typeUnread,
+                        PAL_FILE *fPtr) {
   U8 *page = static_cast<U8 *>(PalZeroAlloc(kSasDevicePage0Size));
   if (page == nullptr) return;
   if (!readSasDevicePage0(ctx, d.InternalDevHandle, page)) {
@@ -233,7 +248,10 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   }
   DisplayPrint(fPtr, sata ? "  Protocol                                : SATA\n"
                           : "  Protocol                                : SAS\n");
-  if (p == kEnclosureServices) {
+  if (typeUnread) {
+    // Neither the kind nor the medium is known.
+    DisplayPrint(fPtr, "  Drive Type                              : %s\n", kUnread);
+  } else if (p == kEnclosureServices) {
     DisplayPrint(fPtr, "  Device Type                             : %s\n", kDeviceId[kEnclosureServices]);
   } else if (sata) {
     DisplayPrint(fPtr, d.SolidStateDevice ? "  Drive Type                              : SATA_SSD\n"
@@ -251,8 +269,13 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   const U8 p = d.inquiryData[0] & 0x1F;
   const bool attached = e.deviceInfoType == kAttachedDevice;
   const auto *member = attached ? nullptr : static_cast<const ZOLLIB2_RAID_PHYSDISK_INFO *>(e.ptrDeviceInfo);
+  const UnreadIdentity unread = unreadOf(d);
 
-  DisplayPrint(fPtr, "\nDevice is a %s", typeText(p));
+  if (unread.type) {
+    DisplayPrint(fPtr, "\nDevice is of unread type\n");
+  } else {
+    DisplayPrint(fPtr, "\nDevice is a %s", typeText(p));
+  }
   DisplayPrint(fPtr, "  Enclosure #                             : %d\n", static_cast<int>(d.EnclosureNum));
   DisplayPrint(fPtr, "  Slot #                                  : %d\n", static_cast<int>(d.SlotNum));
   // A failed check is named, and DISPLAY fails at its end.
@@ -267,6 +290,8 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     state = "Hot Spare (HSP)\n";
   } else if (e.deviceInfoType == kMemberDisk) {
     state = memberStateText(member->RaidPhysDiskStatus);
+  } else if (unread.type) {
+    state = "Unread\n";
   } else if (!isDiskType(p)) {
     state = "Standby (SBY)\n";
   } else {
@@ -274,7 +299,9 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   }
   DisplayPrint(fPtr, "  State                                   : %s", state);
 
-  if (isDiskType(p) && d.BytesPerBlock != 0) {
+  // A member's capacity is read before its type: known even when the type
+  // is not.
+  if ((unread.type || isDiskType(p)) && d.BytesPerBlock != 0) {
     const U32 b = d.BytesPerBlock;
     if (b == 512 || b == 1024 || b == 2048 || b == 4096) {
       DisplayPrint(fPtr, "  Size (in MB)/(in sectors)               : %lld/%lld\n",
@@ -282,25 +309,48 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     } else {
       DisplayPrint(fPtr, "  Size (in MB)/(in sectors)               : ??" "?/???\n");
     }
+  } else if (unread.type) {
+    DisplayPrint(fPtr, "  Size (in MB)/(in sectors)               : %s\n", kUnread);
   }
 
+  // An attached device's names are its INQUIRY data; a member's or hot
+  // spare's come with its configuration.
+  const bool namesUnread = attached && unread.type;
   const U8 *vendor = attached ? d.inquiryData + 8 : member->RaidPhysDiskConfig.InquiryData;
   const U8 *product = attached ? d.inquiryData + 16 : member->RaidPhysDiskConfig.InquiryData + 8;
   const U8 *revision = attached ? d.inquiryData + 32 : member->RaidPhysDiskConfig.InquiryData + 24;
   const U8 *serial = attached ? d.inquiryData + 36 : member->RaidPhysDiskConfig.InquiryData + 28;
-  printChars(fPtr, "  Manufacturer                            : ", vendor, 8);
-  printChars(fPtr, "  Model Number                            : ", product, 16);
-  BOOLEAN fru = TRUE;
-  if (gJovFRU) fru = HandleJovFru(ctx, d, *handleOf(e), fPtr);
-  printChars(fPtr, "  Firmware Revision                       : ", revision, 4);
-  CHAR serialText[21] = {};
-  U32 n = 0;
-  for (U32 i = 0; i < 20; ++i) {
-    if (PalIsAlphaNum(static_cast<CHAR>(serial[i]))) serialText[n++] = static_cast<CHAR>(serial[i]);
+  if (namesUnread) {
+    DisplayPrint(fPtr, "  Manufacturer                            : %s\n", kUnread);
+    DisplayPrint(fPtr, "  Model Number                            : %s\n", kUnread);
+  } else {
+    printChars(fPtr, "  Manufacturer                            : ", vendor, 8);
+    printChars(fPtr, "  Model Number                            : ", product, 16);
   }
-  DisplayPrint(fPtr, "  Serial No                               : %s\n", serialText);
+  BOOLEAN fru = TRUE;
+  if (gJovFRU && unread.type) {
+    // Whether the drive is the OEM's, and its FRU text, are in the data
+    // not read.
+    DisplayPrint(fPtr, "  JOV FRU/CRU                              : %s\n", kUnread);
+  } else if (gJovFRU) {
+    fru = HandleJovFru(ctx, d, *handleOf(e), fPtr);
+  }
+  if (namesUnread) {
+    DisplayPrint(fPtr, "  Firmware Revision                       : %s\n", kUnread);
+    DisplayPrint(fPtr, "  Serial No                               : %s\n", kUnread);
+  } else {
+    printChars(fPtr, "  Firmware Revision                       : ", revision, 4);
+    CHAR serialText[21] = {};
+    U32 n = 0;
+    for (U32 i = 0; i < 20; ++i) {
+      if (PalIsAlphaNum(static_cast<CHAR>(serial[i]))) serialText[n++] = static_cast<CHAR>(serial[i]);
+    }
+    DisplayPrint(fPtr, "  Serial No                               : %s\n", serialText);
+  }
 #if !defined(TESSMAR_GEN2)
-  if (d.UnitSerialNumberLength != 0) {
+  if (unread.serial) {
+    DisplayPrint(fPtr, "  Unit Serial No(VPD)                     : %s\n", kUnread);
+  } else if (d.UnitSerialNumberLength != 0) {
     // Bounded by the field even when the length says more or the text has
     // no terminator.
     U32 length = d.UnitSerialNumberLength;
@@ -310,9 +360,13 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   } else {
     DisplayPrint(fPtr, "  Unit Serial No(VPD)                     : N/A\n");
   }
+#else
+  (void)unread.serial;  // the second generation reads no unit serial number
 #endif
   CHAR guid[2 * kGuidCapacity + 1] = {};
-  if (d.GuidLength == 0) {
+  if (unread.type) {
+    PalStrcpy(guid, kUnread);
+  } else if (d.GuidLength == 0) {
     PalStrcpy(guid, "N/A");
   } else {
     const U32 length = d.GuidLength < kGuidCapacity ? d.GuidLength : kGuidCapacity;
@@ -328,7 +382,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     }
   }
   DisplayPrint(fPtr, "  GUID                                    : %s\n", guid);
-  printProtocolLines(ctx, d, p, fPtr);
+  printProtocolLines(ctx, d, p, unread.type, fPtr);
   return fru;
 }
 
@@ -372,13 +426,25 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     }
     U32 size = sizeof(ZOLLIB2_DEVICE_INFO);
     status = PalMpiGetDeviceInfo(adapter, i, nullptr, record, &size);
+    const bool marked = record->DriverDeviceInfo.IdentityUnread != 0;
+    if (status != QOV_STATUS_SUCCESS && marked && record->SystemDeviceInfo.RaidVolumeHandle != 0) {
+      // The device through which the host sees a volume is not shown: its
+      // identity decides nothing here.
+      PalDebugPrint(3, "%s: identity of the device of a volume unread; dev Index = %d, ZOLLIB Status = %#010x \n",
+                    TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
+      PalMemFree(record);
+      continue;
+    }
     if (status != QOV_STATUS_SUCCESS) {
-      // The device is left out of the list, and named.
+      // The device is named. One whose identity pages alone failed is
+      // shown with what was read; any other is left out of the list.
       PalPrintToConsole("%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n",
                         TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
       DisplayLostIocStatus();
-      PalMemFree(record);
-      continue;
+      if (!marked) {
+        PalMemFree(record);
+        continue;
+      }
     }
     PalDebugPrint(4, "0x%x\n", static_cast<unsigned>(record->SystemDeviceInfo.RaidVolumeHandle));
     PalDebugPrint(4, "0x%x\n", static_cast<unsigned>(record->SystemDeviceInfo.DeviceType));
@@ -433,10 +499,14 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
           size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
           status = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume->Handle, TRUE, record, &size);
           if (status != QOV_STATUS_SUCCESS) {
-            ReportLibraryFailure("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", status);
-            PalMemFree(record);
-            failed = true;
-            break;
+            // The member is named; the other drives are still shown, and
+            // DISPLAY fails at its end. One whose identity pages alone
+            // failed is shown with what was read.
+            DisplayLost("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", status);
+            if (record->DriverDeviceInfo.IdentityUnread == 0) {
+              PalMemFree(record);
+              continue;
+            }
           }
           append(kMemberDisk, record);
         }
@@ -464,10 +534,13 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
       status = PalMpiGetRaidHotSpareInfo(nullptr, s, adapter, TRUE, record, &size);
       if (status != QOV_STATUS_SUCCESS) {
         // That spare is named where the list is read; the others and the
-        // devices are still shown, and DISPLAY fails at its end.
+        // devices are still shown, and DISPLAY fails at its end. One whose
+        // identity pages alone failed is shown with what was read.
         DisplayLost("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
-        PalMemFree(record);
-        continue;
+        if (record->DriverDeviceInfo.IdentityUnread == 0) {
+          PalMemFree(record);
+          continue;
+        }
       }
       append(kHotSpare, record);
     }

@@ -74,7 +74,12 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
   }
   if (remove) {
     ZOLLIB2_RAID_PHYSDISK_INFO spare{};
-    if (GetHotSpareInfoFromEncBayNum(ptrControllerInfo, Argv[4], &spare, sizeof spare) != 1) {
+    const U32 found = GetHotSpareInfoFromEncBayNum(ptrControllerInfo, Argv[4], &spare, sizeof spare);
+    if (found == kDriveUnread) {
+      PrintDriveUnread(Argv[4]);
+      return 0;
+    }
+    if (found != kDriveFound) {
       PalPrintToConsole("%s: The %s is not a valid HotSpare device.\n", TESSMAR_PROGRAM_NAME_ERR, Argv[4]);
       return 0;
     }
@@ -92,7 +97,12 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
   }
 
   ZOLLIB2_DEVICE_INFO device{};
-  if (GetDeviceInfoFromEncBayNum(ptrControllerInfo, Argv[3], &device, sizeof device) != 1) {
+  const U32 found = GetDeviceInfoFromEncBayNum(ptrControllerInfo, Argv[3], &device, sizeof device);
+  if (found == kDriveUnread) {
+    PrintDriveUnread(Argv[3]);
+    return 0;
+  }
+  if (found != kDriveFound) {
     PalPrintToConsole("%s: No Device found at %s to create HotSpare.\n", TESSMAR_PROGRAM_NAME_ERR, Argv[3]);
     return 0;
   }

@@ -124,12 +124,25 @@ void printLastError() {
     PalPrintToConsole("%s: Insufficient resources, couldn't complete command!\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
-  const bool found = GetDeviceInfoFromEncBayNum(PtrControllerInfo, argv[3], device, sizeof(ZOLLIB2_DEVICE_INFO)) ||
-                     GetPhysDiskInfoFromEncBayNum(PtrControllerInfo, argv[3], disk, sizeof(ZOLLIB2_RAID_PHYSDISK_INFO)) ||
-                     GetHotSpareInfoFromEncBayNum(PtrControllerInfo, argv[3], disk, sizeof(ZOLLIB2_RAID_PHYSDISK_INFO));
+  // Found in any list is found; a list that could not be read where the
+  // drive would be leaves it unknown when no other list has it.
+  U32 found = GetDeviceInfoFromEncBayNum(PtrControllerInfo, argv[3], device, sizeof(ZOLLIB2_DEVICE_INFO));
+  bool unread = found == kDriveUnread;
+  if (found != kDriveFound) {
+    found = GetPhysDiskInfoFromEncBayNum(PtrControllerInfo, argv[3], disk, sizeof(ZOLLIB2_RAID_PHYSDISK_INFO));
+    unread = unread || found == kDriveUnread;
+  }
+  if (found != kDriveFound) {
+    found = GetHotSpareInfoFromEncBayNum(PtrControllerInfo, argv[3], disk, sizeof(ZOLLIB2_RAID_PHYSDISK_INFO));
+    unread = unread || found == kDriveUnread;
+  }
   PalMemFree(device);
   PalMemFree(disk);
-  if (!found) {
+  if (found != kDriveFound && unread) {
+    PrintDriveUnread(argv[3]);
+    return 0;
+  }
+  if (found != kDriveFound) {
     PalPrintToConsole("%s: Drive specified by %s is not available.\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
     return 0;
   }

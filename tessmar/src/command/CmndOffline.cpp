@@ -38,18 +38,29 @@ bool Classify(CONTROLLER_INFO *ctx, U32 argc, CHAR **argv, const CHAR *usage, U3
     PalPrintToConsole("%s\n", usage);
     return false;
   }
+  // A list that could not be read where the drive would be leaves its kind
+  // unknown when no other list has it.
   ZOLLIB2_DEVICE_INFO device{};
-  if (GetDeviceInfoFromEncBayNum(ctx, argv[3], &device, sizeof device) == 1) {
+  U32 found = GetDeviceInfoFromEncBayNum(ctx, argv[3], &device, sizeof device);
+  if (found == kDriveFound) {
     PalPrintToConsole("%s: Drive specified by %s is a Bare disk.\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
     return false;
   }
-  if (GetPhysDiskInfoFromEncBayNum(ctx, argv[3], member, sizeof *member) == 1) {
+  bool unread = found == kDriveUnread;
+  found = GetPhysDiskInfoFromEncBayNum(ctx, argv[3], member, sizeof *member);
+  if (found == kDriveFound) {
     *kind = DriveKind::Member;
     return true;
   }
+  unread = unread || found == kDriveUnread;
   ZOLLIB2_RAID_PHYSDISK_INFO spare{};
-  if (GetHotSpareInfoFromEncBayNum(ctx, argv[3], &spare, sizeof spare) == 1) {
+  found = GetHotSpareInfoFromEncBayNum(ctx, argv[3], &spare, sizeof spare);
+  if (found == kDriveFound) {
     PalPrintToConsole("%s: Drive specified by %s is a Hotspare\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
+    return false;
+  }
+  if (unread || found == kDriveUnread) {
+    PrintDriveUnread(argv[3]);
     return false;
   }
   *kind = DriveKind::Unknown;

@@ -2,13 +2,54 @@
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/src/command/Commands.h"
+#include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
 constexpr U32 kMan10Size = sizeof(Mpi2ManufacturingPage10);
 constexpr U32 kIoc6Size = 60;
 static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
+
+// Names of the capability pages, by CONTROLLER_PAGE.
+constexpr const CHAR *kControllerPageNames[] = {"Manufacturing Page 10", "IOC Page 6"};
+static_assert(sizeof kControllerPageNames / sizeof kControllerPageNames[0] == CONTROLLER_PAGE_IOC_6 + 1);
+
+// The record of one capability page read: a page the firmware does not
+// have is read (its flags FALSE); any other failure keeps its status and
+// the IOC status it left.
+CONTROLLER_PAGE_READ pageRead(CONTROLLER_PAGE page, QOV_STATUS status) {
+  CONTROLLER_PAGE_READ read{};
+  read.Page = page;
+  if (status == QOV_STATUS_SUCCESS || status == QOV_STATUS_CONFIG_INVALID_PAGE) return read;
+  read.Status = status;
+  ZOLLIB2_IOC_STATUS last{};
+  last.Size = sizeof last;
+  if (PalMpiGetLastError(&last) != QOV_STATUS_SUCCESS) {
+    PalDebugPrint(2, "%s: failure getting the last IOC status\n", TESSMAR_PROGRAM_NAME_ERR);
+  }
+  read.IocStatus = last.IocStatus;
+  read.IocLogInfo = last.IocLogInfo;
+  return read;
+}
 }  // namespace
+
+[[nodiscard]] BOOLEAN ControllerFlagsKnown(CONTROLLER_PAGE_READ *read) {
+  if (read->Status == QOV_STATUS_SUCCESS) return TRUE;
+  if (!read->Named) {
+    read->Named = 1;
+    const CHAR *page = read->Page < sizeof kControllerPageNames / sizeof kControllerPageNames[0]
+                           ? kControllerPageNames[read->Page]
+                           : "a capability page";
+    PalPrintToConsole("%s: failure reading %s; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, page,
+                      read->Status);
+    ZOLLIB2_IOC_STATUS ioc{};
+    ioc.Size = sizeof ioc;
+    ioc.IocStatus = read->IocStatus;
+    ioc.IocLogInfo = read->IocLogInfo;
+    PrintIocStatusOf(ioc);
+  }
+  return FALSE;
+}
 
 [[nodiscard]] U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo) {
   // With no adapter at all the library answers a failure with a count of
@@ -73,10 +114,8 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
   ZOLLIB2_HANDLE *handle = &adapter.Handle;
   // The pages tell what the controller allows (RAID, protection
   // information, consistency checks). A page the firmware does not have
-  // allows nothing; one that cannot be read leaves it unknown, and the
-  // controller is unreadable.
-  QOV_STATUS unread = QOV_STATUS_SUCCESS;
-
+  // allows nothing; one that cannot be read leaves its flags unknown, and
+  // only the commands and lines they decide fail.
   U8 *man10 = static_cast<U8 *>(PalZeroAlloc(kMan10Size));
   if (man10 == nullptr) {
     PalDebugPrint(2, "%s: failure allocating Man Page 10 \n ", TESSMAR_PROGRAM_NAME_ERR);
@@ -85,7 +124,10 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
     U32 length = kMan10Size;
     const QOV_STATUS read =
         PalMpiConfigGetPage(handle, 0, kMpi2PageTypeManufacturing, 10, 0, ZolLib2ConfigActionCurrent, man10, &length);
-    if (read != QOV_STATUS_SUCCESS && read != QOV_STATUS_CONFIG_INVALID_PAGE) unread = read;
+    info->PiFlagsRead = pageRead(CONTROLLER_PAGE_MANUFACTURING_10, read);
+#if !defined(TESSMAR_GEN2)
+    info->IrccRead = info->PiFlagsRead;
+#endif
     if (read == QOV_STATUS_SUCCESS) {
       U32 flags0 = 0;
       PalMemCpy(&flags0, man10 + offsetof(Mpi2ManufacturingPage10, GenericFlags0), sizeof flags0);
@@ -103,33 +145,20 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
   if (ioc6 == nullptr) {
     PalDebugPrint(2, "%s: failure allocating IOC page 6\n ", TESSMAR_PROGRAM_NAME_ERR);
     result = 0;
-  } else if (result == 1 && unread == QOV_STATUS_SUCCESS) {
+  } else if (result == 1) {
     U32 length = kIoc6Size;
     const QOV_STATUS read = PalMpiConfigGetPage(handle, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, ioc6,
                                                 &length);
-    if (read != QOV_STATUS_SUCCESS && read != QOV_STATUS_CONFIG_INVALID_PAGE) unread = read;
+    info->RaidSupportRead = pageRead(CONTROLLER_PAGE_IOC_6, read);
     if (read == QOV_STATUS_SUCCESS) {
       U32 caps = 0;
       PalMemCpy(&caps, ioc6 + offsetof(Mpi2IocPage6, CapabilitiesFlags), sizeof caps);
       constexpr U32 kRaidBits = MPI2_IOCPAGE6_CAP_FLAGS_RAID10_SUPPORT | MPI2_IOCPAGE6_CAP_FLAGS_RAID1_SUPPORT |
                                 MPI2_IOCPAGE6_CAP_FLAGS_RAID1E_SUPPORT | MPI2_IOCPAGE6_CAP_FLAGS_RAID0_SUPPORT;
       info->Raid_Support = (caps & kRaidBits) ? TRUE : FALSE;
-    } else {
-      ZOLLIB2_IOC_STATUS last{};
-      last.Size = sizeof last;
-      if (PalMpiGetLastError(&last) != QOV_STATUS_SUCCESS) {
-        PalDebugPrint(2, "%s: failure getting the last IOC status\n", TESSMAR_PROGRAM_NAME_ERR);
-      }
     }
   }
 
-  if (result == 1 && unread != QOV_STATUS_SUCCESS) {
-    PrintUnreadableController(ControllerNumber, unread);
-    PalMemFree(info);
-    PalMemFree(man10);
-    PalMemFree(ioc6);
-    return kControllerUnreadable;
-  }
   if (result == 1) {
     info->CtlrFamily = CONTROLLER_FAMILY_SAS;
     Mpi2IocFactsReply facts{};

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "mpi2/Mpi2Messages.h"
+#include "tessmar/src/command/TessmarBuild.h"
 #include "tessmar/src/pal/common/Pal.h"
 
 inline constexpr U8 CONTROLLER_FAMILY_SAS = 0x01;
@@ -36,6 +37,24 @@ struct RAID_VOL_INFO {
 };
 static_assert(sizeof(RAID_VOL_INFO) == 24);
 
+// The capability pages the context reads.
+enum CONTROLLER_PAGE : U8 { CONTROLLER_PAGE_MANUFACTURING_10 = 0, CONTROLLER_PAGE_IOC_6 = 1 };
+
+// How the read behind a capability flag ended. Status 0: the page was read,
+// or the firmware has no such page (the flag is then FALSE); otherwise the
+// flag is not known, and IocStatus and IocLogInfo are those of that read.
+struct CONTROLLER_PAGE_READ {
+  QOV_STATUS Status;
+  U32 IocStatus;
+  U32 IocLogInfo;
+  U8 Page;   // a CONTROLLER_PAGE
+  U8 Named;  // the failure was named in this run
+  U8 Reserved[2];
+};
+static_assert(sizeof(CONTROLLER_PAGE_READ) == 16);
+static_assert(offsetof(CONTROLLER_PAGE_READ, IocStatus) == 4);
+static_assert(offsetof(CONTROLLER_PAGE_READ, Page) == 12);
+
 // The MPI2 PORT FACTS reply; kept zero.
 struct TESSMAR_PORT_FACTS_REPLY {
   U8 Bytes[28];
@@ -57,8 +76,21 @@ struct CONTROLLER_INFO {
   TESSMAR_PORT_FACTS_REPLY PortFacts;
   U32 NumRAIDCandidates;
   RAID_VOL_INFO RaidVolumeInfo;
+  // The reads behind the flags: Pi_Support and Pi_Mixing, IRCC_DISABLED
+  // (manufacturing page 10), Raid_Support (IOC page 6). A flag whose read
+  // failed is FALSE and not known: only what it decides fails.
+  CONTROLLER_PAGE_READ PiFlagsRead;
+#if !defined(TESSMAR_GEN2)
+  CONTROLLER_PAGE_READ IrccRead;
+#endif
+  CONTROLLER_PAGE_READ RaidSupportRead;
 };
 static_assert(offsetof(CONTROLLER_INFO, Pi_Support) == 4);
+
+// TRUE when the flags of `read` are known. Otherwise FALSE; the first call
+// for it in a run names the failed page read, with its status and IOC
+// status, on the console.
+[[nodiscard]] BOOLEAN ControllerFlagsKnown(CONTROLLER_PAGE_READ *read);
 
 // 1 when the context was built (*PtrPtrControllerInfo then points to it;
 // the caller frees it), kControllerListingFailed when the adapters could not

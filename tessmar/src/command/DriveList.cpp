@@ -2,6 +2,7 @@
 
 #include "tessmar/src/command/ControllerInfo.h"
 #include "tessmar/src/command/EnclBay.h"
+#include "tessmar/src/command/IrSteps.h"
 
 ZOLLIB2_DEVICE_INFO *gDeviceInfoList[MAX_SAS_TARGETS] = {};
 U32 gDeviceCount = 0;
@@ -14,13 +15,94 @@ namespace {
 
 ZOLLIB2_HANDLE *adapterOf(CONTROLLER_INFO *info) { return &info->ZolLibAdapterInfo.Handle; }
 
-// The last IOC status after a refused request, as a trace.
-void traceLastError(U32 level) {
-  ZOLLIB2_IOC_STATUS last{};
-  last.Size = sizeof last;
-  PalMpiGetLastError(&last);
-  PalDebugPrint(level, "%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR,
-                static_cast<unsigned>(last.IocStatus), static_cast<unsigned>(last.IocLogInfo));
+// The reads of a population, each named by its row when a lookup's answer
+// depends on it.
+enum class ListStep : U8 { DeviceCount, Device, VolumeCount, Volume, MemberCount, Member, SpareCount, Spare };
+struct ListStepText {
+  ListStep step;
+  bool withIndex;  // the text names the record's index before the status
+  const CHAR *text;
+};
+constexpr ListStepText kListStepTexts[] = {
+    {ListStep::DeviceCount, false, "%s: failure getting adapter device count; ZOLLIB Status = %#010x \n"},
+    {ListStep::Device, true, "%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n"},
+    {ListStep::VolumeCount, false, "%s: failure getting RAID volume count; ZOLLIB Status = %#010x \n"},
+    {ListStep::Volume, false, "%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n"},
+    {ListStep::MemberCount, false, "%s: failure getting RAID Phys Disk count; ZOLLIB Status = %#010x \n"},
+    {ListStep::Member, false, "%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n"},
+    {ListStep::SpareCount, false, "%s: failure getting hotspare drive count; ZOLLIB Status = %#010x \n"},
+    {ListStep::Spare, false, "%s: failure getting hotspare info; ZOLLIB Status = %#010x \n"},
+};
+
+// One failed read: its step, the index it read, its status (0: none
+// failed) and the IOC status it left.
+struct ListRead {
+  ListStep step;
+  U32 index;
+  QOV_STATUS status;
+  ZOLLIB2_IOC_STATUS ioc;
+};
+
+ListRead failedRead(ListStep step, U32 index, QOV_STATUS status) {
+  ListRead read{step, index, status, {}};
+  read.ioc.Size = sizeof read.ioc;
+  PalMpiGetLastError(&read.ioc);
+  PalDebugPrint(4, "%s: list read %d failed; ZOLLIB Status = %#010x, IocStatus = %x\n", TESSMAR_PROGRAM_NAME_ERR,
+                static_cast<int>(step), status, static_cast<unsigned>(read.ioc.IocStatus));
+  return read;
+}
+
+void nameRead(const ListRead &read) {
+  for (const ListStepText &row : kListStepTexts) {
+    if (row.step != read.step) continue;
+    if (row.withIndex) {
+      PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(read.index), read.status);
+    } else {
+      PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, read.status);
+    }
+  }
+  PrintIocStatusOf(read.ioc);
+}
+
+// What a population could not read: per record kept, the failure of its
+// identity pages (status 0 when whole); and the first read whose record is
+// not kept, so that any drive may be the one it would have given (status
+// 0 when none).
+template <U32 N>
+struct ListReads {
+  ListRead kept[N];
+  ListRead lost;
+  void clear() {
+    for (ListRead &r : kept) r = ListRead{};
+    lost = ListRead{};
+  }
+  void lose(const ListRead &read) {
+    if (lost.status == QOV_STATUS_SUCCESS) lost = read;
+  }
+};
+ListReads<MAX_SAS_TARGETS> gDeviceReads;
+ListReads<MAX_SAS_TARGETS> gPhysDiskReads;
+ListReads<MAX_GLOBAL_HOTSPARES> gHotSpareReads;
+// The read the last lookup answered kDriveUnread for.
+ListRead gUnreadAnswer;
+
+// Puts a record just read into its list, with the failure of its identity
+// pages; a record whose read failed otherwise is freed, its read kept as
+// one whose record could be at any place. `result` becomes 0 on a failure.
+template <class Record, U32 N>
+void keepRead(Record **list, U32 *count, ListReads<N> *reads, Record *record, QOV_STATUS status, ListStep step,
+              U32 index, U32 *result) {
+  if (status != QOV_STATUS_SUCCESS) {
+    *result = 0;
+    const ListRead read = failedRead(step, index, status);
+    if (record->DriverDeviceInfo.IdentityUnread == 0) {
+      PalMemFree(record);
+      reads->lose(read);
+      return;
+    }
+    reads->kept[*count] = read;
+  }
+  list[(*count)++] = record;
 }
 
 template <class Record>
@@ -61,6 +143,35 @@ void copyOut(Record *to, const Record *from, U32 size) {
   PalMemCpy(to, from, size < sizeof(Record) ? size : static_cast<U32>(sizeof(Record)));
 }
 
+// The first record at the place that `takes`, else kDriveNotFound; a record
+// there whose identity pages failed, when `needsIdentity`, or a read whose
+// record is not kept makes the answer kDriveUnread, kept for
+// PrintDriveUnread.
+template <class Record, U32 N, class Takes>
+[[nodiscard]] U32 lookUp(Record *const *list, U32 count, const ListReads<N> &reads, U32 encl, U32 bay,
+                         bool needsIdentity, Takes takes, Record *out, U32 size) {
+  for (U32 i = 0; i < count; ++i) {
+    const ZOLLIB2_DRIVER_DEVICE_INFO &d = list[i]->DriverDeviceInfo;
+    if (!atPlace(d, encl, bay)) continue;
+    // A device of unread kind may be the drive; one known to be of another
+    // kind is passed over.
+    const bool kindUnread = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
+    if (needsIdentity && reads.kept[i].status != QOV_STATUS_SUCCESS && (kindUnread || takes(d))) {
+      gUnreadAnswer = reads.kept[i];
+      return kDriveUnread;
+    }
+    if (takes(d)) {
+      copyOut(out, list[i], size);
+      return kDriveFound;
+    }
+  }
+  if (reads.lost.status != QOV_STATUS_SUCCESS) {
+    gUnreadAnswer = reads.lost;
+    return kDriveUnread;
+  }
+  return kDriveNotFound;
+}
+
 }  // namespace
 
 [[nodiscard]] U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo) {
@@ -68,26 +179,18 @@ void copyOut(Record *to, const Record *from, U32 size) {
   U32 count = 0;
   QOV_STATUS status = PalMpiGetDeviceCount(adapterOf(PtrControllerInfo), &count);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(4, "%s: failure getting adapter device count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    traceLastError(4);
+    gDeviceReads.lose(failedRead(ListStep::DeviceCount, 0, status));
     return 0;
   }
+  U32 result = 1;
   for (U32 i = 0; i < count && gDeviceCount < MAX_SAS_TARGETS; ++i) {
     auto *record = static_cast<ZOLLIB2_DEVICE_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_DEVICE_INFO)));
-    if (record == nullptr) return 1;
+    if (record == nullptr) return result;
     U32 size = sizeof(ZOLLIB2_DEVICE_INFO);
     status = PalMpiGetDeviceInfo(adapterOf(PtrControllerInfo), i, nullptr, record, &size);
-    if (status != QOV_STATUS_SUCCESS) {
-      PalMemFree(record);
-      PalDebugPrint(4, "%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n",
-                    TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
-      traceLastError(4);
-      return 0;
-    }
-    gDeviceInfoList[gDeviceCount++] = record;
+    keepRead(gDeviceInfoList, &gDeviceCount, &gDeviceReads, record, status, ListStep::Device, i, &result);
   }
-  return 1;
+  return result;
 }
 
 [[nodiscard]] U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo) {
@@ -95,26 +198,18 @@ void copyOut(Record *to, const Record *from, U32 size) {
   U32 count = 0;
   QOV_STATUS status = PalMpiGetRaidHotSpareCount(adapterOf(PtrControllerInfo), &count);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(4, "%s: failure getting hotspare drive count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    traceLastError(4);
+    gHotSpareReads.lose(failedRead(ListStep::SpareCount, 0, status));
     return 0;
   }
+  U32 result = 1;
   for (U32 i = 0; i < count && gHotSpareCount < MAX_GLOBAL_HOTSPARES; ++i) {
     auto *record = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO)));
-    if (record == nullptr) return 1;
+    if (record == nullptr) return result;
     U32 size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
     status = PalMpiGetRaidHotSpareInfo(nullptr, i, adapterOf(PtrControllerInfo), TRUE, record, &size);
-    if (status != QOV_STATUS_SUCCESS) {
-      PalMemFree(record);
-      PalDebugPrint(4, "%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      traceLastError(4);
-      return 0;
-    }
-    gHotSpareInfoList[gHotSpareCount++] = record;
+    keepRead(gHotSpareInfoList, &gHotSpareCount, &gHotSpareReads, record, status, ListStep::Spare, i, &result);
   }
-  return 1;
+  return result;
 }
 
 [[nodiscard]] U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo) {
@@ -122,95 +217,88 @@ void copyOut(Record *to, const Record *from, U32 size) {
   U32 volumes = 0;
   QOV_STATUS status = PalMpiGetRaidVolumeCount(adapterOf(PtrControllerInfo), &volumes);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(4, "%s: failure getting RAID volume count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                  status);
-    traceLastError(4);
+    gPhysDiskReads.lose(failedRead(ListStep::VolumeCount, 0, status));
     return 0;
   }
+  // A volume, count or member that cannot be read leaves out members that
+  // may be the one looked for; the others are still listed.
+  U32 result = 1;
   for (U32 v = 0; v < volumes; ++v) {
     ZOLLIB2_RAID_VOLUME_INFO volume{};
     U32 size = sizeof volume;
     status = PalMpiGetRaidVolumeInfo(nullptr, v, adapterOf(PtrControllerInfo), TRUE, &volume, &size);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      traceLastError(3);
-      return 1;
+      gPhysDiskReads.lose(failedRead(ListStep::Volume, v, status));
+      result = 0;
+      continue;
     }
     if (!volume.RaidStatus.VolumeEnabled) continue;
     U32 members = 0;
     status = PalMpiGetRaidPhysDiskCount(&volume.Handle, &members);
     if (status != QOV_STATUS_SUCCESS) {
-      PalDebugPrint(3, "%s: failure getting RAID Phys Disk count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
-                    status);
-      traceLastError(3);
-      return 1;
+      gPhysDiskReads.lose(failedRead(ListStep::MemberCount, v, status));
+      result = 0;
+      continue;
     }
     for (U32 m = 0; m < members; ++m) {
-      if (gPhysDiskCount >= MAX_SAS_TARGETS) return 1;
+      if (gPhysDiskCount >= MAX_SAS_TARGETS) return result;
       auto *record = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO)));
-      if (record == nullptr) break;
+      if (record == nullptr) return result;
       size = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
       status = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume.Handle, TRUE, record, &size);
-      if (status != QOV_STATUS_SUCCESS) {
-        PalMemFree(record);
-        PalDebugPrint(3, "%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n",
-                      TESSMAR_PROGRAM_NAME_ERR, status);
-        traceLastError(3);
-        break;
-      }
-      gPhysDiskInfoList[gPhysDiskCount++] = record;
+      keepRead(gPhysDiskInfoList, &gPhysDiskCount, &gPhysDiskReads, record, status, ListStep::Member, m, &result);
     }
   }
-  return 1;
+  return result;
 }
 
+// A drive looked up among the devices is one to configure: its kind and
+// identity must be known. A member's or hot spare's configuration and place
+// are read before its identity pages, and are what its lookups use.
 [[nodiscard]] U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
                                U32 deviceInfoSize) {
   U32 encl = 0, bay = 0;
-  if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return 0;
-  if (!PopulateDeviceInfoList(PtrControllerInfo)) return 0;
-  for (U32 i = 0; i < gDeviceCount; ++i) {
-    const ZOLLIB2_DRIVER_DEVICE_INFO &d = gDeviceInfoList[i]->DriverDeviceInfo;
-    if (atPlace(d, encl, bay) && isLookupDisk(d)) {
-      copyOut(ptrDeviceInfo, gDeviceInfoList[i], deviceInfoSize);
-      return 1;
-    }
-  }
-  return 0;
+  if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return kDriveNotFound;
+  (void)PopulateDeviceInfoList(PtrControllerInfo);  // what it could not read is in gDeviceReads
+  return lookUp(gDeviceInfoList, gDeviceCount, gDeviceReads, encl, bay, true, isLookupDisk, ptrDeviceInfo,
+                deviceInfoSize);
 }
 
 [[nodiscard]] U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 physDiskInfoSize) {
   U32 encl = 0, bay = 0;
-  if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return 0;
-  if (!PopulatePhysDiskInfoList(PtrControllerInfo)) return 0;
-  for (U32 i = 0; i < gPhysDiskCount; ++i) {
-    if (atPlace(gPhysDiskInfoList[i]->DriverDeviceInfo, encl, bay)) {
-      copyOut(ptrPhysDiskInfo, gPhysDiskInfoList[i], physDiskInfoSize);
-      return 1;
-    }
-  }
-  return 0;
+  if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return kDriveNotFound;
+  (void)PopulatePhysDiskInfoList(PtrControllerInfo);  // what it could not read is in gPhysDiskReads
+  return lookUp(gPhysDiskInfoList, gPhysDiskCount, gPhysDiskReads, encl, bay, false,
+                [](const ZOLLIB2_DRIVER_DEVICE_INFO &) { return true; }, ptrPhysDiskInfo, physDiskInfoSize);
 }
 
 [[nodiscard]] U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 deviceInfoSize) {
   U32 encl = 0, bay = 0;
-  if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return 0;
-  if (!PopulateHotSpareInfoList(PtrControllerInfo)) return 0;
-  for (U32 i = 0; i < gHotSpareCount; ++i) {
-    if (atPlace(gHotSpareInfoList[i]->DriverDeviceInfo, encl, bay)) {
-      copyOut(ptrPhysDiskInfo, gHotSpareInfoList[i], deviceInfoSize);
-      return 1;
-    }
-  }
-  return 0;
+  if (!lookupPlace(PtrControllerInfo, arg, &encl, &bay)) return kDriveNotFound;
+  (void)PopulateHotSpareInfoList(PtrControllerInfo);  // what it could not read is in gHotSpareReads
+  return lookUp(gHotSpareInfoList, gHotSpareCount, gHotSpareReads, encl, bay, false,
+                [](const ZOLLIB2_DRIVER_DEVICE_INFO &) { return true; }, ptrPhysDiskInfo, deviceInfoSize);
 }
 
-void FreeDeviceInfoList() { freeList(gDeviceInfoList, MAX_SAS_TARGETS, &gDeviceCount); }
-void FreePhysDiskInfoList() { freeList(gPhysDiskInfoList, MAX_SAS_TARGETS, &gPhysDiskCount); }
-void FreeHotSpareInfoList() { freeList(gHotSpareInfoList, MAX_GLOBAL_HOTSPARES, &gHotSpareCount); }
+void PrintDriveUnread(const CHAR *arg) {
+  nameRead(gUnreadAnswer);
+  PalPrintToConsole("%s: Drive specified by %s could not be read.\n", TESSMAR_PROGRAM_NAME_ERR, arg);
+}
+
+void FreeDeviceInfoList() {
+  freeList(gDeviceInfoList, MAX_SAS_TARGETS, &gDeviceCount);
+  gDeviceReads.clear();
+}
+void FreePhysDiskInfoList() {
+  freeList(gPhysDiskInfoList, MAX_SAS_TARGETS, &gPhysDiskCount);
+  gPhysDiskReads.clear();
+}
+void FreeHotSpareInfoList() {
+  freeList(gHotSpareInfoList, MAX_GLOBAL_HOTSPARES, &gHotSpareCount);
+  gHotSpareReads.clear();
+}
 
 void FreeGlobalDeviceLists() {
   FreeDeviceInfoList();

@@ -28,24 +28,39 @@ inline constexpr U8 TESSMAR_PERIPHERAL_DISK = 0x00;
 inline constexpr U8 TESSMAR_PERIPHERAL_ZONED_DISK = 0x14;
 
 // Fill one list afresh from the adapter of the context: 1 when it was read
-// (fully, or up to an allocation failure or, for members, up to a failed
-// volume, count or member read), 0 when the library refused the count or a
-// device or hot-spare read.
+// whole (or up to an allocation failure), 0 when a read failed. A record
+// whose identity pages alone failed is kept with its marks; what was not
+// read is kept for the lookups to name.
 [[nodiscard]] U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo);
 [[nodiscard]] U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo);
 [[nodiscard]] U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo);
 
-// 1 and a copy of the record (at most `size` bytes) when a drive sits at
-// the Encl:Bay of `arg`; 0 otherwise. A word without ':' prints the
-// "Only Enclosure:Bay" text; an invalid word the invalid-value text. The
-// device lookup takes only disks (peripheral type 0x00, and in tessmar3
-// also the zoned type 0x14).
+// How a lookup by Encl:Bay ended.
+inline constexpr U32 kDriveNotFound = 0;
+inline constexpr U32 kDriveFound = 1;
+// The list could not be read where the drive would be (a device there
+// whose identity is unread, or a read whose record is not kept): the failed
+// read is named, and the drive is neither found nor absent.
+inline constexpr U32 kDriveUnread = 2;
+
+// kDriveFound and a copy of the record (at most `size` bytes) when a drive
+// sits at the Encl:Bay of `arg`; kDriveNotFound when none does (also for a
+// word that names no place: a word without ':' prints the "Only
+// Enclosure:Bay" text, an invalid word the invalid-value text);
+// kDriveUnread as above. The device lookup takes only disks (peripheral
+// type 0x00, and in tessmar3 also the zoned type 0x14) whose identity was
+// read; the member and hot-spare lookups take a disk whose identity pages
+// alone failed, its configuration and place being read.
 [[nodiscard]] U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
                                U32 deviceInfoSize);
 [[nodiscard]] U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 physDiskInfoSize);
 [[nodiscard]] U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
                                  ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 deviceInfoSize);
+
+// After kDriveUnread: the read that failed, then that the drive named by
+// `arg` could not be read.
+void PrintDriveUnread(const CHAR *arg);
 
 void FreeDeviceInfoList();
 void FreePhysDiskInfoList();

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tessmar/src/command/EnclBay.h"
 #include "tessmar/src/command/TessmarTestSupport.h"
+
+namespace zoltest {
+void releaseLibrary();
+}
 
 namespace {
 
@@ -19,6 +24,23 @@ class DriveListTest : public tessmartest::TessmarTest {
   template <class F>
   std::string quietly(F f) {
     return captured(f);
+  }
+  // The three lookups of one word, their answers, records and what they
+  // printed.
+  struct Answers {
+    U32 device = 9, member = 9, spare = 9;
+    ZOLLIB2_DEVICE_INFO deviceRecord{};
+    ZOLLIB2_RAID_PHYSDISK_INFO memberRecord{}, spareRecord{};
+    std::string out;
+  };
+  Answers lookUpAll(const char *word) {
+    Answers a;
+    a.out = quietly([&] {
+      a.device = GetDeviceInfoFromEncBayNum(info_, word, &a.deviceRecord, sizeof a.deviceRecord);
+      a.member = GetPhysDiskInfoFromEncBayNum(info_, word, &a.memberRecord, sizeof a.memberRecord);
+      a.spare = GetHotSpareInfoFromEncBayNum(info_, word, &a.spareRecord, sizeof a.spareRecord);
+    });
+    return a;
   }
 };
 
@@ -34,18 +56,13 @@ TEST_F(DriveListTest, EachListFindsItsOwnDrives) {
       {"2:4", 1, 0, 0}, {"0x2:04", 1, 0, 0}, {"2:11", 0, 0, 0}, {"3:4", 0, 0, 0},
   };
   for (const PlaceCase &c : cases) {
-    ZOLLIB2_DEVICE_INFO device{};
-    ZOLLIB2_RAID_PHYSDISK_INFO member{}, spare{};
-    U32 d = 9, m = 9, s = 9;
-    const std::string out = quietly([&] {
-      d = GetDeviceInfoFromEncBayNum(info_, c.word, &device, sizeof device);
-      m = GetPhysDiskInfoFromEncBayNum(info_, c.word, &member, sizeof member);
-      s = GetHotSpareInfoFromEncBayNum(info_, c.word, &spare, sizeof spare);
-    });
-    EXPECT_EQ(out, "") << c.word;
-    EXPECT_EQ(d, c.device) << c.word;
-    EXPECT_EQ(m, c.member) << c.word;
-    EXPECT_EQ(s, c.spare) << c.word;
+    const Answers a = lookUpAll(c.word);
+    const ZOLLIB2_DEVICE_INFO &device = a.deviceRecord;
+    const ZOLLIB2_RAID_PHYSDISK_INFO &member = a.memberRecord, &spare = a.spareRecord;
+    EXPECT_EQ(a.out, "") << c.word;
+    EXPECT_EQ(a.device, c.device) << c.word;
+    EXPECT_EQ(a.member, c.member) << c.word;
+    EXPECT_EQ(a.spare, c.spare) << c.word;
     U32 encl = 0, bay = 0, parsed = 0;
     quietly([&] { parsed = GetEnclBayNum(info_, c.word, TRUE, &encl, &bay); });
     EXPECT_EQ(parsed, 1u) << c.word;
@@ -80,16 +97,9 @@ TEST_F(DriveListTest, WordsThatNameNoPlaceArePrintedAndFindNothing) {
       {"65538:4", "TESSMAR3: Invalid Encl:Bay value specified for disk : \"65538:4\"!\n"},
   };
   for (const auto &c : cases) {
-    ZOLLIB2_DEVICE_INFO device{};
-    ZOLLIB2_RAID_PHYSDISK_INFO member{};
-    U32 d = 9, m = 9, s = 9;
-    const std::string out = quietly([&] {
-      d = GetDeviceInfoFromEncBayNum(info_, c.word, &device, sizeof device);
-      m = GetPhysDiskInfoFromEncBayNum(info_, c.word, &member, sizeof member);
-      s = GetHotSpareInfoFromEncBayNum(info_, c.word, &member, sizeof member);
-    });
-    EXPECT_EQ(d + m + s, 0u) << c.word;
-    EXPECT_EQ(out, c.text + c.text + c.text) << c.word;
+    const Answers a = lookUpAll(c.word);
+    EXPECT_EQ(a.device + a.member + a.spare, 0u) << c.word;
+    EXPECT_EQ(a.out, c.text + c.text + c.text) << c.word;
   }
 }
 
@@ -141,6 +151,81 @@ TEST_F(DriveListTest, EveryLookupReadsTheAdapterAgain) {
   EXPECT_EQ(again.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateOffline);
   EXPECT_EQ(again.RaidPhysDiskStatus.PhysDiskOfflineReason, ZolLib2PhysDiskOfflineRequested);
   EXPECT_EQ(gPhysDiskCount, 2u);
+}
+
+// A list that could not be read whole: a drive whose identity pages alone
+// failed keeps its place (a device of unread kind there is unread, a member
+// or hot spare is found: its configuration and place are read); a record
+// not read at all could be at any place, so a place where nothing is found
+// is unread, not empty. The lookups print nothing; PrintDriveUnread names
+// the read the last unread answer depends on.
+TEST_F(DriveListTest, ListsThatCouldNotBeReadWholeTellUnreadFromAbsent) {
+  using nlohmann::json;
+  struct Lookup {
+    const char *word;
+    U32 device, member, spare;
+  };
+  const struct {
+    const char *what;
+    json hook;
+    std::vector<Lookup> lookups;
+    std::string named;  // PrintDriveUnread after the last unread answer
+  } cases[] = {
+      {"every attached device's INQUIRY fails",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"iocStatus", "0x0004"}},
+       {{"2:0", kDriveNotFound, kDriveFound, kDriveNotFound},
+        {"2:2", kDriveNotFound, kDriveNotFound, kDriveFound},
+        {"2:11", kDriveNotFound, kDriveNotFound, kDriveNotFound},
+        {"2:12", kDriveUnread, kDriveNotFound, kDriveNotFound},
+        {"2:4", kDriveUnread, kDriveNotFound, kDriveNotFound}},
+       "TESSMAR3: failure getting device info; dev Index = 2, ZOLLIB Status = 0x00000001 \n"
+       "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n"
+       "TESSMAR3: Drive specified by 2:4 could not be read.\n"},
+      {"the enclosure processor's SAS device page cannot be read: its place is not known",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"address", "0x20000014"}, {"action", 0},
+        {"iocStatus", "0x0004"}},
+       {{"2:4", kDriveFound, kDriveNotFound, kDriveNotFound},
+        {"2:0", kDriveUnread, kDriveFound, kDriveNotFound},
+        {"2:11", kDriveUnread, kDriveNotFound, kDriveNotFound}},
+       "TESSMAR3: failure getting device info; dev Index = 0, ZOLLIB Status = 0x00000001 \n"
+       "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n"
+       "TESSMAR3: Drive specified by 2:11 could not be read.\n"},
+      {"the members' and the hot spare's INQUIRY fails",
+       {{"adapter", 0}, {"function", "0x16"}, {"command", "0x12"}, {"iocStatus", "0x0004"}},
+       {{"2:0", kDriveNotFound, kDriveFound, kDriveNotFound},
+        {"2:1", kDriveNotFound, kDriveFound, kDriveNotFound},
+        {"2:2", kDriveNotFound, kDriveNotFound, kDriveFound},
+        {"2:4", kDriveFound, kDriveNotFound, kDriveNotFound}},
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    system_["hooks"] = {{"status", json::array({c.hook})}};
+    open();
+    for (const Lookup &l : c.lookups) {
+      const Answers a = lookUpAll(l.word);
+      EXPECT_EQ(a.out, "") << l.word;
+      EXPECT_EQ(a.device, l.device) << l.word;
+      EXPECT_EQ(a.member, l.member) << l.word;
+      EXPECT_EQ(a.spare, l.spare) << l.word;
+      if (a.member == kDriveFound) {
+        EXPECT_EQ(a.memberRecord.DriverDeviceInfo.SlotNum, static_cast<U16>(std::stoul(l.word + 2))) << l.word;
+      }
+      if (a.spare == kDriveFound) {
+        EXPECT_EQ(a.spareRecord.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateHotSpare) << l.word;
+      }
+      if (a.device == kDriveFound) {
+        EXPECT_EQ(a.deviceRecord.DriverDeviceInfo.IdentityUnread, 0u) << l.word;
+      }
+    }
+    if (!c.named.empty()) {
+      EXPECT_EQ(quietly([&] { PrintDriveUnread(c.lookups.back().word); }), c.named);
+    }
+    FreeGlobalDeviceLists();
+    PalMemFree(info_);
+    info_ = nullptr;
+    zoltest::releaseLibrary();
+  }
 }
 
 TEST_F(DriveListTest, ACopyNeverExceedsTheCallersSize) {

@@ -7,11 +7,15 @@
 #include "tessmar/src/command/Display.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
+void PrintIocStatusOf(const ZOLLIB2_IOC_STATUS &ioc) {
+  PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR, ioc.IocStatus, ioc.IocLogInfo);
+}
+
 void PrintIocStatus() {
   ZOLLIB2_IOC_STATUS ioc{};
   ioc.Size = sizeof ioc;
   PalMpiGetLastError(&ioc);
-  PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR, ioc.IocStatus, ioc.IocLogInfo);
+  PrintIocStatusOf(ioc);
 }
 
 void ReportLibraryFailure(const CHAR *line, QOV_STATUS status) {

@@ -9,6 +9,8 @@
 
 // The library's last IOC status on the console, after a refused request.
 void PrintIocStatus();
+// The same line for an IOC status kept from an earlier request.
+void PrintIocStatusOf(const ZOLLIB2_IOC_STATUS &ioc);
 // A failed library call on the console: the line naming the call (its
 // format takes the program tag and the status), then the library's last
 // IOC status. What could not be read is named wherever its answer would

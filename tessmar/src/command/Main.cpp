@@ -101,6 +101,15 @@ BOOLEAN CheckForResetFlag(U32, CHAR **) { return FALSE; }
       PalPrintToConsole(TESSMAR_PREFIX "No Controller Found at index %d.\n", static_cast<int>(index));
     return 2;
   }
+  // Whether the firmware offers RAID decides every command but DISPLAY and
+  // LOCATE: unread, it decides nothing, and those commands are not run.
+  if (!runsWithoutRaid(row->CmndName) && !ControllerFlagsKnown(&info->RaidSupportRead)) {
+    PalPrintToConsole(TESSMAR_PREFIX
+                      "Whether the firmware currently loaded on controller %d supports the %s command is not known.\n",
+                      static_cast<int>(index), row->CmndName);
+    cleanup(info);
+    return 0;
+  }
   if (!info->Raid_Support && !runsWithoutRaid(row->CmndName)) {
     PalPrintToConsole(TESSMAR_PREFIX
                       "The %s command is not supported by the firmware currently loaded on controller %d.\n",

@@ -298,7 +298,9 @@ struct ZOLLIB2_DRIVER_DEVICE_INFO {
   uint64_t Capacity;
   BOOLEAN SolidStateDevice;
   uint8_t ScsiPort;
-  uint8_t Reserved1;
+  // What this request could not read of the device's identity
+  // (ZOLLIB2_IDENTITY_*_UNREAD); 0 when the rest of the record is whole.
+  uint8_t IdentityUnread;
   uint16_t MediumRotationRate;
   uint8_t NominalFormFactor;
   uint8_t Reserved2[3];
@@ -311,6 +313,11 @@ struct ZOLLIB2_DRIVER_DEVICE_INFO {
   uint8_t CodeSet;
   uint8_t Reserved3[3];
 };
+// Marks of IdentityUnread. With the INQUIRY data unread nothing read after
+// it is known either (device type, unit serial number, identifier,
+// capacity of a device that is no member, rotation rate).
+inline constexpr uint8_t ZOLLIB2_IDENTITY_INQUIRY_UNREAD = 0x01;
+inline constexpr uint8_t ZOLLIB2_IDENTITY_SERIAL_UNREAD = 0x02;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
@@ -343,6 +350,7 @@ static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.BytesPerBlock) == 4
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.Capacity) == 444);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.SolidStateDevice) == 452);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.ScsiPort) == 456);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.IdentityUnread) == 457);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.MediumRotationRate) == 458);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.NominalFormFactor) == 460);
 static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PMInfoValid) == 464);
@@ -357,6 +365,7 @@ static_assert(offsetof(ZOLLIB2_DEVICE_INFO, SystemDeviceInfo.DeviceDescription) 
 #else
 static_assert(sizeof(ZOLLIB2_DRIVER_DEVICE_INFO) == 384);
 static_assert(sizeof(ZOLLIB2_DEVICE_INFO) == 916);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.IdentityUnread) == 325);
 #endif
 
 // ---- RAID member disks and hot spares ----
@@ -939,6 +948,8 @@ void ZolLib2DebugPrint(int flag, const char *format, ...) __attribute__((format(
 
 // Lists, mapping and reset.
 [[nodiscard]] QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
+// A device whose identity pages alone failed (IdentityUnread not 0) is
+// copied too, with what was read, beside the failure's status.
 [[nodiscard]] QOV_STATUS ZolLib2GetDeviceInfo(uint32_t DeviceIndex, PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrHandle,
                                 ZOLLIB2_DEVICE_INFO *PtrDeviceInfo, uint32_t *PtrDeviceInfoSize);
 // Empties one adapter's device, volume and hot-spare lists and discovers
@@ -1070,6 +1081,9 @@ QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
                                     ZOLLIB2_RAID_VOLUME_INFO *PtrRaidVolumeInfo, uint32_t *PtrRaidVolumeInfoSize);
 [[nodiscard]] QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
                                       ZOLLIB2_RAID_VOLUME_STATUS *PtrRaidVolumeStatus, uint32_t RaidVolumeStatusSize);
+// A member disk or hot spare whose identity pages alone failed
+// (DriverDeviceInfo.IdentityUnread not 0) is copied too, with what was
+// read, beside the failure's status.
 [[nodiscard]] QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t RaidPhysDiskIndex,
                                       PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, BOOLEAN UsePhysDiskIndex,
                                       ZOLLIB2_RAID_PHYSDISK_INFO *PtrRaidPhysDiskInfo,

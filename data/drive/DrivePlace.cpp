@@ -1,0 +1,33 @@
+#include "data/drive/DrivePlace.h"
+
+#include "data/drive/PdIdQdx.h"
+#include "model/element/PhysicalDevice.h"
+
+DrivePlace drivePlaceOf(PhysicalDevice* drive) {
+  DrivePlace place;
+  if (drive == nullptr) {
+    place.known = false;
+    return place;
+  }
+  place.unread = drive->getEnclosureDeviceId(&place.enclosure);
+  if (place.unread == 0) place.unread = drive->getSlotNumber(&place.slot);
+  if (place.unread == 0) place.unread = drive->getDeviceId(&place.device);
+  if (place.unread == 0) return place;
+  const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
+  if (id == nullptr) {
+    place = DrivePlace{0xFFFF, 0, 0xFFFF, place.unread, false};
+    return place;
+  }
+  place.enclosure = id->getEnclosureDeviceId();
+  place.slot = id->getSlot();
+  place.device = id->getDeviceId();
+  return place;
+}
+
+int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {
+  const DrivePlace first = drivePlaceOf(a);
+  const DrivePlace second = drivePlaceOf(b);
+  if (first.enclosure != second.enclosure) return first.enclosure < second.enclosure ? -1 : 1;
+  if (first.slot == second.slot) return 0;
+  return first.slot < second.slot ? -1 : 1;
+}

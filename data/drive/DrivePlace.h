@@ -1,0 +1,24 @@
+// Where a drive stands among the drives of its controller, also when its
+// own record cannot be read.
+#pragma once
+
+#include <cstdint>
+
+class PhysicalDevice;
+
+struct DrivePlace {
+  std::uint16_t enclosure = 0xFFFF;  // enclosure device id, 0xFFFF: none
+  std::uint8_t slot = 0;
+  std::uint16_t device = 0xFFFF;     // device id, 0xFFFF: no device there
+  int unread = 0;                    // the status of the record's read that failed
+  bool known = true;                 // false: neither the record nor the list places it
+};
+
+// The drive's place as its record gives it; for a drive whose record
+// cannot be read (unread set), as the controller's drive list gives it, so
+// that the drive keeps its place and number among the others.
+[[nodiscard]] DrivePlace drivePlaceOf(PhysicalDevice* drive);
+
+// Orders two drives by their places (enclosure device id, then slot):
+// negative, 0 or positive.
+[[nodiscard]] int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b);
