@@ -437,10 +437,10 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
             result.note(showForeignConfig(snapshot, controller, true));
           }
           // Drives that cannot be read are left out of the list, which
-          // then fails the preview.
+          // then fails the preview with a line saying so.
           ArrayList<PhysicalDevice*> conflicts(8);
           if (const int read = manager->scanForeignPds(&conflicts); read != 0) {
-            printReadFailure(index, "Failed to get the drives in conflict with the foreign configuration", read);
+            printMessageWithStatus(read, kMsgFailedToGet, "PD List");
             result.note(read);
           }
           for (std::uint16_t d = 0; d < conflicts.getCount(); ++d) {

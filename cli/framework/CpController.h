@@ -48,7 +48,8 @@ class CpController {
   // query's status): execute then fails and sends nothing.
   void setNumberInDoubt(std::uint8_t unreadIndex, int status);
   // The refusal of a controller that could not be read, or whose number
-  // rests on one that could not: printed, -1; 0 when it can be served.
+  // rests on one that could not: printed, the failed read's status; 0 when
+  // it can be served.
   [[nodiscard]] int refuseIfUnserved() const;
 
   // --- Drive firmware held in memory (a drive image inside a controller

@@ -515,8 +515,9 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       // before any other is changed, as one not present is.
       CpController probe(found, nullptr);
       noteNumberInDoubt(&probe, found);
-      if (probe.refuseIfUnserved() == 0) continue;
-      status = failedStatusOf(found, -1);
+      const int refused = probe.refuseIfUnserved();
+      if (refused == 0) continue;
+      status = failedStatusOf(found, refused);
       stop = true;
       continue;
     }

@@ -150,7 +150,9 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   int status = run.manager->getVdCount(&count);
   if (status == 0 && count != 0) status = run.manager->getVirtualDisks(&vds);
-  if (status != 0 || count == 0 || vds == nullptr || vds->getCount() == 0)
+  // A count or list that cannot be read is no controller without VDs.
+  if (status != 0) return run.addResult("CC ExcludeVD", status, "", kVdInfoUnread);
+  if (count == 0 || vds == nullptr || vds->getCount() == 0)
     return run.refuse("CC ExcludeVD", "Controller doesn't have any VD");
 
   if (ctrlcmd::upper(item->getText()) == "NONE") {

@@ -100,7 +100,11 @@ int DrvOrEncFWDwnldCp::checkControllerReady(CpController* controller) { return d
 
 void DrvOrEncFWDwnldCp::failDrive(const std::string& drivePath, const std::string& message, int code) {
   addDriveStatusRow(drivePath, message, code);
-  status_ = 255;
+  noteFailure(code);
+}
+
+void DrvOrEncFWDwnldCp::noteFailure(int code) {
+  if (status_ == 0) status_ = drivecmd::failureStatus(code != 0 ? code : -1);
 }
 
 void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* drive, const std::string& image) {
@@ -196,7 +200,7 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
   if (mode == 5 && !forceActivate_) result = downloadMicrocode(controller, deviceId, image, interfaceType, &error);
   restore();
   if (result != 0) {
-    status_ = drivecmd::failureStatus(result);
+    noteFailure(result);
     const std::string message =
         result == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(result));
     addDriveStatusRow(path, message, result);
@@ -234,7 +238,7 @@ void DrvOrEncFWDwnldCp::downloadEnclosures(CpController* controller, CmdObject* 
     }
     status = downloadMicrocodeSegmented(controller, deviceId, image, 0, 0, 0, forceActivate_ ? 1 : 0, &error);
     if (status != 0) {
-      status_ = drivecmd::failureStatus(status);
+      noteFailure(status);
       addDriveStatusRow(path, !error.empty() ? error : drivecmd::errorText(status), status);
       continue;
     }

@@ -71,8 +71,11 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   // One drive: its row and the command status.
   void downloadDrive(CpController* controller, PhysicalDevice* drive, const std::string& path);
   void downloadEnclosures(CpController* controller, CmdObject* command, const std::string& path);
-  // A failure row; the command keeps 255.
+  // A failure row; the command keeps its status unless it failed before.
   void failDrive(const std::string& drivePath, const std::string& message, int code);
+  // Keeps the first failure's status as the command's (a later drive's does
+  // not replace it).
+  void noteFailure(int code);
 
   std::uint8_t requestedMode_ = 7;
   bool modeNamed_ = false;

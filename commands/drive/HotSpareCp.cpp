@@ -9,6 +9,7 @@
 #include "cli/framework/CpController.h"
 #include "model/element/DiskGroup.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FirstFailure.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
 #include "cli/frontend/KeyValue.h"
@@ -44,19 +45,15 @@ CommandProcessor* DeleteHSPCp::create(unsigned short /*controllerType*/) { retur
 [[gnu::hot]] ArrayList<unsigned short>* DeleteHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_DELETE_HSP_DRIVE); }
 
 // Drive-group numbers are positions in the drive groups as this build
-// numbers them; a number is taken in its full range.
-void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
+// numbers them; a number is taken in its full range. Groups that cannot be
+// read are no controller without groups.
+int AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
   *out = nullptr;
   ArrayList<DiskGroup*> groups(4);
-  if (currentRaidManager->getNumberedDiskGroups(&groups) != 0 || groups.getCount() == 0) {
-    report(-1, "No Drive Group found.");
-    return;
-  }
+  if (const int read = currentRaidManager->getNumberedDiskGroups(&groups)) return report(read, kGroupsUnread);
+  if (groups.getCount() == 0) return report(-1, "No Drive Group found.");
   auto* arrays = new (std::nothrow) ArrayList<Array*>(4);
-  if (arrays == nullptr) {
-    report(-1, "Memory allocation failed");
-    return;
-  }
+  if (arrays == nullptr) return report(-1, "Memory allocation failed");
   KeyValueLookup options(command->getKeyValues());
   const int count = options.countKey(TOKEN_ARRAYS);
   for (int n = 0; n < count; ++n) {
@@ -65,15 +62,13 @@ void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** ou
     if (!valid || number >= groups.getCount()) {
       delete arrays;
       const KeyValue* item = options.findKey(TOKEN_ARRAYS, n);
-      report(-1, "Drive Group " + (valid ? std::to_string(number) : item->getValue()) + " not found.");
-      return;
+      return report(-1, "Drive Group " + (valid ? std::to_string(number) : item->getValue()) + " not found.");
     }
     ArrayList<Array*>* groupArrays = nullptr;
     DiskGroup* group = groups.get(static_cast<std::uint16_t>(number));
     if (group == nullptr || group->getArrays(&groupArrays) != 0 || groupArrays == nullptr) {
       delete arrays;
-      report(-1, drivetext::format("ArrayList not found for Drive Group %u.", number));
-      return;
+      return report(-1, drivetext::format("ArrayList not found for Drive Group %u.", number));
     }
     for (std::uint16_t a = 0; a < groupArrays->getCount(); ++a) arrays->add(groupArrays->get(a));
   }
@@ -81,10 +76,11 @@ void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** ou
   // drive is asked, not made for fewer than the groups named.
   if (arrays->getCount() > Spare::kMaxDedicatedArrays) {
     delete arrays;
-    report(-1, "A dedicated hot spare serves at most " + std::to_string(Spare::kMaxDedicatedArrays) + " arrays.");
-    return;
+    return report(-1, "A dedicated hot spare serves at most " + std::to_string(Spare::kMaxDedicatedArrays) +
+                          " arrays.");
   }
   *out = arrays;
+  return 0;
 }
 
 int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
@@ -97,14 +93,16 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
   std::unique_ptr<ArrayList<Array*>> arrays;
   if (drivecmd::hasKey(command, TOKEN_DG)) {
     ArrayList<Array*>* collected = nullptr;
-    collectDedicatedArrays(command, &collected);
-    if (collected == nullptr) return -1;
+    if (const int refused = collectDedicatedArrays(command, &collected)) return refused;
     arrays.reset(collected);
   }
   ArrayList<PhysicalDevice*> drives(4);
   const int selected = selectDrives(controller, command, &drives);
   if ((selected & 0xFF) != 0) return selected;
-  int status = detailedStatus->isEmpty() ? 0 : 255;
+  // The first failed drive's status is the command's; later drives do not
+  // replace it.
+  FirstFailure result;
+  if (!detailedStatus->isEmpty()) result.note(255);
   const std::uint8_t revertible = drivecmd::hasKey(command, TOKEN_NONREVERTIBLE) ? 0 : 1;
   const std::uint8_t affinity = drivecmd::hasKey(command, TOKEN_ENCL_AFFINITY) ? 1 : 0;
 
@@ -113,35 +111,35 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
     if (const int asked = drive->isMakeSpareAllowed(&allowed); asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      result.note(drivecmd::failureStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
     if (allowed != 1) {
       addDriveStatusRow(path, "Device state invalid.", -1);
-      status = 255;
+      result.note(255);
       continue;
     }
     std::uint8_t configurable = 0;
     if (const int asked = drive->canBeHotSpare(&configurable); asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      result.note(drivecmd::failureStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
     if (configurable != 1) {
       addDriveStatusRow(path, "Drive is not configurable.", -1);
-      status = 255;
+      result.note(255);
       continue;
     }
     const int made = drive->makeHotSpare(arrays.get(), revertible, affinity);
     if (made != 0) {
-      status = drivecmd::failureStatus(made);
+      result.note(drivecmd::failureStatus(made));
       addDriveStatusRow(path, drivecmd::errorText(made), made);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(status, "");
+  return report(result.get(), "");
 }
 
 int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
@@ -157,28 +155,31 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
   }
   const int selected = selectDrives(controller, command, drives.get());
   if ((selected & 0xFF) != 0) return selected;
-  int status = detailedStatus->isEmpty() ? 0 : 255;
+  // The first failed drive's status is the command's; later drives do not
+  // replace it.
+  FirstFailure result;
+  if (!detailedStatus->isEmpty()) result.note(255);
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
     if (const int asked = drive->isRemoveSpareAllowed(&allowed); asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      result.note(drivecmd::failureStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
     if (allowed != 1) {
       addDriveStatusRow(path, "Device state invalid", -1);
-      status = 255;
+      result.note(255);
       continue;
     }
     const int removed = drive->removeHotSpare();
     if (removed != 0) {
-      status = drivecmd::failureStatus(removed);
+      result.note(drivecmd::failureStatus(removed));
       addDriveStatusRow(path, drivecmd::errorText(removed), removed);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(status, "");
+  return report(result.get(), "");
 }

@@ -15,9 +15,9 @@ class AddHSPCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  // The arrays of the drive groups the command names, in the order typed;
-  // null after a reported failure.
-  void collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out);
+  // The arrays of the drive groups the command names, in the order typed
+  // (0), or the status the command ends with, its report printed.
+  [[nodiscard]] int collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out);
 };
 
 class DeleteHSPCp : public RVCliRootCp {

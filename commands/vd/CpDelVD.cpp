@@ -117,10 +117,13 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
-      const int kind = checkTargetKind(vd, vdTarget, "", true, targetIdOf(vd), false);
+      int kindRead = 0;
+      const int kind = checkTargetKind(vd, vdTarget, "", true, targetIdOf(vd), false, &kindRead);
       // A drive whose kind cannot be read may be one of the command's: all
-      // or none are deleted, so none is (its row says why).
-      if (kind == kTargetKindUnread) return setCommandStatus(-1, "", 0);
+      // or none are deleted, so none is (its row says why), and the command
+      // fails with the read's status.
+      if (kind == kTargetKindUnread)
+        return unreadVds(kindRead, (std::string("Failed to get ") + targetLabel_ + " information").c_str());
       if (kind == 0) numbers.push_back(targetIdOf(vd));
     }
   } else {

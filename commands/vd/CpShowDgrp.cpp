@@ -26,7 +26,6 @@ namespace {
 
 constexpr unsigned short kCpidShowDg = 3;
 // The drive groups come from the configuration record.
-constexpr char kGroupsUnread[] = "Failed to read the drive groups";
 
 // The first virtual drive of a group's first array; null when it has none.
 VirtualDisk* firstVdOf(DiskGroup* group) {
@@ -231,7 +230,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
       document["VD LIST"] = vdRows;
       int oemRead = 0;
       document[json::kLegacyMessage] = text(vdListLegend(manager, vds->get(0), &oemRead));
-      failedRead(oemRead, "Failed to read the controller's OEM id");
+      failedRead(oemRead, kOemUnread);
       document["Total VD Count"] = number(vdRows.size());
     }
     ArrayList<PhysicalDevice*>* drives = nullptr;
@@ -322,6 +321,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   // What cannot be read of the cached drives is named by a row of its own;
   // the cache groups read are still shown.
+  // The total counts the rows listed; with a cached drive's row withheld,
+  // or a drive not known to be cached or not, the list is not whole and the
+  // total is not known.
+  bool cachedListWhole = true;
   auto unreadRow = [&](json::UnknownElement vd, int status, const char* what) {
     json::Object failed;
     failed["VD"] = vd;
@@ -330,6 +333,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     failed["ErrMsg"] = text(what);
     detailedStatus->insert(failed);
     if (unread == 0) unread = status;
+    cachedListWhole = false;
   };
   if (const int read = reportStatus(manager->getVirtualDisks(&vds))) {
     unreadRow(text("-"), read, "Failed to read the virtual drives");
@@ -347,6 +351,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
       // unread values marked.
       if (const int status = reportStatus(vds->get(i)->printVdTable(row))) {
         if (VirtualDisk::isWholeTableRow(row)) cachedRows.insert(row);
+        else cachedListWhole = false;
         json::Object failed;
         failed["VD"] = number(targetIdOf(vds->get(i)));
         failed["Status"] = text("Failed");
@@ -365,7 +370,8 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     document["Tervalune Virtual Drives"] = cacheRows;
     document["Total Tervalune Virtual  Drives"] = number(count);
     document["Cached Virtual Drives"] = cachedRows;
-    document["Total Cached Drives"] = number(cachedRows.size());
+    if (cachedListWhole) document["Total Cached Drives"] = number(cachedRows.size());
+    else document["Total Cached Drives"] = text(report::kUnread);
   } else {
     document[json::kLegacyMessage] = text("Couldn't find any tervalune configuration");
   }

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::uint8_t kAllForeign = 255;
 constexpr const char* kReadFailed = "Failed to read foreign configuration";
+constexpr const char* kGroupDrivesUnread = "Failed to read the drive group's drives";
 
 }  // namespace
 
@@ -139,11 +140,26 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
   }
   json::Array rows;
   int n = 0, unread = 0;
+  bool everyGroupJudged = true;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
     bool listed = false;
     const int asked = isListedForeign(group, &listed);
     if (unread == 0) unread = asked;
+    if (asked != 0 && !listed) {
+      // A group that may be foreign keeps its number, so that the groups
+      // after it are not shown under another's; its row says why it is not
+      // shown, and the total is not known.
+      json::Object row;
+      row["DG"] = number(n);
+      row["Status"] = text("Failed");
+      row["ErrCd"] = number(asked);
+      row["ErrMsg"] = text(kGroupDrivesUnread);
+      detailedStatus->insert(row);
+      everyGroupJudged = false;
+      ++n;
+      continue;
+    }
     if (!listed) continue;
     // A table that could not be read whole is shown with its unread values
     // marked, and fails the preview.
@@ -155,7 +171,8 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
   delete snapshot;
   (*responseObject)["FOREIGN PREVIEW"] = std::move(rows);
   (*responseObject)[json::kLegacyMessage] = text(legend);
-  (*responseObject)["Total foreign drive groups"] = number(n);
+  if (everyGroupJudged) (*responseObject)["Total foreign drive groups"] = number(n);
+  else (*responseObject)["Total foreign drive groups"] = text(report::kUnread);
   (*responseObject)[json::kLegacyMessage] =
       text("\nuse \"/cx/fall import preview\" to preview import of single DG present in multiple foreign "
            "configurations\n");

@@ -114,6 +114,12 @@ void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::
   if (stopText_ == nullptr) stopText_ = kEarlierFailed;
 }
 
+void SetVdPropCp::failedWrite(Step& step, const std::string& property, const std::string& value, int status,
+                              const char* fallback) {
+  failedRow(step, property, value, status, fallback);
+  stoppedAll_ = true;
+}
+
 void SetVdPropCp::notAppliedRows(Step& step, int fromItem, const char* why) {
   for (int l = fromItem; l < static_cast<int>(step.options->size()); ++l) {
     KeyValue* item = step.options->getItemAt(l);
@@ -130,7 +136,7 @@ void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string
   }
   const int written = kept(step.vd->endUpdate());
   if (written != 0) {
-    failedRow(step, property, value, written, writeText);
+    failedWrite(step, property, value, written, writeText);
     stopText_ = "Not applied: the properties record could not be written";
     return;
   }
@@ -275,7 +281,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     } else {
       step.vdNumber = intValue(options, key, j);
     }
-    // After a failed request the command makes no more changes: the drives
+    // After a refused write the command makes no more changes: the drives
     // behind it are named, none of theirs applied.
     if (stoppedAll_) {
       notAppliedRows(step, firstProperty, kEarlierFailed);
@@ -283,6 +289,8 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     }
     if (!all) {
       bool present = false;
+      // The configuration record tells of every named drive: unread, none
+      // of them is known to be there.
       if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
         failedRow(step, "", "", kept(read), (std::string("Failed to get ") + targetLabel_ + " information").c_str());
         stoppedAll_ = true;
@@ -301,13 +309,13 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       if (step.item == nullptr || !isPropertyKey(step.item->getKey())) continue;
       // A drive that cannot be read ends its properties: the checks that
       // refuse the drive's whole set (a cache bypass out of range) were not
-      // made, so none of the rest may be written.
+      // made, so none of the rest may be written. The drives after it have
+      // records of their own, and go on.
       status = kept(step.vd->beginUpdate());
       if (status != 0) {
         failedRow(step, "", "", status, "Failed to get VD Property");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
-        stoppedAll_ = true;
         break;
       }
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
@@ -315,7 +323,6 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         failedRow(step, "", "", status, "Failed to get Cache Policy");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
-        stoppedAll_ = true;
         break;
       }
       const Next next = dispatch(step.item->getKey(), step);
@@ -325,10 +332,9 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         // left behind: a refused write's change is still in the record held
         // (the next write would send it as made), and a failed read leaves
         // the drive's set part-checked (a bypass out of range refuses the
-        // whole set).
+        // whole set). A refused write stops the later drives too.
         notAppliedRows(step, l + 1, stopText_);
         stopText_ = nullptr;
-        stoppedAll_ = true;
         break;
       }
       if (next == Next::kNextVd) break;

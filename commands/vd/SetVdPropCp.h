@@ -64,6 +64,8 @@ class SetVdPropCp : public RVCliRootCp {
   void refuse(Step& step, const std::string& property, const std::string& value, const char* message);
   // A failed model call's row: its error text, else the branch's text.
   void failedRow(Step& step, const std::string& property, const std::string& value, int status, const char* text);
+  // The row of a refused write, after which no later drive is changed.
+  void failedWrite(Step& step, const std::string& property, const std::string& value, int status, const char* text);
   // Setter status, then the write of the properties record, then the row.
   void changeSequence(Step& step, int setterStatus, const std::string& property, const std::string& value,
                       const char* setterText, const char* writeText, const std::string& successValue);
@@ -109,8 +111,10 @@ class SetVdPropCp : public RVCliRootCp {
   // Set by a failed request of the current drive: why its later
   // properties are not applied.
   const char* stopText_ = nullptr;
-  // A failed request ended a drive's properties: the later drives' are not
-  // applied either.
+  // A refused write (or the configuration record telling of the named
+  // drives, unread) ended a drive's properties: the later drives' are not
+  // applied either. A failed read of one drive's own record stops only
+  // that drive's.
   bool stoppedAll_ = false;
   std::uint8_t firstSscVdNumber_ = 255;
   std::uint8_t mfcDefaults_[76] = {};

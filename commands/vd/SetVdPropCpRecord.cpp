@@ -239,7 +239,7 @@ SetVdPropCp::Next SetVdPropCp::setSecurity(Step& step) {
   const int value = valueOf(step, TOKEN_SECURITY);
   if (value == kValueOn) {
     const int status = kept(step.vd->makeSecure());
-    if (status != 0) failedRow(step, "Security", "On", status, "Failed to enable security");
+    if (status != 0) failedWrite(step, "Security", "On", status, "Failed to enable security");
     else addRow(step, "Security", "On", 0, "-");
   } else if (value == kValueOff) {
     refuse(step, "Security", "Off", "disabling security is not supported");
@@ -265,7 +265,7 @@ SetVdPropCp::Next SetVdPropCp::setHidden(Step& step) {
     return Next::kNextProperty;
   }
   const int status = kept(hide ? step.vd->hideVd() : step.vd->unhideVd());
-  if (status != 0) failedRow(step, "Hidden", hide ? "On" : "Off", status, hide ? "Failed to hide" : "Failed to unhide");
+  if (status != 0) failedWrite(step, "Hidden", hide ? "On" : "Off", status, hide ? "Failed to hide" : "Failed to unhide");
   else addRow(step, "Hidden", hide ? "On" : "Off", 0, "-");
   return Next::kNextProperty;
 }
@@ -309,7 +309,7 @@ SetVdPropCp::Next SetVdPropCp::setDataProtection(Step& step) {
   const int value = valueOf(step, TOKEN_PI);
   if (value == kValueOff) {
     const int status = kept(step.vd->disablePi());
-    if (status != 0) failedRow(step, "Data protection", "Off", status, "Failed to disable Data protection");
+    if (status != 0) failedWrite(step, "Data protection", "Off", status, "Failed to disable Data protection");
     else addRow(step, "Data Protection", "Off", 0, "-");
   } else if (value == kValueOn) {
     refuse(step, "Data Protection", "On", "Enabling Data protection is not supported");

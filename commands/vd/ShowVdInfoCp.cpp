@@ -141,19 +141,12 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   std::uint8_t count = 0;
   int status = manager->getVdCount(&count);
   if (status != 0) {
-    description = getErrorText(status);
-    report(-1, description.empty() ? "Failed to get VD information" : description);
-    return -1;
+    report(status, "Failed to get VD count");
+    return status;
   }
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     report(-1, "Failed to Communicate with the Controller");
-    return -1;
-  }
-  // The edition picks the legend of the table.
-  std::uint32_t oem = 0;
-  if (const int edition = adapter->getOem(&oem)) {
-    report(edition, "Failed to Communicate with the Controller");
     return -1;
   }
   const std::uint8_t pointInTime = adapter->isPointInTimeProgressSupported() == 1 ? 1 : 0;
@@ -164,9 +157,9 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
-    report(-1, "Failed to get VD count");
-    return -1;
+  if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
+    report(listed != 0 ? listed : -1, kVdListUnread);
+    return listed != 0 ? listed : -1;
   }
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
@@ -178,6 +171,18 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   bool failed = false;
   int firstFailure = 0;
   VirtualDisk* legendDrive = nullptr;
+  // The edition picks the write-back word of the table's legend and
+  // nothing else (the full report reads it for its own legend): unread, the
+  // legend says so, the drives are shown, and the show fails with the
+  // read's status.
+  std::uint32_t oem = 0;
+  const bool table = !full && !progressMode && !autoBgi && !trim;
+  const int oemRead = table ? adapter->getOem(&oem) : 0;
+  if (oemRead != 0) {
+    failed = true;
+    firstFailure = oemRead;
+    description = kOemUnread;
+  }
 
   for (int i = 0; i < n; ++i) {
     json::Object statusRow;
@@ -305,7 +310,8 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       (*responseObject)["VD Trim Info"] = results;
     } else if (!results.isEmpty()) {
       (*responseObject)["Virtual Drives"] = results;
-      (*responseObject)[json::kLegacyMessage] = text(legendDrive->getVdTableLegend(oem));
+      (*responseObject)[json::kLegacyMessage] =
+          text(oemRead == 0 ? legendDrive->getVdTableLegend(oem) : legendDrive->getVdTableLegendOemUnread());
     }
   }
   // The first failure of a drive is the command's status, so that the exit

@@ -106,6 +106,10 @@ inline std::string textValue(const KeyValueLookup& options, int key, int n = 0) 
   return item != nullptr ? item->getValue() : std::string();
 }
 
+// The failure of the controller's OEM id read, which picks a legend's
+// write-back word.
+inline constexpr const char* kOemUnread = "Failed to read the controller's OEM id";
+
 // The exit status of a processor's result: 0, else the status's low byte,
 // or 255 where that is 0 (a negative status gives 255 for -1).
 [[nodiscard]] inline int exitStatus(int status) {

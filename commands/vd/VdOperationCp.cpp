@@ -35,7 +35,7 @@ int VdOperationCp::kept(int status) {
   return status;
 }
 
-void VdOperationCp::addRow(VdStep& step, const char* operation, int code, const std::string& message) {
+void VdOperationCp::putRow(VdStep& step, const char* operation, int code, const std::string& message) {
   fillVdOperationRow(static_cast<std::uint8_t>(step.number & 0xFF), operation != nullptr ? operation : "",
                      static_cast<std::uint32_t>(code), message, step.row);
   // A number beyond a target id is shown as typed.
@@ -47,12 +47,19 @@ void VdOperationCp::addRow(VdStep& step, const char* operation, int code, const 
   }
 }
 
+void VdOperationCp::addRow(VdStep& step, const char* operation, int code, const std::string& message) {
+  putRow(step, operation, code, message);
+  if (code != 0) firstFailure_.note(code);
+}
+
 void VdOperationCp::successRow(VdStep& step, const char* operation) { addRow(step, operation, 0, ""); }
 
+// The frame notes the row's failure: a kind that could not be read fails
+// with the read's status.
 void VdOperationCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
   VdStep step;
   step.number = number;
-  addRow(step, operation.c_str(), -1, message);
+  putRow(step, operation.c_str(), -1, message);
 }
 
 void VdOperationCp::refuseRow(VdStep& step, const char* operation, const char* message) {
@@ -61,6 +68,8 @@ void VdOperationCp::refuseRow(VdStep& step, const char* operation, const char* m
 
 void VdOperationCp::failedCallRow(VdStep& step, const char* operation, int status, const char* message) {
   const std::string errorText = getErrorText(status);
+  // The call's status is the failure, also where the row shows -1.
+  firstFailure_.note(status);
   addRow(step, operation, texts().rowShowsStatus ? status : -1, errorText.empty() ? message : errorText);
 }
 
@@ -94,6 +103,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   operationName_.clear();
   failed_ = false;
   lastStatus_ = 0;
+  firstFailure_ = FirstFailure();
   KeyValueLookup options(command->getKeyValues());
 
   Controller* ctrl = controller->getController();
@@ -173,7 +183,13 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
         continue;
       }
     }
-    if (checkTargetKind(step.vd, vdTarget, "", all, step.number, epdWording) != 0) continue;
+    int kindRead = 0;
+    if (const int kind = checkTargetKind(step.vd, vdTarget, "", all, step.number, epdWording, &kindRead); kind != 0) {
+      // A drive of the other kind is passed over in silence only with all.
+      if (kind == kTargetKindUnread) firstFailure_.note(kindRead);
+      else if (!all) firstFailure_.note(-1);
+      continue;
+    }
     int result = 0;
     if (runBranch(controller, options, step, &result) == Next::kStop) return exitStatus(result);
   }
@@ -182,9 +198,10 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
     description_ = std::string(t.verb) + " " + (operationName_.empty() ? "VD" : operationName_) + " Operation Success";
   }
   report(failed_ ? 1 : 0, description_);
-  // The report's verdict decides the exit status: a refused virtual drive
-  // fails the command even when the last model call succeeded.
-  if (failed_ && lastStatus_ == 0) return -1;
+  // The report's verdict decides the exit status: the first failed drive's,
+  // also when a later one succeeded or failed otherwise (a refused drive
+  // fails the command with -1).
+  if (failed_) return exitStatus(firstFailure_.get() != 0 ? firstFailure_.get() : -1);
   return exitStatus(lastStatus_);
 }
 

@@ -15,6 +15,7 @@
 
 #include "cli/services/ArrayList.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FirstFailure.h"
 #include "cli/framework/RVCliRootCp.h"
 
 class CmdObject;
@@ -60,6 +61,8 @@ class VdOperationCp : public RVCliRootCp {
   // Rows of Detailed Status. A failed model call (status kept as the last
   // status) shows the error text of the status, else the fixed message.
   void addRow(VdStep& step, const char* operation, int code, const std::string& message);
+  // The same row, its failure left for the caller to note.
+  void putRow(VdStep& step, const char* operation, int code, const std::string& message);
   void successRow(VdStep& step, const char* operation);
   void refuseRow(VdStep& step, const char* operation, const char* message);
   void failedCallRow(VdStep& step, const char* operation, int status, const char* message);
@@ -76,6 +79,9 @@ class VdOperationCp : public RVCliRootCp {
   std::string operationName_;
   bool failed_ = false;
   int lastStatus_ = 0;
+  // The status of the first failed row (a refusal's -1 among them), which
+  // the command exits with: later drives do not replace it.
+  FirstFailure firstFailure_;
 
  private:
   [[nodiscard]] int runFrame(CpController* controller, CmdObject* command);

@@ -421,6 +421,76 @@ TEST_F(ConfigDataTest, KeptDriveIdsAnswerInAnyOrderWhileTheListGrows) {
   EXPECT_EQ(dcmds(0x02020000).size(), order.size() + 1);
 }
 
+// The walks of the drive cache that stand for the whole drive list (the
+// safe-mode judgement, the foreign drives outside the foreign arrays, the
+// members of a virtual drive) read the list when the cache holds only
+// drives looked up one by one, and answer the list read's status when it
+// failed: kept from the refresh, it is not sent again, unless another
+// reader has got the list since. Drive 15 is unusable and in no array, so
+// the controller needs attention; VD 0's members are 8 and 9, of which only
+// 8 is looked up.
+TEST_F(ConfigDataTest, WalksOfADriveCacheThatIsNotTheWholeListSaySo) {
+  nlohmann::json fixture = defaultFixture();
+  fixture["controllers"][kMgmtSimIndex]["drives"][7]["state"] = "UBad";
+  resetTo(fixture.dump());
+  discover();
+  struct Case {
+    const char* what;
+    bool listFails;
+    bool refreshFirst;
+    bool otherReader;  // the unconfigured drives' list read after the refresh
+    int status;        // of each walk
+    std::size_t listReadsByTheWalks;
+  } cases[] = {
+      {"whole list read at the refresh", false, true, false, 0, 0},
+      {"list not read yet, one drive looked up", false, false, false, 0, 2},
+      {"list failed at the refresh", true, true, false, 3, 0},
+      {"list failed at the first walk", true, false, false, 3, 1},
+      {"list failed at the refresh, read by another since", true, true, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    release();
+    discover();
+    ASSERT_NE(manager(mgmt()), nullptr);
+    auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+    ASSERT_NE(data, nullptr);
+    if (c.listFails) hook({{"opcode", "0x02010000"}, {"controller", kMgmtSimIndex}, {"status", 3}});
+    if (c.refreshFirst) {
+      EXPECT_EQ(data->refresh(), c.listFails ? 3 : 0);
+    }
+    if (c.otherReader) {
+      ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+      ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+      ASSERT_EQ(data->getUnconfiguredPdList(&unconfigured), 0);
+      delete unconfigured;
+    }
+    PhysicalDevice* looked = data->findPdByDeviceId(8);
+    ASSERT_NE(looked, nullptr);
+    journalOn();
+    std::uint8_t code = 77;
+    EXPECT_EQ(data->readSafeModeCode(&code), c.status);
+    EXPECT_EQ(code, c.status == 0 ? 1 : 0);
+    // Answered by the failure kept, not by a list read again.
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    ArrayList<PhysicalDevice*> members(4);
+    EXPECT_EQ(data->getPdsOfVd(&members, 0), c.status);
+    if (c.status == 0) {
+      ASSERT_EQ(members.getCount(), 2);
+      EXPECT_EQ(members.get(0), looked);
+      std::uint16_t id = 0;
+      EXPECT_EQ(members.get(1)->getDeviceId(&id), 0);
+      EXPECT_EQ(id, 9);
+    }
+    ArrayList<PhysicalDevice*> conflicts(4);
+    EXPECT_EQ(data->scanForeignPds(&conflicts), c.status);
+    EXPECT_EQ(conflicts.getCount(), 0);
+    EXPECT_EQ(dcmds(0x02010000).size(), c.listReadsByTheWalks);
+  }
+}
+
 TEST_F(ConfigDataTest, VirtualDriveDataFromTheConfigurationEntry) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);

@@ -45,6 +45,8 @@ class QdxData {
   void clearCache();
 
   [[nodiscard]] int readPdList(QdxPdList** out);
+  // Whether the drive list is held, so that reading it sends nothing.
+  bool holdsPdList() const { return pdList_ != nullptr; }
   [[nodiscard]] int readPdListQuery(QdxPdList** out);
   [[nodiscard]] int readLdList(QdxLdList** out);
   // The cached configuration, read again when refresh is set. A failed read

@@ -282,10 +282,31 @@ int RmDataQdx::refresh() {
   ArrayList<PhysicalDevice*>* list = nullptr;
   // A list that cannot be read leaves the cache empty, to be filled drive by
   // drive as they are asked for; the read's status is the answer, so that
-  // the caller can keep it for the lists it cannot make either.
+  // the caller can keep it for the lists it cannot make either, and the
+  // walks of the cache answer it too.
   const int status = getPdList(&list);
   drives_ = status == 0 ? list : new ArrayList<PhysicalDevice*>(4);
+  drivesWhole_ = status == 0;
+  drivesUnread_ = status;
   return status;
+}
+
+int RmDataQdx::completeDriveList() {
+  if (drivesWhole_) return 0;
+  // A list that another reader has read since is taken as it is held.
+  if (drivesUnread_ != 0 && !cache_->holdsPdList()) return drivesUnread_;
+  QdxPdList* list = nullptr;
+  const int status = cache_->readPdList(&list);
+  if (status != 0) {
+    drivesUnread_ = status;
+    return status;
+  }
+  // The drives asked for before keep their elements (callers hold them);
+  // the others of the list join them at the end.
+  if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);
+  if (int made = appendListedDrives(drives_, list, true)) return made;
+  drivesWhole_ = true;
+  return 0;
 }
 
 int RmDataQdx::createAdapterElement(Adapter** out) {
@@ -300,27 +321,34 @@ int RmDataQdx::createAdapterElement(Adapter** out) {
   return 0;
 }
 
+int RmDataQdx::appendListedDrives(ArrayList<PhysicalDevice*>* to, QdxPdList* list, bool skipMade) {
+  const std::uint32_t count = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = list->addr[i];
+    if (skipMade && findCachedPdMadeFor(entry.deviceId) != nullptr) continue;
+    PhysicalDevice* drive =
+        createPdElement(new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, entry.enclosureDeviceId));
+    if (drive == nullptr) return -1;
+    const std::uint16_t before = to->getCount();
+    to->add(drive);
+    if (to->getCount() == before) {
+      // The list is full (or cannot grow): the drive would be lost, and the
+      // list would not be the whole one.
+      delete drive;
+      return -1;
+    }
+  }
+  return 0;
+}
+
 int RmDataQdx::getPdList(ArrayList<PhysicalDevice*>** out) {
   QdxPdList* list = nullptr;
   const int status = cache_->readPdList(&list);
   if (status != 0) return status;
   auto* drives = new ArrayList<PhysicalDevice*>(4);
-  const std::uint32_t count = cache_->pdListCount(list);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const QdxPdAddress& entry = list->addr[i];
-    PhysicalDevice* drive =
-        createPdElement(new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, entry.enclosureDeviceId));
-    if (drive == nullptr) {
-      deleteDrives(drives);
-      return -1;
-    }
-    const std::uint16_t before = drives->getCount();
-    drives->add(drive);
-    if (drives->getCount() == before) {
-      // The list is full (or cannot grow): the drive would be lost.
-      delete drive;
-      break;
-    }
+  if (appendListedDrives(drives, list, false) != 0) {
+    deleteDrives(drives);
+    return -1;
   }
   *out = drives;
   return 0;
@@ -466,12 +494,10 @@ int RmDataQdx::getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetI
   RaidManager* manager = RaidManager::getInstance(controller_);
   Adapter* adapter = nullptr;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0) return -1;
-  if (drives_ == nullptr) {
-    ArrayList<PhysicalDevice*>* drives = nullptr;
-    if (getPdList(&drives) != 0) return -1;
-    drives_ = drives;
-  }
-  if (drives_->getCount() == 0) return -1;
+  // Without the whole list a member not in the cache may be there all the
+  // same: it cannot be left out as missing.
+  const int whole = completeDriveList();
+  if (whole == 0 && drives_->getCount() == 0) return -1;
   QdxConfig* record = nullptr;
   const int status = cache_->readConfig(&record, 0);
   if (status != 0) return status;
@@ -489,6 +515,7 @@ int RmDataQdx::getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetI
           const std::uint16_t deviceId = view.driveDeviceId(a, row);
           PhysicalDevice* drive = findCachedPd(deviceId);
           if (drive == nullptr) drive = findCachedPdMadeFor(deviceId);
+          if (drive == nullptr && whole != 0) return whole;
           if (drive != nullptr) list->add(drive);
         }
       }
@@ -582,7 +609,9 @@ int RmDataQdx::judgeSafeMode(int vdListStatus, ArrayList<VirtualDisk*>* vds, int
       return 0;
     }
   }
-  for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount(); ++i) {
+  // A drive left out of the cache may be the failed one.
+  if (int status = completeDriveList()) return status;
+  for (std::uint16_t i = 0; i < drives_->getCount(); ++i) {
     std::uint16_t state = 0;
     if (int status = drives_->get(i)->getFirmwareState(&state)) return status;
     if (state == 1 || state == 16 || state == 17) {

@@ -20,6 +20,7 @@ class UnCfgdVdOnFreshPd;
 class PdIdQdx;
 class QdxData;
 struct QdxEnclList;
+struct QdxPdList;
 struct QdxLdConfig;
 
 class RmDataQdx : public RmData {
@@ -134,6 +135,12 @@ class RmDataQdx : public RmData {
   // The cached drive made for a device id, found without reading a record.
   PhysicalDevice* findCachedPdMadeFor(std::uint16_t deviceId);
   QdxData* getCache() const { return cache_; }
+  // 0 when the drive cache holds every drive of the controller's list (the
+  // list is read now when it was not); otherwise the status of the list
+  // read that failed, the cache then holding only the drives asked for one
+  // by one. A walk of the cache that stands for the whole list asks this
+  // first.
+  [[nodiscard]] int completeDriveList();
 
  private:
   [[nodiscard]] int loadEnclosureList();
@@ -145,12 +152,22 @@ class RmDataQdx : public RmData {
   // foreign snapshot the snapshot's own copy of it.
   PhysicalDevice* snapshotDrive(std::uint16_t deviceId, RmCfg* config, std::uint8_t foreign);
   [[nodiscard]] int buildVdList(ArrayList<VirtualDisk*>** out);
+  // An element for each entry of the list, appended; with `skipMade` none
+  // for a device the cache has an element for already. -1 when an element
+  // cannot be made or the list cannot take it.
+  [[nodiscard]] int appendListedDrives(ArrayList<PhysicalDevice*>* to, QdxPdList* list, bool skipMade);
   // The steps of readSafeModeCode after the lists were asked for.
   [[nodiscard]] int judgeSafeMode(int vdListStatus, ArrayList<VirtualDisk*>* vds, int enclosureStatus,
                                   const QdxEnclList& enclosures, std::uint8_t* code);
 
   QdxData* cache_;
   ArrayList<PhysicalDevice*>* drives_ = nullptr;
+  // Whether drives_ holds the whole drive list; else the status of the list
+  // read that failed (0 while the list was not asked for). A failed read is
+  // not sent again before the next refresh: its status stays the answer
+  // unless another reader got the list meanwhile.
+  bool drivesWhole_ = false;
+  int drivesUnread_ = 0;
   // The device ids of the leading drives of drives_ already asked, each
   // with its drive. A drive keeps its record once read, so its id is taken
   // from here instead of asking the drive again; drives not yet asked are

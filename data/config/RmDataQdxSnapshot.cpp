@@ -304,23 +304,30 @@ int RmDataQdx::readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t a
   return 0;
 }
 
+// A drive whose record cannot be read may be one of them: it is left out,
+// and the scan answers the first such read's status after the others.
 int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list) {
   if (list == nullptr) return -1;
-  if (drives_ == nullptr) {
-    ArrayList<PhysicalDevice*>* loaded = nullptr;
-    if (getPdList(&loaded) != 0) return -1;
-    drives_ = loaded;
-  }
-  if (drives_ == nullptr || drives_->getCount() == 0) return -1;
+  // A drive left out of the cache may be one of them too.
+  if (int whole = completeDriveList()) return whole;
+  if (drives_->getCount() == 0) return -1;
   RmCfg* config = nullptr;
   const int status = readForeignConfig(&config, 255, 1);
   if (status != 0) return status;
+  int unread = 0;
   ArrayList<Array*>* arrays = config->getArrays();
   for (std::uint16_t i = 0; arrays != nullptr && i < drives_->getCount(); ++i) {
     PhysicalDevice* drive = drives_->get(i);
-    if (drive == nullptr || drive->isForeignDrive() != 1 || drive->isForeignImportable() != 1) continue;
+    if (drive == nullptr) continue;
+    std::uint8_t foreign = 0;
     std::uint16_t deviceId = 0;
-    if (drive->getDeviceId(&deviceId) != 0) continue;
+    int read = drive->isForeign(&foreign);
+    if (read == 0 && foreign != 0) read = drive->getDeviceId(&deviceId);
+    if (read != 0) {
+      if (unread == 0) unread = read;
+      continue;
+    }
+    if (foreign == 0 || drive->isForeignImportable() != 1) continue;
     bool inArray = false;
     for (std::uint16_t a = 0; a < arrays->getCount() && !inArray; ++a) {
       ArrayList<PhysicalDevice*>* members = nullptr;
@@ -333,5 +340,5 @@ int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list) {
     if (!inArray) list->add(drive);
   }
   delete config;
-  return 0;
+  return unread;
 }
