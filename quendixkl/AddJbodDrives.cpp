@@ -54,11 +54,13 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
-  const int possibleRead = manager->canCreateVd(&possible, &piWarning);
-  // 26 and 11 are its answers for "no more drives" and "no usable drive";
-  // another status is a read that failed, which allows nothing.
-  if (possibleRead != 0 && possibleRead != 26 && possibleRead != 11) return setResult(possibleRead, "");
-  if (possibleRead != 0 || possible == 0) {
+  int refusal = 0;
+  // A read that fails allows nothing, and is no "not allowed".
+  if (const int possibleRead = manager->canCreateVd(&possible, &piWarning, &refusal)) {
+    report(possibleRead, kVdCreationUnread);
+    return possibleRead;
+  }
+  if (possible == 0) {
     report(-1, "Configuration not allowed");
     return -1;
   }

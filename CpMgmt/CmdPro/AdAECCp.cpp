@@ -68,7 +68,10 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
       std::uint8_t settings[40] = {};
-      if (adapter->getAecSettings(settings) != 0) return -1;
+      if (const int read = adapter->getAecSettings(settings); read != 0) {
+        legacy::printReadFailure(index, "Failed to get the event capture settings", read);
+        return read;
+      }
       // Segment numbers are one byte wide.
       const std::uint32_t segments = std::min<std::uint32_t>(Bytes(settings, sizeof settings).u32(12), 256);
       std::vector<std::uint8_t> segment(kSegment, 0);
@@ -82,7 +85,11 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
           return -1;
         }
         // A segment that was not read is not written as captured events.
-        if (status != 0 || !file.write(segment.data(), kSegment)) return -1;
+        if (status != 0) {
+          legacy::printReadFailure(index, format("Failed to get event capture segment %u", static_cast<unsigned>(n)), status);
+          return status;
+        }
+        if (!file.write(segment.data(), kSegment)) return -1;
       }
       if (!file.commit()) return -1;
       text("Events are captured in the file ");
@@ -92,7 +99,10 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
     }
     case 6: {
       std::uint8_t settings[40] = {};
-      if (adapter->getAecSettings(settings) != 0) return -1;
+      if (const int read = adapter->getAecSettings(settings); read != 0) {
+        legacy::printReadFailure(index, "Failed to get the event capture settings", read);
+        return read;
+      }
       const Bytes s(settings, sizeof settings);
       text("Advanced Event Capture Settings: \n\n");
       printMessage(0x3720d, s.u8(0) != 0 ? "Yes" : "No");
@@ -227,7 +237,7 @@ int CliVersionCp::printPdVersions(CpController* controller, int index) {
     if (status == 0) (void)drive->getEnclosureConnectorText(&location);
     if (status == 0) status = drive->getInquiryDataPtr(&inquiry);
     if (status != 0) {
-      legacy::printDriveUnread(index, drive);
+      legacy::printDriveUnread(index, drive, status);
       if (result == 0) result = status;
       continue;
     }

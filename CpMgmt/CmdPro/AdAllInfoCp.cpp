@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -80,6 +81,7 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
 
   mfgDataReadStatus = legacycp::sendDcmd(controller, kOpMfgData, 0, mfgData, 0);
   if (mfgDataReadStatus != 0) {
+    legacy::printReadFailure(adapter, "Failed to get the manufacturing record", mfgDataReadStatus);
     printMessage(0x36017, adapter, kOperation);
     std::memset(mfgData, 0, sizeof mfgData);
   }
@@ -88,7 +90,10 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
   // report shows the delay as not read.
   std::memset(settingTexts, 0, sizeof settingTexts);
   settingTextsReadStatus = legacycp::sendDcmd(controller, kOpSettingTexts, 0, settingTexts, 0);
-  if (settingTextsReadStatus != 0) std::memset(settingTexts, 0, sizeof settingTexts);
+  if (settingTextsReadStatus != 0) {
+    legacy::printReadFailure(adapter, "Failed to get the setting texts", settingTextsReadStatus);
+    std::memset(settingTexts, 0, sizeof settingTexts);
+  }
   postDelaySeconds = postDelayFromSettings(settingTexts, sizeof settingTexts);
 
   std::uint8_t oemRecord[24] = {};
@@ -97,6 +102,7 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
     clusterDisable = oemRecord[1];
     sasDisable = oemRecord[2];
   } else {
+    legacy::printReadFailure(adapter, "Failed to get the OEM record", oemRecordReadStatus);
     clusterDisable = 1;
     sasDisable = 0;
   }
@@ -104,6 +110,7 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
   int status = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, mfcDefaults, 0);
   if (status != 0) {
     std::memset(mfcDefaults, 0, sizeof mfcDefaults);
+    legacy::printReadFailure(adapter, "Failed to get the MFC defaults", status);
     printMessage(0x36017, adapter, kOperation);
     return status;
   }
@@ -112,15 +119,18 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
   status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    legacy::printReadFailure(adapter, "Failed to get the controller information", status);
     printMessage(0x36017, adapter, kOperation);
     return status;
   }
 
   std::memset(ctrlTime, 0, sizeof ctrlTime);
   ctrlTimeReadStatus = legacycp::sendDcmd(controller, kOpCtrlTime, 0, ctrlTime, 0);
+  if (ctrlTimeReadStatus != 0) legacy::printReadFailure(adapter, "Failed to get the controller time", ctrlTimeReadStatus);
 
   std::memset(batteryFru, 0, sizeof batteryFru);
   batteryFruReadStatus = legacycp::sendDcmd(controller, kOpBatteryFru, 0, batteryFru, 0);
+  if (batteryFruReadStatus != 0) legacy::printReadFailure(adapter, "Failed to get the battery FRU", batteryFruReadStatus);
 
   printAllInfo(record->getControllerIndex(), lengthIndicator);
   // The report shows what was read and marks what was not; a record that

@@ -53,12 +53,6 @@ void heading(const std::string& title) {
   printMessage(0xa);
 }
 
-void notReadRow(std::uint32_t id) {
-  const char* row = findMessageText(id);
-  const std::string label = row != nullptr ? std::string(row, std::strcspn(row, "%")) : std::string();
-  text(label + kNotRead + "\n");
-}
-
 void headingMessage(std::uint32_t id) {
   text(kIndent);
   printMessage(id);
@@ -114,7 +108,6 @@ std::string raidLevelText(std::uint8_t first, std::uint8_t second, std::uint8_t 
 using allinfo::heading;
 using allinfo::headingMessage;
 using allinfo::kNotRead;
-using allinfo::notReadRow;
 using allinfo::numberRow;
 using allinfo::textRow;
 
@@ -139,13 +132,16 @@ void AdpAllInfoCp::printIdentitySections() const {
     printMessage(0x36022, month, day, year);
     printMessage(0x36020, mfg.text(20, 8).c_str());
   } else {
-    notReadRow(0x36021);
-    notReadRow(0x36022);
+    legacycp::unreadRow(0x36021);
+    legacycp::unreadRow(0x36022);
     printMessage(0x36020, kNotRead);
   }
   const Bytes fru(batteryFru, sizeof batteryFru);
-  const bool fruShown = batteryFruReadStatus == 0 && batteryFru[0] != 0;
-  printMessage(0x36024, fruShown ? fru.text(0, 8).c_str() : "N/A");
+  // An empty FRU text reads N/A; one that was not read is marked so.
+  const std::string fruText = batteryFruReadStatus != 0 ? std::string(kNotRead)
+                              : batteryFru[0] != 0      ? fru.text(0, 8)
+                                                        : std::string("N/A");
+  printMessage(0x36024, fruText.c_str());
   nl();
 
   heading("Image Versions in Flash:\n");
@@ -264,7 +260,7 @@ void AdpAllInfoCp::printSettingsSections() const {
   std::string timeText;
   if (ctrlTimeReadStatus != 0) {
     // Nothing was read: no time is shown as the controller's.
-    timeText = "N/A";
+    timeText = kNotRead;
   } else {
     bool allZero = true;
     for (std::uint8_t b : ctrlTime) allZero = allZero && b == 0;

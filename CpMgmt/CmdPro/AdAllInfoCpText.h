@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/element/ReportValues.h"
+
 namespace allinfo {
 
 inline constexpr const char* kIndent = "                ";
@@ -15,11 +17,9 @@ void headingMessage(std::uint32_t id);
 // Label, value, line end; label, number and one blank, line end.
 void textRow(const char* label, const std::string& value);
 void numberRow(const char* label, long value);
-// The row of catalogue message id (its text up to the first conversion,
-// the label) with "N/A" for a value that was not read.
-void notReadRow(std::uint32_t id);
-// The value of a row whose record was not read.
-inline constexpr const char* kNotRead = "N/A";
+// The value of a row whose record was not read: never a value a record
+// gives (N/A is the empty battery FRU's text).
+inline constexpr const char* kNotRead = report::kUnread;
 
 // The supported RAID levels of controller-information bytes 1500-1502,
 // separated by ", "; "NONE" when there is none.

@@ -86,7 +86,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     // A drive whose state cannot be read is not called one that is no JBOD.
     std::uint16_t state = 0;
     if (const int read = drive->getFirmwareState(&state); read != 0) {
-      legacy::printDriveUnread(index, enclosure, first->getSlot());
+      legacy::printDriveUnread(index, enclosure, first->getSlot(), read);
       return read;
     }
     if (state != kJbodState) {
@@ -103,10 +103,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
   }
 
   std::uint8_t count = 0;
-  if (manager->getVdCount(&count) != 0) {
-    printMessage(0x32001, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
   const std::uint8_t target = record->getLd();
   if (const int there = legacy::requireVd(manager, target, 0, index); there != 0) return there;
   VdIdQdx id(target, VdIdQdx::kUnresolvedSequence);

@@ -271,10 +271,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   const VZ_EVT_LOG_INFO info = *held;
 
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(0x36017, index_, "VD count");
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index_, &vdCount); counted != 0) return counted;
   const ArrayList<std::uint8_t>* listed = record.getLdList();
   const bool all = listed == nullptr || listed->getCount() == 0 || listed->get(0) == 0xFF;
   if (vdCount == 0) {

@@ -143,51 +143,78 @@ int AdpPatrolReadCp::process(CpController* controller, ParsedObject* command) {
 
 int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, std::uint8_t index) {
   printMessage(0x31b06, index);
-  // The settings are shown only from a record that was read.
-  std::uint8_t ssdMode = 0;
-  const int settings = adapter->getPrSsdMode(&ssdMode);
-  if (settings != 0) return settings;
-  int result = 0;
-  std::uint8_t mode = 0;
-  const int modeRead = adapter->getPrMode(&mode);
-  static const char* const kModes[] = {"Auto", "Manual", "Disabled"};
-  if (modeRead != 0) result = modeRead;
-  else if (mode > 2) result = -1;
-  printMessage(0x31b07, modeRead != 0 ? report::kUnread : mode <= 2 ? kModes[mode] : "Unknown");
-  int delay = 0;
-  const int delayRead = adapter->getPrExecDelay(&delay);
-  if (delayRead != 0) {
-    printMessage(0x31b08, report::kUnread);
-    if (result == 0) result = delayRead;
-  } else if (delay == 0) {
-    printMessage(0x31b08, "Unknown");
-    result = -1;
-  } else if (delay == -1) {
-    printMessage(0x31b08, "Continuous");
-  } else {
-    printMessage(0x31b09, delay / 3600);
+  // The settings rows come from the patrol-read properties, the iterations
+  // and the state from the status record, the SSD mode also from the
+  // controller properties: a record that cannot be read is named, its rows
+  // read Unread, and the others are still shown. The first failure is the
+  // result.
+  FirstFailure result;
+  std::tm start{};
+  const int settings = adapter->getPatrolReadSchedStartTime(&start);
+  if (settings != 0) {
+    legacy::printReadFailure(index, "Failed to get the patrol read properties", settings);
+    result.note(settings);
   }
-  // The status record gives the iterations, the state and the drives done;
-  // one that cannot be read shows none of them as a count or a state.
   QdxPrStatus pr{};
   const int prRead = adapter->getPrStatus(&pr);
   if (prRead != 0) {
+    legacy::printReadFailure(index, "Failed to get the patrol read status", prRead);
+    result.note(prRead);
+  }
+  std::uint8_t ssdMode = 0;
+  // Without the patrol-read properties the SSD mode is not asked for: the
+  // request that failed is not sent again.
+  const int ssdRead = settings != 0 ? settings : adapter->getPrSsdMode(&ssdMode);
+  if (settings == 0 && ssdRead != 0) {
+    legacy::printReadFailure(index, "Failed to get the controller properties", ssdRead);
+    result.note(ssdRead);
+  }
+  static const char* const kModes[] = {"Auto", "Manual", "Disabled"};
+  if (settings != 0) {
+    printMessage(0x31b07, report::kUnread);
+    printMessage(0x31b08, report::kUnread);
+  } else {
+    // Both fields come from the record read above.
+    std::uint8_t mode = 0;
+    const int modeRead = adapter->getPrMode(&mode);
+    if (modeRead != 0) result.note(modeRead);
+    else if (mode > 2) result.note(-1);
+    printMessage(0x31b07, modeRead != 0 ? report::kUnread : mode <= 2 ? kModes[mode] : "Unknown");
+    int delay = 0;
+    const int delayRead = adapter->getPrExecDelay(&delay);
+    if (delayRead != 0) {
+      printMessage(0x31b08, report::kUnread);
+      result.note(delayRead);
+    } else if (delay == 0) {
+      printMessage(0x31b08, "Unknown");
+      result.note(-1);
+    } else if (delay == -1) {
+      printMessage(0x31b08, "Continuous");
+    } else {
+      printMessage(0x31b09, delay / 3600);
+    }
+  }
+  if (prRead != 0) {
     text(std::string("Number of iterations completed: ") + report::kUnread + " \n");
-    if (result == 0) result = prRead;
   } else {
     printMessage(0x31b0a, static_cast<unsigned long>(pr.numIterations));
   }
-  std::tm start{};
-  if (adapter->getPatrolReadSchedStartTime(&start) == 0) {
+  if (settings == 0) {
     printMessage(0x31b23, start.tm_mon + 1, start.tm_mday, start.tm_year + 1900, start.tm_hour);
+  } else {
+    legacycp::unreadRow(0x31b23);
   }
   const int state = prRead == 0 ? pr.state : -1;
   // Whether the patrol read is suspended is read off the online drives: a
-  // state shown without all of them fails the display.
+  // drive that cannot be read is named, and the state is shown without it,
+  // which fails the display.
   bool suspended = false;
   ArrayList<PhysicalDevice*>* drives = nullptr;
   if (prRead == 0 && state > 2 && state != 255) {
-    if (const int read = manager->getAllPds(&drives); read != 0 && result == 0) result = read;
+    if (const int read = manager->getAllPds(&drives); read != 0) {
+      legacy::printReadFailure(index, "Failed to get the PD list", read);
+      result.note(read);
+    }
   }
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount() && !suspended; ++i) {
     PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
@@ -198,7 +225,8 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
     if (read == 0 && firmwareState != kOnline) continue;
     if (read == 0) read = drive->getOperationProgress(progress);
     if (read != 0) {
-      if (result == 0) result = read;
+      legacy::printDriveUnread(index, drive, read);
+      result.note(read);
       continue;
     }
     suspended = (progress[0] & 0x02) && (progress[16] & 0x02);
@@ -212,8 +240,8 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
     printMessage(0x31b0b, text);
     if (state == 2) printMessage(0x31b0c, index, static_cast<int>(pr.numPdsDone));
   }
-  printMessage(0x31b10, ssdMode != 0 ? "Enabled" : "Disabled");
-  return result;
+  printMessage(0x31b10, ssdRead != 0 ? report::kUnread : ssdMode != 0 ? "Enabled" : "Disabled");
+  return result.get();
 }
 
 const char* AdpCCSchedulingCp::stateText(std::uint8_t state) {
@@ -264,10 +292,7 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
     const ArrayList<std::uint8_t>* listed = record->getExcludedLdList();
     if (mode != 0 && listed != nullptr) {
       std::uint8_t count = 0;
-      if (manager->getVdCount(&count) != 0) {
-        printMessage(0x32001, index);
-        return -1;
-      }
+      if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
       if (count == 0) {
         printMessage(0x19, index);
         return -1;

@@ -50,6 +50,44 @@ const char* policyText(std::uint32_t code, bool maxWithCache) {
   }
 }
 
+
+// A typed value the property cannot take is refused before anything is
+// read, so that no failed read stands in for the refusal: -1 with the
+// refusal printed (*done for the refusals that end without the set
+// failure line), else 0.
+[[nodiscard]] int refuseTypedValue(const AdpPropertyPo& record, bool* done) {
+  const std::uint32_t value = record.getValue();
+  auto invalid = []() {
+    printMessage(0x13);
+    return -1;
+  };
+  switch (record.getPropertyId()) {
+    // Byte fields take no value they cannot hold.
+    case 302: case 303: case 421: case 424: case 425: return value > 0xFF ? invalid() : 0;
+    case 4176: case 4177: return value > 1 ? invalid() : 0;
+    case 901: return value > 2 ? invalid() : 0;
+    case 230:
+      if (value <= 29) {
+        text("SpinDown time value should be greater than 30 Minutes\n");
+        return -1;
+      }
+      if (value > 1440) {
+        text("SpinDown time value should be less than 1440 Minutes\n");
+        return -1;
+      }
+      return 0;
+    // The interval is a byte of hours and the time a minute of the day.
+    case 422:
+      return value > 0xFF || (record.numIosToOrderGiven != 0 && record.getNumIosToOrder() >= 1440) ? invalid() : 0;
+    case 449: case 450:
+      if (value <= 1) return 0;
+      text(record.getPropertyId() == 449 ? kParseFailure : "Failed to parse command. Use -h option for usage. \n");
+      *done = true;
+      return -1;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int AdpPropertyCp::sendDcmd(std::uint32_t opcode, void* data, CpController* controller) {
@@ -130,6 +168,13 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
   }
   const bool isGet = record->getCommandId() == kGet;
   const std::uint16_t property = record->getPropertyId();
+  if (!isGet) {
+    bool ended = false;
+    if (const int refused = refuseTypedValue(*record, &ended); refused != 0) {
+      if (!ended) printMessage(0x31c13, index_);
+      return refused;
+    }
+  }
 
   RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
   if (manager == nullptr) {
@@ -426,8 +471,8 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
     printMessage(0x13);
     return -1;
   };
-  // Byte fields take no value they cannot hold.
-  auto fitsByte = [&]() { return value <= 0xFF; };
+  // The typed value was checked before anything was read
+  // (refuseTypedValue).
   auto result = [&](int s, const std::string& textOnSuccess) {
     if (s == 0) *success = textOnSuccess;
     return s;
@@ -448,16 +493,12 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
     case 206: return result(a->setEccBucketLeakRate(w), format("Ecc Bucket leak rate to %dminutes", w));
     case 208: return result(a->setAbortCCOnError(b), format("Abort CC On Error to %s", word(b != 0, "Enable", "Disable")));
     case 302:
-      if (!fitsByte()) return invalid();
       return result(a->setViewSpace(b), format("Default View Space to %d Percent", b));
     case 303:
-      if (!fitsByte()) return invalid();
       return result(a->setAutoSnapshotSpace(b), format("Auto Snapshot Space to %d Percent", b));
     case 424:
-      if (!fitsByte()) return invalid();
       return result(a->setSpinUpEncDrvCnt(b), format("Spin up enclosure drive count to %d", b));
     case 425:
-      if (!fitsByte()) return invalid();
       return result(a->setSpinUpEncDelay(b), format("Spin up enclosure delay to %d", b));
     case 481:
       return result(a->setLimitMaxRateSATAto3G(b),
@@ -507,14 +548,11 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
       return result(a->setPreventPIImport(&b), format("Prevent PI Import to %s", word(b != 0, "Enable", "Disable")));
     case 472: return result(a->setForceSgpioState(&b), format("ForceSGPIO to %s", word(b != 0, "Enable", "Disable")));
     case 4176:
-      if (value > 1) return invalid();
       return result(a->setNCQState(b), format("NCQ to %s", word(b != 0, "Disabled", "Enabled")));
     case 901:
-      if (value > 2) return invalid();
       return result(a->setalarmState(b),
                     format("alarm to %s", b == 2 ? "Silenced" : b == 1 ? "Enabled" : "Disabled"));
     case 4177:
-      if (value > 1) return invalid();
       return result(a->setAutoEnhancedImportState(b),
                     format("Auto Enhanced Import to %s", word(b != 0, "Enable", "Disable")));
     case 199: return result(a->setcoercionMode(&b), format("Coercion Mode to %d", b));
@@ -538,14 +576,6 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
       if (property == 229) {
         return result(a->setDisableSpinDnHSState(b),
                       b == 1 ? "Disable spin Down of Hot Spares : " : "Enable spin Down of Hot Spares : ");
-      }
-      if (value <= 29) {
-        text("SpinDown time value should be greater than 30 Minutes\n");
-        return -1;
-      }
-      if (value > 1440) {
-        text("SpinDown time value should be less than 1440 Minutes\n");
-        return -1;
       }
       return result(a->setSpinDownTime(w), format("SpinDown time: %d minutes", w));
     }
@@ -577,7 +607,6 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
         }
         if (code == 2) code = 6;
       }
-      if (code > 0xFF) return invalid();
       return result(a->setDefaultLDPSPolicy(static_cast<std::uint8_t>(code)),
                     format("Default LD power savings policy to %s", policyText(code, withCache)));
     }
@@ -597,24 +626,13 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
       }
       // The interval is a byte of hours and the time a minute of the day.
       const std::uint32_t minutes = record.getNumIosToOrder();
-      if (!fitsByte() || (record.numIosToOrderGiven != 0 && minutes >= 1440)) return invalid();
       int r = a->setDisableLDPSInterval(b);
       if (r == 0 && record.numIosToOrderGiven != 0) r = a->setDisableLdPsTime(static_cast<std::uint16_t>(minutes));
       return result(r, "Disable LD power saving schedule ");
     }
     case 449:
-      if (value > 1) {
-        text(kParseFailure);
-        *done = true;
-        return -1;
-      }
       return result(a->setUseGlobalSparesForEmergency(&b), format("Emergency GHSP : %s", word(b != 0, "Enabled", "Disabled")));
     case 450:
-      if (value > 1) {
-        text("Failed to parse command. Use -h option for usage. \n");
-        *done = true;
-        return -1;
-      }
       return result(a->setUseUnconfGoodForEmergency(&b),
                     format("Emergency Unconfigured Good Spare : %s", word(b != 0, "Enabled", "Disabled")));
     case 451:

@@ -51,14 +51,20 @@ Adapter* adapterOf(CpController* controller) {
 }
 
 // The drives of a virtual drive that is missing information: the first one
-// names the outcome (an outdated mirror, or missing drives). -1 for a read
-// that failed.
-[[nodiscard]] int reportMissingDrives(VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives) {
+// names the outcome (an outdated mirror, or missing drives). A read that
+// fails is named, and its status answered.
+[[nodiscard]] int reportMissingDrives(int index, VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives) {
   std::uint8_t level = 0;
-  if (vd->getRaidLevel(&level) != 0) return -1;
+  if (const int read = vd->getRaidLevel(&level); read != 0) {
+    printMessageWithStatus(read, kMsgFailedToGet, "VD");
+    return read;
+  }
   for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
     std::uint8_t unavailable = 0;
-    if (drives->get(d)->isInfoUnavailable(&unavailable) != 0) return -1;
+    if (const int read = drives->get(d)->isInfoUnavailable(&unavailable); read != 0) {
+      printDriveUnread(index, drives->get(d), read);
+      return read;
+    }
     if (unavailable == 0) continue;
     printMessage(level == 1 ? kMsgOutdatedMirror : kMsgDrivesMissing);
     break;
@@ -109,7 +115,10 @@ int ForeignCfgCp::checkImport(RmCfg* snapshot, CpController* controller, std::ui
       }
       std::uint8_t missing = 0;
       status = array->isMissing(&missing);
-      if (status != 0) return status;
+      if (status != 0) {
+        printMessageWithStatus(status, kMsgFailedToGet, "Array");
+        return status;
+      }
       ArrayList<PhysicalDevice*>* drives = nullptr;
       if (missing != 0) {
         printText("(Missing Span)\n");
@@ -130,16 +139,24 @@ int ForeignCfgCp::checkImport(RmCfg* snapshot, CpController* controller, std::ui
         VirtualDisk* vd = vds->get(k);
         std::uint8_t pi = 0;
         status = vd->isPiEnabled(&pi);
-        if (status != 0) return status;
+        if (status != 0) {
+          printMessageWithStatus(status, kMsgFailedToGet, "VD");
+          return status;
+        }
         if (pi != 0) {
           *piFlag = 1;
           return 0;
         }
-        if (checks && missing == 0 && reportMissingDrives(vd, drives) != 0) return -1;
+        if (checks && missing == 0) {
+          if (const int read = reportMissingDrives(controllerIndexOf(controller), vd, drives); read != 0) return read;
+        }
       }
       for (std::uint16_t d = 0; missing == 0 && drives != nullptr && d < drives->getCount(); ++d) {
         std::uint8_t unavailable = 0;
-        if (drives->get(d)->isInfoUnavailable(&unavailable) != 0) return -1;
+        if (const int read = drives->get(d)->isInfoUnavailable(&unavailable); read != 0) {
+          printDriveUnread(controllerIndexOf(controller), drives->get(d), read);
+          return read;
+        }
       }
     }
   }
@@ -217,7 +234,10 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
       }
       std::uint8_t missing = 0;
       status = array->isMissing(&missing);
-      if (status != 0) return unread.end(status);
+      if (status != 0) {
+        printMessageWithStatus(status, kMsgFailedToGet, "Array");
+        return unread.end(status);
+      }
       ArrayList<PhysicalDevice*>* drives = nullptr;
       if (missing != 0) {
         printText("(Missing Span)\n");
@@ -243,10 +263,17 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         if (!importChecks) continue;
         if (!tooMany && vdTargetIdOf(vd) == 255) {
           std::uint8_t state = 0;
-          if (vd->getState(&state) != 0) return unread.end(-1);
+          if (const int read = vd->getState(&state); read != 0) {
+            printMessageWithStatus(read, kMsgFailedToGet, "VD");
+            return unread.end(read);
+          }
           if (state != 0) printMessage(0x35061);
         }
-        if (missing == 0 && reportMissingDrives(vd, drives) != 0) return unread.end(-1);
+        if (missing == 0) {
+          if (const int read = reportMissingDrives(controllerIndexOf(controller), vd, drives); read != 0) {
+            return unread.end(read);
+          }
+        }
       }
       if (missing != 0) continue;
       printMessage(0x3501C);
@@ -255,7 +282,7 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         printMessage(0x3501D, static_cast<int>(l));
         std::uint8_t unavailable = 0;
         if (const int read = drive->isInfoUnavailable(&unavailable); read != 0) {
-          printDriveUnread(controllerIndexOf(controller), drive);
+          printDriveUnread(controllerIndexOf(controller), drive, read);
           unread.note(read);
           continue;
         }
@@ -413,7 +440,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
           // then fails the preview with a line saying so.
           ArrayList<PhysicalDevice*> conflicts(8);
           if (const int read = manager->scanForeignPds(&conflicts); read != 0) {
-            printMessage(kMsgFailedToGet, "PD List");
+            printMessageWithStatus(read, kMsgFailedToGet, "PD List");
             result.note(read);
           }
           for (std::uint16_t d = 0; d < conflicts.getCount(); ++d) {
@@ -422,7 +449,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
             int read = conflicts.get(d)->getEnclosureDeviceId(&enclosure);
             if (read == 0) read = conflicts.get(d)->getSlotNumber(&slot);
             if (read != 0) {
-              printDriveUnread(index, conflicts.get(d));
+              printDriveUnread(index, conflicts.get(d), read);
               result.note(read);
               continue;
             }

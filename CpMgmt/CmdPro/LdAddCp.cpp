@@ -29,7 +29,6 @@ namespace {
 constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
 constexpr std::uint32_t kMsgConfigured = 0x35074;
 constexpr std::uint32_t kMsgSpanned = 0x35077;
-constexpr std::uint32_t kMsgNotPossible = 0x35078;
 constexpr std::uint32_t kMsgCreated = 0x3507A;
 constexpr std::uint32_t kMsgValidateBase = 0x35050;
 constexpr std::uint32_t kMsgSecuredDrive = 0x35089;
@@ -282,7 +281,7 @@ int LdAddCp::buildDriveLists(CpController* controller, ParsedObject* command) {
       int status = drive->getMediaType(&media);
       if (status == 0) status = drive->getFirmwareState(&state);
       if (status != 0) {
-        printDriveUnread(controllerIndexOf(controller), enclosure, entry->getSlot());
+        printDriveUnread(controllerIndexOf(controller), enclosure, entry->getSlot(), status);
         return status;
       }
       if (media == kMediaDff) {
@@ -386,7 +385,7 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
     if (driveLists == nullptr) continue;
     std::uint16_t spareId = 0;
     if (const int status = drive->getDeviceId(&spareId); status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       printMessage(kMsgConfigureFailed, index);
       return status;
     }
@@ -429,7 +428,7 @@ int LdAddCp::checkHotSparesFit(CpController* controller, CfgAddParsedObject* rec
     RaidManager::SpareFit fit = RaidManager::SpareFit::kFits;
     status = RaidManager::checkSpareForNewVd(drive, driveLists, spareSize, &fit);
     if (status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
       return status;
     }
@@ -491,7 +490,7 @@ int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListO
     int status = drive->getFirmwareState(&state);
     if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
     if (status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
       return status;
     }
@@ -571,7 +570,7 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   };
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
   status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
   const bool planKnows = inList(levels, code);
@@ -919,17 +918,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     return true;
   };
   if (group == nullptr) {
-    std::uint8_t possible = 0;
-    std::uint8_t piWarning = 0;
-    status = raidManager->canCreateVd(&possible, &piWarning);
-    if (status != 0 && status != 11) {
-      printMessage(kMsgOperationFailed, index, "configuration");
-      return status;
-    }
-    if (status == 11 || possible == 0) {
-      printMessage(kMsgNotPossible, index);
-      return 11;
-    }
+    if (const int room = checkRoomForVd(raidManager, index); room != 0) return room;
     status = addOnFreshDrives(controller, command, &created);
     if (!noteCreation(status)) return result.get();
     status = addDedicatedHotSpares(controller, record->getHotSpares(), created);

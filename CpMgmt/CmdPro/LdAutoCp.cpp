@@ -7,6 +7,7 @@
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -130,7 +131,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           std::uint8_t media = 0;
           status = drive->getMediaType(&media);
           if (status != 0) {
-            printDriveUnread(index, drive);
+            printDriveUnread(index, drive, status);
             printMessage(kMsgConfigureFailed, index);
             return status;
           }
@@ -139,17 +140,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           list->add(drive);
         }
       }
-      std::uint8_t possible = 0;
-      std::uint8_t piWarning = 0;
-      status = raidManager->canCreateVd(&possible, &piWarning);
-      if (status != 0 && status != 11) {
-        printMessage(kMsgOperationFailed, index, "configuration");
-        return status;
-      }
-      if (status == 11 || possible == 0) {
-        printMessage(0x35078, index);
-        return 11;
-      }
+      if (const int room = checkRoomForVd(raidManager, index); room != 0) return room;
       VdIdQdx* created = nullptr;
       status = addOnFreshDrives(controller, command, &created);
       if (status == 0) {
@@ -221,7 +212,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   (void)plan->setRaidLevel(0);
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
   int status = 0;
   if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
   Adapter* adapter = nullptr;
@@ -329,17 +320,9 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     printText(text);
     return 12;
   }
+  if (const int room = checkRoomForVd(raidManager, index); room != 0) return room;
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
-  status = raidManager->canCreateVd(&possible, &piWarning);
-  if (status != 0 && status != 11) {
-    printMessage(kMsgOperationFailed, index, "configuration");
-    return status;
-  }
-  if (status == 11 || possible == 0) {
-    printMessage(0x35078, index);
-    return 11;
-  }
   std::uint8_t piSupported = 0;
   status = adapter->isPiSupported(&piSupported);
   if (status != 0) return status;
@@ -375,7 +358,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t usable = 0;
     status = drive->canBeHotSpare(&usable);
     if (status != 0) {
-      printDriveUnread(index, drive);
+      printDriveUnread(index, drive, status);
       result.note(status);
       ++i;
       continue;
@@ -400,7 +383,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     if (status == 0) status = drive->getSlotNumber(&slot);
     if (status == 0) status = drive->getMediaType(&media);
     if (status != 0) {
-      printDriveUnread(index, drive);
+      printDriveUnread(index, drive, status);
       result.note(status);
       ++i;
       continue;
@@ -445,21 +428,21 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
       break;
     }
     if (drives->getCount() > 0) {
-      possible = 0;
-      const int check = raidManager->canCreateVd(&possible, &piWarning);
-      const bool answered = check == 0 || check == 11 || check == 26;
-      if (answered && possible == 0) {
+      int refusal = 0;
+      const int check = raidManager->canCreateVd(&possible, &piWarning, &refusal);
+      if (check == 0 && possible == 0) {
         char text[80];
         std::snprintf(text, sizeof text, "\nNo More Configuration is allowed on adapter %d.\n", index);
         printText(text);
         // Drives are left unconfigured: the run did not do all it was asked.
-        result.note(check != 0 ? check : 11);
+        result.note(refusal != 0 ? refusal : 11);
       }
-      if (!answered) {
+      if (check != 0) {
+        printReadFailure(index, kVdCreationUnread, check);
         printMessage(kMsgOperationFailed, index, "configuration");
         result.note(check);
       }
-      if (!answered || possible == 0) break;
+      if (check != 0 || possible == 0) break;
     }
     i = 0;
   }

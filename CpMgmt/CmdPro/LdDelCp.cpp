@@ -86,10 +86,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   // A list that cannot be read is no answer that a drive is not there.
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;

@@ -35,10 +35,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   printMessage(0x32101, index);
   if (vdCount == 0) {
@@ -171,10 +168,7 @@ int ObjNumberCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t token = command != nullptr ? command->getCommandId() : 0;
   if (token == 22) {
     std::uint8_t count = 0;
-    if (manager->getVdCount(&count) != 0) {
-      printMessage(kMsgVdCountFailed, index);
-      return -1;
-    }
+    if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
     printMessage(0x32003, index, static_cast<int>(count));
     return count;
   }

@@ -239,10 +239,7 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgOperationFailed, index, "LD");
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   Adapter* adapter = nullptr;
   int status = manager->getAdapter(&adapter);

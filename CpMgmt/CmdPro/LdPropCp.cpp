@@ -510,10 +510,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     }
   }
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
     printText("No Logical drive configured.\n");

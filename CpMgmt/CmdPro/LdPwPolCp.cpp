@@ -112,10 +112,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgOperationFailed, index, "LD");
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return -1;
@@ -189,15 +186,17 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::uint8_t supported = 0;
-  if (adapter->isBreakMirrorSupported(&supported) != 0 || supported != 1) {
+  // A support bit that cannot be read is no feature that is not there.
+  if (const int read = adapter->isBreakMirrorSupported(&supported); read != 0) {
+    printReadFailure(index, "Failed to get the controller information", read);
+    return read;
+  }
+  if (supported != 1) {
     printFramed("This feature is not supported");
     return -1;
   }
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return 0;
@@ -229,6 +228,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
         std::uint8_t mirrored = 0;
         const int asked = vd->isJoinMirrorAllowed(&mirrored);
         if (asked != 0) {
+          printReadFailure(index, "Failed to get the allowed operations of Virtual Drive " + std::to_string(number), asked);
           result.note(asked);
           return result.get();
         }
@@ -240,6 +240,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
         std::uint8_t* mirror = nullptr;
         const int status = vd->getMirrorConfig(&mirror);
         if (status != 0) {
+          printReadFailure(index, "Failed to get the mirror of Virtual Drive " + std::to_string(number), status);
           result.note(status);
           return result.get();
         }

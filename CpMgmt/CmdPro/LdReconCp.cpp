@@ -71,10 +71,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return -1;
@@ -142,7 +139,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
         status = drive->getLogicalSectorSize(&newSize);
         if (status == 0) status = drive->isSecured(&driveSecured);
         if (status != 0) {
-          printDriveUnread(index, enclosure, entry->getSlot());
+          printDriveUnread(index, enclosure, entry->getSlot(), status);
           return status;
         }
         if (memberSize != newSize) {
@@ -183,10 +180,7 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
   if (status != 0) return status;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (record->getExpansionAmount() > 100) {
     printText("Invalid input, Percentage of expansion cannot be more than 100 \n");
@@ -281,10 +275,7 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
   if (status != 0) return status;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgVdCountFailed, index);
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);

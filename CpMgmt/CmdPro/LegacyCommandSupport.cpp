@@ -2,6 +2,7 @@
 
 #include "qdx/QdxLdRecords.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "model/element/EnclSlotId.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -19,12 +21,14 @@
 #include "data/drive/DrivePlace.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/manager/RmCfg.h"
 #include "model/element/Span.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/drive/ShowDrvOpStatus.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
 
 namespace legacy {
 
@@ -83,7 +87,7 @@ int driveControllerIndex(PhysicalDevice* drive) {
     if (deviceType != kTape && (state == "\n" || security == "\n")) status = partly != 0 ? partly : -1;
   }
   if (status != 0) {
-    printDriveUnread(driveControllerIndex(drive), drive);
+    printDriveUnread(driveControllerIndex(drive), drive, status);
     return status;
   }
   printText(identity);
@@ -121,21 +125,93 @@ int driveControllerIndex(PhysicalDevice* drive) {
   return found;
 }
 
-void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot) {
-  printMessage(kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
+namespace {
+
+// " (status 0x3)": a controller's status in hexadecimal, as the exit line
+// shows it; the tool's own -1 (no controller to ask) as a number.
+std::string namedStatus(int status) {
+  if (status >= 0) return report::withStatus("", status);
+  char text[32] = {};
+  std::snprintf(text, sizeof text, " (status %d)", status);
+  return text;
 }
 
-void printDriveUnread(int index, PhysicalDevice* drive) {
+}  // namespace
+
+void printMessageWithStatus(int status, std::uint32_t id, ...) {
+  const char* row = findMessageText(id);
+  if (row == nullptr || *row == '\0') return;
+  char buffer[512] = {};
+  va_list args;
+  va_start(args, id);
+  std::vsnprintf(buffer, sizeof buffer, row, args);
+  va_end(args);
+  std::string line(buffer);
+  std::string end;
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
+    end.insert(end.begin(), line.back());
+    line.pop_back();
+  }
+  const bool stop = !line.empty() && line.back() == '.';
+  if (stop) line.pop_back();
+  printText(line + namedStatus(status) + (stop ? "." : "") + end);
+}
+
+void printReadFailure(int index, const std::string& failure, int status) {
+  printText("Adapter " + std::to_string(index) + ": " + failure + namedStatus(status) + ".\n");
+}
+
+void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int status) {
+  printMessageWithStatus(status, kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
+}
+
+void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
   if (id == nullptr) {
-    printMessage(kMsgOperationFailed, index, "to get PD information");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD information");
   } else if (id->getEnclosureIndex() == PdIdQdx::kNoEnclosureIndex && id->getSlot() == 255) {
     // A drive known by its device id alone.
     printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
-              std::to_string(id->getDeviceId()) + "\n");
+              std::to_string(id->getDeviceId()) + namedStatus(status) + "\n");
   } else {
-    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot());
+    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
   }
+}
+
+int checkRoomForVd(RaidManager* manager, int index) {
+  std::uint8_t possible = 0;
+  std::uint8_t piWarning = 0;
+  int refusal = 0;
+  const int status = manager != nullptr ? manager->canCreateVd(&possible, &piWarning, &refusal) : -1;
+  if (status != 0) {
+    printReadFailure(index, kVdCreationUnread, status);
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return status;
+  }
+  if (refusal == 26) {
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return 26;
+  }
+  if (possible == 0) {
+    printMessage(kMsgNotPossible, index);
+    return 11;
+  }
+  return 0;
+}
+
+int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {
+  PhysicalDevice* unread = nullptr;
+  const int status = plan->getCandidateDrives(nullptr, &unread);
+  if (status == 0) return 0;
+  if (unread != nullptr) printDriveUnread(index, unread, status);
+  else printReadFailure(index, "Failed to get the unconfigured drives", status);
+  return status;
+}
+
+int readVdCount(RaidManager* manager, int index, std::uint8_t* out) {
+  const int status = manager != nullptr ? manager->getVdCount(out) : -1;
+  if (status != 0) printMessageWithStatus(status, kMsgVdCountFailed, index);
+  return status;
 }
 
 VdIdQdx* vdIdOf(VirtualDisk* vd) {

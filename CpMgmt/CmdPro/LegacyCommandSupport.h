@@ -18,6 +18,7 @@ class CpController;
 class LdParsedObject;
 class PhysicalDevice;
 class RaidManager;
+class UnCfgdVdOnFreshPd;
 class VdIdQdx;
 class VirtualDisk;
 
@@ -46,6 +47,7 @@ inline constexpr std::uint32_t kMsgVdDataFailed = 0x32105;  // "Failed to get VD
 inline constexpr std::uint32_t kMsgVdLine = 0x3501A;  // "%sVirtual Drive: %d (Target Id: %d)\n"
 inline constexpr std::uint32_t kMsgTimeLeft = 0x3722F;
 inline constexpr std::uint32_t kMsgOsUpdateFailed = 0x36067;
+inline constexpr std::uint32_t kMsgNotPossible = 0x35078;  // "Configuration is currently not possible"
 
 // "-L" number 255 and "-LALL" alike.
 inline constexpr std::uint8_t kAllLds = 255;
@@ -82,13 +84,40 @@ void printText(const std::string& text);
 [[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out);
 
+// Prints the catalogue text of id formatted with the arguments, with the
+// status of the read that failed named before its line end (and before a
+// closing full stop): "... (status 0x3).". A run over several adapters
+// exits with its first failure only; each failure's line keeps its own.
+void printMessageWithStatus(int status, std::uint32_t id, ...);
+
+// The line naming a read of the adapter that failed, with its status:
+// "Adapter N: FAILURE (status 0xS).", the failure saying what could not be
+// read ("Failed to get the controller time").
+void printReadFailure(int index, const std::string& failure, int status);
+
 // Message 0x33006 for a drive the user named whose records cannot be
-// read. Such a drive is never taken as one that passes the checks made on
-// it: the read's status is the command's result.
-void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot);
+// read, with the read's status. Such a drive is never taken as one that
+// passes the checks made on it: the read's status is the command's result.
+void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int status);
 // The same for a drive of a list, named by the address the controller's
 // drive list gives it (which needs no read of the drive).
-void printDriveUnread(int index, PhysicalDevice* drive);
+void printDriveUnread(int index, PhysicalDevice* drive, int status);
+
+// Whether the configuration commands may make a virtual drive on fresh
+// drives: 0 when they may; otherwise what the command ends with, its lines
+// printed: the status of a read that failed (named, then message 0x36017
+// with "configuration"), 26 at the controller's virtual-drive maximum
+// (0x36017), 11 when no drive can take part (0x35078 "not possible").
+[[nodiscard]] int checkRoomForVd(RaidManager* manager, int index);
+
+// The configuration plan's candidate drives gathered: 0, or the status of
+// the read that failed, the drive it names (or the drive list) printed.
+[[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index);
+
+// The controller's virtual-drive count: 0 with *out the count; otherwise
+// the read's status, message 0x32001 "Failed to get VD count" printed with
+// it. A count that cannot be read is never one of no drives.
+[[nodiscard]] int readVdCount(RaidManager* manager, int index, std::uint8_t* out);
 
 // The Qdx id of a virtual drive (null when it has none) and its parts.
 VdIdQdx* vdIdOf(VirtualDisk* vd);

@@ -146,7 +146,7 @@ TEST_F(AllInfoReport, ImagesPortsAndTimes) {
   // A time that was not read is not shown as a time.
   cp.ctrlTimeReadStatus = 3;
   cp.ctrlTime[0] = 0xE3;
-  EXPECT_NE(report().find("Current Time                     : N/A\n"), std::string::npos);
+  EXPECT_NE(report().find("Current Time                     : Unread\n"), std::string::npos);
 }
 
 TEST_F(AllInfoReport, ClusterDefaultsAndLengthIndicator) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "model/element/Adapter.h"
@@ -15,6 +16,7 @@
 #include "model/request/DcmdQdxDpParams.h"
 #include "cli/services/ReplacementFile.h"
 #include "cli/services/MessageCatalogue.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "qov_platform_io.h"
 
@@ -67,6 +69,12 @@ Adapter* adapterOf(CpController* controller, int index, bool refresh, RaidManage
 void text(const std::string& piece) { printMessage(0x1, piece.c_str()); }
 void nl() { printMessage(0x2); }
 void num(long value) { printMessage(0x3, static_cast<int>(value)); }
+
+void unreadRow(std::uint32_t id) {
+  const char* row = findMessageText(id);
+  const std::string label = row != nullptr ? std::string(row, std::strcspn(row, "%")) : std::string();
+  text(label + report::kUnread + "\n");
+}
 
 std::string format(const char* fmt, ...) {
   va_list args;

@@ -46,6 +46,10 @@ void num(long value);
 // The formatted text, whole.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The row of catalogue message id (its text up to the first conversion,
+// the label) with "Unread" for a value whose read failed.
+void unreadRow(std::uint32_t id);
+
 inline const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 inline const char* enabledDisabled(bool value) { return value ? "Enabled" : "Disabled"; }
 

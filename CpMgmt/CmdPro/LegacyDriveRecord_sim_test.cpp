@@ -90,7 +90,7 @@ TEST_F(LegacyDriveRecordTest, UnreadDrivesKeepTheirPlacesInTheOrder) {
       // The message names the adapter by its controller's index.
       const std::string named = "Adapter " + std::to_string(mgmt()->getControllerId()->getIndex()) +
                                 ": Failed to Get Drive Information on Device(Encl-252 Slot-" + std::to_string(slot) +
-                                ")\n";
+                                ") (status 0x3)\n";
       const std::size_t recordAt = out.find(record, at);
       const std::size_t namedAt = out.find(named, at);
       if (recordAt != std::string::npos && (namedAt == std::string::npos || recordAt < namedAt)) {

@@ -160,7 +160,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       std::uint8_t behindBridge = 0;
       status = drive->isBehindSataBridge(&behindBridge);
       if (status != 0) {
-        printDriveUnread(index, enclosure, slot);
+        printDriveUnread(index, enclosure, slot, status);
         result.note(status);
         return result.get();
       }

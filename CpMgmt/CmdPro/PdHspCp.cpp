@@ -69,6 +69,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
   QdxPdList* list = nullptr;
   int status = data->readPdList(&list);
   if (status != 0 || list == nullptr) {
+    if (status != 0) printReadFailure(index, "Failed to get the PD list", status);
     printMessage(kMsgOperationFailed, index, kOperation);
     return status != 0 ? status : -1;
   }
@@ -76,6 +77,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
   status = data->readConfig(&config, 0);
   const ConfigRecordView view = data->configView();
   if (status != 0 || !view.isValid()) {
+    if (status != 0) printReadFailure(index, "Failed to get the configuration", status);
     printMessage(kMsgOperationFailed, index, kOperation);
     return status != 0 ? status : -1;
   }
@@ -112,7 +114,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t info[512] = {};
     status = drive != nullptr ? drive->copyInfo(info) : -1;
     if (status != 0) {
-      printDriveUnread(index, enclosure, slot);
+      printDriveUnread(index, enclosure, slot, status);
       return status;
     }
     if (!set) {
@@ -129,6 +131,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     DcmdQdxDpParams readInfo(kOpcodeCtrlInfo, 0, 0, 0, ctrlInfo, sizeof ctrlInfo);
     status = target->execute(&readInfo);
     if (status != 0) {
+      printReadFailure(index, "Failed to get the controller information", status);
       printMessage(kMsgOperationFailed, index, kOperation);
       return status;
     }
@@ -142,7 +145,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     std::uint16_t spareSectorSize = 0;
     status = drive->getLogicalSectorSize(&spareSectorSize);
     if (status != 0) {
-      printDriveUnread(index, enclosure, slot);
+      printDriveUnread(index, enclosure, slot, status);
       return status;
     }
     if (record->dedicated != 0) {
@@ -162,6 +165,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
           std::uint16_t memberSize = 0;
           if (memberDrive != nullptr) status = memberDrive->getLogicalSectorSize(&memberSize);
           if (status != 0) {
+            printDriveUnread(index, memberDrive, status);
             printMessage(kMsgOperationFailed, index, kOperation);
             return status;
           }

@@ -289,12 +289,12 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
       std::uint16_t targetSize = 0;
       status = source->getLogicalSectorSize(&sourceSize);
       if (status != 0) {
-        printDriveUnread(index, enclosure, sourceEntry->getSlot());
+        printDriveUnread(index, enclosure, sourceEntry->getSlot(), status);
         return status;
       }
       status = target->getLogicalSectorSize(&targetSize);
       if (status != 0) {
-        printDriveUnread(index, targetEnclosure, targetEntry->getSlot());
+        printDriveUnread(index, targetEnclosure, targetEntry->getSlot(), status);
         return status;
       }
       if (sourceSize != targetSize) {

@@ -237,7 +237,7 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
   // Block sizes that cannot be read pass no size check.
   std::uint16_t newSectorSize = 0;
   if (const int status = drive->getLogicalSectorSize(&newSectorSize); status != 0) {
-    printDriveUnread(index, enclosure, slot);
+    printDriveUnread(index, enclosure, slot, status);
     return status;
   }
   const std::uint8_t array = record->getArray();

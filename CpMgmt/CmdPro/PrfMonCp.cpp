@@ -209,7 +209,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   // A drive that cannot be read is named and left out, and fails the
   // display; the others are shown.
   auto unread = [&](PhysicalDevice* drive, int status) {
-    legacy::printDriveUnread(index, drive);
+    legacy::printDriveUnread(index, drive, status);
     if (result == 0) result = status;
   };
   for (PhysicalDevice* drive : drives) {
@@ -392,10 +392,7 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
       std::uint8_t vdCount = 0;
-      if (manager->getVdCount(&vdCount) != 0) {
-        printMessage(0x36017, index, "VD count");
-        return -1;
-      }
+      if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
       // SSD-cache virtual drives have entries of their own: a count that
       // cannot be read would leave out theirs.
       std::uint32_t tervalune = 0;

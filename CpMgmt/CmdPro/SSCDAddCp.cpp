@@ -7,6 +7,7 @@
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/MessageCatalogue.h"
@@ -37,7 +38,6 @@ constexpr std::size_t kSscCapacity = 1938;
 
 constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
 constexpr std::uint32_t kMsgConfigured = 0x35074;
-constexpr std::uint32_t kMsgNotPossible = 0x35078;
 constexpr std::uint32_t kMsgCreated = 0x3507A;
 constexpr std::uint32_t kMsgValidateBase = 0x35050;
 
@@ -94,7 +94,7 @@ int SSCDAddCp::buildCacheDriveList(CpController* controller, ParsedObject* comma
     // A drive whose media cannot be read is no drive that passed the check.
     std::uint8_t media = 0;
     if (const int status = drive->getMediaType(&media); status != 0) {
-      printDriveUnread(index, enclosure, entry->getSlot());
+      printDriveUnread(index, enclosure, entry->getSlot(), status);
       return status;
     }
     if (media != (dffSupported != 0 ? kMediaDff : kMediaSsd)) {
@@ -125,7 +125,7 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
   if (arrays == nullptr) return drop(-1);
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, record->getControllerIndex()); gathered != 0) return drop(gathered);
   ArrayList<unsigned char>* levels = nullptr;
   int status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
@@ -208,7 +208,7 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   };
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = plan->getCandidateDrives(nullptr); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
   std::uint8_t level = record->getRaidLevel();
   std::uint8_t cacheType = 1;
   const bool bootOrSlices = record->bootVolume != 0 || record->sliced != 0;
@@ -447,10 +447,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   const ArrayList<unsigned long long>* targets = record->getLdList();
   if (targets == nullptr || targets->getCount() == 0) return 0;
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgOperationFailed, index, "LD");
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
     return -1;
@@ -588,19 +585,17 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       }
       std::uint8_t possible = 0;
       std::uint8_t piWarning = 0;
-      status = manager->canCreateVd(&possible, &piWarning);
-      if (status == 2) {
-        printMessage(0x36043, index);
-        return 3;
-      }
-      if (status == 26) return 26;
+      int refusal = 0;
+      status = manager->canCreateVd(&possible, &piWarning, &refusal);
       // A controller that cannot say whether a volume can be made gets
       // none, nor the cache drive over the whole drives instead.
-      if (status != 0 && status != 11) {
+      if (status != 0) {
+        printReadFailure(index, kVdCreationUnread, status);
         printMessage(kMsgConfigureFailed, index);
         return status;
       }
-      if (status == 11 || possible == 0) {
+      if (refusal == 26) return 26;
+      if (possible == 0) {
         printMessage(kMsgNotPossible, index);
         break;
       }
@@ -655,20 +650,19 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
       return -1;
     }
-    std::uint8_t possible = 0;
     if (group != nullptr) {
+      std::uint8_t possible = 0;
       status = manager->canCreateVdOnArray(group, &possible);
-    } else {
-      std::uint8_t piWarning = 0;
-      status = manager->canCreateVd(&possible, &piWarning);
-    }
-    if (status != 0 && status != 11) {
-      printMessage(kMsgOperationFailed, index, "configuration");
-      return status;
-    }
-    if (status == 11 || possible == 0) {
-      printMessage(kMsgNotPossible, index);
-      return 11;
+      if (status != 0 && status != 11) {
+        printMessage(kMsgOperationFailed, index, "configuration");
+        return status;
+      }
+      if (status == 11 || possible == 0) {
+        printMessage(kMsgNotPossible, index);
+        return 11;
+      }
+    } else if (const int room = checkRoomForVd(manager, index); room != 0) {
+      return room;
     }
     status = group != nullptr ? addOnFreeSpace(controller, command, group, 255, manager)
                               : addOnFreshDrives(controller, command, manager);

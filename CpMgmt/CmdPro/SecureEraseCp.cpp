@@ -126,8 +126,13 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       }
       const char* place = formatEnclosureId(enclosure);
       if (action == kStart) {
+        // A state that cannot be read is no state that refuses the erase.
         std::uint16_t state = 0xFFFF;
-        if (drive->getFirmwareState(&state) != 0 || state != 0) {
+        if (const int read = drive->getFirmwareState(&state); read != 0) {
+          printDriveUnread(index, enclosure, slot, read);
+          return read;
+        }
+        if (state != 0) {
           printMessage(0x3360B, index, place, slot);
           return -1;
         }
@@ -163,9 +168,9 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         printMessage(0x33610, index, place, slot);
       } else if (action == kShowProgress) {
         QdxPdProgress progress = {};
-        if (drive->getOperationProgress(&progress) != 0) {
-          printMessage(0x33611, index, place, slot);
-          return -1;
+        if (const int read = drive->getOperationProgress(&progress); read != 0) {
+          printMessageWithStatus(read, 0x33611, index, place, slot);
+          return read;
         }
         if ((progress.active & 0x10) == 0) {
           printMessage(0x33612, place, slot);
@@ -183,10 +188,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
   }
 
   std::uint8_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    printMessage(kMsgOperationFailed, index, "LD");
-    return -1;
-  }
+  if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);

@@ -281,8 +281,11 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   bool stop = false;
   if (group == nullptr) {
     std::uint8_t allowed = 0, piWarning = 0;
-    status = manager->canCreateVd(&allowed, &piWarning);
-    if (status != 0) return setResult(status, "");
+    int refusal = 0;
+    status = manager->canCreateVd(&allowed, &piWarning, &refusal);
+    if (status != 0) return setUnread(status, kVdCreationUnread);
+    // The controller's own "no" keeps its code (26: no more virtual drives).
+    if (refusal != 0) return setResult(refusal, "");
     if (allowed == 0) return setResult(11, "Configuration not allowed");
     st = createVdOnFreshPds(controller, &created, cmd);
     if (sizeCount > 0) {

@@ -182,8 +182,11 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
   if (manager->validateNewArrays(driveLists_, &group, 255) != 0) return setResult(-1, "");
   if (group == nullptr) {
     std::uint8_t allowed = 0, piWarning = 0;
-    status = manager->canCreateVd(&allowed, &piWarning);
-    if (status != 0) return setResult(status, "");
+    int refusal = 0;
+    status = manager->canCreateVd(&allowed, &piWarning, &refusal);
+    if (status != 0) return setUnread(status, kVdCreationUnread);
+    // The controller's own "no" keeps its code (26: no more virtual drives).
+    if (refusal != 0) return setResult(refusal, "");
     if (allowed == 0) return setResult(11, "Configuration not allowed");
   }
   // A number that names no virtual drive is refused before the cache is made.

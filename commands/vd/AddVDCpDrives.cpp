@@ -411,10 +411,9 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return -1;
   std::uint8_t allowed = 0, piWarning = 0;
-  const int possible = manager->canCreateVd(&allowed, &piWarning);
-  // 26 and 11 are its answers for "no more virtual drives" and "no usable
-  // drive"; any other failure is passed on.
-  if (possible != 0 && possible != 26 && possible != 11) return setResult(possible, "");
+  int refusal = 0;
+  const int possible = manager->canCreateVd(&allowed, &piWarning, &refusal);
+  if (possible != 0) return setUnread(possible, kVdCreationUnread);
   if (allowed == 0) return setResult(-1, "Configuration not allowed");
   ArrayList<__pdId> references(4);
   const bool named = has(options, kKeyPd) && intValue(options, kKeyPd, 0, -1) != kAll;

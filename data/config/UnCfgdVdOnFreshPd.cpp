@@ -65,7 +65,8 @@ int UnCfgdVdOnFreshPd::setDrivesPerArray(std::uint8_t count) {
   return 0;
 }
 
-int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
+int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out, PhysicalDevice** unread) {
+  if (unread != nullptr) *unread = nullptr;
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
   ArrayList<PhysicalDevice*>* unconfigured = nullptr;
@@ -84,10 +85,14 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
       break;
     }
     std::uint32_t progress[8] = {};
-    if ((status = drive->getOperationProgress(progress)) != 0) break;
-    if ((progress[0] & 0x1F) != 0 || (progress[4] & 0x1F) != 0) continue;
+    status = drive->getOperationProgress(progress);
+    if (status == 0 && ((progress[0] & 0x1F) != 0 || (progress[4] & 0x1F) != 0)) continue;
     std::uint8_t usable = 0;
-    if ((status = drive->canBeHotSpare(&usable)) != 0) break;
+    if (status == 0) status = drive->canBeHotSpare(&usable);
+    if (status != 0) {
+      if (unread != nullptr) *unread = drive;
+      break;
+    }
     if (usable == 1) candidates_->add(drive);
   }
   // No usable drive is an answer, told apart from a failed gathering: the

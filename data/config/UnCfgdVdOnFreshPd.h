@@ -33,8 +33,10 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   int setDrivesPerArray(std::uint8_t count);
   std::uint8_t getDrivesPerArray() const { return drivesPerArray_; }
   // The unconfigured drives the plan may use (held by the plan; null when
-  // there is none, which answers 0); a failed gathering gives its status.
-  [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
+  // there is none, which answers 0); a failed gathering gives its status,
+  // with *unread, when asked for, the drive whose read failed (null when
+  // the list of unconfigured drives could not be read).
+  [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out, PhysicalDevice** unread = nullptr);
   // Whether the drive may join the plan, and fits the array being filled:
   // 0 with the answer in *usable / *fits, or the status of a read (a
   // drive's type, a level limit) that could not tell.

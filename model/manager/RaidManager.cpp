@@ -680,8 +680,10 @@ int SnapShotRaidManager::importForeignConfig(std::uint8_t index) {
 
 int SnapShotRaidManager::clearForeignConfig(std::uint8_t index) { return data_->clearForeignConfig(index); }
 
-int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) {
+int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal) {
   *piWarning = 0;
+  *possible = 0;
+  *refusal = 0;
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
   if (status != 0) return status;
@@ -692,8 +694,8 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
   status = adapter->getMaxLdCount(&maximum);
   if (status != 0) return status;
   if (count == maximum) {
-    *possible = 0;
-    return 26;
+    *refusal = 26;
+    return 0;
   }
   ArrayList<PhysicalDevice*>* unconfigured = nullptr;
   bool usable = false;
@@ -711,10 +713,12 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
     }
   }
   if (!usable) {
-    *possible = 0;
-    return 11;
+    *refusal = 11;
+    return 0;
   }
-  return data_->isSupportedA(possible);
+  status = data_->isSupportedA(possible);
+  if (status != 0) *possible = 0;
+  return status;
 }
 
 int SnapShotRaidManager::canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) {

@@ -92,7 +92,14 @@ class RaidManager {
   [[nodiscard]] virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
   [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
   [[nodiscard]] virtual int clearForeignConfig(std::uint8_t index) = 0;
-  [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) = 0;
+  // Whether a virtual drive can be made on drives of no drive group: 0 with
+  // *possible 1, or 0 with *possible 0 and *refusal saying why (26: the
+  // controller holds as many virtual drives as it allows; 11: no
+  // unconfigured drive can take part; 0: the configuration's own answer);
+  // otherwise the status of the read that could not tell, *possible 0. A
+  // read that fails is never a "no". *piWarning is set when an unconfigured
+  // drive lacks protection information.
+  [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal) = 0;
   [[nodiscard]] virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
   [[nodiscard]] virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
 #if QOV_OLDER_BUILD
@@ -231,7 +238,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
-  [[nodiscard]] int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) override;
+  [[nodiscard]] int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal) override;
   [[nodiscard]] int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
   [[nodiscard]] int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
 #if QOV_OLDER_BUILD

@@ -267,7 +267,9 @@ TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
     EXPECT_EQ(rm->getUnconfiguredPds(&unconfigured), c.lists);
     std::uint8_t possible = 0xEE;
     std::uint8_t warning = 0;
-    EXPECT_EQ(rm->canCreateVd(&possible, &warning), c.creation);
+    int refusal = -7;
+    EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal), c.creation);
+    EXPECT_EQ(possible, 0);
     ArrayList<PhysicalDevice*>* usable = nullptr;
     EXPECT_EQ(rm->getUsableUnconfiguredPds(&usable, 0), c.usable);
     EXPECT_EQ(usable, nullptr);
@@ -614,8 +616,10 @@ TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
   ASSERT_EQ(rm->refresh(), 0);
   std::uint8_t possible = 0;
   std::uint8_t warning = 0xEE;
-  EXPECT_EQ(rm->canCreateVd(&possible, &warning), 0);
+  int refusal = -7;
+  EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal), 0);
   EXPECT_EQ(possible, 1);
+  EXPECT_EQ(refusal, 0);
   ArrayList<DiskGroup*>* groups = nullptr;
   ASSERT_EQ(rm->getDiskGroups(&groups), 0);
   // "os" fills its array: no room for another virtual drive.
@@ -626,8 +630,11 @@ TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
   RaidManager::releaseAll();
   rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);
-  EXPECT_EQ(rm->canCreateVd(&possible, &warning), 26);
+  // The controller's "no" is an answer, apart from the status.
+  possible = 0xEE;
+  EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal), 0);
   EXPECT_EQ(possible, 0);
+  EXPECT_EQ(refusal, 26);
 
   // Online drive 8 and unconfigured good drive 11 of equal size.
   std::uint8_t same = 0;
