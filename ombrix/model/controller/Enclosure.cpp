@@ -110,19 +110,26 @@ Enclosure::~Enclosure() {
 
 // ---- discovery ----
 
+namespace {
+
+// An element list or number the library could not give: the line says
+// which, the library's error says why, and the run fails; the discovery
+// ends there.
+bool listingFailed(const char* what) {
+  std::cout << "Error: Cannot get " << what << " from API\n";
+  Controller::showFailure(lastApiError());
+  return false;
+}
+
+}  // namespace
+
 bool Enclosure::discoverFans() {
   CmlAddressList16 list;
   cleared(list);
-  if (CmlGetFanList(address, &list) != 0) {
-    std::cout << "Error: Cannot get fan ID list from API\n";
-    return false;
-  }
+  if (CmlGetFanList(address, &list) != 0) return listingFailed("fan ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     uint8_t index = 0, fan = 0;
-    if (CmlAdapterGetFan(list.entry[i], &index, &fan) != 0) {
-      std::cout << "Error: Cannot get fan number from API\n";
-      return false;
-    }
+    if (CmlAdapterGetFan(list.entry[i], &index, &fan) != 0) return listingFailed("fan number");
     const std::string element = "fan" + std::to_string(fan);
     addElement(fans, element, new Fan(this, element, fan, list.entry[i]));
   }
@@ -132,16 +139,10 @@ bool Enclosure::discoverFans() {
 bool Enclosure::discoverSlots() {
   CmlAddressList128 list;
   cleared(list);
-  if (CmlGetSlotList(address, &list) != 0) {
-    std::cout << "Error: Cannot get slot ID list from API\n";
-    return false;
-  }
+  if (CmlGetSlotList(address, &list) != 0) return listingFailed("slot ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     uint8_t index = 0, slot = 0;
-    if (CmlAdapterGetSlot(list.entry[i], &index, &slot) != 0) {
-      std::cout << "Error: Cannot get slot number from API\n";
-      return false;
-    }
+    if (CmlAdapterGetSlot(list.entry[i], &index, &slot) != 0) return listingFailed("slot number");
     const std::string element = "slot" + std::to_string(slot);
     addElement(slots, element, new Slot(this, element, slot, list.entry[i]));
   }
@@ -151,10 +152,7 @@ bool Enclosure::discoverSlots() {
 bool Enclosure::discoverPowerSupplies() {
   CmlAddressList16 list;
   cleared(list);
-  if (CmlGetPowerSupplyList(address, &list) != 0) {
-    std::cout << "Error: Cannot get power supply ID list from API\n";
-    return false;
-  }
+  if (CmlGetPowerSupplyList(address, &list) != 0) return listingFailed("power supply ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     const std::string element = "pwrs" + std::to_string(i);
     addElement(powerSupplies, element,
@@ -166,10 +164,7 @@ bool Enclosure::discoverPowerSupplies() {
 bool Enclosure::discoverTempSensors() {
   CmlAddressList32 list;
   cleared(list);
-  if (CmlGetTempSensorList(address, &list) != 0) {
-    std::cout << "Error: Cannot get temp sensor ID list from API\n";
-    return false;
-  }
+  if (CmlGetTempSensorList(address, &list) != 0) return listingFailed("temp sensor ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     const std::string element = "temp" + std::to_string(i);
     addElement(tempSensors, element,
@@ -509,6 +504,9 @@ void Enclosure::showHelpText() {
   uint32_t length = 0;
   const bool read = CmlGetEnclosureHelpText(address, nullptr, &length) == 0;
   if (!read && length == 0) {
+    // Only the library's answer that the enclosure has no help-text page is
+    // an absence; a page that could not be read fails with its error.
+    if (lastApiCode() != kCmlApiNotSupported) raiseApiError();
     std::cout << "There is no enclosure help text for /" << name
               << " or the help text is not available.\n";
     return;

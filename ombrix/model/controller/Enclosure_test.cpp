@@ -3,6 +3,7 @@
 // and their refusals, and what a change leaves on the simulated enclosure.
 #include "ombrix/model/controller/Enclosure.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 
 #include <cstring>
 #include <functional>
@@ -327,6 +328,54 @@ TEST_F(Enclosures, SafteEnclosureOfAGenerationSixController) {
               "-----------------------------------------------------\n"
               "e0            4      1       2     2        1        \n");
   }
+}
+
+// An element list the library cannot give is no enclosure without such
+// elements: its line names the list, the library's error follows on
+// standard error and the run fails; the other lists are still read.
+TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
+  const struct {
+    int readsBefore;  // the enclosure's buffer reads that go through first
+    const char* line;
+    const char* counts;  // slots, drives, fans, sensors, supplies
+  } cases[] = {
+      {0, "Error: Cannot get fan ID list from API\n", "e0            4      1       0     2        1        \n"},
+      {1, "Error: Cannot get slot ID list from API\n", "e0            0      0       2     2        1        \n"},
+      {2, "Error: Cannot get power supply ID list from API\n",
+       "e0            4      1       2     2        0        \n"},
+      {3, "Error: Cannot get temp sensor ID list from API\n",
+       "e0            4      1       2     0        1        \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    shell = std::make_unique<Shell>(backend, platform);
+    theShell = shell.get();
+    addHook({{"qz", 1}, {"qzScsi", "0x3C"}, {"fwError", "0x010C"}, {"after", c.readsBefore}, {"count", 1}});
+    fetest::CapturedStreams streams;
+    auto enclosure = safteEnclosure();
+    enclosure->printSummaryWithoutAlarms(false);
+    EXPECT_EQ(streams.out(), std::string(c.line) + c.counts);
+    EXPECT_EQ(streams.err(), "(0x03:0x010C): Parameter index does not exist \n\n");
+    EXPECT_TRUE(shell->hasFailed());
+  }
+}
+
+// The help text: a page that cannot be read fails with its error; only the
+// enclosure's answer that it has no such page is an absence.
+TEST_F(Enclosures, HelpTextThatCannotBeReadIsNoAbsentOne) {
+  auto enclosure = sesEnclosure();
+  addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
+  Outcome o = run(*enclosure, "show diag");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.message, "(0x03:0x010C): Parameter index does not exist \n");
+  EXPECT_EQ(run(*enclosure, "show diag").out, "/e0 Diagnostic Help Text = \nPress the button.");
+  json c = sesController();
+  c["enclosures"][0].erase("helpText");
+  useControllers(json::array({c}));
+  enclosure = sesEnclosure();
+  o = run(*enclosure, "show diag");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out, "There is no enclosure help text for /e0 or the help text is not available.\n");
 }
 
 TEST_F(Enclosures, SummaryRowsOfTheListing) {

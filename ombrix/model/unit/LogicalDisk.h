@@ -183,8 +183,12 @@ class LogicalDisk : public Object {
   // "N%" while the address rebuilds, verifies, initializes or migrates.
   std::string percentTextOf(CmlAddress at) const;
   std::string percentText() const;
+  // As a report cell: empty, the failure shown, when it cannot be read.
+  std::string percentCellOf(CmlAddress at) const;
   // The %RCmpl and %V/I/M columns.
   std::pair<std::string, std::string> percentColumns() const;
+  // Both as report cells: empty, the failure shown, when they cannot be read.
+  std::pair<std::string, std::string> percentColumnCells() const;
   // Capacities in GB as the stream prints a double ("298.091", "1024").
   std::string sizeTextOf(CmlAddress at) const;
   std::string sizeText() const;

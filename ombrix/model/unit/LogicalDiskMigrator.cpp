@@ -95,7 +95,7 @@ std::string LogicalDiskMigrator::stripeText() { return "-"; }
 
 int LogicalDiskMigrator::showUnit(bool withHeader) {
   if (withHeader) printTableHeader();
-  const std::pair<std::string, std::string> columns = percentColumns();
+  const std::pair<std::string, std::string> columns = percentColumnCells();
   const std::string status = statusText();
   std::cout << padText(name, 9) << padText(typeName, 10) << padText(status, 15)
             << padText(columns.first, 8) << padText(columns.second, 8) << padText("-", 6)
