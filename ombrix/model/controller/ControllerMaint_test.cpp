@@ -172,6 +172,20 @@ TEST_F(ControllerMaint, FlushOfEveryUnitSkipsSparesAndGoesOnAfterAFailure) {
   EXPECT_TRUE(shell->hasFailed());
 }
 
+// A unit that could not be read may have a cache: a flush of every unit
+// names its failure in its place and flushes the others.
+TEST_F(ControllerMaint, FlushOfEveryUnitNamesAUnitThatCouldNotBeRead) {
+  useGeneration(8, 8);
+  controller->addUnit(0, 0);
+  controller->unreadUnitMap().emplace("u1", QZ_Exception("(0x03:0x010C): Parameter index does not exist "));
+  controller->addUnit(2, 5);
+  const Outcome o = run("flush");
+  EXPECT_EQ(0u, o.code);
+  EXPECT_EQ((std::vector<std::string>{"u0.flush", "u2.flush"}), calls());
+  EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n\n", o.out);
+  EXPECT_TRUE(shell->hasFailed());
+}
+
 TEST_F(ControllerMaint, MediaScanOnlyOnTheOlderFamily) {
   useControllers(json::array({besk(0, 8), arvo(1)}));
   {
