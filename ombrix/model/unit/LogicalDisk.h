@@ -177,6 +177,9 @@ class LogicalDisk : public Object {
   std::string statusText() const;
   std::string statusTextOf(CmlAddress at) const;
   std::string combinedStatusText() const;
+  // The status as a report cell: empty, the failure shown, when it cannot
+  // be read.
+  std::string statusCell() const;
   // The background task runs: asked of the address for a RAID-6 unit, of
   // the unit itself for every other kind.
   bool isTaskRunning(CmlAddress at) const;

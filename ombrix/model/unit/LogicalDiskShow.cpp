@@ -206,6 +206,10 @@ std::pair<std::string, std::string> LogicalDisk::percentColumnCells() const {
   return cellOrUnread([&] { return percentColumns(); }, std::pair<std::string, std::string>());
 }
 
+std::string LogicalDisk::statusCell() const {
+  return cellOrUnread([&] { return statusText(); }, std::string());
+}
+
 std::pair<std::string, std::string> LogicalDisk::percentColumns() const {
   std::pair<std::string, std::string> columns{"-", "-"};
   if (unitType == kTypeRaid6) {
@@ -324,9 +328,10 @@ void LogicalDisk::printTableHeader() const {
 
 int LogicalDisk::printTableRow() {
   // The cache column waits on the controller's answer to whether it has
-  // read-cache modes, the percentages on the unit's sub-unit list.
+  // read-cache modes, the percentages and a RAID-6 unit's status on the
+  // unit's sub-unit lists.
   const std::pair<std::string, std::string> columns = percentColumnCells();
-  const std::string status = statusText();
+  const std::string status = statusCell();
   const std::string stripe = stripeText();
   const std::string size = sizeText();
   const std::string cache = cellOrUnread([&] { return cacheText(); }, std::string());
@@ -357,7 +362,8 @@ std::string typeText(CmlAddress at) { return Controller::unitTypeName(static_cas
 // The unit's own row, its port column given.
 void printUnitRow(LogicalDisk& unit, const std::string& port, const std::string& stripe) {
   const std::pair<std::string, std::string> columns = unit.percentColumnCells();
-  const std::string status = unit.statusText() + (unit.hasStatusMark() ? "*" : "");
+  std::string status = unit.statusCell();
+  if (!status.empty() && unit.hasStatusMark()) status += "*";
   printReportRow(unit.name, unit.typeName, status, columns.first, columns.second, port, stripe,
                  unit.sizeText());
 }

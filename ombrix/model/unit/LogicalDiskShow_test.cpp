@@ -428,6 +428,8 @@ TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
        true, ""},
       {"percent cell", LogicalDisk::kTypeRaid5, kRebuilding,
        [](LogicalDisk& u) { std::cout << u.percentCellOf(u.address); }, false, ""},
+      {"RAID-6 status cell", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { std::cout << u.statusCell(); },
+       false, ""},
       {"table row", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { u.printTableRow(); }, false,
        "u0    RAID-5    REBUILDING                     64K     1         Ri     OFF    \n"},
       {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"), true, "", 6},
