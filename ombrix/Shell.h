@@ -39,11 +39,10 @@ class Shell : public Object {
 
   // A command that reported failures itself without raising one (say, one
   // unit of several it worked on) notes it, so that a one-shot command or a
-  // command file still ends with status 1.
-  // A failure noted while a line's controllers and enclosures are gathered
-  // (one that cannot be read, elements that cannot be listed) is no failure
-  // of the line's command: the run still ends with status 1, and a command
-  // file goes on with its next line.
+  // command file still ends with status 1. A failure noted while a line's
+  // controllers and enclosures are gathered (one that cannot be read,
+  // elements that cannot be listed) is no failure of the line's command:
+  // the run still ends with status 1, and a command file goes on.
   void noteFailure() { (gathering ? gatheringFailureNoted : failureNoted) = true; }
   bool hasFailed() const { return failureNoted || gatheringFailureNoted; }
   // Whether a command (not the gathering before it) noted a failure.

@@ -256,7 +256,8 @@ int ControllerGastel::setAvMode(const std::string& attribute) {
   bool leftOn = false;
   if ((on ? CmlEnableAvMode(address, &leftOn) : CmlDisableAvMode(address)) != 0) {
     std::cout << "Failed." << std::endl;
-    if (leftOn) std::cout << "AV Mode Policy on /" << name << " is left on: it could not be set back." << std::endl;
+    if (leftOn)
+      std::cout << "AV Mode Policy on /" << name << " is left on: it could not be set back." << std::endl;
     throwLibraryError();
   }
   std::cout << "Done." << std::endl;

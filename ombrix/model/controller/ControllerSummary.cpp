@@ -62,9 +62,8 @@ void Controller::showUnitTable() {
             << "Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n"
             << std::string(78, '-') << "\n";
   // Rows in ascending unit number, whatever the text order of the keys
-  // (unit numbers are one byte).
-  // A unit that could not be read has its row in its place, with the
-  // reason, and the run fails.
+  // (unit numbers are one byte); a unit that could not be read has its row
+  // in its place, with the reason, and the run fails.
   size_t printed = 0;
   for (int unitNumber = 0; unitNumber <= 255 && printed < units.size() + unreadUnits.size();
        ++unitNumber) {
