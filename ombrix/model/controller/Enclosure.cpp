@@ -481,26 +481,16 @@ void Enclosure::printStatusTable() {
 
 // A table whose list could not be read shows what was found and names the
 // failure again; the run fails.
-void Enclosure::nameUnlisted(const char* kind) {
+template <class Element>
+void Enclosure::showKind(const std::map<std::string, Element*>& table, const char* kind) const {
+  printTable(table, kind);
   if (auto failure = unlisted.find(kind); failure != unlisted.end()) Controller::showFailure(failure->second);
 }
 
-void Enclosure::showSlots() {
-  printTable(slots, "slot");
-  nameUnlisted("slot");
-}
-void Enclosure::showFans() {
-  printTable(fans, "fan");
-  nameUnlisted("fan");
-}
-void Enclosure::showTempSensors() {
-  printTable(tempSensors, "temp");
-  nameUnlisted("temp");
-}
-void Enclosure::showPowerSupplies() {
-  printTable(powerSupplies, "pwrs");
-  nameUnlisted("pwrs");
-}
+void Enclosure::showSlots() { showKind(slots, "slot"); }
+void Enclosure::showFans() { showKind(fans, "fan"); }
+void Enclosure::showTempSensors() { showKind(tempSensors, "temp"); }
+void Enclosure::showPowerSupplies() { showKind(powerSupplies, "pwrs"); }
 
 void Enclosure::showAlarms() {
   if (protocol == "SAF-TE") return;

@@ -132,9 +132,9 @@ class Enclosure : public Object {
   // could not be read.
   std::string countCell(const char* kind, size_t count, int width) const;
   std::string drivesCell() const;
-  // After a kind's table: the failure of its list, when it could not be
-  // read.
-  void nameUnlisted(const char* kind);
+  // A kind's table, then the failure of its list when it could not be read.
+  template <class Element>
+  void showKind(const std::map<std::string, Element*>& table, const char* kind) const;
   bool discoverFans();
   bool discoverSlots();
   bool discoverPowerSupplies();
