@@ -505,12 +505,14 @@ void secondBaseline(WorkerContext& w, const json& job) {
 // A run of the step's program with `hook` judged against `baseline`, with
 // what its journal shows of the hook: whether it answered, whether its
 // request was sent again.
-sweep::Judgement judged(const sweep::Baseline& baseline, const StepData& step, const json& hook, const RunOutput& run) {
+sweep::Judgement judged(const sweep::Baseline& baseline, const StepData& step, const json& hook, bool change,
+                        const RunOutput& run) {
   sweep::RunFacts facts;
   facts.fired = sweep::hookFired(hook, run.journal);
   facts.retried = sweep::retriedAfterFailure(hook, run.journal);
   facts.hook = hook;
   facts.program = step.stepJson.value("program", "quendix");
+  facts.change = change;
   return sweep::judge(baseline, run.observed, facts);
 }
 
@@ -546,7 +548,8 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
     for (const json& e : run.journal) answered += e.value("hook", "") == "sweep";
     *sentAgain = answered > 1;
   }
-  sweep::Judgement j = judged(baseline, step, hook, run);
+  const bool change = result.value("phase", "") == "change";
+  sweep::Judgement j = judged(baseline, step, hook, change, run);
   if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 &&
       sweep::caseFailureMoved(baseJournal, run.journal)) {
     RunOutput alone;
@@ -565,7 +568,7 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
     }
     result["caseHooksMoved"] = {{"outcome", sweep::outcomeName(j.outcome)}, {"status", run.observed.status},
                                 {"diff", j.diff}};
-    j = judged(*bare, step, hook, alone);
+    j = judged(*bare, step, hook, change, alone);
     run = std::move(alone);
   }
   const sweep::Baseline& against = result.contains("caseHooksMoved") ? *bare : baseline;
@@ -577,7 +580,7 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
     const bool withoutCaseHooks = result.contains("caseHooksMoved");
     if (!other.is_null() &&
         runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error, withoutCaseHooks)) {
-      const sweep::Judgement k = judged(against, step, other, again);
+      const sweep::Judgement k = judged(against, step, other, change, again);
       result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
       if (k.outcome == sweep::Outcome::kNamed) {
         // What else this run showed stays listed.

@@ -924,7 +924,12 @@ bool labelled(const std::string& line, std::string* label, std::string* value) {
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     return t;
   };
-  const std::size_t sep = line.find_first_of("=:");
+  // A ':' ends a label only before a blank or the line's end ("EID:Slt"
+  // and "12:00:00" are no labels).
+  std::size_t sep = std::string::npos;
+  for (std::size_t i = 0; i < line.size() && sep == std::string::npos; ++i)
+    if (line[i] == '=' || (line[i] == ':' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')))
+      sep = i;
   if (sep != std::string::npos) {
     *label = trim(line.substr(0, sep));
     *value = trim(line.substr(sep + 1));
@@ -937,6 +942,14 @@ bool labelled(const std::string& line, std::string* label, std::string* value) {
   }
   return label->size() <= 80 &&
          std::any_of(label->begin(), label->end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+}
+
+// A line of the command's status ("Status = Failure"): an outcome's label
+// and one word.
+bool statusLine(const std::string& line) {
+  std::string label, value;
+  return labelled(line, &label, &value) && texts().outcomeLabels.finds(label) &&
+         value.find_first_of(" \t") == std::string::npos;
 }
 
 // The lines of the baseline's report that come back in the run with their
@@ -957,7 +970,9 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
           std::string otherLabel, otherValue;
           if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
           taken[i] = true;
-          if (otherValue != value && !texts().readFailure.finds(h.plus[i], forms))
+          // A section's braces are no value ("Policies" : { and {}).
+          const bool structure = otherValue.find_first_not_of("{}[] ") == std::string::npos;
+          if (otherValue != value && !structure && !texts().readFailure.finds(h.plus[i], forms))
             found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
           break;
         }
@@ -1001,7 +1016,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       linesLeft.erase(it);
       continue;
     }
-    if (texts().readFailure.finds(l, forms))
+    if (texts().readFailure.finds(l, forms) || (facts.change && texts().changeFailure.finds(l) && !statusLine(l)))
       named = true;
     else if (texts().absence.finds(l))
       reasons.push_back(l);

@@ -189,6 +189,7 @@ struct RunFacts {
   bool fired = true;      // the hook answered a request (hookFired)
   bool retried = false;   // the failed request was sent again (retriedAfterFailure)
   json hook;              // the failure laid (null: not known)
+  bool change = false;    // the failed request is a change
   std::string program;    // the step's program
 };
 
@@ -202,8 +203,10 @@ struct RunFacts {
 // sends the changes and prints every line as the baseline, with lines of
 // its own naming the failure (a retry notice), recovered.
 // A failing run names its failure with a line its baseline lacks that the
-// read-failure table finds (with the hook's answer for "{status}"); one
-// whose new lines give a reason of the absence table instead is F5. A
+// read-failure table finds (with the hook's answer for "{status}"), or,
+// where the failed request is a change, that the change-failure table
+// finds (other than a status line, "Status = Failure"); one whose new
+// lines give a reason of the absence table instead is F5. A
 // run that leaves the state and the changes as the baseline and prints a
 // line of the baseline's report with its label and another value that the
 // read-failure table does not find (no mark of an unread value) is F6; the

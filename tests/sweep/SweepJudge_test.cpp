@@ -765,7 +765,10 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       {"no drive found", dcmd3, "quendix", 255, failure + "Description = No drive found!\n", Outcome::kF5,
        {Outcome::kF8}},
       {"not in an appropriate state", dcmd3, "quendixkl", 3, "Drive is not in appropriate state.\n", Outcome::kF5, {}},
-      {"invalid arguments", dcmd3, "quendix", 3, failure + "   1 Failed     3 invalid arguments\n", Outcome::kF5, {}},
+      // The text of status 3 in a table's row names nothing.
+      {"invalid arguments", dcmd3, "quendix", 3, failure + "   1 Failed     3 invalid arguments\n", Outcome::kF3, {}},
+      {"an invalid number", dcmd3, "quendixkl", 255, failure + "Description = Invalid JBOD number\n", Outcome::kF5,
+       {Outcome::kF8}},
       {"a reason beside the read's failure", dcmd3, "quendix", 3,
        failure + "Description = No drive found!\nDrive list could not be read (status 3)\n", Outcome::kNamed, {}},
       // A value of the report from the failed read.
@@ -804,6 +807,33 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
     for (Outcome o : j.also) also.push_back(sweep::outcomeName(o));
     for (Outcome o : c.also) want.push_back(sweep::outcomeName(o));
     EXPECT_EQ(also, want);
+  }
+  // A change that failed is named by a line saying so (the command's
+  // failure message); a read that failed is not.
+  struct ChangeCase {
+    const char* name;
+    bool change;
+    std::string out;
+    Outcome outcome;
+  };
+  const ChangeCase changes[] = {
+      {"the change's failure message", true, "Adapter 1: Failed to Perform Adapter Restart Operation.\nExit Code: 0x03\n",
+       Outcome::kNamed},
+      {"the change's exit code alone", true, "Exit Code: 0x03\n", Outcome::kF3},
+      {"the change's status line alone", true, failure, Outcome::kF3},
+      {"a read's failure said as the command's", false,
+       "Adapter 1: Failed to Perform Adapter Restart Operation.\nExit Code: 0x03\n", Outcome::kF3},
+  };
+  for (const ChangeCase& c : changes) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x01050000","status":3,"count":1})");
+    facts.program = "quendix";
+    facts.change = c.change;
+    sweep::Observed run = base.run;
+    run.status = 3;
+    run.out = c.out;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
   }
   // A line the baseline prints for its own failure, printed for a second
   // controller as well, is new and names the failure.
@@ -925,6 +955,7 @@ TEST(SweepJudge, TheTextTables) {
   EXPECT_GT(sweep::texts().readFailure.size(), 0u);
   EXPECT_GT(sweep::texts().absence.size(), 0u);
   EXPECT_GT(sweep::texts().made.size(), 0u);
+  EXPECT_GT(sweep::texts().changeFailure.size(), 0u);
   EXPECT_GT(sweep::texts().outcomeLabels.size(), 0u);
 }
 

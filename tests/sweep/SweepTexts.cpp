@@ -82,6 +82,7 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
   const File files[] = {{"read-failure.txt", &texts->readFailure, false},
                         {"absence.txt", &texts->absence, false},
                         {"made.txt", &texts->made, false},
+                        {"change-failure.txt", &texts->changeFailure, false},
                         {"outcome-labels.txt", &texts->outcomeLabels, true}};
   for (const File& f : files) {
     const std::filesystem::path path = dir / f.name;

@@ -1,8 +1,8 @@
 // The texts the failed-request sweep's judge reads a run's report with,
 // kept as tables beside it (texts/*.txt): what names a read that failed
 // or the failed request's status, the reasons that mean absence or
-// refusal, what names a change made, and the labels whose value is the
-// command's outcome.
+// refusal, what names a change made, what names a change that failed, and
+// the labels whose value is the command's outcome or a message.
 #ifndef QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 #define QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 
@@ -46,6 +46,7 @@ struct Texts {
   TextTable readFailure;    // read-failure.txt
   TextTable absence;        // absence.txt
   TextTable made;           // made.txt
+  TextTable changeFailure;  // change-failure.txt
   TextTable outcomeLabels;  // outcome-labels.txt (whole labels)
 };
 
