@@ -274,17 +274,13 @@ std::string elementText(const std::map<std::string, std::string>& state, const s
 }
 
 // The object a state value belongs to, as one change makes or leaves it:
-// the innermost array element holding it (a virtual drive, a controller)
-// that is more than the value itself (a mask word of a list belongs to
-// the element holding the list); "" for a value in no array.
+// the innermost array element holding it (a virtual drive, a controller),
+// or, for an element that is the value itself, its array (the words of an
+// event mask); "" for a value in no array.
 std::string objectOf(const std::string& at, const std::set<std::string>& arrays) {
-  std::string from = at;
-  for (;;) {
-    std::string array, element;
-    if (!elementOf(from, arrays, &array, &element)) return "";
-    if (element != at) return element;
-    from = array;
-  }
+  std::string array, element;
+  if (!elementOf(at, arrays, &array, &element)) return "";
+  return element == at ? array : element;
 }
 
 // The texts of every element of an array.

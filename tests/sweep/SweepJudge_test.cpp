@@ -875,14 +875,17 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
   sweep::Baseline base;
   // The step turns AV mode on and LBA reordering off on controller 0 (two
-  // writes) and logs it; adapter 1's event mask is set at the start.
+  // writes); adapter 1's event mask is set at the start, and its name
+  // kept.
   base.run = observed(0, "Enabling AV Mode Policy on /c0... Done.\n",
                       {{"/qz/0/params/avmode", "1"}, {"/qz/0/params/lbareorder", "0"}, {"/qz/0/name", "\"c0\""},
-                       {"/adapters/1/mask/0", "\"0x3050\""}, {"/adapters/1/mask/1", "\"0x0000\""}},
+                       {"/adapters/1/mask/0", "\"0x3050\""}, {"/adapters/1/mask/1", "\"0x0000\""},
+                       {"/adapters/1/sasAddress", "\"5006\""}},
                       {"w1", "w2", "m1"});
   base.run.arrays = {"/qz", "/adapters", "/adapters/1/mask"};
   base.snapshot.state = {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/qz/0/name", "\"c0\""},
-                         {"/adapters/1/mask/0", "\"0xFFFF\""}, {"/adapters/1/mask/1", "\"0xFFFF\""}};
+                         {"/adapters/1/mask/0", "\"0xFFFF\""}, {"/adapters/1/mask/1", "\"0xFFFF\""},
+                         {"/adapters/1/sasAddress", "\"5005\""}};
   base.snapshot.arrays = base.run.arrays;
   sweep::RunFacts facts;
   facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzParam":"0xA/5","fwError":"0x010C","count":1})");
@@ -903,6 +906,11 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       // The start-up's registration of another adapter is a change of its own.
       {"the whole change withheld, the start-up's made",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}}, {"m1"}, refused, Outcome::kNamed},
+      // The adapter's address not set beside its event mask: the mask is
+      // an object of its own.
+      {"another object's change withheld beside the start-up's",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}}, {"m1"},
+       refused, Outcome::kNamed},
       {"what was made named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
        refused + "AV mode created, LBA reordering not set\n", Outcome::kNamed},
   };
