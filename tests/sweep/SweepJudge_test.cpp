@@ -754,6 +754,7 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        Outcome::kNamed, {}},
       {"an IOC status", mpi, "tessmar3", 1, "INQUIRY: IOCStatus = 0x0004\n", Outcome::kNamed, {}},
       {"an errno", eio, "quendix", 23, "Events could not be enabled (errno 5)\n", Outcome::kNamed, {}},
+      {"a read named by its call", dcmd3, "quendix", 3, failure + "Description = getOem failed\n", Outcome::kNamed, {}},
       // What names nothing: the exit line, the status block, an error
       // code alone, another status than the request's.
       {"the exit code alone", dcmd3, "quendix", 3, "Exit Code: 0x03\n", Outcome::kF3, {}},
@@ -784,6 +785,11 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        "Controller = 1\nStatus = Failure\nDescription = Failed to read the cache (status 4)\n\n"
        "Controller Status = Optimal\nDevice is a Enclosure services device\nCached Drives = 0\n",
        Outcome::kF6, {}},
+      // Another controller's number is no value of this one's.
+      {"a block numbered otherwise", dcmd3, "quendix", 3,
+       "Controller = 2\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kNamed, {}},
       {"values withheld, the failure named", dcmd3, "quendix", 3,
        "Controller = 1\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n",
        Outcome::kNamed, {}},
