@@ -1180,6 +1180,48 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       Parts& parts = byObject[objectOf(at, arrays)];
       (done ? parts.made : parts.notMade).push_back(at);
     }
+    // The length of each list in the run and in the baseline: where one
+    // differs, its elements are other objects at the same places (a unit
+    // removed moves the next ones up) and are not read so.
+    auto lengths = [&](const std::map<std::string, std::string>& state) {
+      std::map<std::string, std::size_t> n;
+      for (const auto& [at, v] : state) {
+        for (std::size_t cut = at.find('/', 1); cut != std::string::npos; cut = at.find('/', cut + 1)) {
+          const std::string prefix = at.substr(0, cut);
+          if (!arrays.count(prefix)) continue;
+          const std::size_t end = at.find('/', cut + 1);
+          const std::size_t index = std::strtoul(at.substr(cut + 1, end - cut - 1).c_str(), nullptr, 10);
+          std::size_t& most = n[prefix];
+          most = std::max(most, index + 1);
+        }
+      }
+      return n;
+    };
+    const bool candidates = std::any_of(byObject.begin(), byObject.end(), [](const auto& o) {
+      return !o.second.made.empty() && !o.second.notMade.empty();
+    });
+    const std::map<std::string, std::size_t> runLengths = candidates ? lengths(run.state) : std::map<std::string, std::size_t>{};
+    const std::map<std::string, std::size_t> baseLengths = candidates ? lengths(base.state) : std::map<std::string, std::size_t>{};
+    auto shifted = [&](const std::string& object) {
+      for (const auto& [array, n] : baseLengths) {
+        if (object.compare(0, array.size(), array) != 0 || (object.size() > array.size() && object[array.size()] != '/'))
+          continue;
+        const auto other = runLengths.find(array);
+        if (other == runLengths.end() || other->second != n) return true;
+      }
+      for (const auto& [array, n] : runLengths)
+        if (object.compare(0, array.size(), array) == 0 && (object.size() == array.size() || object[array.size()] == '/') &&
+            !baseLengths.count(array))
+          return true;
+      return false;
+    };
+    // An event log's entries are what the firmware noted of the change, no
+    // part of it.
+    auto logEntry = [](const std::string& object) {
+      for (const char* segment : {"/events/", "/eventLog/", "/log/"})
+        if (object.find(segment) != std::string::npos) return true;
+      return false;
+    };
     const bool namesMade = [&] {
       for (const std::string& text : {run.out, run.err})
         for (const std::string& l : linesOf(text))
@@ -1187,7 +1229,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       return false;
     }();
     for (const auto& [object, parts] : byObject) {
-      if (parts.made.empty() || parts.notMade.empty() || namesMade) continue;
+      if (parts.made.empty() || parts.notMade.empty() || namesMade || shifted(object) || logEntry(object)) continue;
       j.also.push_back(Outcome::kF7);
       listed.push_back("half made: " + (object.empty() ? std::string("/") : object) + ", " +
                        std::to_string(parts.made.size()) + " values as the baseline's (" + shorten(parts.made[0], 80) +

@@ -888,10 +888,14 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
                        {"/adapters/1/mask/0", "\"0x3050\""}, {"/adapters/1/mask/1", "\"0x0000\""},
                        {"/adapters/1/sasAddress", "\"5006\""}},
                       {"w1", "w2", "m1"});
-  base.run.arrays = {"/qz", "/adapters", "/adapters/1/mask"};
+  base.run.state["/qz/0/events/log/0/code"] = "9";
+  base.run.state["/qz/0/events/log/0/time"] = "6";
+  base.run.arrays = {"/qz", "/adapters", "/adapters/1/mask", "/qz/0/events/log"};
   base.snapshot.state = {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/qz/0/name", "\"c0\""},
                          {"/adapters/1/mask/0", "\"0xFFFF\""}, {"/adapters/1/mask/1", "\"0xFFFF\""},
                          {"/adapters/1/sasAddress", "\"5005\""}};
+  base.snapshot.state["/qz/0/events/log/0/code"] = "8";
+  base.snapshot.state["/qz/0/events/log/0/time"] = "5";
   base.snapshot.arrays = base.run.arrays;
   sweep::RunFacts facts;
   facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzParam":"0xA/5","fwError":"0x010C","count":1})");
@@ -917,9 +921,28 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       {"another object's change withheld beside the start-up's",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}}, {"m1"},
        refused, Outcome::kNamed},
+      // The firmware's log noted otherwise is no part of the change.
+      {"an event noted otherwise", {{"/qz/0/events/log/0/time", "5"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
       {"what was made named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
        refused + "AV mode created, LBA reordering not set\n", Outcome::kNamed},
   };
+  // A rescan finds two units; the run finds only the second, which then
+  // lies where the baseline has the first (no unit half made).
+  sweep::Baseline rescan;
+  rescan.snapshot.state = {{"/qz/0/units/0/id", "0"}, {"/qz/0/units/0/capacity", "100"}};
+  rescan.snapshot.arrays = {"/qz", "/qz/0/units"};
+  rescan.run = observed(0, "Found the following unit(s): [/c0/u1, /c0/u2].\n", rescan.snapshot.state, {"a1", "a2"});
+  rescan.run.arrays = rescan.snapshot.arrays;
+  for (const auto& [at, v] : std::map<std::string, std::string>{{"/qz/0/units/1/id", "1"}, {"/qz/0/units/1/capacity", "200"},
+                                                                {"/qz/0/units/1/stripe", "64"}, {"/qz/0/units/2/id", "2"},
+                                                                {"/qz/0/units/2/capacity", "300"}, {"/qz/0/units/2/stripe", "64"}})
+    rescan.run.state[at] = v;
+  sweep::Observed second = observed(1, refused, rescan.snapshot.state, {"a2"});
+  second.arrays = rescan.run.arrays;
+  second.state["/qz/0/units/1/id"] = "2";
+  second.state["/qz/0/units/1/capacity"] = "300";
+  second.state["/qz/0/units/1/stripe"] = "64";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sweep::Observed run = base.run;
