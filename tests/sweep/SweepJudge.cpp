@@ -967,7 +967,7 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
           if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
           taken[i] = true;
           // A section's braces are no value ("Policies" : { and {}).
-          const bool structure = otherValue.find_first_not_of("{}[] ") == std::string::npos;
+          const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
           if (otherValue != value && !structure && !texts().readFailure.finds(h.plus[i], forms))
             found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
           break;

@@ -790,6 +790,14 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        "Controller = 2\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n"
        "Device is a Enclosure services device\nCached Drives = 1\n",
        Outcome::kNamed, {}},
+      {"a value left empty", mpi, "tessmar3", 0,
+       "Controller = 1\nStatus = Success\nDescription = None\n\nController Status :\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kF1, {Outcome::kF6}},
+      {"a section emptied", dcmd3, "quendix", 3,
+       "Controller = 1\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = {}\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kNamed, {}},
       {"values withheld, the failure named", dcmd3, "quendix", 3,
        "Controller = 1\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n",
        Outcome::kNamed, {}},
