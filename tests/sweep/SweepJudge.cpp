@@ -1161,8 +1161,15 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     arrays.insert(baseline.snapshot.arrays.begin(), baseline.snapshot.arrays.end());
     for (const auto& [at, v] : base.state) all.insert(at);
     for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
+    // An event log (its entries and counters) is what the firmware noted of
+    // the change, no part of it.
+    auto logged = [](const std::string& at) {
+      for (const char* segment : {"/events/", "/eventLog/", "/log/"})
+        if (at.find(segment) != std::string::npos) return true;
+      return false;
+    };
     for (const std::string& at : all) {
-      if (baseline.changing.state.count(at)) continue;
+      if (baseline.changing.state.count(at) || logged(at)) continue;
       const std::string b = valueAt(base.state, at);
       if (b == valueAt(baseline.snapshot.state, at)) continue;
       bool done = valueAt(run.state, at) == b;
@@ -1215,13 +1222,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
           return true;
       return false;
     };
-    // An event log's entries are what the firmware noted of the change, no
-    // part of it.
-    auto logEntry = [](const std::string& object) {
-      for (const char* segment : {"/events/", "/eventLog/", "/log/"})
-        if (object.find(segment) != std::string::npos) return true;
-      return false;
-    };
+
     const bool namesMade = [&] {
       for (const std::string& text : {run.out, run.err})
         for (const std::string& l : linesOf(text))
@@ -1229,7 +1230,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       return false;
     }();
     for (const auto& [object, parts] : byObject) {
-      if (parts.made.empty() || parts.notMade.empty() || namesMade || shifted(object) || logEntry(object)) continue;
+      if (parts.made.empty() || parts.notMade.empty() || namesMade || shifted(object)) continue;
       j.also.push_back(Outcome::kF7);
       listed.push_back("half made: " + (object.empty() ? std::string("/") : object) + ", " +
                        std::to_string(parts.made.size()) + " values as the baseline's (" + shorten(parts.made[0], 80) +

@@ -896,12 +896,14 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
                        {"/adapters/1/mask/0", "\"0x3050\""}, {"/adapters/1/mask/1", "\"0x0000\""},
                        {"/adapters/1/sasAddress", "\"5006\""}},
                       {"w1", "w2", "m1"});
+  base.run.state["/qz/0/log/entries"] = "5";
   base.run.state["/qz/0/events/log/0/code"] = "9";
   base.run.state["/qz/0/events/log/0/time"] = "6";
   base.run.arrays = {"/qz", "/adapters", "/adapters/1/mask", "/qz/0/events/log"};
   base.snapshot.state = {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/qz/0/name", "\"c0\""},
                          {"/adapters/1/mask/0", "\"0xFFFF\""}, {"/adapters/1/mask/1", "\"0xFFFF\""},
                          {"/adapters/1/sasAddress", "\"5005\""}};
+  base.snapshot.state["/qz/0/log/entries"] = "4";
   base.snapshot.state["/qz/0/events/log/0/code"] = "8";
   base.snapshot.state["/qz/0/events/log/0/time"] = "5";
   base.snapshot.arrays = base.run.arrays;
@@ -931,6 +933,7 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
        refused, Outcome::kNamed},
       // The firmware's log noted otherwise is no part of the change.
       {"an event noted otherwise", {{"/qz/0/events/log/0/time", "5"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
+      {"the log's counter as before", {{"/qz/0/log/entries", "4"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
       {"what was made named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
        refused + "AV mode created, LBA reordering not set\n", Outcome::kNamed},
   };
