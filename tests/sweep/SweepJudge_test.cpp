@@ -786,6 +786,8 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        "Controller Status = Optimal\nDevice is a Enclosure services device\nCached Drives = 0\n",
        Outcome::kF6, {}},
       // Another controller's number is no value of this one's.
+      {"a row numbered otherwise", dcmd3, "quendix", 3,
+       report + "Description = Failed to get drive list\n\"Ctl\" : 3,\n", Outcome::kNamed, {}},
       {"a block numbered otherwise", dcmd3, "quendix", 3,
        "Controller = 2\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n"
        "Device is a Enclosure services device\nCached Drives = 1\n",
