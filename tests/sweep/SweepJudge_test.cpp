@@ -786,8 +786,6 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        "Controller Status = Optimal\nDevice is a Enclosure services device\nCached Drives = 0\n",
        Outcome::kF6, {}},
       // Another controller's number is no value of this one's.
-      {"a row numbered otherwise", dcmd3, "quendix", 3,
-       report + "Description = Failed to get drive list\n\"Ctl\" : 3,\n", Outcome::kNamed, {}},
       {"a block numbered otherwise", dcmd3, "quendix", 3,
        "Controller = 2\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n"
        "Device is a Enclosure services device\nCached Drives = 1\n",
@@ -823,6 +821,19 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
     for (Outcome o : j.also) also.push_back(sweep::outcomeName(o));
     for (Outcome o : c.also) want.push_back(sweep::outcomeName(o));
     EXPECT_EQ(also, want);
+  }
+  // A row's controller number is no value of the row: a controller that
+  // cannot be read keeps its number and the others' rows move.
+  sweep::Baseline rows = base;
+  rows.run.out = "{\n\"Ctl\" : 2,\n\"Model\" : \"x\"\n}\n";
+  sweep::Observed moved = rows.run;
+  moved.status = 3;
+  moved.out = "{\n\"Ctl\" : 3,\n\"Model\" : \"x\"\n}\nController 2 could not be read (status 0x3)\n";
+  {
+    sweep::RunFacts f;
+    f.hook = json::parse(dcmd3);
+    f.program = "quendix";
+    EXPECT_EQ(sweep::judge(rows, moved, f).outcome, Outcome::kNamed);
   }
   // A change that failed is named by a line saying so (the command's
   // failure message); a read that failed is not.
