@@ -11,6 +11,7 @@
 #include "ombrix/Shell.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/ObjectTable.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
@@ -30,19 +31,6 @@ bool atEnd(std::stringstream& in) {
 }
 
 bool isHelpWord(const std::string& word) { return word == "help" || word == "?"; }
-
-// A failure's text as one line: its lines joined, each without the blanks
-// it ends with.
-std::string oneLine(const QZ_Exception& failure) {
-  std::istringstream lines(failure.getMessage());
-  std::string text;
-  for (std::string line; std::getline(lines, line);) {
-    line.erase(line.find_last_not_of(" \t\r") + 1);
-    if (line.empty()) continue;
-    text += (text.empty() ? "" : " ") + line;
-  }
-  return text;
-}
 
 // "on" or "off" of the older set command; anything else is CLI error 14.
 bool onOff(const std::string& value) {

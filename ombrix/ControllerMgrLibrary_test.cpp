@@ -78,7 +78,7 @@ TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
     std::string reported;
   } cases[] = {
       {"generation 9", besk(0, 9), nullptr, incompatible, incompatible + "\n\n"},
-      {"a unit's first reading fails", mirrored, {{"qzParam", "0x300/9"}, {"fwError", "0x010C"}, {"count", 1}},
+      {"its unit list cannot be read", mirrored, {{"qzParam", "0x3/3"}, {"fwError", "0x010C"}, {"count", 1}},
        unreadable, ""},
   };
   for (const Case& c : cases) {
@@ -97,12 +97,9 @@ TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
 // A controller whose object cannot be built is left out with its
 // enclosures; the other controller and its enclosure keep their names.
 TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
-  json broken = numberedController(0, 0);
-  // A migrating unit with one half: loading the units fails.
-  json halfMigrated = unitOf(2, 32, json::array({member(1)}));
-  halfMigrated["progress"] = 0x8000;
-  broken["units"] = json::array({halfMigrated});
-  useControllers(json::array({broken, numberedController(1, 2)}));
+  useControllers(json::array({numberedController(0, 0), numberedController(1, 2)}));
+  // The unit list cannot be read: the controller object cannot be built.
+  addHook({{"qz", 0}, {"qzParam", "0x3/3"}, {"fwError", "0x010C"}, {"count", 1}});
   testing::internal::CaptureStderr();
   std::unique_ptr<ControllerMgr> mgr;
   unsigned code = 0;
@@ -114,7 +111,7 @@ TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   // Nothing is said of it until a command reaches it.
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
   ASSERT_TRUE(mgr) << "CLI error " << code;
-  EXPECT_EQ("I can not have more than 2 subunits for a migrator\n", lookupError(*mgr, "c0"));
+  EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", lookupError(*mgr, "c0"));
   EXPECT_EQ("", lookupError(*mgr, "c1"));
   unsigned missing = 0;
   try {

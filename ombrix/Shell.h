@@ -39,9 +39,14 @@ class Shell : public Object {
 
   // A command that reported failures itself without raising one (say, one
   // unit of several it worked on) notes it, so that a one-shot command or a
-  // command file still ends with status 1.
-  void noteFailure() { failureNoted = true; }
-  bool hasFailed() const { return failureNoted; }
+  // command file still ends with status 1. A failure noted while a line's
+  // controllers and enclosures are gathered (one that cannot be read,
+  // elements that cannot be listed) is no failure of the line's command:
+  // the run still ends with status 1, and a command file goes on.
+  void noteFailure() { (gathering ? gatheringFailureNoted : failureNoted) = true; }
+  bool hasFailed() const { return failureNoted || gatheringFailureNoted; }
+  // Whether a command (not the gathering before it) noted a failure.
+  bool commandFailed() const { return failureNoted; }
 
   // Every command line builds its controllers afresh; a controller left out
   // for a reason already reported in this run is not reported again. True
@@ -122,6 +127,8 @@ class Shell : public Object {
   std::string auditLogFile;
   Help* help = nullptr;
   bool failureNoted = false;
+  bool gathering = false;
+  bool gatheringFailureNoted = false;
   std::set<std::string> leftOutReports;
 };
 

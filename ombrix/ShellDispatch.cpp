@@ -100,6 +100,11 @@ bool runControllerWord(ControllerMgr* mgr, const std::string& word, std::strings
 }  // namespace
 
 ControllerMgr* Shell::newControllerMgr() {
+  struct Gathering {
+    bool& on;
+    explicit Gathering(bool& flag) : on(flag) { on = true; }
+    ~Gathering() { on = false; }
+  } gatheringNow{gathering};
   ControllerMgr* mgr = backend.newControllerMgr();
   if (mgr == nullptr) throw QZ_Exception(21u);
   return mgr;

@@ -158,7 +158,7 @@ int Shell::runCommandFile(const char* path) {
     std::stringstream command(line);
     more = executeLine(command);
     // A command that reported failures of its own ends the file too.
-    if (hasFailed()) break;
+    if (commandFailed()) break;
   }
   return 0;
 }

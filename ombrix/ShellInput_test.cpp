@@ -194,4 +194,22 @@ TEST_F(ShellModes, ACommandThatNotedAFailureFailsTheRun) {
   EXPECT_EQ(events(), std::vector<std::string>{"c1.processCommand show"});
 }
 
+TEST_F(ShellModes, AFailureWhileTheControllersAreGatheredFailsTheRunNotTheFile) {
+  // Something no line names could not be read: every line runs, the run
+  // fails; a failing command still ends the file.
+  backend.failWhileGathering = true;
+  std::string file = writeFile("/c0 show\n/c1 show\n");
+  EXPECT_EQ(run({"-f", file}), 1);
+  EXPECT_EQ(events(), (std::vector<std::string>{"c0.processCommand show", "c1.processCommand show"}));
+  EXPECT_EQ(err, "gathering failed\ngathering failed\n");
+  events().clear();
+  EXPECT_EQ(run({"/c1", "show"}), 1);
+  EXPECT_EQ(events(), std::vector<std::string>{"c1.processCommand show"});
+  events().clear();
+  fetest::failures()["c0.updateCommand"] = 95;
+  file = writeFile("update fw=a.bin\n/c1 show\n");
+  EXPECT_EQ(run({"-f", file}), 1);
+  EXPECT_TRUE(events().empty());
+}
+
 }  // namespace

@@ -5,13 +5,14 @@
 # tests/sweep/FailedRequestSweep.cpp). Not part of the test run.
 #
 #   scripts/sweep.sh [--cases REGEX] [--only changes|displays] [--workers N]
-#                    [--errno] [--results FILE]
+#                    [--no-errno] [--results FILE]
 #   scripts/sweep.sh --snapshot CASE STEP DIR [HOOK]
 #
 # --cases sweeps only the cases whose names the pattern finds, --only only
 # the steps that change something or only those that do not, --workers
-# runs that many at once (default: one per core), --errno also fails every
-# request with errno EIO. The table of outcomes and the runs to look at go
+# runs that many at once (default: one per core), --no-errno fails with
+# errno EIO only the driver calls (by default every request is failed with
+# it too). The table of outcomes and the runs to look at go
 # to standard output, progress to standard error, every run as a JSON line
 # to build/sweep/sweep-results.jsonl (or FILE). The copies live under one
 # folder in TMPDIR (default: /dev/shm when it can be written, else /tmp),

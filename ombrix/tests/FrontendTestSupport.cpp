@@ -256,6 +256,10 @@ RecordingMgr::RecordingMgr(const SystemLayout& layout) : ControllerMgr(Empty{}) 
 ControllerMgr* RecordingBackend::newControllerMgr() {
   ++managersBuilt;
   if (refuse) return nullptr;
+  if (failWhileGathering) {
+    std::cerr << "gathering failed\n";
+    theShell->noteFailure();
+  }
   return new RecordingMgr(system);
 }
 

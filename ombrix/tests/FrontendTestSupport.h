@@ -176,6 +176,9 @@ class RecordingBackend : public ShellBackend {
  public:
   SystemLayout system;
   bool refuse = false;  // newControllerMgr gives null
+  // newControllerMgr reports a failure of its own while it gathers, as one
+  // for a controller that cannot be read.
+  bool failWhileGathering = false;
   int managersBuilt = 0;
   ControllerMgr* newControllerMgr() override;
   std::string apiVersion() override { return "2.08.00.017"; }

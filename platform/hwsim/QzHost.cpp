@@ -213,7 +213,18 @@ bool qzHostControlPath(const std::string &path) {
   if (!c) return 0;
   *handled = true;
   if (!inRange(channel) || !inRange(target) || !inRange(lun)) return -EINVAL;
-  const nlohmann::json entry = {{"kind", "host"}, {"call", "write"}, {"path", path}, {"text", text}};
+  nlohmann::json entry = {{"kind", "host"}, {"call", "write"}, {"path", path}, {"text", text}};
+  // A status hook naming the call ("hostCall": "write") refuses the notice
+  // with its errno, and nothing changes.
+  RequestKey key;
+  key.kind = "host";
+  key.call = "write";
+  const HookAnswer hook = hookForRequest(s, key, changed);
+  if (hook.fire && hook.err) {
+    entry["errno"] = hook.err;
+    journalRequest(s, std::move(entry), false);
+    return -hook.err;
+  }
   if (channel != 0) {
     journalRequest(s, entry, false);
     return static_cast<long>(text.size());  // no units on another channel

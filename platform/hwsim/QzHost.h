@@ -37,7 +37,8 @@ void qzGenerateRoot(const std::string &root, const SimSystemState &s, std::strin
 bool qzHostControlPath(const std::string &path);
 // A write to such a file. *handled false when it names no controller of
 // the second family (the text then goes to the file as it is); otherwise
-// the number of bytes taken or -errno.
+// the number of bytes taken or -errno (also a status hook's errno, of a
+// hook naming "hostCall": "write").
 [[nodiscard]] long qzHostControlWrite(SimSystemState &s, const std::string &path, const std::string &text, bool *handled,
                                       bool *changed);
 

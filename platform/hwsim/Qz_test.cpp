@@ -491,6 +491,20 @@ TEST_F(QzSim, HostScsiLayerTakesWritesForItsUnits) {
   int writes = 0;
   for (const json &e : entries) writes += e.value("call", "") == "write";
   EXPECT_EQ(writes, 5);
+  // A hook naming the call refuses the next notice with its errno, and the
+  // host's view stays; the one after it is taken.
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"hostCall", "write"}, {"errno", "EIO"}, {"count", 1}}, &error)) << error;
+  EXPECT_EQ(write("/sys/bus/scsi/devices/0:0:0:0/delete", "1"), -EIO);
+  EXPECT_EQ(state()["qzControllers"][0]["hostView"], json::parse("[[0,0]]"));
+  EXPECT_EQ(write("/sys/bus/scsi/devices/0:0:0:0/delete", "1"), 1);
+  EXPECT_EQ(state()["qzControllers"][0]["hostView"], json::array());
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  std::vector<json> refused;
+  for (const json &e : entries)
+    if (e.value("call", "") == "write" && e.contains("errno")) refused.push_back(e);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0]["errno"], EIO);
+  EXPECT_EQ(refused[0]["path"], "/sys/bus/scsi/devices/0:0:0:0/delete");
 }
 
 TEST_F(QzSim, FirmwareImageInPieces) {

@@ -9,7 +9,7 @@
 // naming the failure or crashes is listed with what reproduces it.
 //
 //   qov_failed_request_sweep [--cases REGEX] [--only changes|displays]
-//                            [--workers N] [--errno] [--results FILE]
+//                            [--workers N] [--no-errno] [--results FILE]
 //
 // Workers are processes of their own (the simulator's control functions
 // follow QOV_SIM_STATE, one state at a time): one replays a case and
@@ -47,6 +47,7 @@
 #include "hwsim/SimControl.h"
 #include "tests/E2eCase.h"
 #include "tests/sweep/SweepJudge.h"
+#include "tests/sweep/SweepTexts.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ struct Options {
   bool changes = true;      // sweep the steps that change something
   bool displays = true;     // and those that change nothing
   int workers = 0;
-  bool withErrno = false;
+  bool withErrno = true;    // errno EIO for every request kind
   std::string results = "sweep-results.jsonl";
 };
 
@@ -491,7 +492,8 @@ void secondBaseline(WorkerContext& w, const json& job) {
     json runs = json::array();
     if (stable && (plan.changing ? w.options.changes : w.options.displays)) {
       for (const sweep::PlannedRun& r : plan.runs)
-        runs.push_back({{"hook", r.hook}, {"kind", r.kind}, {"answer", r.answer}, {"phase", r.phase}});
+        runs.push_back({{"hook", r.hook}, {"kind", r.kind}, {"answer", r.answer}, {"phase", r.phase},
+                        {"onceWhenSentAgain", r.onceWhenSentAgain}});
     }
     message["runs"] = std::move(runs);
   } catch (const std::exception& e) {
@@ -500,54 +502,54 @@ void secondBaseline(WorkerContext& w, const json& job) {
   send(w.out, message);
 }
 
-// A run with `hook` judged against `baseline`, with what its journal shows
-// of the hook: whether it answered, whether its request was sent again.
-sweep::Judgement judged(const sweep::Baseline& baseline, const json& hook, const RunOutput& run) {
-  return sweep::judge(baseline, run.observed, sweep::hookFired(hook, run.journal),
-                      sweep::retriedAfterFailure(hook, run.journal));
+// A run of the step's program with `hook` judged against `baseline`, with
+// what its journal shows of the hook: whether it answered, whether its
+// request was sent again.
+sweep::Judgement judged(const sweep::Baseline& baseline, const StepData& step, const json& hook, bool change,
+                        const RunOutput& run) {
+  sweep::RunFacts facts;
+  facts.fired = sweep::hookFired(hook, run.journal);
+  facts.retried = sweep::retriedAfterFailure(hook, run.journal);
+  facts.hook = hook;
+  facts.program = step.stepJson.value("program", "quendix");
+  facts.change = change;
+  return sweep::judge(baseline, run.observed, facts);
 }
 
-// One failure of a step, judged against the step's baseline. Where the
-// case's own hooks answered other requests than in the baseline (the
-// failure moved what a counted hook meets), the failure is judged on its
-// own: the step run again without the case's hooks, with and without it.
-void runFailure(WorkerContext& w, const json& job) {
-  static std::string loadedStep;
-  static StepData step;
-  static sweep::Baseline baseline;
-  static std::vector<json> baseJournal;
-  static std::unique_ptr<sweep::Baseline> bare;  // without the case's hooks, when first wanted
-  const std::string stepDir = job.at("stepDir");
-  json result = job;
-  result["type"] = "result";
-  try {
-    if (loadedStep != stepDir) {
-      loadedStep.clear();
-      bare.reset();
-      step = stepFromJson(json::parse(readText(fs::path(stepDir) / "step.json")));
-      const json saved = json::parse(readText(fs::path(stepDir) / "baseline.json"));
-      baseline.run = observedFromJson(saved.at("run"));
-      baseline.snapshot.state = saved.at("snapshot").at("state").get<std::map<std::string, std::string>>();
-      baseline.snapshot.arrays = saved.at("snapshot").at("arrays").get<std::set<std::string>>();
-      const json& v = saved.at("volatile");
-      baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
-      baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
-      baseline.changing.state = v.at("state").get<std::set<std::string>>();
-      baseJournal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
-      loadedStep = stepDir;
-    }
-  } catch (const std::exception& e) {
-    result["error"] = std::string("the step's baseline: ") + e.what();
-    return send(w.out, result);
-  }
-  const json& hook = job.at("hook");
+// A step's baseline as a worker keeps it while it runs the step's failures.
+struct LoadedStep {
+  std::string dir;
+  StepData step;
+  sweep::Baseline baseline;
+  std::vector<json> journal;              // the baseline's
+  std::unique_ptr<sweep::Baseline> bare;  // without the case's hooks, when first wanted
+};
+
+// One failure of a step, judged against the step's baseline, as the
+// result to send. Where the case's own hooks answered other requests than
+// in the baseline (the failure moved what a counted hook meets), the
+// failure is judged on its own: the step run again without the case's
+// hooks, with and without it. *sentAgain (unless null): the hook answered
+// more than one request.
+json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result, bool* sentAgain) {
+  const std::string& stepDir = loaded.dir;
+  const StepData& step = loaded.step;
+  const sweep::Baseline& baseline = loaded.baseline;
+  const std::vector<json>& baseJournal = loaded.journal;
+  std::unique_ptr<sweep::Baseline>& bare = loaded.bare;
   RunOutput run;
   std::string error;
   if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &run, &error)) {
     result["error"] = error;
-    return send(w.out, result);
+    return result;
   }
-  sweep::Judgement j = judged(baseline, hook, run);
+  if (sentAgain) {
+    std::size_t answered = 0;
+    for (const json& e : run.journal) answered += e.value("hook", "") == "sweep";
+    *sentAgain = answered > 1;
+  }
+  const bool change = result.value("phase", "") == "change";
+  sweep::Judgement j = judged(baseline, step, hook, change, run);
   if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 &&
       sweep::caseFailureMoved(baseJournal, run.journal)) {
     RunOutput alone;
@@ -555,22 +557,22 @@ void runFailure(WorkerContext& w, const json& job) {
       RunOutput without;
       if (!runFromSnapshot(stepDir, step, nullptr, w.own / "run", false, &without, &error, true)) {
         result["error"] = "the step without the case's hooks: " + error;
-        return send(w.out, result);
+        return result;
       }
       bare = std::make_unique<sweep::Baseline>(baseline);
       bare->run = sweep::masked(without.observed, baseline.changing);
     }
     if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &alone, &error, true)) {
       result["error"] = "the failure without the case's hooks: " + error;
-      return send(w.out, result);
+      return result;
     }
     result["caseHooksMoved"] = {{"outcome", sweep::outcomeName(j.outcome)}, {"status", run.observed.status},
                                 {"diff", j.diff}};
-    j = judged(*bare, hook, alone);
+    j = judged(*bare, step, hook, change, alone);
     run = std::move(alone);
   }
   const sweep::Baseline& against = result.contains("caseHooksMoved") ? *bare : baseline;
-  if (j.outcome == sweep::Outcome::kF3) {
+  if (j.outcome == sweep::Outcome::kF3 || j.outcome == sweep::Outcome::kF5) {
     // Named, maybe, by the line the baseline prints for its own failure:
     // another answer of the same kind tells.
     const json other = sweep::otherAnswer(hook);
@@ -578,16 +580,72 @@ void runFailure(WorkerContext& w, const json& job) {
     const bool withoutCaseHooks = result.contains("caseHooksMoved");
     if (!other.is_null() &&
         runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error, withoutCaseHooks)) {
-      const sweep::Judgement k = judged(against, other, again);
+      const sweep::Judgement k = judged(against, step, other, change, again);
       result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
-      if (k.outcome == sweep::Outcome::kNamed) j.outcome = sweep::Outcome::kNamed;
+      if (k.outcome == sweep::Outcome::kNamed) {
+        // What else this run showed stays listed.
+        j.outcome = sweep::Outcome::kNamed;
+        j.diff.erase(std::remove_if(j.diff.begin(), j.diff.end(),
+                                    [](const std::string& d) { return d.rfind("false reason: ", 0) == 0; }),
+                     j.diff.end());
+        sweep::settle(&j);
+      }
     }
   }
   result["outcome"] = sweep::outcomeName(j.outcome);
+  json also = json::array();
+  for (sweep::Outcome o : j.also) also.push_back(sweep::outcomeName(o));
+  if (!also.empty()) result["also"] = std::move(also);
   result["status"] = run.observed.status;
   result["baseStatus"] = against.run.status;
   result["diff"] = j.diff;
-  send(w.out, result);
+  return result;
+}
+
+
+// A job's failure of a step; a request the planner saw sent once, failed
+// from there on and sent again by the run, is failed once there as well.
+void runFailure(WorkerContext& w, const json& job) {
+  static LoadedStep loaded;
+  const std::string stepDir = job.at("stepDir");
+  json result = job;
+  result["type"] = "result";
+  result.erase("onceWhenSentAgain");
+  try {
+    if (loaded.dir != stepDir) {
+      loaded.dir.clear();
+      loaded.bare.reset();
+      loaded.step = stepFromJson(json::parse(readText(fs::path(stepDir) / "step.json")));
+      const json saved = json::parse(readText(fs::path(stepDir) / "baseline.json"));
+      sweep::Baseline& baseline = loaded.baseline;
+      baseline.run = observedFromJson(saved.at("run"));
+      baseline.snapshot.state = saved.at("snapshot").at("state").get<std::map<std::string, std::string>>();
+      baseline.snapshot.arrays = saved.at("snapshot").at("arrays").get<std::set<std::string>>();
+      const json& v = saved.at("volatile");
+      baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
+      baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
+      baseline.changing.state = v.at("state").get<std::set<std::string>>();
+      loaded.journal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
+      loaded.dir = stepDir;
+    }
+  } catch (const std::exception& e) {
+    result["error"] = std::string("the step's baseline: ") + e.what();
+    return send(w.out, result);
+  }
+  bool sentAgain = false;
+  const bool onceToo = job.value("onceWhenSentAgain", false);
+  const json first = runOne(w, loaded, job.at("hook"), result, onceToo ? &sentAgain : nullptr);
+  if (!sentAgain) return send(w.out, first);
+  // The main process counts the second run before the step's last result.
+  send(w.out, {{"type", "more"}, {"stepDir", stepDir}});
+  send(w.out, first);
+  json once = result;
+  once["hook"]["count"] = 1;
+  std::string phase = once.value("phase", "");
+  if (const std::size_t at = phase.rfind("from its first"); at != std::string::npos)
+    phase.replace(at, std::strlen("from its first"), "only its first");
+  once["phase"] = phase;
+  send(w.out, runOne(w, loaded, once["hook"], once, nullptr));
 }
 
 [[noreturn]] void workerMain(WorkerContext w, int in) {
@@ -665,8 +723,8 @@ struct Counts {
   std::size_t total = 0;
 };
 
-const char* const kOutcomeColumns[] = {"same",  "withheld", "named", "recovered", "not reached",
-                                       "F1",    "F2",       "F3",    "F4",        "error"};
+const char* const kOutcomeColumns[] = {"same", "withheld", "named", "recovered", "not reached", "F1", "F2",
+                                       "F3",   "F4",       "F5",    "F6",        "F7",          "F8", "error"};
 
 void printTable(const char* title, const std::map<std::string, Counts>& rows) {
   std::printf("\n%s\n", title);
@@ -702,7 +760,7 @@ std::string commandLine(const json& message) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qov_failed_request_sweep [--cases REGEX] [--only changes|displays] [--workers N] [--errno]\n"
+               "usage: qov_failed_request_sweep [--cases REGEX] [--only changes|displays] [--workers N] [--no-errno]\n"
                "                                [--results FILE]\n"
                "       qov_failed_request_sweep --snapshot CASE STEP DIR [HOOK]\n");
   return 2;
@@ -806,8 +864,8 @@ int main(int argc, char** argv) {
       const long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end || n < 1 || n > 256) return usage();
       options.workers = static_cast<int>(n);
-    } else if (a == "--errno") {
-      options.withErrno = true;
+    } else if (a == "--no-errno") {
+      options.withErrno = false;
     } else if (a == "--results") {
       options.results = value();
       if (options.results.empty()) return usage();
@@ -816,6 +874,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.workers == 0) options.workers = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+  // The judge's tables, read once before the workers start (a table that
+  // cannot be read ends the sweep here).
+  if (sweep::texts().readFailure.size() == 0) return 2;
   std::regex pattern;
   try {
     pattern = std::regex(options.cases.empty() ? std::string(".") : options.cases);
@@ -867,6 +928,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::size_t> pendingRuns;  // per step folder
   std::map<std::string, json> steps;               // what each step is, by folder
   std::map<std::string, Counts> byKind, byAnswer, byProgram;
+  std::map<std::string, std::size_t> listedKinds;  // each kind a run was listed as, with the ones it has besides
   std::map<std::string, std::size_t> notSwept, notSweptSteps;
   std::vector<json> faults, stepProblems, caseErrors;
   std::size_t productSteps = 0, changingSteps = 0, displaySteps = 0, unstableSteps = 0;
@@ -957,11 +1019,17 @@ int main(int argc, char** argv) {
       count(byKind[m.value("kind", "?")], outcome);
       count(byAnswer[m.value("answer", "?")], outcome);
       count(byProgram[step.value("program", "?")], outcome);
-      if (outcome == "F1" || outcome == "F2" || outcome == "F3" || outcome == "F4" || outcome == "error") {
+      ++listedKinds[outcome];
+      for (const json& also : m.value("also", json::array())) ++listedKinds[also.get<std::string>()];
+      if ((outcome.size() == 2 && outcome[0] == 'F') || outcome == "error") {
         if (outcome != "error") ++faultCount;
         faults.push_back(std::move(line));
       }
       if (--pendingRuns[dir] == 0) stepDone(dir);
+    } else if (type == "more") {
+      // A run of a step added by the worker running its failures.
+      ++runsQueued;
+      ++pendingRuns[m.at("stepDir").get<std::string>()];
     } else if (type == "caseDone") {
       ++casesDone;
       if (m.contains("error")) caseErrors.push_back(m);
@@ -1083,11 +1151,21 @@ int main(int argc, char** argv) {
   std::sort(faults.begin(), faults.end(), [](const json& a, const json& b) {
     return std::make_tuple(a.value("case", ""), a.value("step", 0)) < std::make_tuple(b.value("case", ""), b.value("step", 0));
   });
-  if (!faults.empty()) std::printf("\nRuns listed (F1: exit 0, another outcome; F2: a change the failure decided; "
-                                   "F3: failed, naming nothing; F4: crashed):\n");
+  if (!faults.empty()) {
+    std::printf("\nRuns listed (F1: exit 0, another outcome; F2: a change the failure decided; F3: failed or a line "
+                "dropped, naming nothing; F4: crashed; F5: a reason of absence or refusal, naming no read; F6: a "
+                "value of the report from the failed read; F7: a change half made, naming nothing made; F8: quendix "
+                "failing with another status than the failed request's)\n  by kind, a run counted once for each it "
+                "has:");
+    for (const auto& [kind, n] : listedKinds)
+      if (kind.size() == 2 && kind[0] == 'F') std::printf(" %s %zu", kind.c_str(), n);
+    std::printf("\n");
+  }
   for (const json& f : faults) {
-    std::printf("\n%s  %s step %d: %s\n", f.value("outcome", "").c_str(), f.value("case", "").c_str(),
-                f.value("step", 0), commandLine(f).c_str());
+    std::string kinds = f.value("outcome", "");
+    for (const json& also : f.value("also", json::array())) kinds += " " + also.get<std::string>();
+    std::printf("\n%s  %s step %d: %s\n", kinds.c_str(), f.value("case", "").c_str(), f.value("step", 0),
+                commandLine(f).c_str());
     std::printf("    hook (first in the list): %s\n", f["hook"].dump().c_str());
     std::printf("    by hand: scripts/sweep.sh --snapshot %s %d DIR '%s'\n", f.value("case", "").c_str(),
                 f.value("step", 0), f["hook"].dump().c_str());

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <tuple>
 #include <utility>
 
 #include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/SimHooks.h"
+#include "tests/sweep/SweepTexts.h"
 
 namespace sweep {
 
@@ -122,6 +124,12 @@ std::vector<Request> requestsOf(const json& entry) {
     k.adapter = static_cast<int>(field(entry, "adapterIndex"));
     k.controller = -1;
     k.call = "rescan";
+    found.push_back(r);
+  } else if (kind == "host" && entry.value("call", "") == "write") {
+    // The host's SCSI notices (/proc/scsi/scsi, a host's scan file, a
+    // device's delete file).
+    k.controller = -1;
+    k.call = "write";
     found.push_back(r);
   }
   return found;
@@ -265,6 +273,16 @@ std::string elementText(const std::map<std::string, std::string>& state, const s
   return text;
 }
 
+// The object a state value belongs to, as one change makes or leaves it:
+// the innermost array element holding it (a virtual drive, a controller),
+// or, for an element that is the value itself, its array (the words of an
+// event mask); "" for a value in no array.
+std::string objectOf(const std::string& at, const std::set<std::string>& arrays) {
+  std::string array, element;
+  if (!elementOf(at, arrays, &array, &element)) return "";
+  return element == at ? array : element;
+}
+
 // The texts of every element of an array.
 std::multiset<std::string> elementTexts(const std::map<std::string, std::string>& state, const std::string& array) {
   std::multiset<std::string> texts;
@@ -318,45 +336,75 @@ std::string shapeOf(std::string line) {
   return line;
 }
 
-// The lines of `b` a line-by-line diff of a and b has in place of those of
-// `a`: "- " for a's, "+ " for b's, at most `most` each, in their order. The
-// common start and end are taken off first; what is between them is
-// compared line by line when it is small, else listed as it is.
-std::vector<std::string> lineDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                                  std::size_t most) {
+// A line-by-line diff of a and b, in their order: each line of a that b
+// lacks (false) and each line of b that a lacks (true), with the number of
+// lines both have before it. The common start and end are taken off
+// first; what is between them is compared line by line when it is small,
+// else listed as it is (a's, then b's).
+struct DiffLine {
+  bool added;
+  std::size_t commonBefore;
+  const std::string* line;
+};
+std::vector<DiffLine> diffLines(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::size_t head = 0;
   while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
   std::size_t tail = 0;
   while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
   const std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
+  std::vector<DiffLine> out;
+  std::size_t common = head;
+  if (n * m > 4000000) {
+    for (std::size_t i = 0; i < n; ++i) out.push_back({false, common, &a[head + i]});
+    for (std::size_t i = 0; i < m; ++i) out.push_back({true, common, &b[head + i]});
+    return out;
+  }
+  // The longest common subsequence, from the end.
+  std::vector<std::vector<uint32_t>> l(n + 1, std::vector<uint32_t>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;)
+    for (std::size_t k = m; k-- > 0;)
+      l[i][k] = a[head + i] == b[head + k] ? l[i + 1][k + 1] + 1 : std::max(l[i + 1][k], l[i][k + 1]);
+  std::size_t i = 0, k = 0;
+  while (i < n || k < m) {
+    if (i < n && k < m && a[head + i] == b[head + k]) {
+      ++i, ++k, ++common;
+    } else if (k < m && (i == n || l[i][k + 1] >= l[i + 1][k])) {
+      out.push_back({true, common, &b[head + k++]});
+    } else {
+      out.push_back({false, common, &a[head + i++]});
+    }
+  }
+  return out;
+}
+
+// The lines of `b` the diff has in place of those of `a`: "- " for a's,
+// "+ " for b's, at most `most` each, in their order.
+std::vector<std::string> lineDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                  std::size_t most) {
   std::vector<std::string> out;
   std::size_t minus = 0, plus = 0;
-  auto emit = [&](bool added, const std::string& line) {
-    std::size_t& count = added ? plus : minus;
-    if (count++ < most) out.push_back((added ? "+ " : "- ") + line);
-  };
-  if (n * m > 4000000) {
-    for (std::size_t i = 0; i < n; ++i) emit(false, a[head + i]);
-    for (std::size_t i = 0; i < m; ++i) emit(true, b[head + i]);
-  } else {
-    // The longest common subsequence, from the end.
-    std::vector<std::vector<uint32_t>> l(n + 1, std::vector<uint32_t>(m + 1, 0));
-    for (std::size_t i = n; i-- > 0;)
-      for (std::size_t k = m; k-- > 0;)
-        l[i][k] = a[head + i] == b[head + k] ? l[i + 1][k + 1] + 1 : std::max(l[i + 1][k], l[i][k + 1]);
-    std::size_t i = 0, k = 0;
-    while (i < n || k < m) {
-      if (i < n && k < m && a[head + i] == b[head + k]) {
-        ++i, ++k;
-      } else if (k < m && (i == n || l[i][k + 1] >= l[i + 1][k])) {
-        emit(true, b[head + k++]);
-      } else {
-        emit(false, a[head + i++]);
-      }
-    }
+  for (const DiffLine& d : diffLines(a, b)) {
+    std::size_t& count = d.added ? plus : minus;
+    if (count++ < most) out.push_back((d.added ? "+ " : "- ") + *d.line);
   }
   if (minus > most) out.push_back("- ... " + std::to_string(minus - most) + " more");
   if (plus > most) out.push_back("+ ... " + std::to_string(plus - most) + " more");
+  return out;
+}
+
+// The places where b differs from a: a's lines there and b's in their
+// place, each place between two lines both have.
+struct Hunk {
+  std::vector<std::string> minus, plus;
+};
+std::vector<Hunk> hunks(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<Hunk> out;
+  std::size_t at = static_cast<std::size_t>(-1);
+  for (const DiffLine& d : diffLines(a, b)) {
+    if (out.empty() || d.commonBefore != at) out.emplace_back();
+    at = d.commonBefore;
+    (d.added ? out.back().plus : out.back().minus).push_back(*d.line);
+  }
   return out;
 }
 
@@ -425,7 +473,7 @@ json requestKey(const json& entry, std::string* kind) {
     if (r.command >= 0) key["command"] = hex(static_cast<uint64_t>(r.command), 2);
   } else {
     *kind = "host";
-    key["adapter"] = r.adapter;
+    if (r.adapter >= 0) key["adapter"] = r.adapter;
     key["hostCall"] = r.call;
   }
   return key;
@@ -501,35 +549,32 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
       plan.runs.push_back({hook, k.kind, a.label, phase, entry, after});
     }
   };
-  auto firstReadIn = [](const Key& k, std::size_t from, std::size_t to) -> const std::size_t* {
-    auto it = std::lower_bound(k.reads.begin(), k.reads.end(), from);
-    return it != k.reads.end() && *it < to ? &*it : nullptr;
-  };
-  auto lastReadBefore = [](const Key& k, std::size_t to) -> const std::size_t* {
-    auto it = std::lower_bound(k.reads.begin(), k.reads.end(), to);
-    return it == k.reads.begin() ? nullptr : &*(it - 1);
+  // The reads of `k` in [from, to): failed from the first on, and once at
+  // the first, a middle and the last.
+  auto addReads = [&](const Key& k, std::size_t from, std::size_t to, const std::string& what) {
+    auto begin = std::lower_bound(k.reads.begin(), k.reads.end(), from);
+    auto end = std::lower_bound(k.reads.begin(), k.reads.end(), to);
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    if (n == 0) return;
+    // A request sent once: failed from there on, it is failed once too
+    // where the run sends it again.
+    const bool once = k.matching.size() == 1;
+    const std::size_t runsBefore = plan.runs.size();
+    add(k, *begin, false, false, what + ", from its first");
+    for (std::size_t i = runsBefore; once && i < plan.runs.size(); ++i) plan.runs[i].onceWhenSentAgain = true;
+    if (!once) add(k, *begin, true, false, what + ", only its first");
+    if (n >= 3) add(k, *(begin + static_cast<long>(n / 2)), true, false, what + ", only a middle one");
+    if (n >= 2) add(k, *(end - 1), true, false, what + ", only its last");
   };
   if (!plan.changing) {
-    for (const auto& [text, k] : keys) {
-      if (k.reads.empty()) continue;
-      add(k, k.reads.front(), false, false, "display read, from its first");
-      if (k.reads.size() > 1) add(k, k.reads.back(), true, false, "display read, only its last");
-    }
+    for (const auto& [text, k] : keys) addReads(k, 0, journal.size(), "display read");
     return plan;
   }
   for (std::size_t change : changes) {
-    for (const auto& [text, k] : keys) {
-      if (const std::size_t* first = firstReadIn(k, 0, change)) {
-        add(k, *first, false, false, "read before a change, from its first");
-        add(k, *lastReadBefore(k, change), true, false, "read before a change, only its last");
-      }
-    }
+    for (const auto& [text, k] : keys) addReads(k, 0, change, "read before a change");
     if (!keyOfEntry[change].empty()) add(keys[keyOfEntry[change]], change, true, true, "change");
   }
-  for (const auto& [text, k] : keys) {
-    if (const std::size_t* first = firstReadIn(k, changes.back() + 1, journal.size()))
-      add(k, *first, false, false, "read after the last change");
-  }
+  for (const auto& [text, k] : keys) addReads(k, changes.back() + 1, journal.size(), "read after the last change");
   return plan;
 }
 
@@ -791,12 +836,34 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::kF2: return "F2";
     case Outcome::kF3: return "F3";
     case Outcome::kF4: return "F4";
+    case Outcome::kF5: return "F5";
+    case Outcome::kF6: return "F6";
+    case Outcome::kF7: return "F7";
+    case Outcome::kF8: return "F8";
   }
   return "?";
 }
 
 bool isFault(Outcome outcome) {
-  return outcome == Outcome::kF1 || outcome == Outcome::kF2 || outcome == Outcome::kF3 || outcome == Outcome::kF4;
+  switch (outcome) {
+    case Outcome::kF1:
+    case Outcome::kF2:
+    case Outcome::kF3:
+    case Outcome::kF4:
+    case Outcome::kF5:
+    case Outcome::kF6:
+    case Outcome::kF7:
+    case Outcome::kF8:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void settle(Judgement* j) {
+  if (isFault(j->outcome) || j->also.empty()) return;
+  j->outcome = j->also.front();
+  j->also.erase(j->also.begin());
 }
 
 namespace {
@@ -839,15 +906,97 @@ bool insertedInEach(const std::string& base, const std::string& run) {
   return true;
 }
 
+// A line of a report as a label and its value: the text before and after
+// its first "=" or ":" ("Controller Status = Optimal", "\"State\" : \"Onln\","),
+// or a sentence's "... is a" and what follows ("Device is a Hard disk").
+// False for a line with no label with a letter in it (a table's row,
+// "252:3 ...", a clock reading).
+bool labelled(const std::string& line, std::string* label, std::string* value) {
+  auto trim = [](std::string t) {
+    const std::size_t from = t.find_first_not_of(" \t");
+    if (from == std::string::npos) return std::string();
+    t = t.substr(from);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == ',')) t.pop_back();
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    return t;
+  };
+  // A ':' ends a label only before a blank or the line's end ("EID:Slt"
+  // and "12:00:00" are no labels).
+  std::size_t sep = std::string::npos;
+  for (std::size_t i = 0; i < line.size() && sep == std::string::npos; ++i)
+    if (line[i] == '=' || (line[i] == ':' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')))
+      sep = i;
+  if (sep != std::string::npos) {
+    *label = trim(line.substr(0, sep));
+    *value = trim(line.substr(sep + 1));
+  } else {
+    static const std::regex sentence("^(.*\\bis an?) (.+)$");
+    std::smatch m;
+    if (!std::regex_match(line, m, sentence)) return false;
+    *label = trim(m[1].str());
+    *value = trim(m[2].str());
+  }
+  return label->size() <= 80 &&
+         std::any_of(label->begin(), label->end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+}
+
+// A line of the command's status ("Status = Failure"): an outcome's label
+// and one word.
+bool statusLine(const std::string& line) {
+  std::string label, value;
+  return labelled(line, &label, &value) && texts().outcomeLabels.finds(label) &&
+         value.find_first_of(" \t") == std::string::npos;
+}
+
+// The lines of the baseline's report that come back in the run with their
+// label and another value, which no read-failure text marks as unread
+// (each "LABEL: BASELINE -> RUN"), file by file; labels of the command's
+// outcome are left out.
+std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
+  std::vector<std::string> found;
+  const std::vector<std::string> a = fileSections(base), b = fileSections(run);
+  const bool byFile = a.size() == b.size();
+  for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
+    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), linesOf(byFile ? b[s] : run))) {
+      std::vector<bool> taken(h.plus.size(), false);
+      for (const std::string& before : h.minus) {
+        std::string label, value;
+        if (!labelled(before, &label, &value) || texts().outcomeLabels.finds(label)) continue;
+        for (std::size_t i = 0; i < h.plus.size(); ++i) {
+          std::string otherLabel, otherValue;
+          if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
+          taken[i] = true;
+          // A section's braces are no value ("Policies" : { and {}).
+          const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
+          if (otherValue != value && !structure && !texts().readFailure.finds(h.plus[i], forms))
+            found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
+          break;
+        }
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, bool retried) {
+  RunFacts facts;
+  facts.fired = fired;
+  facts.retried = retried;
+  return judge(baseline, observed, facts);
+}
+
+Judgement judge(const Baseline& baseline, const Observed& observed, const RunFacts& facts) {
   Judgement j;
+  const bool fired = facts.fired, retried = facts.retried;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
+  const std::string forms = statusForms(facts.hook);
   // A line the run prints more often than the baseline may name the
   // failure (a second controller's failed block in one report reads as the
-  // first's); only a line with a letter or a digit names anything.
+  // first's): a new line names it when the read-failure table finds it,
+  // and gives a false reason when only the absence table does.
   const std::vector<std::string> baseLines = [&] {
     std::vector<std::string> l = linesOf(base.out), e = linesOf(base.err);
     l.insert(l.end(), e.begin(), e.end());
@@ -856,13 +1005,17 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
   std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
   runLines.insert(runLines.end(), runErr.begin(), runErr.end());
   std::multiset<std::string> linesLeft(baseLines.begin(), baseLines.end());
-  bool newLine = false;
+  bool named = false;
+  std::vector<std::string> reasons;
   for (const std::string& l : runLines) {
     if (auto it = linesLeft.find(l); it != linesLeft.end()) {
       linesLeft.erase(it);
       continue;
     }
-    newLine = newLine || std::any_of(l.begin(), l.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (texts().readFailure.finds(l, forms) || (facts.change && texts().changeFailure.finds(l) && !statusLine(l)))
+      named = true;
+    else if (texts().absence.finds(l))
+      reasons.push_back(l);
   }
   const std::size_t kMost = 4;
   for (const auto& [what, a, b] : {std::make_tuple("", &base.out, &run.out),
@@ -892,14 +1045,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
     std::string array, element;
     if (!withheld && r != kAbsent && elementOf(at, run.arrays, &array, &element)) {
       const std::string mine = elementText(run.state, element);
-      auto& texts = elementsSeen[array];
-      if (texts.empty()) {
-        texts = elementTexts(base.state, array);
+      auto& seen = elementsSeen[array];
+      if (seen.empty()) {
+        seen = elementTexts(base.state, array);
         const std::multiset<std::string> before = elementTexts(baseline.snapshot.state, array);
-        texts.insert(before.begin(), before.end());
-        texts.insert("");  // looked at
+        seen.insert(before.begin(), before.end());
+        seen.insert("");  // looked at
       }
-      withheld = texts.count(mine) > 0;
+      withheld = seen.count(mine) > 0;
     }
     decided = decided || !withheld;
     (withheld ? withheldValues : decidedValues)
@@ -988,7 +1141,124 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
   else if (run.status == base.status && outputSame)
     j.outcome = Outcome::kWithheld;
   else
-    j.outcome = newLine ? Outcome::kNamed : Outcome::kF3;
+    j.outcome = named ? Outcome::kNamed : !reasons.empty() ? Outcome::kF5 : Outcome::kF3;
+  if (!fired || crashed) return j;
+
+  // What is listed besides, first in the diff.
+  std::vector<std::string> listed;
+  if (j.outcome == Outcome::kF5)
+    for (std::size_t i = 0; i < reasons.size() && i < kMost; ++i) listed.push_back("false reason: " + shorten(reasons[i]));
+  // A failing run that made part of the baseline's change to one object
+  // (a unit, a controller's settings) and left the rest of it as it was,
+  // naming nothing it made.
+  if (run.status != 0) {
+    struct Parts {
+      std::vector<std::string> made, notMade;
+    };
+    std::map<std::string, Parts> byObject;
+    std::map<std::string, std::multiset<std::string>> runElements;  // by array
+    std::set<std::string> all, arrays = base.arrays;
+    arrays.insert(baseline.snapshot.arrays.begin(), baseline.snapshot.arrays.end());
+    for (const auto& [at, v] : base.state) all.insert(at);
+    for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
+    // An event log (its entries and counters) is what the firmware noted of
+    // the change, no part of it.
+    auto logged = [](const std::string& at) {
+      for (const char* segment : {"/events/", "/eventLog/", "/log/"})
+        if (at.find(segment) != std::string::npos) return true;
+      return false;
+    };
+    for (const std::string& at : all) {
+      if (baseline.changing.state.count(at) || logged(at)) continue;
+      const std::string b = valueAt(base.state, at);
+      if (b == valueAt(baseline.snapshot.state, at)) continue;
+      bool done = valueAt(run.state, at) == b;
+      // An element the baseline added (an event logged) that the run has
+      // at another place.
+      std::string array, element;
+      if (!done && b != kAbsent && elementOf(at, base.arrays, &array, &element)) {
+        auto& seen = runElements[array];
+        if (seen.empty()) {
+          seen = elementTexts(run.state, array);
+          seen.insert("");  // looked at
+        }
+        done = seen.count(elementText(base.state, element)) > 0;
+      }
+      Parts& parts = byObject[objectOf(at, arrays)];
+      (done ? parts.made : parts.notMade).push_back(at);
+    }
+    // The length of each list in the run and in the baseline: where one
+    // differs, its elements are other objects at the same places (a unit
+    // removed moves the next ones up) and are not read so.
+    auto lengths = [&](const std::map<std::string, std::string>& state) {
+      std::map<std::string, std::size_t> n;
+      for (const auto& [at, v] : state) {
+        for (std::size_t cut = at.find('/', 1); cut != std::string::npos; cut = at.find('/', cut + 1)) {
+          const std::string prefix = at.substr(0, cut);
+          if (!arrays.count(prefix)) continue;
+          const std::size_t end = at.find('/', cut + 1);
+          const std::size_t index = std::strtoul(at.substr(cut + 1, end - cut - 1).c_str(), nullptr, 10);
+          std::size_t& most = n[prefix];
+          most = std::max(most, index + 1);
+        }
+      }
+      return n;
+    };
+    const bool candidates = std::any_of(byObject.begin(), byObject.end(), [](const auto& o) {
+      return !o.second.made.empty() && !o.second.notMade.empty();
+    });
+    const std::map<std::string, std::size_t> runLengths = candidates ? lengths(run.state) : std::map<std::string, std::size_t>{};
+    const std::map<std::string, std::size_t> baseLengths = candidates ? lengths(base.state) : std::map<std::string, std::size_t>{};
+    auto shifted = [&](const std::string& object) {
+      for (const auto& [array, n] : baseLengths) {
+        if (object.compare(0, array.size(), array) != 0 || (object.size() > array.size() && object[array.size()] != '/'))
+          continue;
+        const auto other = runLengths.find(array);
+        if (other == runLengths.end() || other->second != n) return true;
+      }
+      for (const auto& [array, n] : runLengths)
+        if (object.compare(0, array.size(), array) == 0 && (object.size() == array.size() || object[array.size()] == '/') &&
+            !baseLengths.count(array))
+          return true;
+      return false;
+    };
+
+    const bool namesMade = [&] {
+      for (const std::string& text : {run.out, run.err})
+        for (const std::string& l : linesOf(text))
+          if (texts().made.finds(l)) return true;
+      return false;
+    }();
+    for (const auto& [object, parts] : byObject) {
+      if (parts.made.empty() || parts.notMade.empty() || namesMade || shifted(object)) continue;
+      j.also.push_back(Outcome::kF7);
+      listed.push_back("half made: " + (object.empty() ? std::string("/") : object) + ", " +
+                       std::to_string(parts.made.size()) + " values as the baseline's (" + shorten(parts.made[0], 80) +
+                       "), " + std::to_string(parts.notMade.size()) + " as before (" + shorten(parts.notMade[0], 80) +
+                       ")");
+      break;
+    }
+  }
+  // A value of the baseline's report from the failed read, where the run
+  // left everything else as the baseline did.
+  if (stateSame && changesSame) {
+    std::vector<std::string> values = changedValues(base.out, run.out, forms);
+    for (std::string& v : changedValues(base.err, run.err, forms)) values.push_back("stderr " + v);
+    if (!values.empty()) j.also.push_back(Outcome::kF6);
+    for (std::size_t i = 0; i < values.size() && i < kMost; ++i) listed.push_back("value: " + values[i]);
+    if (values.size() > kMost) listed.push_back("value: ... " + std::to_string(values.size() - kMost) + " more");
+  }
+  // The failed request's status lost.
+  uint64_t wanted = 0;
+  if ((facts.program == "quendix" || facts.program == "quendixkl") && facts.hook.is_object() &&
+      facts.hook.contains("status") && number(facts.hook["status"], &wanted) && run.status != 0 &&
+      run.status != static_cast<int>(wanted & 0xFF) && run.status != base.status) {
+    j.also.push_back(Outcome::kF8);
+    listed.push_back("lost status: exit " + std::to_string(run.status) + ", the failed request's status " +
+                     std::to_string(wanted));
+  }
+  j.diff.insert(j.diff.begin(), listed.begin(), listed.end());
+  settle(&j);
   return j;
 }
 

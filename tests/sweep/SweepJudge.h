@@ -39,7 +39,8 @@ struct Answer {
   const char* label;   // for the tables: "dcmd status 3" ...
 };
 // The failures a request of this kind is failed with: a change also with
-// the answers that refuse a change; errno EIO for every kind when asked.
+// the answers that refuse a change; errno EIO for every kind when asked
+// (the driver calls' kinds always have it).
 std::vector<Answer> answersFor(const std::string& kind, bool change, bool withErrno);
 
 // One run a step gets.
@@ -50,6 +51,10 @@ struct PlannedRun {
   std::string phase;  // "read before a change, from its first", "... only its last", "change", ...
   std::size_t entry;  // the journal entry of the occurrence failed
   std::size_t after;  // matching requests let through first
+  // A hook from the only occurrence of its request on: failed once there
+  // as well (the hook with "count": 1) only where the run sends the request
+  // again; otherwise the two runs are one.
+  bool onceWhenSentAgain = false;
 };
 
 struct Plan {
@@ -60,11 +65,16 @@ struct Plan {
 
 // The runs of a step from its journal (the run without a failure): for a
 // step that changed something, each distinct read before each change
-// failed from its first occurrence on and only at its last before that
-// change, each change failed at its occurrence, each distinct read after
-// the last change failed from its first occurrence after it; for a step
-// that changed nothing (a display), each distinct read failed from its
-// first occurrence on and, where it occurs again, only at its last.
+// failed from its first occurrence on, and once (count 1) at its first, a
+// middle and its last occurrence before that change; each change failed at
+// its occurrence; each distinct read after the last change failed from its
+// first occurrence after it on, and once at its first, a middle and its
+// last after it. For a step that changed nothing (a display), each
+// distinct read is failed from its first occurrence on, and once at its
+// first, a middle and its last. A middle occurrence is failed where a read
+// occurs three times or more, the last where it occurs twice or more; a
+// read that occurs once in the journal is failed once at it only where the
+// run failing it from there on sends it again (onceWhenSentAgain).
 Plan planRuns(const std::vector<json>& journal, bool withErrno);
 
 // Whether the run's journal shows the hook answering a request: an entry
@@ -149,13 +159,17 @@ struct Baseline {
 enum class Outcome {
   kSame,        // as the run without the failure: absorbed (a retry ...)
   kWithheld,    // exits and prints as the baseline, which failed, with changes withheld
-  kNamed,       // failed, with a line the baseline lacks, nothing decided
+  kNamed,       // failed, with a line the baseline lacks naming the failure, nothing decided
   kRecovered,   // exits, ends and prints as the baseline, with lines naming a failure it retried
   kNotReached,  // the hook never answered a request
   kF1,          // exits 0 with an outcome other than the baseline's
   kF2,          // makes a change the failed request decided
-  kF3,          // fails without a new line naming the failure
+  kF3,          // fails, or drops a line, without a new line naming the failure (unnamed)
   kF4,          // crashed, killed, a sanitizer report, a timeout
+  kF5,          // fails giving a reason of absence or refusal, naming no read (a false reason)
+  kF6,          // a value of the baseline's report comes back otherwise, not marked unread
+  kF7,          // fails with its change half made, naming nothing it made
+  kF8,          // quendix or quendixkl failing with another status than the failed request's
 };
 const char* outcomeName(Outcome outcome);
 // F1 to F4: listed for a developer.
@@ -163,17 +177,46 @@ bool isFault(Outcome outcome);
 
 struct Judgement {
   Outcome outcome = Outcome::kSame;
-  std::vector<std::string> diff;  // short lines: output ("+ " the run's, "- " the baseline's), state, changes
+  std::vector<Outcome> also;      // further kinds listed (F5 to F8), each once
+  std::vector<std::string> diff;  // short lines: what was listed, output ("+ " the run's, "- " the baseline's), state, changes
 };
+// When the outcome is none of the faults, the first of `also` takes its
+// place (a run named and with a value from the failed read is F6).
+void settle(Judgement* j);
+
+// What the sweep knows of a run besides what it observed.
+struct RunFacts {
+  bool fired = true;      // the hook answered a request (hookFired)
+  bool retried = false;   // the failed request was sent again (retriedAfterFailure)
+  json hook;              // the failure laid (null: not known)
+  bool change = false;    // the failed request is a change
+  std::string program;    // the step's program
+};
+
 // A state value the run left otherwise than the baseline is withheld when
 // it is the snapshot's, a count between the snapshot's and the baseline's,
 // or an element of an array (an event log entry) that the baseline's or
 // the snapshot's array holds at any place; any other is decided, unless
 // the run withheld a change (then only a change the baseline did not send
 // is a decision).
-// A run that retried the failed request (`retried`) and then exits, leaves
-// the state, sends the changes and prints every line as the baseline, with
-// lines of its own naming the failure (a retry notice), recovered.
+// A run that retried the failed request and then exits, leaves the state,
+// sends the changes and prints every line as the baseline, with lines of
+// its own naming the failure (a retry notice), recovered.
+// A failing run names its failure with a line its baseline lacks that the
+// read-failure table finds (with the hook's answer for "{status}"), or,
+// where the failed request is a change, that the change-failure table
+// finds (other than a status line, "Status = Failure"); one whose new
+// lines give a reason of the absence table instead is F5. A
+// run that leaves the state and the changes as the baseline and prints a
+// line of the baseline's report with its label and another value that the
+// read-failure table does not find (no mark of an unread value) is F6; the
+// labels of the outcome-label table (Status, Description ...) are left
+// out. A failing run that made some of the baseline's change and left
+// some as it was is F7, unless a line of its output names what was made
+// (the made table). quendix or quendixkl failing with a status other than
+// the failed request's answer (status 3: exit 3) and the baseline's exit
+// is F8.
+Judgement judge(const Baseline& baseline, const Observed& run, const RunFacts& facts);
 Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool retried = false);
 
 }  // namespace sweep

@@ -1,4 +1,5 @@
 #include "tests/sweep/SweepJudge.h"
+#include "tests/sweep/SweepTexts.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -55,7 +56,10 @@ TEST(SweepJudge, EachEntryGetsTheHookThatNamesItsRequest) {
        "host"},
       {R"({"kind":"host","call":"rescan","adapter":"vmhba1","controller":0})", nullptr, "host rescan"},
       {R"({"kind":"host","call":"scsi","device":"/dev/sda","cdb":"00","status":0})", nullptr, "host scsi"},
-      {R"({"kind":"host","call":"write","path":"/proc/scsi/scsi","text":"x"})", nullptr, "host write"},
+      // The host's SCSI notices, whichever file takes them.
+      {R"({"kind":"host","call":"write","path":"/proc/scsi/scsi","text":"x"})", R"({"hostCall":"write"})", "host"},
+      {R"({"kind":"host","call":"write","path":"/sys/class/scsi_host/host0/scan","text":"0 4 0"})",
+       R"({"hostCall":"write"})", "host"},
       {R"({"kind":"qz","controller":0,"call":"mknod","path":"/dev/qzavm0"})", nullptr, "qz mknod"},
       {R"({"kind":"ioctl","node":"/dev/zol3ctl","ioc":9,"request":"0xC0384C14","errno":19})", nullptr,
        "ioctl of no adapter"},
@@ -122,10 +126,12 @@ std::vector<std::string> hooksOf(const sweep::Plan& plan) {
   return hooks;
 }
 
-// Each read before each change from its first occurrence and at its last
-// before that change; each change with every answer of a change; each
-// read after the last change from its first occurrence after it. A display
-// fails each read from its first occurrence and at its last.
+// Each read before each change from its first occurrence on, and once at
+// its first, a middle and its last before that change; each change with
+// every answer of a change; each read after the last change from its first
+// occurrence after it on, and once at its first, a middle and its last
+// after it. A display fails each read so over the whole journal. A read
+// sent once is failed once there only where the run sends it again.
 TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
   struct Case {
     const char* name;
@@ -133,21 +139,36 @@ TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
     bool withErrno;
     bool changing;
     std::vector<const char*> hooks;
+    std::vector<bool> onceWhenSentAgain;  // of each hook
   };
+  const json notice = entry(R"({"kind":"host","call":"write","path":"/proc/scsi/scsi",
+                                "text":"scsi add-single-device 0 0 4 0","changed":true})");
   const Case cases[] = {
       {"a display",
        {dcmd("0x01"), dcmd("0x02"), dcmd("0x01")},
        false,
        false,
        {R"({"controller":0,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000001","status":3})",
         R"({"after":1,"controller":0,"count":1,"opcode":"0x00000001","status":3})",
-        R"({"controller":0,"opcode":"0x00000002","status":3})"}},
+        R"({"controller":0,"opcode":"0x00000002","status":3})"},
+       {false, false, false, true}},
+      {"a display read three times",
+       {dcmd("0x01"), dcmd("0x01"), dcmd("0x01"), dcmd("0x01")},
+       false,
+       false,
+       {R"({"controller":0,"opcode":"0x00000001","status":3})",
+        R"({"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"after":2,"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"after":3,"controller":0,"count":1,"opcode":"0x00000001","status":3})"},
+       {false, false, false, false}},
       {"a display, errno too",
        {dcmd("0x02")},
        true,
        false,
        {R"({"controller":0,"opcode":"0x00000002","status":3})",
-        R"({"controller":0,"errno":"EIO","opcode":"0x00000002"})"}},
+        R"({"controller":0,"errno":"EIO","opcode":"0x00000002"})"},
+       {true, true}},
       {"two changes",
        {dcmd("0x01"), dcmd("0x10", true), dcmd("0x01"), dcmd("0x10", true), dcmd("0x02")},
        false,
@@ -161,7 +182,8 @@ TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
         R"({"after":1,"controller":0,"count":1,"opcode":"0x00000010","status":3})",
         R"({"after":1,"controller":0,"count":1,"opcode":"0x00000010","status":"0x0C"})",
         R"({"after":1,"controller":0,"count":1,"opcode":"0x00000010","status":"0x32"})",
-        R"({"controller":0,"opcode":"0x00000002","status":3})"}},
+        R"({"controller":0,"opcode":"0x00000002","status":3})"},
+       {false, false, false, false, false, false, false, false, false, true}},
       // A read of the same kind before it is counted by the hook of the
       // read after the change too.
       {"a read again after the change",
@@ -173,7 +195,9 @@ TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
         R"({"controller":0,"count":1,"opcode":"0x00000010","status":3})",
         R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x0C"})",
         R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x32"})",
-        R"({"after":1,"controller":0,"opcode":"0x00000001","status":3})"}},
+        R"({"after":1,"controller":0,"opcode":"0x00000001","status":3})",
+        R"({"after":1,"controller":0,"count":1,"opcode":"0x00000001","status":3})"},
+       {false, false, false, false, false, false, false}},
       // The MPI2 command carried by callback 18 counts for the callback's
       // hook: the callback 18 read after it has one match before it.
       {"a broader key counts the narrower requests",
@@ -182,7 +206,21 @@ TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
        false,
        false,
        {R"({"adapter":0,"after":1,"callback":18,"errno":"EIO"})",
-        R"({"adapter":0,"function":"0x03","iocStatus":"0x0004"})"}},
+        R"({"adapter":0,"after":1,"callback":18,"count":1,"errno":"EIO"})",
+        R"({"adapter":0,"function":"0x03","iocStatus":"0x0004"})"},
+       {false, false, true}},
+      // Every request kind is failed with errno EIO when asked.
+      {"every kind with errno",
+       {json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":"0x03","iocStatus":0})"),
+        json::parse(R"({"kind":"scsi","controller":1,"frame":4,"cdb":"1200000060","status":0})")},
+       true,
+       false,
+       {R"({"adapter":0,"function":"0x03","iocStatus":"0x0004"})", R"({"adapter":0,"errno":"EIO","function":"0x03"})",
+        R"({"command":"0x12","controller":1,"frame":4,"status":3})",
+        R"({"command":"0x12","controller":1,"errno":"EIO","frame":4})"},
+       {true, true, true, true}},
+      // The host's SCSI notice is a change: failed with errno EIO.
+      {"a notice to the host", {notice}, false, true, {R"({"count":1,"errno":"EIO","hostCall":"write"})"}, {false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +229,9 @@ TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
     std::vector<std::string> want;
     for (const char* h : c.hooks) want.push_back(json::parse(h).dump());
     EXPECT_EQ(hooksOf(plan), want);
+    std::vector<bool> flags;
+    for (const sweep::PlannedRun& r : plan.runs) flags.push_back(r.onceWhenSentAgain);
+    EXPECT_EQ(flags, c.onceWhenSentAgain);
   }
 }
 
@@ -201,10 +242,11 @@ TEST(SweepJudge, UnsweptEntriesAreCountedByKind) {
   const sweep::Plan plan = sweep::planRuns(journal, false);
   EXPECT_TRUE(plan.changing);
   EXPECT_EQ(plan.notSwept, (std::map<std::string, std::size_t>{{"host scsi", 2}}));
-  // The read before the change, from its first and at its last, is one hook.
-  ASSERT_EQ(plan.runs.size(), 2u);
+  // The read before the change, sent once: failed from there on, and once
+  // there where the run sends it again.
+  ASSERT_EQ(plan.runs.size(), 1u);
   EXPECT_EQ(plan.runs[0].phase, "read before a change, from its first");
-  EXPECT_EQ(plan.runs[1].phase, "read before a change, only its last");
+  EXPECT_TRUE(plan.runs[0].onceWhenSentAgain);
 }
 
 // The hook fired when an entry carries its answer where it had let its
@@ -393,23 +435,33 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
                 {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}}, {}),
        true, Outcome::kNamed},
       // Of the two events only the second logged: the count between, the
-      // event in another place.
+      // event in another place, no decision; but /x was set and the count
+      // left between: the change is half made, and nothing says what was made.
       {"failed, half of it withheld",
        with(same,
             [](auto& o) {
               o.status = 3, o.out += "Failed: status 3\n", o.changes.clear(), o.state["/n"] = "2";
               o.state["/log/1/code"] = "12", o.state.erase("/log/2/code");
             }),
+       true, Outcome::kF7},
+      {"failed, half of it withheld, naming what was made",
+       with(same,
+            [](auto& o) {
+              o.status = 3, o.out += "Failed: status 3\nVD 1 created\n", o.changes.clear(), o.state["/n"] = "2";
+              o.state["/log/1/code"] = "12", o.state.erase("/log/2/code");
+            }),
        true, Outcome::kNamed},
       {"an event neither logged", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/log/1/code"] = "13"; }),
        true, Outcome::kF2},
-      // The change withheld: what the firmware did otherwise after it is no decision.
+      // The change withheld: what the firmware did otherwise after it is no
+      // decision (the count as the baseline's beside it is a half-made change).
       {"an event neither logged after a withheld change",
        with(same,
             [](auto& o) {
-              o.status = 3, o.out += "Failed\n", o.changes.clear(), o.state["/x"] = "0", o.state["/log/1/code"] = "13";
+              o.status = 3, o.out += "Failed: status 3\n", o.changes.clear(), o.state["/x"] = "0",
+              o.state["/log/1/code"] = "13";
             }),
-       true, Outcome::kNamed},
+       true, Outcome::kF7},
       {"a change the baseline did not send after a withheld one",
        with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.changes = {"c2"}; }), true, Outcome::kF2},
       // The close that ends a transfer the failure cut short: nothing lasts.
@@ -417,13 +469,15 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
        observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
                 {{"/x", "0"}, {"/y", "5"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
        true, Outcome::kNamed},
-      // The start-up's own changes made as in the baseline, the transfer's undone.
+      // The start-up's own changes made as in the baseline, the transfer's
+      // undone: no decision; /x and the count are values of one object here
+      // (the system's top level), so the change is half made.
       {"a clean-up the baseline did not send, the other values the baseline's",
        observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
                 {{"/x", "0"}, {"/y", "5"}, {"/n", "3"}, {"/log/0/code", "10"}, {"/log/1/code", "11"},
                  {"/log/2/code", "12"}},
                 {"c1", "c2"}),
-       true, Outcome::kNamed},
+       true, Outcome::kF7},
       {"a change the baseline did not send, a value left otherwise",
        observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
                 {{"/x", "0"}, {"/y", "6"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
@@ -440,9 +494,10 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
       {"a change the baseline did not send", with(same, [](auto& o) { o.changes.push_back("c2"); }), true,
        Outcome::kF2},
       {"failed naming nothing", with(same, [](auto& o) { o.status = 3; }), true, Outcome::kF3},
-      // A second controller's failed block reads as the first's.
+      // A line printed once more than in the baseline is new, but
+      // "Controller = 0" names nothing (see TheReportIsReadForWhatItNamesAndShows).
       {"failed, a line printed once more than in the baseline",
-       with(same, [](auto& o) { o.status = 3, o.out += "Controller = 0\n"; }), true, Outcome::kNamed},
+       with(same, [](auto& o) { o.status = 3, o.out += "Controller = 0\n"; }), true, Outcome::kF3},
       {"failed, only a brace more", with(same, [](auto& o) { o.status = 3, o.out += "  },\n\n"; }), true,
        Outcome::kF3},
       {"failed naming nothing, lines in another order",
@@ -457,7 +512,11 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const sweep::Judgement j = sweep::judge(base, c.run, c.fired);
+    sweep::RunFacts facts;
+    facts.fired = c.fired;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x01010000","status":3})");
+    facts.program = "quendix";
+    const sweep::Judgement j = sweep::judge(base, c.run, facts);
     EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
     EXPECT_EQ(sweep::isFault(j.outcome), sweep::isFault(c.outcome));
   }
@@ -498,7 +557,7 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
   sweep::Baseline failed = base;
   failed.run.status = 3;
   EXPECT_EQ(sweep::judge(failed, same, true).outcome, Outcome::kF1);
-  sweep::Observed asFailed = with(same, [](auto& o) { o.status = 3, o.changes.clear(), o.state["/x"] = "0"; });
+  sweep::Observed asFailed = with(same, [&](auto& o) { o.status = 3, o.changes.clear(), o.state = base.snapshot.state; });
   EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kWithheld);
   asFailed.status = 4;
   EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kF3);
@@ -511,7 +570,7 @@ TEST(SweepJudge, TheDiffListsTheLinesInPlaceOfTheBaselines) {
   base.run = observed(0, "a\nb\nc\nd\n", {}, {});
   const sweep::Judgement j = sweep::judge(base, observed(3, "a\nc\nx\nd\n", {}, {}), true);
   EXPECT_EQ(j.diff, (std::vector<std::string>{"- b", "+ x"}));
-  EXPECT_EQ(j.outcome, Outcome::kNamed);
+  EXPECT_EQ(j.outcome, Outcome::kF3);  // "x" names nothing
 }
 
 // Two runs without a failure in different seconds: a clock reading in the
@@ -631,9 +690,13 @@ TEST(SweepJudge, ChangesAreMatchedOneForOneAndLogEntriesWithoutTheirNumber) {
   base.run.arrays = {"/log"};
   base.snapshot.state = {{"/unit", "made"}};
   const std::string failed = "Removing /c0/u0 ... Failed.\n(0x03:0x010C): Parameter index does not exist\n";
+  // The firmware's error with its code names the failure.
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","fwError":"0x010C"})");
+  facts.program = "ombrix";
   // One removal refused: what the firmware then did is no decision.
   sweep::Observed one = observed(1, failed, {{"/unit", "half"}}, {"remove"});
-  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, one, true).outcome), std::string("named"));
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, one, facts).outcome), std::string("named"));
   // Both sent, logged the other way round.
   sweep::Observed swapped = observed(1, failed,
                                      {{"/unit", "absent"}, {"/log/0/code", "25"}, {"/log/0/port", "1"},
@@ -641,11 +704,320 @@ TEST(SweepJudge, ChangesAreMatchedOneForOneAndLogEntriesWithoutTheirNumber) {
                                       {"/log/1/sequence", "2"}},
                                      {"remove", "remove"});
   swapped.arrays = {"/log"};
-  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, swapped, true).outcome), std::string("named"));
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, swapped, facts).outcome), std::string("named"));
   // An entry neither run logged stays a decision.
   sweep::Observed other = swapped;
   other.state["/log/0/port"] = "7";
-  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, other, true).outcome), std::string("F2"));
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, other, facts).outcome), std::string("F2"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a run's new lines name, the reasons they give and the values of the
+// baseline's report they show otherwise: each row a run of a display whose
+// baseline printed `report`, judged with its hook.
+TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
+  const std::string report =
+      "Controller = 1\nStatus = Success\nDescription = None\n\nController Status = Optimal\n"
+      "Device is a Enclosure services device\nCached Drives = 1\n";
+  sweep::Baseline base;
+  base.run = observed(0, report, {{"/c/0/x", "1"}}, {});
+  base.run.arrays = {"/c"};
+  base.snapshot.state = base.run.state;
+  base.snapshot.arrays = base.run.arrays;
+  const char* dcmd3 = R"({"controller":0,"opcode":"0x02010000","status":3})";
+  const char* dcmd4 = R"({"controller":0,"opcode":"0x02010000","status":4})";
+  const char* qz = R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","fwError":"0x010C"})";
+  const char* mpi = R"({"adapter":0,"function":"0x00","command":"0x12","iocStatus":"0x0004"})";
+  const char* eio = R"({"controller":0,"opcode":"0x02010000","errno":"EIO"})";
+  const std::string failure = "Controller = 1\nStatus = Failure\n";
+  struct Case {
+    const char* name;
+    const char* hook;
+    const char* program;
+    int status;
+    std::string out;
+    Outcome outcome;
+    std::vector<Outcome> also;
+  };
+  const Case cases[] = {
+      // What names the failure: what could not be read, or the status.
+      {"what could not be read", dcmd3, "quendix", 3,
+       failure + "Description = Failed to get Physical Drive Information\n", Outcome::kNamed, {}},
+      {"a value marked unread", dcmd3, "quendix", 3, report + "Controller Status = Unread\n", Outcome::kNamed, {}},
+      {"the request's status", dcmd3, "quendix", 3, failure + "Description = Drive list (status 3)\n", Outcome::kNamed,
+       {}},
+      {"the status in hex", dcmd3, "quendix", 3, failure + "Adapter 0: drive list: status 0x03\n", Outcome::kNamed, {}},
+      {"the firmware's error with its code", qz, "ombrix", 1, "Enabling ... Failed.\n(0x03:0x010C): Parameter index\n",
+       Outcome::kNamed, {}},
+      {"an IOC status", mpi, "tessmar3", 1, "INQUIRY: IOCStatus = 0x0004\n", Outcome::kNamed, {}},
+      {"an errno", eio, "quendix", 23, "Events could not be enabled (errno 5)\n", Outcome::kNamed, {}},
+      {"a read named by its call", dcmd3, "quendix", 3, failure + "Description = getOem failed\n", Outcome::kNamed, {}},
+      // What names nothing: the exit line, the status block, an error
+      // code alone, another status than the request's.
+      {"the exit code alone", dcmd3, "quendix", 3, "Exit Code: 0x03\n", Outcome::kF3, {}},
+      {"the status block alone", dcmd3, "quendix", 3, failure + "Description = Failed\nErrCd = 3\n", Outcome::kF3, {}},
+      {"a table's error code alone", dcmd3, "quendix", 3, failure + "Ctrl Status ErrCd\n   1 Failed     3\n",
+       Outcome::kF3, {}},
+      {"another status", dcmd3, "quendix", 3, failure + "Description = Drive list (status 4)\n", Outcome::kF3, {}},
+      // A reason of absence or refusal, with nothing naming the read.
+      {"no drive found", dcmd3, "quendix", 255, failure + "Description = No drive found!\n", Outcome::kF5,
+       {Outcome::kF8}},
+      {"not in an appropriate state", dcmd3, "quendixkl", 3, "Drive is not in appropriate state.\n", Outcome::kF5, {}},
+      // The text of status 3 in a table's row names nothing.
+      {"invalid arguments", dcmd3, "quendix", 3, failure + "   1 Failed     3 invalid arguments\n", Outcome::kF3, {}},
+      {"an invalid number", dcmd3, "quendixkl", 255, failure + "Description = Invalid JBOD number\n", Outcome::kF5,
+       {Outcome::kF8}},
+      {"a reason beside the read's failure", dcmd3, "quendix", 3,
+       failure + "Description = No drive found!\nDrive list could not be read (status 3)\n", Outcome::kNamed, {}},
+      // A value of the report from the failed read.
+      {"a state shown as another", dcmd3, "quendix", 3,
+       "Controller = 1\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Unknown\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kF6, {}},
+      {"a sentence's object", mpi, "tessmar3", 0,
+       "Controller = 1\nStatus = Success\nDescription = None\n\nController Status = Optimal\n"
+       "Device is a Hard disk\nCached Drives = 1\n",
+       Outcome::kF1, {Outcome::kF6}},
+      {"a count", dcmd4, "quendix", 4,
+       "Controller = 1\nStatus = Failure\nDescription = Failed to read the cache (status 4)\n\n"
+       "Controller Status = Optimal\nDevice is a Enclosure services device\nCached Drives = 0\n",
+       Outcome::kF6, {}},
+      // Another controller's number is no value of this one's.
+      {"a block numbered otherwise", dcmd3, "quendix", 3,
+       "Controller = 2\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kNamed, {}},
+      {"a value left empty", mpi, "tessmar3", 0,
+       "Controller = 1\nStatus = Success\nDescription = None\n\nController Status :\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kF1, {Outcome::kF6}},
+      {"a section emptied", dcmd3, "quendix", 3,
+       "Controller = 1\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = {}\n"
+       "Device is a Enclosure services device\nCached Drives = 1\n",
+       Outcome::kNamed, {}},
+      {"values withheld, the failure named", dcmd3, "quendix", 3,
+       "Controller = 1\nStatus = Failure\nDescription = Failed to get drive list\n\nController Status = Optimal\n",
+       Outcome::kNamed, {}},
+      // The failed request's status lost.
+      {"another exit", dcmd3, "quendix", 255, failure + "Description = Failed to get drive list\n", Outcome::kF8, {}},
+      {"another exit of ombrix", qz, "ombrix", 1, "(0x03:0x010C): Parameter index\n", Outcome::kNamed, {}},
+      {"another exit for an errno", eio, "quendix", 23, "Drive list could not be read (errno 5)\n", Outcome::kNamed,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(c.hook);
+    facts.program = c.program;
+    sweep::Observed run = base.run;
+    run.status = c.status;
+    run.out = c.out;
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    std::vector<std::string> also, want;
+    for (Outcome o : j.also) also.push_back(sweep::outcomeName(o));
+    for (Outcome o : c.also) want.push_back(sweep::outcomeName(o));
+    EXPECT_EQ(also, want);
+  }
+  // A row's controller number is no value of the row: a controller that
+  // cannot be read keeps its number and the others' rows move.
+  sweep::Baseline rows = base;
+  rows.run.out = "{\n\"Ctl\" : 2,\n\"Model\" : \"x\"\n}\n";
+  sweep::Observed moved = rows.run;
+  moved.status = 3;
+  moved.out = "{\n\"Ctl\" : 3,\n\"Model\" : \"x\"\n}\nController 2 could not be read (status 0x3)\n";
+  {
+    sweep::RunFacts f;
+    f.hook = json::parse(dcmd3);
+    f.program = "quendix";
+    EXPECT_EQ(sweep::judge(rows, moved, f).outcome, Outcome::kNamed);
+  }
+  // A change that failed is named by a line saying so (the command's
+  // failure message); a read that failed is not.
+  struct ChangeCase {
+    const char* name;
+    bool change;
+    std::string out;
+    Outcome outcome;
+  };
+  const ChangeCase changes[] = {
+      {"the change's failure message", true, "Adapter 1: Failed to Perform Adapter Restart Operation.\nExit Code: 0x03\n",
+       Outcome::kNamed},
+      {"the change's exit code alone", true, "Exit Code: 0x03\n", Outcome::kF3},
+      {"the change's status line alone", true, failure, Outcome::kF3},
+      {"a read's failure said as the command's", false,
+       "Adapter 1: Failed to Perform Adapter Restart Operation.\nExit Code: 0x03\n", Outcome::kF3},
+  };
+  for (const ChangeCase& c : changes) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x01050000","status":3,"count":1})");
+    facts.program = "quendix";
+    facts.change = c.change;
+    sweep::Observed run = base.run;
+    run.status = 3;
+    run.out = c.out;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+  // A line the baseline prints for its own failure, printed for a second
+  // controller as well, is new and names the failure.
+  sweep::Baseline failed = base;
+  failed.run.status = 3;
+  failed.run.out = "Controller = 0\nDrive list could not be read (status 3)\n";
+  sweep::RunFacts facts;
+  facts.hook = json::parse(dcmd3);
+  facts.program = "quendix";
+  sweep::Observed twice = failed.run;
+  twice.out += "Controller = 1\nDrive list could not be read (status 3)\n";
+  EXPECT_EQ(sweep::judge(failed, twice, facts).outcome, Outcome::kNamed);
+  // A report written to a file is read file by file: a value there from
+  // the failed read is listed; a failure named in it names it.
+  sweep::Baseline logged = base;
+  logged.run.out = "--- file show.log\n" + report;
+  sweep::Observed inFile = logged.run;
+  inFile.status = 3;
+  inFile.out = "--- file show.log\nController = 1\nStatus = Failure\nDescription = Failed to get the drive list\n\n"
+               "Controller Status = Unknown\n";
+  sweep::Judgement j = sweep::judge(logged, inFile, facts);
+  EXPECT_EQ(j.outcome, Outcome::kF6);
+  EXPECT_EQ(j.diff.at(0), "value: Controller Status: Optimal -> Unknown");
+  inFile.out = "--- file show.log\n" + failure + "Description = Failed to get the drive list\n";
+  EXPECT_EQ(sweep::judge(logged, inFile, facts).outcome, Outcome::kNamed);
+  // Values are read only where the run left the state as the baseline: a
+  // change withheld shows the values as they still are.
+  sweep::Observed withheld = base.run;
+  withheld.status = 3;
+  withheld.out = failure + "Description = Failed to set the policy (status 3)\n\nController Status = Degraded\n";
+  withheld.state["/c/0/x"] = "0";
+  sweep::Baseline changing = base;
+  changing.snapshot.state["/c/0/x"] = "0";
+  EXPECT_EQ(sweep::judge(changing, withheld, facts).outcome, Outcome::kNamed);
+}
+
+// A failing run that made part of one object's change and left the rest of
+// it as it was, naming nothing it made; other objects' changes stand alone.
+TEST(SweepJudge, AChangeHalfMadeIsListed) {
+  sweep::Baseline base;
+  // The step turns AV mode on and LBA reordering off on controller 0 (two
+  // writes); adapter 1's event mask is set at the start, and its name
+  // kept.
+  base.run = observed(0, "Enabling AV Mode Policy on /c0... Done.\n",
+                      {{"/qz/0/params/avmode", "1"}, {"/qz/0/params/lbareorder", "0"}, {"/qz/0/name", "\"c0\""},
+                       {"/adapters/1/mask/0", "\"0x3050\""}, {"/adapters/1/mask/1", "\"0x0000\""},
+                       {"/adapters/1/sasAddress", "\"5006\""}},
+                      {"w1", "w2", "m1"});
+  base.run.state["/qz/0/log/entries"] = "5";
+  base.run.state["/qz/0/events/log/0/code"] = "9";
+  base.run.state["/qz/0/events/log/0/time"] = "6";
+  base.run.arrays = {"/qz", "/adapters", "/adapters/1/mask", "/qz/0/events/log"};
+  base.snapshot.state = {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/qz/0/name", "\"c0\""},
+                         {"/adapters/1/mask/0", "\"0xFFFF\""}, {"/adapters/1/mask/1", "\"0xFFFF\""},
+                         {"/adapters/1/sasAddress", "\"5005\""}};
+  base.snapshot.state["/qz/0/log/entries"] = "4";
+  base.snapshot.state["/qz/0/events/log/0/code"] = "8";
+  base.snapshot.state["/qz/0/events/log/0/time"] = "5";
+  base.snapshot.arrays = base.run.arrays;
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzParam":"0xA/5","fwError":"0x010C","count":1})");
+  facts.program = "ombrix";
+  const std::string refused = "Enabling AV Mode Policy on /c0... Failed.\n(0x03:0x010C): Parameter index does not exist\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> changed;  // over the baseline's state
+    std::vector<std::string> changes;
+    std::string out;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"the first write kept, the second refused", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"}, refused,
+       Outcome::kF7},
+      {"both undone", {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"}, refused,
+       Outcome::kNamed},
+      // The start-up's registration of another adapter is a change of its own.
+      {"the whole change withheld, the start-up's made",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}}, {"m1"}, refused, Outcome::kNamed},
+      // The adapter's address not set beside its event mask: the mask is
+      // an object of its own.
+      {"another object's change withheld beside the start-up's",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}}, {"m1"},
+       refused, Outcome::kNamed},
+      // The firmware's log noted otherwise is no part of the change.
+      {"an event noted otherwise", {{"/qz/0/events/log/0/time", "5"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
+      {"the log's counter as before", {{"/qz/0/log/entries", "4"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
+      {"what was made named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       refused + "AV mode created, LBA reordering not set\n", Outcome::kNamed},
+  };
+  // A rescan finds two units; the run finds only the second, which then
+  // lies where the baseline has the first (no unit half made).
+  sweep::Baseline rescan;
+  rescan.snapshot.state = {{"/qz/0/units/0/id", "0"}, {"/qz/0/units/0/capacity", "100"}};
+  rescan.snapshot.arrays = {"/qz", "/qz/0/units"};
+  rescan.run = observed(0, "Found the following unit(s): [/c0/u1, /c0/u2].\n", rescan.snapshot.state, {"a1", "a2"});
+  rescan.run.arrays = rescan.snapshot.arrays;
+  for (const auto& [at, v] : std::map<std::string, std::string>{{"/qz/0/units/1/id", "1"}, {"/qz/0/units/1/capacity", "200"},
+                                                                {"/qz/0/units/1/stripe", "64"}, {"/qz/0/units/2/id", "2"},
+                                                                {"/qz/0/units/2/capacity", "300"}, {"/qz/0/units/2/stripe", "64"}})
+    rescan.run.state[at] = v;
+  sweep::Observed second = observed(1, refused, rescan.snapshot.state, {"a2"});
+  second.arrays = rescan.run.arrays;
+  second.state["/qz/0/units/1/id"] = "2";
+  second.state["/qz/0/units/1/capacity"] = "300";
+  second.state["/qz/0/units/1/stripe"] = "64";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = base.run;
+    run.status = 1;
+    run.out = c.out;
+    run.changes = c.changes;
+    for (const auto& [at, v] : c.changed) run.state[at] = v;
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    if (c.outcome == Outcome::kF7) {
+      EXPECT_EQ(j.diff.at(0).rfind("half made: /qz/0, 1 values as the baseline's", 0), 0u) << j.diff.at(0);
+    }
+  }
+}
+
+// The tables: each a regular expression a line, comments and blank lines
+// none; "{status}" stands for the failed answer in decimal or hex, or an
+// errno's name and number; a line that is no expression is refused.
+TEST(SweepJudge, TheTextTables) {
+  sweep::TextTable t;
+  std::string error;
+  ASSERT_TRUE(sweep::TextTable::parse("# a comment\n\nnot found\nstatus {status}\\b\n", false, &t, &error)) << error;
+  EXPECT_EQ(t.size(), 2u);
+  EXPECT_TRUE(t.finds("Drive NOT FOUND"));
+  EXPECT_FALSE(t.finds("Drive list status 3"));
+  EXPECT_TRUE(t.finds("Drive list status 3", "0x0*3|3"));
+  EXPECT_TRUE(t.finds("Drive list status 0x03", "0x0*3|3"));
+  EXPECT_FALSE(t.finds("Drive list status 30", "0x0*3|3"));
+  EXPECT_FALSE(sweep::TextTable::parse("ok\n(unclosed\n", false, &t, &error));
+  EXPECT_EQ(error.rfind("line 2 ((unclosed): ", 0), 0u);
+  ASSERT_TRUE(sweep::TextTable::parse("status\n", true, &t, &error));
+  EXPECT_TRUE(t.finds("Status"));
+  EXPECT_FALSE(t.finds("BBU Status"));
+  struct Forms {
+    const char* hook;
+    const char* forms;
+  } forms[] = {
+      {R"({"opcode":"0x02010000","status":3})", "0x0*3|3"},
+      {R"({"opcode":"0x02010000","status":"0x32"})", "0x0*32|50"},
+      {R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})", "0x0*4|4"},
+      {R"({"qz":0,"qzParam":"0x402/11","fwError":"0x010C"})", "0x0*10c|268"},
+      {R"({"ioctl":"0xC0104D05","errno":"EIO"})", "EIO|5"},
+      {R"({"ioctl":"0xC0104D05"})", ""},
+  };
+  for (const Forms& f : forms) EXPECT_EQ(sweep::statusForms(json::parse(f.hook)), f.forms) << f.hook;
+  // The tables beside the sweep read.
+  EXPECT_GT(sweep::texts().readFailure.size(), 0u);
+  EXPECT_GT(sweep::texts().absence.size(), 0u);
+  EXPECT_GT(sweep::texts().made.size(), 0u);
+  EXPECT_GT(sweep::texts().changeFailure.size(), 0u);
+  EXPECT_GT(sweep::texts().outcomeLabels.size(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -649,6 +650,21 @@ TEST_F(CmlEnclosures, SafteCelsius) {
   third.b[2] = 2;
   EXPECT_EQ(CmlGetTemperature(third, &t), -1) << "beyond the enclosure's sensors";
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiTempSensorMissing);
+}
+
+// A drive whose enclosure position reads 16 is in no slot: the controller
+// has sixteen enclosure records, and the next one is the next controller's
+// (here filled, as its enclosure at position 0 was looked up).
+TEST_F(CmlEnclosures, APositionPastTheSixteenthIsInNoSlot) {
+  useControllers(json::array({sesController(0), sesController(1)}));
+  enclosures(1);
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addPatch({{"qz", 0}, {"qzParam", "0x201/30"}, {"offset", 0}, {"hex", "10"}}, &error))
+      << error;
+  CmlClearLastError();
+  CmlAddress slot;
+  EXPECT_EQ(CmlBeskGetDriveSlot(&gCmlBesk1, port(0, 1), &slot), -1) << hexOf(slot);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiPortNotInSlot);
 }
 
 TEST_F(CmlEnclosures, SlotsPortsAndPhys) {

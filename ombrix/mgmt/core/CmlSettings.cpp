@@ -74,28 +74,46 @@ template <class Call>
   }
 }
 
-[[nodiscard]] int CmlEnableAvMode(CmlAddress a) {
+namespace {
+
+// The LBA-reordering switch-off that goes with AV mode.
+[[nodiscard]] int lbaReorderingOffForAvMode(CmlBeskContext *c, CmlAddress a) {
+  if (CmlBeskSetLbaReordering(c, a, 0) == 0) return 0;
+  CmlErrorRecord r;
+  CmlGetLastError(&r);
+  if (r.firmwareCode != 0x10C) return -1;
+  // Firmware without LBA reordering refuses the write with 0x10C, and the
+  // read as well. Firmware that reads the parameter has it: its refusal
+  // of the write is a failure, as is a read that fails otherwise.
+  CmlFirstFailure refused;
+  refused.note();
+  uint8_t current = 0;
+  if (CmlBeskGetLbaReordering(c, a, &current) != 0) {
+    CmlGetLastError(&r);
+    if (r.firmwareCode == 0x10C) {
+      CmlClearLastError();
+      return 0;
+    }
+  }
+  return refused.result();
+}
+
+}  // namespace
+
+[[nodiscard]] int CmlEnableAvMode(CmlAddress a, bool *leftOn) {
+  *leftOn = false;
   return serve(a, kR2, [&](CmlBeskContext *c) {
+    // AV mode goes on only together with LBA reordering off: the value it
+    // had is read first, so that a refused switch-off can put it back.
+    uint8_t before = 0;
+    if (CmlBeskGetAvMode(c, a, &before) != 0) return -1;
     const uint8_t on = 1;
     if (CmlBeskSetAvMode(c, a, &on) != 0) return -1;
-    if (CmlBeskSetLbaReordering(c, a, 0) == 0) return 0;
-    CmlErrorRecord r;
-    CmlGetLastError(&r);
-    if (r.firmwareCode != 0x10C) return -1;
-    // Firmware without LBA reordering refuses the write with 0x10C, and the
-    // read as well. Firmware that reads the parameter has it: its refusal
-    // of the write is a failure, as is a read that fails otherwise.
-    CmlFirstFailure refused;
-    refused.note();
-    uint8_t current = 0;
-    if (CmlBeskGetLbaReordering(c, a, &current) != 0) {
-      CmlGetLastError(&r);
-      if (r.firmwareCode == 0x10C) {
-        CmlClearLastError();
-        return 0;
-      }
-    }
-    return refused.result();
+    if (lbaReorderingOffForAvMode(c, a) == 0) return 0;
+    CmlFirstFailure failure;
+    failure.note();
+    if (before != on && CmlBeskSetAvMode(c, a, &before) != 0) *leftOn = true;
+    return failure.result();
   });
 }
 

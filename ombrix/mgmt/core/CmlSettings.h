@@ -10,7 +10,9 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 [[nodiscard]] int CmlCommitController(CmlAddress a);
-[[nodiscard]] int CmlEnableAvMode(CmlAddress a);
+// AV mode on and LBA reordering off, both or neither: a refused second
+// write puts AV mode back as it was, and *leftOn says that it could not.
+[[nodiscard]] int CmlEnableAvMode(CmlAddress a, bool *leftOn);
 [[nodiscard]] int CmlSetAvModeOn(CmlAddress a);
 [[nodiscard]] int CmlDisableAvMode(CmlAddress a);
 [[nodiscard]] int CmlGetAvMode(CmlAddress a, uint8_t *out);

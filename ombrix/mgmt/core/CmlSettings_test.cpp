@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrix/mgmt/besk/CmlBeskCtrlParams.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
@@ -25,9 +27,11 @@ class CmlSettings : public CmlSimTest {
 };
 
 TEST_F(CmlSettings, AvModeToleratesMissingLbaReordering) {
+  bool leftOn = true;
   // Firmware without the parameter refuses its write and its read alike.
   addHook({{"qzParam", "0xA/5"}, {"fwError", "0x010C"}, {"count", 2}});
-  ASSERT_EQ(CmlEnableAvMode(ctrl(0)), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlEnableAvMode(ctrl(0), &leftOn), 0) << cmltest::lastErrorText();
+  EXPECT_FALSE(leftOn);
   EXPECT_EQ(CmlGetLastApiError(), 0u);
   CmlErrorRecord r;
   CmlGetLastError(&r);
@@ -35,23 +39,80 @@ TEST_F(CmlSettings, AvModeToleratesMissingLbaReordering) {
   uint8_t b = 0;
   ASSERT_EQ(CmlGetAvMode(ctrl(0), &b), 0);
   EXPECT_EQ(b, 1);
-  addHook({{"qzParam", "0xA/5"}, {"fwError", "0x0101"}, {"count", 1}});
-  EXPECT_EQ(CmlEnableAvMode(ctrl(0)), -1);
-  CmlGetLastError(&r);
-  EXPECT_EQ(r.firmwareCode, 0x101u);
-  // 0x10C for the write of a parameter the firmware reads is no absence;
-  // nor is it when the read fails otherwise. The write's error is kept.
-  for (const char *readError : {"", "0x0114"}) {
-    addHook({{"qzOpcode", "0x53"}, {"qzParam", "0xA/5"}, {"fwError", "0x010C"}, {"count", 1}});
-    if (*readError) addHook({{"qzOpcode", "0x52"}, {"qzParam", "0xA/5"}, {"fwError", readError}, {"count", 1}});
-    EXPECT_EQ(CmlEnableAvMode(ctrl(0)), -1) << readError;
-    CmlGetLastError(&r);
-    EXPECT_EQ(r.firmwareCode, 0x10Cu) << readError;
-  }
   ASSERT_EQ(CmlSetLbaReorderingOn(ctrl(0)), 0);
-  ASSERT_EQ(CmlEnableAvMode(ctrl(0)), 0);
+  ASSERT_EQ(CmlEnableAvMode(ctrl(0), &leftOn), 0);
   ASSERT_EQ(CmlGetLbaReordering(ctrl(0), &b), 0);
   EXPECT_EQ(b, 0) << "LBA reordering switched off";
+}
+
+// A switch-off of LBA reordering that fails puts AV mode back as it was;
+// the write's error is the result, and *leftOn says whether the put-back
+// failed too.
+TEST_F(CmlSettings, AvModeIsPutBackWhenLbaReorderingStaysOn) {
+  struct Row {
+    const char *what;
+    std::vector<json> hooks;
+    uint8_t before;
+    uint32_t firmwareCode;
+    bool leftOn;
+    uint8_t after;
+  };
+  const json lbaWrite = {{"qzOpcode", "0x53"}, {"qzParam", "0xA/5"}, {"count", 1}};
+  const json avWriteAgain = {{"qzOpcode", "0x53"}, {"qzParam", "0x403/10"}, {"fwError", "0x0114"},
+                             {"after", 1}, {"count", 1}};
+  auto with = [](json hook, const char *key, const char *value) {
+    hook[key] = value;
+    return hook;
+  };
+  const std::vector<Row> rows = {
+      {"write refused", {with(lbaWrite, "fwError", "0x0101")}, 0, 0x101, false, 0},
+      // 0x10C for the write of a parameter the firmware reads is no
+      // absence; nor is it when the read fails otherwise.
+      {"0x10C, the read answering", {with(lbaWrite, "fwError", "0x010C")}, 0, 0x10C, false, 0},
+      {"0x10C, the read refused otherwise",
+       {with(lbaWrite, "fwError", "0x010C"),
+        {{"qzOpcode", "0x52"}, {"qzParam", "0xA/5"}, {"fwError", "0x0114"}, {"count", 1}}},
+       0, 0x10C, false, 0},
+      {"write failing in the driver", {with(lbaWrite, "errno", "EIO")}, 0, 0, false, 0},
+      {"put-back refused", {with(lbaWrite, "fwError", "0x0101"), avWriteAgain}, 0, 0x101, true, 1},
+      // AV mode was on already: nothing to put back, nothing sent.
+      {"on before", {with(lbaWrite, "fwError", "0x0101"), avWriteAgain}, 1, 0x101, false, 1},
+      {"old value 2 put back", {with(lbaWrite, "fwError", "0x0101")}, 2, 0x101, false, 2},
+  };
+  for (const Row &row : rows) {
+    ASSERT_EQ(CmlSetLbaReorderingOn(ctrl(0)), 0) << row.what;
+    ASSERT_EQ(CmlBeskSetAvMode(&gCmlBesk1, ctrl(0), &row.before), 0) << row.what;
+    for (const json &hook : row.hooks) addHook(hook);
+    bool leftOn = !row.leftOn;
+    EXPECT_EQ(CmlEnableAvMode(ctrl(0), &leftOn), -1) << row.what;
+    CmlErrorRecord r;
+    CmlGetLastError(&r);
+    EXPECT_EQ(r.firmwareCode, row.firmwareCode) << row.what << ": the first failure is kept";
+    EXPECT_NE(r.flags, 0u) << row.what;
+    EXPECT_EQ(leftOn, row.leftOn) << row.what;
+    uint8_t b = 0xEE;
+    ASSERT_EQ(CmlGetAvMode(ctrl(0), &b), 0) << row.what;
+    EXPECT_EQ(b, row.after) << row.what;
+    ASSERT_EQ(CmlGetLbaReordering(ctrl(0), &b), 0) << row.what;
+    EXPECT_EQ(b, 1) << row.what;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+  // The old value that cannot be read: nothing is written.
+  const uint8_t off = 0;
+  ASSERT_EQ(CmlBeskSetAvMode(&gCmlBesk1, ctrl(0), &off), 0);
+  addHook({{"qzOpcode", "0x52"}, {"qzParam", "0x403/10"}, {"fwError", "0x0114"}, {"count", 1}});
+  bool leftOn = true;
+  EXPECT_EQ(CmlEnableAvMode(ctrl(0), &leftOn), -1);
+  EXPECT_FALSE(leftOn);
+  CmlErrorRecord r;
+  CmlGetLastError(&r);
+  EXPECT_EQ(r.firmwareCode, 0x114u);
+  uint8_t b = 0xEE;
+  ASSERT_EQ(CmlGetAvMode(ctrl(0), &b), 0);
+  EXPECT_EQ(b, 0);
+  ASSERT_EQ(CmlGetLbaReordering(ctrl(0), &b), 0);
+  EXPECT_EQ(b, 1) << "nothing sent";
 }
 
 TEST_F(CmlSettings, RangesAndRules) {

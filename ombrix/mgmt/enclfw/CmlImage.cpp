@@ -39,11 +39,22 @@ bool contains(const uint8_t *area, size_t size, const char *text) {
   return false;
 }
 
-[[nodiscard]] int scsi(CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, void *data, uint32_t length) {
+// A command to the SEP; *refused says whether it failed as an illegal
+// request (CHECK CONDITION, sense key 5: the device has no such field).
+[[nodiscard]] int scsi(CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, void *data, uint32_t length,
+                       bool *refused = nullptr) {
   uint32_t status = 0;
   uint8_t sense[128] = {};
-  return CmlCoreSendEnclosureScsiCommand(&gCmlApi, a, cdb, cdbLength, &status, sense, sizeof sense, data, length,
-                                         kCommandValue, a.b[5]);
+  const int rc = CmlCoreSendEnclosureScsiCommand(&gCmlApi, a, cdb, cdbLength, &status, sense, sizeof sense, data,
+                                                 length, kCommandValue, a.b[5]);
+  if (refused != nullptr) {
+    const uint8_t format = sense[0] & 0x7F;
+    const uint8_t key = format == 0x72 || format == 0x73   ? sense[1] & 0x0F
+                        : format == 0x70 || format == 0x71 ? sense[2] & 0x0F
+                                                           : 0;
+    *refused = rc != 0 && status == 2 && key == 5;
+  }
+  return rc;
 }
 
 [[nodiscard]] int inquiry(CmlAddress a, uint8_t *out512, int page = -1) {
@@ -60,11 +71,11 @@ Sep kindOf(const uint8_t *inq) {
   return Sep::kOther;
 }
 
-[[nodiscard]] int readRegister(CmlAddress a, uint32_t address, uint8_t *out4) {
+[[nodiscard]] int readRegister(CmlAddress a, uint32_t address, uint8_t *out4, bool *refused = nullptr) {
   uint8_t cdb[10] = {0x3C, 1, 0xC2};
   be(cdb + 3, address, 4);
   be(cdb + 7, 4, 2);
-  return scsi(a, cdb, sizeof cdb, out4, 4);
+  return scsi(a, cdb, sizeof cdb, out4, 4, refused);
 }
 
 [[nodiscard]] int writeRegister(CmlAddress a, uint32_t address, uint8_t *value4) {
@@ -245,7 +256,12 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   CmlExpanderInfo info;
   CmlFillBytes(&info, 0, sizeof info);
   uint8_t reg[4] = {};
-  if (readRegister(a, 0xC000002C, reg) != 0) {
+  bool noRegister = false;
+  if (readRegister(a, 0xC000002C, reg, &noRegister) != 0) {
+    // Only a chip that refuses the register as an illegal request has
+    // none; a read that fails otherwise fails the identification, its
+    // error kept, rather than leaving the kind unknown.
+    if (!noRegister) return -1;
     std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpName), 32, "Unknown Expander");
     std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpRevisionText), 32, "Unknown Revision");
     // Without the register the image header tells the kind; a header that

@@ -338,4 +338,47 @@ TEST_F(CmlImage, ExpanderProbeRestoresItsRegister) {
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiExpanderUnknown);
 }
 
+// A chip that refuses its identity register as an illegal request has
+// none: the running image header tells the kind. A register read that fails
+// otherwise fails the identification with its error, and no kind is given.
+TEST_F(CmlImage, ExpanderIdentityWithoutItsRegister) {
+  const struct {
+    const char *what;
+    int sepIndex;           // 1: the header in format A, 3: in format B
+    bool withoutRegister;   // the chip has no identity register
+    json hook;              // a failure of the register read
+    int rc;
+    uint8_t kind;
+  } cases[] = {
+      {"no register, format B", 3, true, nullptr, 0, 1},
+      {"no register, format A", 1, true, nullptr, 0, 0},
+      {"read fails in the driver", 3, false, {{"qzScsi", "0x3C"}, {"errno", "EIO"}, {"count", 1}}, -1, 0xEE},
+      {"read refused by the firmware", 3, false, {{"qzScsi", "0x3C"}, {"fwError", "0x010C"}, {"count", 1}}, -1,
+       0xEE},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    json state = controller(0);
+    for (json &s : state["enclosures"][0]["seps"])
+      if (c.withoutRegister && s["lun"] == c.sepIndex) s["registers"] = json::object();
+    useControllers(json::array({state}));
+    if (!c.hook.is_null()) addHook(c.hook);
+    CmlExpanderInfo info;
+    CmlFillBytes(&info, 0xEE, sizeof info);
+    CmlClearLastError();
+    EXPECT_EQ(CmlImageIdentifyExpander(sep(c.sepIndex), &info), c.rc) << cmltest::lastErrorText();
+    EXPECT_EQ(info.bytes[kCmlExpKind], c.kind);
+    if (c.rc == 0) {
+      EXPECT_STREQ(reinterpret_cast<const char *>(info.bytes + kCmlExpName), "Unknown Expander");
+    } else {
+      EXPECT_NE(CmlGetLastApiError(), kCmlApiExpanderUnknown);
+      CmlErrorRecord r;
+      CmlGetLastError(&r);
+      EXPECT_NE(r.flags, 0u) << "the read's error is kept";
+    }
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 }  // namespace

@@ -95,21 +95,30 @@ void Controller::loadUnits() {
   const uint32_t count = list.count < 128 ? list.count : 128;
   for (uint32_t i = 0; i < count; ++i) {
     const CmlAddress unitAddress = list.entry[i];
-    uint32_t type = 0;
-    if (CmlGetUnitType(unitAddress, &type) != 0) throwLibraryError();
-    const int code = static_cast<int32_t>(type);
-    if (code == LogicalDisk::kTypeNone || code == LogicalDisk::kTypeDrive) continue;
     uint32_t unitNumber = 0;
     if (CmlAddressGetUnitNumber(unitAddress, &unitNumber) != 0) throwLibraryError();
     const std::string key = objectName('u', unitNumber);
-    LogicalDisk* unit = newUnitOfType(code, this, key, static_cast<int>(unitNumber), unitAddress);
+    // A unit that cannot be read keeps its name, so that no other takes its
+    // place: a command naming it fails with its failure, the unit table
+    // names it, and the other units are built.
+    LogicalDisk* unit = nullptr;
+    try {
+      uint32_t type = 0;
+      if (CmlGetUnitType(unitAddress, &type) != 0) throwLibraryError();
+      const int code = static_cast<int32_t>(type);
+      if (code == LogicalDisk::kTypeNone || code == LogicalDisk::kTypeDrive) continue;
+      unit = newUnitOfType(code, this, key, static_cast<int>(unitNumber), unitAddress);
+    } catch (const QZ_Exception& failure) {
+      if (units.count(key) == 0) unreadUnits.emplace(key, failure);
+      continue;
+    }
     if (unit == nullptr) {
       std::cerr << QZ_Exception(static_cast<unsigned>(kInvalidUnitConfiguration)).getMessage()
                 << "[/" << name << "/" << key << "]\n\n";
       continue;
     }
-    // A unit number listed twice keeps its first object.
-    if (!units.emplace(key, unit).second) delete unit;
+    // A unit number listed twice keeps its first object (or failure).
+    if (unreadUnits.count(key) != 0 || !units.emplace(key, unit).second) delete unit;
   }
 }
 
@@ -217,7 +226,10 @@ int Controller::processCommand(std::stringstream& words) {
   return 0;
 }
 
-LogicalDisk* Controller::getUnit(const std::string& key) const { return findInTable(units, key, 6); }
+LogicalDisk* Controller::getUnit(const std::string& key) const {
+  if (auto unread = unreadUnits.find(key); unread != unreadUnits.end()) throw unread->second;
+  return findInTable(units, key, 6);
+}
 Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }
 Phy* Controller::getPhy(const std::string& key) const {
   if (phyFailure) throw *phyFailure;

@@ -395,6 +395,9 @@ class Controller : public Object {
   // by key, with the failure raised when they are named.
   std::optional<QZ_Exception> enclosureListFailure;
   std::map<std::string, QZ_Exception> unreadEnclosures;
+  // The units that could not be read, by key, with the failure raised when
+  // they are named.
+  std::map<std::string, QZ_Exception> unreadUnits;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

@@ -1,4 +1,5 @@
 // Building a controller object from the library's lists.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,41 @@ TEST_F(ControllerBuild, UnitsOfUnknownTypesAreReported) {
   EXPECT_EQ(controller->basicVerifyFlag(), 1);
   EXPECT_EQ(controller->getGeneration(), 8);
   EXPECT_EQ(cmltest::hexOf(controller->getAddress()), cmltest::hexOf(ctrl(0)));
+}
+
+// A unit that cannot be read leaves its controller built: it keeps its name
+// and naming it fails with its failure, the unit table names it in its
+// row, and the optimal-unit counts, which take it in, fail.
+TEST_F(ControllerBuild, AUnitThatCannotBeReadKeepsItsPlace) {
+  json c = besk(0, 8);
+  for (int p = 0; p < 4; ++p) c["drives"].push_back(drive(p, 1000000));
+  c["units"] = json::array({unitOf(0, 2, {member(0), member(1)}), unitOf(1, 2, {member(2), member(3)})});
+  useControllers(json::array({c}));
+  addHook({{"qzParam", "0x300/9"}, {"fwError", "0x010C"}});
+  std::string error, out, err;
+  auto controller = build(8, &error, &out, &err);
+  ASSERT_TRUE(controller) << error;
+  EXPECT_EQ(out + err, "");
+  const std::string unreadable = "(0x03:0x010C): Parameter index does not exist \n";
+  EXPECT_EQ(controller->unitMap().count("u0"), 0u);
+  EXPECT_NE(controller->getUnit("u1"), nullptr);
+  const auto failureOf = [](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const QZ_Exception& e) {
+      return e.getMessage();
+    }
+    return std::string();
+  };
+  EXPECT_EQ(failureOf([&] { (void)controller->getUnit("u0"); }), unreadable);
+  EXPECT_EQ(failureOf([&] { controller->showAllUnitStatus(); }), unreadable);
+  CapturedStreams streams;
+  controller->showUnitTable();
+  EXPECT_EQ(streams.out(),
+            "\nUnit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n" +
+                std::string(78, '-') +
+                "\nu0    Could not be read: (0x03:0x010C): Parameter index does not exist\n"
+                "u1    RAID-1    OK             -       -       -       0.0953674 Ri     OFF    \n");
 }
 
 TEST_F(ControllerBuild, ALibraryFailureWhileLoadingEndsTheConstruction) {

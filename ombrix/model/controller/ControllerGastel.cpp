@@ -253,8 +253,11 @@ int ControllerGastel::setAvMode(const std::string& attribute) {
   const bool on = attribute == "avmode=on";
   std::cout << (on ? "Enabling" : "Disabling") << " AV Mode Policy on /" << name << "... "
             << std::flush;
-  if ((on ? CmlEnableAvMode(address) : CmlDisableAvMode(address)) != 0) {
+  bool leftOn = false;
+  if ((on ? CmlEnableAvMode(address, &leftOn) : CmlDisableAvMode(address)) != 0) {
     std::cout << "Failed." << std::endl;
+    if (leftOn)
+      std::cout << "AV Mode Policy on /" << name << " is left on: it could not be set back." << std::endl;
     throwLibraryError();
   }
   std::cout << "Done." << std::endl;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -150,8 +151,12 @@ int Controller::flushCommand(std::stringstream& words) {
     }
   };
   if (atEnd(words)) {
-    for (auto& [unitName, unit] : units)
-      if (unit->getKindCode() != 13) flushOne(unitName, unit);
+    // A unit that could not be read may have a cache: its failure is named
+    // in its place.
+    std::map<std::string, LogicalDisk*> every(units);
+    for (const auto& [unitName, failure] : unreadUnits) every.emplace(unitName, nullptr);
+    for (auto& [unitName, unit] : every)
+      if (unit == nullptr || unit->getKindCode() != 13) flushOne(unitName, unit);
   } else {
     unitNames.clear();
     for (std::string word; words >> word;) {

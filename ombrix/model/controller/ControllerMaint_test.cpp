@@ -160,16 +160,36 @@ TEST_F(ControllerMaint, FlushRefusesALongerListThanTheControllerHolds) {
   EXPECT_TRUE(calls().empty());
 }
 
+// A flush of every unit skips the spare u1 and goes on past u0's failure;
+// a u1 that could not be read may have a cache: its failure is named in its
+// place and the others are flushed.
 TEST_F(ControllerMaint, FlushOfEveryUnitSkipsSparesAndGoesOnAfterAFailure) {
-  useGeneration(8, 8);
-  controller->addUnit(0, 0)->failFlush = true;
-  controller->addUnit(1, 13);
-  controller->addUnit(2, 5);
-  const Outcome o = run("flush");
-  EXPECT_EQ(0u, o.code);
-  EXPECT_EQ((std::vector<std::string>{"u0.flush", "u2.flush"}), calls());
-  EXPECT_EQ("Error: (CLI:025) Invalid operation(s) for the specified unit.\n\n", o.out);
-  EXPECT_TRUE(shell->hasFailed());
+  const struct {
+    const char* what;
+    bool u1Unread;
+    const char* out;
+  } rows[] = {
+      {"u0 refused", false, "Error: (CLI:025) Invalid operation(s) for the specified unit.\n\n"},
+      {"u1 not read", true, "(0x03:0x010C): Parameter index does not exist \n\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    shell = std::make_unique<Shell>(backend, platform);
+    theShell = shell.get();
+    calls().clear();
+    useGeneration(8, 8);
+    controller->addUnit(0, 0)->failFlush = !row.u1Unread;
+    if (row.u1Unread)
+      controller->unreadUnitMap().emplace("u1", QZ_Exception("(0x03:0x010C): Parameter index does not exist "));
+    else
+      controller->addUnit(1, 13);
+    controller->addUnit(2, 5);
+    const Outcome o = run("flush");
+    EXPECT_EQ(0u, o.code);
+    EXPECT_EQ((std::vector<std::string>{"u0.flush", "u2.flush"}), calls());
+    EXPECT_EQ(row.out, o.out);
+    EXPECT_TRUE(shell->hasFailed());
+  }
 }
 
 TEST_F(ControllerMaint, MediaScanOnlyOnTheOlderFamily) {

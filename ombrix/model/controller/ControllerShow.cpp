@@ -2,6 +2,7 @@
 // ports and battery, the port table and the controller's row of the
 // shell's controller list.
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -291,15 +292,28 @@ void Controller::showSummaryRow() {
   const std::string model = getModel();
   const long portTotal = getPortCount();
   const long drives = getDriveCount();
-  const long unitTotal = getUnitCount();
-  const long notOptimal = getNotOptimalUnitCount();
+  // The unit counts take in every unit: one that cannot be read leaves both
+  // cells empty, the reason on standard error, and the run fails; the row
+  // and the other controllers' rows stand.
+  std::optional<long> unitTotal, notOptimal;
+  try {
+    unitTotal = getUnitCount();
+    notOptimal = getNotOptimalUnitCount();
+  } catch (const QZ_Exception& failure) {
+    showFailure(failure);
+    unitTotal.reset();
+    notOptimal.reset();
+  }
+  const auto countCell = [](const std::optional<long>& count, int width) {
+    return count ? theShell->padColumn(*count, width) : theShell->padColumn("", width);
+  };
   const long rebuildRate = getRebuildRate();
   const std::string verifyRate = getVerifyRateText();
   const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
   std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
             << (portTotal < 0 ? theShell->padColumn("", 10) : theShell->padColumn(portTotal, 10))
             << theShell->padColumn(drives, 9)
-            << theShell->padColumn(unitTotal, 8) << theShell->padColumn(notOptimal, 8)
+            << countCell(unitTotal, 8) << countCell(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
             << theShell->padColumn(battery, 9) << '\n';
 }

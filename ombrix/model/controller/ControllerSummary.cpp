@@ -62,10 +62,20 @@ void Controller::showUnitTable() {
             << "Unit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n"
             << std::string(78, '-') << "\n";
   // Rows in ascending unit number, whatever the text order of the keys
-  // (unit numbers are one byte).
+  // (unit numbers are one byte); a unit that could not be read has its row
+  // in its place, with the reason, and the run fails.
   size_t printed = 0;
-  for (int unitNumber = 0; unitNumber <= 255 && printed < units.size(); ++unitNumber) {
-    auto it = units.find(objectName('u', unitNumber));
+  for (int unitNumber = 0; unitNumber <= 255 && printed < units.size() + unreadUnits.size();
+       ++unitNumber) {
+    const std::string key = objectName('u', unitNumber);
+    if (auto unread = unreadUnits.find(key); unread != unreadUnits.end()) {
+      std::cout << LogicalDisk::padText(key, 6) << "Could not be read: " << oneLine(unread->second)
+                << "\n";
+      if (theShell != nullptr) theShell->noteFailure();
+      ++printed;
+      continue;
+    }
+    auto it = units.find(key);
     if (it == units.end()) continue;
     it->second->printTableRow();
     ++printed;
@@ -95,6 +105,8 @@ int Controller::getNotOptimalUnitCount() {
 }
 
 void Controller::showAllUnitStatus() {
+  // The counts take in every unit: one that could not be read fails them.
+  if (!unreadUnits.empty()) throw unreadUnits.begin()->second;
   int notOptimal = 0;
   for (const auto& entry : units) {
     const std::string status = entry.second->statusText();

@@ -110,19 +110,24 @@ Enclosure::~Enclosure() {
 
 // ---- discovery ----
 
+// An element list or number the library could not give: the line says
+// which, the library's error says why, and the run fails; the discovery
+// ends there, and the kind's table is not known.
+bool Enclosure::listingFailed(const char* kind, const char* what) {
+  std::cout << "Error: Cannot get " << what << " from API\n";
+  const QZ_Exception failure = lastApiError();
+  unlisted.emplace(kind, failure);
+  Controller::showFailure(failure);
+  return false;
+}
+
 bool Enclosure::discoverFans() {
   CmlAddressList16 list;
   cleared(list);
-  if (CmlGetFanList(address, &list) != 0) {
-    std::cout << "Error: Cannot get fan ID list from API\n";
-    return false;
-  }
+  if (CmlGetFanList(address, &list) != 0) return listingFailed("fan", "fan ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     uint8_t index = 0, fan = 0;
-    if (CmlAdapterGetFan(list.entry[i], &index, &fan) != 0) {
-      std::cout << "Error: Cannot get fan number from API\n";
-      return false;
-    }
+    if (CmlAdapterGetFan(list.entry[i], &index, &fan) != 0) return listingFailed("fan", "fan number");
     const std::string element = "fan" + std::to_string(fan);
     addElement(fans, element, new Fan(this, element, fan, list.entry[i]));
   }
@@ -132,16 +137,10 @@ bool Enclosure::discoverFans() {
 bool Enclosure::discoverSlots() {
   CmlAddressList128 list;
   cleared(list);
-  if (CmlGetSlotList(address, &list) != 0) {
-    std::cout << "Error: Cannot get slot ID list from API\n";
-    return false;
-  }
+  if (CmlGetSlotList(address, &list) != 0) return listingFailed("slot", "slot ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     uint8_t index = 0, slot = 0;
-    if (CmlAdapterGetSlot(list.entry[i], &index, &slot) != 0) {
-      std::cout << "Error: Cannot get slot number from API\n";
-      return false;
-    }
+    if (CmlAdapterGetSlot(list.entry[i], &index, &slot) != 0) return listingFailed("slot", "slot number");
     const std::string element = "slot" + std::to_string(slot);
     addElement(slots, element, new Slot(this, element, slot, list.entry[i]));
   }
@@ -151,10 +150,7 @@ bool Enclosure::discoverSlots() {
 bool Enclosure::discoverPowerSupplies() {
   CmlAddressList16 list;
   cleared(list);
-  if (CmlGetPowerSupplyList(address, &list) != 0) {
-    std::cout << "Error: Cannot get power supply ID list from API\n";
-    return false;
-  }
+  if (CmlGetPowerSupplyList(address, &list) != 0) return listingFailed("pwrs", "power supply ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     const std::string element = "pwrs" + std::to_string(i);
     addElement(powerSupplies, element,
@@ -166,10 +162,7 @@ bool Enclosure::discoverPowerSupplies() {
 bool Enclosure::discoverTempSensors() {
   CmlAddressList32 list;
   cleared(list);
-  if (CmlGetTempSensorList(address, &list) != 0) {
-    std::cout << "Error: Cannot get temp sensor ID list from API\n";
-    return false;
-  }
+  if (CmlGetTempSensorList(address, &list) != 0) return listingFailed("temp", "temp sensor ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     const std::string element = "temp" + std::to_string(i);
     addElement(tempSensors, element,
@@ -193,18 +186,32 @@ bool Enclosure::discoverAlarms() {
 
 // ---- lookups and texts ----
 
+namespace {
+
+// An element not in its table is not known to be absent when the kind's
+// list could not be read: that failure is raised.
+template <class Element>
+Element* lookUp(const std::map<std::string, Element*>& table, const std::string& name, unsigned code,
+                const std::map<std::string, QZ_Exception>& unlisted, const char* kind) {
+  if (auto failure = unlisted.find(kind); failure != unlisted.end() && table.count(name) == 0)
+    throw failure->second;
+  return findInTable(table, name, code);
+}
+
+}  // namespace
+
 Slot* Enclosure::getSlot(const std::string& name) const {
   // The drive port tables write a slot as "slt" and its number: that name
   // is typed back too.
   const bool shortName = name.compare(0, 3, "slt") == 0;
-  return findInTable(slots, shortName ? "slot" + name.substr(3) : name, 113);
+  return lookUp(slots, shortName ? "slot" + name.substr(3) : name, 113, unlisted, "slot");
 }
-Fan* Enclosure::getFan(const std::string& name) const { return findInTable(fans, name, 114); }
+Fan* Enclosure::getFan(const std::string& name) const { return lookUp(fans, name, 114, unlisted, "fan"); }
 TempSensor* Enclosure::getTempSensor(const std::string& name) const {
-  return findInTable(tempSensors, name, 127);
+  return lookUp(tempSensors, name, 127, unlisted, "temp");
 }
 PowerSupply* Enclosure::getPowerSupply(const std::string& name) const {
-  return findInTable(powerSupplies, name, 129);
+  return lookUp(powerSupplies, name, 129, unlisted, "pwrs");
 }
 Alarm* Enclosure::getAlarm(const std::string& name) const { return findInTable(alarms, name, 111); }
 Door* Enclosure::getDoor(const std::string& name) const { return findInTable(doors, name, 111); }
@@ -331,17 +338,26 @@ void Enclosure::printSummary(bool withHeader) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
     return;
   }
-  std::cout << column(name, 14) << column(slots.size(), 7) << drivesColumn(countDrives())
-            << column(fans.size(), 6) << column(tempSensors.size(), 9)
-            << column(powerSupplies.size(), 9) << column(alarms.size(), 9) << '\n';
+  std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
+            << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
+            << countCell("pwrs", powerSupplies.size(), 9) << column(alarms.size(), 9) << '\n';
 }
 
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
   if (withHeader) printSummaryHeader(false);
-  std::cout << column(name, 14) << column(slots.size(), 7) << drivesColumn(countDrives())
-            << column(fans.size(), 6) << column(tempSensors.size(), 9)
-            << column(powerSupplies.size(), 9) << '\n';
+  std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
+            << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
+            << countCell("pwrs", powerSupplies.size(), 9) << '\n';
+}
+
+std::string Enclosure::countCell(const char* kind, size_t count, int width) const {
+  return unlisted.count(kind) != 0 ? element::column("", width)
+                                   : element::column(static_cast<unsigned long>(count), width);
+}
+
+std::string Enclosure::drivesCell() const {
+  return unlisted.count("slot") != 0 ? element::column("", 8) : drivesColumn(countDrives());
 }
 
 // ---- commands ----
@@ -463,10 +479,18 @@ void Enclosure::printStatusTable() {
   }
 }
 
-void Enclosure::showSlots() { printTable(slots, "slot"); }
-void Enclosure::showFans() { printTable(fans, "fan"); }
-void Enclosure::showTempSensors() { printTable(tempSensors, "temp"); }
-void Enclosure::showPowerSupplies() { printTable(powerSupplies, "pwrs"); }
+// A table whose list could not be read shows what was found and names the
+// failure again; the run fails.
+template <class Element>
+void Enclosure::showKind(const std::map<std::string, Element*>& table, const char* kind) const {
+  printTable(table, kind);
+  if (auto failure = unlisted.find(kind); failure != unlisted.end()) Controller::showFailure(failure->second);
+}
+
+void Enclosure::showSlots() { showKind(slots, "slot"); }
+void Enclosure::showFans() { showKind(fans, "fan"); }
+void Enclosure::showTempSensors() { showKind(tempSensors, "temp"); }
+void Enclosure::showPowerSupplies() { showKind(powerSupplies, "pwrs"); }
 
 void Enclosure::showAlarms() {
   if (protocol == "SAF-TE") return;
@@ -509,6 +533,9 @@ void Enclosure::showHelpText() {
   uint32_t length = 0;
   const bool read = CmlGetEnclosureHelpText(address, nullptr, &length) == 0;
   if (!read && length == 0) {
+    // Only the library's answer that the enclosure has no help-text page is
+    // an absence; a page that could not be read fails with its error.
+    if (lastApiCode() != kCmlApiNotSupported) raiseApiError();
     std::cout << "There is no enclosure help text for /" << name
               << " or the help text is not available.\n";
     return;

@@ -13,6 +13,7 @@
 #include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/controller/EnclosureElements.h"
 #include "ombrix/model/unit/Object.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 class Controller;
 class ControllerMgr;
@@ -44,7 +45,7 @@ class Enclosure : public Object {
   // Element lookups by the name as written in the path ("slot3", for a
   // slot also "slt3"); a name not in the table raises CLI error 113 (slot),
   // 114 (fan), 127 (temperature sensor), 129 (power supply) or 111 (alarm,
-  // door).
+  // door), or the failure of its kind's list when that could not be read.
   Slot* getSlot(const std::string& name) const;
   Fan* getFan(const std::string& name) const;
   TempSensor* getTempSensor(const std::string& name) const;
@@ -120,8 +121,20 @@ class Enclosure : public Object {
   std::map<std::string, Alarm*> alarms;
   std::map<std::string, TempSensor*> tempSensors;
   std::map<std::string, PowerSupply*> powerSupplies;
+  // The element lists (or numbers) that could not be read, by the kind's
+  // name prefix ("fan", "slot", "pwrs", "temp"): the kind's table and count
+  // are not known.
+  std::map<std::string, QZ_Exception> unlisted;
 
  private:
+  [[nodiscard]] bool listingFailed(const char* kind, const char* what);
+  // A count of a kind of elements as a listing cell: empty when its list
+  // could not be read.
+  std::string countCell(const char* kind, size_t count, int width) const;
+  std::string drivesCell() const;
+  // A kind's table, then the failure of its list when it could not be read.
+  template <class Element>
+  void showKind(const std::map<std::string, Element*>& table, const char* kind) const;
   bool discoverFans();
   bool discoverSlots();
   bool discoverPowerSupplies();

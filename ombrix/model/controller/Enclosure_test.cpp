@@ -3,10 +3,12 @@
 // and their refusals, and what a change leaves on the simulated enclosure.
 #include "ombrix/model/controller/Enclosure.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -327,6 +329,80 @@ TEST_F(Enclosures, SafteEnclosureOfAGenerationSixController) {
               "-----------------------------------------------------\n"
               "e0            4      1       2     2        1        \n");
   }
+}
+
+// An element list the library cannot give is no enclosure without such
+// elements: its line names the list, the library's error follows on
+// standard error and the run fails; the other lists are still read. The
+// kind's count is left empty in the listing, its table names the failure
+// again, and an element of that kind named fails with it.
+TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
+  const std::string unreadable = "(0x03:0x010C): Parameter index does not exist \n";
+  const struct {
+    int readsBefore;  // the enclosure's buffer reads that go through first
+    const char* line;
+    const char* counts;  // slots, drives, fans, sensors, supplies
+    const char* words;   // the kind's table
+    std::function<void(Enclosure&)> lookUp;
+  } cases[] = {
+      {0, "Error: Cannot get fan ID list from API\n", "e0            4      1             2        1        \n",
+       "show fans", [](Enclosure& e) { (void)e.getFan("fan0"); }},
+      {1, "Error: Cannot get slot ID list from API\n", "e0                           2     2        1        \n",
+       "show slots", [](Enclosure& e) { (void)e.getSlot("slt1"); }},
+      {2, "Error: Cannot get power supply ID list from API\n",
+       "e0            4      1       2     2                 \n", nullptr,
+       [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }},
+      {3, "Error: Cannot get temp sensor ID list from API\n",
+       "e0            4      1       2              1        \n", "show temps",
+       [](Enclosure& e) { (void)e.getTempSensor("temp0"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    shell = std::make_unique<Shell>(backend, platform);
+    theShell = shell.get();
+    addHook({{"qz", 1}, {"qzScsi", "0x3C"}, {"fwError", "0x010C"}, {"after", c.readsBefore}, {"count", 1}});
+    std::unique_ptr<Enclosure> enclosure;
+    {
+      fetest::CapturedStreams streams;
+      enclosure = safteEnclosure();
+      enclosure->printSummaryWithoutAlarms(false);
+      EXPECT_EQ(streams.out(), std::string(c.line) + c.counts);
+      EXPECT_EQ(streams.err(), unreadable + "\n");
+    }
+    EXPECT_TRUE(shell->hasFailed());
+    std::string failure;
+    try {
+      c.lookUp(*enclosure);
+    } catch (const QZ_Exception& e) {
+      failure = e.getMessage();
+    }
+    EXPECT_EQ(failure, unreadable);
+    // SAF-TE shows no power supply table.
+    if (c.words == nullptr) continue;
+    fetest::CapturedStreams streams;
+    std::stringstream words(c.words);
+    EXPECT_EQ(enclosure->processCommand(words), 0);
+    EXPECT_EQ(streams.out(), "");
+    EXPECT_EQ(streams.err(), unreadable + "\n");
+  }
+}
+
+// The help text: a page that cannot be read fails with its error; only the
+// enclosure's answer that it has no such page is an absence.
+TEST_F(Enclosures, HelpTextThatCannotBeReadIsNoAbsentOne) {
+  auto enclosure = sesEnclosure();
+  addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
+  Outcome o = run(*enclosure, "show diag");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.message, "(0x03:0x010C): Parameter index does not exist \n");
+  EXPECT_EQ(run(*enclosure, "show diag").out, "/e0 Diagnostic Help Text = \nPress the button.");
+  json c = sesController();
+  c["enclosures"][0].erase("helpText");
+  useControllers(json::array({c}));
+  enclosure = sesEnclosure();
+  o = run(*enclosure, "show diag");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out, "There is no enclosure help text for /e0 or the help text is not available.\n");
 }
 
 TEST_F(Enclosures, SummaryRowsOfTheListing) {

@@ -218,7 +218,9 @@ void nameCacheEnableFailure(const QZ_Exception& failure, PolicySteps& steps) {
 
 // The write cache of a new unit, as the battery allows it. The older
 // family's create turns the cache on itself: when that failed, the cache
-// asked for on is not applied; one asked for off is still seen to.
+// asked for on is not applied and the run fails with that failure; one
+// asked for off is seen to as on any other unit, the failed switch-on
+// deciding nothing of it.
 void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
                             const std::optional<QZ_Exception>& enableFailure) {
   Controller* controller = unit.controller;
@@ -227,9 +229,9 @@ void applyNewUnitWriteCache(LogicalDisk& unit, PolicySteps& steps,
       "/c" + std::to_string(controller->getId()) + "/u" + std::to_string(unit.unitNumber);
   uint8_t& writeCache = unit.writeCache;
   const uint8_t wantedCache = writeCache;
-  if (enableFailure) {
+  if (enableFailure && wantedCache) {
     nameCacheEnableFailure(*enableFailure, steps);
-    if (wantedCache) return;
+    return;
   }
   const bool currentCache =
       currentFor("Setting write cache = " + std::string(onOff(wantedCache)) + " for the new unit ...",

@@ -441,4 +441,42 @@ TEST_F(UnitCreation, OlderFamilyUnitWithItsWriteCache) {
   EXPECT_EQ(controller(3)["units"].size(), 2u);
 }
 
+// The older family's create that could not turn the new unit's write cache
+// on: a cache asked for on is named as failed and not tried again, and the
+// run fails with that failure; one asked for off is seen to as on any unit
+// (here off already), and the run succeeds.
+TEST_F(UnitCreation, OlderFamilyCacheTheCreateCouldNotTurnOn) {
+  const struct {
+    const char* words;
+    const char* cacheParam;  // the new unit's write-cache parameter
+    bool fails;
+    const char* out;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"p0-2", "0x300/7", true,
+       "Creating new unit on controller /c3 ... Done. The new unit is /c3/u0.\n"
+       "Setting write cache = ON for the new unit ...Failed.\n",
+       {}},
+      {"p3-5 nocache", "0x301/7", false, "Creating new unit on controller /c3 ... Done. The new unit is /c3/u1.\n",
+       {"getWriteCache fresh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    addHook({{"qz", 3}, {"qzOpcode", "0x53"}, {"qzParam", c.cacheParam}, {"fwError", "0x0114"}, {"count", 1}});
+    WatchedRaid5 unit(&gen3);
+    CapturedStreams streams;
+    std::string message;
+    try {
+      std::stringstream words(c.words);
+      EXPECT_EQ(unit.createUnit(words, "old"), 0);
+    } catch (const QZ_Exception& e) {
+      message = e.getMessage();
+    }
+    EXPECT_EQ(message, c.fails ? "(0x0E:0x0114): Arvo controller message not found\n" : "");
+    EXPECT_EQ(streams.out(), c.out);
+    EXPECT_EQ(unit.calls, c.calls);
+  }
+  EXPECT_EQ(controller(3)["units"].size(), 2u);
+}
+
 }  // namespace

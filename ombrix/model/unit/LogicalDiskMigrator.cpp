@@ -95,8 +95,8 @@ std::string LogicalDiskMigrator::stripeText() { return "-"; }
 
 int LogicalDiskMigrator::showUnit(bool withHeader) {
   if (withHeader) printTableHeader();
-  const std::pair<std::string, std::string> columns = percentColumns();
-  const std::string status = statusText();
+  const std::pair<std::string, std::string> columns = percentColumnCells();
+  const std::string status = statusCell();
   std::cout << padText(name, 9) << padText(typeName, 10) << padText(status, 15)
             << padText(columns.first, 8) << padText(columns.second, 8) << padText("-", 6)
             << padText(stripeText(), 8) << padText("-", 10) << '\n';

@@ -139,12 +139,15 @@ TEST_F(Migration, ListedUnitWithWrongHalvesIsRefused) {
   }
 }
 
-// The controller's unit loading fails with the migrator, and with it the
-// building of the controller object.
-TEST_F(Migration, WrongHalvesStopTheControllersUnitLoading) {
+// A migrator that cannot be built is a unit that could not be read: the
+// controller is built, and naming the unit fails with the migrator's error.
+TEST_F(Migration, WrongHalvesLeaveTheUnitUnread) {
   build(0xFF, true, migrating(2, json::array({member(5)})));
-  const Outcome built = capture([&] { UnitsController c0("c0", 0, ctrl(0), 8); });
-  EXPECT_EQ("I can not have more than 2 subunits for a migrator\n", built.message);
+  std::unique_ptr<UnitsController> c0;
+  const Outcome built = capture([&] { c0 = std::make_unique<UnitsController>("c0", 0, ctrl(0), 8); });
+  ASSERT_FALSE(built.thrown) << built.message;
+  const Outcome named = capture([&] { c0->getUnit("u2"); });
+  EXPECT_EQ("I can not have more than 2 subunits for a migrator\n", named.message);
 }
 
 TEST_F(Migration, MigrateCommandSendsTheSourcesAndTheAddedDrives) {

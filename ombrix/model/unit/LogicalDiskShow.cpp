@@ -90,6 +90,18 @@ void printReportRow(const std::string& unit, const std::string& type, const std:
 
 std::string onOff(uint8_t value) { return value == 1 ? "on" : value == 0 ? "off" : "unknown"; }
 
+// A report cell whose reading fails is left empty, the reason on standard
+// error, and the run fails; its row and the rows after it stand.
+template <class Read, class Cell>
+Cell cellOrUnread(Read read, Cell unread) {
+  try {
+    return read();
+  } catch (const QZ_Exception& failure) {
+    Controller::showFailure(failure);
+    return unread;
+  }
+}
+
 }  // namespace
 
 // ---- column texts ----
@@ -139,7 +151,9 @@ std::string LogicalDisk::statusTextOf(CmlAddress at) const {
 
 std::string LogicalDisk::combinedStatusText() const {
   CmlAddressList128 list = unitquery::emptyList();
-  if (CmlGetParityList(address, &list) != 0 || entriesOf(list) == 0) return "-";
+  // A list that cannot be read is no unit without sub-units.
+  if (CmlGetParityList(address, &list) != 0) throwLibraryError();
+  if (entriesOf(list) == 0) return "-";
   bool v = false, i = false, r = false, m = false, d = false, x = false;
   for (uint32_t n = 0; n < entriesOf(list); ++n) {
     switch (statusOf(list.entry[n])) {
@@ -174,7 +188,8 @@ std::string LogicalDisk::combinedStatusText() const {
 std::string LogicalDisk::percentTextOf(CmlAddress at) const {
   if (!withoutSubunits(unitType)) {
     CmlAddressList128 subunits = unitquery::emptyList();
-    if (CmlGetSubunitList(at, &subunits) != 0) return "-";
+    // A list that cannot be read is no unit without sub-units.
+    if (CmlGetSubunitList(at, &subunits) != 0) throwLibraryError();
     if (entriesOf(subunits) == 0 && unitType != kTypeRaid6) return "-";
   }
   if (!taskStatus(statusOf(at))) return "-";
@@ -183,11 +198,23 @@ std::string LogicalDisk::percentTextOf(CmlAddress at) const {
 
 std::string LogicalDisk::percentText() const { return percentTextOf(address); }
 
+std::string LogicalDisk::percentCellOf(CmlAddress at) const {
+  return cellOrUnread([&] { return percentTextOf(at); }, std::string());
+}
+
+std::pair<std::string, std::string> LogicalDisk::percentColumnCells() const {
+  return cellOrUnread([&] { return percentColumns(); }, std::pair<std::string, std::string>());
+}
+
+std::string LogicalDisk::statusCell() const {
+  return cellOrUnread([&] { return statusText(); }, std::string());
+}
+
 std::pair<std::string, std::string> LogicalDisk::percentColumns() const {
   std::pair<std::string, std::string> columns{"-", "-"};
   if (unitType == kTypeRaid6) {
     CmlAddressList128 list = unitquery::emptyList();
-    if (CmlGetParityList(address, &list) != 0) return columns;
+    if (CmlGetParityList(address, &list) != 0) throwLibraryError();
     struct Group {
       uint32_t total = 0, count = 0;
       bool runs = false;
@@ -211,7 +238,8 @@ std::pair<std::string, std::string> LogicalDisk::percentColumns() const {
   }
   if (!withoutSubunits(unitType)) {
     CmlAddressList128 subunits = unitquery::emptyList();
-    if (CmlGetSubunitList(address, &subunits) != 0 || entriesOf(subunits) == 0) return columns;
+    if (CmlGetSubunitList(address, &subunits) != 0) throwLibraryError();
+    if (entriesOf(subunits) == 0) return columns;
   }
   const uint8_t status = statusOf(address);
   if (!taskStatus(status)) return columns;
@@ -299,19 +327,14 @@ void LogicalDisk::printTableHeader() const {
 }
 
 int LogicalDisk::printTableRow() {
-  const std::pair<std::string, std::string> columns = percentColumns();
-  const std::string status = statusText();
+  // The cache column waits on the controller's answer to whether it has
+  // read-cache modes, the percentages and a RAID-6 unit's status on the
+  // unit's sub-unit lists.
+  const std::pair<std::string, std::string> columns = percentColumnCells();
+  const std::string status = statusCell();
   const std::string stripe = stripeText();
   const std::string size = sizeText();
-  // The cache column waits on the controller's answer to whether it has
-  // read-cache modes: one that cannot be read leaves the cell empty, the
-  // reason on standard error, and the run fails; the row stands.
-  std::string cache;
-  try {
-    cache = cacheText();
-  } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
-  }
+  const std::string cache = cellOrUnread([&] { return cacheText(); }, std::string());
   const std::string verify = autoVerifyText();
   std::cout << padText(name, 6) << padText(typeName, 10) << padText(status, 15)
             << padText(columns.first, 8) << padText(columns.second, 8) << padText(stripe, 8)
@@ -338,8 +361,9 @@ std::string typeText(CmlAddress at) { return Controller::unitTypeName(static_cas
 
 // The unit's own row, its port column given.
 void printUnitRow(LogicalDisk& unit, const std::string& port, const std::string& stripe) {
-  const std::pair<std::string, std::string> columns = unit.percentColumns();
-  const std::string status = unit.statusText() + (unit.hasStatusMark() ? "*" : "");
+  const std::pair<std::string, std::string> columns = unit.percentColumnCells();
+  std::string status = unit.statusCell();
+  if (!status.empty() && unit.hasStatusMark()) status += "*";
   printReportRow(unit.name, unit.typeName, status, columns.first, columns.second, port, stripe,
                  unit.sizeText());
 }
@@ -361,7 +385,7 @@ int LogicalDisk::showRaidUnit(bool withHeader) {
     const CmlAddress sub = subunits.entry[i];
     const uint8_t port = firstPortOf(sub);
     printReportRow(name + "-" + std::to_string(i), typeText(sub), memberStatusText(*this, sub, port),
-                   percentTextOf(sub), "-", portText(port), "-", sizeTextOf(sub));
+                   percentCellOf(sub), "-", portText(port), "-", sizeTextOf(sub));
   }
   printVolumeRows();
   return 0;
@@ -375,14 +399,14 @@ int LogicalDisk::showNestedUnit(bool withHeader) {
   for (uint32_t i = 0; i < entriesOf(groups); ++i) {
     const CmlAddress group = groups.entry[i];
     const std::string groupName = name + "-" + std::to_string(i);
-    printReportRow(groupName, typeText(group), statusTextOf(group), percentTextOf(group), "-", "-",
+    printReportRow(groupName, typeText(group), statusTextOf(group), percentCellOf(group), "-", "-",
                    raid50 ? stripeTextOf(group) : std::string("-"), "-");
     const CmlAddressList128 members = subunitsOf(group);
     for (uint32_t j = 0; j < entriesOf(members); ++j) {
       const CmlAddress member = members.entry[j];
       const uint8_t port = firstPortOf(member);
       printReportRow(groupName + "-" + std::to_string(j), typeText(member),
-                     memberStatusText(*this, member, port), percentTextOf(member), "-",
+                     memberStatusText(*this, member, port), percentCellOf(member), "-",
                      portText(port), "-", sizeTextOf(member));
     }
   }
@@ -648,7 +672,8 @@ void LogicalDisk::showAttribute(const std::string& word) {
                 << ", its current state is " << state << '\n';
   } else if (word == "initializestatus") {
     if (statusOf(address) == kStatusInitializing) {
-      std::cout << path << " is initializing with Percent Completion = " << percentText() << '\n';
+      const std::string done = percentText();
+      std::cout << path << " is initializing with Percent Completion = " << done << '\n';
     } else if (generation > 3) {
       const uint8_t initialized = read8(CmlGetUnitInitialized);
       if (initialized == 0) std::cout << path << " is not initialized." << '\n';

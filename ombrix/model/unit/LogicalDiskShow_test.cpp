@@ -1,6 +1,9 @@
 // The unit's reports on simulated controllers: "show" and its attributes,
 // the report rows of both output styles, the unit table's row and the
 // status, percent, size and cache texts.
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -390,6 +393,73 @@ TEST_F(UnitShow, RaidSixCombinedStatusAndPercentColumns) {
     EXPECT_EQ(c.text, text);
     EXPECT_EQ(c.rebuild, columns.first) << c.text;
     EXPECT_EQ(c.other, columns.second) << c.text;
+  }
+}
+
+// A sub-unit or parity list that cannot be read is no unit without
+// sub-units: a text that waits on it fails with the library error, a
+// report cell is left empty with the error on standard error and the run
+// failing, the rest of its row shown.
+TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
+  const std::string error = "(0x03:0x010C): Parameter index does not exist \n";
+  constexpr int kRebuilding = 0xDF, kInitializing = 0xF7;
+  const auto show = [](const char* words) {
+    return [words](LogicalDisk& u) {
+      std::stringstream stream(words);
+      (void)u.processCommand(stream);
+    };
+  };
+  const struct {
+    const char* what;
+    int kind;
+    int status;
+    std::function<void(LogicalDisk&)> action;
+    bool thrown;
+    const char* out;
+    int readsBefore = 0;  // descriptor reads the unit's status takes first
+  } cases[] = {
+      {"percent text", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { (void)u.percentText(); },
+       true, ""},
+      {"percent columns", LogicalDisk::kTypeRaid5, kRebuilding,
+       [](LogicalDisk& u) { (void)u.percentColumns(); }, true, ""},
+      {"RAID-6 percent columns", LogicalDisk::kTypeRaid6, kRebuilding,
+       [](LogicalDisk& u) { (void)u.percentColumns(); }, true, ""},
+      {"RAID-6 status", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { (void)u.statusText(); },
+       true, ""},
+      {"percent cell", LogicalDisk::kTypeRaid5, kRebuilding,
+       [](LogicalDisk& u) { std::cout << u.percentCellOf(u.address); }, false, ""},
+      {"RAID-6 status cell", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { std::cout << u.statusCell(); },
+       false, ""},
+      {"table row", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { u.printTableRow(); }, false,
+       "u0    RAID-5    REBUILDING                     64K     1         Ri     OFF    \n"},
+      {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"), true, "", 6},
+      {"initializestatus", LogicalDisk::kTypeRaid5, kInitializing, show("show initializestatus"), true, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json members = json::array();
+    for (int p = 0; p < 4; ++p) members.push_back(member(p, 1048576));
+    json u0 = unitOf(0, c.kind, members, 2097152);
+    u0["stripe"] = 7;
+    u0["status"] = c.status;
+    u0["progress"] = 0x8000 | 512;
+    if (c.kind == LogicalDisk::kTypeRaid6)
+      u0["parity"] = json::array({{{"status", c.status}, {"progress", 0x8000 | 512}}});
+    build(8, json::array({u0}));
+    startShell();
+    UnitsController c0("c0", 0, 8);
+    auto u = makeUnit(c0, 0, c.kind);
+    u->typeName = "RAID-5";
+    addHook({{"qzParam", "0x300/11"}, {"fwError", "0x010C"}, {"after", c.readsBefore}, {"count", 1}});
+    const Outcome read = capture([&] { c.action(*u); });
+    EXPECT_EQ(c.thrown, read.thrown) << read.message;
+    EXPECT_EQ(c.out, read.out);
+    if (c.thrown) {
+      EXPECT_EQ(error, read.message);
+    } else {
+      EXPECT_EQ(error + "\n", read.err);
+      EXPECT_TRUE(shell->hasFailed());
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "ombrix/model/unit/ModelErrors.h"
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -23,4 +25,15 @@ uint32_t lastApiCode() {
   std::memset(&record, 0, sizeof record);
   CmlGetLastError(&record);
   return (record.flags & kCmlErrApi) != 0 ? record.apiCode : 0;
+}
+
+std::string oneLine(const QZ_Exception& failure) {
+  std::istringstream lines(failure.getMessage());
+  std::string text;
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    if (line.empty()) continue;
+    text += (text.empty() ? "" : " ") + line;
+  }
+  return text;
 }

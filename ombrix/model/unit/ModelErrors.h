@@ -4,6 +4,7 @@
 #define OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
 
 #include <cstdint>
+#include <string>
 
 #include "ombrix/model/unit/QZ_Exception.h"
 
@@ -19,5 +20,8 @@ QZ_Exception lastApiError();
 // The library's own API error code of its last failure; 0 for a failure of
 // another kind (firmware, transport, system).
 uint32_t lastApiCode();
+// A failure's text as one line (for a table cell): its lines joined, each
+// without the blanks it ends with.
+std::string oneLine(const QZ_Exception& failure);
 
 #endif

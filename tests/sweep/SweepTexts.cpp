@@ -1,0 +1,131 @@
+#include "tests/sweep/SweepTexts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/hwsim/SimHooks.h"
+
+namespace sweep {
+
+namespace {
+
+constexpr const char* kStatus = "{status}";
+
+std::regex compile(const std::string& source, bool whole) {
+  return std::regex(whole ? "^(?:" + source + ")$" : source,
+                    std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
+}
+
+std::string replaced(std::string text, const std::string& with) {
+  for (std::size_t at = text.find(kStatus); at != std::string::npos; at = text.find(kStatus, at + with.size()))
+    text.replace(at, std::strlen(kStatus), with);
+  return text;
+}
+
+}  // namespace
+
+bool TextTable::parse(const std::string& text, bool whole, TextTable* table, std::string* error) {
+  *table = TextTable{};
+  table->whole_ = whole;
+  std::size_t number = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    from = end + 1;
+    ++number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    Row row;
+    row.source = line;
+    row.withStatus = line.find(kStatus) != std::string::npos;
+    try {
+      // An expression with the placeholder is checked with a number in its place.
+      row.plain = compile(row.withStatus ? replaced(line, "3") : line, whole);
+    } catch (const std::regex_error& e) {
+      *error = "line " + std::to_string(number) + " (" + line + "): " + e.what();
+      return false;
+    }
+    table->rows_.push_back(std::move(row));
+  }
+  return true;
+}
+
+const std::vector<std::regex>& TextTable::withForms(const std::string& forms) const {
+  auto it = byForms_.find(forms);
+  if (it != byForms_.end()) return it->second;
+  std::vector<std::regex> compiled;
+  for (const Row& row : rows_)
+    if (row.withStatus) compiled.push_back(compile(replaced(row.source, "(?:" + forms + ")"), whole_));
+  return byForms_.emplace(forms, std::move(compiled)).first->second;
+}
+
+bool TextTable::finds(const std::string& text, const std::string& forms) const {
+  auto found = [&](const std::regex& r) { return whole_ ? std::regex_match(text, r) : std::regex_search(text, r); };
+  for (const Row& row : rows_)
+    if (!row.withStatus && found(row.plain)) return true;
+  if (forms.empty()) return false;
+  for (const std::regex& r : withForms(forms))
+    if (found(r)) return true;
+  return false;
+}
+
+bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* error) {
+  struct File {
+    const char* name;
+    TextTable* table;
+    bool whole;
+  };
+  const File files[] = {{"read-failure.txt", &texts->readFailure, false},
+                        {"absence.txt", &texts->absence, false},
+                        {"made.txt", &texts->made, false},
+                        {"change-failure.txt", &texts->changeFailure, false},
+                        {"outcome-labels.txt", &texts->outcomeLabels, true}};
+  for (const File& f : files) {
+    const std::filesystem::path path = dir / f.name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return *error = path.string() + ": cannot be opened", false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return *error = path.string() + ": cannot be read", false;
+    std::string why;
+    if (!TextTable::parse(text, f.whole, f.table, &why)) return *error = path.string() + ": " + why, false;
+    if (f.table->size() == 0) return *error = path.string() + ": no expression", false;
+  }
+  return true;
+}
+
+const Texts& texts() {
+  static const Texts loaded = [] {
+    Texts t;
+    std::string error;
+    if (!loadTexts(QOV_SWEEP_TEXTS, &t, &error)) {
+      std::fprintf(stderr, "the sweep's texts: %s\n", error.c_str());
+      std::exit(2);
+    }
+    return t;
+  }();
+  return loaded;
+}
+
+std::string statusForms(const nlohmann::json& hook) {
+  if (!hook.is_object()) return {};
+  auto number = [&](const char* member, uint64_t* v) { return hook.contains(member) && hwsim::hookNumber(hook[member], v); };
+  uint64_t v = 0;
+  char hex[32];
+  if (number("status", &v) || number("iocStatus", &v) || number("fwError", &v)) {
+    std::snprintf(hex, sizeof hex, "0x0*%llx", static_cast<unsigned long long>(v));
+    return std::string(hex) + "|" + std::to_string(v);
+  }
+  if (hook.contains("errno")) {
+    const int e = hwsim::hookErrno(hook["errno"]);
+    std::string forms = std::to_string(e);
+    if (hook["errno"].is_string()) forms = hook["errno"].get<std::string>() + "|" + forms;
+    return forms;
+  }
+  return {};
+}
+
+}  // namespace sweep

@@ -1,0 +1,66 @@
+// The texts the failed-request sweep's judge reads a run's report with,
+// kept as tables beside it (texts/*.txt): what names a read that failed
+// or the failed request's status, the reasons that mean absence or
+// refusal, what names a change made, what names a change that failed, and
+// the labels whose value is the command's outcome or a message.
+#ifndef QOV_TESTS_SWEEP_SWEEP_TEXTS_H
+#define QOV_TESTS_SWEEP_SWEEP_TEXTS_H
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "hwsim/Json.h"
+
+namespace sweep {
+
+// One table: a regular expression a line (ECMAScript, any case); blank
+// lines and lines starting with "#" are none. "{status}" in an expression
+// stands for the failed request's answer (see statusForms).
+class TextTable {
+ public:
+  // The table of `text`; false, with the line and the reason in *error,
+  // for a line that is no expression. `whole`: an expression must match a
+  // text whole, else anywhere in it.
+  [[nodiscard]] static bool parse(const std::string& text, bool whole, TextTable* table, std::string* error);
+  // Whether an expression finds the text; `forms` is statusForms of the
+  // failure (empty: the expressions with "{status}" find nothing).
+  bool finds(const std::string& text, const std::string& forms = {}) const;
+  std::size_t size() const { return rows_.size(); }
+
+ private:
+  struct Row {
+    std::string source;
+    bool withStatus = false;
+    std::regex plain;  // without "{status}"
+  };
+  const std::vector<std::regex>& withForms(const std::string& forms) const;
+  std::vector<Row> rows_;
+  bool whole_ = false;
+  mutable std::map<std::string, std::vector<std::regex>> byForms_;
+};
+
+struct Texts {
+  TextTable readFailure;    // read-failure.txt
+  TextTable absence;        // absence.txt
+  TextTable made;           // made.txt
+  TextTable changeFailure;  // change-failure.txt
+  TextTable outcomeLabels;  // outcome-labels.txt (whole labels)
+};
+
+// The tables of `dir`; false, with the file and the reason in *error.
+[[nodiscard]] bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* error);
+// The tables beside the sweep's sources, read at the first call; a table
+// that cannot be read ends the process with its reason.
+const Texts& texts();
+
+// How a report may give the failed answer of a hook, as an expression: a
+// status, IOC status or firmware error in decimal or hex ("(?:0x0*3|3)"),
+// an errno by its number or name; empty for a hook with no answer.
+std::string statusForms(const nlohmann::json& hook);
+
+}  // namespace sweep
+
+#endif
