@@ -16,7 +16,7 @@ class PosixShellPlatform : public ShellPlatform {
 
   // The host's names as the platform reports them (the node name is the
   // host name).
-  int hostName(char* buffer, size_t size) override {
+  [[nodiscard]] int hostName(char* buffer, size_t size) override {
     if (size == 0) return EINVAL;
     struct utsname names {};
     if (qov_uname(&names) != 0) return errno != 0 ? errno : EIO;

@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in cmake ninja-build g++ lld clang python3 bison flex ccache libgtest-dev nlohmann-json3-dev; do
+for pkg in cmake ninja-build g++ lld clang clang-tools python3 bison flex ccache libgtest-dev nlohmann-json3-dev; do
   have "$pkg" || need+=("$pkg")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

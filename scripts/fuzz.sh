@@ -11,7 +11,8 @@
 # pages and SAF-TE buffers walked by ombrix's management library). Findings (crash-*, leak-*,
 # oom-*, timeout-*) go to build/fuzz/findings/TARGET, the corpus grows in
 # build/fuzz/corpus/TARGET; a summary line per target gives the executions
-# run and the findings.
+# run and the findings. QOV_FUZZ_JOBS bounds the build's jobs (default: one
+# per core).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -31,37 +32,33 @@ if ! command -v clang++ >/dev/null || ! fuzzer_runtime; then
 fi
 
 build="$top/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOV_TESTS=OFF \
-  -DQOV_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qov-sim "${targets[@]}" >/dev/null
+jobs=${QOV_FUZZ_JOBS:-$(nproc)}
+# The build's output goes to standard error, so that a failed build shows
+# why; standard output has the summary lines alone.
+if ! CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOV_TESTS=OFF \
+  -DQOV_FUZZ=ON >&2; then
+  echo "fuzz.sh: configuring $build failed (above)" >&2
+  exit 1
+fi
+if ! cmake --build "$build" -j "$jobs" --target "${targets[@]}" >&2; then
+  echo "fuzz.sh: building ${targets[*]} failed (above)" >&2
+  exit 1
+fi
 
 # The fuzzers' own simulated system (the firmware target asks the platform
 # for the host version).
 export QOV_SIM_STATE="$build/sim/system.json"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 
+# A new corpus starts from the seeds the test build runs each target on
+# (tests/fuzz/CMakeLists.txt): the target's seed folder, and for the state
+# loader the bundled default system.
 seed() {
   local target=$1 dir=$2
   [ -n "$(ls -A "$dir")" ] && return
-  case $target in
-    fuzz_state_loader)
-      "$build/bin/qov-sim" default-fixture > "$dir/default-system.json"
-      printf '{"clock": {"now": 4294967295}}' > "$dir/clock.json"
-      printf '{"controllers":[{"drives":[{"deviceId":1,"sizeBlocks":100000,"state":"Rebuild","ops":{"rebuild":{"total":9}},"disk":{"partitions":{"style":"mbr","entries":[{"type":7,"start":2048,"blocks":4096}]}}}]}]}' > "$dir/drive.json"
-      printf '{"controllers":[{"drives":[{"deviceId":1},{"deviceId":2}],"arrays":[{"ref":0,"drives":[1,2]}],"lds":[{"targetId":0,"raidLevel":1,"spans":[{"array":0}],"disk":{"partitions":{"style":"gpt","entries":[{"type":"efi","start":64,"blocks":8}]}}}]}]}' > "$dir/vd.json" ;;
-    fuzz_command_line)
-      printf '/call show J' > "$dir/show"
-      printf '/c0/eall/sall show all' > "$dir/drives"
-      printf -- '-AdpAllInfo -aALL -NoLog' > "$dir/legacy"
-      printf '/c0 add vd r1 drives=252:0-1 wb ra' > "$dir/add" ;;
-    fuzz_firmware_answers)
-      # No failures; a configuration header of 32 bytes with one array.
-      printf '\0\0\0\0\0\0\0\0\x40\x01\0\0\x01\0\x20\x01' > "$dir/config" ;;
-    fuzz_enclosure_answers)
-      # SES protocol, attachment code 1 at position 0, LUN 0 an enclosure
-      # services device, LUN 1 none.
-      printf '\0\x01\0\x01\0\x0d\0\x7f' > "$dir/ses" ;;
-  esac
+  cp "$top/tests/fuzz/seeds/$target/"* "$dir/"
+  [ "$target" = fuzz_state_loader ] && cp "$top/platform/hwsim/fixtures/default-system.json" "$dir/"
+  return 0
 }
 
 # Logs the code under test writes land in the build directory.

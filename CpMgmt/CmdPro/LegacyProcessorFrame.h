@@ -60,7 +60,7 @@ R* legacyRecord(ParsedObject* command) {
 class ConfigurationCp : public CommandProcessor {
  public:
   ConfigurationCp() = default;
-  int isFinished() override { return 1; }
+  [[nodiscard]] int isFinished() override { return 1; }
 
   [[nodiscard]] int getSecurityOption(const CfgAddParsedObject* record, std::uint8_t* out) const;
   [[nodiscard]] int getPowerSavingLevel(const CfgAddParsedObject* record, std::uint8_t* out) const;

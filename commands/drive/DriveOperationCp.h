@@ -65,7 +65,7 @@ class SuspendResumeDrvOps : public RVCliRootCp {
 class PauseDrvOps : public SuspendResumeDrvOps {
  public:
   PauseDrvOps() : SuspendResumeDrvOps(false) {}
-  int process(CpController* controller, ParsedObject* command) override { return run(controller, command); }
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override { return run(controller, command); }
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 };
@@ -73,7 +73,7 @@ class PauseDrvOps : public SuspendResumeDrvOps {
 class ResumeDrvOps : public SuspendResumeDrvOps {
  public:
   ResumeDrvOps() : SuspendResumeDrvOps(true) {}
-  int process(CpController* controller, ParsedObject* command) override { return run(controller, command); }
+  [[nodiscard]] int process(CpController* controller, ParsedObject* command) override { return run(controller, command); }
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 };

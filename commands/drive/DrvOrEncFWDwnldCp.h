@@ -54,11 +54,16 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   [[nodiscard]] static int activateModeF(CpController* controller, std::uint16_t deviceId, std::uint8_t interfaceType,
                            std::string* message);
   [[nodiscard]] static int standardInquiry(CpController* controller, std::uint16_t deviceId);
+
+ protected:
+  // The parallel update of the drives named (their rows, the
+  // announcement, the image to the last one); protected so that a test
+  // runs it on drives of its own.
+  [[nodiscard]] int downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& image);
 #endif
 
  private:
 #if QOV_OLDER_BUILD
-  [[nodiscard]] int downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& image);
   // The offline modes on one drive, after its checks; its row.
   void downloadOffline(CpController* controller, const std::string& drivePath, std::uint16_t deviceId,
                        std::uint8_t interfaceType, const std::string& image);

@@ -37,31 +37,31 @@ constexpr std::uint32_t kPause = 30;
 // The drive firmware machinery of the drive commands, on the controller.
 class ControllerDriveOps final : public SinglePushDriveOps {
  public:
-  int checkControllerReady(CpController* controller) override {
+  [[nodiscard]] int checkControllerReady(CpController* controller) override {
     return DrvOrEncFWDwnldCp::checkControllerReady(controller);
   }
-  int applyImageOemIdsToSsd(CpController* controller, const std::uint8_t* image, std::uint16_t deviceId,
+  [[nodiscard]] int applyImageOemIdsToSsd(CpController* controller, const std::uint8_t* image, std::uint16_t deviceId,
                             std::uint32_t length, std::uint32_t* previousMainId, std::uint32_t* previousSubId,
                             std::uint8_t* changed, std::string* message) override {
     return controller->applyImageOemIdsToSsd(image, deviceId, length, previousMainId, previousSubId, changed,
                                              message);
   }
-  int restoreSsdOemIds(CpController* controller, std::uint16_t deviceId, std::uint32_t mainId,
+  [[nodiscard]] int restoreSsdOemIds(CpController* controller, std::uint16_t deviceId, std::uint32_t mainId,
                        std::uint32_t subId) override {
     return controller->restoreSsdOemIds(deviceId, mainId, subId);
   }
-  int prepareMicrocodeDownload(CpController* controller, std::uint16_t deviceId, const std::uint8_t* image,
+  [[nodiscard]] int prepareMicrocodeDownload(CpController* controller, std::uint16_t deviceId, const std::uint8_t* image,
                                std::uint32_t size, std::uint8_t mode, std::uint8_t activate,
                                std::string* error) override {
     return controller->prepareMicrocodeDownload(deviceId, image, size, mode, activate, error);
   }
-  int downloadMicrocodeSegmented(CpController* controller, std::uint16_t deviceId, const std::uint8_t* image,
+  [[nodiscard]] int downloadMicrocodeSegmented(CpController* controller, std::uint16_t deviceId, const std::uint8_t* image,
                                  std::uint32_t size, std::uint8_t interfaceType, std::uint8_t behindBridge,
                                  std::uint8_t activate, std::string* error) override {
     return controller->downloadMicrocodeSegmented(deviceId, image, size, 0, interfaceType, behindBridge, activate,
                                                   error);
   }
-  int downloadMicrocode(CpController* controller, std::uint16_t deviceId, const std::uint8_t* image,
+  [[nodiscard]] int downloadMicrocode(CpController* controller, std::uint16_t deviceId, const std::uint8_t* image,
                         std::uint32_t size, std::uint8_t interfaceType, std::string* error) override {
     return controller->downloadMicrocode(deviceId, image, size, interfaceType, error);
   }

@@ -54,7 +54,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int isSupportedA(std::uint8_t* out) override;
-  int isSupportedB(std::uint8_t unused, std::uint8_t* out) override;
+  [[nodiscard]] int isSupportedB(std::uint8_t unused, std::uint8_t* out) override;
   [[nodiscard]] int getJbodPdList(ArrayList<PhysicalDevice*>** out) override;
   [[nodiscard]] int isVdPresent(std::uint8_t targetId, std::uint8_t refresh, std::uint8_t* out) override;
   [[nodiscard]] int sortVdList(ArrayList<VirtualDisk*>* list) override;

@@ -163,7 +163,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int isLocateAllowed(std::uint8_t* out) override;
   [[nodiscard]] int isClearAllowed(std::uint8_t* out) override;
   [[nodiscard]] int setStateOverride(std::uint16_t state) override;
-  int getStateOverride(std::uint16_t* out) override;
+  [[nodiscard]] int getStateOverride(std::uint16_t* out) override;
   std::uint8_t hasOutdatedData() override;
   std::uint8_t isForeignFlagSet() override;
   [[nodiscard]] int markOutdatedData() override;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "hwsim/Json.h"
@@ -224,6 +225,44 @@ TEST(SasTopologyTest, ExpanderPagesCountTheirLevelUpTheParents) {
   }
   EXPECT_EQ(expanders, 5u);
   EXPECT_GE(deepest, 2u) << "expanders hang behind expanders";
+}
+
+// The controller's own address is claimed with the domain's devices, so
+// that a device at it is named whatever else the loader checks.
+TEST(SasTopologyTest, TheControllersOwnAddressIsClaimedWithTheDevices) {
+  SimSystemState s;
+  std::string error;
+  ASSERT_TRUE(loadStateText(defaultFixture(), &s, &error)) << error;
+  const SimController base = s.controllers[0];
+  const uint64_t own = controllerSasAddress(base);
+  ASSERT_NE(own, 0u);
+  struct Row {
+    const char *what;
+    std::function<void(SimController &)> edit;
+    const char *holder;  // null: every address is held once
+  } rows[] = {
+      {"as the fixture has it", [](SimController &) {}, nullptr},
+      {"an enclosure's SES device at the controller's address",
+       [own](SimController &c) { c.enclosures[0].sasAddress = own; }, "enclosure 252's SES device"},
+      {"an enclosure's expander at the controller's address",
+       [own](SimController &c) { c.enclosures[0].expanderSasAddress = own; }, "enclosure 252's expander"},
+  };
+  for (const Row &row : rows) {
+    SimController c = base;
+    row.edit(c);
+    std::set<uint64_t> held;
+    uint64_t reused = 0;
+    std::string holder;
+    const bool claimed = claimDeviceAddresses(c, &held, &reused, &holder);
+    EXPECT_TRUE(held.count(own)) << row.what;
+    if (row.holder == nullptr) {
+      EXPECT_TRUE(claimed) << row.what << ": " << holder;
+    } else {
+      EXPECT_FALSE(claimed) << row.what;
+      EXPECT_EQ(reused, own) << row.what;
+      EXPECT_EQ(holder, row.holder) << row.what;
+    }
+  }
 }
 
 TEST(SasTopologyTest, TheLoaderRefusesBadSecondPortsAndCables) {

@@ -123,50 +123,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
   gLeft = size;
   CmlAddress controller;
   (void)CmlMakeControllerAddress(0, &controller);
-  CmlAddressList16 enclosures;
-  if (CmlGetEnclosureList(controller, &enclosures) == 0) {
-    for (uint32_t e = 0; e < enclosures.count && e < 16; ++e) {
-      const CmlAddress a = enclosures.entry[e];
-      CmlAddressList128 slots;
-      CmlAddressList16 fans, supplies, alarms, doors;
-      CmlAddressList32 sensors;
-      if (CmlGetSlotList(a, &slots) == 0) {
-        everyElement(slots);
-        uint32_t states[128];
-        (void)CmlGetSlotStates(slots, states, sizeof states);
-        (void)CmlBeskSetSlotIdentify(&gCmlBesk1, slots.entry[0], 1);
-      }
-      if (CmlGetFanList(a, &fans) == 0) {
-        everyElement(fans);
-        uint8_t codes[16];
-        uint32_t rpm[16];
-        (void)CmlGetFanSpeeds(fans, codes, sizeof codes, rpm, sizeof rpm);
-      }
-      if (CmlGetTempSensorList(a, &sensors) == 0) {
-        everyElement(sensors);
-        int32_t temps[32];
-        (void)CmlGetTemperatures(sensors, temps, sizeof temps);
-      }
-      if (CmlGetPowerSupplyList(a, &supplies) == 0) {
-        everyElement(supplies);
-        (void)CmlSetPowerSupplyOff(supplies.entry[0]);
-      }
-      if (CmlGetAlarmList(a, &alarms) == 0) {
-        everyElement(alarms);
-        (void)CmlSetAlarmOn(alarms.entry[0], 3);
-        (void)CmlMuteAlarm(alarms.entry[0]);
-      }
-      if (CmlGetDoorList(a, &doors) == 0) everyElement(doors);
-      char help[3000];
-      uint32_t helpSize = sizeof help;
-      (void)CmlGetEnclosureHelpText(a, help, &helpSize);
-      uint32_t status = 0;
-      (void)CmlGetEnclosureStatus(a, &status);
-      char revision[5];
-      (void)CmlGetEnclosureRevision(a, revision);
-      uint8_t serial[128];
-      (void)CmlGetEnclosureSerialNumber(a, serial);
+  // A list with positions that could not be probed still holds the
+  // enclosures that could: those are walked too.
+  CmlAddressList16 enclosures{};
+  CmlAddressList16 unread{};
+  (void)CmlGetEnclosureList(controller, &enclosures, &unread);
+  for (uint32_t e = 0; e < enclosures.count && e < 16; ++e) {
+    const CmlAddress a = enclosures.entry[e];
+    CmlAddressList128 slots;
+    CmlAddressList16 fans, supplies, alarms, doors;
+    CmlAddressList32 sensors;
+    if (CmlGetSlotList(a, &slots) == 0) {
+      everyElement(slots);
+      uint32_t states[128];
+      (void)CmlGetSlotStates(slots, states, sizeof states);
+      (void)CmlBeskSetSlotIdentify(&gCmlBesk1, slots.entry[0], 1);
     }
+    if (CmlGetFanList(a, &fans) == 0) {
+      everyElement(fans);
+      uint8_t codes[16];
+      uint32_t rpm[16];
+      (void)CmlGetFanSpeeds(fans, codes, sizeof codes, rpm, sizeof rpm);
+    }
+    if (CmlGetTempSensorList(a, &sensors) == 0) {
+      everyElement(sensors);
+      int32_t temps[32];
+      (void)CmlGetTemperatures(sensors, temps, sizeof temps);
+    }
+    if (CmlGetPowerSupplyList(a, &supplies) == 0) {
+      everyElement(supplies);
+      (void)CmlSetPowerSupplyOff(supplies.entry[0]);
+    }
+    if (CmlGetAlarmList(a, &alarms) == 0) {
+      everyElement(alarms);
+      (void)CmlSetAlarmOn(alarms.entry[0], 3);
+      (void)CmlMuteAlarm(alarms.entry[0]);
+    }
+    if (CmlGetDoorList(a, &doors) == 0) everyElement(doors);
+    char help[3000];
+    uint32_t helpSize = sizeof help;
+    (void)CmlGetEnclosureHelpText(a, help, &helpSize);
+    uint32_t status = 0;
+    (void)CmlGetEnclosureStatus(a, &status);
+    char revision[5];
+    (void)CmlGetEnclosureRevision(a, revision);
+    uint8_t serial[128];
+    (void)CmlGetEnclosureSerialNumber(a, serial);
   }
   CmlAddress port, slot;
   (void)CmlMakePortAddress(0, 1, &port);

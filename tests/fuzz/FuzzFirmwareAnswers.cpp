@@ -131,9 +131,11 @@ void walkInDataLayer(Script &script) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   registerRaidElementCreators();
   // The library asks the platform for the host version: a simulated system
-  // of the fuzzer's own.
-  static char path[] = "/tmp/qov-fuzz-XXXXXX";
-  if (mkdtemp(path)) setenv("QOV_SIM_STATE", (std::string(path) + "/system.json").c_str(), 1);
+  // of the fuzzer's own, the one the caller names or a fresh one.
+  if (std::getenv("QOV_SIM_STATE") == nullptr) {
+    static char path[] = "/tmp/qov-fuzz-XXXXXX";
+    if (mkdtemp(path)) setenv("QOV_SIM_STATE", (std::string(path) + "/system.json").c_str(), 1);
+  }
   return 0;
 }
 

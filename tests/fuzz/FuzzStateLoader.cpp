@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!hwsim::loadStateText(text, &state, &error)) return 0;
   // The last second of the clock with whatever operations the state holds.
   state.clock.now = 0xFFFFFFFFu;
-  hwsim::fwCatchUp(state);
+  // Whether the catch-up changed anything decides nothing: the state is
+  // written back either way.
+  (void)hwsim::fwCatchUp(state);
   nlohmann::json doc;
   hwsim::stateToJson(state, &doc);
   hwsim::SimSystemState again;

@@ -24,6 +24,10 @@ const std::string kExit = "\tExiting Wendrop3.\n";
 const std::string kDone = "\tFinished Processing Commands Successfully.\n" + kExit;
 const std::string kFailed = "\tUnable to Process Commands.\n" + kExit;
 const std::string kStop = "\tDue to error remaining commands will not be executed.\n";
+// The choice of the fixture's first adapter.
+const std::string kAdapterZeroSelected = "\tAdapter Selected is a " + std::string(WENDROP_GEN2 ? "Qov" : "Brimo") +
+                                         " SAS: " +
+                                         (WENDROP_GEN2 ? "Unknown Chip(Device 0x97 Rev 1)" : "BRM3097 A1") + "\n\n";
 
 // What the recording handlers saw: the opcode of each command run, the
 // adapter handle it got and the status it found.
@@ -114,9 +118,7 @@ TEST(ExecuteCommand, ClassesRunInTheirFixedOrderAfterAnImplicitChoiceOfAdapterZe
     // Options and "-ver" run before any adapter is chosen; adapter 0 then.
     EXPECT_EQ(calls[0].handle, 0u);
     EXPECT_EQ(calls[3].handle, 0x01000000u);
-    EXPECT_EQ(fixture.output(), "\tAdapter Selected is a " + std::string(WENDROP_GEN2 ? "Qov" : "Brimo") +
-                                    " SAS: " + (WENDROP_GEN2 ? "Unknown Chip(Device 0x97 Rev 1)" : "BRM3097 A1") +
-                                    "\n\n" + kDone);
+    EXPECT_EQ(fixture.output(), kAdapterZeroSelected + kDone);
 }
 
 TEST(ExecuteCommand, AnExplicitChoiceRunsBeforeTheAdapterCommands) {
@@ -304,6 +306,34 @@ TEST(ExecuteCommand, AnImplicitChoiceWithoutAHandlerEndsTheRun) {
     EXPECT_FALSE(fixture.run({"-list"}));
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(fixture.output(), "\tOperation not found: 02000005.\n" + kFailed);
+}
+
+// A driver that takes no adapter back.
+class RefusingBinding : public PalDriverBinding {
+public:
+    BOOLEAN Reconnect(U32 handle) override {
+        reattached.push_back(handle);
+        return FALSE;
+    }
+    BOOLEAN Disconnect(U32 handle) override {
+        detached.push_back(handle);
+        return TRUE;
+    }
+    std::vector<U32> reattached;
+    std::vector<U32> detached;
+};
+
+TEST(ExecuteCommand, AnAdapterTheDriverDoesNotTakeBackFailsTheRun) {
+    WendropFixture fixture;
+    RecordingTables tables;
+    RefusingBinding binding;
+    PalSetDriverBinding(&binding);
+    fixture.addAdapter();
+    EXPECT_FALSE(fixture.run({"-c", "0", "-list"}));
+    EXPECT_EQ(opcodesRun(), std::vector<U32>{OP_CODE_LIST_CONTROLLER});
+    EXPECT_EQ(binding.detached, std::vector<U32>{0x01000000u});
+    EXPECT_EQ(binding.reattached, std::vector<U32>{0x01000000u});
+    EXPECT_EQ(fixture.output(), kAdapterZeroSelected + "\tERROR: Failed to Reattach Adapter to its Driver!\n" + kFailed);
 }
 
 TEST(CreateCommand, TwoBiosFlashesAreAllowedButOneFlashOrReset) {

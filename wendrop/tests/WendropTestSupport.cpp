@@ -161,6 +161,7 @@ WendropFixture::~WendropFixture() {
     ResetOptionFlags();
     PalSetConsole(nullptr);
     PalSetAdapterRequests(nullptr);
+    PalSetDriverBinding(nullptr);
 }
 
 void WendropFixture::addAdapter(U16 deviceId, U8 revision, U16 ssvid, U16 ssid, U8 bus, U8 device,

@@ -218,7 +218,7 @@ public:
         std::fwrite(text, 1, length, stdout);
         std::fflush(stdout);
     }
-    int getChar() override {
+    [[nodiscard]] int getChar() override {
         int c = std::getchar();
         return c == EOF ? -1 : c;
     }
@@ -411,5 +411,23 @@ BOOLEAN RunDiagNVRAMTest(U32, U32, U32, U16* iocStatus) {
 }
 
 BOOLEAN ResetBootDevSel(U32) { return TRUE; }
-BOOLEAN ReconnectController(U32) { return TRUE; }
-BOOLEAN DisconnectController(U32) { return TRUE; }
+namespace {
+
+// The adapter stays with its driver on this platform.
+class StayingBinding : public PalDriverBinding {
+public:
+    [[nodiscard]] BOOLEAN Reconnect(U32) override { return TRUE; }
+    [[nodiscard]] BOOLEAN Disconnect(U32) override { return TRUE; }
+};
+
+StayingBinding gStayingBinding;
+PalDriverBinding* gBinding = &gStayingBinding;
+
+}  // namespace
+
+VOID PalSetDriverBinding(PalDriverBinding* binding) {
+    gBinding = binding != nullptr ? binding : &gStayingBinding;
+}
+
+BOOLEAN ReconnectController(U32 handle) { return gBinding->Reconnect(handle); }
+BOOLEAN DisconnectController(U32 handle) { return gBinding->Disconnect(handle); }

@@ -159,11 +159,23 @@ VOID PalSetAdapterRequests(PalAdapterRequests* requests);
                         U32* iocLogInfo);
 
 // Requests this platform does not carry: IOC status 1 ("not supported").
-BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
-BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
+[[nodiscard]] BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
+[[nodiscard]] BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
                              U32* iocLogInfo);
-BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
+[[nodiscard]] BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
 BOOLEAN ResetBootDevSel(U32 handle);
-// The adapter stays with its driver on this platform.
-BOOLEAN ReconnectController(U32 handle);
-BOOLEAN DisconnectController(U32 handle);
+
+// ---- the adapter's driver ----
+// Detaching an adapter from its driver and attaching it again. The
+// platform's own binding keeps the adapter with its driver and answers TRUE
+// to both; a test installs one that refuses.
+class PalDriverBinding {
+public:
+    virtual ~PalDriverBinding() = default;
+    [[nodiscard]] virtual BOOLEAN Reconnect(U32 handle) = 0;
+    [[nodiscard]] virtual BOOLEAN Disconnect(U32 handle) = 0;
+};
+// Installs the binding (null: the platform's own).
+VOID PalSetDriverBinding(PalDriverBinding* binding);
+[[nodiscard]] BOOLEAN ReconnectController(U32 handle);
+[[nodiscard]] BOOLEAN DisconnectController(U32 handle);

@@ -44,9 +44,9 @@ bool libraryAction(U8 mpiAction, wdlib::PageAction* action) {
 
 class LibraryRequests : public PalAdapterRequests {
 public:
-    BOOLEAN DiagReset(U32 handle) override { return wdlib::DiagReset(handle) == 0; }
+    [[nodiscard]] BOOLEAN DiagReset(U32 handle) override { return wdlib::DiagReset(handle) == 0; }
 
-    BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
+    [[nodiscard]] BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
                              BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo) override {
         wdlib::RequestStatus record;
         U32 result = wdlib::FirmwareDownload(handle, address, length, offset, imageType,
@@ -54,7 +54,7 @@ public:
         return handBack(result, record, iocStatus, iocLogInfo);
     }
 
-    BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
+    [[nodiscard]] BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
                            U32* replyLength, U16* iocStatus, U32* iocLogInfo) override {
         wdlib::RequestStatus record;
         U32 result = wdlib::FirmwareUpload(handle, address, length, offset, imageType, replyLength,
@@ -62,7 +62,7 @@ public:
         return handBack(result, record, iocStatus, iocLogInfo);
     }
 
-    BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) override {
+    [[nodiscard]] BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) override {
         wdlib::RequestStatus record;
         U32 result = wdlib::ToolBoxClean(handle, flags, &record);
         *iocStatus = record.iocStatus;
@@ -70,7 +70,7 @@ public:
         return result == 0 ? TRUE : FALSE;
     }
 
-    BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U32 /*address*/,
+    [[nodiscard]] BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U32 /*address*/,
                              U16* pageLength, U16* iocStatus, U32* iocLogInfo) override {
         wdlib::RequestStatus record;
         U32 length = 0;
@@ -83,7 +83,7 @@ public:
         return TRUE;
     }
 
-    BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U16 pageLength,
+    [[nodiscard]] BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U16 pageLength,
                            U8 action, VOID* cfgPage, U32 pageAddress, U16* iocStatus,
                            U32* iocLogInfo) override {
         wdlib::PageAction libAction{};
@@ -97,7 +97,7 @@ public:
         return handBack(result, record, iocStatus, iocLogInfo);
     }
 
-    BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
+    [[nodiscard]] BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
                             U32* iocLogInfo) override {
         wdlib::PageAction libAction{};
         if ((action != MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT &&
