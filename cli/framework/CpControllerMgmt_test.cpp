@@ -177,6 +177,21 @@ TEST_F(Manager, OemTwoChoosesTheDriveWordingForItsController) {
   documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 252)}, &status);
   ASSERT_EQ(documents.size(), 2u);
   EXPECT_FALSE(gDriveWording);
+  EXPECT_EQ(gDriveWordingUnread, 0);
+}
+
+TEST_F(Manager, AnOemIdThatCannotBeReadLeavesTheWordingUnknownAndTheCommandRuns) {
+  // The checks' query (discovery's comes first) fails: the wording is not
+  // taken for the own-brand one, and the command, which it does not touch,
+  // runs and keeps its exit.
+  hook({{"opcode", "0x010E8481"}, {"status", 3}, {"controller", kClassicSimIndex}, {"after", 1}, {"count", 1}});
+  gDriveWording = true;
+  int status = -7;
+  ordered_json documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 0)}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(runs()[0], 1);
+  EXPECT_FALSE(gDriveWording);
+  EXPECT_EQ(gDriveWordingUnread, 3);
 }
 
 TEST_F(Manager, OlderSyntaxControllerCount) {
