@@ -47,6 +47,7 @@ void AddVDCp::fillPropertyRow(std::uint8_t vd, const std::string& property, cons
 // Reads the association list of the flash-cache drive, adds or removes one
 // target id and writes the whole list back.
 int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText) {
+  associationWriteRefused_ = false;
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t* record = nullptr;
@@ -72,6 +73,7 @@ int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId
   for (std::uint16_t i = 0; i < ids.getCount(); ++i) out[kListHeader + i] = ids.get(i);
   status = a->setSscAssociation(out);
   delete[] out;
+  associationWriteRefused_ = status != 0;
   if (status != 0) return setResult(exitStatus(status), failureText);
   return 0;
 }
@@ -110,6 +112,7 @@ int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
 int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller,
                            std::uint8_t cacheNumber) {
   if (controller != nullptr) currentCpController = controller;
+  associationWriteRefused_ = false;
   RaidManager* manager = currentRaidManager;
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return setResult(-1, "Cannot Find any Controller");

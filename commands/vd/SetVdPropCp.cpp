@@ -108,10 +108,15 @@ void SetVdPropCp::refuse(Step& step, const std::string& property, const std::str
 void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::string& value, int status,
                             const char* fallback) {
   const std::string errorText = getErrorText(status);
-  failedRead(step, property, value, status, errorText.empty() ? std::string(fallback) : errorText);
+  failedRowText(step, property, value, status, errorText.empty() ? std::string(fallback) : errorText);
 }
 
 void SetVdPropCp::failedRead(Step& step, const std::string& property, const std::string& value, int status,
+                             const std::string& text) {
+  failedRowText(step, property, value, status, text);
+}
+
+void SetVdPropCp::failedRowText(Step& step, const std::string& property, const std::string& value, int status,
                                 const std::string& text) {
   description_ = text;
   firstFailure_.note(status);

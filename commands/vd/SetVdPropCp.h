@@ -68,6 +68,10 @@ class SetVdPropCp : public RVCliRootCp {
   // firmware's text of the status (that text is its reason for a refused
   // change).
   void failedRead(Step& step, const std::string& property, const std::string& value, int status,
+                  const std::string& text);
+  // A failed request's row with its text given: its status is noted and the
+  // drive's later properties are not set.
+  void failedRowText(Step& step, const std::string& property, const std::string& value, int status,
                      const std::string& text);
   // The row of a refused write, after which no later drive is changed.
   void failedWrite(Step& step, const std::string& property, const std::string& value, int status, const char* text);

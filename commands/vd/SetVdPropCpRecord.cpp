@@ -220,9 +220,21 @@ SetVdPropCp::Next SetVdPropCp::setSsdCaching(Step& step) {
                                              step.controller, firstSscVdNumber_));
   if (status != 0) {
     // The association recorded its own description of the failure: what it
-    // could not read, or its refusal.
-    description_ = statusText->empty() ? fallback : *statusText;
-    addRow(step, "SSDCaching", label, status, description_);
+    // could not read, its own refusal, or the controller's refusal of its
+    // write.
+    const std::string text = statusText->empty() ? std::string(fallback) : *statusText;
+    if (add->associationWriteRefused()) {
+      // As after any refused write, no later property or drive is set.
+      failedRowText(step, "SSDCaching", label, status, text);
+      stoppedAll_ = true;
+    } else if (status == -1) {
+      description_ = text;
+      addRow(step, "SSDCaching", label, status, description_);
+    } else {
+      // A failed read leaves the drive's set part-checked: its later
+      // properties are not set.
+      failedRead(step, "SSDCaching", label, status, text);
+    }
   } else {
     addRow(step, "SSDCaching", label, 0, "-");
   }
