@@ -85,6 +85,10 @@ class AdapterDataQdx : public AdapterData {
   [[nodiscard]] int fetchBiosData();
   [[nodiscard]] int fetchMfcDefaults();
   [[nodiscard]] int fetchBbuStatus();
+  // Whether a battery status read that answered `status` says there is no
+  // battery: the controller's answer for an absent component, or a
+  // controller information that lists none (read first).
+  bool batteryAbsent(int status);
   [[nodiscard]] int fetchBbuCapacity();
   [[nodiscard]] int fetchBbuDesign();
   [[nodiscard]] int fetchBbuProperties();

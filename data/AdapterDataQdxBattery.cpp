@@ -98,13 +98,18 @@ int AdapterDataQdx::getBbuTemperature(std::uint8_t* out) {
   return status;
 }
 
+bool AdapterDataQdx::batteryAbsent(int status) {
+  if (status == kQdxStatComponentAbsent) return true;
+  return fetchCtrlInfo() == 0 && (info()[kHwPresentByte] & kQdxHwBattery) == 0;
+}
+
 int AdapterDataQdx::getBatteryState(std::uint32_t* out) {
   if (int status = fetchCtrlInfo()) return status;
   if (out == nullptr) return -1;
   std::uint32_t& state = *out;
   state = kStateUnknown;
   const int s = fetchBbuStatus();
-  if (s == kQdxStatComponentAbsent || (info()[kHwPresentByte] & kQdxHwBattery) == 0) {
+  if (batteryAbsent(s)) {
     state = kStateMissing;
     return 0;
   }
@@ -204,7 +209,7 @@ int AdapterDataQdx::getBbuPresence(std::uint8_t* out) {
   if (int status = fetchCtrlInfo()) return status;
   if (out != nullptr) {
     if (r == 0) *out = 1;
-    else if (r == kQdxStatComponentAbsent || (info()[kHwPresentByte] & kQdxHwBattery) == 0) *out = 0;
+    else if (batteryAbsent(r)) *out = 0;
   }
   return r;
 }

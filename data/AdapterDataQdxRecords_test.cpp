@@ -333,7 +333,8 @@ TEST_F(ScheduleTest, PatrolReadSettings) {
   EXPECT_EQ(sentCount(kPrRead), 1u);
 
   // Without the record: getters answer the read's status and leave their
-  // value as it was (no mode, count or delay), setters -1 and send nothing.
+  // value as it was (no mode, count or delay), setters the read's status
+  // too, and they send nothing.
   auto failing = fresh();
   failWith(kPrRead, 0x0B, 0);
   std::uint8_t mode = 0xEE;
@@ -345,7 +346,13 @@ TEST_F(ScheduleTest, PatrolReadSettings) {
   EXPECT_EQ(mode, 0xEE);
   EXPECT_EQ(count, 0xEE);
   EXPECT_EQ(delay, 0x5A5A);
-  EXPECT_EQ(failing->setPrMode(1), -1);
+  std::tm start{};
+  start.tm_year = 120;
+  start.tm_mday = 1;
+  EXPECT_EQ(failing->setPrMode(1), 0x0B);
+  EXPECT_EQ(failing->setMaxConcurrentPd(2), 0x0B);
+  EXPECT_EQ(failing->setPrExecDelay(3600), 0x0B);
+  EXPECT_EQ(failing->setPrStartTime(&start), 0x0B);
   EXPECT_EQ(sentCount(kPrWrite), 2u);
 }
 

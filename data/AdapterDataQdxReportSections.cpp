@@ -655,10 +655,16 @@ int AdapterDataQdx::printStatus(json::Object* out) {
   setNumber(s, "Memory Uncorrectable Errors", loadU16(ci + 1494));
   setNumber(s, "ECC Bucket Count", loadU16(ci + 1524));
   setText(s, "Any Offline VD Cache Preserved", yesNo(bitOf(ci, 1528, 5)));
-  if (fetchBbuStatus() == 0)
+  // "NA" is a controller without a battery; a battery status that could not
+  // be read otherwise is unread, and the section fails with that read too.
+  const int bbuRead = fetchBbuStatus();
+  const bool noBattery = bbuRead != 0 && batteryAbsent(bbuRead);
+  if (bbuRead == 0)
     setNumber(s, "BBU Status", static_cast<long>(loadU32(reinterpret_cast<const std::uint8_t*>(bbuStatus_) + 8)));
   else
-    setText(s, "BBU Status", "NA");
+    setText(s, "BBU Status", noBattery ? "NA" : report::kUnread);
+  int unread = codeStatus;
+  if (unread == 0 && !noBattery) unread = bbuRead;
   setText(s, "PD Firmware Download in progress", yesNo(bitOf(ci, 1528, 0)));
   setText(s, "Lock Key Assigned", yesNo(bitOf(ci, 1528, 1)));
   setText(s, "Failed to get lock key on bootup", yesNo(bitOf(ci, 1528, 2)));
@@ -673,9 +679,9 @@ int AdapterDataQdx::printStatus(json::Object* out) {
     const int personalityRead = getPersonality(personality);
     setText(s, "Current Personality",
             personalityRead != 0 ? std::string(report::kUnread) : personalityText(personality[0]));
-    if (codeStatus == 0) return personalityRead;
+    if (unread == 0) unread = personalityRead;
   }
-  return codeStatus;
+  return unread;
 }
 
 int AdapterDataQdx::printBusInfo(json::Object* out) {

@@ -308,6 +308,29 @@ TEST_F(AdapterDataTest, AControllerStatusThatCannotBeReadIsUnread) {
   EXPECT_EQ(member(st, "Memory Correctable Errors"), "0") << "the other rows are shown";
 }
 
+TEST_F(AdapterDataTest, ABatteryStatusThatCannotBeReadIsUnreadNoBatteryIsNA) {
+  int status = -1;
+  auto whole = fresh();
+  json::Object st = section(&AdapterDataQdx::printStatus, *whole, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(member(st, "BBU Status"), "0");
+  // The controller status has read the battery already: the failure is the
+  // section's own read.
+  failWith(0x05010000, 0x03);
+  auto data = fresh();
+  st = section(&AdapterDataQdx::printStatus, *data, &status);
+  EXPECT_EQ(status, 0x03);
+  EXPECT_EQ(member(st, "Controller Status"), "Optimal");
+  EXPECT_EQ(member(st, "BBU Status"), "Unread");
+  EXPECT_EQ(member(st, "PD Firmware Download in progress"), "No") << "the other rows are shown";
+  // The controller's answer for a battery that is not there.
+  failWith(0x05010000, 0x22);
+  data = fresh();
+  st = section(&AdapterDataQdx::printStatus, *data, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(member(st, "BBU Status"), "NA");
+}
+
 TEST_F(AdapterDataTest, ScheduledTasksSection) {
   setPatches({answerPatch(0x010E8481, 0, "02"), answerPatch(0x01140200, 108, "00000000"), answerPatch(0x01070200, 108, "00000000")});
   auto data = fresh();

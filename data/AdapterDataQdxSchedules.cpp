@@ -98,9 +98,11 @@ std::time_t dstOffsetOf2000() {
 
 // Patrol read.
 
+// A record that cannot be read answers its read's status, and nothing is
+// written.
 int AdapterDataQdx::writePrField(std::size_t standardOffset, std::size_t compactOffset, std::uint32_t value,
                                  std::size_t width) {
-  if (fetchPrProperties() != 0) return -1;
+  if (int status = fetchPrProperties()) return status;
   std::uint8_t* record = prPropertiesBytes();
   std::uint8_t* field = record + (prPropertiesCompact_ != nullptr ? compactOffset : standardOffset);
   if (width == 1) *field = static_cast<std::uint8_t>(value);
@@ -187,7 +189,7 @@ int AdapterDataQdx::setPrStartTime(const struct tm* start) {
   if (start == nullptr) return -1;
   std::uint32_t seconds = 0;
   if (!calendarToControllerTime(start, &seconds)) return -1;
-  if (fetchPrProperties() != 0) return -1;
+  if (int status = fetchPrProperties()) return status;
   storeU32(prPropertiesBytes() + heldOffset(kPrStart, prPropertiesCompact_ != nullptr), seconds);
   return commitPrProperties();
 }

@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kNoManager = "Failed to get RAID Manager Instance.";
 constexpr const char* kMapFailed = "Show VD-VF mapping Operation failed";
+// Reads that failed: the whole map, and one drive's entry of it.
+constexpr const char* kVfMapUnread = "Failed to get the VD-VF mapping";
+constexpr const char* kVfEntryUnread = "Failed to get the VD's VF mapping";
 constexpr const char* kSetRow = "Set VD VF Mapping";
 constexpr const char* kResponseKey = "VD VF Mapping ";
 constexpr const char* kOperation = "VF Mapping on";
@@ -76,6 +79,7 @@ int refuseAbsent(RaidManager* manager, int number, const std::string& label, jso
   json::Object row;
   SLdVFMapCp::addVfMapRow(number, read != 0 ? read : -1,
                           read != 0 ? "Failed to get " + label + " information" : label + " doesnot exist", row);
+  if (read != 0) row["ErrMsg"] = text("Failed to get " + label + " information");
   detailed->insert(row);
   return read != 0 ? read : -1;
 }
@@ -182,7 +186,7 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
   }
   std::vector<std::uint8_t> map;
   if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
-    report(status, getErrorText(status));
+    report(status, kVfMapUnread);
     return status;
   }
   const std::vector<VfMapEntry> entries = vfMapEntries(map);
@@ -267,7 +271,7 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
   }
   std::vector<std::uint8_t> map;
   if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
-    report(status, getErrorText(status));
+    report(status, kVfMapUnread);
     return status;
   }
 
@@ -337,6 +341,7 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
       std::memcpy(entry.data(), &size, 4);
       const auto target = static_cast<std::uint8_t>(number);
       int status = snapshot->ldDcmd031501(entry.data(), size, target);
+      const bool unread = status != 0;
       if (status == 0) {
         // The function must lie within the drive's entry.
         if (kEntryCodes + function >= entry.size()) {
@@ -347,6 +352,9 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
         }
       }
       addVfMapRow(number, status, kSetRow, row);
+      // The firmware's text is its reason for a refused write; a failed read
+      // of the drive's entry is named.
+      if (unread) row["ErrMsg"] = text(kVfEntryUnread);
       if (status == 0) {
         list.insert(row);
       } else {

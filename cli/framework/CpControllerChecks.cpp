@@ -99,9 +99,14 @@ int CpController::checkRaidController() {
     return got != 0 ? got : -1;
   }
 
+  // The OEM id chooses the wording of a firmware status explained at the end
+  // of an older-syntax run, and nothing else the command does: a failed read
+  // leaves the wording unknown (that explanation is withheld, named with the
+  // read's status) and the command runs.
   std::uint32_t oem = 0;
-  gDriveWording = false;
-  if (adapter->getOem(&oem) == 0 && oem == kOemDriveWording) gDriveWording = true;
+  const int oemRead = adapter->getOem(&oem);
+  gDriveWording = oemRead == 0 && oem == kOemDriveWording;
+  gDriveWordingUnread = oemRead;
 
   std::uint8_t incompatible = 0;
   std::uint16_t firmwareValue = 0;

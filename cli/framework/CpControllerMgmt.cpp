@@ -51,7 +51,6 @@ constexpr std::uint16_t kCmdObjectHelp = TOKEN_HELP_RVCLI;
 constexpr std::uint16_t kCmdHelpH = 158;
 constexpr std::uint16_t kCmdHelpQuestion = 167;
 
-constexpr int kStatusBusy = 99;
 // The controller count's result when the controllers could not be listed:
 // the count is the run's status, so a failure must be no possible count.
 constexpr int kCountFailed = 255;
@@ -105,11 +104,10 @@ bool answersCount(std::uint16_t commandId) {
 }
 
 // IR and IT adapters are always kept. A RAID controller is kept when the
-// vendor filter accepts its OEM id, or when the query finds it busy.
-// A controller whose query fails otherwise keeps its number too, marked
-// as not read: dropping it would hand its number to the next controller.
-// *vendorUnread tells that case apart: whether that controller takes a
-// number at all is then not known.
+// vendor filter accepts its OEM id. A controller whose query fails, with any
+// status, keeps its number too, marked as not read: dropping it would hand
+// its number to the next controller. *vendorUnread tells that case apart:
+// whether that controller takes a number at all is then not known.
 bool keepController(Controller* controller, bool* vendorUnread) {
   *vendorUnread = false;
   if (isAdapter(controller)) return true;
@@ -125,7 +123,7 @@ bool keepController(Controller* controller, bool* vendorUnread) {
   DcmdQdxDpParams query(kOpcodeOemInfo, 0, 0, 0, oemInfo, sizeof(oemInfo));
   const int status = controller->execute(&query);
   if (status == 0) return acceptsOemId(oemInfo[0]);
-  if (status != kStatusBusy && id != nullptr) {
+  if (id != nullptr) {
     id->setReadStatus(status);
     *vendorUnread = true;
   }

@@ -1,5 +1,5 @@
 // The controller-processor manager on the default simulated system (two
-// RAID controllers): busy controllers, the OEM wording, the older syntax's
+// RAID controllers): unread vendor queries, the OEM wording, the older syntax's
 // counts, failures and comparison, and the run status it reports.
 #include <gtest/gtest.h>
 
@@ -148,10 +148,23 @@ TEST_F(Manager, TheFirstFailureOfTheRunIsKept) {
   EXPECT_EQ(RunStatus::getInstance().settle(status), 4);
 }
 
-TEST_F(Manager, OemTwoChoosesTheDriveWordingForItsController) {
-  // A busy vendor query keeps the controller whose OEM id the filter
-  // refuses; its checks then read OEM id 2.
+TEST_F(Manager, AVendorQueryAnswering99IsAFailedRead) {
+  // 99 is no answer of its own: the controller keeps its number, unread,
+  // and runs nothing; the run fails with the query's status.
   hook({{"opcode", "0x010E8481"}, {"status", 99}, {"controller", kClassicSimIndex}, {"count", 1}});
+  int status = 0;
+  ordered_json documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 0)}, &status);
+  ASSERT_EQ(documents.size(), 1u) << documents.dump(1);
+  EXPECT_EQ(documents[0], ordered_json::parse(R"j({"Command Status":{"Controller":0,"Status":"Failure",
+      "ErrCd":99,"Description":"Controller could not be read (status 0x63)"}})j"));
+  EXPECT_EQ(RunStatus::getInstance().settle(status), 99);
+  EXPECT_EQ(runs()[0], 0) << "no processor ran";
+}
+
+TEST_F(Manager, OemTwoChoosesTheDriveWordingForItsController) {
+  // The filter refuses OEM id 2: discovery's vendor query answers without
+  // data (OEM id 0, kept), the checks' own query then reads OEM id 2.
+  hook({{"opcode", "0x010E8481"}, {"status", 0}, {"controller", kClassicSimIndex}, {"count", 1}});
   patch({{"opcode", "0x010E8481"}, {"controller", kClassicSimIndex}, {"offset", 0}, {"hex", "02"}});
   gDriveWording = false;
   int status = -7;
@@ -160,10 +173,25 @@ TEST_F(Manager, OemTwoChoosesTheDriveWordingForItsController) {
   EXPECT_TRUE(gDriveWording);
 
   // The next RAID controller of the run with another OEM id clears it.
-  hook({{"opcode", "0x010E8481"}, {"status", 99}, {"controller", kClassicSimIndex}, {"count", 1}});
+  hook({{"opcode", "0x010E8481"}, {"status", 0}, {"controller", kClassicSimIndex}, {"count", 1}});
   documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 252)}, &status);
   ASSERT_EQ(documents.size(), 2u);
   EXPECT_FALSE(gDriveWording);
+  EXPECT_EQ(gDriveWordingUnread, 0);
+}
+
+TEST_F(Manager, AnOemIdThatCannotBeReadLeavesTheWordingUnknownAndTheCommandRuns) {
+  // The checks' query (discovery's comes first) fails: the wording is not
+  // taken for the own-brand one, and the command, which it does not touch,
+  // runs and keeps its exit.
+  hook({{"opcode", "0x010E8481"}, {"status", 3}, {"controller", kClassicSimIndex}, {"after", 1}, {"count", 1}});
+  gDriveWording = true;
+  int status = -7;
+  ordered_json documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 0)}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(runs()[0], 1);
+  EXPECT_FALSE(gDriveWording);
+  EXPECT_EQ(gDriveWordingUnread, 3);
 }
 
 TEST_F(Manager, OlderSyntaxControllerCount) {

@@ -199,7 +199,7 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
     const int listed = enclosures->refresh(ctrl, false);
     if (listed != 0) {
       report(listed, "Failed to get Enclosure Info");
-      return -1;
+      return selectionResult(listed);
     }
   }
 

@@ -223,6 +223,9 @@ inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
 inline constexpr const char* kVdCreationUnread = "Failed to get the VD count, its maximum or the unconfigured drives";
 // The drive groups of the configuration could not be read.
 inline constexpr const char* kGroupsUnread = "Failed to read the drive groups";
+// The controller information (its capabilities and limits) could not be
+// read.
+inline constexpr const char* kCtrlInfoUnread = "Failed to get Controller information";
 
 // RVCliRootCp::checkTargetKind: the drive's kind could not be read.
 inline constexpr int kTargetKindUnread = -2;

@@ -24,6 +24,7 @@ void resetRunState() {
   gSetGetCommand = false;
   gHelpMode = false;
   gDriveWording = false;
+  gDriveWordingUnread = 0;
   (void)KemError::takeLastError();
   RunStatus::getInstance().begin();
 

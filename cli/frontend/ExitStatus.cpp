@@ -1,5 +1,7 @@
 #include "cli/frontend/ExitStatus.h"
 
+#include <cstdio>
+
 #include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "cli/services/KemError.h"
@@ -7,6 +9,7 @@
 #include "cli/services/ReportOutput.h"
 
 bool gDriveWording = false;
+int gDriveWordingUnread = 0;
 
 namespace {
 
@@ -42,6 +45,20 @@ namespace {
     if (status == -1) {
       printMessage(kMsgExitCode, 1);
       return 1;
+    }
+    if (gDriveWordingUnread != 0) {
+      // The description's wording follows the OEM id, which could not be
+      // read: it is withheld, and that read is the run's first failure.
+      const int read = gDriveWordingUnread;
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "\nFW error description: not shown for firmware status 0x%02x: failed to read the "
+                    "controller's OEM id (status 0x%X)\n",
+                    static_cast<unsigned>(code), static_cast<unsigned>(read));
+      printMessage(kMsgText, line);
+      const int exitStatus = read == -1 ? 1 : read;
+      printMessage(kMsgExitCode, exitStatus);
+      return exitStatus;
     }
     // The text is the one of the code the exit line reports.
     const char* text = findFwErrorDescription(static_cast<std::uint32_t>(code));

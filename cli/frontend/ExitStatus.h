@@ -22,6 +22,10 @@ extern const FwErrorDescription fwErrorDescriptionsDrive[kFwErrorDescriptionCoun
 // Chooses the drive wording; the controller processor sets it for a RAID
 // controller whose OEM identifier is 2 and clears it for any other.
 extern bool gDriveWording;
+// The status of that controller's OEM identifier read when it failed (0 when
+// it was read): the wording is then not known, and a firmware status is not
+// explained in either.
+extern int gDriveWordingUnread;
 
 // Printed for a firmware status that has no row.
 inline constexpr const char* kUnknownFwError = "\n  Unknown error \n";
@@ -33,5 +37,8 @@ const char* findFwErrorDescription(std::uint32_t code);
 // The process status of a run whose driver answered `status`. For the
 // object syntax that is the status itself, printed nowhere. Otherwise the
 // model's last error is taken (and reset), a recorded firmware status is
-// explained, and the exit-code line is printed as the run's final text.
+// explained, and the exit-code line is printed as the run's final text. A
+// firmware status whose wording is not known (gDriveWordingUnread) is not
+// explained: the line names the OEM identifier read with its status, which
+// the run then ends with.
 [[nodiscard]] int finishRun(int status, bool objectSyntax);

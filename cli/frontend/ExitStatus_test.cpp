@@ -83,6 +83,7 @@ struct ExitCase {
   const char* printed;
   int exitStatus;
   bool lastErrorTaken;
+  int wordingUnread = 0;  // the failed OEM id read, when the wording is not known
 };
 
 class FinishRun : public TempDirTest {
@@ -95,6 +96,7 @@ class FinishRun : public TempDirTest {
   void TearDown() override {
     (void)KemError::takeLastError();
     gDriveWording = false;
+    gDriveWordingUnread = 0;
     CtPrint::getInstance()->setMode(CtPrint::kModeConsole | CtPrint::kModeCopyFile);
     TempDirTest::TearDown();
   }
@@ -112,6 +114,9 @@ TEST_F(FinishRun, StatusAndExitCodeLine) {
   const std::string drive26Line = fw + drive26 + "\nExit Code: 0x1a\n";
   const std::string key70 = fw + "\n  The specified security key is not valid.  \n" + "\nExit Code: 0x46\n";
   const std::string unknown91 = fw + "\n  Unknown error \n" + "\nExit Code: 0x5b\n";
+  const std::string withheld26 =
+      "\nFW error description: not shown for firmware status 0x1a: failed to read the controller's OEM id "
+      "(status 0x3)\n\nExit Code: 0x03\n";
   const ExitCase cases[] = {
       {"object syntax success", true, 0, 0, false, "", 0, false},
       {"object syntax failure keeps its status", true, 255, 0x0001001A, false, "", 255, false},
@@ -130,11 +135,16 @@ TEST_F(FinishRun, StatusAndExitCodeLine) {
       {"text of the code the exit line prints", false, 3, 0x00010046, true, key70.c_str(), 70,
        true},
       {"code without a row", false, 5, 0x0001005B, false, unknown91.c_str(), 91, true},
+      {"wording unread: withheld, the read's status", false, 26, 0x0201001A, false, withheld26.c_str(), 3, true, 3},
+      {"wording unread, nothing to explain", false, 3, 0, false, "\nExit Code: 0x03\n", 3, true, 4},
+      {"wording unread, success", false, 0, 0, false, "\nExit Code: 0x00\n", 0, false, 4},
+      {"wording unread, object syntax", true, 26, 0x0201001A, false, "", 26, false, 4},
   };
   for (const ExitCase& c : cases) {
     (void)KemError::takeLastError();
     KemError::setLastError(c.lastError);
     gDriveWording = c.driveWording;
+    gDriveWordingUnread = c.wordingUnread;
     StdoutCapture out;
     const int exitStatus = finishRun(c.status, c.objectSyntax);
     EXPECT_EQ(out.finish(), c.printed) << c.what;

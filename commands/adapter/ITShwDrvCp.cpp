@@ -77,8 +77,9 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     }
     std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
     if (all) {
+      // The details read the drive again: one that fails is named.
       const int result = itcmd::printItPdDetails(model, *responseObject, deviceId, "");
-      addDriveStatusRow(path, "-", result);
+      addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : "-", result);
       keepFailure(&commandStatus, result);
       continue;
     }

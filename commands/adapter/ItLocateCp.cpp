@@ -1,6 +1,8 @@
 #include "commands/adapter/ItLocateCp.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ambrisol/AbLibCommand.h"
 #include "cli/frontend/CmdObject.h"
@@ -30,7 +32,9 @@ std::string failureText(int status, const LocateForm& form) {
 
 // Locate on every disk the path names. Every drive's request is sent before
 // the outcome is reported, so a later drive's failure is what the report
-// shows; drives after a failing one are not handled.
+// shows; drives after a failing request are not handled. A drive whose
+// information cannot be read is named under its slot with the read's
+// status, and the others are done; the run ends with the first failure.
 [[nodiscard]] int runLocate(RVCliRootCp& cp, CpController* controller, ParsedObject* parsed, const LocateForm& form) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
   itcmd::AdapterRef adapter;
@@ -38,17 +42,22 @@ std::string failureText(int status, const LocateForm& form) {
   KeyValueLookup options(command->getKeyValues());
   if (options.getKeyCount(TOKEN_LOCATE) == 0) return 0;
   ArrayList<unsigned short> devices(16);
-  if (const int selected = cp.selectItDrives(controller, command, &devices); selected != 0) {
+  std::vector<RVCliRootCp::ItDrivePlace> places;
+  if (const int selected = cp.selectItDrives(controller, command, &devices, &places); selected != 0) {
     cp.report(-1, "No drive found!");  // printed only when the selection has not reported
     return (selected & 0xFF) != 0 && selected != -1 ? selected : -1;
   }
   bool sent = false;
+  int firstFailure = 0;
   for (std::uint32_t i = 0; i < devices.getCount(); ++i) {
     const std::uint16_t deviceId = devices.get(static_cast<std::uint16_t>(i));
     std::uint8_t info[itcmd::kPdInfoSize] = {};
-    if (itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info) != 0) {
-      cp.report(-1, "Failed to get PD Info!");
-      return -1;
+    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info); read != 0) {
+      char path[32];
+      std::snprintf(path, sizeof path, "/c%d/s%d", cp.getControllerIndex(), places[i].slot);
+      cp.addDriveStatusRow(path, "Failed to get PD Info", read);
+      if (firstFailure == 0) firstFailure = read;
+      continue;
     }
     if (info[165] != 0) continue;
     const int status =
@@ -59,8 +68,8 @@ std::string failureText(int status, const LocateForm& form) {
     }
     sent = true;
   }
-  cp.report(0, sent ? form.success : "");
-  return 0;
+  cp.report(firstFailure, sent ? form.success : "");
+  return firstFailure;
 }
 
 }  // namespace

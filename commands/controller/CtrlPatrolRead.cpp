@@ -32,6 +32,17 @@ std::string prStateText(const QdxPrStatus& pr, int* rowStatus) {
   }
 }
 
+// Every patrol-read setting is written back in the settings record: while
+// the options are checked, one that cannot be read fails the option's row
+// with the read's status, so that nothing is sent.
+[[nodiscard]] bool prSettingsReadable(CtrlCommand& run, const std::string& name) {
+  std::uint8_t mode = 0;
+  const int read = run.adapter->getPrMode(&mode);
+  if (read == 0) return true;
+  run.addResult(name, read, "", "Failed to get the Patrol Read settings");
+  return false;
+}
+
 }  // namespace
 
 void showPatrolRead(CtrlCommand& run) {
@@ -146,7 +157,10 @@ void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
   const long long year = parts[0], month = parts[1], day = parts[2], hour = parts[3];
   if (year < 2000 || year > kLastControllerYear || !isCalendarDate(year, month, day) || hour < 0 || hour > 23)
     return run.refuse("PR Starttime", "Invalid Time");
-  if (run.checking) return;
+  if (run.checking) {
+    (void)prSettingsReadable(run, "PR Starttime");  // a failed read is the row's
+    return;
+  }
   std::tm tm{};
   tm.tm_year = static_cast<int>(year - 1900);
   tm.tm_mon = static_cast<int>(month - 1);
@@ -161,7 +175,12 @@ void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
 
 void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
   const int word = run.choiceOf(typed, "PR IncludeSSDs", {"OFF", "ON", "ONLYMIXED"});
-  if (word < 0 || run.checking) return;
+  if (word < 0) return;
+  if (run.checking) {
+    // Only an SSD mode that is kept is written to the settings record.
+    if (word != 0) (void)prSettingsReadable(run, "PR IncludeSSDs");  // a failed read is the row's
+    return;
+  }
   int status = 0;
   if (word != 0) {
     // The SSD mode is kept only while patrol read on SSDs is on in the
@@ -202,7 +221,10 @@ std::string prOptionName(std::uint16_t key) {
 
 void setPatrolRead(CtrlCommand& run) {
   if (run.text == "OFF") {
-    if (run.checking) return;
+    if (run.checking) {
+      (void)prSettingsReadable(run, "patrolread mode");  // a failed read is the row's
+      return;
+    }
     const int status = run.adapter->setPrMode(2);
     run.addResult("patrolread mode", status, "disabled", "setPrMode failed");
     return;
@@ -241,7 +263,10 @@ void setPatrolRead(CtrlCommand& run) {
           run.refuse("PR delay", "Invalid value provided! Valid range is from 0 to 65535");
           break;
         }
-        if (run.checking) break;
+        if (run.checking) {
+          (void)prSettingsReadable(run, "PR delay");  // a failed read is the row's
+          break;
+        }
         const int delay = hours == 0 ? -1 : static_cast<int>(hours * 3600);
         const int status = run.adapter->setPrExecDelay(delay);
         run.addResult("PR delay", status, format("%d hours", delay / 3600), "setPrExecDelay failed");
@@ -253,9 +278,12 @@ void setPatrolRead(CtrlCommand& run) {
       case TOKEN_MAXCONCURRENT_PD: {
         long long count = 0;
         if (!run.numberOf(typed, "PR MaxConcurrentPd", 0, 255,
-                          "Valid range for Concurrent Physical drive is from 0 to 255", &count) ||
-            run.checking)
+                          "Valid range for Concurrent Physical drive is from 0 to 255", &count))
           break;
+        if (run.checking) {
+          (void)prSettingsReadable(run, "PR MaxConcurrentPd");  // a failed read is the row's
+          break;
+        }
         const int status = run.adapter->setMaxConcurrentPD(static_cast<int>(count));
         run.addResult("PR MaxConcurrentPd", status, format("%d", static_cast<int>(count)),
                       "setMaxConcurrentPD failed");
@@ -265,7 +293,11 @@ void setPatrolRead(CtrlCommand& run) {
         if (modeDone) break;  // the first mode counts
         modeDone = true;
         const int word = run.choiceOf(typed, "Patrol Read Mode", {"AUTO", "MANUAL"});
-        if (word < 0 || run.checking) break;
+        if (word < 0) break;
+        if (run.checking) {
+          (void)prSettingsReadable(run, "Patrol Read Mode");  // a failed read is the row's
+          break;
+        }
         const int status = run.adapter->setPrMode(word);
         run.addResult("Patrol Read Mode", status, word == 0 ? "auto" : "manual", "setPrMode failed");
         break;

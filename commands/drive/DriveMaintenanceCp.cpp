@@ -131,9 +131,10 @@ int RawDataCp::process(CpController* controller, ParsedObject* parsed) {
     const int selected = selectDrives(controller, command, &drives);
     if (selected != 0) return selected;
   }
-  bool missing = !detailedStatus->isEmpty();
-  int last = 0;
-  json::Object message;
+  // The run ends with its first failure: a drive row's status, else that of
+  // a drive's page read. Each drive's messages stand under its own path; a
+  // page read that succeeded adds none.
+  int status = detailedStatus->isEmpty() ? 0 : 255;
   const std::uint8_t ctrlIndex = getControllerIndex();
   for (std::uint32_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(static_cast<std::uint16_t>(i));
@@ -141,14 +142,15 @@ int RawDataCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint16_t deviceId = 0;
     if (const int r = drive->getDeviceId(&deviceId); r != 0) {
       addDriveStatusRow(path, "Failed to get device ID.", r);
-      missing = true;
+      if (status == 0) status = drivecmd::failureStatus(r);
       continue;
     }
-    last = drive->readRawPhysicalPage(page, file, message);
-    if (last != 0) (*responseObject)[path] = message;
-    else *responseObject = message;
+    json::Object message;
+    const int read = drive->readRawPhysicalPage(page, file, message);
+    if (read != 0) (*responseObject)[path] = message;
+    if (status == 0) status = read;
   }
-  return missing ? 255 : last;
+  return status;
 }
 
 // ---- PHY error counters ----

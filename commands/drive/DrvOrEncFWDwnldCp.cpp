@@ -119,7 +119,7 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
   for (int attempt = 0; attempt < kBlockedAttempts; ++attempt) {
     blocked = 0;
     if (const int read = drive->isMicrocodeUpdateBlocked(&blocked); read != 0)
-      return failDrive(path, drivecmd::errorText(read), read);
+      return failDrive(path, "Failed to get the drive's allowed operations", read);
     if (blocked != 1) break;
     drivecmd::consoleText("MicroCode Update Operation not allowed. Retrying...\n");
     drivefw::pause(drivefw::kWaitSeconds);

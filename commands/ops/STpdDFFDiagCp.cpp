@@ -291,9 +291,10 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
       case 4:
         print("EXTRACTING PANIC Log pages...");
         // Extraction rows are made by the extraction itself.
-        if (extractPanicLog(ctrl, output + ctrlcmd::format("_%d_%lld", deviceId, extractSlot), deviceId,
-                            extractSlot, path) != 0)
-          fail(255);
+        if (const int extracted = extractPanicLog(
+                ctrl, output + ctrlcmd::format("_%d_%lld", deviceId, extractSlot), deviceId, extractSlot, path);
+            extracted != 0)
+          fail(drivecmd::failureStatus(extracted));
         break;
       case 5:
         print("ERASING PANIC Log pages... ");
@@ -332,7 +333,8 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
         addDriveStatusRow(path, "Failed to read the drive's error logs", result);
       }
     } else if (failure != nullptr && (result != 0 || fileFailed_)) {
-      fail(255);
+      // The run ends with the status its row gives.
+      fail(result != 0 ? drivecmd::failureStatus(result) : 255);
       addDriveStatusRow(path, fileFailed_ ? "Failed to write the output file" : failure, result != 0 ? result : -1);
     }
   }

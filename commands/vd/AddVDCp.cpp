@@ -191,7 +191,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   // drive-cache policy of flash drives.
   oemId_ = 0;
   status = a->getOem(&oemId_);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kOemUnread);
   const bool dff = a->isDffSupported() == 1;
   if (!dff && (has(options, kKeyEcCache) || has(options, kKeyBootVolSize) || has(options, kKeySlice)))
     return setResult(-1, "Unsupported command");
@@ -220,15 +220,15 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
 
   std::uint8_t vdCount = 0, maxLds = 0;
   status = manager->getVdCount(&vdCount);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kVdListUnread);
   status = a->getMaxLdCount(&maxLds);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (bootVolume && vdCount + 1 == maxLds)
     return setResult(-1, "BootVolume creation Failed.Reached maximum supported virtual disks.");
   std::uint8_t uneven = 0, pi = 0;
   status = a->isUnevenSpanSupported(&uneven);
   if (status == 0) status = a->isPiSupported(&pi);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (has(options, kKeyPi) && pi == 0) return setResult(-1, "Controller does not support Data Protection");
   if (raidLevel_ > 9 && raidLevel_ != 255 && arrayCount_ <= 1 && !(raidLevel_ == 32 && uneven == 1))
     return setResult(30, "Invalid RAID level");
@@ -236,7 +236,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (sizeCount > 0 && arrayCount_ >= 2) {
     std::uint8_t slicing = 0;
     status = a->isSpannedArraySlicingSupported(&slicing);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return setUnread(status, kCtrlInfoUnread);
     if (slicing == 0) return setResult(3, "Slicing not allowed");
   }
   if (allPdsFlash_ != 0 && (powerSavePolicy_ == 2 || powerSavePolicy_ == 6))
@@ -246,7 +246,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   bool stripSupported = false;
   // A list that cannot be read says nothing of the strip size.
   status = a->getSupportedStripSizes(&strips);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   for (std::uint16_t i = 0; strips != nullptr && i < strips->getCount(); ++i)
     stripSupported = stripSupported || strips->get(i) == stripExponent_;
   delete strips;

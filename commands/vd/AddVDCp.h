@@ -102,6 +102,9 @@ class AddVDCp : public RVCliRootCp {
   [[nodiscard]] int addVdEach(CpController* controller, CmdObject* command);
   [[nodiscard]] int associateVdWithSsc(CpController* controller, int targetId);
   [[nodiscard]] int setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller, std::uint8_t cacheNumber);
+  // Whether the last association failed at its write of the list, which the
+  // controller refused (every other failure is a read or a check).
+  bool associationWriteRefused() const { return associationWriteRefused_; }
   static void fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
                               const std::string& message, json::Object& row);
   static bool isRaid1EcRequested(CmdObject* command);
@@ -111,6 +114,7 @@ class AddVDCp : public RVCliRootCp {
   [[nodiscard]] int findPd(const __pdId& id, PhysicalDevice** out);
 
  private:
+  bool associationWriteRefused_ = false;
   void releaseDriveLists();
   Adapter* adapter();
   // Replaces the option item (a size given as REMAINING) by the size used.

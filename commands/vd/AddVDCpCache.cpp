@@ -47,11 +47,12 @@ void AddVDCp::fillPropertyRow(std::uint8_t vd, const std::string& property, cons
 // Reads the association list of the flash-cache drive, adds or removes one
 // target id and writes the whole list back.
 int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText) {
+  associationWriteRefused_ = false;
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t* record = nullptr;
   int status = a->getSscAssociation(&record, cacheTarget);
-  if (status != 0) return setResult(status & 0xFF, "");
+  if (status != 0) return setUnread(exitStatus(status), kCacheAssociationUnread);
   ArrayList<unsigned char> ids(4);
   const std::uint32_t count = countOf(record);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -72,7 +73,8 @@ int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId
   for (std::uint16_t i = 0; i < ids.getCount(); ++i) out[kListHeader + i] = ids.get(i);
   status = a->setSscAssociation(out);
   delete[] out;
-  if ((status & 0xFF) != 0) return setResult(status & 0xFF, failureText);
+  associationWriteRefused_ = status != 0;
+  if (status != 0) return setResult(exitStatus(status), failureText);
   return 0;
 }
 
@@ -85,13 +87,14 @@ int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
   if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t available = 0, full = 0, association = 0;
   status = a->getSscCapacityState(&available, &full);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (available == 0) return setResult(-1, "Controller has no Tervalune support");
-  if (a->isSscAssociationSupported(&association) != 0 || association != 1)
-    return setResult(-1, "Controller doesn't support manual Tervalune Association");
+  // Answers that cannot be read are no "not supported" and no empty list.
+  if (const int read = a->isSscAssociationSupported(&association); read != 0) return setUnread(read, kCtrlInfoUnread);
+  if (association != 1) return setResult(-1, "Controller doesn't support manual Tervalune Association");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0)
-    return setResult(-1, "Not a valid VD Number");
+  if (const int read = manager->getVirtualDisks(&vds); read != 0) return setUnread(read, kVdListUnread);
+  if (vds == nullptr || vds->getCount() == 0) return setResult(-1, "Not a valid VD Number");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   VirtualDisk* cache = nullptr;
   for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
@@ -109,18 +112,20 @@ int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
 int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller,
                            std::uint8_t cacheNumber) {
   if (controller != nullptr) currentCpController = controller;
+  associationWriteRefused_ = false;
   RaidManager* manager = currentRaidManager;
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t supported = 0, association = 0;
   const int support = a->isSscSupported(&supported);
-  if (support != 0) return setResult(support, "");
+  if (support != 0) return setUnread(support, kCtrlInfoUnread);
   if (supported == 0) return setResult(-1, "Controller has no Tervalune support");
-  if (a->isSscAssociationSupported(&association) != 0 || association != 1)
-    return setResult(-1, "Controller doesn't support manual Tervalune Association");
+  // Answers that cannot be read are no "not supported" and no empty list.
+  if (const int read = a->isSscAssociationSupported(&association); read != 0) return setUnread(read, kCtrlInfoUnread);
+  if (association != 1) return setResult(-1, "Controller doesn't support manual Tervalune Association");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0)
-    return setResult(-1, "Not a valid VD Number");
+  if (const int read = manager->getVirtualDisks(&vds); read != 0) return setUnread(read, kVdListUnread);
+  if (vds == nullptr || vds->getCount() == 0) return setResult(-1, "Not a valid VD Number");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   VirtualDisk* cache = nullptr;
   for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
@@ -132,7 +137,7 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
   if (cache->isSsdCacheVd() == 0) return setResult(-1, "No Tervalune virtual drive is configured");
   std::uint8_t* record = nullptr;
   int status = a->getSscAssociation(&record, targetIdOf(cache));
-  if (status != 0) return setResult(status & 0xFF, "");
+  if (status != 0) return setUnread(exitStatus(status), kCacheAssociationUnread);
   const std::uint32_t count = countOf(record);
   bool listed = false;
   for (std::uint32_t i = 0; i < count; ++i) listed = listed || record[kListHeader + i] == targetId;

@@ -110,14 +110,14 @@ int AddVDCp::validateOptions(CmdObject* command) {
     // The controller's defaults stand for the options not given: one that
     // cannot be read fails the command before anything is sent.
     const int status = a->getDefaultStripSize(&stripExponent_);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return setUnread(status, kDefaultsUnread);
   }
   if (cacheWord && raidLevel_ > 1 && raidLevel_ != 255 && !dff)
     return setResult(-1, "Invalid RAID level specifed for creating tervalune VD");
   if (cacheWord) {
     std::uint8_t writeBack = 0;
     const int status = a->isSscWriteBackSupported(&writeBack);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return setUnread(status, kCtrlInfoUnread);
     writePolicy_ = writeBack == 1 && raidLevel_ != 0 ? 0 : 1;
     const bool slice = has(options, kKeySlice);
     if (!slice) {
@@ -127,7 +127,7 @@ int AddVDCp::validateOptions(CmdObject* command) {
     cacheWritePolicy_ = writePolicy_;
     if (slice) {
       const int policy = a->getDefaultWritePolicy(&writePolicy_);
-      if (policy != 0) return setResult(policy, "");
+      if (policy != 0) return setUnread(policy, kDefaultsUnread);
       if (wt) writePolicy_ = 1;
       if (wb) writePolicy_ = 0;
       if (has(options, kKeyCacheWritePolicy))
@@ -136,7 +136,7 @@ int AddVDCp::validateOptions(CmdObject* command) {
   } else {
     alwaysWriteBack_ = 0;
     const int status = a->getDefaultWritePolicy(&writePolicy_);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return setUnread(status, kDefaultsUnread);
     if (wt) writePolicy_ = 1;
     if (wb) writePolicy_ = 0;
     if (fwb || awb) {
@@ -152,8 +152,10 @@ int AddVDCp::validateOptions(CmdObject* command) {
     if (!supported) return setResult(3, "Unsupported Write policy");
   }
   int status = a->getDefaultReadPolicy(&readPolicy_);
-  if (status == 0) status = a->getDefaultPdCachePolicy(&pdCachePolicy_);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kDefaultsUnread);
+  // The edition decides the default drive cache.
+  status = a->getDefaultPdCachePolicy(&pdCachePolicy_);
+  if (status != 0) return setUnread(status, kOemUnread);
   if (has(options, kKeyNoRa)) readPolicy_ = 2;
   if (has(options, kKeyRa)) readPolicy_ = 0;
   if (has(options, kKeyPdCache)) {

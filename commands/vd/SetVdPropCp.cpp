@@ -108,7 +108,17 @@ void SetVdPropCp::refuse(Step& step, const std::string& property, const std::str
 void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::string& value, int status,
                             const char* fallback) {
   const std::string errorText = getErrorText(status);
-  description_ = errorText.empty() ? fallback : errorText;
+  failedRowText(step, property, value, status, errorText.empty() ? std::string(fallback) : errorText);
+}
+
+void SetVdPropCp::failedRead(Step& step, const std::string& property, const std::string& value, int status,
+                             const std::string& text) {
+  failedRowText(step, property, value, status, text);
+}
+
+void SetVdPropCp::failedRowText(Step& step, const std::string& property, const std::string& value, int status,
+                                const std::string& text) {
+  description_ = text;
   firstFailure_.note(status);
   addRow(step, property, value, status, description_);
   if (stopText_ == nullptr) stopText_ = kEarlierFailed;
@@ -292,7 +302,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       // The configuration record tells of every named drive: unread, none
       // of them is known to be there.
       if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
-        failedRow(step, "", "", kept(read), (std::string("Failed to get ") + targetLabel_ + " information").c_str());
+        failedRead(step, "", "", kept(read), std::string("Failed to get ") + targetLabel_ + " information");
         stoppedAll_ = true;
         continue;
       }
@@ -313,14 +323,14 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       // records of their own, and go on.
       status = kept(step.vd->beginUpdate());
       if (status != 0) {
-        failedRow(step, "", "", status, "Failed to get VD Property");
+        failedRead(step, "", "", status, "Failed to get VD properties");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
         break;
       }
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
       if (status != 0) {
-        failedRow(step, "", "", status, "Failed to get Cache Policy");
+        failedRead(step, "", "", status, "Failed to get Cache Policy");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
         break;

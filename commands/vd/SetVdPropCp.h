@@ -64,6 +64,15 @@ class SetVdPropCp : public RVCliRootCp {
   void refuse(Step& step, const std::string& property, const std::string& value, const char* message);
   // A failed model call's row: its error text, else the branch's text.
   void failedRow(Step& step, const std::string& property, const std::string& value, int status, const char* text);
+  // The row of a failed read: it says what could not be read, whatever the
+  // firmware's text of the status (that text is its reason for a refused
+  // change).
+  void failedRead(Step& step, const std::string& property, const std::string& value, int status,
+                  const std::string& text);
+  // A failed request's row with its text given: its status is noted and the
+  // drive's later properties are not set.
+  void failedRowText(Step& step, const std::string& property, const std::string& value, int status,
+                     const std::string& text);
   // The row of a refused write, after which no later drive is changed.
   void failedWrite(Step& step, const std::string& property, const std::string& value, int status, const char* text);
   // Setter status, then the write of the properties record, then the row.

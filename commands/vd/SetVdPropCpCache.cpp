@@ -83,7 +83,7 @@ SetVdPropCp::Next SetVdPropCp::setAccessPolicy(Step& step) {
     if (status == 0) status = kept(vd->getAccessPolicy(&configured));
     if (status == 0) status = kept(vd->getCurrentAccessPolicy(&current));
     if (status != 0) {
-      failedRow(step, "AccPolicy", "RmvBlkd", status, "Failed to set Access Policy");
+      failedRead(step, "AccPolicy", "RmvBlkd", status, "Failed to get the VD's access policy");
       return Next::kNextProperty;
     }
     if (configured != kAccessBlocked && current == kAccessBlocked && offline == 1) {
@@ -109,14 +109,14 @@ SetVdPropCp::Next SetVdPropCp::setDriveCache(Step& step) {
   std::uint8_t blocked = 0;
   int status = kept(step.adapter->isSsdWriteCacheChangeBlocked(&blocked));
   if (status != 0) {
-    failedRow(step, "PdCac", "", status, "Failed to set PDCache Policy");
+    failedRead(step, "PdCac", "", status, kCtrlInfoUnread);
     return Next::kNextProperty;
   }
   if (blocked != 0) {
     ArrayList<PhysicalDevice*> drives(32);
     status = kept(step.manager->getPdsOfVd(&drives, targetIdOf(step.vd)));
     if (status != 0) {
-      failedRow(step, "PdCac", "", status, "Failed to set PDCache Policy");
+      failedRead(step, "PdCac", "", status, kDriveInfoUnread);
       return Next::kNextProperty;
     }
     for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -125,7 +125,7 @@ SetVdPropCp::Next SetVdPropCp::setDriveCache(Step& step) {
       std::uint8_t media = 255;
       if (drives.get(i) != nullptr) status = kept(drives.get(i)->getMediaType(&media));
       if (status != 0) {
-        failedRow(step, "PdCac", "", status, "Failed to set PDCache Policy");
+        failedRead(step, "PdCac", "", status, kDriveInfoUnread);
         return Next::kNextProperty;
       }
       if (media == kMediaSsd) {
@@ -143,7 +143,7 @@ SetVdPropCp::Next SetVdPropCp::setDriveCache(Step& step) {
 SetVdPropCp::Next SetVdPropCp::setHostAccess(Step& step) {
   std::uint8_t nodes = 0;
   if (const int status = kept(step.adapter->getMaxControllerNodes(&nodes))) {
-    failedRow(step, "HostAccess", "", status, "Failed to set VD Property");
+    failedRead(step, "HostAccess", "", status, kCtrlInfoUnread);
     return Next::kNextProperty;
   }
   if (nodes <= 1) {

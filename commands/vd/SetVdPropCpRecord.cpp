@@ -53,7 +53,7 @@ SetVdPropCp::Next SetVdPropCp::setPowerSaving(Step& step) {
   std::uint8_t supported = 0;
   int status = kept(step.adapter->isPowerSavingsSupported(&supported));
   if (status != 0) {
-    failedRow(step, "DS", "", status, "Failed to set DS Property");
+    failedRead(step, "DS", "", status, kCtrlInfoUnread);
     return Next::kNextProperty;
   }
   if (supported == 0) {
@@ -63,7 +63,7 @@ SetVdPropCp::Next SetVdPropCp::setPowerSaving(Step& step) {
   std::uint8_t defaults = 0;
   status = kept(step.adapter->getPowerSavingOption(&defaults));
   if (status != 0) {
-    failedRow(step, "DS", "", status, "Failed to set DS Property");
+    failedRead(step, "DS", "", status, kDefaultsUnread);
     return Next::kNextProperty;
   }
   if (defaults != kMfcUnset && (defaults & kMfcPowerFixed) != 0) {
@@ -92,7 +92,7 @@ SetVdPropCp::Next SetVdPropCp::setPowerSaving(Step& step) {
       std::uint8_t withCache = 0;
       status = kept(step.adapter->isPowerSaveMaxWithCacheSupported(&withCache));
       if (status != 0) {
-        failedRow(step, "DS", label, status, "Failed to set DS Property");
+        failedRead(step, "DS", label, status, kCtrlInfoUnread);
         return Next::kNextProperty;
       }
       policy = withCache != 0 ? kPowerMax : kPowerMaxNoCache;
@@ -126,10 +126,13 @@ SetVdPropCp::Next SetVdPropCp::setCacheBypass(Step& step) {
   // the controller has disabled would be set.
   std::uint8_t supported = 0;
   int disabled = 0;
-  int status = kept(step.adapter->isVdCacheBypassSupported(&supported));
-  if (status == 0 && supported != 0) status = kept(step.adapter->getCacheBypassState(&disabled));
+  if (const int status = kept(step.adapter->isVdCacheBypassSupported(&supported))) {
+    failedRead(step, "Cachebypass", typed, status, kCtrlInfoUnread);
+    return Next::kNextProperty;
+  }
+  int status = supported != 0 ? kept(step.adapter->getCacheBypassState(&disabled)) : 0;
   if (status != 0) {
-    failedRow(step, "Cachebypass", typed, status, "Failed to set Cachebypass");
+    failedRead(step, "Cachebypass", typed, status, "Failed to get the controller's properties");
     return Next::kNextProperty;
   }
   if (supported == 0) {
@@ -164,7 +167,7 @@ SetVdPropCp::Next SetVdPropCp::setEmulationType(Step& step) {
   if (type == 2) {
     std::uint8_t forced = 0;
     if (const int status = kept(step.adapter->isForceTo512eSupported(&forced))) {
-      failedRow(step, "Emulation Type", typed, status, "Failed to set Emulation Type.");
+      failedRead(step, "Emulation Type", typed, status, kCtrlInfoUnread);
       return Next::kNextProperty;
     }
     if (forced != 1) {
@@ -182,7 +185,7 @@ SetVdPropCp::Next SetVdPropCp::setEmulationType(Step& step) {
   }
   std::uint8_t emulated = 0;
   if (const int status = kept(step.adapter->isEmulatedDrivesSupported(&emulated))) {
-    failedRow(step, "Emulation Type", typed, status, "Failed to set Emulation Type.");
+    failedRead(step, "Emulation Type", typed, status, kCtrlInfoUnread);
     return Next::kNextProperty;
   }
   if (emulated != 1) {
@@ -216,9 +219,22 @@ SetVdPropCp::Next SetVdPropCp::setSsdCaching(Step& step) {
   const int status = kept(add->setSsdCaching(static_cast<std::uint8_t>(step.vdNumber & 0xFF), on ? 1 : 0,
                                              step.controller, firstSscVdNumber_));
   if (status != 0) {
-    // The association recorded its own description of the failure.
-    description_ = statusText->empty() ? fallback : *statusText;
-    addRow(step, "SSDCaching", label, status, description_);
+    // The association recorded its own description of the failure: what it
+    // could not read, its own refusal, or the controller's refusal of its
+    // write.
+    const std::string text = statusText->empty() ? std::string(fallback) : *statusText;
+    if (add->associationWriteRefused()) {
+      // As after any refused write, no later property or drive is set.
+      failedRowText(step, "SSDCaching", label, status, text);
+      stoppedAll_ = true;
+    } else if (status == -1) {
+      description_ = text;
+      addRow(step, "SSDCaching", label, status, description_);
+    } else {
+      // A failed read leaves the drive's set part-checked: its later
+      // properties are not set.
+      failedRead(step, "SSDCaching", label, status, text);
+    }
   } else {
     addRow(step, "SSDCaching", label, 0, "-");
   }
@@ -229,7 +245,7 @@ SetVdPropCp::Next SetVdPropCp::setSecurity(Step& step) {
   std::uint8_t allowed = 0;
   const int asked = kept(step.vd->isSecureAllowed(&allowed));
   if (asked != 0) {
-    failedRow(step, "Security", "On", asked, "Failed to enable security");
+    failedRead(step, "Security", "On", asked, kVdAllowedOpsUnread);
     return Next::kNextProperty;
   }
   if (allowed != 1) {
@@ -255,7 +271,7 @@ SetVdPropCp::Next SetVdPropCp::setHidden(Step& step) {
   // A permission word that cannot be read changes nothing.
   const int asked = kept(hide ? step.vd->isHideAllowed(&allowed) : step.vd->isUnhideAllowed(&allowed));
   if (asked != 0) {
-    failedRow(step, "Hidden", hide ? "On" : "Off", asked, hide ? "Failed to hide" : "Failed to unhide");
+    failedRead(step, "Hidden", hide ? "On" : "Off", asked, kVdAllowedOpsUnread);
     return Next::kNextProperty;
   }
   if (allowed == 0) {
@@ -289,9 +305,13 @@ SetVdPropCp::Next SetVdPropCp::setBootDrive(Step& step) {
       if (status == 0) status = step.adapter->clearBootDevice();
     }
   }
+  // Up to the record's write every failure but a refusal (-1) is the
+  // record's read.
+  const bool unread = status != 0 && status != -1;
   if (status == 0) status = step.adapter->endBiosDataUpdate();
   kept(status);
-  if (status != 0) failedRow(step, "Boot Drive", label, status, "Failed to modify Boot Drive setting.");
+  if (unread) failedRead(step, "Boot Drive", label, status, "Failed to get the boot settings");
+  else if (status != 0) failedRow(step, "Boot Drive", label, status, "Failed to modify Boot Drive setting.");
   else addRow(step, "Boot Drive", label, 0, "-");
   return Next::kNextProperty;
 }
@@ -299,7 +319,7 @@ SetVdPropCp::Next SetVdPropCp::setBootDrive(Step& step) {
 SetVdPropCp::Next SetVdPropCp::setDataProtection(Step& step) {
   std::uint8_t supported = 0;
   if (const int status = kept(step.adapter->isPiSupported(&supported))) {
-    failedRow(step, "Data Protection", "", status, "Failed to set VD Property");
+    failedRead(step, "Data Protection", "", status, kCtrlInfoUnread);
     return Next::kNextProperty;
   }
   if (supported != 1) {

@@ -109,6 +109,14 @@ inline std::string textValue(const KeyValueLookup& options, int key, int n = 0) 
 // The failure of the controller's OEM id read, which picks a legend's
 // write-back word.
 inline constexpr const char* kOemUnread = "Failed to read the controller's OEM id";
+// A virtual drive's allowed-operations word could not be read.
+inline constexpr const char* kVdAllowedOpsUnread = "Failed to get the VD's allowed operations";
+// A virtual drive's progress record could not be read.
+inline constexpr const char* kVdProgressUnread = "Failed to get the VD's progress";
+// The controller's defaults for new virtual drives could not be read.
+inline constexpr const char* kDefaultsUnread = "Failed to get the controller's defaults";
+// The flash cache's list of the drives it caches could not be read.
+inline constexpr const char* kCacheAssociationUnread = "Failed to get the cache's associated VDs";
 
 // The exit status of a processor's result: 0, else the status's low byte,
 // or 255 where that is 0 (a negative status gives 255 for -1).

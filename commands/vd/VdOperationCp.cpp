@@ -73,12 +73,18 @@ void VdOperationCp::failedCallRow(VdStep& step, const char* operation, int statu
   addRow(step, operation, texts().rowShowsStatus ? status : -1, errorText.empty() ? message : errorText);
 }
 
+void VdOperationCp::failedReadRow(VdStep& step, const char* operation, int status, const std::string& message) {
+  firstFailure_.note(status);
+  addRow(step, operation, texts().rowShowsStatus ? status : -1, message);
+}
+
 bool VdOperationCp::isAllowed(VdStep& step, const char* operation, int (VirtualDisk::*allowed)(std::uint8_t*),
-                              const char* failedText, const char* refusedText) {
+                              const char* refusedText) {
   std::uint8_t answer = 0;
   const int status = kept((step.vd->*allowed)(&answer));
   if (status != 0) {
-    failedCallRow(step, operation, status, failedText);
+    // The permission word is a read: the row names it.
+    failedReadRow(step, operation, status, kVdAllowedOpsUnread);
     return false;
   }
   if (answer == 0) {
@@ -173,7 +179,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       step.number = intValue(options, key, i);
       bool present = false;
       if (const int read = namedVdPresent(manager, step.number, 0, &present); read != 0) {
-        failedCallRow(step, "", kept(read), (std::string("Failed to get ") + targetLabel() + " information").c_str());
+        failedReadRow(step, "", kept(read), std::string("Failed to get ") + targetLabel() + " information");
         continue;
       }
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
@@ -236,7 +242,7 @@ VdOperationCp::Next StartVdOpCp::startInit(KeyValueLookup& options, VdStep& step
   static constexpr const char* kOp = "INIT";
   operationName_ = kOp;
   VirtualDisk* vd = step.vd;
-  if (!isAllowed(step, kOp, &VirtualDisk::isInitAllowed, "Failed to start INIT", "Start FGI not possible"))
+  if (!isAllowed(step, kOp, &VirtualDisk::isInitAllowed, "Start FGI not possible"))
     return Next::kContinue;
   if (vd->hasOsPartitions() != 0 && !has(options, kKeyForce)) {
     refuseRow(step, kOp, "VD has OS/FS, use force");
@@ -244,7 +250,7 @@ VdOperationCp::Next StartVdOpCp::startInit(KeyValueLookup& options, VdStep& step
   }
   int status = 0;
   if (has(options, TOKEN_FULL)) {
-    if (!isAllowed(step, kOp, &VirtualDisk::isFullInitAllowed, "Failed to start Full INIT", "Start FGI not possible"))
+    if (!isAllowed(step, kOp, &VirtualDisk::isFullInitAllowed, "Start FGI not possible"))
       return Next::kContinue;
     status = kept(vd->startFullInit());
   } else {
@@ -259,12 +265,12 @@ VdOperationCp::Next StartVdOpCp::startCc(KeyValueLookup& options, VdStep& step) 
   static constexpr const char* kOp = "CC";
   operationName_ = kOp;
   VirtualDisk* vd = step.vd;
-  if (!isAllowed(step, kOp, &VirtualDisk::isConsistencyCheckAllowed, "Failed to start CC", "Start CC not possible"))
+  if (!isAllowed(step, kOp, &VirtualDisk::isConsistencyCheckAllowed, "Start CC not possible"))
     return Next::kContinue;
   std::uint8_t consistent = 0;
   int status = kept(vd->isConsistent(&consistent));
   if (status != 0) {
-    failedCallRow(step, kOp, status, "Failed to start CC");
+    failedReadRow(step, kOp, status, kVdInfoUnread);
     return Next::kContinue;
   }
   if (consistent == 0 && !has(options, kKeyForce)) {
@@ -290,7 +296,7 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
   std::uint8_t progress[36] = {};
   int status = kept(vd->getProgress(progress));
   if (status != 0) {
-    failedCallRow(step, kOp, status, "Failed to start ERASE");
+    failedReadRow(step, kOp, status, kVdProgressUnread);
     return Next::kContinue;
   }
   std::uint32_t running = 0;
@@ -299,11 +305,11 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
     refuseRow(step, kOp, "Erase in progress");
     return Next::kContinue;
   }
-  if (!isAllowed(step, kOp, &VirtualDisk::isEraseAllowed, "Failed to start ERASE", "Start ERASE not possible"))
+  if (!isAllowed(step, kOp, &VirtualDisk::isEraseAllowed, "Start ERASE not possible"))
     return Next::kContinue;
   std::uint8_t state = 0;
   if (const int read = kept(vd->getState(&state)); read != 0) {
-    failedCallRow(step, kOp, read, "Failed to start ERASE");
+    failedReadRow(step, kOp, read, kVdInfoUnread);
     return Next::kContinue;
   }
   if (state == 0) {
@@ -362,26 +368,21 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
     int key;
     const char* op;
     int (VirtualDisk::*running)(std::uint8_t*);
-    const char* failedText;
     const char* notRunning;
     int (VirtualDisk::*allowed)(std::uint8_t*);  // null: no allowed test (BGI)
-    const char* allowedFailedText;
     const char* notAllowed;
     int (VirtualDisk::*stop)();
     const char* stopFailedText;
   };
   static const Branch kBranches[] = {
-      {TOKEN_INIT, "INIT", &VirtualDisk::isInitInProgress, "Failed to stop Init", "Init not in progress",
-       &VirtualDisk::isStopInitAllowed, "Failed to stop INIT", "Stop Init not possible", &VirtualDisk::stopInit,
-       "Failed to stop Init"},
-      {kKeyCc, "CC", &VirtualDisk::isCcInProgress, "Failed to stop CC", "CC not in progress",
-       &VirtualDisk::isStopConsistencyCheckAllowed, "Failed to stop CC", "Stop CC not possible",
-       &VirtualDisk::stopConsistencyCheck, "Failed to stop CC"},
-      {kKeyBgi, "BGI", &VirtualDisk::isBgiInProgress, "Failed to stop BGI", "BGI not in progress", nullptr, nullptr,
-       nullptr, &VirtualDisk::stopConsistencyCheck, "Failed to stop BGI"},
-      {kKeyErase, "ERASE", &VirtualDisk::isEraseInProgress, "Failed to stop ERASE", "ERASE not in progress",
-       &VirtualDisk::isStopEraseAllowed, "Failed to stop ERASE", "Stop ERASE not possible", &VirtualDisk::stopErase,
-       "Failed to stop ERASE"},
+      {TOKEN_INIT, "INIT", &VirtualDisk::isInitInProgress, "Init not in progress", &VirtualDisk::isStopInitAllowed,
+       "Stop Init not possible", &VirtualDisk::stopInit, "Failed to stop Init"},
+      {kKeyCc, "CC", &VirtualDisk::isCcInProgress, "CC not in progress", &VirtualDisk::isStopConsistencyCheckAllowed,
+       "Stop CC not possible", &VirtualDisk::stopConsistencyCheck, "Failed to stop CC"},
+      {kKeyBgi, "BGI", &VirtualDisk::isBgiInProgress, "BGI not in progress", nullptr, nullptr,
+       &VirtualDisk::stopConsistencyCheck, "Failed to stop BGI"},
+      {kKeyErase, "ERASE", &VirtualDisk::isEraseInProgress, "ERASE not in progress", &VirtualDisk::isStopEraseAllowed,
+       "Stop ERASE not possible", &VirtualDisk::stopErase, "Failed to stop ERASE"},
   };
   for (const Branch& b : kBranches) {
     if (!has(options, b.key)) continue;
@@ -389,14 +390,14 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
     std::uint8_t running = 0;
     int status = kept((vd->*b.running)(&running));
     if (status != 0) {
-      failedCallRow(step, b.op, status, b.failedText);
+      failedReadRow(step, b.op, status, kVdProgressUnread);
       return Next::kContinue;
     }
     if (running == 0) {
       refuseRow(step, b.op, b.notRunning);
       return Next::kContinue;
     }
-    if (b.allowed != nullptr && !isAllowed(step, b.op, b.allowed, b.allowedFailedText, b.notAllowed))
+    if (b.allowed != nullptr && !isAllowed(step, b.op, b.allowed, b.notAllowed))
       return Next::kContinue;
     status = kept((vd->*b.stop)());
     if (status != 0) failedCallRow(step, b.op, status, b.stopFailedText);
@@ -451,7 +452,7 @@ VdOperationCp::Next SuspendResumeVdOpCp::runBranch(CpController* /*controller*/,
   for (const Branch& b : resume_ ? kResume : kPause) {
     if (!has(options, b.key)) continue;
     operationName_ = b.name;
-    if (!isAllowed(step, b.op, b.allowed, b.failedText, b.notPossible)) return Next::kContinue;
+    if (!isAllowed(step, b.op, b.allowed, b.notPossible)) return Next::kContinue;
     const int status = kept((step.vd->*b.operation)());
     if (status != 0) failedCallRow(step, b.op, status, b.failedText);
     else successRow(step, b.op);

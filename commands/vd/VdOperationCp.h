@@ -66,14 +66,18 @@ class VdOperationCp : public RVCliRootCp {
   void successRow(VdStep& step, const char* operation);
   void refuseRow(VdStep& step, const char* operation, const char* message);
   void failedCallRow(VdStep& step, const char* operation, int status, const char* message);
+  // The row of a failed read: it says what could not be read, whatever the
+  // firmware's text of the status (that text is its reason for a refused
+  // change).
+  void failedReadRow(VdStep& step, const char* operation, int status, const std::string& message);
   // Keeps a model call's status as the last status and answers it.
   int kept(int status);
   // Asks the step's drive whether the operation may run (an allowed-
-  // operations query); false after its row: a failed read's (failedText
-  // without an error text) or a refusal's. A word that cannot be read lets
+  // operations query); false after its row: a failed read's (naming the
+  // allowed-operations word) or a refusal's. A word that cannot be read lets
   // nothing run.
   bool isAllowed(VdStep& step, const char* operation, int (VirtualDisk::*allowed)(std::uint8_t*),
-                 const char* failedText, const char* refusedText);
+                 const char* refusedText);
 
   std::string description_;
   std::string operationName_;

@@ -12,6 +12,7 @@
 #include "cli/services/ReplacementFile.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/SsdDiagFamilies.h"
+#include "model/element/ReportValues.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {
@@ -35,7 +36,7 @@ void setAction(std::uint8_t* block, std::uint16_t action, std::uint16_t function
   block[3] = static_cast<std::uint8_t>(function >> 8);
 }
 
-void addMessage(json::Object& response, const char* text) { response[json::kLegacyMessage] = Text(text); }
+void addMessage(json::Object& response, const std::string& text) { response[json::kLegacyMessage] = Text(text); }
 
 }  // namespace
 
@@ -114,9 +115,9 @@ int PdDataQdx::getBlockInfo(std::uint16_t /*deviceId*/, PhysicalPageAddress* add
   setAction(block, 0xC03B, 0);
   block[4] = static_cast<std::uint8_t>(address->blockNumber);
   block[5] = static_cast<std::uint8_t>((address->blockNumber >> 8) & 0x07);
-  if (sendSctCommand(block) != 0) return 1;
+  if (const int sent = sendSctCommand(block)) return sent;
   std::uint8_t reply[512] = {};
-  if (readSctData(reply, sizeof reply) != 0) return 1;
+  if (const int read = readSctData(reply, sizeof reply)) return read;
   if (reply[3] == 0) {
     *state = kBlockInvalid;
     return 0;
@@ -202,15 +203,19 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
     addMessage(response, "Target SSDs does not support read physical page");
     return 1;
   }
+  // The translation and the block query are reads of the drive: a failure
+  // is named with its status and ends with it. A block whose state could not
+  // be read is not called invalid, and no page is read for it.
   PhysicalPageAddress page = {};
-  if (translatePageAddress(deviceId, pageLow, pageHigh, &page) != 0) {
-    addMessage(response, "Failed to extract EPAGE/FORMMATED address fields");
-    return 1;
+  status = translatePageAddress(deviceId, pageLow, pageHigh, &page);
+  if (status != 0) {
+    addMessage(response, report::withStatus("Failed to extract EPAGE/FORMMATED address fields", status));
+    return status;
   }
-  int result = 0;
-  if (getBlockInfo(deviceId, &page, &state) != 0) {
-    addMessage(response, "getBlockInfo failed");
-    result = 1;
+  status = getBlockInfo(deviceId, &page, &state);
+  if (status != 0) {
+    addMessage(response, report::withStatus("getBlockInfo failed", status));
+    return status;
   }
   if (state == kBlockReadable) {
     std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[pageSize != 0 ? pageSize : 1]());
@@ -233,5 +238,5 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
     addMessage(response, "System / Invalid Block requested. Choose a different block address");
     return 1;
   }
-  return result;
+  return 0;
 }

@@ -292,15 +292,26 @@ uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, re
   }
   ReleaseReadAccess();
   std::vector<hba::DriveVpd> drives;
+  // A drive whose page cannot be read is no drive without an OS device: it
+  // is named, the others are mapped, and the map fails with the first such
+  // read's status.
+  uint32_t unread = AB_SUCCESS;
   for (const AB_IT_PD_INFO_S &r : cached) {
     hba::DriveVpd d{};
     const hba::AB_SCSI_ADDRESS_S address{ctrlId, r.targetId, r.devHandle, 0xFF};
-    if (hba::FireSCSIInquiry(ItMptLib(), address, sizeof d.vpd, d.vpd, 0x83, false) != AB_SUCCESS) continue;
+    if (const uint32_t read = hba::FireSCSIInquiry(ItMptLib(), address, sizeof d.vpd, d.vpd, 0x83, false);
+        read != AB_SUCCESS) {
+      hba::MptLog(ItMptLib(), hba::kMptLogFail, "GetDriveMapInfoFunc:VPD page 0x83 of device %d could not be read: 0x%x\n",
+             static_cast<int>(r.deviceId), read);
+      if (unread == AB_SUCCESS) unread = read;
+      continue;
+    }
     d.deviceId = r.deviceId;
     drives.push_back(d);
   }
   const hba::HostLocation at{true, ctrl->bus, ctrl->device, ctrl->function, ctrl->m_portNum};
-  return hba::MatchDriveMap(ItMptLib(), at, ctrlId, drives, map);
+  const uint32_t mapped = hba::MatchDriveMap(ItMptLib(), at, ctrlId, drives, map);
+  return mapped != AB_SUCCESS ? mapped : unread;
 }
 
 [[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {

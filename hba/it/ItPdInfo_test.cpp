@@ -178,6 +178,22 @@ TEST_F(ItDriveMap, EveryDriveWithTheHostsDeviceForIt) {
   });
 }
 
+// A drive whose VPD page 0x83 cannot be read is no drive without an OS
+// device: the other drives are mapped and the map fails with the read's
+// status; read again, every drive is there.
+TEST_F(ItDriveMap, ADriveWhosePageCannotBeReadFailsTheMap) {
+  fresh([&] {
+    initIt();
+    hook({{"adapter", 2}, {"command", "0x12"}, {"function", "0x00"}, {"iocStatus", "0x0004"}, {"count", 1}});
+    Cmd c(AB_CTRL_CMD_TYPE, 21, kIt, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(ittest::send(c), 0x4004);
+    EXPECT_EQ(c.as<AB_OS_DRIVE_DIST_S>().count, 3u);
+    Cmd again(AB_CTRL_CMD_TYPE, 21, kIt, sizeof(AB_OS_DRIVE_DIST_S));
+    ASSERT_EQ(ittest::send(again), 0);
+    EXPECT_EQ(again.as<AB_OS_DRIVE_DIST_S>().count, 4u);
+  });
+}
+
 // An adapter the host cannot name (PCI 0:0.0): the map fails instead of
 // answering one without drives.
 TEST_F(ItDriveMap, AMapThatCannotBeGatheredFails) {
