@@ -22,8 +22,9 @@ using Text = json::TrivialType_T<std::string>;
 
 // The command status takes a failing status's low byte; a failure whose low
 // byte is 0 still fails the command.
+// The first failure of the run is its exit; later ones stand in their rows.
 void keepFailure(std::uint8_t* commandStatus, int status) {
-  if (status == 0) return;
+  if (status == 0 || *commandStatus != 0) return;
   const std::uint8_t low = static_cast<std::uint8_t>(status & 0xFF);
   *commandStatus = low != 0 ? low : 255;
 }
