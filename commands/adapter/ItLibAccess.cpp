@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
@@ -331,10 +332,20 @@ std::uint32_t ctrlInfoReadStatus(const std::uint8_t* info, std::uint32_t read) {
   return u32At(info, offsetof(QdxCtrlInfo, readStatus) + 4 * static_cast<std::size_t>(read));
 }
 
-std::string unreadText(std::uint32_t status) {
-  char text[48];
-  std::snprintf(text, sizeof text, "could not be read (status 0x%X)", static_cast<unsigned>(status));
+std::string statusHex(int status) {
+  // The library's own -1 (a request that failed without a status) stays -1.
+  if (status < 0) return std::to_string(status);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(status));
   return text;
+}
+
+std::string unreadText(std::uint32_t status) {
+  return "could not be read (status " + statusHex(static_cast<int>(status)) + ")";
+}
+
+std::string readFailureText(const std::string& what, int status) {
+  return what + " " + unreadText(static_cast<std::uint32_t>(status));
 }
 
 std::uint32_t u32At(const std::uint8_t* p, std::size_t off) {
