@@ -55,6 +55,14 @@ bool adapterOf(CpController* controller, AdapterRef* out);
 // id and buffer; byte16 goes to the record's first parameter.
 [[nodiscard]] int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                    std::uint32_t dataSize, std::uint8_t byte16 = 0, std::uint16_t deviceId = 0);
+// The same for a request the library answers after reading the adapter
+// itself (the flash, locate): *failedRead says which of those reads failed
+// when its failure is the request's (AB_FAILED_READ; 0 otherwise), and
+// failedReadName names it (null for a value that names none).
+[[nodiscard]] int libraryChange(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+                                std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId,
+                                std::uint8_t* failedRead);
+const char* failedReadName(std::uint8_t failedRead);
 
 // Controller information: the whole 2384 bytes are copied to out whatever
 // the status (zeros after a failure); a successful answer serves the rest

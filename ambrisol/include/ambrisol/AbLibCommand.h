@@ -227,6 +227,19 @@ inline constexpr size_t AB_CMD_PARAM_BYTE16 = 16;  // PD state, locate, init kin
 inline constexpr size_t AB_CMD_PARAM_BYTE17 = 17;  // target id / element index
 inline constexpr size_t AB_CMD_PARAM_BYTE18 = 18;  // replace-missing position
 inline constexpr size_t AB_CMD_PARAM_BYTE24 = 24;  // flash mode (CTRL/3)
+// Set by the IR and IT libraries on a command that reads the adapter before
+// it changes anything (CTRL/3 flash, PD/8 and PD/9 locate), when the
+// command fails because one of those reads failed: which read
+// (AB_FAILED_READ); the caller clears it. The command's status is the
+// read's.
+inline constexpr size_t AB_CMD_PARAM_FAILED_READ = 25;
+
+enum AB_FAILED_READ : uint8_t {
+  AB_FAILED_READ_NONE = 0,
+  AB_FAILED_READ_IOC_PAGE0 = 1,      // the adapter's IOC page 0 (its identity)
+  AB_FAILED_READ_FLASH_IMAGE = 2,    // the image of that kind in the adapter's flash
+  AB_FAILED_READ_SLOT_STATUS = 3,    // the status of the drive's enclosure slot
+};
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
   return p->cmdParam + (recordOffset - offsetof(AB_LIB_CMD_PARAM_S, cmdParam));
