@@ -16,14 +16,6 @@ namespace hba {
 inline constexpr uint32_t kMptLogFlash = 0x10000;
 inline constexpr uint32_t kMptErrImageAbsent = 0x8128;
 
-// A flash (or locate) that fails on a read it made before its change says
-// which read in the command record (AB_CMD_PARAM_FAILED_READ); answers the
-// read's status.
-[[nodiscard]] inline uint32_t NoteFailedRead(AB_LIB_CMD_PARAM_S *rec, AB_FAILED_READ what, uint32_t status) {
-  if (rec) *AB_CmdParamAt(rec, AB_CMD_PARAM_FAILED_READ) = what;
-  return status;
-}
-
 // `size` bytes of the image of `type` from `offset` into `buffer`, chunk by
 // chunk; `actual` gets the image's size. A buffer smaller than the image
 // the adapter refuses gives 0x800C with the size in `actual`.

@@ -268,7 +268,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   uint32_t rc = GetIOCPage0(rec->ctrlId, &ioc);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, retVal %x\n", rec->ctrlId, rc);
-    return hba::NoteFailedRead(rec, AB_FAILED_READ_IOC_PAGE0, rc);
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_IOC_PAGE0, rc);
   }
   if (rec->cmdParam[4] != 0) {
     // The option-ROM flash of the IR library on this library's transfers
@@ -294,7 +294,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, &first, sizeof first, 0, nullptr);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
-    return hba::NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
   }
   MPI2_FW_IMAGE_HEADER now = first, next, newFirst;
   // Firmware flashed without a boot block carries its own header first.
@@ -311,7 +311,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
     rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, current.data(), currentLength, 0, nullptr);
     if (rc != AB_SUCCESS) {
       DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
-      return hba::NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
+      return AB_NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
     }
     std::memcpy(&now, current.data() + first.ImageSize, sizeof now);
   }

@@ -257,6 +257,13 @@ inline const uint8_t *AB_CmdParamAt(const AB_LIB_CMD_PARAM_S *p, size_t recordOf
 inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
   memcpy(AB_CmdParamAt(p, 16), &v, sizeof v);
 }
+// A command that fails on a read it made before its change says which read
+// (AB_CMD_PARAM_FAILED_READ) in the record, when there is one; answers the
+// read's status.
+[[nodiscard]] inline uint32_t AB_NoteFailedRead(AB_LIB_CMD_PARAM_S *p, AB_FAILED_READ what, uint32_t status) {
+  if (p) *AB_CmdParamAt(p, AB_CMD_PARAM_FAILED_READ) = what;
+  return status;
+}
 // SYSTEM/1: the event-registration input is a native pointer at record
 // offsets 16..23.
 inline void *AB_CmdParamPtr(const AB_LIB_CMD_PARAM_S *p) {
