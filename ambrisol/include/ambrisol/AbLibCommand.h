@@ -197,6 +197,7 @@ enum AB_STATUS : uint32_t {
   AB_ERR_MUTEX_ACQUIRE = 0x8027,
   AB_ERR_SUSPENDED = 0x8030,
   AB_ERR_SSCD = 0x8036,                  // refused for an SSD cache drive
+  AB_ERR_NO_SUCH_DEVICE = 0x820C,        // device id not in the adapter's drive cache
 };
 
 // The command record. The caller owns it and the buffer pData points to.
