@@ -80,15 +80,22 @@ int ITStCtPrCp::setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool as
   const std::size_t field = assembly ? kAssemblyField : kTracerField;
   std::memset(page.data() + field, 0, kBoardFieldWidth);
   std::memcpy(page.data() + field, value.data(), value.size());
-  if (itcmd::writeConfigPage(type, libCtrlId, kManPage0, page) != 0) {
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, kManPage0, page)) {
     printMessage(kOperationFailed, getControllerIndex());
-    return -1;
+    return unwritten("Manufacturing page 0", written);
   }
   return 0;
 }
 
 int ITStCtPrCp::unread(const char* what, int status) {
   if (failedRead_.empty()) failedRead_ = itcmd::readFailureText(what, status);
+  return status;
+}
+
+// The library reads the page's header before it writes the page: either
+// failing leaves the page as it was.
+int ITStCtPrCp::unwritten(const char* what, int status) {
+  if (failedRead_.empty()) failedRead_ = std::string(what) + " could not be written (status " + itcmd::statusHex(status) + ")";
   return status;
 }
 
@@ -130,8 +137,8 @@ int ITStCtPrCp::setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::u
     }
     putU64(page, entry, address + step);
   }
-  const int status = itcmd::writeConfigPage(type, libCtrlId, kManPage5, page);
-  if (status != 0) return status;
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, kManPage5, page))
+    return unwritten("Manufacturing page 5", written);
   resetAfterWrite(type, libCtrlId);
   return 0;
 }
@@ -147,8 +154,8 @@ int ITStCtPrCp::updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::strin
     *success = "SBR update is not required.";
     return 0;
   }
-  const int status = itcmd::writeConfigPage(type, libCtrlId, kManPage2Nvram, current);
-  if (status != 0) return status;
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, kManPage2Nvram, current))
+    return unwritten("Manufacturing page 2", written);
   *success = "SBR has been updated.Please reset the adapter.";
   return 0;
 }
@@ -175,8 +182,7 @@ int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const st
   std::vector<std::uint8_t> page;
   if (const int read = itcmd::readConfigPage(type, libCtrlId, page1, &page)) return unread("Ethernet page 1", read);
   if (page.size() < itcmd::kEthernetPage1Size || !itcmd::applyEthernetSettings(text, &page)) return -1;
-  const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page);
-  if (written != 0) return written;
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page)) return unwritten("Ethernet page 1", written);
   resetAfterWrite(type, libCtrlId);
   return 0;
 }
@@ -253,8 +259,8 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
       // command's own is -1).
       row["ErrCd"] = Number(static_cast<long>(status));
       detailedStatus->insert(row);
-      // A failed read is named with its status (the row's text is the
-      // property's own).
+      // A failed read or write is named with its status (the row's text
+      // is the property's own).
       if (!failedRead_.empty()) *statusText = failedRead_;
       return status;
     }
