@@ -622,8 +622,17 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
       const int query = queryItEnclosure(adapter.type, enclosure, adapter.libCtrlId);
       enclosureQueryFailed = query != 0 ? 1 : 0;
       if (query != 0) {
-        addDriveStatusRow(allSlots ? path("/c%d/e%d/sall", index, enclosure) : path("/c%d/e%d", index, enclosure),
-                          path("Enclosure %d not found", enclosure), -1);
+        // Only the library's "no such device" and "not an enclosure" say
+        // there is none; any other status is a configuration page that
+        // could not be read, named with it.
+        const bool absent = query == static_cast<int>(AB_ERR_NO_SUCH_DEVICE) || query == static_cast<int>(AB_ERR_INVALID_CMD);
+        const std::string place = allSlots ? path("/c%d/e%d/sall", index, enclosure) : path("/c%d/e%d", index, enclosure);
+        if (absent) {
+          addDriveStatusRow(place, path("Enclosure %d not found", enclosure), -1);
+        } else {
+          addDriveStatusRow(place, path("Failed to get the configuration of enclosure %d", enclosure), query);
+          report(query, "");
+        }
         return query;
       }
       if (allSlots) {

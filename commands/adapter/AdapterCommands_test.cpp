@@ -103,6 +103,32 @@ bool has(const json::Object& row, const char* name) {
   return false;
 }
 
+// The PCI and driver members of both adapter reports: a read that failed
+// is named in their place, never shown as a location of zeros or empty
+// names.
+TEST(AdapterReportMembers, UnreadPciAndDriverMembersNameTheRead) {
+  std::uint8_t pci[itcmd::kPciInfoSize] = {};
+  pci[0] = 7;
+  pci[4] = 2;
+  pci[5] = 1;
+  EXPECT_EQ(itcmd::pciAddressText(0, pci), "00:07:02:01");
+  EXPECT_EQ(itcmd::pciAddressText(0x8017, pci), "could not be read (status 0x8017)");
+  json::Object numbers;
+  itcmd::fillPciNumbers(numbers, 0x4004, pci);
+  for (const char* member : {"PCI Bus Number", "PCI Device Number", "PCI Function Number"})
+    EXPECT_EQ(text(numbers, member), "could not be read (status 0x4004)") << member;
+  std::uint8_t driver[itcmd::kDriverVersionSize] = {};
+  std::memcpy(driver + 40, "zolsas", 6);
+  std::memcpy(driver + 60, "1vmw", 4);
+  json::Object read, unread;
+  itcmd::fillDriverMembers(read, 0, driver);
+  EXPECT_EQ(text(read, "Driver Name"), "zolsas");
+  EXPECT_EQ(text(read, "Driver Version"), "1vmw");
+  itcmd::fillDriverMembers(unread, 0x8017, driver);
+  EXPECT_EQ(text(unread, "Driver Name"), "could not be read (status 0x8017)");
+  EXPECT_EQ(text(unread, "Driver Version"), "could not be read (status 0x8017)");
+}
+
 TEST(ItDriveRow, DriveColumns) {
   Record r;
   r.u16(256, 0xFFFF);  // outside an enclosure

@@ -63,23 +63,48 @@ CommandProcessor* ITStCtPrCp::create(unsigned short controllerType) {
 }
 
 int ITStCtPrCp::setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value) {
-  std::vector<std::uint8_t> page;
-  if (itcmd::readConfigPage(type, libCtrlId, kManPage0, &page) != 0 || page.size() < kTracerField + kBoardFieldWidth) {
-    printMessage(kOperationFailed, getControllerIndex());
-    return -1;
-  }
+  // The text is checked before the adapter is asked anything.
   if (value.size() > kBoardFieldWidth) {
     report(-1, assembly ? "Invalid Assembly Number. \n" : "Invalid Tracer Number. \n");
+    return -1;
+  }
+  std::vector<std::uint8_t> page;
+  if (const int read = itcmd::readConfigPage(type, libCtrlId, kManPage0, &page)) {
+    printMessage(kOperationFailed, getControllerIndex());
+    return unread("Manufacturing page 0", read);
+  }
+  if (page.size() < kTracerField + kBoardFieldWidth) {
+    printMessage(kOperationFailed, getControllerIndex());
     return -1;
   }
   const std::size_t field = assembly ? kAssemblyField : kTracerField;
   std::memset(page.data() + field, 0, kBoardFieldWidth);
   std::memcpy(page.data() + field, value.data(), value.size());
-  if (itcmd::writeConfigPage(type, libCtrlId, kManPage0, page) != 0) {
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, kManPage0, page)) {
     printMessage(kOperationFailed, getControllerIndex());
-    return -1;
+    return unwritten("Manufacturing page 0", written);
   }
   return 0;
+}
+
+int ITStCtPrCp::unread(const char* what, int status) {
+  if (failedRead_.empty()) failedRead_ = itcmd::readFailureText(what, status);
+  return status;
+}
+
+// The library reads the page's header before it writes the page: either
+// failing leaves the page as it was.
+int ITStCtPrCp::unwritten(const char* what, int status) {
+  if (failedRead_.empty()) failedRead_ = std::string(what) + " could not be written (status " + itcmd::statusHex(status) + ")";
+  return status;
+}
+
+// The page is written; the adapter takes it at a reset. A reset that fails
+// leaves the page written (it is taken at the adapter's next reset): the
+// command reports what it made and that the reset failed.
+void ITStCtPrCp::resetAfterWrite(std::uint8_t type, std::uint32_t libCtrlId) {
+  const int reset = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
+  if (reset != 0) resetStatus_ = reset;
 }
 
 // Every PHY gets the address plus its number (or its port's), added in 64
@@ -87,11 +112,13 @@ int ITStCtPrCp::setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool as
 int ITStCtPrCp::setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
                               bool perPort) {
   std::vector<std::uint8_t> page;
-  if (itcmd::readConfigPage(type, libCtrlId, kManPage5, &page) != 0) return -1;
+  if (const int read = itcmd::readConfigPage(type, libCtrlId, kManPage5, &page)) return unread("Manufacturing page 5", read);
   std::vector<std::uint8_t> ioUnit;
-  if (perPort && !deviceName && itcmd::readConfigPage(type, libCtrlId, kIoUnitPage1, &ioUnit) != 0) {
-    report(-1, "Failed to get GetSasIoUnit1");
-    return -1;
+  if (perPort && !deviceName) {
+    if (const int read = itcmd::readConfigPage(type, libCtrlId, kIoUnitPage1, &ioUnit)) {
+      report(read, "Failed to get GetSasIoUnit1 (status " + itcmd::statusHex(read) + ")");
+      return read;
+    }
   }
   std::uint32_t phys = page.size() > kManPage5Phys ? page[kManPage5Phys] : 0;
   const std::uint32_t held =
@@ -110,33 +137,31 @@ int ITStCtPrCp::setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::u
     }
     putU64(page, entry, address + step);
   }
-  const int status = itcmd::writeConfigPage(type, libCtrlId, kManPage5, page);
-  if (status != 0) return status;
-  const int reset = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
-  if (reset != 0) {
-    report(reset, "Reset Controller failed.");
-    return -1;
-  }
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, kManPage5, page))
+    return unwritten("Manufacturing page 5", written);
+  resetAfterWrite(type, libCtrlId);
   return 0;
 }
 
 // A current copy that differs from the NVRAM copy is written into NVRAM.
 int ITStCtPrCp::updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success) {
   std::vector<std::uint8_t> current, nvram;
-  if (itcmd::readConfigPage(type, libCtrlId, kManPage2Current, &current) != 0) return -1;
-  if (itcmd::readConfigPage(type, libCtrlId, kManPage2Nvram, &nvram) != 0) return -1;
+  if (const int read = itcmd::readConfigPage(type, libCtrlId, kManPage2Current, &current))
+    return unread("Manufacturing page 2", read);
+  if (const int read = itcmd::readConfigPage(type, libCtrlId, kManPage2Nvram, &nvram))
+    return unread("Manufacturing page 2", read);
   if (current == nvram) {
     *success = "SBR update is not required.";
     return 0;
   }
-  const int status = itcmd::writeConfigPage(type, libCtrlId, kManPage2Nvram, current);
-  if (status != 0) return status;
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, kManPage2Nvram, current))
+    return unwritten("Manufacturing page 2", written);
   *success = "SBR has been updated.Please reset the adapter.";
   return 0;
 }
 
 // Ethernet page 1's NVRAM copy set from a settings file, then the adapter
-// reset; nothing is written unless the whole file is understood.
+// reset; nothing is read or written unless the whole file is understood.
 int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path) {
   // The file is checked before the adapter is asked anything.
   std::string text;
@@ -149,18 +174,16 @@ int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const st
     report(-1, "Invalid VPD data\n");
     return -1;
   }
+  // The settings only write fields of the page: a page of the same length
+  // takes them as the adapter's would, so the file is checked first.
+  std::vector<std::uint8_t> trial(itcmd::kEthernetPage1Size, 0);
+  if (!itcmd::applyEthernetSettings(text, &trial)) return -1;
   const itcmd::PageSel page1{15, 0x19, 1, 0, 6, 1, true};
   std::vector<std::uint8_t> page;
-  const int status = itcmd::readConfigPage(type, libCtrlId, page1, &page);
-  if (status != 0) return status;
+  if (const int read = itcmd::readConfigPage(type, libCtrlId, page1, &page)) return unread("Ethernet page 1", read);
   if (page.size() < itcmd::kEthernetPage1Size || !itcmd::applyEthernetSettings(text, &page)) return -1;
-  const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page);
-  if (written != 0) return written;
-  const int reset = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
-  if (reset != 0) {
-    report(reset, "Reset Controller failed");
-    return -1;
-  }
+  if (const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page)) return unwritten("Ethernet page 1", written);
+  resetAfterWrite(type, libCtrlId);
   return 0;
 }
 
@@ -175,6 +198,8 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   const Property* property = nullptr;
   int status = 0;
   std::string success;
+  failedRead_.clear();
+  resetStatus_ = 0;
   if (options.size() > 1) {
     if (options.getKeyCount(TOKEN_ASSEMBLYNUMBER) > 0) {
       property = &kAssembly;
@@ -234,11 +259,21 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
       // command's own is -1).
       row["ErrCd"] = Number(static_cast<long>(status));
       detailedStatus->insert(row);
+      // A failed read or write is named with its status (the row's text
+      // is the property's own).
+      if (!failedRead_.empty()) *statusText = failedRead_;
       return status;
     }
     row["Ctrl_Prop"] = Text(property->name);
     row["Value"] = Text(success.empty() ? std::string(property->success) : success);
     detailedStatus->insert(row);
+    if (resetStatus_ != 0) {
+      // The row says what was programmed; the description that the reset
+      // which would apply it failed.
+      *statusText = "Reset Controller failed (status " + itcmd::statusHex(resetStatus_) +
+                    "): the new value takes effect at the adapter's next reset.";
+      return resetStatus_;
+    }
   }
   (*responseObject)["Controller Properties"] = *detailedStatus;
   report(0, "");

@@ -22,4 +22,15 @@ class ITStCtPrCp : public RVCliRootCp {
                     bool perPort);
   [[nodiscard]] int setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path);
   [[nodiscard]] int updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success);
+  // Keeps the first failed read's line (what, with its status); answers
+  // status.
+  int unread(const char* what, int status);
+  // The same for a page that could not be written.
+  int unwritten(const char* what, int status);
+  // The reset that applies a written page; a failure is kept in
+  // resetStatus_ (the page stays written).
+  void resetAfterWrite(std::uint8_t type, std::uint32_t libCtrlId);
+
+  std::string failedRead_;
+  int resetStatus_ = 0;
 };

@@ -26,12 +26,6 @@ constexpr std::size_t kComponentSize = 72, kPendingCount = 760, kPendingComponen
                       kProductName = 1344, kPackageVersion = 1600;
 constexpr std::size_t kEnclEntries = 8, kEnclEntrySize = 144, kEnclMaxEntries = 32;
 
-std::string format(const char* fmt, unsigned a, unsigned b = 0, unsigned c = 0) {
-  char text[64];
-  std::snprintf(text, sizeof text, fmt, a, b, c);
-  return text;
-}
-
 // Chip names by PCI device id.
 struct ChipName {
   std::uint16_t deviceId;
@@ -85,7 +79,7 @@ int ITSwCtAlCp::fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, 
   char sas[32];
   std::snprintf(sas, sizeof sas, " %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), 40)));
   reads.text(out, "SAS Address", kQdxReadManPage5, sas);
-  out["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
+  out["PCI Address"] = Text(itcmd::pciAddressText(pciStatus_, pci));
   out["Mfg Date"] = Text("00/00/00");
   out["Rework Date"] = Text("00/00/00");
   out["Revision No"] = Text("N/A");
@@ -116,8 +110,8 @@ int ITSwCtAlCp::fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId,
     std::memset(driver, 0, sizeof driver);
     itcmd::printCommandError("_GET_DRIVER_VER", driverStatus);
   }
-  out["Driver Name"] = Text(itcmd::fieldText(driver, 40, 20));
-  out["Driver Version"] = Text(itcmd::fieldText(driver, 60, 20));
+  // A driver version that could not be read shows so, not empty names.
+  itcmd::fillDriverMembers(out, driverStatus, driver);
   return reads.first() != 0 ? reads.first() : driverStatus;
 }
 
@@ -145,9 +139,7 @@ int ITSwCtAlCp::fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, jso
                         : (dev & 32) ? "SAS-12G"
                                      : "UNKNOWN";
   out["Device Interface"] = Text(devText);
-  out["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
-  out["PCI Device Number"] = Number(static_cast<long>(pci[4]));
-  out["PCI Function Number"] = Number(static_cast<long>(pci[5]));
+  itcmd::fillPciNumbers(out, pciStatus, pci);
   return reads.first() != 0 ? reads.first() : pciStatus;
 }
 

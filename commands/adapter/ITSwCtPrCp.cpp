@@ -94,6 +94,33 @@ std::string localTimeText() {
                 local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+std::string pciAddressText(int status, const std::uint8_t* pci) {
+  if (status != 0) return unreadText(static_cast<std::uint32_t>(status));
+  return format("00:%02x:%02x:%02x", u32At(pci, 0), pci[4], pci[5]);
+}
+
+void fillPciNumbers(json::Object& target, int status, const std::uint8_t* pci) {
+  if (status != 0) {
+    const std::string unread = unreadText(static_cast<std::uint32_t>(status));
+    for (const char* member : {"PCI Bus Number", "PCI Device Number", "PCI Function Number"}) target[member] = Text(unread);
+    return;
+  }
+  target["PCI Bus Number"] = Number(static_cast<long>(u32At(pci, 0)));
+  target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
+  target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
+}
+
+void fillDriverMembers(json::Object& target, int status, const std::uint8_t* driver) {
+  if (status != 0) {
+    const std::string unread = unreadText(static_cast<std::uint32_t>(status));
+    target["Driver Name"] = Text(unread);
+    target["Driver Version"] = Text(unread);
+    return;
+  }
+  target["Driver Name"] = Text(fieldText(driver, 40, 20));
+  target["Driver Version"] = Text(fieldText(driver, 60, 20));
+}
+
 std::uint32_t CtrlInfoReads::status(std::uint32_t read) {
   const std::uint32_t status = ctrlInfoReadStatus(info_, read);
   if (status != 0 && first_ == 0) first_ = static_cast<int>(status);
@@ -255,7 +282,7 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   reads.text(target, "Product Name", kQdxReadManPage0, itcmd::fieldText(info.data(), kProductName, 80));
   reads.text(target, "SAS Address", kQdxReadManPage5,
              format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
-  target["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
+  target["PCI Address"] = Text(itcmd::pciAddressText(pciStatus, pci));
   target["System Time"] = Text(itcmd::localTimeText());
   reads.text(target, "FW Package Build", kQdxReadPackageVersion, itcmd::fieldText(info.data(), kPackageVersion, 32));
   static const itcmd::CtrlInfoReads::ImageKind kKinds[] = {{"APP", "FW Version", kQdxReadFirmwareVersion},
@@ -263,27 +290,17 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
                                                            {"NVDATA", "NVDATA Version", kQdxReadIoUnitPage0},
                                                            {"FCODE", "FCODE Version", kQdxCtrlInfoReads}};
   reads.images(target, kKinds, std::size(kKinds));
-  const int productId = getItFwProductId(type, libCtrlId);
-  // After a failed length query or allocation there is no value to show.
-  if (productId >= 0) target["Firmware Product ID"] = Number(static_cast<long>(productId), kHexDisplay);
+  std::uint16_t productId = 0;
+  const int productStatus = getItFwProductId(type, libCtrlId, &productId);
+  // A value only from an image that was read: a length query or upload
+  // that failed is named in its place (a failed allocation shows nothing).
+  if (productStatus == 0)
+    target["Firmware Product ID"] = Number(static_cast<long>(productId), kHexDisplay);
+  else if (productStatus > 0)
+    target["Firmware Product ID"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(productStatus)));
   // A driver or PCI read that failed shows so, not empty names or zeros.
-  if (driverStatus != 0) {
-    const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(driverStatus));
-    target["Driver Name"] = Text(unread);
-    target["Driver Version"] = Text(unread);
-  } else {
-    target["Driver Name"] = Text(itcmd::fieldText(driver, 40, 20));
-    target["Driver Version"] = Text(itcmd::fieldText(driver, 60, 20));
-  }
-  if (pciStatus != 0) {
-    const std::string unread = itcmd::unreadText(static_cast<std::uint32_t>(pciStatus));
-    for (const char* member : {"PCI Address", "PCI Bus Number", "PCI Device Number", "PCI Function Number"})
-      target[member] = Text(unread);
-  } else {
-    target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
-    target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
-    target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
-  }
+  itcmd::fillDriverMembers(target, driverStatus, driver);
+  itcmd::fillPciNumbers(target, pciStatus, pci);
   reads.hex(target, "Vendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 0));
   reads.hex(target, "Device Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 2));
   reads.hex(target, "SubVendor Id", kQdxReadIocPage0, itcmd::u16At(info.data(), 4));
@@ -309,18 +326,18 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
   return 0;
 }
 
-int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {
+int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t* productId) {
   std::vector<std::uint8_t> image;
   int step = 0;
   const int status = itcmd::uploadItImage(type, libCtrlId, kImageCurrentFirmware, &image, &step);
-  if (step == 1) return noteProductIdFailure(-1, "Failed to Get the Length of Image.\n");
+  if (step == 1) return noteProductIdFailure(status, "Failed to Get the Length of Image.\n");
   if (step == 2) return noteProductIdFailure(-1, "Failed to Allocate memory.\n");
   if (step == 3) {
     print("Failed to upload the image \n");
-    noteProductIdFailure(status, "");
-    return status;
+    return noteProductIdFailure(status, "");
   }
-  return itcmd::imageProductId(image);
+  *productId = itcmd::imageProductId(image);
+  return 0;
 }
 
 int ITSwCtPrCp::noteProductIdFailure(int status, const char* text) {
@@ -375,7 +392,11 @@ int ITSwCtPrCp::showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::
   std::size_t bytes = 0;
   const itcmd::PageSel sel{15, 0x19, 0, 0, 1, 0, true};
   const int status = itcmd::readConfigPage(type, libCtrlId, sel, out, kEthernetPageSize, &bytes);
-  if (status != 0) return status;
+  if (status != 0) {
+    // Printed where the settings would be.
+    ethernetText_ += itcmd::readFailureText("Ethernet page 0", status) + "\n\n";
+    return status;
+  }
   const std::uint8_t* p = out;
   ethernetText_ += (format("\tHostName                           : %s\n", itcmd::fieldText(p, 124, 32).c_str()));
   ethernetText_ += (format("\tNumber of Ethernet interfaces      : 0x%x\n", p[8]));

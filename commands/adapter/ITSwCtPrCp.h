@@ -29,11 +29,11 @@ class ITSwCtPrCp : public RVCliRootCp {
   // "Physical Drives" and "PD LIST"; the drive list's status or the first
   // failing row's.
   [[nodiscard]] int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId);
-  // The product id of the current firmware image, or the failed upload's
-  // status.
-  [[nodiscard]] int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId);
-  // Ethernet page 0 read; its printout is kept for after the report. The
-  // read's status.
+  // The product id of the current firmware image into *productId; 0, or
+  // the status of the length query or upload that failed (-1: no memory).
+  [[nodiscard]] int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t* productId);
+  // Ethernet page 0 read; its printout (or the line naming the failed
+  // read) is kept for after the report. The read's status.
   [[nodiscard]] int showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 
  private:
@@ -54,6 +54,13 @@ void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, 
 std::string sectionMessage(int status, const char* own);
 // The local time as "%02d/%02d/%02d %02d:%02d:%02d" (month, day, year, time).
 std::string localTimeText();
+// The members read from the PCI information and the driver-version answer
+// (112 bytes each), or, in their place, the text naming the read's failure
+// (status not 0): the PCI address text; "PCI Bus Number", "PCI Device
+// Number" and "PCI Function Number"; "Driver Name" and "Driver Version".
+std::string pciAddressText(int status, const std::uint8_t* pci);
+void fillPciNumbers(json::Object& target, int status, const std::uint8_t* pci);
+void fillDriverMembers(json::Object& target, int status, const std::uint8_t* driver);
 
 // The library's reads behind a controller information record
 // (QdxCtrlInfoRead): a member whose read failed shows the text naming the

@@ -139,18 +139,28 @@ int ITCtFlshCp::process(CpController* controller, ParsedObject* parsed) {
     }
   }
   printMessage(1, "Downloading image.Please wait...\n\n");
-  const int status = itcmd::libraryRequest(adapter.type, adapter.libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_FLASH_FIRMWARE,
-                                           image.data(), static_cast<std::uint32_t>(image.size()), kind->kind);
+  std::uint8_t failedRead = 0;
+  const int status =
+      itcmd::libraryChange(adapter.type, adapter.libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_FLASH_FIRMWARE, image.data(),
+                           static_cast<std::uint32_t>(image.size()), kind->kind, 0, &failedRead);
   if (status != 0) {
+    // A read the library makes before it flashes anything: named with its
+    // status, and nothing was flashed.
+    if (const char* read = itcmd::failedReadName(failedRead)) {
+      report(status, itcmd::readFailureText(read, status) + "; nothing was flashed.");
+      return status;
+    }
     report(status, flashFailureText(status));
     return -1;
   }
   // The adapter runs the new image only after its reset: a failed reset is
-  // the command's failure, not a successful flash.
+  // the command's failure. The image stays in the flash (the adapter runs
+  // it after its next reset), and the report says so.
   const int reset = itcmd::libraryRequest(adapter.type, adapter.libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
   if (reset != 0) {
-    report(reset, "Reset Controller failed.");
-    return -1;
+    report(reset, std::string(kind->success) + ", but Reset Controller failed (status " + itcmd::statusHex(reset) +
+                      "): the adapter runs the new image after its next reset.");
+    return reset;
   }
   report(0, kind->success);
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
@@ -75,8 +76,10 @@ bool adapterOf(CpController* controller, AdapterRef* out) {
   return provider->processCommand(record);
 }
 
-[[nodiscard]] int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
-                   std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId) {
+namespace {
+
+AB_LIB_CMD_PARAM_S requestRecord(std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+                                 std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId) {
   AB_LIB_CMD_PARAM_S record{};
   record.cmdType = group;
   record.cmd = command;
@@ -85,7 +88,40 @@ bool adapterOf(CpController* controller, AdapterRef* out) {
   *AB_CmdParamAt(&record, AB_CMD_PARAM_BYTE16) = byte16;
   record.dataSize = dataSize;
   record.pData = data;
+  return record;
+}
+
+struct FailedReadName {
+  std::uint8_t read;
+  const char* name;
+};
+constexpr FailedReadName kFailedReadNames[] = {
+    {AB_FAILED_READ_IOC_PAGE0, "The adapter's IOC page 0"},
+    {AB_FAILED_READ_FLASH_IMAGE, "The image in the adapter's flash"},
+    {AB_FAILED_READ_SLOT_STATUS, "The drive's slot status"},
+};
+
+}  // namespace
+
+[[nodiscard]] int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+                   std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId) {
+  AB_LIB_CMD_PARAM_S record = requestRecord(libCtrlId, group, command, data, dataSize, byte16, deviceId);
   return sendToLibrary(type, &record);
+}
+
+[[nodiscard]] int libraryChange(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+                                std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId,
+                                std::uint8_t* failedRead) {
+  AB_LIB_CMD_PARAM_S record = requestRecord(libCtrlId, group, command, data, dataSize, byte16, deviceId);
+  const int status = sendToLibrary(type, &record);
+  *failedRead = status != 0 ? *AB_CmdParamAt(&record, AB_CMD_PARAM_FAILED_READ) : 0;
+  return status;
+}
+
+const char* failedReadName(std::uint8_t failedRead) {
+  for (const FailedReadName& row : kFailedReadNames)
+    if (row.read == failedRead) return row.name;
+  return nullptr;
 }
 
 // A controller's information, once read, serves the rest of the run (a
@@ -331,10 +367,20 @@ std::uint32_t ctrlInfoReadStatus(const std::uint8_t* info, std::uint32_t read) {
   return u32At(info, offsetof(QdxCtrlInfo, readStatus) + 4 * static_cast<std::size_t>(read));
 }
 
-std::string unreadText(std::uint32_t status) {
-  char text[48];
-  std::snprintf(text, sizeof text, "could not be read (status 0x%X)", static_cast<unsigned>(status));
+std::string statusHex(int status) {
+  // The library's own -1 (a request that failed without a status) stays -1.
+  if (status < 0) return std::to_string(status);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(status));
   return text;
+}
+
+std::string unreadText(std::uint32_t status) {
+  return "could not be read (status " + statusHex(static_cast<int>(status)) + ")";
+}
+
+std::string readFailureText(const std::string& what, int status) {
+  return what + " " + unreadText(static_cast<std::uint32_t>(status));
 }
 
 std::uint32_t u32At(const std::uint8_t* p, std::size_t off) {

@@ -55,6 +55,14 @@ bool adapterOf(CpController* controller, AdapterRef* out);
 // id and buffer; byte16 goes to the record's first parameter.
 [[nodiscard]] int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
                    std::uint32_t dataSize, std::uint8_t byte16 = 0, std::uint16_t deviceId = 0);
+// The same for a request the library answers after reading the adapter
+// itself (the flash, locate): *failedRead says which of those reads failed
+// when its failure is the request's (AB_FAILED_READ; 0 otherwise), and
+// failedReadName names it (null for a value that names none).
+[[nodiscard]] int libraryChange(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+                                std::uint32_t dataSize, std::uint8_t byte16, std::uint16_t deviceId,
+                                std::uint8_t* failedRead);
+const char* failedReadName(std::uint8_t failedRead);
 
 // Controller information: the whole 2384 bytes are copied to out whatever
 // the status (zeros after a failure); a successful answer serves the rest
@@ -83,8 +91,8 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i);
 
 // A configuration page read in two steps (header, then the page). The page
 // is copied to out, at most outSize bytes; *pageBytes receives the page's
-// length. -1 when the header read fails, the library status when the page
-// read fails; out untouched in both cases.
+// length. The library status of the header or page read that failed; out
+// untouched then.
 struct PageSel {
   std::uint8_t type;      // page type (15: extended)
   std::uint8_t extType;   // extended page type
@@ -139,6 +147,12 @@ std::string fieldText(const std::uint8_t* p, std::size_t off, std::size_t width)
 // member of the report shows in place of a value that read should give.
 [[nodiscard]] std::uint32_t ctrlInfoReadStatus(const std::uint8_t* info, std::uint32_t read);
 std::string unreadText(std::uint32_t status);
+// A library status as the adapter commands name it ("0x4004"; a negative
+// one in decimal).
+std::string statusHex(int status);
+// The line naming what could not be read, with the read's status: what,
+// then unreadText.
+std::string readFailureText(const std::string& what, int status);
 
 // The creator of every adapter processor: an instance for the types 15 and
 // 16, null for any other.

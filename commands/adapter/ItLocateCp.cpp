@@ -60,10 +60,15 @@ std::string failureText(int status, const LocateForm& form) {
       continue;
     }
     if (info[165] != 0) continue;
-    const int status =
-        itcmd::libraryRequest(adapter.type, adapter.libCtrlId, AB_PD_CMD_TYPE, form.command, nullptr, 0, 0, deviceId);
+    std::uint8_t failedRead = 0;
+    const int status = itcmd::libraryChange(adapter.type, adapter.libCtrlId, AB_PD_CMD_TYPE, form.command, nullptr, 0,
+                                            0, deviceId, &failedRead);
     if (status != 0) {
-      cp.report(status, failureText(status, form));
+      // The slot's status is read before it is set: a read that failed is
+      // named with its status, and the slot was left as it was.
+      const char* read = itcmd::failedReadName(failedRead);
+      cp.report(status, read != nullptr ? itcmd::readFailureText(read, status) + "; the locate was not changed."
+                                        : failureText(status, form));
       return status;
     }
     sent = true;

@@ -48,6 +48,12 @@ bool extended(const VZ_SAS_CONFIG_PAGE &block) { return (block.pageType & 0x0F) 
   AB_CONFIG_PAGE_S icp{};
   fillRequest(*block, &icp, rec->ctrlId);
   uint32_t rc = ops.size(&icp);
+  // Only the adapter's answer that it has no such page is "no such page": a
+  // size request that failed otherwise answers its own status.
+  if (rc != AB_SUCCESS && !IsInvalidPage(rc)) {
+    MptLog(*ops.lib, kMptLogFail, "GetSASConfigPageFunc: Getting configuration page size failed, rval 0x%x\n", rc);
+    return rc;
+  }
   if (rc != AB_SUCCESS || icp.dataLen == 0) {
     MptLog(*ops.lib, kMptLogFail, "GetSASConfigPageFunc: Invalid configuration page requested. Page type = %x, Ext Page type = %x, Page "
              "number = %x",

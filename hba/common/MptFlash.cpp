@@ -185,6 +185,9 @@ void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length,
       // is how the length is told.
       return rc == AB_ERR_BUFFER_TOO_SMALL && size != 0 ? AB_SUCCESS : rc;
     }
+    // A size query that failed tells nothing of the image: its status, not
+    // "no such image".
+    if (rc != AB_SUCCESS && !(rc == AB_ERR_BUFFER_TOO_SMALL && size != 0)) return rc;
     if (size == 0 || rec->dataSize == 0) {
       MptLog(lib, kMptLogFail, "UploadCtrlImage: Requested image does not exist\n");
       return kMptErrImageAbsent;
@@ -204,6 +207,7 @@ void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length,
   MptLog(lib, kMptLogFlash, "UploadCtrlImage: MPI2_EXT_IMAGE_TYPE_NVDATA\n");
   uint32_t size = 0;
   uint32_t rc = upload(kMpi2FwImageTypeFirmware, nullptr, 0, &size);
+  if (rc == AB_ERR_BUFFER_TOO_SMALL && size != 0) rc = AB_SUCCESS;
   std::vector<uint8_t> fw;
   try {
     fw.resize(size);
@@ -212,7 +216,13 @@ void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length,
     return AB_ERR_NO_MEMORY;
   }
   if (rc == AB_SUCCESS && size) rc = upload(kMpi2FwImageTypeFirmware, fw.data(), size, nullptr);
-  if (rc != AB_SUCCESS || size == 0) {
+  // Only a firmware of no size is absent: an upload that failed answers
+  // its own status.
+  if (rc != AB_SUCCESS) {
+    MptLog(lib, kMptLogFail, "UploadCtrlImage: firmware upload failed, retVal = 0x%x\n", rc);
+    return rc;
+  }
+  if (size == 0) {
     MptLog(lib, kMptLogFail, "UploadCtrlImage: Requested image does not exist\n");
     return kMptErrImageAbsent;
   }

@@ -39,7 +39,7 @@ namespace hba {
 }
 
 [[nodiscard]] uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &pd, bool stop,
-                  const std::function<uint32_t(uint32_t *slotStatus)> &fallback) {
+                  const std::function<uint32_t(uint32_t *slotStatus)> &fallback, AB_LIB_CMD_PARAM_S *rec) {
   if (pd.enclDeviceId == 0xFFFF && pd.enclosureManagement != 2) {
     MptLog(lib, kMptLogFail, "LocatePD: Device Not Within Enclosure\n");
     return kMptErrNotLocatable;
@@ -61,11 +61,11 @@ namespace hba {
     MptLog(lib, kMptLogFail, "LocatePD: Read FireSEPRequest Failed rval = 0x%x\n", rc);
     // The write sets every bit of the slot: one made up from a failed read
     // would clear the others.
-    if (!fallback) return rc;
+    if (!fallback) return AB_NoteFailedRead(rec, AB_FAILED_READ_SLOT_STATUS, rc);
     MptLog(lib, kMptLogStep, "LocatePD: Calling GetSlotStatus for deviceId = %d", deviceId);
     uint32_t derived = 0;
     rc = fallback(&derived);
-    if (rc != AB_SUCCESS) return rc;
+    if (rc != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_SLOT_STATUS, rc);
     req.SlotStatus = derived;
   }
   if (stop)

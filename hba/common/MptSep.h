@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "ambrisol/AbLibCommand.h"
 #include "hba/common/MptTransport.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -33,9 +34,10 @@ struct LocateSlot {
 // The slot's other bits are written back as they are: when the slot status
 // cannot be read, `fallback` (if given) derives it, its status into the
 // return and the status word into its argument; without one, or when it
-// fails too, nothing is written and the failure is the answer.
+// fails too, nothing is written and the failure is the answer, noted in
+// `rec` (when given) as the slot status's failed read.
 [[nodiscard]] uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &slot, bool stop,
-                  const std::function<uint32_t(uint32_t *slotStatus)> &fallback);
+                  const std::function<uint32_t(uint32_t *slotStatus)> &fallback, AB_LIB_CMD_PARAM_S *rec = nullptr);
 
 }  // namespace hba
 

@@ -534,28 +534,31 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
     }
     auto *cfg = reinterpret_cast<AB_ENCL_CONFIG_S *>(config.data());
     uint32_t configLength = 0;
-    if (GetEnclConfig(ses, ctrlId, e.deviceId, cfg, &configLength) == AB_SUCCESS) {
-      for (const sespage::TypeHeader &h : typeHeaders(cfg, configLength)) {
-        switch (h.type) {
-          case kSesDevice:
-          case kSesArrayDevice: out.numSlots = h.possible; break;
-          case kSesPowerSupply: out.numPowerSupplies = h.possible; break;
-          case kSesCooling: out.numFans = h.possible; break;
-          case kSesTempSensor: out.numTempSensors = h.possible; break;
-          case kSesAlarm: out.numAlarms = h.possible; break;
-          case kSesElectronics: out.numSims = h.possible; break;
-          default: break;
-        }
+    // The counts rest on the configuration page: one that cannot be read
+    // fails the list, as the status page does, rather than list an
+    // enclosure of no slots.
+    rc = GetEnclConfig(ses, ctrlId, e.deviceId, cfg, &configLength);
+    if (rc != AB_SUCCESS) return rc;
+    for (const sespage::TypeHeader &h : typeHeaders(cfg, configLength)) {
+      switch (h.type) {
+        case kSesDevice:
+        case kSesArrayDevice: out.numSlots = h.possible; break;
+        case kSesPowerSupply: out.numPowerSupplies = h.possible; break;
+        case kSesCooling: out.numFans = h.possible; break;
+        case kSesTempSensor: out.numTempSensors = h.possible; break;
+        case kSesAlarm: out.numAlarms = h.possible; break;
+        case kSesElectronics: out.numSims = h.possible; break;
+        default: break;
       }
-      std::memset(out.reserved16, 0xFF, sizeof out.reserved16);
-      for (const QdxPdAddress &d : entries) {
-        if (d.enclosureDeviceId != e.deviceId || d.deviceId == e.deviceId) continue;
-        if (d.slotNumber <= 63)
-          std::memcpy(out.reserved16 + 2 * d.slotNumber, &d.deviceId, 2);
-        else
-          MptLog(L, kMptLogFail, "GetEnclListFunc: Enclosure slot count is outside the pdIn[0-%d] range", 63);
-        ++out.numPds;
-      }
+    }
+    std::memset(out.reserved16, 0xFF, sizeof out.reserved16);
+    for (const QdxPdAddress &d : entries) {
+      if (d.enclosureDeviceId != e.deviceId || d.deviceId == e.deviceId) continue;
+      if (d.slotNumber <= 63)
+        std::memcpy(out.reserved16 + 2 * d.slotNumber, &d.deviceId, 2);
+      else
+        MptLog(L, kMptLogFail, "GetEnclListFunc: Enclosure slot count is outside the pdIn[0-%d] range", 63);
+      ++out.numPds;
     }
     uint32_t got = 0;
     rc = GetEnclosurePages(ses, ctrlId, e.deviceId, 2, kMptSesPageBuffer, page.data(), &got);

@@ -23,7 +23,7 @@ namespace hba {
 inline constexpr uint32_t kMptSesPageBuffer = 2048;
 inline constexpr uint32_t kMptMaxEnclosures = 32;
 inline constexpr uint32_t kMptPdListSize = 6152;
-inline constexpr uint32_t kMptErrNoSuchDevice = 0x820C;
+inline constexpr uint32_t kMptErrNoSuchDevice = AB_ERR_NO_SUCH_DEVICE;
 
 // What the SES code needs of a device's drive-cache record.
 struct SesDevice {

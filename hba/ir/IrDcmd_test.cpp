@@ -105,6 +105,43 @@ TEST_F(IrDcmd, FailedNvramReadWritesNothingAndUnknownActionsAreRefused) {
   });
 }
 
+TEST_F(IrDcmd, OnlyAPageTheAdapterLacksIsNoSuchPage) {
+  // The page's size is asked first (a header request): its failure is no
+  // "no such page" but the request's own status, whichever action follows.
+  struct Row {
+    nlohmann::json answer;
+    uint8_t action;
+    int status;
+  } rows[] = {
+      {{{"iocStatus", "0x0004"}}, 0, 0x4004},
+      {{{"iocStatus", "0x0004"}}, 6, 0x4004},
+      {{{"errno", "EIO"}}, 6, 0x8017},
+      {{{"errno", "EIO"}}, 4, 0x8017},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.answer.dump() + " action " + std::to_string(r.action));
+    fresh([&] {
+      init();
+      journalOn();
+      nlohmann::json h = {{"adapter", 0}, {"function", "0x04"}, {"page", "ioc.1"}, {"action", 0}, {"count", 1}};
+      h.update(r.answer);
+      hook(h);
+      Dcmd d = iocPage1(r.action);
+      EXPECT_EQ(d.send(), r.status);
+      size_t writes = 0;
+      for (const auto &e : journal()) writes += e.value("action", -1) == 4;
+      EXPECT_EQ(writes, 0u);
+    });
+  }
+  fresh([&] {
+    init();
+    Dcmd unknown(ir::kDcmdSasConfigPage, 64, 1);
+    unknown.block().pageType = kMpi2PageTypeIoc;
+    unknown.block().pageNumber = 15;
+    EXPECT_EQ(unknown.send(), 0x8111);
+  });
+}
+
 TEST_F(IrDcmd, CurrentOnlyFormUsesTheKnownPageSizes) {
   fresh([&] {
     init();

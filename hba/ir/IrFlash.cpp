@@ -196,6 +196,10 @@ namespace {
     uint8_t *flash = nullptr;
     uint32_t flashLength = 0;
     rc = doBiosFcodeUpload(def, rec->ctrlId, &flash, &flashLength, types[t]);
+    // The other kinds' pieces are read from the flash to be kept: one that
+    // cannot be read is no piece that is absent.
+    if (rc != AB_SUCCESS && rc != AB_ERR_NO_MEMORY && rc != kIrErrImageSignature)
+      (void)AB_NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);  // rc ends the loop below
     if (rc != AB_SUCCESS) break;
     if (!flash) {
       DebugLog("%s", missing[t]);
@@ -252,7 +256,7 @@ namespace {
   uint32_t rc = GetIOCPage0(rec->ctrlId, &ioc);
   if (rc != AB_SUCCESS) {
     DebugLog("FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, rval %x\n", rec->ctrlId, rc);
-    return rc;
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_IOC_PAGE0, rc);
   }
   if (rec->cmdParam[4] != 0) {
     static constexpr RomFlashDef def{UploadImage, doFwDownload, IrSameFamily};
@@ -278,7 +282,7 @@ namespace {
   rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, current.data(), 512, 0, nullptr);
   if (rc != AB_SUCCESS) {
     DebugLog("FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
-    return rc;
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
   }
   rc = CheckFirmwareImage(image, length, current.data(), 512, id, downgrade);
   if (downgrade) {

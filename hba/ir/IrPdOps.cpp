@@ -49,7 +49,7 @@ namespace ir {
   return rc;
 }
 
-[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop, AB_LIB_CMD_PARAM_S *rec) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
@@ -58,7 +58,7 @@ namespace ir {
   const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
   // The RAID physical disk page tells the slot status the read could not.
   return hba::LocatePD(IrMptLib(), ctrlId, deviceId, slot, stop,
-                       [&](uint32_t *slotStatus) { return GetSlotStatus(ctrlId, pd.physDiskNum, slotStatus); });
+                       [&](uint32_t *slotStatus) { return GetSlotStatus(ctrlId, pd.physDiskNum, slotStatus); }, rec);
 }
 
 [[nodiscard]] uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId) {
@@ -83,8 +83,8 @@ namespace ir {
   return rc;
 }
 
-uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false); }
-uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true); }
+uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false, rec); }
+uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true, rec); }
 uint32_t RemoveHotspare(AB_LIB_CMD_PARAM_S *rec) { return RemoveHotspareFunc(rec->ctrlId, rec->pdDeviceId); }
 
 }  // namespace ir

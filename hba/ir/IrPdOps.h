@@ -18,7 +18,8 @@ inline constexpr uint32_t kSlotNoError = 0x1, kSlotDevFaulty = 0x2, kSlotDevRebu
 // The slot status a RAID disk page implies, into `slotStatus`; the page
 // read's status.
 [[nodiscard]] uint32_t GetSlotStatus(uint32_t ctrlId, uint8_t physDiskNum, uint32_t *slotStatus);
-[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
+// A slot status that cannot be read is noted in `rec` (when given).
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop, AB_LIB_CMD_PARAM_S *rec = nullptr);
 [[nodiscard]] uint32_t RemoveHotspareFunc(uint32_t ctrlId, uint16_t deviceId);
 
 // PD/8, PD/9 and PD/13.

@@ -40,7 +40,14 @@ bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
     DebugLog(kItLogFail, "GetFirmwareExtendedImage: GetIOCPage0 Failed, ctrlId %d, rval %x\n", ctrlId, rc);
     return rc;
   }
-  if (length < sizeof(MPI2_FW_IMAGE_HEADER)) return AB_SUCCESS;
+  FindFirmwareExtendedImage(ioc, image, length, header, size, wanted);
+  return AB_SUCCESS;
+}
+
+void FindFirmwareExtendedImage(const Mpi2IocPage0 &ioc, const uint8_t *image, uint32_t length, const uint8_t **header,
+                               uint32_t *size, uint8_t wanted) {
+  *header = nullptr;
+  if (length < sizeof(MPI2_FW_IMAGE_HEADER)) return;
   // The boot block's size is where the firmware header starts. Firmware
   // flashed without a boot block carries its own header first, its
   // ImageSize the whole image's (as FlashCtrlFirmware reads the adapter's
@@ -50,7 +57,6 @@ bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
   const bool plain = first.Signature == kMpi2FwHeaderSignature && first.Signature0 == kMpi2FwHeaderSignature0 &&
                      first.ImageSize > length - sizeof first;
   hba::FindExtendedImage(ItMptLib(), image, length, plain ? 0 : first.ImageSize, wanted, ioc, true, header, size);
-  return AB_SUCCESS;
 }
 
 [[nodiscard]] uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
@@ -84,7 +90,7 @@ bool DeviceIdCompare(uint16_t imageDevice, uint16_t ctrlDevice) {
   return sameFamily(imageDevice, ctrlDevice);
 }
 
-bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
+bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId, const Mpi2IocPage0 &ioc) {
   const CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return false;
   const uint16_t device = static_cast<uint16_t>(ctrl->pciDeviceId);
@@ -92,8 +98,8 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   DebugLog(kItLogFlash, "DoesImageMatchController: device id = %x revision id = %x\n", device, revision);
   const uint8_t *ext = nullptr;
   uint32_t extSize = 0;
-  if (GetFirmwareExtendedImage(ctrlId, image, length, &ext, &extSize, kMpi2ExtImageSupportedDevices) != AB_SUCCESS ||
-      !ext) {
+  FindFirmwareExtendedImage(ioc, image, length, &ext, &extSize, kMpi2ExtImageSupportedDevices);
+  if (!ext) {
     DebugLog(kItLogFail, "DoesImageMatchController: ERROR: Failed to find Supported Devices Extended Image \n\n");
     return false;
   }
@@ -140,7 +146,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   return false;
 }
 
-[[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
+[[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId, const Mpi2IocPage0 *read) {
   if (!CABSystem_GetCtrl(ctrlId)) {
     DebugLog(kItLogFail, "ValidateFirmwareImage: pCtrl is Null, ctrlId %d\n", ctrlId);
     return AB_ERR_INVALID_CTRL;
@@ -191,15 +197,23 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   DebugLog(kItLogFail,
            "ValidateFirmwareImage: STAGE 3: Check if FW image supports this Adapter based on Device Id and Chip "
            "Revision\n");
-  if (!DoesImageMatchController(image, length, ctrlId)) {
+  // Both checks of the adapter take one IOC page 0: the caller's, else one
+  // read here (a failed read is no image that does not match).
+  Mpi2IocPage0 ioc{};
+  if (read) {
+    ioc = *read;
+  } else if (const uint32_t rc = GetIOCPage0(ctrlId, &ioc); rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: GetIOCPage0 Failed, ctrlId %d, rval %x\n", ctrlId, rc);
+    return rc;
+  }
+  if (!DoesImageMatchController(image, length, ctrlId, ioc)) {
     DebugLog(kItLogFail, "ValidateFirmwareImage: Firmware Image not compatible with Controller.\n");
     return kItErrNotCompatible;
   }
   DebugLog(kItLogFail, "ValidateFirmwareImage: Firmware Image compatible with Controller.\n");
   DebugLog(kItLogFail, "ValidateFirmwareImage: STAGE 4: Check for valid NVDATA Image in Firmware Image");
   const uint8_t *nv = nullptr;
-  uint32_t rc = GetFirmwareExtendedImage(ctrlId, image, length, &nv, nullptr, kMpi2ExtImageNvdata);
-  if (rc != AB_SUCCESS) return rc;
+  FindFirmwareExtendedImage(ioc, image, length, &nv, nullptr, kMpi2ExtImageNvdata);
   if (!nv) {
     DebugLog(kItLogFail, "ValidateFirmwareImage: ERROR: Firmware Image does not have a valid NVDATA image! \n");
     return kItErrNoNvdata;
@@ -254,7 +268,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   uint32_t rc = GetIOCPage0(rec->ctrlId, &ioc);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, retVal %x\n", rec->ctrlId, rc);
-    return rc;
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_IOC_PAGE0, rc);
   }
   if (rec->cmdParam[4] != 0) {
     // The option-ROM flash of the IR library on this library's transfers
@@ -269,7 +283,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   }
   const auto *image = static_cast<const uint8_t *>(rec->pData);
   const uint32_t length = rec->dataSize;
-  rc = ValidateFirmwareImage(image, length, rec->ctrlId);
+  rc = ValidateFirmwareImage(image, length, rec->ctrlId, &ioc);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "FlashCtrlFirmware: ValidateFirmware failed, retVal = 0x%x", rc);
     return rc;
@@ -280,7 +294,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
   rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, &first, sizeof first, 0, nullptr);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
-    return rc;
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
   }
   MPI2_FW_IMAGE_HEADER now = first, next, newFirst;
   // Firmware flashed without a boot block carries its own header first.
@@ -297,7 +311,7 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
     rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, current.data(), currentLength, 0, nullptr);
     if (rc != AB_SUCCESS) {
       DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
-      return rc;
+      return AB_NoteFailedRead(rec, AB_FAILED_READ_FLASH_IMAGE, rc);
     }
     std::memcpy(&now, current.data() + first.ImageSize, sizeof now);
   }

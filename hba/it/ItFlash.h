@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "mpi2/Mpi2ConfigPages.h"
 
 namespace it {
 
@@ -15,6 +16,9 @@ namespace it {
 // 0. *header null when none; a failed IOC page 0 read returns its status.
 [[nodiscard]] uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted);
+// The same search for the adapter whose IOC page 0 the caller has read.
+void FindFirmwareExtendedImage(const Mpi2IocPage0 &ioc, const uint8_t *image, uint32_t length, const uint8_t **header,
+                               uint32_t *size, uint8_t wanted);
 [[nodiscard]] uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);
 inline constexpr uint32_t kItErrNotCompatible = 0x810F;
 inline constexpr uint32_t kItErrNoNvdata = 0x810B;
@@ -26,12 +30,15 @@ inline constexpr uint32_t kItErrSignature = 0x8155;
 // (one family of ids counts as one device).
 bool DeviceIdCompare(uint16_t imageDevice, uint16_t ctrlDevice);
 // Whether the firmware image of `length` bytes lists the controller's PCI
-// device id and revision among its supported devices.
-bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId);
+// device id and revision among its supported devices (the adapter's IOC
+// page 0 given).
+bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId, const Mpi2IocPage0 &ioc);
 // The staged checks before a firmware flash: boot block and firmware
 // header signatures, checksum, no integrated-RAID firmware, the supported
-// devices and the controller's NVDATA image.
-[[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId);
+// devices and the controller's NVDATA image. The adapter's IOC page 0 is
+// the caller's, or read once (its failure is the answer).
+[[nodiscard]] uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId,
+                                             const Mpi2IocPage0 *ioc = nullptr);
 [[nodiscard]] uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
 // An image into the flash in 16 KiB chunks.
 [[nodiscard]] uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);

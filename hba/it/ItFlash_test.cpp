@@ -442,7 +442,7 @@ std::vector<uint8_t> itImage(const Mpi2IocPage0 &ioc, uint32_t version, uint32_t
 
 size_t downloadsIn(const nlohmann::json &j, size_t from) {
   size_t n = 0;
-  for (size_t k = from; k < j.size(); ++k) n += j[k].value("function", std::string()) == "0x09";
+  for (size_t k = from; k < j.size(); ++k) n += j[k].contains("function") && j[k]["function"] == "0x09";
   return n;
 }
 
@@ -516,11 +516,70 @@ TEST_F(ItFlash, FirmwareImagesRefusedBeforeAnythingIsWritten) {
       c.rec.cmdParam[4] = r.kind;
       c.rec.cmdParam[5] = r.downgrade;
       EXPECT_EQ(send(c), r.status);
+      EXPECT_EQ(*AB_CmdParamAt(&c.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_NONE) << "a refusal is no failed read";
       EXPECT_EQ(downloadsIn(journal(), before), 0u);
     }
     Cmd null(AB_CTRL_CMD_TYPE, 3, kIt, 0);
     null.rec.dataSize = 4096;
     EXPECT_EQ(send(null), 0x800B);
+  });
+}
+
+// A read the flash makes before it downloads anything (IOC page 0, the
+// running firmware's header and image) that fails: its status, the record
+// names the read, nothing is downloaded.
+TEST_F(ItFlash, AFailedReadBeforeTheFlashIsNamedAndDownloadsNothing) {
+  nlohmann::json f = irtest::defaultFixture();
+  for (nlohmann::json &a : f["adapters"])
+    if (a["adapterType"] == 7) a["bootBlockBytes"] = 512;
+  useFixture(f);
+  const nlohmann::json iocPage0 = {{"adapter", 2}, {"function", "0x04"}, {"page", "ioc.0"}, {"action", 1}};
+  const nlohmann::json firmwareUpload = {{"adapter", 2}, {"function", "0x12"}};
+  struct Row {
+    const char *name;
+    nlohmann::json hook;
+    nlohmann::json answer;
+    int status;
+    uint8_t read;
+  } rows[] = {
+      {"IOC page 0", iocPage0, {{"iocStatus", "0x0004"}}, 0x4004, AB_FAILED_READ_IOC_PAGE0},
+      {"IOC page 0, errno", iocPage0, {{"errno", "EIO"}}, 0x8017, AB_FAILED_READ_IOC_PAGE0},
+      {"the running firmware's header", firmwareUpload, {{"iocStatus", "0x0004"}}, 0x4004, AB_FAILED_READ_FLASH_IMAGE},
+      {"the running firmware behind its boot block", firmwareUpload,
+       {{"iocStatus", "0x0004"}, {"after", 1}}, 0x4004, AB_FAILED_READ_FLASH_IMAGE},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh([&] {
+      initIt();
+      Mpi2IocPage0 ioc{};
+      ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+      std::vector<uint8_t> image = itImage(ioc, 0x12000000, 0x0E000000);
+      nlohmann::json h = r.hook;
+      h.update(r.answer);
+      h["count"] = 1;
+      hook(h);
+      journalOn();
+      Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, image.size());
+      std::memcpy(c.data.data(), image.data(), image.size());
+      EXPECT_EQ(send(c), r.status);
+      EXPECT_EQ(*AB_CmdParamAt(&c.rec, AB_CMD_PARAM_FAILED_READ), r.read);
+      EXPECT_EQ(downloadsIn(journal(), 0), 0u);
+    });
+  }
+  // The staged checks on their own read IOC page 0 once: its failure is no
+  // image that does not fit the adapter.
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    std::vector<uint8_t> image = itImage(ioc, 0x12000000, 0x0E000000);
+    nlohmann::json h = iocPage0;
+    h["iocStatus"] = "0x0004";
+    h["count"] = 1;
+    hook(h);
+    EXPECT_EQ(it::ValidateFirmwareImage(image.data(), static_cast<uint32_t>(image.size()), kIt), 0x4004u);
+    EXPECT_EQ(it::ValidateFirmwareImage(image.data(), static_cast<uint32_t>(image.size()), kIt), 0u);
   });
 }
 

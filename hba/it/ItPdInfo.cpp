@@ -265,7 +265,7 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   return AB_ERR_INVALID_CMD;
 }
 
-[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop, AB_LIB_CMD_PARAM_S *rec) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   AB_IT_PD_INFO_S pd{};
@@ -273,11 +273,11 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
   // Without RAID pages nothing can stand in for a slot status that cannot
   // be read.
-  return hba::LocatePD(ItMptLib(), ctrlId, deviceId, slot, stop, nullptr);
+  return hba::LocatePD(ItMptLib(), ctrlId, deviceId, slot, stop, nullptr, rec);
 }
 
-uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false); }
-uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true); }
+uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false, rec); }
+uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true, rec); }
 
 [[nodiscard]] uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);

@@ -19,7 +19,8 @@ inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
 // PD/8 and PD/9: sets or clears the identify request of the drive's
 // enclosure slot.
-[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
+// A slot status that cannot be read is noted in `rec` (when given).
+[[nodiscard]] uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop, AB_LIB_CMD_PARAM_S *rec = nullptr);
 [[nodiscard]] uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec);
 // The host's OS devices of the drives (physical disk number 0xFF, no

@@ -197,6 +197,7 @@ enum AB_STATUS : uint32_t {
   AB_ERR_MUTEX_ACQUIRE = 0x8027,
   AB_ERR_SUSPENDED = 0x8030,
   AB_ERR_SSCD = 0x8036,                  // refused for an SSD cache drive
+  AB_ERR_NO_SUCH_DEVICE = 0x820C,        // device id not in the adapter's drive cache
 };
 
 // The command record. The caller owns it and the buffer pData points to.
@@ -227,6 +228,19 @@ inline constexpr size_t AB_CMD_PARAM_BYTE16 = 16;  // PD state, locate, init kin
 inline constexpr size_t AB_CMD_PARAM_BYTE17 = 17;  // target id / element index
 inline constexpr size_t AB_CMD_PARAM_BYTE18 = 18;  // replace-missing position
 inline constexpr size_t AB_CMD_PARAM_BYTE24 = 24;  // flash mode (CTRL/3)
+// Set by the IR and IT libraries on a command that reads the adapter before
+// it changes anything (CTRL/3 flash, PD/8 and PD/9 locate), when the
+// command fails because one of those reads failed: which read
+// (AB_FAILED_READ); the caller clears it. The command's status is the
+// read's.
+inline constexpr size_t AB_CMD_PARAM_FAILED_READ = 25;
+
+enum AB_FAILED_READ : uint8_t {
+  AB_FAILED_READ_NONE = 0,
+  AB_FAILED_READ_IOC_PAGE0 = 1,      // the adapter's IOC page 0 (its identity)
+  AB_FAILED_READ_FLASH_IMAGE = 2,    // the image of that kind in the adapter's flash
+  AB_FAILED_READ_SLOT_STATUS = 3,    // the status of the drive's enclosure slot
+};
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
   return p->cmdParam + (recordOffset - offsetof(AB_LIB_CMD_PARAM_S, cmdParam));
@@ -243,6 +257,13 @@ inline const uint8_t *AB_CmdParamAt(const AB_LIB_CMD_PARAM_S *p, size_t recordOf
 }
 inline void AB_SetCmdParamU32(AB_LIB_CMD_PARAM_S *p, uint32_t v) {
   memcpy(AB_CmdParamAt(p, 16), &v, sizeof v);
+}
+// A command that fails on a read it made before its change says which read
+// (AB_CMD_PARAM_FAILED_READ) in the record, when there is one; answers the
+// read's status.
+[[nodiscard]] inline uint32_t AB_NoteFailedRead(AB_LIB_CMD_PARAM_S *p, AB_FAILED_READ what, uint32_t status) {
+  if (p) *AB_CmdParamAt(p, AB_CMD_PARAM_FAILED_READ) = what;
+  return status;
 }
 // SYSTEM/1: the event-registration input is a native pointer at record
 // offsets 16..23.
