@@ -649,7 +649,7 @@ int SnapShotRaidManager::getEnclosureInfoByte(std::uint16_t enclosureDeviceId, s
   return data_->getEnclosureInfoByte(enclosureDeviceId, out);
 }
 
-int SnapShotRaidManager::getForeignConfigCount(std::uint8_t* status) {
+int SnapShotRaidManager::getForeignConfigCount(int* status) {
   if (foreignConfigCount_ == -1) foreignConfigCount_ = data_->getForeignConfigCount(status);
   return foreignConfigCount_;
 }

@@ -88,7 +88,10 @@ class RaidManager {
   [[nodiscard]] virtual int getEnclosureCount(std::uint32_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) = 0;
-  [[nodiscard]] virtual int getForeignConfigCount(std::uint8_t* status) = 0;
+  // The number of foreign configurations, kept once read; -1 when it cannot
+  // be read, *status (may be null) then the read's whole status. A kept
+  // count leaves *status as it was.
+  [[nodiscard]] virtual int getForeignConfigCount(int* status) = 0;
   [[nodiscard]] virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
   [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
   [[nodiscard]] virtual int clearForeignConfig(std::uint8_t index) = 0;
@@ -234,7 +237,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   [[nodiscard]] int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) override;
-  [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
+  [[nodiscard]] int getForeignConfigCount(int* status) override;
   [[nodiscard]] int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
