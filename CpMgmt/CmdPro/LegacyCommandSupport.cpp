@@ -208,7 +208,7 @@ int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {
   return status;
 }
 
-int readVdCount(RaidManager* manager, int index, std::uint8_t* out) {
+int readVdCount(RaidManager* manager, int index, std::uint16_t* out) {
   const int status = manager != nullptr ? manager->getVdCount(out) : -1;
   if (status != 0) printMessageWithStatus(status, kMsgVdCountFailed, index);
   return status;
@@ -246,13 +246,14 @@ VirtualDisk* findVdByTargetId(ArrayList<VirtualDisk*>* list, std::uint16_t targe
   return nullptr;
 }
 
-VdSelection::VdSelection(const LdParsedObject* record, std::uint8_t vdCount)
+VdSelection::VdSelection(const LdParsedObject* record, std::uint16_t vdCount)
     : record_(record),
       all_(record != nullptr && record->getLdCount() > 0 && record->getLd(0) == kAllLds),
       count_(all_ ? vdCount : (record != nullptr ? record->getLdCount() : 0)) {}
 
-std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sorted) const {
-  if (!all_) return record_->getLd(i);
+std::uint8_t VdSelection::numberAt(std::uint16_t i, ArrayList<VirtualDisk*>* sorted) const {
+  // A typed list holds at most 255 numbers.
+  if (!all_) return i < record_->getLdCount() ? record_->getLd(static_cast<std::uint8_t>(i)) : kAllLds;
   if (sorted == nullptr || i >= sorted->getCount()) return kAllLds;
   return vdNumberOf(sorted->get(i));
 }

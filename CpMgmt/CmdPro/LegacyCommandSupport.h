@@ -117,7 +117,7 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status);
 // The controller's virtual-drive count: 0 with *out the count; otherwise
 // the read's status, message 0x32001 "Failed to get VD count" printed with
 // it. A count that cannot be read is never one of no drives.
-[[nodiscard]] int readVdCount(RaidManager* manager, int index, std::uint8_t* out);
+[[nodiscard]] int readVdCount(RaidManager* manager, int index, std::uint16_t* out);
 
 // The Qdx id of a virtual drive (null when it has none) and its parts.
 VdIdQdx* vdIdOf(VirtualDisk* vd);
@@ -131,17 +131,18 @@ VirtualDisk* findVdByTargetId(ArrayList<VirtualDisk*>* list, std::uint16_t targe
 // 255) in ascending order, or the listed numbers in the order typed.
 class VdSelection {
  public:
-  VdSelection(const LdParsedObject* record, std::uint8_t vdCount);
+  VdSelection(const LdParsedObject* record, std::uint16_t vdCount);
   bool all() const { return all_; }
-  std::uint8_t count() const { return count_; }
+  // Up to 256 drives: a controller's whole list.
+  std::uint16_t count() const { return count_; }
   // The number of entry i: the i-th drive of the sorted list, or the i-th
   // listed number.
-  std::uint8_t numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sorted) const;
+  std::uint8_t numberAt(std::uint16_t i, ArrayList<VirtualDisk*>* sorted) const;
 
  private:
   const LdParsedObject* record_;
   bool all_;
-  std::uint8_t count_;
+  std::uint16_t count_;
 };
 
 // The RAID manager of the processor's controller; null, with the "no RAID

@@ -446,7 +446,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   const std::uint16_t before = ids.getCount();
   const ArrayList<unsigned long long>* targets = record->getLdList();
   if (targets == nullptr || targets->getCount() == 0) return 0;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);

@@ -230,6 +230,29 @@ TEST(ForeignConfigCountTest, EveryStatusBitCountsAndTheCountIsNotCut) {
   }
 }
 
+// The number of virtual drives is the list's, as far as the list holds
+// them: 256 is not cut to its low byte (it read as none).
+TEST(VdCountTest, TheListsCountIsNotCut) {
+  constexpr std::uint32_t kLdList = 0x03010000;
+  const struct {
+    std::uint32_t listed;
+    std::uint16_t count;
+  } cases[] = {{0, 0}, {2, 2}, {255, 255}, {256, 256}, {300, 256}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    datatest::ScriptedController scripted;
+    scripted.provider.scripts[kLdList] = [&c](const datatest::ScriptedProvider::Request&, std::uint8_t* data,
+                                              std::uint32_t size) {
+      if (size >= 4) std::memcpy(data, &c.listed, 4);
+      return 0;
+    };
+    RmDataQdx data(&scripted.controller);
+    std::uint16_t count = 0xEEEE;
+    ASSERT_EQ(data.getVdCount(&count), 0);
+    EXPECT_EQ(count, c.count);
+  }
+}
+
 class ConfigDataTest : public RaidModelTest {
  protected:
   QdxData* cache() { return QdxData::getInstance(mgmt()); }

@@ -266,11 +266,12 @@ int RmDataQdx::resolveVdSequence(VdIdQdx* id, VirtualDisk** /*out*/, std::uint8_
   return 0;
 }
 
-int RmDataQdx::getVdCount(std::uint8_t* out) {
+int RmDataQdx::getVdCount(std::uint16_t* out) {
   QdxLdList* list = nullptr;
   const int status = cache_->readLdList(&list);
   if (status != 0) return status;
-  *out = static_cast<std::uint8_t>(list->count);
+  // The list holds at most 256 entries, and its count no more.
+  *out = static_cast<std::uint16_t>(list->count);
   return 0;
 }
 

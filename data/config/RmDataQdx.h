@@ -40,7 +40,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int countPdsWithThreeFlags(std::uint16_t* out) override;
   [[nodiscard]] int findVd(VdIdQdx* id, VirtualDisk** out) override;
   [[nodiscard]] int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
-  [[nodiscard]] int getVdCount(std::uint8_t* out) override;
+  [[nodiscard]] int getVdCount(std::uint16_t* out) override;
   [[nodiscard]] int refresh() override;
   [[nodiscard]] int createAdapterElement(Adapter** out) override;
   [[nodiscard]] int getPdList(ArrayList<PhysicalDevice*>** out) override;

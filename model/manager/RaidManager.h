@@ -74,7 +74,8 @@ class RaidManager {
   [[nodiscard]] virtual int getAdapter(Adapter** out) = 0;
   [[nodiscard]] virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
   [[nodiscard]] virtual int getVd(VdIdQdx* id, VirtualDisk** out) = 0;
-  [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
+  // The number of virtual drives the controller's list holds (up to 256).
+  [[nodiscard]] virtual int getVdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getVirtualDisks(ArrayList<VirtualDisk*>** out) = 0;
   [[nodiscard]] virtual int getArrays(ArrayList<Array*>** out) = 0;
   [[nodiscard]] virtual int getSpares(ArrayList<Spare*>** out) = 0;
@@ -223,7 +224,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getAdapter(Adapter** out) override;
   [[nodiscard]] int getDiskGroups(ArrayList<DiskGroup*>** out) override;
   [[nodiscard]] int getVd(VdIdQdx* id, VirtualDisk** out) override;
-  [[nodiscard]] int getVdCount(std::uint8_t* out) override;
+  [[nodiscard]] int getVdCount(std::uint16_t* out) override;
   [[nodiscard]] int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
   [[nodiscard]] int getArrays(ArrayList<Array*>** out) override;
   [[nodiscard]] int getSpares(ArrayList<Spare*>** out) override;
@@ -251,7 +252,7 @@ class SnapShotRaidManager : public RaidManager {
   // u32 the size), 031502 the map of every drive ((vdCount + 1) x 32 bytes
   // into map), 031503 writes one drive's entry, 031504 the whole map.
   [[nodiscard]] int ldDcmd031501(void* buffer, std::uint32_t size, std::uint8_t targetId);
-  [[nodiscard]] int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount);
+  [[nodiscard]] int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint16_t vdCount);
   [[nodiscard]] int ldDcmd031503(void* buffer, std::uint32_t size, std::uint8_t targetId, std::uint8_t flags);
   [[nodiscard]] int ldDcmd031504(std::vector<std::uint8_t>* map);
 #endif

@@ -42,7 +42,7 @@ class RmData {
   [[nodiscard]] virtual int countPdsWithThreeFlags(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int findVd(VdIdQdx* id, VirtualDisk** out) = 0;
   [[nodiscard]] virtual int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) = 0;
-  [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int getVdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int refresh() = 0;
   [[nodiscard]] virtual int createAdapterElement(Adapter** out) = 0;
   [[nodiscard]] virtual int getPdList(ArrayList<PhysicalDevice*>** out) = 0;
