@@ -90,9 +90,9 @@ void printText(const std::string& text);
 // exits with its first failure only; each failure's line keeps its own.
 void printMessageWithStatus(int status, std::uint32_t id, ...);
 
-// The line naming a read of the adapter that failed, with its status:
-// "Adapter N: FAILURE (status 0xS).", the failure saying what could not be
-// read ("Failed to get the controller time").
+// The line naming a read (or a change) of the adapter that failed, with its
+// status: "Adapter N: FAILURE (status 0xS).", the failure saying what could
+// not be read or done ("Failed to get the controller time").
 void printReadFailure(int index, const std::string& failure, int status);
 
 // Message 0x33006 for a drive the user named whose records cannot be
