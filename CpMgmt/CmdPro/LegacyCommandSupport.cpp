@@ -178,6 +178,17 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   }
 }
 
+int checkPiCapable(int index, PhysicalDevice* drive) {
+  std::uint16_t capable = 0;
+  if (const int read = drive->isPiCapable(&capable); read != 0) {
+    printDriveUnread(index, drive, read);
+    return read;
+  }
+  if (capable != 0) return 0;
+  printText("PD Doesn't support PI\n");
+  return -1;
+}
+
 int checkRoomForVd(RaidManager* manager, int index) {
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;

@@ -103,6 +103,12 @@ void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int
 // drive list gives it (which needs no read of the drive).
 void printDriveUnread(int index, PhysicalDevice* drive, int status);
 
+// Whether a drive named for a virtual drive with protection information can
+// hold it: 0 when it can; -1, "PD Doesn't support PI" printed, when it
+// cannot; the read's status, the drive named with it, when that cannot be
+// read (never taken for a drive without it).
+[[nodiscard]] int checkPiCapable(int index, PhysicalDevice* drive);
+
 // Whether the configuration commands may make a virtual drive on fresh
 // drives: 0 when they may; otherwise what the command ends with, its lines
 // printed: the status of a read that failed (named, then message 0x36017

@@ -252,11 +252,7 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
       return drop(38);
     }
     if (record->getProtectionInfo() != 0) {
-      std::uint16_t capable = 0;
-      if (drive->isPiCapable(&capable) != 0 || capable == 0) {
-        printText("PD Doesn't support PI\n");
-        return drop(-1);
-      }
+      if (const int checked = checkPiCapable(index, drive); checked != 0) return drop(checked);
     }
     array->add(drive);
   }
