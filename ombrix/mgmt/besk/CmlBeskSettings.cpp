@@ -67,12 +67,24 @@ template <class F>
   return locked(c, controller, [&] { return changeBits(c, controller, unitTable(unit), 13, 1, set, clear); });
 }
 
-// Parameter 13 first, then parameter 29; the first failure stops.
+// Parameter 13 first, then parameter 29; the first failure stops. The mode
+// takes both: one that fails at parameter 29 puts parameter 13 back as it
+// was, so the mode changes whole or not at all.
 [[nodiscard]] int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
+  const uint16_t table = unitTable(unit);
   return locked(c, controller, [&] {
-    if (changeBits(c, controller, unitTable(unit), 13, 1, off ? 1 : 0, off ? 0 : 1) != 0) return -1;
-    return changeBits(c, controller, unitTable(unit), 29, 1, basic ? 0x20 : 0, basic ? 0 : 0x20);
+    uint64_t before = 0;
+    if (readValue(c, controller, table, 13, 1, &before) != 0) return -1;
+    const uint64_t after = off ? before | 1 : before & ~uint64_t{1};
+    if (writeValue(c, controller, table, 13, 1, after) != 0) return -1;
+    if (changeBits(c, controller, table, 29, 1, basic ? 0x20 : 0, basic ? 0 : 0x20) == 0) return 0;
+    CmlFirstFailure failure;
+    failure.note();
+    // The put-back decides nothing of the call's result: it fails with the
+    // first refusal whether or not parameter 13 could be put back.
+    if (after != before) (void)writeValue(c, controller, table, 13, 1, before);
+    return failure.result();
   });
 }
 

@@ -156,6 +156,29 @@ TEST_F(CmlBeskSettings, CacheAndTriggerChanges) {
   EXPECT_FALSE(controller(0).contains("lock")) << "released after the failure";
 }
 
+// A read-cache mode takes two parameters: one that cannot be read or written
+// at parameter 29 puts parameter 13 back, the error of the refusal stays.
+TEST_F(CmlBeskSettings, AReadCacheModeRefusedHalfWayIsPutBack) {
+  const struct {
+    const char *opcode;
+    uint32_t fwError;
+  } refusals[] = {{"0x52", 0x010C}, {"0x53", 0x0114}};
+  for (const auto &r : refusals) {
+    SCOPED_TRACE(r.opcode);
+    useController(8);
+    ASSERT_EQ(CmlBeskEnableIntelligentReadCache(&ctx_, unit(0, 0)), 0);
+    const json before = unitParams();
+    addHook({{"qzParam", "0x300/29"}, {"qzOpcode", r.opcode}, {"fwError", r.fwError}});
+    CmlClearLastError();
+    EXPECT_EQ(CmlBeskDisableReadCache(&ctx_, unit(0, 0)), -1);
+    EXPECT_EQ(gCmlLastError.firmwareCode, r.fwError);
+    const json after = unitParams();
+    EXPECT_EQ(after["cacheFlags"], before["cacheFlags"]);
+    EXPECT_EQ(after["readCacheFlags"], before["readCacheFlags"]);
+    EXPECT_FALSE(controller(0).contains("lock")) << "released after the failure";
+  }
+}
+
 TEST_F(CmlBeskSettings, RatesSpinupsAndReaders) {
   struct Rate {
     int32_t rate;
