@@ -33,6 +33,7 @@ qov_unit_test(qov_raid_model_test
     ${CMAKE_CURRENT_LIST_DIR}/config/SavedConfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/MalformedLists_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
   LIBS qov_data qov_model_test_support)

@@ -49,8 +49,9 @@ class AuditLog {
   [[nodiscard]] int getDiagnosticInfo(CmlAddress controller, char* buffer32768);
   [[nodiscard]] int setVerifyMode(CmlAddress controller, uint8_t mode);
   [[nodiscard]] int setRebuildMode(CmlAddress controller, uint8_t mode);
-  [[nodiscard]] int setVerifyRate(CmlAddress controller, const int32_t* rate);
-  [[nodiscard]] int setRebuildRate(CmlAddress controller, const int32_t* rate);
+  // *leftSet: a refused change whose new rate could not be put back.
+  [[nodiscard]] int setVerifyRate(CmlAddress controller, const int32_t* rate, bool* leftSet = nullptr);
+  [[nodiscard]] int setRebuildRate(CmlAddress controller, const int32_t* rate, bool* leftSet = nullptr);
   int setStaggerTime(CmlAddress controller, int32_t time);
   [[nodiscard]] int setSpinupsAllowed(CmlAddress controller, int32_t count);
   [[nodiscard]] int setLunSize(CmlAddress controller, uint64_t size);

@@ -154,16 +154,16 @@ int AuditLog::setRebuildMode(CmlAddress controller, uint8_t mode) {
   });
 }
 
-int AuditLog::setVerifyRate(CmlAddress controller, const int32_t* rate) {
-  const int result = CmlSetVerifyRate(controller, rate);
+int AuditLog::setVerifyRate(CmlAddress controller, const int32_t* rate, bool* leftSet) {
+  const int result = CmlSetVerifyRate(controller, rate, leftSet);
   return logged(result, [&] {
     return one(controllerValueOp(ControllerValueOp::SetVerifyRate, controllerOf(controller), *rate,
                                  result));
   });
 }
 
-int AuditLog::setRebuildRate(CmlAddress controller, const int32_t* rate) {
-  const int result = CmlSetRebuildRate(controller, rate);
+int AuditLog::setRebuildRate(CmlAddress controller, const int32_t* rate, bool* leftSet) {
+  const int result = CmlSetRebuildRate(controller, rate, leftSet);
   return logged(result, [&] {
     return one(controllerValueOp(ControllerValueOp::SetRebuildRate, controllerOf(controller), *rate,
                                  result));

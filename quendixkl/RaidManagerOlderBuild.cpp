@@ -37,7 +37,7 @@ int SnapShotRaidManager::ldDcmd031501(void* buffer, std::uint32_t size, std::uin
   return controller_->execute(&request);
 }
 
-int SnapShotRaidManager::ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount) {
+int SnapShotRaidManager::ldDcmd031502(std::vector<std::uint8_t>* map, std::uint16_t vdCount) {
   if (map == nullptr) return -1;
   map->assign((static_cast<std::size_t>(vdCount) + 1) * kVfMapReadStep, 0);
   DcmdQdxDpParams request(kOpVfMapReadAll, 0, 0, 0, map->data(), static_cast<std::uint32_t>(map->size()));

@@ -161,7 +161,7 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     report(-1, kNoManager);
     return -1;
   }
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     report(-1, "Failed to get the VD count on the adapter.");
     return -1;
@@ -246,7 +246,7 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     report(-1, "Failed to communicate with the controller.");
     return -1;
   }
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     report(-1, "Failed to get the VD/EPD count on the adapter.");
     return -1;

@@ -47,7 +47,7 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   KeyValueLookup options(cmd->getKeyValues());
   const bool epdWording = isEpdWording(options);
   const char* label = epdWording ? "EPD" : "JBOD";
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (int status = manager->getVdCount(&vdCount)) {
     const std::string errorText = getErrorText(status);
     report(status, errorText.empty() ? "Show Operation failed" : errorText);

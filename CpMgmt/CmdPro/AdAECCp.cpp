@@ -41,22 +41,36 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
   }
   Adapter* adapter = legacycp::adapterOf(controller, index, true);
   if (adapter == nullptr) return -1;
-  auto done = [](int status, const char* message) {
-    if (status != 0) return -1;
+  // A change the controller refuses is named with its status, which is the
+  // command's result.
+  auto done = [index](int status, const char* message, const char* failure) {
+    if (status != 0) {
+      legacy::printReadFailure(index, failure, status);
+      return status;
+    }
     text(message);
     return 0;
   };
   switch (record->getAction()) {
-    case 1: return done(adapter->startAec(record->getNumEvents()), "Advanced Event Capture is started.\n");
-    case 2: return done(adapter->stopAec(), "Advanced Event Capture is stopped.\n");
-    case 3: return done(adapter->disableAec(), "Advanced Event Capture is disabled.\n");
-    case 4: return done(adapter->setAecMode(record->getCaptureMode()), "Advanced Event Capture mode is set.\n");
+    case 1:
+      return done(adapter->startAec(record->getNumEvents()), "Advanced Event Capture is started.\n",
+                  "Failed to start the Advanced Event Capture");
+    case 2:
+      return done(adapter->stopAec(), "Advanced Event Capture is stopped.\n",
+                  "Failed to stop the Advanced Event Capture");
+    case 3:
+      return done(adapter->disableAec(), "Advanced Event Capture is disabled.\n",
+                  "Failed to disable the Advanced Event Capture");
+    case 4:
+      return done(adapter->setAecMode(record->getCaptureMode()), "Advanced Event Capture mode is set.\n",
+                  "Failed to set the Advanced Event Capture mode");
     case 7:
       return done(adapter->setAecFilterMask(record->getFilterMask(), record->getGroup()),
-                  "Advanced Event Capture filter mask is set. \n");
+                  "Advanced Event Capture filter mask is set. \n", "Failed to set the Advanced Event Capture filter mask");
     case 8:
       return done(adapter->clearAecFilterMask(record->getFilterMask(), record->getGroup()),
-                  "Advanced Event Capture mode filter mask is cleared. \n");
+                  "Advanced Event Capture mode filter mask is cleared. \n",
+                  "Failed to clear the Advanced Event Capture filter mask");
     case 5: {
       // The capture is written beside the named file and takes its place
       // only when every segment was read and written.

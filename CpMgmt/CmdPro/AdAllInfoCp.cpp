@@ -107,16 +107,16 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
     sasDisable = 0;
   }
 
-  int status = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, mfcDefaults, 0);
-  if (status != 0) {
+  // The defaults feed the default settings and the SAS address: without
+  // them those rows say they were not read, and the rest is shown.
+  mfcDefaultsReadStatus = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, mfcDefaults, 0);
+  if (mfcDefaultsReadStatus != 0) {
     std::memset(mfcDefaults, 0, sizeof mfcDefaults);
-    legacy::printReadFailure(adapter, "Failed to get the MFC defaults", status);
-    printMessage(0x36017, adapter, kOperation);
-    return status;
+    legacy::printReadFailure(adapter, "Failed to get the MFC defaults", mfcDefaultsReadStatus);
   }
   const int lengthIndicator = mfcDefaults[62] == 0 ? 64 : mfcDefaults[62];
 
-  status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, ctrlInfo, 0);
+  int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
     legacy::printReadFailure(adapter, "Failed to get the controller information", status);
@@ -135,8 +135,8 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
   printAllInfo(record->getControllerIndex(), lengthIndicator);
   // The report shows what was read and marks what was not; a record that
   // could not be read fails it, the first one's status being the result.
-  for (const int read : {mfgDataReadStatus, settingTextsReadStatus, oemRecordReadStatus, ctrlTimeReadStatus,
-                         batteryFruReadStatus}) {
+  for (const int read : {mfgDataReadStatus, settingTextsReadStatus, oemRecordReadStatus, mfcDefaultsReadStatus,
+                         ctrlTimeReadStatus, batteryFruReadStatus}) {
     if (read != 0) return read;
   }
   return 0;

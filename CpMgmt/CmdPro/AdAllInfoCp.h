@@ -39,6 +39,7 @@ class AdpAllInfoCp : public LegacyProcessor<AdpAllInfoCp> {
   int mfgDataReadStatus = -1;
   int settingTextsReadStatus = -1;
   int oemRecordReadStatus = -1;
+  int mfcDefaultsReadStatus = -1;
   int postDelaySeconds = 90;
   std::uint8_t jaskoController = 0;
 

@@ -126,13 +126,15 @@ constexpr ByteRow kDefaultsSwitches[] = {
     {"Zero Based Enclosure Enumeration : ", 37},
 };
 
-void byteRows(const Bytes& record, const ByteRow* rows, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) textRow(rows[i].label, yesNo(record.u8(rows[i].offset) != 0));
+// The rows of a record that was not read say so.
+void byteRows(const Bytes& record, bool read, const ByteRow* rows, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    textRow(rows[i].label, read ? std::string(yesNo(record.u8(rows[i].offset) != 0)) : std::string(allinfo::kNotRead));
 }
 
 template <std::size_t N>
-void byteRows(const Bytes& record, const ByteRow (&rows)[N]) {
-  byteRows(record, rows, N);
+void byteRows(const Bytes& record, bool read, const ByteRow (&rows)[N]) {
+  byteRows(record, read, rows, N);
 }
 
 constexpr const char* kPowerSavingItems[] = {
@@ -272,79 +274,100 @@ void AdpAllInfoCp::printHighAvailability() const {
 
 void AdpAllInfoCp::printDefaultSettings(int lengthIndicator) const {
   const Bytes d(mfcDefaults, sizeof mfcDefaults);
+  // Defaults that could not be read: each of their rows says so, never the
+  // cleared record's values; the rows of the OEM record are its own.
+  const bool read = mfcDefaultsReadStatus == 0;
+  auto row = [read](const char* label, const std::string& value) {
+    textRow(label, read ? value : std::string(allinfo::kNotRead));
+  };
+  auto number = [read](const char* label, long value) {
+    if (read) {
+      numberRow(label, value);
+    } else {
+      textRow(label, allinfo::kNotRead);
+    }
+  };
 
   heading("Default Settings\n");
-  numberRow("Phy Polarity                     : ", d.u8(8));
-  numberRow("Phy PolaritySplit                : ", d.u8(30));
-  numberRow("Background Rate                  : ", d.u8(9));
+  number("Phy Polarity                     : ", d.u8(8));
+  number("Phy PolaritySplit                : ", d.u8(30));
+  number("Background Rate                  : ", d.u8(9));
   const std::uint8_t strip = d.u8(10);
-  textRow("Strip Size                       : ", strip == 0    ? std::string("512Bytes")
-                                                 : strip > 31 ? std::string("Unknown")
-                                                              : format("%dkB", 1 << (strip - 1)));
-  text("Flush Time                       : ");
-  num(d.u8(11));
-  text("seconds\n");
+  row("Strip Size                       : ", strip == 0    ? std::string("512Bytes")
+                                           : strip > 31 ? std::string("Unknown")
+                                                        : format("%dkB", 1 << (strip - 1)));
+  if (read) {
+    text("Flush Time                       : ");
+    num(d.u8(11));
+    text("seconds\n");
+  } else {
+    textRow("Flush Time                       : ", allinfo::kNotRead);
+  }
   const std::uint8_t write = d.u8(12);
-  textRow("Write Policy                     : ", write == 2 ? "Adaptive" : write == 0 ? "WT" : "WB");
-  const std::uint8_t read = d.u8(13);
-  textRow("Read Policy                      : ", read == 2 ? "Adaptive" : read == 0 ? "None" : "RA");
-  textRow("Cache When BBU Bad               : ", legacycp::enabledDisabled(d.u8(14) != 0));
-  textRow("Cached IO                        : ", yesNo(d.u8(15) != 0));
+  row("Write Policy                     : ", write == 2 ? "Adaptive" : write == 0 ? "WT" : "WB");
+  const std::uint8_t readPolicy = d.u8(13);
+  row("Read Policy                      : ", readPolicy == 2 ? "Adaptive" : readPolicy == 0 ? "None" : "RA");
+  row("Cache When BBU Bad               : ", legacycp::enabledDisabled(d.u8(14) != 0));
+  row("Cached IO                        : ", yesNo(d.u8(15) != 0));
   const std::uint8_t smart = d.u8(16);
-  textRow("SMART Mode                       : ", smart == 2 ? "Mode 2" : smart == 0 ? "Mode 6" : "Disabled");
-  textRow("Alarm Disable                    : ", yesNo(d.u8(17) == 0));
+  row("SMART Mode                       : ", smart == 2 ? "Mode 2" : smart == 0 ? "Mode 6" : "Disabled");
+  row("Alarm Disable                    : ", yesNo(d.u8(17) == 0));
   const std::uint8_t coercion = d.u8(18);
-  textRow("Coercion Mode                    : ", coercion == 2 ? "1GB" : coercion == 0 ? "None" : "128MB");
+  row("Coercion Mode                    : ", coercion == 2 ? "1GB" : coercion == 0 ? "None" : "128MB");
   const std::uint8_t zcr = d.u8(19);
-  textRow("ZCR Config                       : ", zcr == 0 ? "Unknown" : zcr == 1 ? "RADIOS" : "IDSEL");
-  textRow("Dirty LED Shows Drive Activity   : ", yesNo(d.u8(20) != 0));
-  textRow("BIOS Continue on Error           : ", yesNo(d.u8(21) != 0));
+  row("ZCR Config                       : ", zcr == 0 ? "Unknown" : zcr == 1 ? "RADIOS" : "IDSEL");
+  row("Dirty LED Shows Drive Activity   : ", yesNo(d.u8(20) != 0));
+  row("BIOS Continue on Error           : ", yesNo(d.u8(21) != 0));
   const std::uint8_t spinDown = d.u8(22);
-  textRow("Spin Down Mode                   : ", spinDown == 1   ? "Internal Only"
-                                                 : spinDown == 2 ? "External Only"
-                                                 : spinDown == 3 ? "Internal & External"
-                                                                 : "None");
+  row("Spin Down Mode                   : ", spinDown == 1   ? "Internal Only"
+                                           : spinDown == 2 ? "External Only"
+                                           : spinDown == 3 ? "Internal & External"
+                                                           : "None");
   const std::uint8_t deviceType = d.u8(23);
-  textRow("Allowed Device Type              : ", deviceType == 0   ? "SAS/SATA Mix"
-                                                 : deviceType == 2 ? "SATA Only"
-                                                                   : "SAS Only");
-  byteRows(d, kDefaultsMixing);
-  numberRow("Max Chained Enclosures           : ", d.u8(27));
-  byteRows(d, kDefaultsSwitches);
-  textRow("PreBoot CLI Enabled              : ", yesNo(d.u8(38) == 0));
-  textRow("LED Show Drive Activity          : ", yesNo(d.u8(40) != 0));
+  row("Allowed Device Type              : ", deviceType == 0   ? "SAS/SATA Mix"
+                                           : deviceType == 2 ? "SATA Only"
+                                                             : "SAS Only");
+  byteRows(d, read, kDefaultsMixing);
+  number("Max Chained Enclosures           : ", d.u8(27));
+  byteRows(d, read, kDefaultsSwitches);
+  row("PreBoot CLI Enabled              : ", yesNo(d.u8(38) == 0));
+  row("LED Show Drive Activity          : ", yesNo(d.u8(40) != 0));
   // The OEM record's two values, unless it was not read.
   const bool oemRead = oemRecordReadStatus == 0;
   textRow("Cluster Disable                  : ", oemRead ? yesNo(clusterDisable != 0) : allinfo::kNotRead);
   textRow("SAS Disable                      : ", oemRead ? yesNo(sasDisable != 0) : allinfo::kNotRead);
   const std::uint8_t backplane = d.u8(41);
-  textRow("Auto Detect BackPlane Enable     : ", backplane == 1   ? "i2c SEP"
-                                                 : backplane == 2 ? "SGPIO"
-                                                 : backplane == 3 ? "None"
-                                                                  : "SGPIO/i2c SEP");
-  textRow("Use FDE Only                     : ", yesNo(d.u8(42) != 0));
-  textRow("Enable Led Header                : ", yesNo(d.u8(43) != 0));
-  numberRow("Delay during POST                : ", d.u8(46));
-  textRow("EnableCrashDump                  : ", yesNo(d.u8(47) != 0));
-  textRow("Disable Online Controller Reset  : ", yesNo(d.u8(54) != 0));
-  textRow("EnableLDBBM                      : ", yesNo(d.u8(48) != 0));
+  row("Auto Detect BackPlane Enable     : ", backplane == 1   ? "i2c SEP"
+                                           : backplane == 2 ? "SGPIO"
+                                           : backplane == 3 ? "None"
+                                                            : "SGPIO/i2c SEP");
+  row("Use FDE Only                     : ", yesNo(d.u8(42) != 0));
+  row("Enable Led Header                : ", yesNo(d.u8(43) != 0));
+  number("Delay during POST                : ", d.u8(46));
+  row("EnableCrashDump                  : ", yesNo(d.u8(47) != 0));
+  row("Disable Online Controller Reset  : ", yesNo(d.u8(54) != 0));
+  row("EnableLDBBM                      : ", yesNo(d.u8(48) != 0));
   const std::uint8_t uncertified = d.u8(49);
-  textRow("Un-Certified Hard Disk Drives    : ", uncertified == 0   ? "Block"
-                                                 : uncertified == 1 ? "Allow"
-                                                 : uncertified == 2 ? "Warn & allow"
-                                                                    : "Not Defined");
-  textRow("Treat Single span R1E as R10     : ", yesNo(d.u8(50) != 0));
+  row("Un-Certified Hard Disk Drives    : ", uncertified == 0   ? "Block"
+                                           : uncertified == 1 ? "Allow"
+                                           : uncertified == 2 ? "Warn & allow"
+                                                              : "Not Defined");
+  row("Treat Single span R1E as R10     : ", yesNo(d.u8(50) != 0));
   const std::uint8_t ldsPerArray = d.u8(51);
-  textRow("Max LD per array                 : ", ldsPerArray == 0 ? "16" : ldsPerArray == 1 ? "64" : "Not Defined");
-  text("Power Saving option              : ");
+  row("Max LD per array                 : ", ldsPerArray == 0 ? "16" : ldsPerArray == 1 ? "64" : "Not Defined");
   const std::uint8_t power = d.u8(55);
-  if (power == 0) {
+  if (!read) {
+    textRow("Power Saving option              : ", allinfo::kNotRead);
+  } else if (power == 0) {
+    text("Power Saving option              : ");
     text("All power saving options are enabled");
     nl();
   } else if (power == 255) {
+    text("Power Saving option              : ");
     text("All power saving options are disabled");
     nl();
   } else {
+    text("Power Saving option              : ");
     for (unsigned bit = 0; bit < 7; ++bit) {
       if ((power >> bit) & 1u) {
         text(kPowerSavingItems[bit]);
@@ -352,9 +375,10 @@ void AdpAllInfoCp::printDefaultSettings(int lengthIndicator) const {
       }
     }
   }
-  numberRow("Default spin down time in minutes: ", d.u16(56));
-  textRow("Enable JBOD                      : ", yesNo(d.u8(63) != 0));
-  if (lengthIndicator > 64) {
+  number("Default spin down time in minutes: ", d.u16(56));
+  row("Enable JBOD                      : ", yesNo(d.u8(63) != 0));
+  // The rows of the longer record only when it was read and says it is.
+  if (read && lengthIndicator > 64) {
     const std::uint8_t flags = d.u8(64);
     textRow("TTY Log In Flash                 : ", yesNo(flags & 0x01));
     textRow("Auto Enhanced Import             : ", yesNo(flags & 0x02));
@@ -363,5 +387,5 @@ void AdpAllInfoCp::printDefaultSettings(int lengthIndicator) const {
     textRow("Enable Shield State              : ", yesNo(flags & 0x80));
   }
   const std::uint8_t cme = d.u8(68);
-  textRow("Time taken to detect CME         : ", cme == 0 ? std::string("60s") : format("%ds", cme));
+  row("Time taken to detect CME         : ", cme == 0 ? std::string("60s") : format("%ds", cme));
 }

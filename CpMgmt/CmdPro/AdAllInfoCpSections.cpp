@@ -220,7 +220,10 @@ void AdpAllInfoCp::printHardwareSections() const {
   nl();
 
   headingMessage(0x31105);
-  printMessage(0x31109, static_cast<unsigned long long>(defaults.u64(0)));
+  if (mfcDefaultsReadStatus == 0)
+    printMessage(0x31109, static_cast<unsigned long long>(defaults.u64(0)));
+  else
+    textRow("SAS Address      : ", kNotRead);
   const std::uint8_t hw = ctrl.u8(1456);
   const std::uint8_t hw2 = ctrl.u8(1457);
   // The rows of the hardware message, one text.

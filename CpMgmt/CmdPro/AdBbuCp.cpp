@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -372,6 +373,7 @@ int AdpBbuCp::showGasGauge(CpController* controller, const AdpBbuPo& record) {
   printMessage(0x12, index_);
   if (status != 0) {
     appLogMessage(__FILE__, __LINE__, 3, 3, 0x301, kOpGasGauge, status);
+    legacy::printReadFailure(index_, "Failed to get the gas gauge data", status);
     return status;
   }
   text("Data Received (in decimal) = ");

@@ -102,7 +102,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     return status == 0 ? 0 : -1;
   }
 
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
   const std::uint8_t target = record->getLd();
   if (const int there = legacy::requireVd(manager, target, 0, index); there != 0) return there;

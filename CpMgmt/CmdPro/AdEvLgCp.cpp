@@ -270,7 +270,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
 
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index_, &vdCount); counted != 0) return counted;
   const ArrayList<std::uint8_t>* listed = record.getLdList();
   const bool all = listed == nullptr || listed->getCount() == 0 || listed->get(0) == 0xFF;

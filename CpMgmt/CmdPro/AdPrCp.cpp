@@ -291,7 +291,7 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
     ArrayList<unsigned short> excluded(4);
     const ArrayList<std::uint8_t>* listed = record->getExcludedLdList();
     if (mode != 0 && listed != nullptr) {
-      std::uint8_t count = 0;
+      std::uint16_t count = 0;
       if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
       if (count == 0) {
         printMessage(0x19, index);

@@ -181,10 +181,16 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x30021, index_);
     return -1;
   }
+  // What could not be had is named with its status, which is the
+  // command's result.
   Adapter* adapter = nullptr;
-  if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return -1;
+  if (const int refreshed = manager->refresh(); refreshed != 0) {
+    legacy::printReadFailure(index_, "Failed to get the configuration", refreshed);
+    return refreshed;
+  }
+  if (const int got = manager->getAdapter(&adapter); got != 0 || adapter == nullptr) {
+    legacy::printReadFailure(index_, "Failed to get the adapter", got != 0 ? got : -1);
+    return got != 0 ? got : -1;
   }
   std::memset(info_, 0, sizeof info_);
   int status = sendDcmd(kOpCtrlInfo, info_, controller);
@@ -196,6 +202,7 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
   if (needsCtrlInfo(property, !isGet)) {
     // Without the controller information nothing can be said of support.
     if (!infoRead_) {
+      legacy::printReadFailure(index_, "Failed to get the controller information", status);
       printMessage(failureLine, index_);
       return status;
     }
@@ -222,7 +229,9 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
     return status;
   }
 
+  // The properties record is read first: the change is made in it.
   if (int begin = adapter->beginCtlrPropUpdate()) {
+    legacy::printReadFailure(index_, "Failed to get the controller properties", begin);
     printMessage(0x31c13, index_);
     return begin;
   }
@@ -233,9 +242,10 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x31c13, index_);
     return status;
   }
-  if (adapter->endCtlrPropUpdate() != 0) {
+  if (const int written = adapter->endCtlrPropUpdate(); written != 0) {
+    legacy::printReadFailure(index_, "Failed to write the controller properties", written);
     printMessage(0x31c13, index_);
-    return -1;
+    return written;
   }
   if (property != 183 && property != 521) printMessage(0x31c12, index_, success.c_str());
   return 0;

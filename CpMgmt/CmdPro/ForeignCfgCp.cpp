@@ -326,37 +326,47 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgOperationFailed, index, "Foreign Config");
     return -1;
   }
-  // The OEM value and the security state decide which key may be given
-  // and what a secured configuration needs.
-  std::uint32_t oem = 0;
-  status = adapter->getOem(&oem);
-  if (status != 0) {
-    printMessage(kMsgNoAdapter, index);
-    return status;
+  // The OEM value decides only which kind of key may be given: without a
+  // key it is not asked.
+  if (record->keyKind != 0) {
+    std::uint32_t oem = 0;
+    status = adapter->getOem(&oem);
+    if (status != 0) {
+      printReadFailure(index, "Failed to get the OEM id", status);
+      return status;
+    }
+    const bool passphraseOnly = oem == kPassphraseOnlyOem;
+    if ((record->keyKind == kKeyPassphrase && !passphraseOnly) ||
+        (record->keyKind == kKeySecurityKey && passphraseOnly)) {
+      printText("Invalid input\n");
+      return -1;
+    }
   }
-  const bool passphraseOnly = oem == kPassphraseOnlyOem;
-  if ((record->keyKind == kKeyPassphrase && !passphraseOnly) || (record->keyKind == kKeySecurityKey && passphraseOnly)) {
-    printText("Invalid input\n");
-    return -1;
-  }
+  // The security state decides whether a key may be given and which hints
+  // a failed import gets; the enhanced import, whether all configurations
+  // go in one step. A state that cannot be read fails only the actions it
+  // decides, before anything is sent.
+  const std::string& key = record->getKeyText();
+  const bool keyGiven = record->keyKind != 0 && !key.empty();
+  const std::uint16_t action = record->getAction();
+  const std::uint8_t wanted = record->getConfigIndex();
   std::uint8_t security = 0;
   std::uint8_t keyAssigned = 0;
   std::uint8_t keyFailedAtBoot = 0;
   status = adapter->isSecuritySupported(&security);
   if (status == 0 && security != 0) status = adapter->isLockKeyAssigned(&keyAssigned);
   if (status == 0 && security != 0) status = adapter->isLockKeyFailedAtBoot(&keyFailedAtBoot);
-  if (status != 0) {
-    printMessage(kMsgOperationFailed, index, "Foreign Config");
+  if (status != 0 && (keyGiven || action == kImport)) {
+    printReadFailure(index, "Failed to get the drive security state", status);
     return status;
   }
   std::uint8_t enhanced = 0;
   status = adapter->isEnhancedForeignImportSupported(&enhanced);
-  if (status != 0) {
-    printMessage(kMsgOperationFailed, index, "Foreign Config");
+  if (status != 0 && wanted == kAllConfigs && (action == kPreview || action == kImport)) {
+    printReadFailure(index, "Failed to get the enhanced foreign import support", status);
     return status;
   }
-  const std::string& key = record->getKeyText();
-  if (record->keyKind != 0 && !key.empty()) {
+  if (keyGiven) {
     if (security == 0) {
       printMessage(0x36101, index);
       return -1;
@@ -370,11 +380,13 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
     // Read again when asked: the count below reports what it cannot read.
     (void)manager->refresh();
   }
-  const int counted = manager->getForeignConfigCount(nullptr);
-  if (counted < 0) {
+  int countRead = 0;
+  const int counted = manager->getForeignConfigCount(&countRead);
+  if (countRead != 0 || counted < 0) {
     // An unreadable count is not "no foreign configuration".
-    printMessage(kMsgOperationFailed, index, "Foreign Config");
-    return -1;
+    status = countRead != 0 ? countRead : -1;
+    printReadFailure(index, "Failed to get the foreign configuration count", status);
+    return status;
   }
   // Configuration indexes are one byte; 255 names all of them.
   const int count = counted < kAllConfigs ? counted : kAllConfigs - 1;
@@ -382,12 +394,10 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x35031, index);
     return 0;
   }
-  const std::uint16_t action = record->getAction();
   if (action == kScan) {
-    printMessage(0x35032, count, index);
+    printMessage(0x35032, counted, index);
     return 0;
   }
-  const std::uint8_t wanted = record->getConfigIndex();
   if (wanted != kAllConfigs && wanted >= count) {
     printMessage(0x35033, static_cast<int>(wanted), index);
     // The named configuration is not there: nothing was done.

@@ -596,29 +596,32 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(source->getCount());
     if (array == nullptr) return drop(-1);
     planArrays->add(array);
-    // A drive whose block size or security cannot be read passes neither
-    // the block-size check nor the secured-drive warning.
+    // A drive whose block size, security or protection information cannot
+    // be read passes none of the checks made on it: it is named with the
+    // read's status, which is the command's result.
     std::uint16_t reference = 0;
     if (source->getCount() > 0) status = source->get(0)->getLogicalSectorSize(&reference);
-    if (status != 0) return drop(status);
+    if (status != 0) {
+      printDriveUnread(index, source->get(0), status);
+      return drop(status);
+    }
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
       std::uint8_t secured = 0;
       std::uint16_t sectorSize = 0;
       status = drive->isSecured(&secured);
       if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
-      if (status != 0) return drop(status);
+      if (status != 0) {
+        printDriveUnread(index, drive, status);
+        return drop(status);
+      }
       if (sectorSize != reference) {
         printText("Cannot create configuration with disks of different block size.");
         return drop(-1);
       }
       // Every drive the user named is used or the command is refused.
       if (pi) {
-        std::uint16_t capable = 0;
-        if (drive->isPiCapable(&capable) != 0 || capable == 0) {
-          printText("PD Doesn't support PI\n");
-          return drop(-1);
-        }
+        if (const int checked = checkPiCapable(index, drive); checked != 0) return drop(checked);
       }
       if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
         printMessage(kMsgValidateBase + 2);

@@ -368,12 +368,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     if (pi) {
-      std::uint16_t capable = 0;
-      if (drive->isPiCapable(&capable) != 0) return -1;
-      if (capable == 0) {
-        printText("PD Doesn't support PI\n");
-        return -1;
-      }
+      if (const int checked = checkPiCapable(index, drive); checked != 0) return checked;
     }
     // From the record the usability was just read from.
     std::uint16_t enclosure = 0xFFFF;

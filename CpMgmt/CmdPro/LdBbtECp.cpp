@@ -103,7 +103,7 @@ int LdBbtEntriesCp::process(CpController* controller, ParsedObject* command) {
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   printMessage(0x32101, index);
@@ -115,8 +115,8 @@ int LdBbtEntriesCp::process(CpController* controller, ParsedObject* command) {
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   if (selection.all()) return showLogList(controller, vds, index);
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
-    const std::uint8_t number = record->getLd(i);
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
     if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
       result.note(listed);
       continue;
@@ -157,7 +157,7 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoAdapter, index);
     return status;
   }
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
@@ -168,7 +168,7 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
   bool handled = false;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
     if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {

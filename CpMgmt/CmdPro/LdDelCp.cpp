@@ -85,7 +85,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   (void)manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   // A list that cannot be read is no answer that a drive is not there.
   ArrayList<VirtualDisk*>* vds = nullptr;

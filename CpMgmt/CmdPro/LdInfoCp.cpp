@@ -3,6 +3,7 @@
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/framework/CpController.h"
+#include "cli/frontend/RunStatus.h"
 #include "model/element/DiskGroup.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/MessageCatalogue.h"
@@ -34,7 +35,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   printMessage(0x32101, index);
@@ -48,7 +49,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
   // A listed drive that is not there is reported and fails the command;
   // the others are still shown.
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
     if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
@@ -166,20 +167,27 @@ int ObjNumberCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
   const std::uint16_t token = command != nullptr ? command->getCommandId() : 0;
+  // The count is the exit status, which holds no more than 255. A count
+  // that cannot be read is the run's failure: its status would read as a
+  // count.
   if (token == 22) {
-    std::uint8_t count = 0;
-    if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) return counted;
+    std::uint16_t count = 0;
+    if (const int counted = legacy::readVdCount(manager, index, &count); counted != 0) {
+      RunStatus::getInstance().recordCommand(counted);
+      return counted;
+    }
     printMessage(0x32003, index, static_cast<int>(count));
-    return count;
+    return count < 255 ? count : 255;
   }
   if (token == 31) {
     std::uint16_t count = 0;
-    if (manager->getData() == nullptr || manager->getData()->getPdCount(&count) != 0) {
-      printMessage(0x33001, index);
-      return -1;
+    const int counted = manager->getData() != nullptr ? manager->getData()->getPdCount(&count) : -1;
+    if (counted != 0) {
+      printMessageWithStatus(counted, 0x33001, index);
+      RunStatus::getInstance().recordCommand(counted);
+      return counted;
     }
     printMessage(0x33003, index, static_cast<int>(count));
-    // The count is the exit status, which holds no more than 255.
     return count < 255 ? count : 255;
   }
   printText("ObjNumberCp called incorrectly...");

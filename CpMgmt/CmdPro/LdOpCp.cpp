@@ -238,7 +238,7 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   Adapter* adapter = nullptr;
@@ -264,7 +264,7 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   // Every named drive is handled; the first failure is the result.
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
       result.note(listed);

@@ -509,7 +509,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
   }
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
@@ -525,7 +525,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     // that is not there, or cannot be read, fails the command: it may be
     // the one that is blocked.
     FirstFailure missing;
-    for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    for (std::uint16_t i = 0; i < selection.count(); ++i) {
       const std::uint8_t number = selection.numberAt(i, vds);
       VirtualDisk* vd = findVdByNumber(vds, number);
       if (vd == nullptr) {
@@ -560,7 +560,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
 
   // Every named drive is handled; the first failure is the result.
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
       result.note(listed);

@@ -111,7 +111,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
     printText("Maximum power saving on logical drives is not allowed\n");
     return -1;
   }
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
@@ -121,7 +121,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
       result.note(listed);
@@ -195,7 +195,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
     printFramed("This feature is not supported");
     return -1;
   }
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
@@ -205,7 +205,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
       result.note(listed);

@@ -70,7 +70,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);
@@ -179,7 +179,7 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
   bool supported = false;
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
   if (status != 0) return status;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (record->getExpansionAmount() > 100) {
@@ -193,7 +193,7 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
     if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {
@@ -274,7 +274,7 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
   bool supported = false;
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
   if (status != 0) return status;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
@@ -284,7 +284,7 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
     if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {

@@ -178,6 +178,17 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   }
 }
 
+int checkPiCapable(int index, PhysicalDevice* drive) {
+  std::uint16_t capable = 0;
+  if (const int read = drive->isPiCapable(&capable); read != 0) {
+    printDriveUnread(index, drive, read);
+    return read;
+  }
+  if (capable != 0) return 0;
+  printText("PD Doesn't support PI\n");
+  return -1;
+}
+
 int checkRoomForVd(RaidManager* manager, int index) {
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
@@ -208,7 +219,7 @@ int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {
   return status;
 }
 
-int readVdCount(RaidManager* manager, int index, std::uint8_t* out) {
+int readVdCount(RaidManager* manager, int index, std::uint16_t* out) {
   const int status = manager != nullptr ? manager->getVdCount(out) : -1;
   if (status != 0) printMessageWithStatus(status, kMsgVdCountFailed, index);
   return status;
@@ -246,13 +257,14 @@ VirtualDisk* findVdByTargetId(ArrayList<VirtualDisk*>* list, std::uint16_t targe
   return nullptr;
 }
 
-VdSelection::VdSelection(const LdParsedObject* record, std::uint8_t vdCount)
+VdSelection::VdSelection(const LdParsedObject* record, std::uint16_t vdCount)
     : record_(record),
       all_(record != nullptr && record->getLdCount() > 0 && record->getLd(0) == kAllLds),
       count_(all_ ? vdCount : (record != nullptr ? record->getLdCount() : 0)) {}
 
-std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sorted) const {
-  if (!all_) return record_->getLd(i);
+std::uint8_t VdSelection::numberAt(std::uint16_t i, ArrayList<VirtualDisk*>* sorted) const {
+  // A typed list holds at most 255 numbers.
+  if (!all_) return i < record_->getLdCount() ? record_->getLd(static_cast<std::uint8_t>(i)) : kAllLds;
   if (sorted == nullptr || i >= sorted->getCount()) return kAllLds;
   return vdNumberOf(sorted->get(i));
 }

@@ -90,9 +90,9 @@ void printText(const std::string& text);
 // exits with its first failure only; each failure's line keeps its own.
 void printMessageWithStatus(int status, std::uint32_t id, ...);
 
-// The line naming a read of the adapter that failed, with its status:
-// "Adapter N: FAILURE (status 0xS).", the failure saying what could not be
-// read ("Failed to get the controller time").
+// The line naming a read (or a change) of the adapter that failed, with its
+// status: "Adapter N: FAILURE (status 0xS).", the failure saying what could
+// not be read or done ("Failed to get the controller time").
 void printReadFailure(int index, const std::string& failure, int status);
 
 // Message 0x33006 for a drive the user named whose records cannot be
@@ -102,6 +102,12 @@ void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int
 // The same for a drive of a list, named by the address the controller's
 // drive list gives it (which needs no read of the drive).
 void printDriveUnread(int index, PhysicalDevice* drive, int status);
+
+// Whether a drive named for a virtual drive with protection information can
+// hold it: 0 when it can; -1, "PD Doesn't support PI" printed, when it
+// cannot; the read's status, the drive named with it, when that cannot be
+// read (never taken for a drive without it).
+[[nodiscard]] int checkPiCapable(int index, PhysicalDevice* drive);
 
 // Whether the configuration commands may make a virtual drive on fresh
 // drives: 0 when they may; otherwise what the command ends with, its lines
@@ -117,7 +123,7 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status);
 // The controller's virtual-drive count: 0 with *out the count; otherwise
 // the read's status, message 0x32001 "Failed to get VD count" printed with
 // it. A count that cannot be read is never one of no drives.
-[[nodiscard]] int readVdCount(RaidManager* manager, int index, std::uint8_t* out);
+[[nodiscard]] int readVdCount(RaidManager* manager, int index, std::uint16_t* out);
 
 // The Qdx id of a virtual drive (null when it has none) and its parts.
 VdIdQdx* vdIdOf(VirtualDisk* vd);
@@ -131,17 +137,18 @@ VirtualDisk* findVdByTargetId(ArrayList<VirtualDisk*>* list, std::uint16_t targe
 // 255) in ascending order, or the listed numbers in the order typed.
 class VdSelection {
  public:
-  VdSelection(const LdParsedObject* record, std::uint8_t vdCount);
+  VdSelection(const LdParsedObject* record, std::uint16_t vdCount);
   bool all() const { return all_; }
-  std::uint8_t count() const { return count_; }
+  // Up to 256 drives: a controller's whole list.
+  std::uint16_t count() const { return count_; }
   // The number of entry i: the i-th drive of the sorted list, or the i-th
   // listed number.
-  std::uint8_t numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sorted) const;
+  std::uint8_t numberAt(std::uint16_t i, ArrayList<VirtualDisk*>* sorted) const;
 
  private:
   const LdParsedObject* record_;
   bool all_;
-  std::uint8_t count_;
+  std::uint16_t count_;
 };
 
 // The RAID manager of the processor's controller; null, with the "no RAID

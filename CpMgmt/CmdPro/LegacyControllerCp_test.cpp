@@ -157,6 +157,7 @@ TEST_F(AllInfoReport, ClusterDefaultsAndLengthIndicator) {
   cp.mfcDefaults[55] = 0x05;
   cp.mfcDefaults[68] = 45;
   cp.mfcDefaults[10] = 7;
+  cp.mfcDefaultsReadStatus = 0;  // the defaults set here were read
   setU16(1938, 900);
   setU16(1936, 512);
   std::string text = report(64);
@@ -176,6 +177,20 @@ TEST_F(AllInfoReport, ClusterDefaultsAndLengthIndicator) {
   EXPECT_NE(text.find("Time taken to detect CME         : 45s"), std::string::npos);
   EXPECT_EQ(text.find("TTY Log In Flash"), std::string::npos);
   EXPECT_NE(report(65).find("TTY Log In Flash                 : No\n"), std::string::npos);
+
+  // Defaults that were not read: each of their rows says so, none shows
+  // the record's bytes, and the rows of the longer record are left out.
+  cp.mfcDefaultsReadStatus = 3;
+  text = report(65);
+  for (const char* row : {"SAS Address      : Unread\n", "Phy Polarity                     : Unread\n",
+                          "Strip Size                       : Unread\n", "Flush Time                       : Unread\n",
+                          "Allow Mix in Enclosure           : Unread\n", "Zero Based Enclosure Enumeration : Unread\n",
+                          "Power Saving option              : Unread\n", "Time taken to detect CME         : Unread\n"})
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  EXPECT_EQ(text.find("64kB"), std::string::npos);
+  EXPECT_EQ(text.find("45s"), std::string::npos);
+  EXPECT_EQ(text.find("Don't spin down unconfigured drives"), std::string::npos);
+  EXPECT_EQ(text.find("TTY Log In Flash"), std::string::npos);
 }
 
 TEST(LegacyControllerCp, BatteryStatesAndTimes) {

@@ -1,5 +1,6 @@
-// The older syntax's drive record and listing order against a simulated
-// system where one drive's record cannot be read while the others' were.
+// The older syntax's drive record, listing order and protection-information
+// check against a simulated system where one drive's record cannot be read
+// while the others' were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "data/drive/PdIdQdx.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "hwsim/Json.h"
+#include "hwsim/SimControl.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "model/element/PhysicalDevice.h"
@@ -104,6 +106,53 @@ TEST_F(LegacyDriveRecordTest, UnreadDrivesKeepTheirPlacesInTheOrder) {
       }
     }
     EXPECT_EQ(shown, "r0,r1,r2,r3,r4,u5,u6,u7,u8,u9,u10,u11,");
+  }
+}
+
+// A drive named for a virtual drive with protection information: one that
+// can hold it passes, one that cannot is refused as such, and one whose
+// record cannot be read is named with the read's status, which is the
+// answer (never the refusal of a drive without it).
+TEST_F(LegacyDriveRecordTest, ProtectionInformationThatCannotBeReadIsNoRefusal) {
+  const struct {
+    const char* what;
+    bool capable;  // the readable drives' records say they can hold it
+    int slot;
+    int result;
+    const char* out;
+  } cases[] = {
+      {"capable", true, 0, 0, ""},
+      {"not capable", false, 0, -1, "PD Doesn't support PI\n"},
+      {"record unread", true, 5, 3, nullptr},
+      {"record unread, the others not capable", false, 5, 3, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    RaidManager::releaseAll();
+    // The properties byte's protection-information bit.
+    if (c.capable)
+      patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 408}, {"hex", "10"}, {"mask", "10"}});
+    std::vector<PhysicalDevice*> drives;
+    drivesFailingFromSlot5(&drives);
+    PhysicalDevice* drive = nullptr;
+    for (PhysicalDevice* d : drives) {
+      const auto* id = dynamic_cast<const PdIdQdx*>(d->getId());
+      if (id != nullptr && id->getSlot() == c.slot) drive = d;
+    }
+    ASSERT_NE(drive, nullptr);
+    const int index = mgmt()->getControllerId()->getIndex();
+    StdoutCapture capture;
+    const int result = legacy::checkPiCapable(index, drive);
+    std::fflush(stdout);
+    const std::string out = capture.finish();
+    EXPECT_EQ(result, c.result);
+    const std::string expected =
+        c.out != nullptr ? c.out
+                         : "Adapter " + std::to_string(index) +
+                               ": Failed to Get Drive Information on Device(Encl-252 Slot-5) (status 0x3)\n";
+    EXPECT_EQ(out, expected);
   }
 }
 

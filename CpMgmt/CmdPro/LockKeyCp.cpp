@@ -370,7 +370,7 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
   const int index = record->getControllerIndex();
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
@@ -383,7 +383,7 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
   // the result.
   FirstFailure result;
   bool secured = false;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
     if (const int selected = selectedVd(manager, selection, vds, number, index, &vd); selected != 0) {

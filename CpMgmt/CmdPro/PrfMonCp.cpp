@@ -391,7 +391,7 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
         printMessage(0x30021, index);
         return -1;
       }
-      std::uint8_t vdCount = 0;
+      std::uint16_t vdCount = 0;
       if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
       // SSD-cache virtual drives have entries of their own: a count that
       // cannot be read would leave out theirs.

@@ -252,11 +252,7 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
       return drop(38);
     }
     if (record->getProtectionInfo() != 0) {
-      std::uint16_t capable = 0;
-      if (drive->isPiCapable(&capable) != 0 || capable == 0) {
-        printText("PD Doesn't support PI\n");
-        return drop(-1);
-      }
+      if (const int checked = checkPiCapable(index, drive); checked != 0) return drop(checked);
     }
     array->add(drive);
   }
@@ -446,7 +442,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   const std::uint16_t before = ids.getCount();
   const ArrayList<unsigned long long>* targets = record->getLdList();
   if (targets == nullptr || targets->getCount() == 0) return 0;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   if (vdCount == 0) {
     printMessage(kMsgNoVd, index);

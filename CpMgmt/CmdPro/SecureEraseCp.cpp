@@ -187,7 +187,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
 
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (const int counted = legacy::readVdCount(manager, index, &vdCount); counted != 0) return counted;
   const VdSelection selection(record, vdCount);
   if (vdCount == 0) {
@@ -198,7 +198,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   // A named drive that is not there fails the run; the others are handled.
   FirstFailure result;
-  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
       result.note(listed);

@@ -620,8 +620,12 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       registerProcessorTables(cp);
       status = cp->execute();
       // A count that its controller's checks stopped counted nothing: its
-      // status (the refusal said why) is no count.
-      if (answersCount(commandId) && cp->stoppedAtChecks()) status = -1;
+      // status (the refusal said why) is no count but the run's failure, as
+      // a count's own failed read is.
+      if (answersCount(commandId) && cp->stoppedAtChecks()) {
+        run.recordCommand(failedStatusOf(cp->getController(), status));
+        status = -1;
+      }
       if (!answersCount(commandId)) {
         status = failedStatusOf(cp->getController(), status);
         run.recordCommand(status);

@@ -110,7 +110,7 @@ int BbmtCp::process(CpController* controller, ParsedObject* command) {
       controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
   if (manager == nullptr) return report(-1, "Memory allocation failed");
   KeyValueLookup options(cmd->getKeyValues());
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   const int countStatus = manager->getVdCount(&vdCount);
   if (countStatus != 0) {
     const std::string errorText = getErrorText(countStatus);

@@ -130,7 +130,7 @@ int ExpandVdCp::checkController() {
   std::uint8_t supported = 0;
   if (adapter->isOceWithoutDrivesSupported(&supported) != 0 || supported == 0)
     return setResult(-1, "Online Capacity Expansion without adding drives is not supported");
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   const int status = manager->getVdCount(&count);
   if (status != 0) {
     const std::string errorText = getErrorText(status);

@@ -241,7 +241,7 @@ int JaskoCStatsCp::showCacheWindowStats(CpController* controller, CmdObject* com
 int JaskoCStatsCp::showVdStats(CpController* controller, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   RaidManager* manager = currentRaidManager;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   const int countStatus = manager->getVdCount(&vdCount);
   if (countStatus != 0) {
     const std::string errorText = getErrorText(countStatus);

@@ -72,7 +72,7 @@ VirtualDisk* STDelJaskoCCp::driveOf(ArrayList<VirtualDisk*>* vds, std::uint16_t 
   return vd;
 }
 
-int STDelJaskoCCp::checkOsPartitions(std::uint8_t /*count*/, CmdObject* command, ArrayList<VirtualDisk*>* vds) {
+int STDelJaskoCCp::checkOsPartitions(std::uint16_t /*count*/, CmdObject* command, ArrayList<VirtualDisk*>* vds) {
   KeyValueLookup options(command->getKeyValues());
   const bool force = has(options, kKeyForce);
   for (std::uint16_t i = vds->getCount(); i-- > 0;) {
@@ -100,7 +100,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   if (adapter->isDffSupported() != 1) return setResult(-1, "Command not supported for this Controller");
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   if (manager->getVdCount(&count) != 0) return setResult(-1, "");
   if (count == 0) return setResult(-1, "Controller has no VD");
   ArrayList<VirtualDisk*>* vds = nullptr;

@@ -25,7 +25,7 @@ class STDelJaskoCCp : public RVCliRootCp {
   // recorded.
   [[nodiscard]] int scanVdMedia(VirtualDisk* vd, std::uint8_t* media);
   // 0 when every flash-accelerator virtual drive of the list may go.
-  [[nodiscard]] int checkOsPartitions(std::uint8_t count, CmdObject* command, ArrayList<VirtualDisk*>* vds);
+  [[nodiscard]] int checkOsPartitions(std::uint16_t count, CmdObject* command, ArrayList<VirtualDisk*>* vds);
 
  private:
   // The drive of the list at i, fetched by its number.

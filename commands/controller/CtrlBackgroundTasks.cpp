@@ -146,7 +146,7 @@ namespace {
 void ccDisabled(CtrlCommand& run, const char* name) { run.refuse(name, "CC Schedule mode Disabled"); }
 
 void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   ArrayList<VirtualDisk*>* vds = nullptr;
   int status = run.manager->getVdCount(&count);
   if (status == 0 && count != 0) status = run.manager->getVirtualDisks(&vds);

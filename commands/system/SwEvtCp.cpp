@@ -439,7 +439,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
   if (status != 0) return status;
   if (info == nullptr) return -1;
   const VZ_EVT_LOG_INFO log = *info;
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     say(nullptr, message(0x36017, getControllerIndex(), "VD count"), nullptr);
     return -1;

@@ -218,7 +218,8 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   const bool slice = has(options, kKeySlice);
   if (cacheWord && !bootVolume && !(slice && has(options, kKeySize))) return addSscVd(controller, cmd);
 
-  std::uint8_t vdCount = 0, maxLds = 0;
+  std::uint16_t vdCount = 0;
+  std::uint8_t maxLds = 0;
   status = manager->getVdCount(&vdCount);
   if (status != 0) return setUnread(status, kVdListUnread);
   status = a->getMaxLdCount(&maxLds);

@@ -215,7 +215,7 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) (void)manager->sortVdList(vds);  // not null here
     if (intValue(options, kKeyVd, 0, -1) == kAll) {
-      std::uint8_t count = 0;
+      std::uint16_t count = 0;
       status = manager->getVdCount(&count);
       if (status != 0) return setResult(status, "");
       for (std::uint16_t i = 0; vds != nullptr && i < count && i < vds->getCount(); ++i) {

@@ -67,7 +67,7 @@ bool CpDelVD::namesTargetId(int number) { return number >= 0 && number <= kLastT
 
 int CpDelVD::deleteAllVds(KeyValueLookup& options) {
   RaidManager* manager = currentRaidManager;
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   if (const int read = manager->getVdCount(&count)) return unreadVds(read, "Failed to get VD count");
   // Clearing a controller without virtual drives would only take away hot
   // spares nobody named.
@@ -102,7 +102,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   // quendixkl deletes the drives of the command's kind one by one: a clear
   // would take the JBOD drives with the virtual drives.
   if (all && !kOlderBuild) return deleteAllVds(options);
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   if (const int read = manager->getVdCount(&count)) return unreadVds(read, "Failed to get VD count");
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
 

@@ -104,9 +104,10 @@ int ForeignCp::prepare(KeyValueLookup& options) {
     if (status != 0) return setResult(status, "Could not set escrow key");
   }
 
-  std::uint8_t scanStatus = 0;
-  foreignCount_ = static_cast<std::uint8_t>(manager->getForeignConfigCount(&scanStatus));
-  if (scanStatus != 0) return scanStatus;
+  int scanStatus = 0;
+  const int count = manager->getForeignConfigCount(&scanStatus);
+  if (scanStatus != 0 || count < 0) return scanStatus != 0 ? scanStatus : -1;
+  foreignCount_ = count;
   status = adapter_->isPiSupported(&piSupported_);
   if (status != 0) return setResult(status, "");
   return 0;

@@ -63,7 +63,7 @@ class ForeignCp : public RVCliRootCp {
   std::uint8_t lockKeyFailedAtBoot_ = 0;
   std::uint8_t lockKeyAssigned_ = 0;
   std::uint8_t enhancedImportSupported_ = 0;
-  std::uint8_t foreignCount_ = 0;
+  int foreignCount_ = 0;
   std::uint8_t allSelected_ = 0;
   std::uint8_t piSupported_ = 0;
   Adapter* adapter_ = nullptr;

@@ -74,10 +74,10 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   json::Array table;
   if (recount) {
     // A count that could not be read is no empty count.
-    std::uint8_t scanStatus = 0;
+    int scanStatus = 0;
     const int count = manager->getForeignConfigCount(&scanStatus);
     if (scanStatus != 0 || count < 0) return setResult(scanStatus != 0 ? scanStatus : -1, "");
-    foreignCount_ = static_cast<std::uint8_t>(count);
+    foreignCount_ = count;
     if (foreignCount_ == 0) return 0;
   }
   RmCfg* snapshot = nullptr;

@@ -67,7 +67,7 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
   if (int status = manager->refresh()) return setHintingStatus(status, "");
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0) return setHintingStatus(-1, "Failed to communicate with the controller.");
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   if (manager->getVdCount(&count) != 0) return setHintingStatus(-1, "");
   if (count == 0) return setHintingStatus(-1, "Failed to get VD Information");
 

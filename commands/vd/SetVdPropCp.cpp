@@ -234,7 +234,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     return stop;
   const std::uint16_t key = targetKey(vdTarget);
   const bool epdWording = isEpdWording(options);
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   status = manager->getVdCount(&vdCount);
   if (status != 0) {
     const std::string errorText = getErrorText(status);

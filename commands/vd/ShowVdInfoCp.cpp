@@ -138,7 +138,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     return stop;
   const std::uint16_t key = targetKey(vdTarget);
   const bool epdWording = isEpdWording(options);
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   int status = manager->getVdCount(&count);
   if (status != 0) {
     report(status, "Failed to get VD count");

@@ -145,7 +145,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
     return stop;
   const std::uint16_t key = targetKey(vdTarget);
   const bool epdWording = isEpdWording(options);
-  std::uint8_t vdCount = 0;
+  std::uint16_t vdCount = 0;
   status = kept(manager->getVdCount(&vdCount));
   if (status != 0) {
     const std::string errorText = getErrorText(status);

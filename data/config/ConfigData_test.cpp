@@ -3,6 +3,7 @@
 // and the small rules beneath them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/RaidElementFactory.h"
 #include "data/drive/PdIdQdx.h"
+#include "data/AdapterDataTestSupport.h"
 #include "data/ArrayDataQdx.h"
 #include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
@@ -173,6 +175,81 @@ TEST(QdxDataRegistryTest, NeverWritesPastItsSlots) {
   for (std::size_t i = 0; i < controllers.size(); ++i) {
     delete controllers[i];
     delete ids[i];
+  }
+}
+
+// The number of foreign configurations as the scan answers it: every bit of
+// the scan's status counts (one whose low byte is 0 is no success), and a
+// count the answer cannot hold is no count. Clearing a named configuration
+// needs the count: one that cannot be read is the clear's answer and no
+// clear is sent; clearing all of them does not need it.
+TEST(ForeignConfigCountTest, EveryStatusBitCountsAndTheCountIsNotCut) {
+  constexpr std::uint32_t kScan = 0x04060100;
+  constexpr std::uint32_t kClear = 0x04060500;
+  const struct {
+    const char* what;
+    int status;
+    std::uint32_t count;
+    int result;
+    int statusOut;
+    int clearOne;   // clearForeignConfig(0)
+    int clearsSent;
+  } cases[] = {
+      {"read", 0, 2, 2, 0, 0, 1},
+      {"refused", 3, 2, -1, 3, 3, 0},
+      {"a status whose low byte is 0", 0x100, 2, -1, 0x100, 0x100, 0},
+      {"a count the answer cannot hold", 0, 0x80000000u, -1, -1, -1, 0},
+      {"none", 0, 0, 0, 0, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    datatest::ScriptedController scripted;
+    scripted.provider.scripts[kScan] = [&c](const datatest::ScriptedProvider::Request&, std::uint8_t* data,
+                                            std::uint32_t size) {
+      if (size >= 4) std::memcpy(data, &c.count, 4);
+      return c.status;
+    };
+    scripted.provider.scripts[kClear] = [](const datatest::ScriptedProvider::Request&, std::uint8_t*, std::uint32_t) {
+      return 0;
+    };
+    auto countClears = [&scripted] {
+      int n = 0;
+      for (const auto& r : scripted.provider.requests) n += r.opcode == kClear ? 1 : 0;
+      return n;
+    };
+    {
+      RmDataQdx data(&scripted.controller);
+      int status = 0xEE;
+      EXPECT_EQ(data.getForeignConfigCount(&status), c.result);
+      EXPECT_EQ(status, c.statusOut);
+      EXPECT_EQ(data.clearForeignConfig(0), c.clearOne);
+      EXPECT_EQ(countClears(), c.clearsSent);
+      EXPECT_EQ(data.clearForeignConfig(255), 0);
+      EXPECT_EQ(countClears(), c.clearsSent + 1);
+    }
+  }
+}
+
+// The number of virtual drives is the list's, as far as the list holds
+// them: 256 is not cut to its low byte (it read as none).
+TEST(VdCountTest, TheListsCountIsNotCut) {
+  constexpr std::uint32_t kLdList = 0x03010000;
+  const struct {
+    std::uint32_t listed;
+    std::uint16_t count;
+  } cases[] = {{0, 0}, {2, 2}, {255, 255}, {256, 256}, {300, 256}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listed);
+    datatest::ScriptedController scripted;
+    scripted.provider.scripts[kLdList] = [&c](const datatest::ScriptedProvider::Request&, std::uint8_t* data,
+                                              std::uint32_t size) {
+      if (size >= 4) std::memcpy(data, &c.listed, 4);
+      return 0;
+    };
+    RmDataQdx data(&scripted.controller);
+    std::uint16_t count = 0xEEEE;
+    ASSERT_EQ(data.getVdCount(&count), 0);
+    EXPECT_EQ(count, c.count);
   }
 }
 

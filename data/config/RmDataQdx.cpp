@@ -1,5 +1,6 @@
 #include "data/config/RmDataQdx.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -265,11 +266,12 @@ int RmDataQdx::resolveVdSequence(VdIdQdx* id, VirtualDisk** /*out*/, std::uint8_
   return 0;
 }
 
-int RmDataQdx::getVdCount(std::uint8_t* out) {
+int RmDataQdx::getVdCount(std::uint16_t* out) {
   QdxLdList* list = nullptr;
   const int status = cache_->readLdList(&list);
   if (status != 0) return status;
-  *out = static_cast<std::uint8_t>(list->count);
+  // The list holds at most 256 entries, and its count no more.
+  *out = static_cast<std::uint16_t>(list->count);
   return 0;
 }
 
@@ -691,12 +693,15 @@ int RmDataQdx::getEnclosureSummary(void** out) {
   return 0;
 }
 
-int RmDataQdx::getForeignConfigCount(std::uint8_t* status) {
+int RmDataQdx::getForeignConfigCount(int* status) {
   QdxForeignScan scan = {};
   DcmdQdxDpParams read(0x04060100, 0, 0, 0, &scan, sizeof scan);
-  const int result = controller_->execute(&read);
-  if (status != nullptr) *status = static_cast<std::uint8_t>(result);
-  if ((result & 0xFF) != 0) return -1;
+  int result = controller_->execute(&read);
+  // Every bit of the status counts: one whose low byte is 0 is a failure
+  // too. A count the answer cannot hold is no count.
+  if (result == 0 && scan.count > static_cast<std::uint32_t>(INT32_MAX)) result = -1;
+  if (status != nullptr) *status = result;
+  if (result != 0) return -1;
   return static_cast<int>(scan.count);
 }
 
@@ -710,7 +715,11 @@ int RmDataQdx::importForeignConfig(std::uint8_t index) {
 }
 
 int RmDataQdx::clearForeignConfig(std::uint8_t index) {
-  const int count = getForeignConfigCount(nullptr);
+  // Only a named configuration needs the count; one that cannot be read
+  // answers its read's status.
+  int counted = 0;
+  const int count = getForeignConfigCount(&counted);
+  if (index != 255 && counted != 0) return counted;
   if (index != 255 && index >= count) return -1;
   DcmdQdxDpParams command(0x04060500, index, 0, 0, nullptr, 0);
   return controller_->execute(&command);

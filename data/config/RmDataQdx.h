@@ -40,7 +40,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int countPdsWithThreeFlags(std::uint16_t* out) override;
   [[nodiscard]] int findVd(VdIdQdx* id, VirtualDisk** out) override;
   [[nodiscard]] int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
-  [[nodiscard]] int getVdCount(std::uint8_t* out) override;
+  [[nodiscard]] int getVdCount(std::uint16_t* out) override;
   [[nodiscard]] int refresh() override;
   [[nodiscard]] int createAdapterElement(Adapter** out) override;
   [[nodiscard]] int getPdList(ArrayList<PhysicalDevice*>** out) override;
@@ -49,7 +49,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   [[nodiscard]] int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
   [[nodiscard]] int getConfig(RmCfg** out) override;
-  [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
+  [[nodiscard]] int getForeignConfigCount(int* status) override;
   [[nodiscard]] int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;

@@ -250,7 +250,7 @@ int RmDataQdx::hasOsVds() {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
     // Without the list no drive can be shown to be free of partitions.
-    std::uint8_t count = 0;
+    std::uint16_t count = 0;
     if (getVdCount(&count) == 0 && count == 0) return 0;
     return -1;
   }

@@ -496,7 +496,7 @@ int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
   return 0;
 }
 
-int SnapShotRaidManager::getVdCount(std::uint8_t* out) { return data_->getVdCount(out); }
+int SnapShotRaidManager::getVdCount(std::uint16_t* out) { return data_->getVdCount(out); }
 
 int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
   // As for the groups, the configuration read's own status tells why there
@@ -649,7 +649,7 @@ int SnapShotRaidManager::getEnclosureInfoByte(std::uint16_t enclosureDeviceId, s
   return data_->getEnclosureInfoByte(enclosureDeviceId, out);
 }
 
-int SnapShotRaidManager::getForeignConfigCount(std::uint8_t* status) {
+int SnapShotRaidManager::getForeignConfigCount(int* status) {
   if (foreignConfigCount_ == -1) foreignConfigCount_ = data_->getForeignConfigCount(status);
   return foreignConfigCount_;
 }
@@ -687,13 +687,13 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
   if (status != 0) return status;
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   std::uint8_t maximum = 0;
   status = getVdCount(&count);
   if (status != 0) return status;
   status = adapter->getMaxLdCount(&maximum);
   if (status != 0) return status;
-  if (count == maximum) {
+  if (count >= maximum) {
     *refusal = 26;
     return 0;
   }
@@ -725,13 +725,13 @@ int SnapShotRaidManager::canCreateVdOnArray(DiskGroup* group, std::uint8_t* poss
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
   if (status != 0) return status;
-  std::uint8_t count = 0;
+  std::uint16_t count = 0;
   std::uint8_t maximum = 0;
   status = getVdCount(&count);
   if (status != 0) return status;
   status = adapter->getMaxLdCount(&maximum);
   if (status != 0) return status;
-  if (count == maximum) {
+  if (count >= maximum) {
     *possible = 0;
     KemError::setLastError(0x0201001A);
     return 26;

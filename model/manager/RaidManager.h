@@ -74,7 +74,8 @@ class RaidManager {
   [[nodiscard]] virtual int getAdapter(Adapter** out) = 0;
   [[nodiscard]] virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
   [[nodiscard]] virtual int getVd(VdIdQdx* id, VirtualDisk** out) = 0;
-  [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
+  // The number of virtual drives the controller's list holds (up to 256).
+  [[nodiscard]] virtual int getVdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getVirtualDisks(ArrayList<VirtualDisk*>** out) = 0;
   [[nodiscard]] virtual int getArrays(ArrayList<Array*>** out) = 0;
   [[nodiscard]] virtual int getSpares(ArrayList<Spare*>** out) = 0;
@@ -88,7 +89,10 @@ class RaidManager {
   [[nodiscard]] virtual int getEnclosureCount(std::uint32_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) = 0;
-  [[nodiscard]] virtual int getForeignConfigCount(std::uint8_t* status) = 0;
+  // The number of foreign configurations, kept once read; -1 when it cannot
+  // be read, *status (may be null) then the read's whole status. A kept
+  // count leaves *status as it was.
+  [[nodiscard]] virtual int getForeignConfigCount(int* status) = 0;
   [[nodiscard]] virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
   [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
   [[nodiscard]] virtual int clearForeignConfig(std::uint8_t index) = 0;
@@ -220,7 +224,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getAdapter(Adapter** out) override;
   [[nodiscard]] int getDiskGroups(ArrayList<DiskGroup*>** out) override;
   [[nodiscard]] int getVd(VdIdQdx* id, VirtualDisk** out) override;
-  [[nodiscard]] int getVdCount(std::uint8_t* out) override;
+  [[nodiscard]] int getVdCount(std::uint16_t* out) override;
   [[nodiscard]] int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
   [[nodiscard]] int getArrays(ArrayList<Array*>** out) override;
   [[nodiscard]] int getSpares(ArrayList<Spare*>** out) override;
@@ -234,7 +238,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   [[nodiscard]] int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) override;
-  [[nodiscard]] int getForeignConfigCount(std::uint8_t* status) override;
+  [[nodiscard]] int getForeignConfigCount(int* status) override;
   [[nodiscard]] int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
@@ -248,7 +252,7 @@ class SnapShotRaidManager : public RaidManager {
   // u32 the size), 031502 the map of every drive ((vdCount + 1) x 32 bytes
   // into map), 031503 writes one drive's entry, 031504 the whole map.
   [[nodiscard]] int ldDcmd031501(void* buffer, std::uint32_t size, std::uint8_t targetId);
-  [[nodiscard]] int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount);
+  [[nodiscard]] int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint16_t vdCount);
   [[nodiscard]] int ldDcmd031503(void* buffer, std::uint32_t size, std::uint8_t targetId, std::uint8_t flags);
   [[nodiscard]] int ldDcmd031504(std::vector<std::uint8_t>* map);
 #endif

@@ -483,7 +483,7 @@ TEST_F(RaidManagerTest, ExtendedConfigurationAndJbodOfTheClassicController) {
 
 TEST_F(RaidManagerTest, ForeignConfigurationAndItsCountAfterReRead) {
   RaidManager* rm = manager(mgmt());
-  std::uint8_t status = 0xEE;
+  int status = 0xEE;
   EXPECT_EQ(rm->getForeignConfigCount(&status), 1);
   EXPECT_EQ(status, 0);
 

@@ -42,7 +42,7 @@ class RmData {
   [[nodiscard]] virtual int countPdsWithThreeFlags(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int findVd(VdIdQdx* id, VirtualDisk** out) = 0;
   [[nodiscard]] virtual int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) = 0;
-  [[nodiscard]] virtual int getVdCount(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int getVdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int refresh() = 0;
   [[nodiscard]] virtual int createAdapterElement(Adapter** out) = 0;
   [[nodiscard]] virtual int getPdList(ArrayList<PhysicalDevice*>** out) = 0;
@@ -51,7 +51,7 @@ class RmData {
   [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getConfig(RmCfg** out) = 0;
-  [[nodiscard]] virtual int getForeignConfigCount(std::uint8_t* status) = 0;
+  [[nodiscard]] virtual int getForeignConfigCount(int* status) = 0;
   [[nodiscard]] virtual int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
   [[nodiscard]] virtual int importForeignConfig(std::uint8_t index) = 0;
   [[nodiscard]] virtual int clearForeignConfig(std::uint8_t index) = 0;

@@ -88,6 +88,35 @@ TEST_F(MpiDevicesTest, ScsiIoReachesExposedDrivesAndVolumes) {
   EXPECT_EQ(x.dataIn[0], 0x01);
 }
 
+// A status hook may name an INQUIRY's VPD page: only that page's INQUIRY
+// is answered so, through either function; one without a page answers
+// every INQUIRY as before.
+TEST_F(MpiDevicesTest, HooksNameAnInquirysVpdPage) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"adapter", 0}, {"function", "0x16"}, {"command", "0x12"}, {"page", "vpd.0x83"}, {"iocStatus", "0x0004"}}, &error))
+      << error;
+  const uint8_t raid = kMpi2FunctionRaidScsiIoPassthrough;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(scsi(21, {0x12, 1, 0x83, 0, 64, 0}, 64, raid).iocStatus(), 0x0004);
+    EXPECT_EQ(scsi(22, {0x12, 1, 0x83, 0, 64, 0}, 64, raid).iocStatus(), 0x0004);
+    EXPECT_EQ(scsi(21, {0x12, 1, 0x80, 0, 64, 0}, 64, raid).iocStatus(), kMpi2IocStatusScsiDataUnderrun);
+    EXPECT_EQ(scsi(21, {0x12, 0, 0, 0, 96, 0}, 96, raid).iocStatus(), 0);
+    // Page 0x83 of the standard INQUIRY's CDB is no VPD page.
+    EXPECT_EQ(scsi(21, {0x12, 0, 0x83, 0, 96, 0}, 96, raid).iocStatus(), 0);
+    // The hook names the RAID pass-through: an exposed drive's page answers.
+    EXPECT_EQ(scsi(25, {0x12, 1, 0x83, 0, 64, 0}, 64).replyAs<Mpi2ScsiIoReply>().SCSIStatus, 0);
+  }
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"iocStatus", "0x0004"}, {"count", 2}}, &error))
+      << error;
+  EXPECT_EQ(scsi(25, {0x12, 1, 0x83, 0, 64, 0}, 64).iocStatus(), 0x0004);
+  EXPECT_EQ(scsi(25, {0x12, 0, 0, 0, 96, 0}, 96).iocStatus(), 0x0004);
+  EXPECT_NE(scsi(25, {0x12, 0, 0, 0, 96, 0}, 96).iocStatus(), 0x0004);
+}
+
 TEST_F(MpiDevicesTest, MemberDisksOnlyThroughRaidScsiIo) {
   EXPECT_EQ(scsi(21, {0x12, 0, 0, 0, 96, 0}, 96).iocStatus(), kMpi2IocStatusScsiDeviceNotThere);
   MpiExchange x = scsi(21, {0x12, 0, 0, 0, 96, 0}, 96, kMpi2FunctionRaidScsiIoPassthrough);

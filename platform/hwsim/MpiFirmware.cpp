@@ -290,7 +290,14 @@ RequestKey mpiRequestKey(size_t index, const MpiRequest &req) {
     key.action = req.frame[0];
   } else if ((key.code == kMpi2FunctionScsiIoRequest || key.code == kMpi2FunctionRaidScsiIoPassthrough) &&
              req.frame.size() > offsetof(Mpi2ScsiIoRequest, CDB)) {
-    key.command = req.frame[offsetof(Mpi2ScsiIoRequest, CDB)];
+    const size_t cdb = offsetof(Mpi2ScsiIoRequest, CDB);
+    key.command = req.frame[cdb];
+    // An INQUIRY of a vital product data page names the page ("vpd.0x83").
+    if (key.command == 0x12 && req.frame.size() > cdb + 2 && (req.frame[cdb + 1] & 1)) {
+      char page[16];
+      std::snprintf(page, sizeof page, "vpd.0x%02x", req.frame[cdb + 2]);
+      key.page = page;
+    }
   } else if (key.code == kMpi2FunctionSmpPassthrough) {
     const bool immediate = !req.frame.empty() && (req.frame[0] & kMpi2SmpPassthroughImmediate);
     const Bytes &data = immediate ? req.frame : req.dataOut;

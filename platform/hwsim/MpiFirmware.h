@@ -42,7 +42,8 @@ struct MpiReply {
 void mpiExecute(SimSystemState &sys, size_t index, const MpiRequest &req, MpiReply *rep, nlohmann::json &entry);
 
 // What hooks match a request by: function, page and action, CDB
-// operation code or SMP function.
+// operation code (with an INQUIRY's VPD page as "vpd.0x83") or SMP
+// function.
 RequestKey mpiRequestKey(size_t index, const MpiRequest &req);
 // The reply a status hook gives instead of the firmware: the request's
 // reply frame with that IOC status and no data.

@@ -54,7 +54,7 @@ struct RequestKey {
   uint64_t code = 0;       // opcode, ioctl request or callback id; frame command of a pass-through; MPI2 function
   int command = -1;        // pass-through: CDB operation code, FIS command or SMP function
   int adapter = -1;        // a message-passing adapter's request
-  std::string page;        // MPI2 CONFIG: the page's name
+  std::string page;        // MPI2 CONFIG: the page's name; SCSI INQUIRY: its VPD page ("vpd.0x83")
   int action = -1;         // MPI2 CONFIG or RAID action
   int64_t address = -1;    // MPI2 CONFIG: the page address
   std::string call;        // host: the call ("rescan")

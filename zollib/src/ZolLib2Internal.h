@@ -347,9 +347,10 @@ struct ZolRequestSpec {
                                              ZOLLIB2_SCSI_PASSTHRU *work, char **text, uint32_t *length);
 // The identity pages read beside the INQUIRY data, whose failure leaves
 // the rest of a device's identity to be read: the unit serial number (none
-// in the second generation). The record gets what was read, or the page's
-// mark of IdentityUnread; the result keeps the failure and the IOC status
-// it left.
+// in the second generation) and, read by ZolFillIdentifier, the device
+// identifier. The record gets what was read, or the page's mark of
+// IdentityUnread; the result keeps the first failure and the IOC status it
+// left.
 struct ZolPagesRead {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   ZOLLIB2_IOC_STATUS error{};
@@ -436,9 +437,11 @@ struct ZolRaidConfigCounts {
 [[nodiscard]] QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                       bool evpd, uint8_t page, uint8_t *data);
 // The device identifier into the record (untouched when the device has
-// none); a page that could not be read is the answer.
-[[nodiscard]] QOV_STATUS ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
-                                          ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
+// none). A page that could not be read is an identity page's failure: the
+// record is marked (ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD) and the failure
+// joins *pages, whose first failure stays.
+void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                       ZOLLIB2_DRIVER_DEVICE_INFO *info, ZolPagesRead *pages);
 // Whether the adapter's product id has the SAS product type.
 bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter);
 

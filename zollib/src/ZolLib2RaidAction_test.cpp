@@ -193,22 +193,28 @@ TEST_F(ZolRaidActionTest, IdentityPagesOfADrive) {
 }
 
 // A device's identity read through the request for its record, one of its
-// INQUIRY commands refused: the INQUIRY data and the serial-number page are
-// marked unread, the record is handed over with what was read and the
-// failure with the IOC status of the refused command is the answer; a
-// later page's failure is the record's failure, unmarked.
+// INQUIRY commands refused: the INQUIRY data, the serial-number page and
+// the identifier page are marked unread, the record is handed over with
+// what was read and the failure with the IOC status of the refused command
+// is the answer; a later page's failure is the record's failure, unmarked.
 TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
   struct Case {
     const char *what;
     int after;  // INQUIRY commands of the read that pass first
     uint8_t marks;
-    bool rest;  // identifier and capacity read
+    bool serial;    // the unit serial number read
+    bool guid;      // the identifier read
+    bool capacity;  // the capacity read
   };
+  constexpr uint8_t kInquiry = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+  constexpr uint8_t kSerial = ZOLLIB2_IDENTITY_SERIAL_UNREAD;
+  constexpr uint8_t kIdentifier = ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD;
   const Case deviceCases[] = {
-      {"standard INQUIRY", 0, ZOLLIB2_IDENTITY_INQUIRY_UNREAD, false},
-      {"VPD page 0x80", 1, ZOLLIB2_IDENTITY_SERIAL_UNREAD, true},
-      {"VPD page 0x83", 2, 0, false},
-      {"nothing", -1, 0, true},
+      {"standard INQUIRY", 0, kInquiry, false, false, false},
+      {"VPD page 0x80", 1, kSerial, false, true, true},
+      {"VPD page 0x83", 2, kIdentifier, true, false, true},
+      {"VPD page 0x00", 3, 0, false, false, false},
+      {"nothing", -1, 0, true, true, true},
   };
   for (const Case &c : deviceCases) {
     SCOPED_TRACE(c.what);
@@ -233,11 +239,11 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
     EXPECT_EQ(out.Handle, device);
     EXPECT_EQ(info.SlotNum, 3u);
     EXPECT_EQ(info.SASAddress != 0, true);
-    const bool inquiry = !(c.marks & ZOLLIB2_IDENTITY_INQUIRY_UNREAD);
+    const bool inquiry = !(c.marks & kInquiry);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(info.inquiryData + 8), 3) == "ATA", inquiry);
-    EXPECT_EQ(info.UnitSerialNumberLength, c.marks ? 0u : 9u);
-    EXPECT_EQ(info.GuidLength != 0, c.rest);
-    EXPECT_EQ(info.BytesPerBlock != 0, c.rest);
+    EXPECT_EQ(info.UnitSerialNumberLength, c.serial ? 9u : 0u);
+    EXPECT_EQ(info.GuidLength != 0, c.guid);
+    EXPECT_EQ(info.BytesPerBlock != 0, c.capacity);
     if (c.after >= 0) {
       ZOLLIB2_IOC_STATUS last{};
       ZolLib2GetLastError(&last);
@@ -246,12 +252,13 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
   }
 
   // A member disk: its configuration, place and capacity are read before
-  // the INQUIRY; the identifier follows the serial-number page.
+  // the INQUIRY; the identifier follows the block characteristics.
   const Case memberCases[] = {
-      {"standard INQUIRY", 0, ZOLLIB2_IDENTITY_INQUIRY_UNREAD, false},
-      {"VPD page 0x80", 1, ZOLLIB2_IDENTITY_SERIAL_UNREAD, true},
-      {"VPD page 0x00", 2, 0, false},
-      {"nothing", -1, 0, true},
+      {"standard INQUIRY", 0, kInquiry, false, false, true},
+      {"VPD page 0x80", 1, kSerial, false, true, true},
+      {"VPD page 0x00", 2, 0, false, false, false},
+      {"VPD page 0x83", 4, kIdentifier, true, false, true},
+      {"nothing", -1, 0, true, true, true},
   };
   for (const Case &c : memberCases) {
     SCOPED_TRACE(c.what);
@@ -271,10 +278,15 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
     EXPECT_EQ(out.Handle, members[0]);
     EXPECT_EQ(out.RaidPhysDiskConfig.PhysDiskNum, 0u);
     EXPECT_EQ(info.SlotNum, 0u);
-    EXPECT_EQ(info.NumBlocks, 1172123568u);
-    EXPECT_EQ(info.inquiryData[8] != 0, !(c.marks & ZOLLIB2_IDENTITY_INQUIRY_UNREAD));
-    EXPECT_EQ(info.UnitSerialNumberLength, c.marks ? 0u : 8u);
-    EXPECT_EQ(info.GuidLength != 0, c.rest);
+    EXPECT_EQ(info.NumBlocks, c.capacity ? 1172123568u : 0u);
+    EXPECT_EQ(info.inquiryData[8] != 0, !(c.marks & kInquiry));
+    EXPECT_EQ(info.UnitSerialNumberLength, c.serial ? 8u : 0u);
+    EXPECT_EQ(info.GuidLength != 0, c.guid);
+    if (c.after >= 0) {
+      ZOLLIB2_IOC_STATUS last{};
+      ZolLib2GetLastError(&last);
+      EXPECT_EQ(last.IocStatus, 0x0004u) << "the refused command's, not a later one's";
+    }
   }
 }
 

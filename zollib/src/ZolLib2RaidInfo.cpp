@@ -471,11 +471,11 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     return status;
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
-  // A serial number that cannot be read leaves the rest to be read; the
-  // identity is incomplete all the same.
-  const ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
+  // A serial number or identifier that cannot be read leaves the rest to be
+  // read; the identity is incomplete all the same.
+  ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
   status = ZolReadBlockCharacteristics(state, &h, &work, out);
-  if (status == QOV_STATUS_SUCCESS) status = ZolFillIdentifier(state, &h, &work, out);
+  if (status == QOV_STATUS_SUCCESS) ZolFillIdentifier(state, &h, &work, out, &pages);
   return ZolIdentityAnswer(state, out, pages, status);
 }
 

@@ -383,17 +383,24 @@ namespace {
   return status;
 }
 
-[[nodiscard]] QOV_STATUS ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
-                                          ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                       ZOLLIB2_DRIVER_DEVICE_INFO *info, ZolPagesRead *pages) {
   uint8_t *id = nullptr;
   uint32_t length = 0;
   uint8_t codeSet = 0;
   const QOV_STATUS status = GetGuidForConnectedDrives(state, handle, work, &id, &length, &codeSet);
-  if (status || !id) return status;
+  if (status) {
+    info->IdentityUnread |= ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD;
+    if (pages->status == QOV_STATUS_SUCCESS) {
+      pages->status = status;
+      pages->error = state->LastError;
+    }
+    return;
+  }
+  if (!id) return;
   length = std::min<uint32_t>(length, sizeof info->GloballyUniqueId);
   std::memcpy(info->GloballyUniqueId, id, length);
   info->GuidLength = length;
   info->CodeSet = codeSet;
   ZOL_FREE(state, id);
-  return QOV_STATUS_SUCCESS;
 }

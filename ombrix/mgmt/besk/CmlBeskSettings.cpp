@@ -67,30 +67,51 @@ template <class F>
   return locked(c, controller, [&] { return changeBits(c, controller, unitTable(unit), 13, 1, set, clear); });
 }
 
-// Parameter 13 first, then parameter 29; the first failure stops.
+// Parameter 13 first, then parameter 29; the first failure stops. The mode
+// takes both: one that fails at parameter 29 puts parameter 13 back as it
+// was, so the mode changes whole or not at all.
 [[nodiscard]] int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
+  const uint16_t table = unitTable(unit);
   return locked(c, controller, [&] {
-    if (changeBits(c, controller, unitTable(unit), 13, 1, off ? 1 : 0, off ? 0 : 1) != 0) return -1;
-    return changeBits(c, controller, unitTable(unit), 29, 1, basic ? 0x20 : 0, basic ? 0 : 0x20);
+    uint64_t before = 0;
+    if (readValue(c, controller, table, 13, 1, &before) != 0) return -1;
+    const uint64_t after = off ? before | 1 : before & ~uint64_t{1};
+    if (writeValue(c, controller, table, 13, 1, after) != 0) return -1;
+    if (changeBits(c, controller, table, 29, 1, basic ? 0x20 : 0, basic ? 0 : 0x20) == 0) return 0;
+    CmlFirstFailure failure;
+    failure.note();
+    // The put-back decides nothing of the call's result: it fails with the
+    // first refusal whether or not parameter 13 could be put back.
+    if (after != before) (void)writeValue(c, controller, table, 13, 1, before);
+    return failure.result();
   });
 }
 
 // The firmware keeps rate r as 270 - 50 r; above the compatibility level
-// 36 the task's low-latency mode follows the rate. The level is read
-// first: one that cannot be read leaves both alone.
-[[nodiscard]] int setRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate, uint16_t rateParam, uint16_t modeParam) {
+// 36 the task's low-latency mode follows the rate. The level, the mode and,
+// when the mode is to change, the rate it had are read before anything is
+// written; a refused mode write puts the rate back, so the change is whole
+// or absent (*leftSet when the rate could not be put back).
+[[nodiscard]] int setRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate, uint16_t rateParam,
+                          uint16_t modeParam, bool *leftSet) {
+  if (leftSet != nullptr) *leftSet = false;
   if (*rate < 1 || *rate > 5) return refuse(kCmlApiBadTaskRate);
   const uint32_t byte = static_cast<uint32_t>(270 - 50 * *rate);
   uint32_t level = 0;
   if (CmlBeskGetCompatLevel(c, controller, &level) != 0) return -1;
-  if (setCtrl(c, controller, 0x840C, rateParam, byte) != 0) return -1;
-  if (level <= 36) return 0;
   uint8_t mode = 0;
-  if (getCtrl(c, controller, 0x840C, modeParam, &mode) != 0) return -1;
-  if (mode != 1 && mode != 2) return 0;
+  if (level > 36 && getCtrl(c, controller, 0x840C, modeParam, &mode) != 0) return -1;
   const uint8_t wanted = byte > 170 ? 2 : 1;
-  return wanted == mode ? 0 : setCtrl(c, controller, 0x840C, modeParam, wanted);
+  const bool modeFollows = level > 36 && (mode == 1 || mode == 2) && wanted != mode;
+  uint32_t before = 0;
+  if (modeFollows && getCtrl(c, controller, 0x840C, rateParam, &before) != 0) return -1;
+  if (setCtrl(c, controller, 0x840C, rateParam, byte) != 0) return -1;
+  if (!modeFollows || setCtrl(c, controller, 0x840C, modeParam, wanted) == 0) return 0;
+  CmlFirstFailure failure;
+  failure.note();
+  if (before != byte && setCtrl(c, controller, 0x840C, rateParam, before) != 0 && leftSet != nullptr) *leftSet = true;
+  return failure.result();
 }
 
 [[nodiscard]] int getRate(CmlBeskContext *c, CmlAddress a, uint16_t param, int32_t *rate) {
@@ -143,8 +164,12 @@ int CmlBeskDisableReadCache(CmlBeskContext *c, CmlAddress u) { return readCache(
 int CmlBeskEnableBasicReadCache(CmlBeskContext *c, CmlAddress u) { return readCache(c, u, false, true); }
 int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress u) { return readCache(c, u, false, false); }
 
-int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress a, const int32_t *rate) { return setRate(c, a, rate, 6, 14); }
-int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress a, const int32_t *rate) { return setRate(c, a, rate, 5, 13); }
+int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress a, const int32_t *rate, bool *leftSet) {
+  return setRate(c, a, rate, 6, 14, leftSet);
+}
+int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress a, const int32_t *rate, bool *leftSet) {
+  return setRate(c, a, rate, 5, 13, leftSet);
+}
 
 [[nodiscard]] int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress a, uint32_t drives) {
   uint32_t ports = 0;

@@ -32,10 +32,14 @@
 [[nodiscard]] int CmlBeskEnableBasicReadCache(CmlBeskContext *c, CmlAddress unit);
 [[nodiscard]] int CmlBeskEnableIntelligentReadCache(CmlBeskContext *c, CmlAddress unit);
 
-// Rates 1 (fastest) to 5. A compatibility level that cannot be read fails
-// the call before anything is written.
-[[nodiscard]] int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
-[[nodiscard]] int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate);
+// Rates 1 (fastest) to 5. A compatibility level or task mode that cannot be
+// read fails the call before anything is written; a refused write of the
+// mode that follows the rate puts the rate back (*leftSet, when given, says
+// whether that failed and the new rate stands).
+[[nodiscard]] int CmlBeskSetVerifyRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate,
+                                       bool *leftSet = nullptr);
+[[nodiscard]] int CmlBeskSetRebuildRate(CmlBeskContext *c, CmlAddress controller, const int32_t *rate,
+                                        bool *leftSet = nullptr);
 [[nodiscard]] int CmlBeskSetSpinupsAllowed(CmlBeskContext *c, CmlAddress controller, uint32_t drives);
 
 [[nodiscard]] int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *out);

@@ -156,6 +156,29 @@ TEST_F(CmlBeskSettings, CacheAndTriggerChanges) {
   EXPECT_FALSE(controller(0).contains("lock")) << "released after the failure";
 }
 
+// A read-cache mode takes two parameters: one that cannot be read or written
+// at parameter 29 puts parameter 13 back, the error of the refusal stays.
+TEST_F(CmlBeskSettings, AReadCacheModeRefusedHalfWayIsPutBack) {
+  const struct {
+    const char *opcode;
+    uint32_t fwError;
+  } refusals[] = {{"0x52", 0x010C}, {"0x53", 0x0114}};
+  for (const auto &r : refusals) {
+    SCOPED_TRACE(r.opcode);
+    useController(8);
+    ASSERT_EQ(CmlBeskEnableIntelligentReadCache(&ctx_, unit(0, 0)), 0);
+    const json before = unitParams();
+    addHook({{"qzParam", "0x300/29"}, {"qzOpcode", r.opcode}, {"fwError", r.fwError}});
+    CmlClearLastError();
+    EXPECT_EQ(CmlBeskDisableReadCache(&ctx_, unit(0, 0)), -1);
+    EXPECT_EQ(gCmlLastError.firmwareCode, r.fwError);
+    const json after = unitParams();
+    EXPECT_EQ(after["cacheFlags"], before["cacheFlags"]);
+    EXPECT_EQ(after["readCacheFlags"], before["readCacheFlags"]);
+    EXPECT_FALSE(controller(0).contains("lock")) << "released after the failure";
+  }
+}
+
 TEST_F(CmlBeskSettings, RatesSpinupsAndReaders) {
   struct Rate {
     int32_t rate;
@@ -228,7 +251,7 @@ TEST_F(CmlBeskSettings, RatesSpinupsAndReaders) {
 // The rate decides the task's mode only above level 36: a level that cannot
 // be read writes neither, for either task, and the read's error stays.
 TEST_F(CmlBeskSettings, ATaskRateWithoutItsCompatibilityLevelWritesNothing) {
-  using Setter = int (*)(CmlBeskContext *, CmlAddress, const int32_t *);
+  using Setter = int (*)(CmlBeskContext *, CmlAddress, const int32_t *, bool *);
   const struct {
     const char *task;
     Setter set;
@@ -240,7 +263,7 @@ TEST_F(CmlBeskSettings, ATaskRateWithoutItsCompatibilityLevelWritesNothing) {
     addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
     const int32_t one = 1;
     CmlClearLastError();
-    EXPECT_EQ(t.set(&ctx_, ctrl(0), &one), -1);
+    EXPECT_EQ(t.set(&ctx_, ctrl(0), &one, nullptr), -1);
     CmlErrorRecord error;
     CmlGetLastError(&error);
     EXPECT_EQ(error.firmwareCode, 0x010Cu);
@@ -250,6 +273,61 @@ TEST_F(CmlBeskSettings, ATaskRateWithoutItsCompatibilityLevelWritesNothing) {
     EXPECT_EQ(p["rebuildRate"], 70);
     EXPECT_EQ(p["verifyMode"], 1);
     EXPECT_EQ(p["rebuildMode"], 1);
+  }
+}
+
+// A rate whose task mode is to follow it is whole or absent: the mode that
+// cannot be read writes nothing, a refused mode write puts the rate back
+// (its error stays), and a rate that cannot be put back either is said to
+// be left set.
+TEST_F(CmlBeskSettings, ATaskRateWhoseModeIsRefusedIsPutBack) {
+  using Setter = int (*)(CmlBeskContext *, CmlAddress, const int32_t *, bool *);
+  const struct {
+    const char *task;
+    Setter set;
+    const char *rateParam, *modeParam, *rateName, *modeName;
+  } tasks[] = {{"verify", CmlBeskSetVerifyRate, "0x840C/6", "0x840C/14", "verifyRate", "verifyMode"},
+               {"rebuild", CmlBeskSetRebuildRate, "0x840C/5", "0x840C/13", "rebuildRate", "rebuildMode"}};
+  struct Hook {
+    const char *opcode;
+    bool mode;   // the task's mode parameter, else its rate
+    int after;   // requests of it that pass first
+    const char *fwError;
+  };
+  const struct {
+    const char *what;
+    std::vector<Hook> hooks;
+    uint32_t fwError;  // the call's error afterwards
+    int rate;          // the rate byte afterwards
+    bool leftSet;
+  } cases[] = {
+      {"mode unread", {{"0x52", true, 0, "0x010C"}}, 0x010C, 70, false},
+      {"rate unread", {{"0x52", false, 0, "0x010C"}}, 0x010C, 70, false},
+      {"mode refused", {{"0x53", true, 0, "0x0114"}}, 0x0114, 70, false},
+      {"mode refused, rate not put back", {{"0x53", true, 0, "0x0114"}, {"0x53", false, 1, "0x010C"}}, 0x0114, 220,
+       true},
+  };
+  for (const auto &t : tasks) {
+    for (const auto &k : cases) {
+      SCOPED_TRACE(std::string(t.task) + ": " + k.what);
+      useController(8, {{"compatLevel", 37}, {t.modeName, 1}, {t.rateName, 70}});
+      for (const Hook &h : k.hooks)
+        addHook({{"qzOpcode", h.opcode},
+                 {"qzParam", h.mode ? t.modeParam : t.rateParam},
+                 {"fwError", h.fwError},
+                 {"after", h.after}});
+      const int32_t one = 1;
+      bool leftSet = !k.leftSet;
+      CmlClearLastError();
+      EXPECT_EQ(t.set(&ctx_, ctrl(0), &one, &leftSet), -1);
+      EXPECT_EQ(leftSet, k.leftSet);
+      CmlErrorRecord error;
+      CmlGetLastError(&error);
+      EXPECT_EQ(error.firmwareCode, k.fwError);
+      const json p = controller(0)["params"];
+      EXPECT_EQ(p[t.rateName], k.rate);
+      EXPECT_EQ(p[t.modeName], 1);
+    }
   }
 }
 

@@ -157,14 +157,16 @@ namespace {
   return aboveLevel36(a, [&](CmlBeskContext *c) { return CmlBeskSetRebuildMode(c, a, m); });
 }
 // The older family keeps one rate for both tasks.
-[[nodiscard]] int CmlSetVerifyRate(CmlAddress a, const int32_t *rate) {
+[[nodiscard]] int CmlSetVerifyRate(CmlAddress a, const int32_t *rate, bool *leftSet) {
+  if (leftSet != nullptr) *leftSet = false;
   return both(
-      a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyRate(c, a, rate); },
+      a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyRate(c, a, rate, leftSet); },
       [&](CmlArvoContext *c) { return CmlArvoSetTaskRate(c, a, rate); });
 }
-[[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate) {
+[[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate, bool *leftSet) {
+  if (leftSet != nullptr) *leftSet = false;
   return both(
-      a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildRate(c, a, rate); },
+      a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildRate(c, a, rate, leftSet); },
       [&](CmlArvoContext *c) { return CmlArvoSetTaskRate(c, a, rate); });
 }
 [[nodiscard]] int CmlGetControllerLog(CmlAddress a, char *buffer) {

@@ -22,8 +22,10 @@
 [[nodiscard]] int CmlSetSelftestFlags(CmlAddress a, const uint16_t *flags);
 [[nodiscard]] int CmlSetVerifyMode(CmlAddress a, uint32_t mode);
 [[nodiscard]] int CmlSetRebuildMode(CmlAddress a, uint32_t mode);
-[[nodiscard]] int CmlSetVerifyRate(CmlAddress a, const int32_t *rate);
-[[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate);
+// *leftSet, when given: the rate could not be put back after a refused
+// write of the task mode that follows it.
+[[nodiscard]] int CmlSetVerifyRate(CmlAddress a, const int32_t *rate, bool *leftSet = nullptr);
+[[nodiscard]] int CmlSetRebuildRate(CmlAddress a, const int32_t *rate, bool *leftSet = nullptr);
 [[nodiscard]] int CmlGetControllerLog(CmlAddress a, char *buffer32768);
 [[nodiscard]] int CmlGetControllerDiagnostics(CmlAddress a, char *buffer32768);
 // The weekly task schedule: all seven slots under the configuration lock,

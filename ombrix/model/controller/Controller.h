@@ -171,6 +171,9 @@ class Controller : public Object {
   // ---- the show command ----
   // fromAll: 1 when the word comes from "show all".
   void showAttribute(const std::string& word, int fromAll);
+  // showAttribute, an attribute that cannot be read named as a failure of
+  // the run and the caller going on with the next; a CLI error is thrown.
+  void showEachAttribute(const std::string& word, int fromAll);
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
   // The ports the table lists; 0 when the count cannot be read, which is

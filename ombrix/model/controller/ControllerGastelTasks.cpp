@@ -19,6 +19,7 @@
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ControllerGastel.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
@@ -48,6 +49,8 @@ constexpr uint16_t kLastTakenStart = 10065;
 constexpr uint16_t kNoStart = 0xFFFF;
 constexpr int kSlots = 7;
 constexpr int kVerifyStateBasic = 2;
+// The schedule's switch with scheduled verifies on.
+constexpr int kVerifyStateScheduled = 1;
 
 const char* const kDayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kDayLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -301,16 +304,32 @@ void ControllerGastel::setBasicVerify(std::stringstream& words) {
   if (wordsRemain(words)) throwCliError(kInvalidSchedArgument);
   const uint16_t start =
       defaultStart ? 8641 : static_cast<uint16_t>(day * kMinutesPerDay + static_cast<int>(hour) * 60);
+  // Basic verify takes two writes: the schedule's switch, then the weekly
+  // start. The switch as it was is read first, so that a start the
+  // controller refuses can switch it back: the setting is whole or absent.
+  uint8_t before = 0;
+  if (CmlGetVerifyState(address, &before) != 0) throwLibraryError();
   if (theAuditLog->disableVerifySchedule(address) != 0) throwLibraryError();
   std::cout << "Setting /c" << number << " basic verify preferred" << " time to [";
-  if (CmlSetVerifyPreferredStart(address, start) != 0) throwLibraryError();
   char hourPart[32];
   if (defaultStart)
-    std::snprintf(hourPart, sizeof hourPart, "%d:00%s] ... Done.\n", 12, "AM");
+    std::snprintf(hourPart, sizeof hourPart, "%d:00%s]", 12, "AM");
   else
-    std::snprintf(hourPart, sizeof hourPart, "%d:00%s] ... Done.\n", twelveHour(static_cast<int>(hour)),
+    std::snprintf(hourPart, sizeof hourPart, "%d:00%s]", twelveHour(static_cast<int>(hour)),
                   hour > 11 ? "PM" : "AM");
   std::cout << kDayShort[day] << ", " << hourPart;
+  if (CmlSetVerifyPreferredStart(address, start) != 0) {
+    const QZ_Exception refused = lastApiError();
+    std::cout << " ... Failed." << std::endl;
+    // Only scheduled verifies can be switched back; any other switch the
+    // controller had is not one this tool writes.
+    const bool back = before == kVerifyStateBasic ||
+                      (before == kVerifyStateScheduled && theAuditLog->enableVerifySchedule(address) == 0);
+    if (!back)
+      std::cout << "Verify on /c" << number << " is left in basic verify: it could not be set back." << std::endl;
+    throw refused;
+  }
+  std::cout << " ... Done.\n";
 }
 
 int ControllerGastel::setSelftestTask(std::stringstream& words, const std::string& attribute) {

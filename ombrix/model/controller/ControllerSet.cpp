@@ -122,9 +122,18 @@ int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& 
   }
   std::cout << "Setting " << (verify ? "Verify" : "Rebuild") << " task rate on /" << name << " to "
             << (verify ? kVerifyRateTexts : kRebuildRateTexts)[rate - 1];
-  const int result = verify ? theAuditLog->setVerifyRate(address, &rate)
-                            : theAuditLog->setRebuildRate(address, &rate);
-  if (result != 0) Controller::throwLibraryError();
+  bool leftSet = false;
+  const int result = verify ? theAuditLog->setVerifyRate(address, &rate, &leftSet)
+                            : theAuditLog->setRebuildRate(address, &rate, &leftSet);
+  if (result != 0) {
+    // The change is refused as a whole; a rate that could not be put back
+    // after its mode was refused is named.
+    std::cout << " ... Failed." << std::endl;
+    if (leftSet)
+      std::cout << (verify ? "Verify" : "Rebuild") << " task rate on /" << name << " is left at ["
+                << rate << "]: it could not be set back." << std::endl;
+    Controller::throwLibraryError();
+  }
   std::cout << " ... Done." << std::endl;
   if (unjudged) throw *unjudged;
   return 0;

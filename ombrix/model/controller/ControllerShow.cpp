@@ -38,7 +38,7 @@ int Controller::showCommand(std::stringstream& words) {
     if (!atEnd(words)) throwCliError(56);
     std::stringstream all;
     allAttributeNames(all);
-    for (std::string attribute; all >> attribute;) showAttribute(attribute, 1);
+    for (std::string attribute; all >> attribute;) showEachAttribute(attribute, 1);
   } else if (ctrlwords::isHelpWord(word)) {
     if (!atEnd(words)) throwCliError(13);
     printShowHelp();
@@ -71,10 +71,25 @@ int Controller::showCommand(std::stringstream& words) {
   } else if (word == "diagevtcnt" || word == "diagevtcnts") {
     showDiagEventCounter(words, 0);
   } else {
+    // One whose reading fails before the last is named and the next still
+    // shown; the last one's failure ends the command as any failure does.
+    for (std::string next; words >> next; word = next) showEachAttribute(word, 0);
     showAttribute(word, 0);
-    while (words >> word) showAttribute(word, 0);
   }
   return 0;
+}
+
+void Controller::showEachAttribute(const std::string& word, int fromAll) {
+  // An attribute whose reading fails withholds only what depends on it:
+  // its failure is named, the other attributes are shown and the run fails.
+  // An attribute the command refuses (a CLI error) still ends it.
+  try {
+    showAttribute(word, fromAll);
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() != 0) throw;
+    std::cout.flush();
+    showFailure(failure);
+  }
 }
 
 void Controller::showAttribute(const std::string& word, int fromAll) {

@@ -148,7 +148,11 @@ void LogicalDisk::setReadCache(const std::string& policy, bool forNewUnit) {
     result = theAuditLog->enableBasicReadCache(address);
   else if (policy == "intelligent")
     result = theAuditLog->enableIntelligentReadCache(address);
-  if (result != 0) throwLibraryError();
+  if (result != 0) {
+    // A new unit's policy step says "Failed." itself.
+    if (!forNewUnit) std::cout << " Failed." << std::endl;
+    throwLibraryError();
+  }
   std::cout << " Done." << '\n';
 }
 

@@ -218,11 +218,13 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
 struct UnreadIdentity {
   bool type;    // the INQUIRY data, and all read after it
   bool serial;  // the unit serial number
+  bool guid;    // the device identifier
 };
 
 UnreadIdentity unreadOf(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
   const bool type = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
-  return {type, type || (d.IdentityUnread & ZOLLIB2_IDENTITY_SERIAL_UNREAD) != 0};
+  return {type, type || (d.IdentityUnread & ZOLLIB2_IDENTITY_SERIAL_UNREAD) != 0,
+          type || (d.IdentityUnread & ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD) != 0};
 }
 
 constexpr const CHAR kUnread[] = "Unread";
@@ -364,7 +366,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   (void)unread.serial;  // the second generation reads no unit serial number
 #endif
   CHAR guid[2 * kGuidCapacity + 1] = {};
-  if (unread.type) {
+  if (unread.guid) {
     PalStrcpy(guid, kUnread);
   } else if (d.GuidLength == 0) {
     PalStrcpy(guid, "N/A");

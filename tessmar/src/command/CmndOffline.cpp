@@ -89,21 +89,34 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
     ReportLibraryFailure("%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", status);
     return 0;
   }
+  // A volume or member that cannot be read may hold the drive named: the
+  // drive is then not known to be absent. The first such read is named when
+  // the drive is not found (a drive found makes it decide nothing).
+  const CHAR *lostLine = nullptr;
+  QOV_STATUS lostStatus = QOV_STATUS_SUCCESS;
+  ZOLLIB2_IOC_STATUS lostIoc{};
+  auto lose = [&](const CHAR *line, QOV_STATUS status) {
+    if (lostLine != nullptr) return;
+    lostLine = line;
+    lostStatus = status;
+    lostIoc.Size = sizeof lostIoc;
+    PalMpiGetLastError(&lostIoc);
+  };
   for (U32 v = 0; v < count; ++v) {
     ZOLLIB2_RAID_VOLUME_INFO volume;
     const QOV_STATUS read = ReadVolumeByIndex(PtrControllerInfo, v, &volume);
     if (read != QOV_STATUS_SUCCESS) {
-      ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", read);
+      lose("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", read);
       continue;
     }
     for (U32 m = 0; m < volume.RaidConfig.NumPhysDisks; ++m) {
       ZOLLIB2_RAID_PHYSDISK_INFO member{};
       U32 size = sizeof member;
       const QOV_STATUS got = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume.Handle, TRUE, &member, &size);
-      if (got != QOV_STATUS_SUCCESS) {
-        PalDebugPrint(3, "%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
-                      TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(m), got);
-        DebugLastIocStatus(3);
+      // A member whose identity pages alone failed has its place and state,
+      // all that is needed here.
+      if (got != QOV_STATUS_SUCCESS && member.DriverDeviceInfo.IdentityUnread == 0) {
+        lose("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", got);
         continue;
       }
       if (member.DriverDeviceInfo.EnclosureNum != encl || member.DriverDeviceInfo.SlotNum != bay) continue;
@@ -125,6 +138,12 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
       PalPrintToConsole("%s: Setting Physical disk offline failed .\n", TESSMAR_PROGRAM_NAME_ERR);
       return 0;
     }
+  }
+  if (lostLine != nullptr) {
+    PalPrintToConsole(lostLine, TESSMAR_PROGRAM_NAME_ERR, lostStatus);
+    PrintIocStatusOf(lostIoc);
+    PrintDriveCouldNotBeRead(argv[3]);
+    return 0;
   }
   PalPrintToConsole("%s: Drive specified by \"%s\" is not available!\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
   return 0;

@@ -284,6 +284,10 @@ template <class Record, U32 N, class Takes>
 
 void PrintDriveUnread(const CHAR *arg) {
   nameRead(gUnreadAnswer);
+  PrintDriveCouldNotBeRead(arg);
+}
+
+void PrintDriveCouldNotBeRead(const CHAR *arg) {
   PalPrintToConsole("%s: Drive specified by %s could not be read.\n", TESSMAR_PROGRAM_NAME_ERR, arg);
 }
 

@@ -61,6 +61,8 @@ inline constexpr U32 kDriveUnread = 2;
 // After kDriveUnread: the read that failed, then that the drive named by
 // `arg` could not be read.
 void PrintDriveUnread(const CHAR *arg);
+// That line alone, after a walk of its own that named the read it lost.
+void PrintDriveCouldNotBeRead(const CHAR *arg);
 
 void FreeDeviceInfoList();
 void FreePhysDiskInfoList();
