@@ -396,6 +396,7 @@ std::vector<std::string> lineDiff(const std::vector<std::string>& a, const std::
 // place, each place between two lines both have.
 struct Hunk {
   std::vector<std::string> minus, plus;
+  std::vector<std::size_t> plusAt;  // the place of each of b's lines in b
 };
 std::vector<Hunk> hunks(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::vector<Hunk> out;
@@ -404,6 +405,7 @@ std::vector<Hunk> hunks(const std::vector<std::string>& a, const std::vector<std
     if (out.empty() || d.commonBefore != at) out.emplace_back();
     at = d.commonBefore;
     (d.added ? out.back().plus : out.back().minus).push_back(*d.line);
+    if (d.added) out.back().plusAt.push_back(static_cast<std::size_t>(d.line - b.data()));
   }
   return out;
 }
@@ -948,16 +950,72 @@ bool statusLine(const std::string& line) {
          value.find_first_of(" \t") == std::string::npos;
 }
 
+// Which lines of a JSON document (a member a line, as the tools print
+// with J) are cells of a row marked as read-failed: a row is an object
+// that is an element of a list and holds scalar members only (a drive of
+// a drive list), and one of its members that a read-failure text finds
+// ("State" : "Unread" beside "DG" : "-") marks all of them, as the row's
+// table line in text is marked by the word it holds. Only that object:
+// neither the objects around it nor an object of properties (a section,
+// whose members are lines of their own in text). A section that is no
+// JSON document (its first line, after a file's heading, opens none) has
+// no such rows.
+std::vector<bool> rowsMarked(const std::vector<std::string>& lines, const std::string& forms) {
+  std::vector<bool> marked(lines.size(), false);
+  const std::size_t first = !lines.empty() && lines[0].rfind("--- file ", 0) == 0 ? 1 : 0;
+  if (first >= lines.size()) return marked;
+  const std::size_t lead = lines[first].find_first_not_of(" \t");
+  if (lead == std::string::npos || (lines[first][lead] != '{' && lines[first][lead] != '[')) return marked;
+  struct Open {
+    bool list;  // a list, else an object
+    bool row;   // an object that is an element of a list
+    bool flat;  // no list or object in it
+    bool mark;  // a member a read-failure text finds
+    std::vector<std::size_t> members;
+  };
+  std::vector<Open> open;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!open.empty()) {
+      open.back().members.push_back(i);
+      if (open.back().row && !open.back().mark && texts().readFailure.finds(line, forms)) open.back().mark = true;
+    }
+    bool quoted = false, escaped = false;
+    for (char c : line) {
+      if (escaped) {
+        escaped = false;
+      } else if (quoted) {
+        escaped = c == '\\';
+        quoted = c != '"';
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == '{' || c == '[') {
+        const bool row = c == '{' && !open.empty() && open.back().list;
+        if (!open.empty()) open.back().flat = false;
+        open.push_back({c == '[', row, true, false, {}});
+      } else if ((c == '}' || c == ']') && !open.empty()) {
+        const Open& closed = open.back();
+        if (closed.row && closed.flat && closed.mark)
+          for (std::size_t m : closed.members) marked[m] = true;
+        open.pop_back();
+      }
+    }
+  }
+  return marked;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
-// (each "LABEL: BASELINE -> RUN"), file by file; labels of the command's
-// outcome are left out.
+// (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
+// rowsMarked), file by file; labels of the command's outcome are left out.
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
   const bool byFile = a.size() == b.size();
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
-    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), linesOf(byFile ? b[s] : run))) {
+    const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
+    const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
+    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), runLines)) {
       std::vector<bool> taken(h.plus.size(), false);
       for (const std::string& before : h.minus) {
         std::string label, value;
@@ -968,7 +1026,8 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
           taken[i] = true;
           // A section's braces are no value ("Policies" : { and {}).
           const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
-          if (otherValue != value && !structure && !texts().readFailure.finds(h.plus[i], forms))
+          if (otherValue != value && !structure && !inMarkedRow[h.plusAt[i]] &&
+              !texts().readFailure.finds(h.plus[i], forms))
             found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
           break;
         }

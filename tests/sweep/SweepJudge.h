@@ -209,7 +209,9 @@ struct RunFacts {
 // lines give a reason of the absence table instead is F5. A
 // run that leaves the state and the changes as the baseline and prints a
 // line of the baseline's report with its label and another value that the
-// read-failure table does not find (no mark of an unread value) is F6; the
+// read-failure table does not find (no mark of an unread value), in a JSON
+// report neither in a member of the row it is a cell of (a list's object of
+// scalar members), is F6; the
 // labels of the outcome-label table (Status, Description ...) are left
 // out. A failing run that made some of the baseline's change and left
 // some as it was is F7, unless a line of its output names what was made

@@ -897,6 +897,88 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
   EXPECT_EQ(sweep::judge(changing, withheld, facts).outcome, Outcome::kNamed);
 }
 
+// A JSON report prints each cell of a row on a line of its own: a row
+// (an object of scalar members in a list) one of whose members is marked
+// unread is marked as a whole, as its table line in text is; the objects
+// around it, the other rows and an object of properties are not.
+TEST(SweepJudge, ARowMarkedUnreadInJsonIsMarkedAsAWhole) {
+  struct Row {
+    const char* slot;
+    const char* state;
+    const char* dg;
+    const char* size;
+  };
+  struct Report {
+    const char* status;
+    const char* drives;
+    Row rows[2];
+    const char* model;
+    const char* serial;
+    bool nested = false;  // the first row holds a list of its own
+  };
+  auto document = [](const Report& r) {
+    std::string text = "{\n\"Controllers\" : [\n\t{\n\t\"Command Status\" : {\n\t\t\"Controller\" : 3,\n"
+                       "\t\t\"Status\" : \"" + std::string(r.status) + "\"\n\t},\n\t\"Response Data\" : {\n"
+                       "\t\t\"Physical Drives\" : " + r.drives + ",\n\t\t\"PD LIST\" : [\n";
+    for (int i = 0; i < 2; ++i) {
+      const Row& row = r.rows[i];
+      text += std::string("\t\t\t{\n\t\t\t\t\"EID:Slt\" : \"") + row.slot + "\",\n\t\t\t\t\"State\" : \"" + row.state +
+              "\",\n\t\t\t\t\"DG\" : " + row.dg + ",\n";
+      if (i == 0 && r.nested) text += "\t\t\t\t\"Paths\" : [\n\t\t\t\t\t\"0x5000\"\n\t\t\t\t],\n";
+      text += std::string("\t\t\t\t\"Size\" : \"") + row.size + "\"\n\t\t\t}" + (i == 0 ? "," : "") + "\n";
+    }
+    text += std::string("\t\t],\n\t\t\"Basics\" : {\n\t\t\t\"Model\" : \"") + r.model +
+            "\",\n\t\t\t\"Serial\" : \"" + r.serial + "\"\n\t\t}\n\t}\n\t}\n]\n}\n";
+    return text;
+  };
+  const Row good0{"252:0", "UGood", "0", "558.911 GB"}, good1{"252:1", "UGood", "0", "372.611 GB"};
+  const Row unread0{"252:0", "Unread", "\"-\"", "-"};
+  const Report baseline{"Success", "2", {good0, good1}, "QOV 9300", "SV0E4D2A00"};
+  sweep::Baseline base;
+  base.run = observed(0, document(baseline), {}, {});
+  sweep::Baseline nestedBase = base;
+  {
+    Report nested = baseline;
+    nested.nested = true;
+    nestedBase.run.out = document(nested);
+  }
+  struct Case {
+    const char* name;
+    Report run;
+    Outcome outcome;
+    std::vector<std::string> values;  // listed, in order
+  };
+  const Case cases[] = {
+      {"a row marked unread, its other cells '-'", {"Failure", "2", {unread0, good1}, "QOV 9300", "SV0E4D2A00"},
+       Outcome::kNamed, {}},
+      {"another row's cell from the failed read",
+       {"Failure", "2", {unread0, {"252:1", "UGood", "1", "372.611 GB"}}, "QOV 9300", "SV0E4D2A00"}, Outcome::kF6,
+       {"value: DG: 0 -> 1"}},
+      {"the count of the object around the row", {"Failure", "1", {unread0, good1}, "QOV 9300", "SV0E4D2A00"},
+       Outcome::kF6, {"value: Physical Drives: 2 -> 1"}},
+      {"an object of properties with one marked", {"Failure", "2", {good0, good1}, "Unread", "-"}, Outcome::kF6,
+       {"value: Serial: SV0E4D2A00 -> -"}},
+      {"a row holding a list of its own", {"Failure", "2", {unread0, good1}, "QOV 9300", "SV0E4D2A00", true},
+       Outcome::kF6, {"value: DG: 0 -> -", "value: Size: 558.911 GB -> -"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"function":"0x04","page":"sasIoUnit.0","iocStatus":"0x0004"})");
+    facts.program = "quendix";
+    const sweep::Baseline& against = c.run.nested ? nestedBase : base;
+    sweep::Observed run = against.run;
+    run.status = 4;
+    run.out = document(c.run);
+    const sweep::Judgement j = sweep::judge(against, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    std::vector<std::string> values;
+    for (const std::string& d : j.diff)
+      if (d.rfind("value: ", 0) == 0) values.push_back(d);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 // A failing run that made part of one object's change and left the rest of
 // it as it was, naming nothing it made; other objects' changes stand alone.
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
