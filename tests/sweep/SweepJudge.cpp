@@ -1037,6 +1037,69 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
   return found;
 }
 
+// Whether the run differs from the baseline only in the start-up arming
+// of the events of the adapter the hook names: its exit and standard
+// output are the baseline's, its standard error the baseline's with lines
+// of the arming-failure table put in, every state value it left otherwise
+// is one of that adapter's events ("/adapters/N/events/...") as the
+// snapshot has it, it sent no change the baseline did not and withheld
+// only that adapter's event registration (callback 20); and it sent that
+// adapter nothing after the failed request, so no command reached it (a
+// command that does is refused with the arming's status, and is judged as
+// any other).
+bool armingWithheldOnly(const Baseline& baseline, const Observed& run, const RunFacts& facts) {
+  const Observed& base = baseline.run;
+  uint64_t adapter = 0;
+  if (!facts.hook.is_object() || !facts.hook.contains("adapter") || !number(facts.hook["adapter"], &adapter))
+    return false;
+  if (run.status != base.status || run.out != base.out || run.err == base.err) return false;
+  // Standard error without the new arming lines is the baseline's.
+  std::multiset<std::string> had;
+  for (const std::string& l : rawLines(base.err)) had.insert(l);
+  std::string rest;
+  bool first = true;
+  for (const std::string& l : rawLines(run.err)) {
+    if (auto it = had.find(l); it != had.end()) {
+      had.erase(it);
+    } else if (texts().armingFailure.finds(l)) {
+      continue;
+    }
+    rest += (first ? "" : "\n") + l;
+    first = false;
+  }
+  if (rest != base.err) return false;
+  const std::string events = "/adapters/" + std::to_string(adapter) + "/events/";
+  std::set<std::string> pointers;
+  for (const auto& [at, v] : run.state) pointers.insert(at);
+  for (const auto& [at, v] : base.state) pointers.insert(at);
+  for (const std::string& at : pointers) {
+    if (baseline.changing.state.count(at)) continue;
+    const std::string r = valueAt(run.state, at);
+    if (r == valueAt(base.state, at)) continue;
+    if (at.compare(0, events.size(), events) != 0 || r != valueAt(baseline.snapshot.state, at)) return false;
+  }
+  std::multiset<std::string> baseLeft(base.changes.begin(), base.changes.end());
+  for (const std::string& c : run.changes) {
+    auto it = baseLeft.find(c);
+    if (it == baseLeft.end()) return false;
+    baseLeft.erase(it);
+  }
+  for (const std::string& c : baseLeft) {
+    const json change = json::parse(c, nullptr, false);
+    if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
+        field(change, "adapter") != static_cast<int64_t>(adapter))
+      return false;
+  }
+  bool failed = false;
+  for (const std::string& r : run.requests) {
+    const json entry = json::parse(r, nullptr, false);
+    if (!entry.is_object()) continue;
+    if (failed && field(entry, "adapter") == static_cast<int64_t>(adapter)) return false;
+    failed = failed || entry.value("hook", "") == "sweep";
+  }
+  return failed;
+}
+
 }  // namespace
 
 Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, bool retried) {
@@ -1195,6 +1258,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   else if (retried && run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
            insertedOnly(base.err, run.err))
     j.outcome = Outcome::kRecovered;
+  else if (armingWithheldOnly(baseline, run, facts))
+    j.outcome = Outcome::kWithheld;
   else if (run.status == 0)
     j.outcome = Outcome::kF1;
   else if (run.status == base.status && outputSame)

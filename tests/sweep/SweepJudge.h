@@ -158,7 +158,8 @@ struct Baseline {
 
 enum class Outcome {
   kSame,        // as the run without the failure: absorbed (a retry ...)
-  kWithheld,    // exits and prints as the baseline, which failed, with changes withheld
+  kWithheld,    // exits and prints as the baseline, which failed, with changes withheld; or
+                // an adapter's event arming withheld at start-up, named, the rest as the baseline
   kNamed,       // failed, with a line the baseline lacks naming the failure, nothing decided
   kRecovered,   // exits, ends and prints as the baseline, with lines naming a failure it retried
   kNotReached,  // the hook never answered a request
@@ -217,7 +218,11 @@ struct RunFacts {
 // some as it was is F7, unless a line of its output names what was made
 // (the made table). quendix or quendixkl failing with a status other than
 // the failed request's answer (status 3: exit 3) and the baseline's exit
-// is F8.
+// is F8. A run whose only differences from the baseline are an adapter's
+// event arming at start-up, named by a line of the arming-failure table
+// and withheld (that adapter's event mask as before, its registration not
+// sent), and that sent that adapter nothing after the failed request (no
+// command reached it), withheld the arming.
 Judgement judge(const Baseline& baseline, const Observed& run, const RunFacts& facts);
 Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool retried = false);
 

@@ -979,6 +979,92 @@ TEST(SweepJudge, ARowMarkedUnreadInJsonIsMarkedAsAWhole) {
   }
 }
 
+// quendix arms each adapter's events at start-up (a registration, a
+// change); an adapter whose arming fails is named on standard error and
+// fails only the commands that reach it. A run whose only differences
+// are that line and the arming withheld, and that sent the adapter
+// nothing after the failed request, withheld it; any other is judged as
+// before.
+TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
+  const std::string registration0 = R"({"adapter":0,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
+  const std::string registration2 = R"({"adapter":2,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
+  const std::string info0 = R"({"adapter":0,"callback":16,"kind":"callback"})";
+  const std::string query0 = R"({"adapter":0,"callback":19,"kind":"callback"})";
+  const std::string failed0 = R"({"adapter":0,"callback":19,"errno":5,"hook":"sweep","kind":"callback"})";
+  const std::string read0 = R"({"adapter":0,"callback":18,"function":"0x04","kind":"mpi","page":"ioc.0"})";
+  const std::string read2 = R"({"adapter":2,"callback":18,"function":"0x04","kind":"mpi","page":"ioc.0"})";
+  const std::string report = "Controller = 2\nStatus = Success\nDescription = Compare Firmware Version Succeeded\n";
+  const std::string named = "Events of adapter 0x4000000 could not be enabled (status 0x8017)\n";
+  sweep::Baseline base;
+  base.run = observed(0, report, {{"/adapters/0/events/mask/0", "\"0x30508000\""}, {"/adapters/0/sasAddress", "\"5006\""},
+                                  {"/adapters/2/events/mask/0", "\"0x30508000\""}},
+                      {registration0, registration2});
+  base.run.requests = {info0, query0, registration0, read0, read2, registration2, read2};
+  base.snapshot.state = {{"/adapters/0/events/mask/0", "\"0xFFFFFFFF\""}, {"/adapters/0/sasAddress", "\"5005\""},
+                         {"/adapters/2/events/mask/0", "\"0xFFFFFFFF\""}};
+  auto with = [](sweep::Observed o, auto change) {
+    change(o);
+    return o;
+  };
+  // The arming of adapter 0 failed: named, its mask left, its registration
+  // not sent; adapter 2 and the command as in the baseline.
+  const sweep::Observed unarmed = with(base.run, [&](auto& o) {
+    o.err = named;
+    o.state["/adapters/0/events/mask/0"] = "\"0xFFFFFFFF\"";
+    o.changes = {registration2};
+    o.requests = {info0, failed0, read2, registration2, read2};
+  });
+  sweep::Baseline failing = base;
+  failing.run.status = 255;
+  failing.run.err = "No license for the compare\n";
+  struct Case {
+    const char* name;
+    const sweep::Baseline* baseline;
+    sweep::Observed run;
+    const char* hook;
+    Outcome outcome;
+  };
+  const char* hook0 = R"({"adapter":0,"callback":19,"errno":"EIO"})";
+  const Case cases[] = {
+      {"the arming withheld and named, the adapter left alone", &base, unarmed, hook0, Outcome::kWithheld},
+      {"the same where the baseline failed", &failing,
+       with(unarmed, [&](auto& o) { o.status = 255, o.err = "No license for the compare\n" + named; }), hook0,
+       Outcome::kWithheld},
+      {"the command reached the adapter after its failed arming", &base,
+       with(unarmed, [&](auto& o) { o.requests.push_back(read0); }), hook0, Outcome::kF1},
+      {"the arming withheld without its line", &base, with(unarmed, [](auto& o) { o.err.clear(); }), hook0,
+       Outcome::kF1},
+      {"another line besides", &base, with(unarmed, [](auto& o) { o.err += "Compare could not be finished\n"; }), hook0,
+       Outcome::kF1},
+      {"the report otherwise", &base, with(unarmed, [](auto& o) { o.out += "Firmware = 17.00.00.00\n"; }), hook0,
+       Outcome::kF1},
+      {"another value of the adapter as before", &base,
+       with(unarmed, [](auto& o) { o.state["/adapters/0/sasAddress"] = "\"5005\""; }), hook0, Outcome::kF1},
+      {"another adapter's registration withheld", &base,
+       with(unarmed, [](auto& o) { o.changes.clear(), o.state["/adapters/2/events/mask/0"] = "\"0xFFFFFFFF\""; }),
+       hook0, Outcome::kF1},
+      {"the hook naming another adapter", &base, unarmed, R"({"adapter":2,"callback":19,"errno":"EIO"})",
+       Outcome::kF1},
+      // A command that reaches the adapter is refused with the arming's
+      // status, which the line names.
+      {"the command refused for the unarmed adapter", &base,
+       with(unarmed,
+            [](auto& o) {
+              o.status = 23;
+              o.out = "Controller = 2\nStatus = Failure\nDescription = Controller could not be read (status 0x8017)\n";
+            }),
+       hook0, Outcome::kNamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(c.hook);
+    facts.program = "quendix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(*c.baseline, c.run, facts).outcome),
+              std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
 // A failing run that made part of one object's change and left the rest of
 // it as it was, naming nothing it made; other objects' changes stand alone.
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
@@ -1100,6 +1186,7 @@ TEST(SweepJudge, TheTextTables) {
   EXPECT_GT(sweep::texts().made.size(), 0u);
   EXPECT_GT(sweep::texts().changeFailure.size(), 0u);
   EXPECT_GT(sweep::texts().outcomeLabels.size(), 0u);
+  EXPECT_GT(sweep::texts().armingFailure.size(), 0u);
 }
 
 }  // namespace
