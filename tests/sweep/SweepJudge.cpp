@@ -834,6 +834,7 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::kNamed: return "named";
     case Outcome::kRecovered: return "recovered";
     case Outcome::kNotReached: return "not reached";
+    case Outcome::kNotJudged: return "not judged";
     case Outcome::kF1: return "F1";
     case Outcome::kF2: return "F2";
     case Outcome::kF3: return "F3";
@@ -1037,6 +1038,14 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
   return found;
 }
 
+// The simulator's line for a state of the run's it could not write (its
+// file, or the host tree beside it): "quendix: cannot write
+// ${RUN}/system.json.tmp.4242: File too large".
+bool simulatorCouldNotWriteState(const std::string& line) {
+  static const std::regex written(R"(^\S+: cannot write \$\{RUN\}/system\.json\S*: File too large$)");
+  return std::regex_match(line, written);
+}
+
 // Whether the run differs from the baseline only in the start-up arming
 // of the events of the adapter the hook names: its exit and standard
 // output are the baseline's, its standard error the baseline's with lines
@@ -1052,6 +1061,8 @@ bool armingWithheldOnly(const Baseline& baseline, const Observed& run, const Run
   uint64_t adapter = 0;
   if (!facts.hook.is_object() || !facts.hook.contains("adapter") || !number(facts.hook["adapter"], &adapter))
     return false;
+  // A journal cut short shows neither the changes nor what was sent after.
+  if (facts.journalCut || baseline.journalCut) return false;
   if (run.status != base.status || run.out != base.out || run.err == base.err) return false;
   // Standard error without the new arming lines is the baseline's.
   std::multiset<std::string> had;
@@ -1112,6 +1123,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
 Judgement judge(const Baseline& baseline, const Observed& observed, const RunFacts& facts) {
   Judgement j;
   const bool fired = facts.fired, retried = facts.retried;
+  const bool journalCut = facts.journalCut || baseline.journalCut;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
   const std::string forms = statusForms(facts.hook);
@@ -1127,13 +1139,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
   runLines.insert(runLines.end(), runErr.begin(), runErr.end());
   std::multiset<std::string> linesLeft(baseLines.begin(), baseLines.end());
-  bool named = false;
+  bool named = false, stateNotWritten = false;
   std::vector<std::string> reasons;
   for (const std::string& l : runLines) {
     if (auto it = linesLeft.find(l); it != linesLeft.end()) {
       linesLeft.erase(it);
       continue;
     }
+    stateNotWritten = stateNotWritten || simulatorCouldNotWriteState(l);
     if (texts().readFailure.finds(l, forms) || (facts.change && texts().changeFailure.finds(l) && !statusLine(l)))
       named = true;
     else if (texts().absence.finds(l))
@@ -1182,11 +1195,13 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   }
   // Changes: one the baseline did not send was decided by the failure.
   // Each change of the baseline matches one of the run's: a request sent
-  // twice there and once here withheld one.
+  // twice there and once here withheld one. A journal cut short shows
+  // neither run's later changes: they are not compared.
   std::multiset<std::string> baseLeft(base.changes.begin(), base.changes.end());
   std::multiset<std::string> runLeft(run.changes.begin(), run.changes.end());
   std::vector<std::string> newChanges, withheldChanges;
-  for (const std::string& c : run.changes) {
+  const std::vector<std::string> unseen;
+  for (const std::string& c : journalCut ? unseen : run.changes) {
     if (auto it = baseLeft.find(c); it != baseLeft.end()) {
       baseLeft.erase(it);
       continue;
@@ -1194,14 +1209,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     decided = true;
     newChanges.push_back(shorten(c, 300));
   }
-  for (const std::string& c : base.changes) {
+  for (const std::string& c : journalCut ? unseen : base.changes) {
     if (auto it = runLeft.find(c); it != runLeft.end()) {
       runLeft.erase(it);
       continue;
     }
     withheldChanges.push_back(shorten(c, 300));
   }
-  const bool changesSame = base.changes == run.changes;
+  const bool changesSame = journalCut || base.changes == run.changes;
   // With a change withheld the firmware meets the later ones otherwise (an
   // event mask not set logs events the baseline's did not): only a change
   // the baseline did not send tells a decision then.
@@ -1247,6 +1262,30 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
                                                                                        std::to_string(run.signal)
                                                                                      : "a sanitizer report");
   const bool same = base.status == run.status && outputSame && stateSame && changesSame;
+  // Under the step's file size limit the sweep's own records may fail: a
+  // hook that keeps a count could not write it into the state (the
+  // simulator answered the request with EIO instead, named on standard
+  // error, and the hook stayed as laid), or the journal, cut short, does
+  // not show the hook's answer or whether the failed request was sent
+  // again.
+  const bool countLost = facts.fileSizeLimit >= 0 && stateNotWritten && facts.hook.is_object() &&
+                         (facts.hook.contains("count") || facts.hook.contains("after"));
+  const bool recovery = run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
+                        insertedOnly(base.err, run.err);
+  const char* notJudged = nullptr;
+  if (crashed)
+    notJudged = nullptr;
+  else if (countLost)
+    notJudged = "the hook's count could not be written into the state under the step's file size limit";
+  else if (journalCut && !fired)
+    notJudged = "the journal, cut at the step's file size limit, does not show the hook";
+  else if (journalCut && !retried && !same && !decided && recovery)
+    notJudged = "the journal, cut at the step's file size limit, does not show whether the request was sent again";
+  if (notJudged != nullptr) {
+    j.outcome = Outcome::kNotJudged;
+    j.diff.insert(j.diff.begin(), std::string("not judged: ") + notJudged);
+    return j;
+  }
   if (!fired)
     j.outcome = Outcome::kNotReached;
   else if (crashed)
@@ -1255,8 +1294,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     j.outcome = Outcome::kF2;
   else if (same)
     j.outcome = Outcome::kSame;
-  else if (retried && run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
-           insertedOnly(base.err, run.err))
+  else if (retried && recovery)
     j.outcome = Outcome::kRecovered;
   else if (armingWithheldOnly(baseline, run, facts))
     j.outcome = Outcome::kWithheld;

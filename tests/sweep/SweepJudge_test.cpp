@@ -1065,6 +1065,87 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
   }
 }
 
+// Under a step's file size limit the simulator's own files cannot grow past
+// it: a hook that keeps a count cannot write it into the state (the
+// simulator names that and answers with EIO instead), and the journal is
+// cut short. What the sweep's records could not hold is not judged; what
+// the product did is judged still.
+TEST(SweepJudge, WhatAFileSizeLimitKeptFromTheSweepsRecordsIsNotJudged) {
+  sweep::Baseline base;
+  base.run = observed(255, "Controller = 3\nStatus = Failure\nDescription = Upload BIOS Failed.\n", {{"/x", "1"}},
+                      {"c1"});
+  base.snapshot.state = {{"/x", "0"}};
+  const std::string lost = "quendix: cannot write ${RUN}/system.json.tmp.4242: File too large\n";
+  const char* counted = R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})";
+  const char* after = R"({"adapter":0,"callback":16,"errno":"EIO","after":1})";
+  const char* uncounted = R"({"adapter":0,"callback":16,"errno":"EIO"})";
+  auto with = [](sweep::Observed o, auto change) {
+    change(o);
+    return o;
+  };
+  // The hook's count lost: the simulator failed the request with EIO, the
+  // controller could not be read.
+  const sweep::Observed countLost = with(base.run, [&](auto& o) {
+    o.status = 23;
+    o.out = "Controller = 3\nStatus = Failure\nDescription = Controller 3 cannot be told apart\n";
+    o.err = lost;
+  });
+  struct Case {
+    const char* name;
+    const char* hook;
+    long long limit;
+    bool runCut, baseCut, fired;
+    sweep::Observed run;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a counted hook's count lost", counted, 2048, true, true, true, countLost, Outcome::kNotJudged},
+      {"a hook's 'after' lost", after, 2048, true, true, true, countLost, Outcome::kNotJudged},
+      {"the count lost, the journal whole", counted, 2048, false, false, true, countLost, Outcome::kNotJudged},
+      // The product's own change written under the limit: judged.
+      {"a hook that keeps no count", uncounted, 2048, true, true, true, countLost, Outcome::kF3},
+      {"no file size limit", counted, -1, false, false, true, countLost, Outcome::kF3},
+      {"another file not written", counted, 2048, true, true, true,
+       with(countLost, [](auto& o) { o.err = "quendix: cannot write ${RUN}/work/full.bin: File too large\n"; }),
+       Outcome::kF3},
+      {"a crash beside the count lost", counted, 2048, true, true, true,
+       with(countLost, [](auto& o) { o.status = 139, o.signal = 11; }), Outcome::kF4},
+      // A cut journal that does not show the hook.
+      {"the hook not in a cut journal", uncounted, 2048, true, false, false, base.run, Outcome::kNotJudged},
+      {"the hook not in a whole journal", uncounted, 2048, false, false, false, base.run, Outcome::kNotReached},
+      // The changes of cut journals are not compared; the state still shows
+      // a decision.
+      {"a change past the baseline's cut journal", uncounted, 2048, false, true, true,
+       with(base.run, [](auto& o) { o.changes.push_back("c2"); }), Outcome::kSame},
+      {"a change the baseline's whole journal lacks", uncounted, 2048, false, false, true,
+       with(base.run, [](auto& o) { o.changes.push_back("c2"); }), Outcome::kF2},
+      {"a value decided beside a cut journal", uncounted, 2048, true, true, true,
+       with(base.run, [](auto& o) { o.state["/x"] = "2"; }), Outcome::kF2},
+      // A notice of a retry a cut journal cannot show.
+      {"a retry notice, the journal cut", uncounted, 2048, true, true, true,
+       with(base.run, [](auto& o) { o.err = "Upload open failed. Retrying...\n"; }), Outcome::kNotJudged},
+      {"a retry notice, the journal whole and no retry", uncounted, 2048, false, false, true,
+       with(base.run, [](auto& o) { o.err = "Upload open failed. Retrying...\n"; }), Outcome::kF3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Baseline against = base;
+    against.journalCut = c.baseCut;
+    sweep::RunFacts facts;
+    facts.hook = json::parse(c.hook);
+    facts.program = "quendix";
+    facts.fired = c.fired;
+    facts.fileSizeLimit = c.limit;
+    facts.journalCut = c.runCut;
+    const sweep::Judgement j = sweep::judge(against, c.run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    EXPECT_FALSE(sweep::isFault(Outcome::kNotJudged));
+    if (c.outcome == Outcome::kNotJudged) {
+      EXPECT_EQ(j.diff.at(0).rfind("not judged: ", 0), 0u) << j.diff.at(0);
+    }
+  }
+}
+
 // A failing run that made part of one object's change and left the rest of
 // it as it was, naming nothing it made; other objects' changes stand alone.
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
