@@ -1046,6 +1046,13 @@ bool simulatorCouldNotWriteState(const std::string& line) {
   return std::regex_match(line, written);
 }
 
+// A state value the run left otherwise than the baseline; `asBefore`: as
+// the snapshot has it.
+struct LeftValue {
+  std::string at;
+  bool asBefore;
+};
+
 // Whether the run differs from the baseline only in the start-up arming
 // of the events of the adapter the hook names: its exit and standard
 // output are the baseline's, its standard error the baseline's with lines
@@ -1055,15 +1062,14 @@ bool simulatorCouldNotWriteState(const std::string& line) {
 // only that adapter's event registration (callback 20); and it sent that
 // adapter nothing after the failed request, so no command reached it (a
 // command that does is refused with the arming's status, and is judged as
-// any other).
-bool armingWithheldOnly(const Baseline& baseline, const Observed& run, const RunFacts& facts) {
-  const Observed& base = baseline.run;
+// any other). `withheldSent` are the baseline's changes the run did not
+// send, `sentNew` whether it sent one the baseline did not.
+bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFacts& facts,
+                        const std::vector<LeftValue>& left, const std::vector<std::string>& withheldSent, bool sentNew) {
   uint64_t adapter = 0;
   if (!facts.hook.is_object() || !facts.hook.contains("adapter") || !number(facts.hook["adapter"], &adapter))
     return false;
-  // A journal cut short shows neither the changes nor what was sent after.
-  if (facts.journalCut || baseline.journalCut) return false;
-  if (run.status != base.status || run.out != base.out || run.err == base.err) return false;
+  if (sentNew || run.status != base.status || run.out != base.out || run.err == base.err) return false;
   // Standard error without the new arming lines is the baseline's.
   std::multiset<std::string> had;
   for (const std::string& l : rawLines(base.err)) had.insert(l);
@@ -1080,22 +1086,9 @@ bool armingWithheldOnly(const Baseline& baseline, const Observed& run, const Run
   }
   if (rest != base.err) return false;
   const std::string events = "/adapters/" + std::to_string(adapter) + "/events/";
-  std::set<std::string> pointers;
-  for (const auto& [at, v] : run.state) pointers.insert(at);
-  for (const auto& [at, v] : base.state) pointers.insert(at);
-  for (const std::string& at : pointers) {
-    if (baseline.changing.state.count(at)) continue;
-    const std::string r = valueAt(run.state, at);
-    if (r == valueAt(base.state, at)) continue;
-    if (at.compare(0, events.size(), events) != 0 || r != valueAt(baseline.snapshot.state, at)) return false;
-  }
-  std::multiset<std::string> baseLeft(base.changes.begin(), base.changes.end());
-  for (const std::string& c : run.changes) {
-    auto it = baseLeft.find(c);
-    if (it == baseLeft.end()) return false;
-    baseLeft.erase(it);
-  }
-  for (const std::string& c : baseLeft) {
+  for (const LeftValue& v : left)
+    if (v.at.compare(0, events.size(), events) != 0 || !v.asBefore) return false;
+  for (const std::string& c : withheldSent) {
     const json change = json::parse(c, nullptr, false);
     if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
         field(change, "adapter") != static_cast<int64_t>(adapter))
@@ -1163,6 +1156,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // State values: each the baseline's, else the snapshot's (withheld), else decided.
   bool stateSame = true, decided = false;
   std::vector<std::string> decidedValues, withheldValues;
+  std::vector<LeftValue> left;
   std::map<std::string, std::multiset<std::string>> elementsSeen;  // by array: the baseline's and the snapshot's
   std::set<std::string> pointers;
   for (const auto& [at, v] : run.state) pointers.insert(at);
@@ -1173,6 +1167,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     if (r == b) continue;
     stateSame = false;
     const std::string s = valueAt(baseline.snapshot.state, at);
+    left.push_back({at, r == s});
     bool withheld = r == s;
     long double rn = 0, bn = 0, sn = 0;
     if (!withheld && numberText(r, &rn) && numberText(b, &bn) && numberText(s, &sn))
@@ -1199,7 +1194,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // neither run's later changes: they are not compared.
   std::multiset<std::string> baseLeft(base.changes.begin(), base.changes.end());
   std::multiset<std::string> runLeft(run.changes.begin(), run.changes.end());
-  std::vector<std::string> newChanges, withheldChanges;
+  std::vector<std::string> newChanges, withheldChanges, withheldSent;
   const std::vector<std::string> unseen;
   for (const std::string& c : journalCut ? unseen : run.changes) {
     if (auto it = baseLeft.find(c); it != baseLeft.end()) {
@@ -1215,6 +1210,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       continue;
     }
     withheldChanges.push_back(shorten(c, 300));
+    withheldSent.push_back(c);
   }
   const bool changesSame = journalCut || base.changes == run.changes;
   // With a change withheld the firmware meets the later ones otherwise (an
@@ -1296,7 +1292,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     j.outcome = Outcome::kSame;
   else if (retried && recovery)
     j.outcome = Outcome::kRecovered;
-  else if (armingWithheldOnly(baseline, run, facts))
+  else if (!journalCut && armingWithheldOnly(base, run, facts, left, withheldSent, !newChanges.empty()))
     j.outcome = Outcome::kWithheld;
   else if (run.status == 0)
     j.outcome = Outcome::kF1;
