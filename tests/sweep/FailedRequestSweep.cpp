@@ -236,9 +236,14 @@ std::string readText(const fs::path& path) { return e2e::readFile(path); }
   return true;
 }
 
-void readJournal(const fs::path& statePath, std::vector<json>* entries) {
+// The journal's entries; *cut: a file of it reached `sizeLimit` (the
+// step's file size limit, -1 for none), past which no write went, so its
+// later entries are lost.
+void readJournal(const fs::path& statePath, long long sizeLimit, std::vector<json>* entries, bool* cut) {
+  *cut = false;
   for (const char* name : {"journal.old", "journal"}) {
     const std::string text = readText(statePath.string() + ".d/" + name);
+    *cut = *cut || (sizeLimit >= 0 && static_cast<long long>(text.size()) >= sizeLimit);
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
       json e = json::parse(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(end), nullptr, false);
       if (!e.is_discarded()) entries->push_back(std::move(e));
@@ -276,8 +281,12 @@ StepData stepFromJson(const json& j) {
 struct RunOutput {
   sweep::Observed observed;
   std::vector<json> journal;
+  bool journalCut = false;  // by the step's file size limit
   json before;  // the state as the run found it (only when asked)
 };
+
+// The step's file size limit (-1: none).
+long long fileSizeLimitOf(const StepData& step) { return step.stepJson.value("fileSizeLimit", -1LL); }
 
 // Puts the hook (none: null) before the state's own status hooks and turns
 // the journal on, in the state the environment names. The hook is laid
@@ -333,7 +342,7 @@ struct RunOutput {
   if (!e2e::runProgram(options, &result, error)) return false;
   json state;
   if (!readStateFile(setup.statePath(), &state, error)) return false;
-  readJournal(setup.statePath(), &output->journal);
+  readJournal(setup.statePath(), fileSizeLimitOf(step), &output->journal, &output->journalCut);
   // A report sent to a file is part of what the run printed.
   if (!step.programWork) result.out += sweep::filesWritten(work);
   output->observed = sweep::observe(result.status, result.signal, result.timedOut, result.out, result.err, state,
@@ -431,6 +440,7 @@ void replayCase(WorkerContext& w, const json& job) {
         const sweep::Observed before = sweep::observe(0, 0, false, "", "", first.before, {}, runDir.string());
         const json saved = {{"run", observedToJson(first.observed)},
                             {"journal", first.journal},
+                            {"journalCut", first.journalCut},
                             {"snapshot", {{"state", before.state}, {"arrays", before.arrays}}}};
         if (!writeText(stepDir / "step.json", stepToJson(data).dump()) ||
             !writeText(stepDir / "first.json", saved.dump(-1, ' ', false, json::error_handler_t::replace)))
@@ -474,7 +484,9 @@ void secondBaseline(WorkerContext& w, const json& job) {
     }
     sweep::Volatile changing;
     const bool stable = sweep::stableBaseline(firstRun, second.observed, &changing, &why);
+    const bool journalCut = first.at("journalCut").get<bool>() || second.journalCut;
     const json saved = {{"run", observedToJson(sweep::masked(firstRun, changing))},
+                        {"journalCut", journalCut},
                         {"snapshot", first.at("snapshot")},
                         {"volatile",
                          {{"lines", changing.lineShapes}, {"requests", changing.requestMembers}, {"state", changing.state}}}};
@@ -488,6 +500,7 @@ void secondBaseline(WorkerContext& w, const json& job) {
     message["changing"] = plan.changing;
     message["notSwept"] = plan.notSwept;
     message["requests"] = journal.size();
+    if (journalCut) message["journalCut"] = fileSizeLimitOf(data);
     if (!stable) message["unstable"] = why;
     json runs = json::array();
     if (stable && (plan.changing ? w.options.changes : w.options.displays)) {
@@ -513,6 +526,8 @@ sweep::Judgement judged(const sweep::Baseline& baseline, const StepData& step, c
   facts.hook = hook;
   facts.program = step.stepJson.value("program", "quendix");
   facts.change = change;
+  facts.fileSizeLimit = fileSizeLimitOf(step);
+  facts.journalCut = run.journalCut;
   return sweep::judge(baseline, run.observed, facts);
 }
 
@@ -561,6 +576,7 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
       }
       bare = std::make_unique<sweep::Baseline>(baseline);
       bare->run = sweep::masked(without.observed, baseline.changing);
+      bare->journalCut = without.journalCut;
     }
     if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &alone, &error, true)) {
       result["error"] = "the failure without the case's hooks: " + error;
@@ -625,6 +641,7 @@ void runFailure(WorkerContext& w, const json& job) {
       baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
       baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
       baseline.changing.state = v.at("state").get<std::set<std::string>>();
+      baseline.journalCut = saved.at("journalCut").get<bool>();
       loaded.journal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
       loaded.dir = stepDir;
     }
@@ -723,8 +740,9 @@ struct Counts {
   std::size_t total = 0;
 };
 
-const char* const kOutcomeColumns[] = {"same", "withheld", "named", "recovered", "not reached", "F1", "F2",
-                                       "F3",   "F4",       "F5",    "F6",        "F7",          "F8", "error"};
+const char* const kOutcomeColumns[] = {"same", "withheld", "named", "recovered", "not reached", "not judged", "F1",
+                                       "F2",   "F3",       "F4",    "F5",        "F6",          "F7",         "F8",
+                                       "error"};
 
 void printTable(const char* title, const std::map<std::string, Counts>& rows) {
   std::printf("\n%s\n", title);
@@ -931,6 +949,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::size_t> listedKinds;  // each kind a run was listed as, with the ones it has besides
   std::map<std::string, std::size_t> notSwept, notSweptSteps;
   std::vector<json> faults, stepProblems, caseErrors;
+  std::vector<json> cutSteps;  // their journal cut short by the step's file size limit
   std::size_t productSteps = 0, changingSteps = 0, displaySteps = 0, unstableSteps = 0;
   std::vector<json> statusMismatch;  // steps whose run without a failure exits otherwise than the case says
   std::size_t runsQueued = 0, runsDone = 0, faultCount = 0, casesDone = 0;
@@ -990,6 +1009,7 @@ int main(int argc, char** argv) {
         ++unstableSteps;
         stepProblems.push_back(info);
       }
+      if (m.contains("journalCut")) cutSteps.push_back(info);
       for (const json& r : m["runs"]) {
         json job = r;
         job["type"] = "run";
@@ -1147,6 +1167,13 @@ int main(int argc, char** argv) {
       std::printf("  %s step %d: %s: %s\n", m.value("case", "").c_str(), m.value("step", 0),
                   m.contains("error") ? "cannot be swept" : "unstable (the runs without a failure differ in their",
                   m.contains("error") ? m.value("error", "").c_str() : (m.value("unstable", "") + ")").c_str());
+  }
+  if (!cutSteps.empty()) {
+    std::printf("\nSteps swept in part (the simulator's journal cut at the step's file size limit: only the "
+                "requests it holds were failed, their runs judged without the changes it would show):\n");
+    for (const json& m : cutSteps)
+      std::printf("  %s step %d: %lld bytes, %zu requests\n", m.value("case", "").c_str(), m.value("step", 0),
+                  m.at("journalCut").get<long long>(), m.value("requests", std::size_t{0}));
   }
   std::sort(faults.begin(), faults.end(), [](const json& a, const json& b) {
     return std::make_tuple(a.value("case", ""), a.value("step", 0)) < std::make_tuple(b.value("case", ""), b.value("step", 0));

@@ -396,6 +396,7 @@ std::vector<std::string> lineDiff(const std::vector<std::string>& a, const std::
 // place, each place between two lines both have.
 struct Hunk {
   std::vector<std::string> minus, plus;
+  std::vector<std::size_t> plusAt;  // the place of each of b's lines in b
 };
 std::vector<Hunk> hunks(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::vector<Hunk> out;
@@ -404,6 +405,7 @@ std::vector<Hunk> hunks(const std::vector<std::string>& a, const std::vector<std
     if (out.empty() || d.commonBefore != at) out.emplace_back();
     at = d.commonBefore;
     (d.added ? out.back().plus : out.back().minus).push_back(*d.line);
+    if (d.added) out.back().plusAt.push_back(static_cast<std::size_t>(d.line - b.data()));
   }
   return out;
 }
@@ -832,6 +834,7 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::kNamed: return "named";
     case Outcome::kRecovered: return "recovered";
     case Outcome::kNotReached: return "not reached";
+    case Outcome::kNotJudged: return "not judged";
     case Outcome::kF1: return "F1";
     case Outcome::kF2: return "F2";
     case Outcome::kF3: return "F3";
@@ -948,16 +951,72 @@ bool statusLine(const std::string& line) {
          value.find_first_of(" \t") == std::string::npos;
 }
 
+// Which lines of a JSON document (a member a line, as the tools print
+// with J) are cells of a row marked as read-failed: a row is an object
+// that is an element of a list and holds scalar members only (a drive of
+// a drive list), and one of its members that a read-failure text finds
+// ("State" : "Unread" beside "DG" : "-") marks all of them, as the row's
+// table line in text is marked by the word it holds. Only that object:
+// neither the objects around it nor an object of properties (a section,
+// whose members are lines of their own in text). A section that is no
+// JSON document (its first line, after a file's heading, opens none) has
+// no such rows.
+std::vector<bool> rowsMarked(const std::vector<std::string>& lines, const std::string& forms) {
+  std::vector<bool> marked(lines.size(), false);
+  const std::size_t first = !lines.empty() && lines[0].rfind("--- file ", 0) == 0 ? 1 : 0;
+  if (first >= lines.size()) return marked;
+  const std::size_t lead = lines[first].find_first_not_of(" \t");
+  if (lead == std::string::npos || (lines[first][lead] != '{' && lines[first][lead] != '[')) return marked;
+  struct Open {
+    bool list;  // a list, else an object
+    bool row;   // an object that is an element of a list
+    bool flat;  // no list or object in it
+    bool mark;  // a member a read-failure text finds
+    std::vector<std::size_t> members;
+  };
+  std::vector<Open> open;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!open.empty()) {
+      open.back().members.push_back(i);
+      if (open.back().row && !open.back().mark && texts().readFailure.finds(line, forms)) open.back().mark = true;
+    }
+    bool quoted = false, escaped = false;
+    for (char c : line) {
+      if (escaped) {
+        escaped = false;
+      } else if (quoted) {
+        escaped = c == '\\';
+        quoted = c != '"';
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == '{' || c == '[') {
+        const bool row = c == '{' && !open.empty() && open.back().list;
+        if (!open.empty()) open.back().flat = false;
+        open.push_back({c == '[', row, true, false, {}});
+      } else if ((c == '}' || c == ']') && !open.empty()) {
+        const Open& closed = open.back();
+        if (closed.row && closed.flat && closed.mark)
+          for (std::size_t m : closed.members) marked[m] = true;
+        open.pop_back();
+      }
+    }
+  }
+  return marked;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
-// (each "LABEL: BASELINE -> RUN"), file by file; labels of the command's
-// outcome are left out.
+// (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
+// rowsMarked), file by file; labels of the command's outcome are left out.
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
   const bool byFile = a.size() == b.size();
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
-    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), linesOf(byFile ? b[s] : run))) {
+    const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
+    const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
+    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), runLines)) {
       std::vector<bool> taken(h.plus.size(), false);
       for (const std::string& before : h.minus) {
         std::string label, value;
@@ -968,7 +1027,8 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
           taken[i] = true;
           // A section's braces are no value ("Policies" : { and {}).
           const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
-          if (otherValue != value && !structure && !texts().readFailure.finds(h.plus[i], forms))
+          if (otherValue != value && !structure && !inMarkedRow[h.plusAt[i]] &&
+              !texts().readFailure.finds(h.plus[i], forms))
             found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
           break;
         }
@@ -976,6 +1036,72 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
     }
   }
   return found;
+}
+
+// The simulator's line for a state of the run's it could not write (its
+// file, or the host tree beside it): "quendix: cannot write
+// ${RUN}/system.json.tmp.4242: File too large".
+bool simulatorCouldNotWriteState(const std::string& line) {
+  static const std::regex written(R"(^\S+: cannot write \$\{RUN\}/system\.json\S*: File too large$)");
+  return std::regex_match(line, written);
+}
+
+// A state value the run left otherwise than the baseline; `asBefore`: as
+// the snapshot has it.
+struct LeftValue {
+  std::string at;
+  bool asBefore;
+};
+
+// Whether the run differs from the baseline only in the start-up arming
+// of the events of the adapter the hook names: its exit and standard
+// output are the baseline's, its standard error the baseline's with lines
+// of the arming-failure table put in, every state value it left otherwise
+// is one of that adapter's events ("/adapters/N/events/...") as the
+// snapshot has it, it sent no change the baseline did not and withheld
+// only that adapter's event registration (callback 20); and it sent that
+// adapter nothing after the failed request, so no command reached it (a
+// command that does is refused with the arming's status, and is judged as
+// any other). `withheldSent` are the baseline's changes the run did not
+// send, `sentNew` whether it sent one the baseline did not.
+bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFacts& facts,
+                        const std::vector<LeftValue>& left, const std::vector<std::string>& withheldSent, bool sentNew) {
+  uint64_t adapter = 0;
+  if (!facts.hook.is_object() || !facts.hook.contains("adapter") || !number(facts.hook["adapter"], &adapter))
+    return false;
+  if (sentNew || run.status != base.status || run.out != base.out || run.err == base.err) return false;
+  // Standard error without the new arming lines is the baseline's.
+  std::multiset<std::string> had;
+  for (const std::string& l : rawLines(base.err)) had.insert(l);
+  std::string rest;
+  bool first = true;
+  for (const std::string& l : rawLines(run.err)) {
+    if (auto it = had.find(l); it != had.end()) {
+      had.erase(it);
+    } else if (texts().armingFailure.finds(l)) {
+      continue;
+    }
+    rest += (first ? "" : "\n") + l;
+    first = false;
+  }
+  if (rest != base.err) return false;
+  const std::string events = "/adapters/" + std::to_string(adapter) + "/events/";
+  for (const LeftValue& v : left)
+    if (v.at.compare(0, events.size(), events) != 0 || !v.asBefore) return false;
+  for (const std::string& c : withheldSent) {
+    const json change = json::parse(c, nullptr, false);
+    if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
+        field(change, "adapter") != static_cast<int64_t>(adapter))
+      return false;
+  }
+  bool failed = false;
+  for (const std::string& r : run.requests) {
+    const json entry = json::parse(r, nullptr, false);
+    if (!entry.is_object()) continue;
+    if (failed && field(entry, "adapter") == static_cast<int64_t>(adapter)) return false;
+    failed = failed || entry.value("hook", "") == "sweep";
+  }
+  return failed;
 }
 
 }  // namespace
@@ -990,6 +1116,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, 
 Judgement judge(const Baseline& baseline, const Observed& observed, const RunFacts& facts) {
   Judgement j;
   const bool fired = facts.fired, retried = facts.retried;
+  const bool journalCut = facts.journalCut || baseline.journalCut;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
   const std::string forms = statusForms(facts.hook);
@@ -1005,13 +1132,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
   runLines.insert(runLines.end(), runErr.begin(), runErr.end());
   std::multiset<std::string> linesLeft(baseLines.begin(), baseLines.end());
-  bool named = false;
+  bool named = false, stateNotWritten = false;
   std::vector<std::string> reasons;
   for (const std::string& l : runLines) {
     if (auto it = linesLeft.find(l); it != linesLeft.end()) {
       linesLeft.erase(it);
       continue;
     }
+    stateNotWritten = stateNotWritten || simulatorCouldNotWriteState(l);
     if (texts().readFailure.finds(l, forms) || (facts.change && texts().changeFailure.finds(l) && !statusLine(l)))
       named = true;
     else if (texts().absence.finds(l))
@@ -1028,6 +1156,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // State values: each the baseline's, else the snapshot's (withheld), else decided.
   bool stateSame = true, decided = false;
   std::vector<std::string> decidedValues, withheldValues;
+  std::vector<LeftValue> left;
   std::map<std::string, std::multiset<std::string>> elementsSeen;  // by array: the baseline's and the snapshot's
   std::set<std::string> pointers;
   for (const auto& [at, v] : run.state) pointers.insert(at);
@@ -1038,6 +1167,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     if (r == b) continue;
     stateSame = false;
     const std::string s = valueAt(baseline.snapshot.state, at);
+    left.push_back({at, r == s});
     bool withheld = r == s;
     long double rn = 0, bn = 0, sn = 0;
     if (!withheld && numberText(r, &rn) && numberText(b, &bn) && numberText(s, &sn))
@@ -1060,11 +1190,13 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   }
   // Changes: one the baseline did not send was decided by the failure.
   // Each change of the baseline matches one of the run's: a request sent
-  // twice there and once here withheld one.
+  // twice there and once here withheld one. A journal cut short shows
+  // neither run's later changes: they are not compared.
   std::multiset<std::string> baseLeft(base.changes.begin(), base.changes.end());
   std::multiset<std::string> runLeft(run.changes.begin(), run.changes.end());
-  std::vector<std::string> newChanges, withheldChanges;
-  for (const std::string& c : run.changes) {
+  std::vector<std::string> newChanges, withheldChanges, withheldSent;
+  const std::vector<std::string> unseen;
+  for (const std::string& c : journalCut ? unseen : run.changes) {
     if (auto it = baseLeft.find(c); it != baseLeft.end()) {
       baseLeft.erase(it);
       continue;
@@ -1072,14 +1204,15 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     decided = true;
     newChanges.push_back(shorten(c, 300));
   }
-  for (const std::string& c : base.changes) {
+  for (const std::string& c : journalCut ? unseen : base.changes) {
     if (auto it = runLeft.find(c); it != runLeft.end()) {
       runLeft.erase(it);
       continue;
     }
     withheldChanges.push_back(shorten(c, 300));
+    withheldSent.push_back(c);
   }
-  const bool changesSame = base.changes == run.changes;
+  const bool changesSame = journalCut || base.changes == run.changes;
   // With a change withheld the firmware meets the later ones otherwise (an
   // event mask not set logs events the baseline's did not): only a change
   // the baseline did not send tells a decision then.
@@ -1125,6 +1258,30 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
                                                                                        std::to_string(run.signal)
                                                                                      : "a sanitizer report");
   const bool same = base.status == run.status && outputSame && stateSame && changesSame;
+  // Under the step's file size limit the sweep's own records may fail: a
+  // hook that keeps a count could not write it into the state (the
+  // simulator answered the request with EIO instead, named on standard
+  // error, and the hook stayed as laid), or the journal, cut short, does
+  // not show the hook's answer or whether the failed request was sent
+  // again.
+  const bool countLost = facts.fileSizeLimit >= 0 && stateNotWritten && facts.hook.is_object() &&
+                         (facts.hook.contains("count") || facts.hook.contains("after"));
+  const bool recovery = run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
+                        insertedOnly(base.err, run.err);
+  const char* notJudged = nullptr;
+  if (crashed)
+    notJudged = nullptr;
+  else if (countLost)
+    notJudged = "the hook's count could not be written into the state under the step's file size limit";
+  else if (journalCut && !fired)
+    notJudged = "the journal, cut at the step's file size limit, does not show the hook";
+  else if (journalCut && !retried && !same && !decided && recovery)
+    notJudged = "the journal, cut at the step's file size limit, does not show whether the request was sent again";
+  if (notJudged != nullptr) {
+    j.outcome = Outcome::kNotJudged;
+    j.diff.insert(j.diff.begin(), std::string("not judged: ") + notJudged);
+    return j;
+  }
   if (!fired)
     j.outcome = Outcome::kNotReached;
   else if (crashed)
@@ -1133,9 +1290,10 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     j.outcome = Outcome::kF2;
   else if (same)
     j.outcome = Outcome::kSame;
-  else if (retried && run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
-           insertedOnly(base.err, run.err))
+  else if (retried && recovery)
     j.outcome = Outcome::kRecovered;
+  else if (!journalCut && armingWithheldOnly(base, run, facts, left, withheldSent, !newChanges.empty()))
+    j.outcome = Outcome::kWithheld;
   else if (run.status == 0)
     j.outcome = Outcome::kF1;
   else if (run.status == base.status && outputSame)

@@ -154,14 +154,17 @@ struct Baseline {
   Observed run;        // masked
   Observed snapshot;   // the state before the step (its state and arrays only)
   Volatile changing;   // what the two runs without a failure disagreed on
+  bool journalCut = false;  // its journal cut short by the step's file size limit
 };
 
 enum class Outcome {
   kSame,        // as the run without the failure: absorbed (a retry ...)
-  kWithheld,    // exits and prints as the baseline, which failed, with changes withheld
+  kWithheld,    // exits and prints as the baseline, which failed, with changes withheld; or
+                // an adapter's event arming withheld at start-up, named, the rest as the baseline
   kNamed,       // failed, with a line the baseline lacks naming the failure, nothing decided
   kRecovered,   // exits, ends and prints as the baseline, with lines naming a failure it retried
   kNotReached,  // the hook never answered a request
+  kNotJudged,   // the sweep's own records failed under the step's file size limit
   kF1,          // exits 0 with an outcome other than the baseline's
   kF2,          // makes a change the failed request decided
   kF3,          // fails, or drops a line, without a new line naming the failure (unnamed)
@@ -191,6 +194,11 @@ struct RunFacts {
   json hook;              // the failure laid (null: not known)
   bool change = false;    // the failed request is a change
   std::string program;    // the step's program
+  // The step's file size limit (-1: none), and whether it cut the
+  // simulator's journal of the run short: no write takes a file past it,
+  // the journal's and the state's neither.
+  long long fileSizeLimit = -1;
+  bool journalCut = false;
 };
 
 // A state value the run left otherwise than the baseline is withheld when
@@ -209,13 +217,28 @@ struct RunFacts {
 // lines give a reason of the absence table instead is F5. A
 // run that leaves the state and the changes as the baseline and prints a
 // line of the baseline's report with its label and another value that the
-// read-failure table does not find (no mark of an unread value) is F6; the
+// read-failure table does not find (no mark of an unread value), in a JSON
+// report neither in a member of the row it is a cell of (a list's object of
+// scalar members), is F6; the
 // labels of the outcome-label table (Status, Description ...) are left
 // out. A failing run that made some of the baseline's change and left
 // some as it was is F7, unless a line of its output names what was made
 // (the made table). quendix or quendixkl failing with a status other than
 // the failed request's answer (status 3: exit 3) and the baseline's exit
-// is F8.
+// is F8. Under a file size limit the simulator's own files cannot grow past
+// it: the journal is cut short, and a hook that keeps a count ("count",
+// "after") cannot write it into the state, which the simulator names ("...:
+// cannot write ${RUN}/system.json.tmp.N: File too large") and answers the
+// request with EIO instead of the hook's answer. Such a run is not judged,
+// nor one whose hook a cut journal does not show, nor one that would be
+// recovered had it sent the failed request again where a cut journal
+// cannot show it; the changes of cut journals are not compared (the state
+// shows what lasted). A crash is still F4. A run whose only differences
+// from the baseline are an adapter's event arming at start-up, named by a
+// line of the arming-failure table and withheld (that adapter's event mask
+// as before, its registration not sent), and that sent that adapter
+// nothing after the failed request (no command reached it), withheld the
+// arming.
 Judgement judge(const Baseline& baseline, const Observed& run, const RunFacts& facts);
 Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool retried = false);
 

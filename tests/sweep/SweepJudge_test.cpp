@@ -897,6 +897,255 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
   EXPECT_EQ(sweep::judge(changing, withheld, facts).outcome, Outcome::kNamed);
 }
 
+// A JSON report prints each cell of a row on a line of its own: a row
+// (an object of scalar members in a list) one of whose members is marked
+// unread is marked as a whole, as its table line in text is; the objects
+// around it, the other rows and an object of properties are not.
+TEST(SweepJudge, ARowMarkedUnreadInJsonIsMarkedAsAWhole) {
+  struct Row {
+    const char* slot;
+    const char* state;
+    const char* dg;
+    const char* size;
+  };
+  struct Report {
+    const char* status;
+    const char* drives;
+    Row rows[2];
+    const char* model;
+    const char* serial;
+    bool nested = false;  // the first row holds a list of its own
+  };
+  auto document = [](const Report& r) {
+    std::string text = "{\n\"Controllers\" : [\n\t{\n\t\"Command Status\" : {\n\t\t\"Controller\" : 3,\n"
+                       "\t\t\"Status\" : \"" + std::string(r.status) + "\"\n\t},\n\t\"Response Data\" : {\n"
+                       "\t\t\"Physical Drives\" : " + r.drives + ",\n\t\t\"PD LIST\" : [\n";
+    for (int i = 0; i < 2; ++i) {
+      const Row& row = r.rows[i];
+      text += std::string("\t\t\t{\n\t\t\t\t\"EID:Slt\" : \"") + row.slot + "\",\n\t\t\t\t\"State\" : \"" + row.state +
+              "\",\n\t\t\t\t\"DG\" : " + row.dg + ",\n";
+      if (i == 0 && r.nested) text += "\t\t\t\t\"Paths\" : [\n\t\t\t\t\t\"0x5000\"\n\t\t\t\t],\n";
+      text += std::string("\t\t\t\t\"Size\" : \"") + row.size + "\"\n\t\t\t}" + (i == 0 ? "," : "") + "\n";
+    }
+    text += std::string("\t\t],\n\t\t\"Basics\" : {\n\t\t\t\"Model\" : \"") + r.model +
+            "\",\n\t\t\t\"Serial\" : \"" + r.serial + "\"\n\t\t}\n\t}\n\t}\n]\n}\n";
+    return text;
+  };
+  const Row good0{"252:0", "UGood", "0", "558.911 GB"}, good1{"252:1", "UGood", "0", "372.611 GB"};
+  const Row unread0{"252:0", "Unread", "\"-\"", "-"};
+  const Report baseline{"Success", "2", {good0, good1}, "QOV 9300", "SV0E4D2A00"};
+  sweep::Baseline base;
+  base.run = observed(0, document(baseline), {}, {});
+  sweep::Baseline nestedBase = base;
+  {
+    Report nested = baseline;
+    nested.nested = true;
+    nestedBase.run.out = document(nested);
+  }
+  struct Case {
+    const char* name;
+    Report run;
+    Outcome outcome;
+    std::vector<std::string> values;  // listed, in order
+  };
+  const Case cases[] = {
+      {"a row marked unread, its other cells '-'", {"Failure", "2", {unread0, good1}, "QOV 9300", "SV0E4D2A00"},
+       Outcome::kNamed, {}},
+      {"another row's cell from the failed read",
+       {"Failure", "2", {unread0, {"252:1", "UGood", "1", "372.611 GB"}}, "QOV 9300", "SV0E4D2A00"}, Outcome::kF6,
+       {"value: DG: 0 -> 1"}},
+      {"the count of the object around the row", {"Failure", "1", {unread0, good1}, "QOV 9300", "SV0E4D2A00"},
+       Outcome::kF6, {"value: Physical Drives: 2 -> 1"}},
+      {"an object of properties with one marked", {"Failure", "2", {good0, good1}, "Unread", "-"}, Outcome::kF6,
+       {"value: Serial: SV0E4D2A00 -> -"}},
+      {"a row holding a list of its own", {"Failure", "2", {unread0, good1}, "QOV 9300", "SV0E4D2A00", true},
+       Outcome::kF6, {"value: DG: 0 -> -", "value: Size: 558.911 GB -> -"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"function":"0x04","page":"sasIoUnit.0","iocStatus":"0x0004"})");
+    facts.program = "quendix";
+    const sweep::Baseline& against = c.run.nested ? nestedBase : base;
+    sweep::Observed run = against.run;
+    run.status = 4;
+    run.out = document(c.run);
+    const sweep::Judgement j = sweep::judge(against, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    std::vector<std::string> values;
+    for (const std::string& d : j.diff)
+      if (d.rfind("value: ", 0) == 0) values.push_back(d);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+// quendix arms each adapter's events at start-up (a registration, a
+// change); an adapter whose arming fails is named on standard error and
+// fails only the commands that reach it. A run whose only differences
+// are that line and the arming withheld, and that sent the adapter
+// nothing after the failed request, withheld it; any other is judged as
+// before.
+TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
+  const std::string registration0 = R"({"adapter":0,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
+  const std::string registration2 = R"({"adapter":2,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
+  const std::string info0 = R"({"adapter":0,"callback":16,"kind":"callback"})";
+  const std::string query0 = R"({"adapter":0,"callback":19,"kind":"callback"})";
+  const std::string failed0 = R"({"adapter":0,"callback":19,"errno":5,"hook":"sweep","kind":"callback"})";
+  const std::string read0 = R"({"adapter":0,"callback":18,"function":"0x04","kind":"mpi","page":"ioc.0"})";
+  const std::string read2 = R"({"adapter":2,"callback":18,"function":"0x04","kind":"mpi","page":"ioc.0"})";
+  const std::string report = "Controller = 2\nStatus = Success\nDescription = Compare Firmware Version Succeeded\n";
+  const std::string named = "Events of adapter 0x4000000 could not be enabled (status 0x8017)\n";
+  sweep::Baseline base;
+  base.run = observed(0, report, {{"/adapters/0/events/mask/0", "\"0x30508000\""}, {"/adapters/0/sasAddress", "\"5006\""},
+                                  {"/adapters/2/events/mask/0", "\"0x30508000\""}},
+                      {registration0, registration2});
+  base.run.requests = {info0, query0, registration0, read0, read2, registration2, read2};
+  base.snapshot.state = {{"/adapters/0/events/mask/0", "\"0xFFFFFFFF\""}, {"/adapters/0/sasAddress", "\"5005\""},
+                         {"/adapters/2/events/mask/0", "\"0xFFFFFFFF\""}};
+  auto with = [](sweep::Observed o, auto change) {
+    change(o);
+    return o;
+  };
+  // The arming of adapter 0 failed: named, its mask left, its registration
+  // not sent; adapter 2 and the command as in the baseline.
+  const sweep::Observed unarmed = with(base.run, [&](auto& o) {
+    o.err = named;
+    o.state["/adapters/0/events/mask/0"] = "\"0xFFFFFFFF\"";
+    o.changes = {registration2};
+    o.requests = {info0, failed0, read2, registration2, read2};
+  });
+  sweep::Baseline failing = base;
+  failing.run.status = 255;
+  failing.run.err = "No license for the compare\n";
+  struct Case {
+    const char* name;
+    const sweep::Baseline* baseline;
+    sweep::Observed run;
+    const char* hook;
+    Outcome outcome;
+  };
+  const char* hook0 = R"({"adapter":0,"callback":19,"errno":"EIO"})";
+  const Case cases[] = {
+      {"the arming withheld and named, the adapter left alone", &base, unarmed, hook0, Outcome::kWithheld},
+      {"the same where the baseline failed", &failing,
+       with(unarmed, [&](auto& o) { o.status = 255, o.err = "No license for the compare\n" + named; }), hook0,
+       Outcome::kWithheld},
+      {"the command reached the adapter after its failed arming", &base,
+       with(unarmed, [&](auto& o) { o.requests.push_back(read0); }), hook0, Outcome::kF1},
+      {"the arming withheld without its line", &base, with(unarmed, [](auto& o) { o.err.clear(); }), hook0,
+       Outcome::kF1},
+      {"another line besides", &base, with(unarmed, [](auto& o) { o.err += "Compare could not be finished\n"; }), hook0,
+       Outcome::kF1},
+      {"the report otherwise", &base, with(unarmed, [](auto& o) { o.out += "Firmware = 17.00.00.00\n"; }), hook0,
+       Outcome::kF1},
+      {"another value of the adapter as before", &base,
+       with(unarmed, [](auto& o) { o.state["/adapters/0/sasAddress"] = "\"5005\""; }), hook0, Outcome::kF1},
+      {"another adapter's registration withheld", &base,
+       with(unarmed, [](auto& o) { o.changes.clear(), o.state["/adapters/2/events/mask/0"] = "\"0xFFFFFFFF\""; }),
+       hook0, Outcome::kF1},
+      {"the hook naming another adapter", &base, unarmed, R"({"adapter":2,"callback":19,"errno":"EIO"})",
+       Outcome::kF1},
+      // A command that reaches the adapter is refused with the arming's
+      // status, which the line names.
+      {"the command refused for the unarmed adapter", &base,
+       with(unarmed,
+            [](auto& o) {
+              o.status = 23;
+              o.out = "Controller = 2\nStatus = Failure\nDescription = Controller could not be read (status 0x8017)\n";
+            }),
+       hook0, Outcome::kNamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(c.hook);
+    facts.program = "quendix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(*c.baseline, c.run, facts).outcome),
+              std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
+// Under a step's file size limit the simulator's own files cannot grow past
+// it: a hook that keeps a count cannot write it into the state (the
+// simulator names that and answers with EIO instead), and the journal is
+// cut short. What the sweep's records could not hold is not judged; what
+// the product did is judged still.
+TEST(SweepJudge, WhatAFileSizeLimitKeptFromTheSweepsRecordsIsNotJudged) {
+  sweep::Baseline base;
+  base.run = observed(255, "Controller = 3\nStatus = Failure\nDescription = Upload BIOS Failed.\n", {{"/x", "1"}},
+                      {"c1"});
+  base.snapshot.state = {{"/x", "0"}};
+  const std::string lost = "quendix: cannot write ${RUN}/system.json.tmp.4242: File too large\n";
+  const char* counted = R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})";
+  const char* after = R"({"adapter":0,"callback":16,"errno":"EIO","after":1})";
+  const char* uncounted = R"({"adapter":0,"callback":16,"errno":"EIO"})";
+  auto with = [](sweep::Observed o, auto change) {
+    change(o);
+    return o;
+  };
+  // The hook's count lost: the simulator failed the request with EIO, the
+  // controller could not be read.
+  const sweep::Observed countLost = with(base.run, [&](auto& o) {
+    o.status = 23;
+    o.out = "Controller = 3\nStatus = Failure\nDescription = Controller 3 cannot be told apart\n";
+    o.err = lost;
+  });
+  struct Case {
+    const char* name;
+    const char* hook;
+    long long limit;
+    bool runCut, baseCut, fired;
+    sweep::Observed run;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a counted hook's count lost", counted, 2048, true, true, true, countLost, Outcome::kNotJudged},
+      {"a hook's 'after' lost", after, 2048, true, true, true, countLost, Outcome::kNotJudged},
+      {"the count lost, the journal whole", counted, 2048, false, false, true, countLost, Outcome::kNotJudged},
+      // The product's own change written under the limit: judged.
+      {"a hook that keeps no count", uncounted, 2048, true, true, true, countLost, Outcome::kF3},
+      {"no file size limit", counted, -1, false, false, true, countLost, Outcome::kF3},
+      {"another file not written", counted, 2048, true, true, true,
+       with(countLost, [](auto& o) { o.err = "quendix: cannot write ${RUN}/work/full.bin: File too large\n"; }),
+       Outcome::kF3},
+      {"a crash beside the count lost", counted, 2048, true, true, true,
+       with(countLost, [](auto& o) { o.status = 139, o.signal = 11; }), Outcome::kF4},
+      // A cut journal that does not show the hook.
+      {"the hook not in a cut journal", uncounted, 2048, true, false, false, base.run, Outcome::kNotJudged},
+      {"the hook not in a whole journal", uncounted, 2048, false, false, false, base.run, Outcome::kNotReached},
+      // The changes of cut journals are not compared; the state still shows
+      // a decision.
+      {"a change past the baseline's cut journal", uncounted, 2048, false, true, true,
+       with(base.run, [](auto& o) { o.changes.push_back("c2"); }), Outcome::kSame},
+      {"a change the baseline's whole journal lacks", uncounted, 2048, false, false, true,
+       with(base.run, [](auto& o) { o.changes.push_back("c2"); }), Outcome::kF2},
+      {"a value decided beside a cut journal", uncounted, 2048, true, true, true,
+       with(base.run, [](auto& o) { o.state["/x"] = "2"; }), Outcome::kF2},
+      // A notice of a retry a cut journal cannot show.
+      {"a retry notice, the journal cut", uncounted, 2048, true, true, true,
+       with(base.run, [](auto& o) { o.err = "Upload open failed. Retrying...\n"; }), Outcome::kNotJudged},
+      {"a retry notice, the journal whole and no retry", uncounted, 2048, false, false, true,
+       with(base.run, [](auto& o) { o.err = "Upload open failed. Retrying...\n"; }), Outcome::kF3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Baseline against = base;
+    against.journalCut = c.baseCut;
+    sweep::RunFacts facts;
+    facts.hook = json::parse(c.hook);
+    facts.program = "quendix";
+    facts.fired = c.fired;
+    facts.fileSizeLimit = c.limit;
+    facts.journalCut = c.runCut;
+    const sweep::Judgement j = sweep::judge(against, c.run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    EXPECT_FALSE(sweep::isFault(Outcome::kNotJudged));
+    if (c.outcome == Outcome::kNotJudged) {
+      EXPECT_EQ(j.diff.at(0).rfind("not judged: ", 0), 0u) << j.diff.at(0);
+    }
+  }
+}
+
 // A failing run that made part of one object's change and left the rest of
 // it as it was, naming nothing it made; other objects' changes stand alone.
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
@@ -1018,6 +1267,7 @@ TEST(SweepJudge, TheTextTables) {
   EXPECT_GT(sweep::texts().made.size(), 0u);
   EXPECT_GT(sweep::texts().changeFailure.size(), 0u);
   EXPECT_GT(sweep::texts().outcomeLabels.size(), 0u);
+  EXPECT_GT(sweep::texts().armingFailure.size(), 0u);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
                         {"absence.txt", &texts->absence, false},
                         {"made.txt", &texts->made, false},
                         {"change-failure.txt", &texts->changeFailure, false},
-                        {"outcome-labels.txt", &texts->outcomeLabels, true}};
+                        {"outcome-labels.txt", &texts->outcomeLabels, true},
+                        {"arming-failure.txt", &texts->armingFailure, true}};
   for (const File& f : files) {
     const std::filesystem::path path = dir / f.name;
     std::ifstream in(path, std::ios::binary);

@@ -1,8 +1,9 @@
 // The texts the failed-request sweep's judge reads a run's report with,
 // kept as tables beside it (texts/*.txt): what names a read that failed
 // or the failed request's status, the reasons that mean absence or
-// refusal, what names a change made, what names a change that failed, and
-// the labels whose value is the command's outcome or a message.
+// refusal, what names a change made, what names a change that failed, the
+// labels whose value is the command's outcome or a message, and the lines
+// naming an adapter whose events could not be enabled at start-up.
 #ifndef QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 #define QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 
@@ -48,6 +49,7 @@ struct Texts {
   TextTable made;           // made.txt
   TextTable changeFailure;  // change-failure.txt
   TextTable outcomeLabels;  // outcome-labels.txt (whole labels)
+  TextTable armingFailure;  // arming-failure.txt (whole lines)
 };
 
 // The tables of `dir`; false, with the file and the reason in *error.
