@@ -1198,6 +1198,11 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       {"the log's counter as before", {{"/qz/0/log/entries", "4"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
       {"what was made named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
        refused + "AV mode created, LBA reordering not set\n", Outcome::kNamed},
+      {"what was written named, its reset refused", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       refused + "ETHERNET PORT Successfully programmed on this controller.\n", Outcome::kNamed},
+      // A refusal that only speaks of programming names nothing made.
+      {"a refusal in the words of programming", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       refused + "ETHERNET PORT Failed to programmed Ethernet Port\n", Outcome::kF7},
   };
   // A rescan finds two units; the run finds only the second, which then
   // lies where the baseline has the first (no unit half made).
