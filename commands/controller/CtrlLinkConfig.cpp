@@ -186,7 +186,14 @@ namespace {
   // carries no data.
   const int status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet,
                                        group | (static_cast<std::uint32_t>(configId) << 8), nullptr, 0);
-  if (status == kRebootRequired) *message = RVCliRootCp::getErrorText(kRebootRequired);
+  if (status == kRebootRequired) {
+    *message = RVCliRootCp::getErrorText(kRebootRequired);
+  } else if (status != 0) {
+    // The controller's refusal in its own words where it has them; the row
+    // never leaves what failed unnamed.
+    *message = RVCliRootCp::getErrorText(status);
+    if (message->empty()) *message = "Link configuration could not be set";
+  }
   return status;
 }
 
