@@ -9,6 +9,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 
 using legacycp::format;
 using legacycp::text;
@@ -96,7 +97,7 @@ int AdpTTYLogCp::displayTermLog(CpController* controller, int index) {
     std::memset(buffer, 0, sizeof buffer);
     const int status = readTermLogChunk(controller, kChunk, offset, buffer);
     if (status != 0) {
-      printMessage(0x36006);
+      printMessage(1, (report::termLogUnread(status) + "\n").c_str());
       return status;
     }
     // The text ends where the chunk's bytes end, and never past the buffer.
