@@ -70,15 +70,24 @@ void setFlushWriteVerify(CtrlCommand& run) {
   run.addResult("Flush write verify", status, run.text, "set FlushWriteVerify failed");
 }
 
+namespace {
+
+// The extended virtual-drive feature, from the command's own copy of the
+// controller information: the adapter's test answers "no" when the
+// properties record cannot be read, which the limit's own read then names.
+bool extendedLdSupported(CtrlCommand& run) { return run.infoBit(2024, 5); }
+
+}  // namespace
+
 void showLdLimit(CtrlCommand& run) {
-  if (!run.adapter->isExtendedLdSupported()) return run.unsupported("LDLimit", "Unsupported");
+  if (!extendedLdSupported(run)) return run.unsupported("LDLimit", "Unsupported");
   std::uint8_t value = 0;
   const int status = run.adapter->getLdLimit(&value);
   run.addResult("LDLimit", status, value == 1 ? "Default" : "Max", "getLDLimit failed");
 }
 
 void setLdLimit(CtrlCommand& run) {
-  if (!run.adapter->isExtendedLdSupported()) return run.unsupported("LDLimit", "Unsupported");
+  if (!extendedLdSupported(run)) return run.unsupported("LDLimit", "Unsupported");
   const int word = run.choice("LDLimit", {"DEFAULT", "MAX"});
   if (word < 0 || run.checking) return;
   const int status = run.adapter->setLdLimit(word == 1 ? 0 : 1);
