@@ -5,6 +5,7 @@
 #include "model/element/Adapter.h"
 #include "cli/services/BuildVariant.h"
 #include "model/controller/Controller.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -53,6 +54,7 @@ int AdpRestartCp::process(CpController* controller, ParsedObject* command) {
   const int status = legacycp::sendDcmd(controller, 0x01010000, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    legacy::printReadFailure(index, "Failed to get the controller information", status);
     printMessage(0x36017, index, "AdpAll information");
     return status;
   }
