@@ -274,6 +274,7 @@ int CliVersionCp::process(CpController* controller, ParsedObject* command) {
   const int status = legacycp::sendDcmd(controller, 0x01010000, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    legacy::printReadFailure(index, "Failed to get the controller information", status);
     printMessage(0x36017, index, "AdpAll information");
     return status;
   }

@@ -6,6 +6,7 @@
 #include "CpMgmt/CmdPro/AdBbuCp.h"
 #include "CpMgmt/CmdPro/AdMaintCp.h"
 #include "cli/services/CtPrint.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -172,6 +173,7 @@ int AdpAlIInLogCp::process(CpController* controller, ParsedObject* command) {
   const int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    legacy::printReadFailure(index_, "Failed to get the controller information", status);
     printMessage(0x36017, index_, "AdpAll information");
     return status;
   }

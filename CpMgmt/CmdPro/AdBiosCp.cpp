@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -76,6 +77,7 @@ int AdpBiosCp::process(CpController* controller, ParsedObject* command) {
   std::uint8_t info[2384] = {};
   int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info, 0);
   if (status != 0) {
+    legacy::printReadFailure(index, "Failed to get the controller information", status);
     printMessage(0x36017, index, "AdpAll information");
     return status;
   }

@@ -5,10 +5,12 @@
 #include "model/element/Adapter.h"
 #include "cli/services/BuildVariant.h"
 #include "model/controller/Controller.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 
 using legacycp::format;
 using legacycp::text;
@@ -52,6 +54,7 @@ int AdpRestartCp::process(CpController* controller, ParsedObject* command) {
   const int status = legacycp::sendDcmd(controller, 0x01010000, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    legacy::printReadFailure(index, "Failed to get the controller information", status);
     printMessage(0x36017, index, "AdpAll information");
     return status;
   }
@@ -96,7 +99,7 @@ int AdpTTYLogCp::displayTermLog(CpController* controller, int index) {
     std::memset(buffer, 0, sizeof buffer);
     const int status = readTermLogChunk(controller, kChunk, offset, buffer);
     if (status != 0) {
-      printMessage(0x36006);
+      printMessage(1, (report::termLogUnread(status) + "\n").c_str());
       return status;
     }
     // The text ends where the chunk's bytes end, and never past the buffer.

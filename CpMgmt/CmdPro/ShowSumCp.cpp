@@ -7,6 +7,7 @@
 #include "model/element/Adapter.h"
 #include "model/controller/Controller.h"
 #include "data/drive/ExtEnclList.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -156,6 +157,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
   int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, ctrlInfo, 0);
   if (status != 0) {
     std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    legacy::printReadFailure(index_, "Failed to get the controller information", status);
     printMessage(0x36017, index_, "AdpAll information");
     return status;
   }
@@ -163,6 +165,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
   status = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, mfcDefaults, 0);
   if (status != 0) {
     std::memset(mfcDefaults, 0, sizeof mfcDefaults);
+    legacy::printReadFailure(index_, "Failed to get the MFC defaults", status);
     printMessage(0x36017, index_, "AdpAll information");
     return status;
   }

@@ -8,6 +8,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "cli/framework/RVCliRootCp.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
@@ -69,15 +70,24 @@ void setFlushWriteVerify(CtrlCommand& run) {
   run.addResult("Flush write verify", status, run.text, "set FlushWriteVerify failed");
 }
 
+namespace {
+
+// The extended virtual-drive feature, from the command's own copy of the
+// controller information: the adapter's test answers "no" when the
+// properties record cannot be read, which the limit's own read then names.
+bool extendedLdSupported(CtrlCommand& run) { return run.infoBit(2024, 5); }
+
+}  // namespace
+
 void showLdLimit(CtrlCommand& run) {
-  if (!run.adapter->isExtendedLdSupported()) return run.unsupported("LDLimit", "Unsupported");
+  if (!extendedLdSupported(run)) return run.unsupported("LDLimit", "Unsupported");
   std::uint8_t value = 0;
   const int status = run.adapter->getLdLimit(&value);
   run.addResult("LDLimit", status, value == 1 ? "Default" : "Max", "getLDLimit failed");
 }
 
 void setLdLimit(CtrlCommand& run) {
-  if (!run.adapter->isExtendedLdSupported()) return run.unsupported("LDLimit", "Unsupported");
+  if (!extendedLdSupported(run)) return run.unsupported("LDLimit", "Unsupported");
   const int word = run.choice("LDLimit", {"DEFAULT", "MAX"});
   if (word < 0 || run.checking) return;
   const int status = run.adapter->setLdLimit(word == 1 ? 0 : 1);
@@ -179,16 +189,15 @@ void raise(int& state, int to) { state = std::max(state, to); }
   int reason = 0;
   int warranty = 100;
   bool alert = false;
-  // A read that fails judges its part in error and fails the show with the
-  // first such read's status, whatever the later parts answer.
-  // Each such read is named in a failed row.
+  // A read that fails is named in a failed row and fails the show with the
+  // first such read's status, whatever the later parts answer. The overall
+  // level and its reason rest on every part, so any such read leaves them
+  // unread; the warranty rests on the drives' life values alone.
   int unread = 0;
-  auto keep = [&unread](int failed) {
-    if (unread == 0) unread = failed;
-  };
-  auto unreadRow = [&run, &keep](const std::string& name, int failed, const char* what) {
+  bool lifeUnread = false;
+  auto unreadRow = [&run, &unread](const std::string& name, int failed, const char* what) {
     if (failed == 0) return;
-    keep(failed);
+    if (unread == 0) unread = failed;
     run.addRow(name, failed, what);
   };
   // The drive by its device id, or by its place in the list when its own
@@ -205,7 +214,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
     int read = ctrlcmd::sendDcmd(run.controller, kBatteryStatus, 0, battery, sizeof battery);
     if (read == 0) read = run.adapter->getBatteryState(&batteryState);
     unreadRow("BBU", read, "Battery status could not be read");
-    if (read != 0 || batteryState != 1) {
+    if (read == 0 && batteryState != 1) {
       raise(state, 3);
       reason = 2;
     }
@@ -228,11 +237,10 @@ void raise(int& state, int to) { state = std::max(state, to); }
     VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(i));
     std::uint32_t vdState = 0;
     std::uint32_t vdReason = static_cast<std::uint32_t>(reason);
-    // A virtual drive whose health cannot be read counts as in error.
     const int read = vd != nullptr ? vd->getHealthStatus(&vdState, &vdReason) : -1;
     unreadRow(ctrlcmd::format("VD %u", static_cast<unsigned>(i)), read, "Health status could not be read");
-    if (read != 0) vdState = 3;
-    else reason = static_cast<int>(vdReason);
+    if (read != 0) continue;
+    reason = static_cast<int>(vdReason);
     if (vdState != 0) {
       lastVdState = static_cast<int>(vdState);
       raise(state, lastVdState);
@@ -266,8 +274,7 @@ void raise(int& state, int to) { state = std::max(state, to); }
     last = pd->getMediaType(&media);
     if (last != 0) {
       unreadRow(driveName(pd, i), last, "Media type could not be read");
-      raise(state, 3);
-      reason = last == 12 ? 15 : 16;
+      lifeUnread = true;
       continue;
     }
     std::uint32_t driveState = 0;
@@ -282,15 +289,9 @@ void raise(int& state, int to) { state = std::max(state, to); }
       }
       continue;
     }
+    // The health section and the life value are read apart: a section that
+    // cannot be read still leaves the drive's life value to be read.
     unreadRow(driveName(pd, i), last, "Health information could not be read");
-    if (last == -1) {
-      driveState = 3;
-      reason = 13;
-    } else if (last != 0) {
-      raise(state, 3);
-      reason = last == 12 ? 15 : 16;
-      continue;
-    }
     std::uint32_t life = 100, level = 0, driveReason = static_cast<std::uint32_t>(reason);
     std::uint8_t driveAlert = 0;
     last = pd->getHealthStatus(&life, &level, &driveAlert, &driveReason);
@@ -303,15 +304,11 @@ void raise(int& state, int to) { state = std::max(state, to); }
     if (last == 0) {
       reason = static_cast<int>(driveReason);
       driveState = std::max(driveState, level);
-    } else if (last == -1) {
-      driveState = 3;
-      reason = 13;
     } else if (last == 61) {
       driveState = 3;
       reason = 14;
     } else {
-      raise(state, 3);
-      reason = last == 12 ? 15 : 16;
+      lifeUnread = true;
       continue;
     }
     const int scaled = (static_cast<int>(std::max<std::uint32_t>(life, 10)) - 10) * 10 / 9;
@@ -329,9 +326,15 @@ void raise(int& state, int to) { state = std::max(state, to); }
     reason = 10;
   }
   if (lastVdState != 3 && (reason == 11 || reason == 12) && state == 3) state = 2;
-  health["Warranty Remaining"] = ctrlcmd::number(warranty);
-  health["Overall Health"] = ctrlcmd::text(healthName(state));
-  health["Reason Code"] = ctrlcmd::number(state >= 2 ? reason : 0);
+  if (lifeUnread) health["Warranty Remaining"] = ctrlcmd::text(report::kUnread);
+  else health["Warranty Remaining"] = ctrlcmd::number(warranty);
+  if (unread != 0) {
+    health["Overall Health"] = ctrlcmd::text(report::kUnread);
+    health["Reason Code"] = ctrlcmd::text(report::kUnread);
+  } else {
+    health["Overall Health"] = ctrlcmd::text(healthName(state));
+    health["Reason Code"] = ctrlcmd::number(state >= 2 ? reason : 0);
+  }
   response["Controller Health Info"] = health;
   return unread != 0 ? unread : last;
 }

@@ -6,6 +6,7 @@
 #include "model/element/Adapter.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/framework/RVCliRootCp.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
 
@@ -45,6 +46,11 @@ struct LinkConfig {
   std::memcpy(out->record.data(), head, kHeaderSize);
   out->entries = n;
   return 0;
+}
+
+// Either read of the link-configuration record failing, with its status.
+std::string linkConfigUnread(int status) {
+  return report::withStatus("Link configuration could not be read", status);
 }
 
 struct Lanes {
@@ -89,7 +95,7 @@ json::Object linkConfigEntry(int group, const std::uint8_t* entry, const Lanes& 
   return o;
 }
 
-int reportNow(CtrlCommand& run, int status, const char* text) {
+int reportNow(CtrlCommand& run, int status, const std::string& text) {
   run.processor->report(status, text);
   run.reported = true;
   return status;
@@ -101,20 +107,14 @@ void showLinkConfig(CtrlCommand& run) {
   LinkConfig config;
   int status = 0;
   const int failed = readLinkConfig(run, &config, &status);
-  if (failed == 1) {
-    run.status = reportNow(run, -1, "Failed to retrieve link config information");
-    return;
-  }
-  if (failed == 2) {
-    reportNow(run, -1, "Failed to connect with Adatpter");
-    run.status = status;
+  if (failed != 0) {
+    run.status = reportNow(run, status, linkConfigUnread(status));
     return;
   }
   Lanes lanes;
   status = run.adapter->getLaneInfo(lanes.bytes);
   if (status != 0) {
-    reportNow(run, -1, "Failed to connect with Adatpter");
-    run.status = status;
+    run.status = reportNow(run, status, report::withStatus("Lane information could not be read", status));
     return;
   }
   json::Array current, pending, available;
@@ -186,7 +186,14 @@ namespace {
   // carries no data.
   const int status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet,
                                        group | (static_cast<std::uint32_t>(configId) << 8), nullptr, 0);
-  if (status == kRebootRequired) *message = RVCliRootCp::getErrorText(kRebootRequired);
+  if (status == kRebootRequired) {
+    *message = RVCliRootCp::getErrorText(kRebootRequired);
+  } else if (status != 0) {
+    // The controller's refusal in its own words where it has them; the row
+    // never leaves what failed unnamed.
+    *message = RVCliRootCp::getErrorText(status);
+    if (message->empty()) *message = "Link configuration could not be set";
+  }
   return status;
 }
 
@@ -213,7 +220,7 @@ void setLinkConfig(CtrlCommand& run) {
   LinkConfig config;
   int status = 0;
   const int failed = readLinkConfig(run, &config, &status);
-  if (failed != 0) return run.endCommand(failed == 1 ? -1 : status, "Failed to connect with Adapter");
+  if (failed != 0) return run.endCommand(status, linkConfigUnread(status));
   const int mode = config.record[4] & 0x07;
   const int nameItems = run.lookup->getKeyCount(TOKEN_CONNECTOR_NAME);
   if (mode == 0) return run.endCommand(-1, "Invalid parameter conname");

@@ -91,22 +91,44 @@ void showPatrolRead(CtrlCommand& run) {
     run.addResult("PR on SSD", status, ssdMode == 1 ? "Enabled" : "OnlyMixed", "getPrSsdMode failed");
   }
 
+  // Only an aborted run asks the drives whether it is in fact paused: a
+  // drive list or a drive that cannot be read then leaves the state unread,
+  // unless another drive shows the pause.
   const int state = pr.state;
-  ArrayList<PhysicalDevice*>* pds = nullptr;
-  int rowStatus = run.manager->getAllPds(&pds);
+  int rowStatus = 0;
   std::string value;
+  std::string unreadText;
   if (prRead != 0) {
     rowStatus = prRead;
     value = "getPrState failed";
-  } else if (rowStatus == 0 && pds != nullptr && state > 2 && state != 255) {
-    for (std::uint32_t i = 0; i < pds->getCount() && value.empty(); ++i) {
+  } else if (state > 2 && state != 255) {
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    const int listRead = run.manager->getAllPds(&pds);
+    if (listRead != 0) {
+      rowStatus = listRead;
+      unreadText = "Drive list could not be read";
+    }
+    for (std::uint32_t i = 0; listRead == 0 && pds != nullptr && i < pds->getCount() && value.empty(); ++i) {
       PhysicalDevice* pd = pds->get(static_cast<std::uint16_t>(i));
       std::uint16_t fwState = 0;
-      if (pd == nullptr || pd->getFirmwareState(&fwState) != 0 || fwState != kPdOnline) continue;
+      int read = pd != nullptr ? pd->getFirmwareState(&fwState) : -1;
+      if (read == 0 && fwState != kPdOnline) continue;
       std::uint8_t progress[32] = {};
-      if (pd->getOperationProgress(progress) == 0 && (progress[0] & 0x02) && (progress[16] & 0x02))
-        value = "Paused";
+      if (read == 0) read = pd->getOperationProgress(progress);
+      if (read == 0) {
+        if ((progress[0] & 0x02) && (progress[16] & 0x02)) value = "Paused";
+        continue;
+      }
+      if (rowStatus == 0) {
+        rowStatus = read;
+        std::uint16_t id = 0;
+        unreadText = pd != nullptr && pd->getDeviceId(&id) == 0
+                         ? format("Drive %u progress could not be read", static_cast<unsigned>(id))
+                         : format("Drive (list entry %u) could not be read", static_cast<unsigned>(i + 1));
+      }
     }
+    if (!value.empty()) rowStatus = 0;
+    else if (rowStatus != 0) value = unreadText;
   }
   if (value.empty()) value = prStateText(pr, &rowStatus);
   run.status = rowStatus;

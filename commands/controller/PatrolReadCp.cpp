@@ -3,6 +3,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "qdx/QdxSchedules.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -27,6 +28,13 @@ ArrayList<unsigned short>* idList(unsigned short cpid) {
 }
 
 }  // namespace
+
+// The controller's words for a refused operation where it has them, else
+// the operation that failed.
+std::string PatrolReadCp::failureText(int status, const char* operation) {
+  std::string text = getErrorText(status);
+  return text.empty() ? std::string(operation) : text;
+}
 
 void PatrolReadCp::addResultRow(const char* method, int status, const std::string& text, bool failure) {
   json::Object row;
@@ -95,8 +103,7 @@ int StrtCtrP::operate(Adapter* adapter) {
   if (status == 0) {
     addResultRow("Start PatrolRead", 0, "Success", false);
   } else {
-    std::string text = getErrorText(status);
-    addResultRow("Start PatrolRead", status, text.empty() ? "startPr failed" : text, true);
+    addResultRow("Start PatrolRead", status, failureText(status, "startPr failed"), true);
   }
   return status;
 }
@@ -107,7 +114,15 @@ CommandProcessor* StopCtrP::create(unsigned short) { return new (std::nothrow) S
 [[gnu::hot]] ArrayList<unsigned short>* StopCtrP::getRegistrationIds() { return idList<StopCtrP>(TOKEN_CPID_CTRL_STOP); }
 
 int StopCtrP::operate(Adapter* adapter) {
-  if (adapter->getPrState() == 0) {
+  // A status record that cannot be read says nothing of a run: nothing is
+  // sent then.
+  QdxPrStatus pr{};
+  const int read = adapter->getPrStatus(&pr);
+  if (read != 0) {
+    addResultRow("Stop PatrolRead", read, "Patrol read status could not be read", true);
+    return read;
+  }
+  if (pr.state == 0) {
     addResultRow("Stop PatrolRead", 0, "Patrol Read not in progress", true);
     return kRefused;
   }
@@ -135,7 +150,7 @@ int SusCtrP::operate(Adapter* adapter) {
   }
   status = adapter->suspendPr();
   if (status == 0) addResultRow("Pause PatrolRead", 0, "Success", false);
-  else addResultRow("Pause PatrolRead", status, "Failed", true);
+  else addResultRow("Pause PatrolRead", status, failureText(status, "suspendPr failed"), true);
   return status;
 }
 

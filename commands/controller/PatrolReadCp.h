@@ -23,6 +23,7 @@ class PatrolReadCp : public RVCliRootCp {
   // "Result" "-", "ErrMsg", "ErrCd"}; a failure row also marks the
   // command failed.
   void addResultRow(const char* method, int status, const std::string& text, bool failure);
+  static std::string failureText(int status, const char* operation);
   // Set by an operation that ends the command without a report.
   bool skipReport_ = false;
 

@@ -121,7 +121,7 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   if (status != 0) return report(status, "CTRL_PROPERTIES_GET failed");
   run.oemStatus = run.adapter->getOem(&run.oem);
   status = run.adapter->beginCtlrPropUpdate();
-  if (status != 0) return report(status, "beginCtlrPropUpdate failed with error code ");
+  if (status != 0) return report(status, ctrlcmd::format("beginCtlrPropUpdate failed with error code %d", status));
 
   // Every option's value is checked before anything is sent: the branches
   // first run only to check, and only when none refused its option do they

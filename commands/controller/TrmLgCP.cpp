@@ -14,6 +14,7 @@
 #include "cli/services/ReportOutput.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int TrmLgCP::printContents(Controller* controller, std::uint8_t ctrlIndex) {
     std::memset(chunk, 0, sizeof chunk);
     status = readTermLogChunk(kChunkSize, offset, chunk, controller);
     if (status != 0) {
-      if (!json) printMessage(0x36006);
+      if (!json) printMessage(1, (report::termLogUnread(status) + "\n").c_str());
       break;
     }
     std::uint32_t count = 0;
@@ -95,7 +96,7 @@ int TrmLgCP::printContents(Controller* controller, std::uint8_t ctrlIndex) {
     start = end + 1;
   }
   (*responseObject)["Firmware Term Log"] = lines;
-  if (status != 0) *statusText = "Error reading firmware term log data.";
+  if (status != 0) *statusText = report::termLogUnread(status);
   return status;
 }
 
@@ -158,7 +159,14 @@ int TrmLgCP::process(CpController* controller, ParsedObject* parsed) {
   json::Object row;
   bool failed = false;
   if (status != 0 && status != kRebootRequired) {
-    methodRow(ctrlIndex, status, method, getErrorText(status), row);
+    // The controller's words for the refusal where it has them, else what
+    // could not be done.
+    std::string why = getErrorText(status);
+    if (why.empty())
+      why = verb == TOKEN_SHOW ? "Term log setting could not be read"
+            : verb == TOKEN_SET ? "Term log setting could not be changed"
+                                : "Term log could not be deleted";
+    methodRow(ctrlIndex, status, method, why, row);
     failures.insert(row);
     failed = true;
   } else {

@@ -15,6 +15,7 @@
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
 #include "commands/ops/SwAliLogCp.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -172,8 +173,19 @@ int SwAliLogCp::printLogicalDrives(CpController* controller, std::uint8_t) {
     emit(ctrlcmd::format("\n        Size                 : %lld MB",
                          static_cast<long long>(blocksToMb(u64At(entry + 8), blockSize))));
     std::uint8_t info[kLdInfoSize] = {};
+    // A drive whose own record cannot be read is named there; the other
+    // drives and the rest of the log still follow.
     status = ctrlcmd::sendDcmd(ctrl, kLdInfo, target, info, sizeof info);
-    if (status != 0) return status;
+    if (status != 0) {
+      const std::string unread =
+          report::withStatus(ctrlcmd::format("Logical drive %u information could not be read", i), status);
+      emit("\n\n" + unread);
+      newline();
+      newline();
+      newline();
+      noteFailure(status, unread);
+      continue;
+    }
     emit("\n\nDetail Logical Drive Information");
     emit("\n--------------------------------");
     newline();

@@ -15,6 +15,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   std::uint8_t header[kHeaderSize] = {};
   status = readTermLog(kHeaderSize, 0, 1, header, ctrl);
   if (status != 0) {
-    report(1, kReadError);
+    report(1, report::termLogUnread(status) + "\n");
     return status;
   }
 
@@ -102,7 +103,7 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   }
   status = readTermLog(static_cast<std::uint32_t>(length), 0, 2, data.get(), ctrl);
   if (status != 0) {
-    report(1, kReadError);
+    report(1, report::termLogUnread(status) + "\n");
     return status;
   }
   if (file.isOpen() && (!file.write(data.get(), static_cast<std::size_t>(length)) || !file.commit())) {

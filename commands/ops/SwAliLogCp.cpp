@@ -22,6 +22,7 @@
 #include "qdx/QdxStatus.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -174,8 +175,9 @@ void SwAliLogCp::printTermLog(Controller* controller, std::uint8_t ctrlIndex) {
   for (std::uint32_t n = 0; n < kMaxTermLogPieces; ++n) {
     std::memset(piece, 0, sizeof piece);
     if (const int status = ctrlcmd::sendDcmd(controller, kTermLogRead, offset, piece, kTermLogPiece)) {
-      printMessage(0x36006);
-      noteFailure(status, "Error reading firmware term log data.");
+      const std::string unread = report::termLogUnread(status);
+      printMessage(1, (unread + "\n").c_str());
+      noteFailure(status, unread);
       return;
     }
     std::uint32_t count = 0;

@@ -169,7 +169,7 @@ int PdDataQdx::logSense(std::uint8_t pageControlCode, std::uint16_t length, std:
   const std::uint8_t cdb[10] = {0x4D, 0x00, pageControlCode, 0, 0, 0, 0, static_cast<std::uint8_t>(length >> 8),
                                 static_cast<std::uint8_t>(length), 0};
   std::uint8_t sense[32] = {};
-  return scsiCommand(cdb, sizeof cdb, buffer, length, kDirRead, sense, sizeof sense, info_->deviceId) == 0 ? 0 : 1;
+  return scsiCommand(cdb, sizeof cdb, buffer, length, kDirRead, sense, sizeof sense, info_->deviceId);
 }
 
 int PdDataQdx::readInformationalExceptionsPage(SasAttributeEntry* list, std::uint32_t* count) {
@@ -502,12 +502,14 @@ int PdDataQdx::showHealthInfo(json::Object& response) {
         &PdDataQdx::readInformationalExceptionsPage, &PdDataQdx::readStartStopCyclePage,
         &PdDataQdx::readGeneralStatisticsPage, &PdDataQdx::readVendorErrorPage, &PdDataQdx::readWriteErrorCounterPage};
     for (Reader reader : kReaders) {
-      if ((this->*reader)(list, &count) != 0) return -1;
+      status = (this->*reader)(list, &count);
+      if (status != 0) return status;
     }
     status = printSasDriveHealth(list, count, section);
   } else if (interfaceCode == 3) {
     std::uint8_t data[512] = {};
-    if (readSmartData(data, sizeof data) != 0) return -1;
+    status = readSmartData(data, sizeof data);
+    if (status != 0) return status;
     SmartSummary summary = {};
     for (int i = 0; i < 30; ++i) {
       const std::uint8_t* entry = data + 2 + 12 * i;

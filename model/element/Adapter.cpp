@@ -93,13 +93,20 @@ int Adapter::getBootVd(VirtualDisk** out) {
   if (status != 0 || bootId == nullptr) return status;
   RaidManager* manager = RaidManager::getInstance(controller_);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager == nullptr || manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+  // The list's own status when it cannot be read: the boot drive is then
+  // unknown, not absent.
+  int listed = manager != nullptr ? manager->getVirtualDisks(&vds) : -1;
+  if (listed == 0 && vds == nullptr) listed = -1;
+  if (listed != 0) {
     delete bootId;
-    return -1;
+    return listed;
   }
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     const RaidElementId* id = vds->get(i)->getId();
-    if (id == nullptr) break;
+    if (id == nullptr) {
+      delete bootId;
+      return -1;
+    }
     if (bootId->equals(id)) {
       *out = vds->get(i);
       break;

@@ -20,6 +20,13 @@ inline std::string withStatus(const std::string& text, int status) {
   return text + code;
 }
 
+// The firmware term log's read that failed, with its status.
+inline std::string termLogUnread(int status) {
+  char code[32];
+  std::snprintf(code, sizeof code, " (status 0x%X).", static_cast<unsigned>(status));
+  return std::string("Error reading firmware term log data") + code;
+}
+
 inline json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);
 }
