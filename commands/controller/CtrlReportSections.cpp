@@ -1,6 +1,5 @@
 #include "commands/controller/CtrlReportSections.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "cli/services/ArrayList.h"
@@ -33,17 +32,7 @@ bool SectionOutcome::check(int status, const char* fallbackText) {
   // another failure): it is shown as 255 and its value follows the text.
   const bool firmwareStatus = status > 0 && status <= 0xFF;
   const auto code = static_cast<std::uint8_t>(firmwareStatus ? status : 0xFF);
-  std::string failureText = fallbackText;
-  if (firmwareStatus) {
-    std::string firmwareText = RVCliRootCp::getErrorText(code);
-    while (!firmwareText.empty() && firmwareText.back() == ' ') firmwareText.pop_back();
-    while (!firmwareText.empty() && firmwareText.front() == ' ') firmwareText.erase(0, 1);
-    if (!firmwareText.empty()) failureText += " (" + firmwareText + ")";
-  } else if (status > 0xFF) {
-    char value[24];
-    std::snprintf(value, sizeof value, " (status 0x%X)", static_cast<unsigned>(status));
-    failureText += value;
-  }
+  const std::string failureText = RVCliRootCp::namedFailureText(fallbackText, status);
   // Every failed section keeps its row: a later failure does not hide what
   // an earlier section could not read. A row the list already holds (the
   // same status and text) is not repeated. The first failure decides the
