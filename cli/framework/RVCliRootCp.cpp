@@ -310,6 +310,21 @@ std::string RVCliRootCp::getErrorText(int code) {
   return found != nullptr ? std::string(found) : std::string();
 }
 
+std::string RVCliRootCp::namedFailureText(const std::string& what, int status) {
+  std::string named = what;
+  if (status > 0 && status <= 0xFF) {
+    std::string firmwareText = getErrorText(status);
+    while (!firmwareText.empty() && firmwareText.back() == ' ') firmwareText.pop_back();
+    while (!firmwareText.empty() && firmwareText.front() == ' ') firmwareText.erase(0, 1);
+    if (!firmwareText.empty()) named += " (" + firmwareText + ")";
+  } else if (status > 0xFF) {
+    char value[24];
+    std::snprintf(value, sizeof value, " (status 0x%X)", static_cast<unsigned>(status));
+    named += value;
+  }
+  return named;
+}
+
 void RVCliRootCp::formatErrorText(std::uint32_t code, char* buffer) {
   if (buffer == nullptr) return;
   if (code == 0 || code > 254) {

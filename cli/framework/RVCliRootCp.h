@@ -110,6 +110,10 @@ class RVCliRootCp : public CommandProcessor {
   // Codes 1 to 254: the text of the code (empty when the table has none);
   // any other code: empty.
   static std::string getErrorText(int code);
+  // A failed read named: what could not be read, then the firmware's text
+  // of a firmware status (a byte) in brackets, or the value of a driver or
+  // library status above a byte; -1 and a status without text add nothing.
+  static std::string namedFailureText(const std::string& what, int status);
   // Codes 1 to 254: copies the code's text (a code without row leaves the
   // buffer as it is); 0 and codes above 254: "-".
   static void formatErrorText(std::uint32_t code, char* buffer);

@@ -186,6 +186,25 @@ TEST(RootErrorTexts, CodesAndTheirTexts) {
   }
 }
 
+TEST(RVCliRootCpTest, NamedFailureTextNamesTheReadAndItsStatus) {
+  struct Row {
+    int status;
+    const char* named;
+  };
+  const Row kRows[] = {
+      // A firmware status with a text: the text, without its blanks.
+      {3, "Failed to get X (invalid arguments)"},
+      {122, "Failed to get X (Selected virtual disk is a boot device)"},
+      // A firmware status without a text, and -1: the read alone.
+      {150, "Failed to get X"},
+      {-1, "Failed to get X"},
+      // A driver or library status: its value, not its low byte's text.
+      {0x8017, "Failed to get X (status 0x8017)"},
+      {0x100, "Failed to get X (status 0x100)"},
+  };
+  for (const Row& row : kRows) EXPECT_EQ(RVCliRootCp::namedFailureText("Failed to get X", row.status), row.named) << row.status;
+}
+
 // Registry ids above the object syntax's CPIDs (1-106), which no
 // processor of the tool serves.
 constexpr std::uint16_t kEarlyCpid = 250;

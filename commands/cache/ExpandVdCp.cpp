@@ -15,6 +15,16 @@
 #include "commands/vd/VdCommandSupport.h"
 #include "cli/frontend/TokenCodes.h"
 
+namespace {
+
+// Only the size is taken from a drive's table row: a row that failed counts
+// only when it holds no size as read.
+bool sizeShown(const json::Object& table) {
+  return VirtualDisk::isWholeTableRow(table) && report::memberText(table, "Size") != report::kUnread;
+}
+
+}  // namespace
+
 using report::memberElement;
 using report::number;
 using report::text;
@@ -215,7 +225,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     row["ReqSize"] = text(kbText(requested / 2));
     if (!addressed(*this, vd, options)) continue;
     // Only the size is taken from the row: a value it marks unread is not.
-    if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table)) return setResult(tableRead, "");
+    if (tableRead != 0 && !sizeShown(table)) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
     // A permission that cannot be read is no refusal: the drive's row names
@@ -370,7 +380,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     row["Size"] = memberElement(table, "Size");
     row["VD"] = number(vdcmd::targetIdOf(vd));
     if (!addressed(*this, vd, options)) continue;
-    if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table)) return setResult(tableRead, "");
+    if (tableRead != 0 && !sizeShown(table)) return setResult(tableRead, "");
 
     std::uint8_t allowed = 0;
     if (const int read = vd->isExpansionAllowed(&allowed)) {

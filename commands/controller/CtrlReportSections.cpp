@@ -25,17 +25,20 @@ void fillStatusRow(std::uint8_t controllerIndex, std::uint8_t status, const std:
 }
 
 bool SectionOutcome::check(int status, const char* fallbackText) {
-  const auto code = static_cast<std::uint8_t>(status);
-  if (code == 0) return false;
-  // A driver or library status (above a byte) is no firmware status: its low
-  // byte's firmware text would name another failure.
-  std::string failureText = status > 0xFF ? std::string() : RVCliRootCp::getErrorText(code);
-  if (failureText.empty()) failureText = fallbackText;
+  if (status == 0) return false;
+  // The row names what could not be read. A firmware status (a byte) is
+  // shown as it is, with the firmware's text for it; a driver or library
+  // status above a byte is no firmware status (its low byte would name
+  // another failure): it is shown as 255 and its value follows the text.
+  const bool firmwareStatus = status > 0 && status <= 0xFF;
+  const auto code = static_cast<std::uint8_t>(firmwareStatus ? status : 0xFF);
+  const std::string failureText = RVCliRootCp::namedFailureText(fallbackText, status);
   // Every failed section keeps its row: a later failure does not hide what
   // an earlier section could not read. A row the list already holds (the
-  // same status and text) is not repeated.
+  // same status and text) is not repeated. The first failure decides the
+  // exit status.
   failed_ = true;
-  lastFailure_ = code;
+  if (firstFailure_ == 0) firstFailure_ = code;
   for (const auto& [shownCode, shownText] : shown_)
     if (shownCode == code && shownText == failureText) return true;
   shown_.emplace_back(code, failureText);

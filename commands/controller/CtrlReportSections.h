@@ -28,24 +28,24 @@ class SectionOutcome {
   SectionOutcome(std::uint8_t controllerIndex, json::Array& detailedStatus)
       : controllerIndex_(controllerIndex), detailedStatus_(detailedStatus) {}
 
-  // Takes the low byte of a section's status. A non-zero one adds its row
-  // (once for the same status and text) to the detailed-status list, with the firmware's text for the
-  // status or else fallbackText (always for a status above a byte, which
-  // the firmware did not give); true then.
+  // Checks a section's status. A non-zero one adds its row (once for the
+  // same status and text) to the detailed-status list: fallbackText, which
+  // names what could not be read, with the firmware's text of a firmware
+  // status or the value of a status above a byte (shown as 255); true then.
   bool check(int status, const char* fallbackText);
   // When no section failed, appends the success row.
   void finish();
 
   bool failed() const { return failed_; }
-  // The status of the latest failed row; 0 when nothing failed.
-  std::uint8_t shownStatus() const { return lastFailure_; }
+  // The status of the first failed row; 0 when nothing failed.
+  std::uint8_t shownStatus() const { return firstFailure_; }
 
  private:
   std::uint8_t controllerIndex_;
   json::Array& detailedStatus_;
   json::Object row_;
   bool failed_ = false;
-  std::uint8_t lastFailure_ = 0;
+  std::uint8_t firstFailure_ = 0;
   std::vector<std::pair<std::uint8_t, std::string>> shown_;  // the rows listed
 };
 

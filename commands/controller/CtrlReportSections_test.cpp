@@ -30,37 +30,45 @@ TEST(CtrlReportSectionsTest, EveryFailedSectionKeepsItsRow) {
   json::Array detailed;
   ctrlreport::SectionOutcome outcome(3, detailed);
   EXPECT_FALSE(outcome.check(0, "Failed to get A"));
-  // Only the low byte counts: 0x100 is no failure.
-  EXPECT_FALSE(outcome.check(0x100, "Failed to get B"));
   EXPECT_TRUE(detailed.isEmpty());
   EXPECT_FALSE(outcome.failed());
 
   // 150 has no firmware text: the section's own text.
   EXPECT_TRUE(outcome.check(150, "Failed to get C"));
   EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C"});
-  // 3 has a firmware text, which wins; the earlier row stays.
+  // 3 has a firmware text, which follows the section's; the earlier row
+  // stays.
   EXPECT_TRUE(outcome.check(3, "Failed to get D"));
-  EXPECT_EQ(rows(detailed), (std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C",
-                                                      "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=invalid arguments "}));
-  // The same status and text again adds no second row, but is the latest.
-  EXPECT_TRUE(outcome.check(3, "Failed to get D2"));
+  EXPECT_EQ(rows(detailed),
+            (std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C",
+                                      "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=Failed to get D (invalid arguments)"}));
+  // The same status and section again adds no second row; another section
+  // failing with the same status has its own.
+  EXPECT_TRUE(outcome.check(3, "Failed to get D"));
   EXPECT_EQ(detailed.size(), 2);
-  // A driver status above a byte takes the section's text, not the firmware
-  // text of its low byte.
+  EXPECT_TRUE(outcome.check(3, "Failed to get D2"));
+  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=Failed to get D2 (invalid arguments)");
+  // A driver status above a byte is no firmware status: neither the
+  // firmware text of its low byte nor its low byte (23, "consistency
+  // check/BGI is in progress") is shown, but 255 and its value.
   EXPECT_TRUE(outcome.check(0x8017, "Failed to get G"));
-  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=23|ErrMsg=Failed to get G");
+  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=255|ErrMsg=Failed to get G (status 0x8017)");
+  // A status whose low byte is 0 is a failure all the same.
+  EXPECT_TRUE(outcome.check(0x100, "Failed to get B"));
+  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=255|ErrMsg=Failed to get B (status 0x100)");
   // -1 is shown as 255, which has no firmware text.
   EXPECT_TRUE(outcome.check(-1, "Failed to get E"));
   EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=255|ErrMsg=Failed to get E");
-  EXPECT_EQ(detailed.size(), 4);
+  EXPECT_EQ(detailed.size(), 6);
   EXPECT_TRUE(outcome.failed());
-  EXPECT_EQ(outcome.shownStatus(), 255);
+  // The first failure decides the status.
+  EXPECT_EQ(outcome.shownStatus(), 150);
   EXPECT_FALSE(outcome.check(0, "Failed to get F")) << "a later success keeps the failure";
-  EXPECT_EQ(outcome.shownStatus(), 255);
+  EXPECT_EQ(outcome.shownStatus(), 150);
 
   // After a failure no success row is added.
   outcome.finish();
-  EXPECT_EQ(detailed.size(), 4);
+  EXPECT_EQ(detailed.size(), 6);
 }
 
 TEST(CtrlReportSectionsTest, SuccessRowWhenNothingFailed) {

@@ -118,13 +118,11 @@ int SwCtPrCp::buildSummary(CtrlCommand& run) {
 #endif
   outcome.check(ctrlreport::addPdList(run.manager, response), "Failed to get Physical drive Information");
   // The enclosures have no section of their own in the summary.
-  const auto battery = static_cast<std::uint8_t>(addBatterySummary(run.cp, response));
-  outcome.check(battery, "Failed to get BBU Information");
+  outcome.check(addBatterySummary(run.cp, response), "Failed to get BBU Information");
 
   outcome.finish();
   report(outcome.failed() ? 1 : 0, "");
   foreign.reset();
-  // The exit status follows the report: the battery section's status, or
-  // that of the failure the report shows.
-  return battery != 0 ? battery : outcome.shownStatus();
+  // The exit status follows the report: that of its first failed section.
+  return outcome.shownStatus();
 }

@@ -85,7 +85,7 @@ int ShowEncInfoCp::SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* c
   if (status != 0) {
     if (!reportedFailure_) {
       reportFailureText(format("Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1, deviceId,
-                               static_cast<unsigned>(status)));
+                               static_cast<unsigned>(status)), -1, status);
     }
     return status;
   }
@@ -141,7 +141,7 @@ int ShowEncInfoCp::GetEnclStatusFunc(std::uint8_t /*controllerIndex*/, std::uint
   int status = SESEnclGetConfigPage(deviceId, &config, controller);
   if (status != 0) {
     reportFailureText(format("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n",
-                             1, deviceId, static_cast<unsigned>(status)));
+                             1, deviceId, static_cast<unsigned>(status)), -1, status);
     return status;
   }
   EnclStatus head = {};
@@ -180,7 +180,7 @@ int ShowEncInfoCp::GetEnclStatusFunc(std::uint8_t /*controllerIndex*/, std::uint
   status = SESEnclRecvDiag(deviceId, 0x02, kStatusPageLength, page.get(), controller);
   if (status != 0) {
     reportFailureText(format("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n",
-                             2, deviceId, static_cast<unsigned>(status)));
+                             2, deviceId, static_cast<unsigned>(status)), -1, status);
     return status;
   }
   FillEnclBasicStatus(config, record, size, page.get());
@@ -222,7 +222,7 @@ int ShowEncInfoCp::GetEnclExStatusFunc(std::uint8_t /*controllerIndex*/, std::ui
   int status = SESEnclGetConfigPage(deviceId, &config, controller);
   if (status != 0) {
     reportFailureText(format("Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1, deviceId,
-                             static_cast<unsigned>(status)));
+                             static_cast<unsigned>(status)), -1, status);
     return status;
   }
   EnclExStatus head = {};
@@ -240,7 +240,7 @@ int ShowEncInfoCp::GetEnclExStatusFunc(std::uint8_t /*controllerIndex*/, std::ui
   status = SESEnclRecvDiag(deviceId, 0x02, kStatusPageLength, page.get(), controller);
   if (status != 0) {
     reportFailureText(format("Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2, deviceId,
-                             static_cast<unsigned>(status)));
+                             static_cast<unsigned>(status)), -1, status);
     return status;
   }
   FillEnclStatus(config, record, size, page.get());

@@ -221,10 +221,10 @@ int ShowEncInfoCp::getEnclosureConnectorText(std::uint16_t deviceId, std::uint16
 }
 
 void ShowEncInfoCp::addConnectorUnreadRow(std::uint16_t enclosureId, int status) {
-  const std::string text = getErrorText(status);
   json::Object row;
   fillDetailedStatusRow(getControllerIndex(), enclosureId, status,
-                        text.empty() ? std::string("Failed to get Connector Information") : text, row);
+                        namedFailureText("Failed to get Connector Information", status), row);
+  noteRowRead(status);
   detailedStatus->insert(row);
   failed_ = true;
 }
@@ -273,11 +273,10 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
   std::uint8_t record[sizeof(VZ_PD_INFO)];
   const int status = readDeviceRecord(entry.deviceId, record, manager);
   if (status != 0) {
-    const std::string text = getErrorText(status);
     json::Object failure;
     fillDetailedStatusRow(getControllerIndex(), entry.deviceId, status,
-                          text.empty() ? std::string("Failed to get Enclosure Physical drive Information") : text,
-                          failure);
+                          namedFailureText("Failed to get Enclosure Physical drive Information", status), failure);
+    noteRowRead(status);
     detailedStatus->insert(failure);
     return -2;
   }
@@ -349,11 +348,10 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   std::uint8_t record[sizeof(VZ_PD_INFO)];
   const int status = readDeviceRecord(entry.deviceId, record, manager);
   if (status != 0) {
-    const std::string text = getErrorText(status);
     json::Object failure;
     fillDetailedStatusRow(getControllerIndex(), entry.deviceId, status,
-                          text.empty() ? std::string("Failed to get Enclosure Physical drive Information") : text,
-                          failure);
+                          namedFailureText("Failed to get Enclosure Physical drive Information", status), failure);
+    noteRowRead(status);
     detailedStatus->insert(failure);
     return -2;
   }

@@ -49,7 +49,8 @@ CommandProcessor* ShowEncInfoCp::create(unsigned short controllerType) {
   return ids;
 }
 
-int ShowEncInfoCp::reportFailureText(const std::string& text, int status) {
+int ShowEncInfoCp::reportFailureText(const std::string& text, int status, int readStatus) {
+  if (!reportedFailure_) reportedStatus_ = readStatus;
   reportedFailure_ = true;
   return report(status, text);
 }
@@ -88,6 +89,8 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
   failed_ = false;
   reportedFailure_ = false;
+  reportedStatus_ = 0;
+  rowReadStatus_ = 0;
   phyRows_ = false;
   bool legend = false;
   if (command == nullptr) return report(-1, "");
@@ -172,7 +175,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
           failed_ = true;
           continue;
         }
-        if (result != 0) return reportedFailure_ ? 255 : 0;
+        if (result != 0) return reportedFailure_ ? reportedExit() : 0;
         *responseArray = rows;
         if (!responseArray->isEmpty()) {
           (*responseObject)["Properties"] = *responseArray;
@@ -185,7 +188,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
         failed_ = true;
         continue;
       }
-      if (result != 0) return reportedFailure_ ? 255 : 0;
+      if (result != 0) return reportedFailure_ ? reportedExit() : 0;
       if (!responseArray->isEmpty()) {
         (*responseObject)["Properties"] = *responseArray;
         legend = true;
@@ -199,7 +202,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
         failed_ = true;
         continue;
       }
-      if (result != 0) return reportedFailure_ ? 255 : 0;
+      if (result != 0) return reportedFailure_ ? reportedExit() : 0;
       detail["Properties"] = rows;
       (*responseObject)[section] = detail;
       if (!rows.isEmpty()) legend = true;
@@ -219,10 +222,10 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
       const int result = statusReport(*entry, extended, controller, &tables, &failure);
       if (result != 0) return result;
       if (failure != 0) {
-        const std::string text = getErrorText(failure);
         json::Object row;
         fillDetailedStatusRow(getControllerIndex(), entry->deviceId, failure,
-                              text.empty() ? std::string("Failed to get Enclosure status Information") : text, row);
+                              namedFailureText("Failed to get Enclosure status Information", failure), row);
+        noteRowRead(failure);
         detailedStatus->insert(row);
         failed_ = true;
         continue;
@@ -249,5 +252,9 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
     (*responseObject)[json::kLegacyMessage] = Text(getPhyErrorCounterLegend());
   }
   const int status = report(failed_ ? 1 : 0, "");
-  return reportedFailure_ ? 255 : status;
+  if (reportedFailure_) return reportedExit();
+  // The exit follows the first failed read a row names (255 for one above a
+  // byte); rows of enclosures that are not there keep the report's status.
+  if (rowReadStatus_ != 0) return rowReadStatus_ > 0 && rowReadStatus_ <= 0xFF ? rowReadStatus_ : 255;
+  return status;
 }

@@ -127,7 +127,15 @@ class ShowEncInfoCp : public RVCliRootCp {
  private:
   // A report of a failing step: the command's document says Failure and
   // the command's status stays a failure.
-  int reportFailureText(const std::string& text, int status = -1);
+  // readStatus: the status of the failed read the text names, which the
+  // run exits with when it is the first (255 for one above a byte).
+  int reportFailureText(const std::string& text, int status = -1, int readStatus = 0);
+  // A status row names a failed read: the first decides the exit.
+  void noteRowRead(int status) {
+    if (rowReadStatus_ == 0) rowReadStatus_ = status;
+  }
+  // The exit status of a run whose report a failure text ended.
+  int reportedExit() const { return reportedStatus_ > 0 && reportedStatus_ <= 0xFF ? reportedStatus_ : 255; }
   // The PHY counters of one enclosure (the enclosure step).
   void addEnclosurePhyCounters(std::uint16_t enclosureId, int runningStatus, RaidManager* manager);
   // The drive-information record of a device through its model object.
@@ -137,6 +145,8 @@ class ShowEncInfoCp : public RVCliRootCp {
 
   bool failed_ = false;
   bool reportedFailure_ = false;
+  int reportedStatus_ = 0;  // the first failed read a failure text named
+  int rowReadStatus_ = 0;   // the first failed read a status row named
   bool phyRows_ = false;
   std::vector<EnclExpanderEntry> expanders_;
 };

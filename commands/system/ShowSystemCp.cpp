@@ -147,6 +147,30 @@ void ShowSystemCp::noteStatus(int status, const std::string& fallback) {
   description_ = known.empty() ? fallback : known;
 }
 
+void ShowSystemCp::noteControllerStatus(CpController* controller, int status, const char* fallback) {
+  if (status == 0) return;
+  // Each controller that could not be read is named with its status; the
+  // first failure keeps the report's status.
+  const Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  const ControllerId* id = ctrl != nullptr ? ctrl->getControllerId() : nullptr;
+  const unsigned index = id != nullptr ? static_cast<std::uint8_t>(id->getIndex()) : 0;
+  char text[160];
+  // One its library could not read at discovery is named as the count
+  // names it.
+  if (id != nullptr && id->getReadStatus() == status)
+    std::snprintf(text, sizeof text, "Controller %u could not be read (status 0x%X)", index,
+                  static_cast<unsigned>(status));
+  else
+    std::snprintf(text, sizeof text, "%s of controller %u (status 0x%X)", fallback, index,
+                  static_cast<unsigned>(status));
+  if (status_ == 0) {
+    status_ = status;
+    description_ = text;
+  } else if (description_.find(text) == std::string::npos) {
+    description_ += std::string(". ") + text;
+  }
+}
+
 void ShowSystemCp::noteListingFailure() {
   // A host whose controllers cannot be listed is not one without them.
   if (listingFailed_) noteStatus(-1, "Failed to get Information from Host");
@@ -209,39 +233,63 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  // A value that cannot be read is marked unread and the rest of the row
+  // is shown; the first such read is the row's status.
+  int first = 0;
+  auto read = [&first](int status) {
+    if (status != 0 && first == 0) first = status;
+    return status == 0;
+  };
+  const auto unread = [] { return text(report::kUnread); };
   // The groups as this build numbers them, so that the count agrees with
   // the drive-group list.
   ArrayList<DiskGroup*> numbered(4);
-  if (int status = manager->getNumberedDiskGroups(&numbered)) return status;
+  const bool groupsRead = read(manager->getNumberedDiskGroups(&numbered));
 
   row["Ctl"] = number(static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()));
   std::string product;
-  if (int status = adapter->getProductName(&product)) return status;
-  row["Model"] = text(withoutBlanks(product));
+  if (read(adapter->getProductName(&product)))
+    row["Model"] = text(withoutBlanks(product));
+  else
+    row["Model"] = unread();
   std::uint8_t ports = 0;
-  if (int status = adapter->getBackendPortCount(&ports)) return status;
-  row["Ports"] = number(ports);
+  if (read(adapter->getBackendPortCount(&ports)))
+    row["Ports"] = number(ports);
+  else
+    row["Ports"] = unread();
   std::uint16_t drives = 0;
-  if (int status = adapter->getPdDiskPresentCount(&drives)) return status;
-  row["PDs"] = number(drives);
+  if (read(adapter->getPdDiskPresentCount(&drives)))
+    row["PDs"] = number(drives);
+  else
+    row["PDs"] = unread();
   const int groupCount = numbered.getCount();
-  row["DGs"] = number(groupCount);
+  if (groupsRead)
+    row["DGs"] = number(groupCount);
+  else
+    row["DGs"] = unread();
   int notOptimal = 0;
-  for (int i = 0; i < groupCount; ++i) {
+  for (int i = 0; groupsRead && i < groupCount; ++i) {
     std::uint8_t optimal = 0;
     // A drive group whose state cannot be read is not counted as optimal.
     if (numbered.get(static_cast<std::uint16_t>(i))->isOptimal(&optimal) != 0 || optimal == 0) ++notOptimal;
   }
-  row["DNOpt"] = number(notOptimal);
+  if (groupsRead)
+    row["DNOpt"] = number(notOptimal);
+  else
+    row["DNOpt"] = unread();
   std::uint16_t vds = 0;
-  if (int status = adapter->getVdCount(&vds)) return status;
-  row["VDs"] = number(vds);
+  if (read(adapter->getVdCount(&vds)))
+    row["VDs"] = number(vds);
+  else
+    row["VDs"] = unread();
   std::uint16_t degraded = 0;
-  if (int status = manager->getDegradedVdCount(&degraded)) return status;
-  row["VNOpt"] = number(degraded);
+  if (read(manager->getDegradedVdCount(&degraded)))
+    row["VNOpt"] = number(degraded);
+  else
+    row["VNOpt"] = unread();
   std::uint32_t battery = 0;
-  if (int status = adapter->getBatteryState(&battery)) return status;
-  if (const char* state = batteryText(battery)) row["BBU"] = text(state);
+  if (!read(adapter->getBatteryState(&battery))) row["BBU"] = unread();
+  else if (const char* state = batteryText(battery)) row["BBU"] = text(state);
   // A patrol-read mode that cannot be read is no mode: the column is marked,
   // the rest of the row stands and the report fails with the read's status.
   std::uint8_t prMode = 0;
@@ -250,21 +298,27 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   row["sPR"] = text(prRead != 0 ? report::kUnread : prMode == 2 ? "Off" : "On");
   int unconfigured = 0, hotSpare = 0;
   std::uint8_t powerSaving = 0;
-  if (int status = adapter->getEnableSpinDnUnconfState(&unconfigured)) return status;
-  if (int status = adapter->getDisableSpinDnHSState(&hotSpare)) return status;
-  if (int status = adapter->isPowerSavingsSupported(&powerSaving)) return status;
-  row["DS"] = text(powerSavingText(unconfigured != 0, hotSpare == 0, powerSaving != 0));
+  const bool spinRead = read(adapter->getEnableSpinDnUnconfState(&unconfigured)) &&
+                        read(adapter->getDisableSpinDnHSState(&hotSpare)) &&
+                        read(adapter->isPowerSavingsSupported(&powerSaving));
+  if (spinRead)
+    row["DS"] = text(powerSavingText(unconfigured != 0, hotSpare == 0, powerSaving != 0));
+  else
+    row["DS"] = unread();
   std::uint8_t emergency = 0;
-  if (int status = adapter->isEmergencySparesSupported(&emergency)) return status;
-  row["EHS"] = text(emergency != 0 ? "Y" : "N");
+  if (read(adapter->isEmergencySparesSupported(&emergency)))
+    row["EHS"] = text(emergency != 0 ? "Y" : "N");
+  else
+    row["EHS"] = unread();
   // The health code comes with its own status: a code that cannot be read
   // is no health state (a failed read's status would show as one).
   auto* data = dynamic_cast<RmDataQdx*>(manager->getData());
-  if (data == nullptr) return -1;
   std::uint8_t health = 0;
-  if (int status = data->readSafeModeCode(&health)) return status;
-  row["Hlth"] = text(healthText(health));
-  return 0;
+  if (read(data != nullptr ? data->readSafeModeCode(&health) : -1))
+    row["Hlth"] = text(healthText(health));
+  else
+    row["Hlth"] = unread();
+  return first;
 }
 
 int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& row) {
@@ -325,9 +379,9 @@ int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Arr
   else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row);
   else return 0;
   // One whose values cannot be read keeps its place the same way, with
-  // none of the values read so far; an adapter's row that its numbers
-  // begin marks its unread values beside those read.
-  const bool marked = type != kCpTypeRaid && row.find("Ctl") != row.end();
+  // none of the values read so far; a row that its number begins marks its
+  // unread values beside those read.
+  const bool marked = row.find("Ctl") != row.end();
   if (status != 0 && id != nullptr && !marked) {
     json::Object unread;
     unread["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
@@ -346,7 +400,7 @@ void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows,
     if (controller->getType() == kCpTypeRaid) {
       raidSeen_ = true;
       const int status = addControllerRow(kCpTypeRaid, controller, raidRows);
-      noteStatus(status, fallback);
+      noteControllerStatus(controller, status, fallback);
       response["System Overview"] = raidRows;
       continue;
     }
@@ -354,7 +408,7 @@ void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows,
     const int idType = ctrl != nullptr && ctrl->getControllerId() != nullptr ? ctrl->getControllerId()->getType() : -1;
     if (idType != kIdTypeItLibrary && idType != kIdTypeIrLibrary) continue;
     const int status = addControllerRow(idType, controller, itRows);
-    noteStatus(status, fallback);
+    noteControllerStatus(controller, status, fallback);
     response["IT System Overview"] = itRows;
   }
 }

@@ -73,6 +73,9 @@ class ShowSystemCp : public RVCliRootCp {
   void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
                       const char* fallback);
   void noteStatus(int status, const std::string& fallback);
+  // A controller row's failure: fallback, the controller's number and the
+  // status, beside the failures already named.
+  void noteControllerStatus(CpController* controller, int status, const char* fallback);
   // Whether the count of the listed controllers is the host's: a
   // controller that could not be read may take no number at all (an IR
   // adapter that offers volumes, a RAID controller the vendor filter

@@ -139,8 +139,11 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   int status = manager->refresh();
   if (status == 0) status = manager->getAdapter(&adapter);
   if (status == 0 && adapter == nullptr) status = -1;
-  if (status == 0) status = getOemId(&oemId);  // the edition's texts are read from it
   if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
+  // The edition's texts are read from the OEM id: one that cannot be read
+  // is named with its status.
+  status = getOemId(&oemId);
+  if (status != 0) return failureExit(status, namedFailureText("Failed to get the controller's OEM id", status));
 
   KeyValueLookup lookup(command->getKeyValues());
   const bool moduleObject = lookup.getKeyCount(TOKEN_OBJ_QV) > 0;

@@ -565,8 +565,7 @@ TEST_F(SystemCommands, DriveImagesOfTheControllerImageGoToItsFlashModules) {
 
 TEST_F(SystemCommands, AnEarlierControllersFailureIsNotHiddenByALaterSuccess) {
   // The first controller's properties cannot be read: its row keeps its
-  // place with its number alone, none of the values read before the
-  // failure.
+  // place with the values read, the one that needs them marked unread.
   hook({{"opcode", "0x01020100"}, {"status", 11}, {"controller", 1}});
   int status = 0;
   ordered_json doc = runOne(command(TOKEN_SHOW, TOKEN_CPID_SYSTEM_SHOW, 255, {}), &status);
@@ -575,7 +574,10 @@ TEST_F(SystemCommands, AnEarlierControllersFailureIsNotHiddenByALaterSuccess) {
   EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
   const ordered_json& rows = doc["Response Data"]["System Overview"];
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], ordered_json({{"Ctl", 0}}));
+  EXPECT_EQ(rows[0]["Ctl"], 0);
+  EXPECT_EQ(rows[0]["Model"], "Velmaraz9341-4i");
+  EXPECT_EQ(rows[0]["DS"], "Unread");
+  EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get Ctrl Info of controller 0 (status 0xB)");
   EXPECT_EQ(rows[1]["Ctl"], 1);
 }
 

@@ -148,17 +148,20 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   }
   delete snapshot;
 
+  // The locked drives come from the drive list: when it, or a drive of it,
+  // cannot be read, the foreign groups are still shown and the locked count
+  // is unread.
   int locked = 0;
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  status = controllerDrives(manager, &drives);
-  if (status != 0) return setResult(status, "");
+  const int drivesRead = controllerDrives(manager, &drives);
+  int lockedUnread = drivesRead;
   for (const char* column : {"DG", "EID:Slot", "Type", "State", "Size", "NoVDs"}) row[column] = text("-");
-  for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+  for (std::uint16_t i = 0; drivesRead == 0 && drives != nullptr && i < drives->getCount(); ++i) {
     json::Object driveRow;
     bool shown = false;
     status = lockedDriveRow(drives->get(i), driveRow, &shown);
-    if (status != 0) return setResult(status, "");
-    if (!shown) continue;
+    if (status != 0 && lockedUnread == 0) lockedUnread = status;
+    if (status != 0 || !shown) continue;
     row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
     row["Type"] = text("DRIVE");
     row["State"] = text("Locked");
@@ -171,7 +174,11 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     (*responseObject)[json::kLegacyMessage] = text("NoVDs - Number of VDs in disk group|DG - Diskgroup");
   }
   (*responseObject)["Total foreign drive groups"] = number(n);
-  if (locked != 0) (*responseObject)["Total Locked Foreign PDs"] = number(locked);
+  if (lockedUnread != 0)
+    (*responseObject)["Total Locked Foreign PDs"] = text(report::kUnread);
+  else if (locked != 0)
+    (*responseObject)["Total Locked Foreign PDs"] = number(locked);
+  if (unread == 0) unread = lockedUnread;
   if (unread != 0) return setResult(unread, kReadFailed);
   return setResult(0, "");
 }

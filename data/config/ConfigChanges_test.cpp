@@ -520,7 +520,9 @@ TEST_F(ConfigChangesTest, TableRowMarksWhatItCouldNotReadAndTellsAWholeRow) {
       {"everything read", 0, 0, 0, 0, "RAWBD", "ON", true},
       {"schedule unread", 0, 12, 0, 12, "RAWBD", "Unread", true},
       {"OEM id and schedule unread: the first is kept", 3, 12, 0, 3, "Unread", "Unread", true},
-      {"information unread", 0, 0, 3, 3, "", "", false},
+      // The cache policy comes from the information: its cell is unread, the
+      // rest of the row is shown.
+      {"information unread", 0, 0, 3, 3, "Unread", "ON", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -644,7 +644,7 @@ TEST_F(ConfigDataTest, GroupSizesOfAVirtualDriveThatCannotBeReadAreNoCounts) {
     int topologyStatus;
     const char* sizeText;   // the group and array rows' size
   } cases[] = {
-      {"the virtual drive read", 0, 0, 1000000, -1, 255, "488.281 MB"},
+      {"the virtual drive read", 0, 0, 1000000, -1, -1, "488.281 MB"},
       {"the virtual drive unreadable", 3, 3, 7, 3, 3, report::kUnread},
   };
   for (const auto& c : cases) {

@@ -109,18 +109,18 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   int status = 0;
   char digits[3] = {};
   status = findDriveGroupIndex(target, &group, &unnumbered);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return status;
   char buffer[64];
   // A group without a number shows none: "0" would name another group.
   if (unnumbered) std::snprintf(buffer, sizeof buffer, "-/%d", target);
   else std::snprintf(buffer, sizeof buffer, "%d/%d", group, target);
   row["DG/VD"] = text(buffer);
   status = getRaidLevelDigits(digits);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return status;
 
   std::uint8_t cacheType = 0;
   status = getSsdCacheType(&cacheType);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return status;
   std::string type;
   if (isSsdCacheVd() != 0) {
     if (cacheType == 2) type = "R1-EC";
@@ -130,108 +130,100 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   } else {
     std::uint8_t flags = 0;
     status = withParameters(&flags, &QdxVdParameters::typeFlags);
-    if (status != 0) return status & 0xFF;
+    if (status != 0) return status;
     type = std::string((flags & 1) != 0 && allDrivesAreFlashDevices() == 1 ? "Jasko" : "RAID") + digits;
   }
   row["TYPE"] = text(type);
 
   std::uint8_t state = 0;
   status = getState(&state);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return status;
   row["State"] = text(stateWord(state));
   std::uint8_t access = 0;
   status = getCurrentAccessPolicy(&access);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return status;
   row["Access"] = text(accessWord(access));
   std::uint8_t consistent = 0;
   status = isConsistent(&consistent);
-  if (status != 0) return status & 0xFF;
+  if (status != 0) return status;
   row["Consist"] = text(consistent != 0 ? "Yes" : "No");
 
+  // From here on a value that cannot be read is shown unread and the row
+  // is still built whole; the first such read decides the row's status.
+  int unread = 0;
+  auto read = [&unread](int failure) {
+    if (failure != 0 && unread == 0) unread = failure;
+    return failure == 0;
+  };
   std::uint8_t policy = 0;
-  status = getCurrentCachePolicy(&policy);
-  if (status != 0) return status & 0xFF;
-  if (!alternative) {
-    for (int i = 0; i < 2; ++i) {
-      status = loadPropertiesRecord();
-      if (status != 0) return status & 0xFF;
-    }
-  }
-  const std::uint8_t heldPolicy = properties_ != nullptr ? properties_->currentCachePolicy : 0;
-  std::string cache = (policy & 0x04) != 0 ? "R" : "NR";
-  // The OEM id names the always-write-back word and is read only for it;
-  // when it cannot be read the cell is unread, the rest of the row is
-  // built, and the row fails with the read's status.
-  int oemRead = 0;
-  if ((policy & 0x01) != 0) {
-    if ((heldPolicy & 0x10) != 0) {
-      oemRead = adapter->getOem(&oem);
-      cache += oem == 2 ? "FWB" : "AWB";
+  bool policyRead = read(getCurrentCachePolicy(&policy));
+  for (int i = 0; policyRead && !alternative && i < 2; ++i) policyRead = read(loadPropertiesRecord());
+  if (policyRead) {
+    const std::uint8_t heldPolicy = properties_ != nullptr ? properties_->currentCachePolicy : 0;
+    std::string cache = (policy & 0x04) != 0 ? "R" : "NR";
+    // The OEM id names the always-write-back word and is read only for it.
+    bool oemRead = true;
+    if ((policy & 0x01) != 0) {
+      if ((heldPolicy & 0x10) != 0) {
+        oemRead = read(adapter->getOem(&oem));
+        cache += oem == 2 ? "FWB" : "AWB";
+      } else {
+        cache += "WB";
+      }
     } else {
-      cache += "WB";
+      cache += "WT";
     }
+    cache += (policy & 0x60) == 0x60 ? "C" : "D";
+    row["Cache"] = text(oemRead ? cache : std::string(report::kUnread));
   } else {
-    cache += "WT";
+    row["Cache"] = text(report::kUnread);
   }
-  cache += (policy & 0x60) == 0x60 ? "C" : "D";
-  row["Cache"] = text(oemRead == 0 ? cache : std::string(report::kUnread));
-  // The first cell left unread decides the row's status; a later failure
-  // that ends the row does not hide it.
-  int unread = oemRead;
-  auto kept = [&unread](int failure) { return (unread != 0 ? unread : failure) & 0xFF; };
 
   std::uint8_t sscSupported = 0;
-  status = adapter->isSscSupported(&sscSupported);
-  if (status != 0) return kept(status);
-  if (sscSupported != 0) {
+  std::string ssc = "-";
+  if (!read(adapter->isSscSupported(&sscSupported))) {
+    ssc = report::kUnread;
+  } else if (sscSupported != 0) {
     char mode[3] = {};
-    status = getSscModeText(target, mode);
-    if (status != 0) return kept(status);
-    if (alternative) {
-      row["Cac"] = text(mode);
+    if (!read(getSscModeText(target, mode))) {
+      ssc = report::kUnread;
+    } else if (alternative) {
+      ssc = mode;
     } else {
       // The size in use comes from the controller information the
       // adapter holds (read afresh after every refresh).
       std::uint16_t inUse = 0;
-      status = adapter->getCurrentSscSize(&inUse);
-      if (status != 0) return kept(status);
-      row["Cac"] = text(inUse != 0 ? mode : "-");
+      if (!read(adapter->getCurrentSscSize(&inUse))) ssc = report::kUnread;
+      else ssc = inUse != 0 ? mode : "-";
     }
-  } else {
-    row["Cac"] = text("-");
   }
+  row["Cac"] = text(ssc);
   // "-" is no schedule at all: a schedule that cannot be read is unread.
   std::uint8_t scheduled = 0;
-  const int scheduleRead = isScheduledCcOn(&scheduled);
-  row["sCC"] = text(scheduleRead != 0 ? report::kUnread : scheduled != 0 ? "ON" : "OFF");
-  if (unread == 0) unread = scheduleRead;
+  const bool scheduleRead = read(isScheduledCcOn(&scheduled));
+  row["sCC"] = text(!scheduleRead ? report::kUnread : scheduled != 0 ? "ON" : "OFF");
 
+  // A partial sum or a sector size that could not be read would show a
+  // wrong size: the size is unread then.
   std::uint64_t blocks = 0;
+  bool sizeRead = true;
   if (isRecoveryVd() == 1 || cacheType != 0) {
-    if (info_ == nullptr) {
-      status = fetchVdInfo();
-      if (status != 0) return kept(status);
-    }
-    blocks = info_->sizeInBlocks;
+    if (info_ == nullptr) sizeRead = read(fetchVdInfo());
+    if (sizeRead) blocks = info_->sizeInBlocks;
   } else {
-    // A partial sum or a sector size that could not be read would show a
-    // wrong size: the row ends there.
-    status = getSize(&blocks);
-    if (status != 0) return kept(status);
+    sizeRead = read(getSize(&blocks));
   }
   std::uint64_t kb = blocks / 2;
-  if (!alternative) {
+  if (sizeRead && !alternative) {
     std::uint16_t sectorSize = 0;
-    status = getSectorSize(&sectorSize);
-    if (status != 0) return kept(status);
+    sizeRead = read(getSectorSize(&sectorSize));
     if (sectorSize != 0 && sectorSize != 512) kb = blocks * (sectorSize / 1024);
   }
-  row["Size"] = text(kbText(kb));
+  row["Size"] = text(sizeRead ? kbText(kb) : std::string(report::kUnread));
   const char* name = nullptr;
-  status = getName(&name);
-  if (status != 0) return kept(status);
-  row["Name"] = text(std::string(name, strnlen(name, 16)));
-  return kept(0);
+  row["Name"] = text(read(getName(&name)) && name != nullptr ? std::string(name, strnlen(name, 16))
+                                                              : std::string(report::kUnread));
+  return unread;
 }
 
 int VdDataQdx::printVdTable(json::Object& row) { return buildTableRow(row, false); }

@@ -65,6 +65,7 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
   const VZ_PD_INFO& info = *info_;
   if (info.scsiDeviceType == 1) return 0;
 
+  int unread = 0;
   const std::uint8_t interfaceCode = static_cast<std::uint8_t>(info.ddfInterface >> 4);
   std::string position = info.enclosureDeviceId == 0xFFFF ? std::string(" ") : std::to_string(info.enclosureDeviceId);
   position += ':' + std::to_string(info.slotNumber);
@@ -102,10 +103,16 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
   } else if (info.mediaType == 0) {
     row["Med"] = Text("HDD");
   } else if (info.mediaType == 2) {
+    // A cell whose read fails is marked unread; the rest of the row is
+    // still built and the row answers the first such read's status.
     status = fetchPdSecondaryInfo();
-    if (status != 0) return status;
-    const bool dff = adapter != nullptr && adapter->isDffSupported() == 1;
-    row["Med"] = Text((secondary_->ssdFlags & 0x04) ? "JaskoSFM" : (dff ? "Jasko Flash" : "DFF"));
+    if (status != 0) {
+      unread = status;
+      row["Med"] = Text(report::kUnread);
+    } else {
+      const bool dff = adapter != nullptr && adapter->isDffSupported() == 1;
+      row["Med"] = Text((secondary_->ssdFlags & 0x04) ? "JaskoSFM" : (dff ? "Jasko Flash" : "DFF"));
+    }
   }
   row["SED"] = Text((info.securityFlags & 0x01) ? "Y" : "N");
   row["PI"] = Text((info.properties & 0x10) ? "Y" : "N");
@@ -118,15 +125,19 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
     char identity[68];
     std::uint8_t length = 0;
     status = getAtaIdentifyText(identity, &length);
-    if (status != 0) return status;
-    model = drivetext::trimRight(
-        drivetext::printableOrBlank(reinterpret_cast<const std::uint8_t*>(identity) + 20, 40));
+    if (status != 0) {
+      if (unread == 0) unread = status;
+      model = report::kUnread;
+    } else {
+      model = drivetext::trimRight(
+          drivetext::printableOrBlank(reinterpret_cast<const std::uint8_t*>(identity) + 20, 40));
+    }
   } else {
     model = "N/A";
   }
   row["Model"] = Text(model);
   row["Sp"] = Text(spinWord(info.powerState));
-  return 0;
+  return unread;
 }
 
 json::Object unreadDriveTableRow(const json::Object& read) {
