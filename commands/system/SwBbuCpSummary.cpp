@@ -46,11 +46,8 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   }
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return failureExit(-1, "Memory allocation failed");
-  int status = manager->refresh();
-  if (status == 0) status = manager->getAdapter(&adapter);
-  if (status == 0 && adapter == nullptr) status = -1;
-  if (status == 0) status = getOemId(&oemId);
-  if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
+  if (const int opened = openController(manager)) return opened;
+  int status = 0;
   const std::uint32_t oem = oemId;
 
   QdxBbuStatus batteryStatus{};
