@@ -129,7 +129,7 @@ int ExpandVdCp::checkController() {
     return setResult(-1, "Online Capacity Expansion without adding drives is not supported");
   std::uint16_t count = 0;
   if (const int status = manager->getVdCount(&count)) {
-    report(status, report::withStatus(kVdCountUnread, status));
+    report(status, report::failedWith(kVdCountUnread, status));
     return status;
   }
   if (count == 0) return setResult(-1, "Controller has no VD");
@@ -184,7 +184,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   if (const int listed = currentRaidManager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
     // A list that cannot be read names the read, with its status.
     if (listed == 0) return setResult(-1, "");
-    report(listed, report::withStatus(kVdListUnread, listed));
+    report(listed, report::failedWith(kVdListUnread, listed));
     return listed;
   }
   json::Array results;
@@ -211,13 +211,13 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     if (!addressed(*this, vd, options)) continue;
     // Only the size is taken from the row: a value it marks unread is not.
     if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table))
-      return setResult(tableRead, report::withStatus(kVdInfoUnread, tableRead));
+      return setResult(tableRead, report::failedWith(kVdInfoUnread, tableRead));
 
     std::uint8_t allowed = 0;
     // A permission that cannot be read is no refusal: the drive's row names
     // the read, and nothing is expanded.
     if (const int read = vd->isExpansionAllowed(&allowed)) {
-      refuse(report::withStatus(vdcmd::kVdAllowedOpsUnread, read));
+      refuse(report::failedWith(vdcmd::kVdAllowedOpsUnread, read));
       if (firstFailure == 0) firstFailure = read;
       continue;
     }
@@ -229,7 +229,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     // cannot be read would size it in 512-byte ones.
     std::uint16_t sectorSize = 0;
     if (const int read = vd->getSectorSize(&sectorSize)) {
-      refuse(report::withStatus(kVdInfoUnread, read));
+      refuse(report::failedWith(kVdInfoUnread, read));
       if (firstFailure == 0) firstFailure = read;
       continue;
     }
@@ -237,7 +237,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     // one with nothing to expand.
     ArrayList<Span*>* spans = nullptr;
     if (const int read = vd->getSpans(&spans); read != 0 || spans == nullptr) {
-      refuse(read != 0 ? report::withStatus(kVdInfoUnread, read) : std::string("expansion operation failed"));
+      refuse(read != 0 ? report::failedWith(kVdInfoUnread, read) : std::string("expansion operation failed"));
       if (firstFailure == 0) firstFailure = read != 0 ? read : -1;
       continue;
     }
@@ -255,7 +255,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       // Free space that cannot be read is not taken for none: nothing is
       // expanded on it, with or without the group's growth.
       if (segmentStatus != 0 && segmentStatus != kNoFreeSegment) {
-        refuse(report::withStatus("Failed to get the drive group's free space", segmentStatus));
+        refuse(report::failedWith("Failed to get the drive group's free space", segmentStatus));
         if (firstFailure == 0) firstFailure = segmentStatus;
         break;
       }
@@ -311,7 +311,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       const bool noList = read == 0 && drives == nullptr;
       if (noList) read = -1;
       if (read != 0) {
-        refuse(noList ? std::string("expansion operation failed") : report::withStatus(unreadWhat, read));
+        refuse(noList ? std::string("expansion operation failed") : report::failedWith(unreadWhat, read));
         if (firstFailure == 0) firstFailure = read;
         break;
       }
@@ -322,7 +322,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       }
       const int started = vd->startReconstruction(level, 0, drives, share);
       if (started != 0) {
-        refuse(report::withStatus("Failed to start the expansion", started));
+        refuse(report::failedWith("Failed to start the expansion", started));
         if (firstFailure == 0) firstFailure = started;
         break;
       }
@@ -357,7 +357,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
   if (const int listed = currentRaidManager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
     // A list that cannot be read names the read, with its status.
     if (listed == 0) return setResult(-1, "");
-    report(listed, report::withStatus(kVdListUnread, listed));
+    report(listed, report::failedWith(kVdListUnread, listed));
     return listed;
   }
   json::Array information;
@@ -374,7 +374,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     row["VD"] = number(vdcmd::targetIdOf(vd));
     if (!addressed(*this, vd, options)) continue;
     if (tableRead != 0 && !VirtualDisk::isWholeTableRow(table))
-      return setResult(tableRead, report::withStatus(kVdInfoUnread, tableRead));
+      return setResult(tableRead, report::failedWith(kVdInfoUnread, tableRead));
 
     std::uint8_t allowed = 0;
     if (const int read = vd->isExpansionAllowed(&allowed)) {

@@ -74,7 +74,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
   // read's status ends the command.
   ArrayList<DiskGroup*> groups(4);
   if (int status = manager->getNumberedDiskGroups(&groups))
-    return setResult(status, report::withStatus(kGroupsUnread, status));
+    return setResult(status, report::failedWith(kGroupsUnread, status));
   const int groupCount = groups.getCount();
 
   const bool join = cmd->getCommandId() == kVerbAdd;
@@ -120,7 +120,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     DiskGroup* group = groups.get(static_cast<std::uint16_t>(index));
     const int read = group != nullptr ? group->getArrays(&arrays) : -1;
     if (read != 0 || arrays == nullptr) {
-      if (read != 0) addRow(index, read, report::withStatus("Failed to read the drive group", read));
+      if (read != 0) addRow(index, read, report::failedWith("Failed to read the drive group", read));
       else addRow(index, -1, "Failed to read the drive group");
       continue;
     }
@@ -134,7 +134,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     // mirror: nothing is joined on them.
     if (arrays->getCount() > 0 && arrays->get(0) != nullptr) {
       if (const int listed = arrays->get(0)->getVirtualDisks(&vds)) {
-        addRow(index, listed, report::withStatus(kVdInfoUnread, listed));
+        addRow(index, listed, report::failedWith(kVdInfoUnread, listed));
         continue;
       }
     }
@@ -143,7 +143,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     int status = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
     if (status != 0) {
       // A permission word that cannot be read joins nothing.
-      addRow(index, status, report::withStatus(vdcmd::kVdAllowedOpsUnread, status));
+      addRow(index, status, report::failedWith(vdcmd::kVdAllowedOpsUnread, status));
       continue;
     }
     if (vd == nullptr || mirrored != 1) {
@@ -152,7 +152,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     }
     status = vd->joinMirror(mode);
     if (status != 0) {
-      addRow(index, status, report::withStatus("Failed to Join the mirror", status));
+      addRow(index, status, report::failedWith("Failed to Join the mirror", status));
     } else {
       addRow(index, 0, "Join mirror Succeeded");
     }

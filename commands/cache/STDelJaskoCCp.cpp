@@ -48,7 +48,7 @@ int STDelJaskoCCp::setResult(int status, const std::string& message) {
 }
 
 // A read the command depends on failed: named with its status.
-int STDelJaskoCCp::unread(int status, const char* what) { return setResult(status, report::withStatus(what, status)); }
+int STDelJaskoCCp::unread(int status, const char* what) { return setResult(status, report::failedWith(what, status)); }
 
 int STDelJaskoCCp::scanVdMedia(VirtualDisk* vd, std::uint8_t* media) {
   ArrayList<Span*>* spans = nullptr;
@@ -140,7 +140,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
     // 0 or 1 is its read's status.
     const int snapshot = vd->isSnapshotEnabled();
     if (snapshot != 0 && snapshot != 1) {
-      keep(snapshot, report::withStatus(kVdInfoUnread, snapshot));
+      keep(snapshot, report::failedWith(kVdInfoUnread, snapshot));
       continue;
     }
     if (snapshot != 0) {
@@ -159,7 +159,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
     } else {
       char what[48];
       std::snprintf(what, sizeof what, "Failed to delete VD %u", number);
-      keep(result, report::withStatus(what, result));
+      keep(result, report::failedWith(what, result));
     }
   }
   if (failed) return setResult(firstStatus != 0 ? firstStatus : -1, firstDescription);

@@ -128,7 +128,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
   // is set, and the read's status ends the command.
   ArrayList<DiskGroup*> groups(4);
   if (int status = manager->getNumberedDiskGroups(&groups))
-    return setResult(status, report::withStatus(kGroupsUnread, status));
+    return setResult(status, report::failedWith(kGroupsUnread, status));
   const int groupCount = groups.getCount();
 
   // The targets: every group for "all", else the numbers as typed; a
@@ -172,7 +172,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
     Array* firstArray = nullptr;
     VirtualDisk* vd = nullptr;
     if (int status = firstVdOf(groups.get(static_cast<std::uint16_t>(index)), &firstArray, &vd)) {
-      addRow(index, "Property", "-", status, report::withStatus("Failed to read the drive group", status));
+      addRow(index, "Property", "-", status, report::failedWith("Failed to read the drive group", status));
       statusText.clear();
       continue;
     }
@@ -219,7 +219,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
         const int spareRead = hasExclusiveSpare(firstArray, &exclusiveSpares);
         const int mode = transportMode(exclusiveOption, sharedOption, exclusiveSpares);
         if (spareRead != 0) {
-          addRow(index, "Transport", "ON", spareRead, report::withStatus("Failed to read the hot spares", spareRead));
+          addRow(index, "Transport", "ON", spareRead, report::failedWith("Failed to read the hot spares", spareRead));
         } else if (mode < 0) {
           addRow(index, "Transport", "ON", -1, "Invalid option given, Exclusive hotspares present.");
         } else {

@@ -293,7 +293,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   }
   // The rows name each group that could not be read.
   if (unreadable != 0)
-    return setCommandStatus(unreadable, report::withStatus("Failed to read the drive group", unreadable));
+    return setCommandStatus(unreadable, report::failedWith("Failed to read the drive group", unreadable));
   if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
   return setCommandStatus(0, "");
 }
@@ -315,7 +315,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   int unread = 0;
   for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
     if (int status = arraysStatus(groups.get(i)))
-      return setCommandStatus(status, report::withStatus("Failed to read the drive group", status));
+      return setCommandStatus(status, report::failedWith("Failed to read the drive group", status));
     VirtualDisk* vd = firstVdOf(groups.get(i));
     if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
     const int shown = reportStatus(groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0));
@@ -382,7 +382,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   (*responseObject)["Response Data"] = document;
   // The rows name each read that failed.
   if (unread != 0)
-    return setCommandStatus(unread, report::withStatus("Failed to read the Tervalune configuration", unread));
+    return setCommandStatus(unread, report::failedWith("Failed to read the Tervalune configuration", unread));
   return setCommandStatus(0, "");
 }
 
@@ -393,7 +393,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   std::uint8_t supported = 0;
   if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
     if (int status = adapter->isBreakMirrorSupported(&supported))
-      return setCommandStatus(status, report::withStatus(kCtrlInfoUnread, status));
+      return setCommandStatus(status, report::failedWith(kCtrlInfoUnread, status));
   }
   if (supported != 1) return setCommandStatus(-1, "Mirroring feature is not supported");
   // Groups that cannot be read are no controller without groups: each
@@ -423,16 +423,16 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
     std::uint8_t foreign = 0;
     if (int status = group->hasForeignDrive(&foreign))
-      return setCommandStatus(status, report::withStatus(kDriveInfoUnread, status));
+      return setCommandStatus(status, report::failedWith(kDriveInfoUnread, status));
     ArrayList<Array*>* arrays = nullptr;
     if (int status = arraysStatus(group, &arrays))
-      return setCommandStatus(status, report::withStatus("Failed to read the drive group", status));
+      return setCommandStatus(status, report::failedWith("Failed to read the drive group", status));
     VirtualDisk* vd = firstVdOf(group);
     std::uint8_t mirrored = 0;
     // A group whose permission word cannot be read is not shown as one
     // without a mirror.
     const int asked = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
-    if (asked != 0) return setCommandStatus(asked, report::withStatus(kVdAllowedOpsUnread, asked));
+    if (asked != 0) return setCommandStatus(asked, report::failedWith(kVdAllowedOpsUnread, asked));
     if (vd == nullptr || mirrored != 1) {
       missing = true;
       continue;
@@ -440,7 +440,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     json::Object vdRow;
     // Only the type is shown here: a value the row marks unread is none of it.
     if (int status = vd->printVdTable(vdRow); status != 0 && !VirtualDisk::isWholeTableRow(vdRow))
-      return setCommandStatus(status, report::withStatus(kVdInfoUnread, status));
+      return setCommandStatus(status, report::failedWith(kVdInfoUnread, status));
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");
