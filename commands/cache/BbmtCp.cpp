@@ -112,16 +112,14 @@ int BbmtCp::process(CpController* controller, ParsedObject* command) {
   KeyValueLookup options(cmd->getKeyValues());
   std::uint16_t vdCount = 0;
   const int countStatus = manager->getVdCount(&vdCount);
-  if (countStatus != 0) {
-    const std::string errorText = getErrorText(countStatus);
-    return report(-1, errorText.empty() ? "Show BBMT failed" : errorText);
-  }
+  if (countStatus != 0) return report(countStatus, report::withStatus(kVdCountUnread, countStatus));
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
     return report(-1, "Failed to communicate with the adapter.");
   if (vdCount == 0) return report(0, "No VDs have been configured");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Could not get list of VD's.");
+  if (const int read = manager->getVirtualDisks(&vds); read != 0) return report(read, report::withStatus(kVdListUnread, read));
+  if (vds == nullptr) return report(-1, "Could not get list of VD's.");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   if (cmd->getCommandId() == kVerbShow) {
     return firstIsAll(options, kKeyVd) ? showAll(controller, vds) : showListed(controller, vds, options);

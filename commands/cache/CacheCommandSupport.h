@@ -80,6 +80,11 @@ inline std::uint64_t mulSat(std::uint64_t a, std::uint64_t b) {
 // a * p / 100 without overflow for p up to 100.
 inline std::uint64_t hundredths(std::uint64_t a, std::uint64_t p) { return a / 100 * p + a % 100 * p / 100; }
 
+// The virtual-drive count of the configuration could not be read.
+inline constexpr const char* kVdCountUnread = "Failed to get the VD count";
+// The controller, its drives or its configuration could not be read again.
+inline constexpr const char* kConfigUnread = "Failed to read the controller's configuration";
+
 // The exit status of a command whose report says `reported` (0 Success)
 // when the processor's own result is `result`: a report of a failure
 // never ends with 0.

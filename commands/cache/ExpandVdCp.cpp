@@ -84,14 +84,11 @@ CommandProcessor* ExpandVdCp::create(unsigned short /*controllerType*/) { return
 }
 
 int ExpandVdCp::setResult(int status, const std::string& message) {
+  // A description given says what failed (the rows name each drive's
+  // failure with its status); the status's own text names nothing.
   std::string description = message;
-  if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    if (description.empty()) description = errorText.empty() ? "expansion operation failed" : errorText;
-    else if (!errorText.empty()) description = errorText;
-  } else if (description.empty()) {
-    description = "expansion operation succeeded";
-  }
+  if (description.empty())
+    description = status != 0 ? "expansion operation failed" : "expansion operation succeeded";
   setStatus(status, description);
   return status;
 }
@@ -141,11 +138,9 @@ int ExpandVdCp::checkController() {
   if (adapter->isOceWithoutDrivesSupported(&supported) != 0 || supported == 0)
     return setResult(-1, "Online Capacity Expansion without adding drives is not supported");
   std::uint16_t count = 0;
-  const int status = manager->getVdCount(&count);
-  if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    report(-1, errorText.empty() ? "Get VD Count Failed" : errorText);
-    return -1;
+  if (const int status = manager->getVdCount(&count)) {
+    report(status, report::failedWith(kVdCountUnread, status));
+    return status;
   }
   if (count == 0) return setResult(-1, "Controller has no VD");
   return 0;
@@ -188,7 +183,7 @@ int ExpandVdCp::addNotFoundRows(KeyValueLookup& options, bool* added) {
 }
 
 int ExpandVdCp::expand(KeyValueLookup& options) {
-  if (checkController() != 0) return -1;
+  if (const int stop = checkController()) return stop;
   std::uint64_t requested = 0;
   if (!numberValue(options, kKeySize, 0, std::numeric_limits<std::uint64_t>::max(), &requested))
     return setResult(-1, "Invalid size");
@@ -199,13 +194,13 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   if (const int listed = currentRaidManager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
     // A list that cannot be read names the read, with its status.
     if (listed == 0) return setResult(-1, "");
-    report(listed, kVdListUnread);
+    report(listed, report::failedWith(kVdListUnread, listed));
     return listed;
   }
   json::Array results;
   json::Object statusRow = freshStatusRow();
   bool failed = false;
-  int readFailure = 0;
+  int firstFailure = 0;
   auto refuse = [&](const std::string& why) {
     statusRow["Status"] = text(why);
     detailedStatus->insert(statusRow);
@@ -225,15 +220,15 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     row["ReqSize"] = text(kbText(requested / 2));
     if (!addressed(*this, vd, options)) continue;
     // Only the size is taken from the row: a value it marks unread is not.
-    if (tableRead != 0 && !sizeShown(table)) return setResult(tableRead, "");
+    if (tableRead != 0 && !sizeShown(table))
+      return setResult(tableRead, report::failedWith(kVdInfoUnread, tableRead));
 
     std::uint8_t allowed = 0;
     // A permission that cannot be read is no refusal: the drive's row names
     // the read, and nothing is expanded.
     if (const int read = vd->isExpansionAllowed(&allowed)) {
-      const std::string errorText = getErrorText(read);
-      refuse(errorText.empty() ? "expansion operation failed" : errorText);
-      if (readFailure == 0) readFailure = read;
+      refuse(report::failedWith(vdcmd::kVdAllowedOpsUnread, read));
+      if (firstFailure == 0) firstFailure = read;
       continue;
     }
     if (allowed == 0) {
@@ -244,17 +239,16 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     // cannot be read would size it in 512-byte ones.
     std::uint16_t sectorSize = 0;
     if (const int read = vd->getSectorSize(&sectorSize)) {
-      const std::string errorText = getErrorText(read);
-      refuse(errorText.empty() ? "expansion operation failed" : errorText);
-      if (readFailure == 0) readFailure = read;
+      refuse(report::failedWith(kVdInfoUnread, read));
+      if (firstFailure == 0) firstFailure = read;
       continue;
     }
     // An addressed drive whose spans cannot be read is not passed over as
     // one with nothing to expand.
     ArrayList<Span*>* spans = nullptr;
-    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr) {
-      refuse("expansion operation failed");
-      if (readFailure == 0) readFailure = read != 0 ? read : -1;
+    if (const int read = vd->getSpans(&spans); read != 0 || spans == nullptr) {
+      refuse(read != 0 ? report::failedWith(kVdInfoUnread, read) : std::string("expansion operation failed"));
+      if (firstFailure == 0) firstFailure = read != 0 ? read : -1;
       continue;
     }
 
@@ -268,12 +262,16 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
 
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
       const int segmentStatus = array->getFreeSegments(&segments);
+      // Free space that cannot be read is not taken for none: nothing is
+      // expanded on it, with or without the group's growth.
+      if (segmentStatus != 0 && segmentStatus != kNoFreeSegment) {
+        refuse(report::failedWith("Failed to get the drive group's free space", segmentStatus));
+        if (firstFailure == 0) firstFailure = segmentStatus;
+        break;
+      }
       if (segmentStatus != 0) {
         segments = nullptr;
-        if (!expandArray) {
-          const std::string errorText = getErrorText(segmentStatus);
-          refuse(segmentStatus == kNoFreeSegment || errorText.empty() ? "OCE Not possible" : errorText);
-        }
+        if (!expandArray) refuse("OCE Not possible");
       }
       std::uint64_t first = 0, last = 0;
       bool capacityFailed = false;
@@ -315,12 +313,16 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       std::uint8_t level = 0;
       ArrayList<PhysicalDevice*>* drives = nullptr;
       int read = vd->getRaidLevel(&level);
-      if (read == 0) read = array->getPhysicalDevices(&drives);
-      if (read == 0 && drives == nullptr) read = -1;
+      const char* unreadWhat = kVdInfoUnread;
+      if (read == 0) {
+        read = array->getPhysicalDevices(&drives);
+        unreadWhat = kDriveInfoUnread;
+      }
+      const bool noList = read == 0 && drives == nullptr;
+      if (noList) read = -1;
       if (read != 0) {
-        const std::string errorText = getErrorText(read);
-        refuse(errorText.empty() ? "expansion operation failed" : errorText);
-        if (readFailure == 0) readFailure = read;
+        refuse(noList ? std::string("expansion operation failed") : report::failedWith(unreadWhat, read));
+        if (firstFailure == 0) firstFailure = read;
         break;
       }
       const std::uint8_t share = shareOf(want, free);
@@ -330,7 +332,8 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       }
       const int started = vd->startReconstruction(level, 0, drives, share);
       if (started != 0) {
-        refuse(getErrorText(started));
+        refuse(report::failedWith("Failed to start the expansion", started));
+        if (firstFailure == 0) firstFailure = started;
         break;
       }
       const std::uint64_t added = hundredths(free, share);
@@ -338,7 +341,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       // fails the command.
       std::uint64_t size = 0;
       const int sizeRead = vd->getSize(&size);
-      if (sizeRead != 0 && readFailure == 0) readFailure = sizeRead;
+      if (sizeRead != 0 && firstFailure == 0) firstFailure = sizeRead;
       row["FreSpc"] = text(blocksText(free, sectorSize));
       row["%FreSpc"] = number(share);
       row["AbsUsrSz"] = text(blocksText(added, sectorSize));
@@ -349,22 +352,22 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   bool notFound = false;
   const int unread = addNotFoundRows(options, &notFound);
   if (notFound) failed = true;
-  if (readFailure == 0) readFailure = unread;
+  if (firstFailure == 0) firstFailure = unread;
   if (!results.isEmpty()) {
     (*responseObject)["EXPANSION RESULT"] = results;
     (*responseObject)[json::kLegacyMessage] = text(kExpandLegend);
   }
-  if (readFailure != 0) return setResult(readFailure, "");
+  if (firstFailure != 0) return setResult(firstFailure, "");
   return setResult(failed ? -1 : 0, "");
 }
 
 int ExpandVdCp::showExpansion(KeyValueLookup& options) {
-  if (checkController() != 0) return -1;
+  if (const int stop = checkController()) return stop;
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = currentRaidManager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
     // A list that cannot be read names the read, with its status.
     if (listed == 0) return setResult(-1, "");
-    report(listed, kVdListUnread);
+    report(listed, report::failedWith(kVdListUnread, listed));
     return listed;
   }
   json::Array information;
@@ -380,7 +383,8 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     row["Size"] = memberElement(table, "Size");
     row["VD"] = number(vdcmd::targetIdOf(vd));
     if (!addressed(*this, vd, options)) continue;
-    if (tableRead != 0 && !sizeShown(table)) return setResult(tableRead, "");
+    if (tableRead != 0 && !sizeShown(table))
+      return setResult(tableRead, report::failedWith(kVdInfoUnread, tableRead));
 
     std::uint8_t allowed = 0;
     if (const int read = vd->isExpansionAllowed(&allowed)) {

@@ -71,10 +71,13 @@ void JaskoCStatsCp::fillVdStatusRow(int vd, int status, const std::string& messa
 }
 
 int JaskoCStatsCp::setResult(int status, const std::string& message) {
+  // A description given says what failed; without one the status's own
+  // text stands.
   std::string description = message;
-  const std::string errorText = getErrorText(status);
-  if (description.empty()) description = errorText.empty() ? "Show ZavazIderu Stats failed" : errorText;
-  else if (!errorText.empty()) description = errorText;
+  if (description.empty()) {
+    const std::string errorText = getErrorText(status);
+    description = errorText.empty() ? "Show ZavazIderu Stats failed" : errorText;
+  }
   setStatus(status, description);
   return status;
 }
@@ -90,7 +93,7 @@ int JaskoCStatsCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = currentRaidManager;
   if (cmd == nullptr || manager == nullptr) return -1;
   KeyValueLookup options(cmd->getKeyValues());
-  if (const int refreshed = manager->refresh()) return setResult(refreshed, "");
+  if (const int refreshed = manager->refresh()) return setResult(refreshed, report::withStatus(kConfigUnread, refreshed));
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   if (has(options, kVerbShow)) {
@@ -242,15 +245,13 @@ int JaskoCStatsCp::showVdStats(CpController* controller, CmdObject* command) {
   KeyValueLookup options(command->getKeyValues());
   RaidManager* manager = currentRaidManager;
   std::uint16_t vdCount = 0;
-  const int countStatus = manager->getVdCount(&vdCount);
-  if (countStatus != 0) {
-    const std::string errorText = getErrorText(countStatus);
-    return report(-1, errorText.empty() ? "Get VD Count Failed" : errorText);
-  }
+  if (const int countStatus = manager->getVdCount(&vdCount))
+    return report(countStatus, report::withStatus(kVdCountUnread, countStatus));
   const bool all = firstIsAll(options, kKeyVd);
   if (vdCount == 0) return report(0, "No VDs have been configured");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Show Vd stat failed");
+  if (const int read = manager->getVirtualDisks(&vds)) return report(read, report::withStatus(kVdListUnread, read));
+  if (vds == nullptr) return report(-1, "Show Vd stat failed");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   auto list = std::make_unique<VdCacheStatsList>();
   const int status = readVdCacheStats(controllerOf(controller), list.get());
@@ -299,7 +300,7 @@ int JaskoCStatsCp::showVdStats(CpController* controller, CmdObject* command) {
       bool present = false;
       if (numberValue(options, kKeyVd, i, 255, &target)) {
         const int read = namedVdPresent(manager, static_cast<long long>(target), 0, &present);
-        if (read != 0) return setResult(read, kVdInfoUnread);
+        if (read != 0) return setResult(read, report::withStatus(kVdInfoUnread, read));
       }
       if (!present) {
         json::Object row;

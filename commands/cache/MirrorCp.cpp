@@ -12,6 +12,7 @@
 #include "model/manager/RaidManager.h"
 #include "model/element/ReportValues.h"
 #include "model/element/VirtualDisk.h"
+#include "commands/vd/VdCommandSupport.h"
 #include "cli/frontend/TokenCodes.h"
 
 using report::number;
@@ -40,11 +41,14 @@ void MirrorCp::fillStatusRow(int driveGroup, int status, const std::string& desc
 }
 
 int MirrorCp::setResult(int status, const std::string& message) {
+  // A description given says what failed; without one the status's own
+  // text stands.
   std::string description = message;
   if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    if (description.empty()) description = errorText.empty() ? "Split Mirror Failed" : errorText;
-    else if (!errorText.empty()) description = errorText;
+    if (description.empty()) {
+      const std::string errorText = getErrorText(status);
+      description = errorText.empty() ? "Split Mirror Failed" : errorText;
+    }
   } else if (description.empty()) {
     description = "Split mirror Succeeded";
   }
@@ -69,7 +73,8 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
   // number named would be a group not found. Nothing is joined, and the
   // read's status ends the command.
   ArrayList<DiskGroup*> groups(4);
-  if (int status = manager->getNumberedDiskGroups(&groups)) return setResult(status, "Failed to read the drive groups");
+  if (int status = manager->getNumberedDiskGroups(&groups))
+    return setResult(status, report::failedWith(kGroupsUnread, status));
   const int groupCount = groups.getCount();
 
   const bool join = cmd->getCommandId() == kVerbAdd;
@@ -115,9 +120,8 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     DiskGroup* group = groups.get(static_cast<std::uint16_t>(index));
     const int read = group != nullptr ? group->getArrays(&arrays) : -1;
     if (read != 0 || arrays == nullptr) {
-      const int status = read != 0 ? read : -1;
-      const std::string errorText = getErrorText(status);
-      addRow(index, status, errorText.empty() ? "Failed to read the drive group" : errorText);
+      if (read != 0) addRow(index, read, report::failedWith("Failed to read the drive group", read));
+      else addRow(index, -1, "Failed to read the drive group");
       continue;
     }
     if (!join) {
@@ -126,15 +130,20 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
     VirtualDisk* vd = nullptr;
-    if (arrays->getCount() > 0 && arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 &&
-        vds != nullptr && vds->getCount() > 0)
-      vd = vds->get(0);
+    // The group's drives that cannot be read are no group without a
+    // mirror: nothing is joined on them.
+    if (arrays->getCount() > 0 && arrays->get(0) != nullptr) {
+      if (const int listed = arrays->get(0)->getVirtualDisks(&vds)) {
+        addRow(index, listed, report::failedWith(kVdInfoUnread, listed));
+        continue;
+      }
+    }
+    if (vds != nullptr && vds->getCount() > 0) vd = vds->get(0);
     std::uint8_t mirrored = 0;
     int status = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
     if (status != 0) {
       // A permission word that cannot be read joins nothing.
-      const std::string errorText = getErrorText(status);
-      addRow(index, status, errorText.empty() ? "Failed to Join the mirror" : errorText);
+      addRow(index, status, report::failedWith(vdcmd::kVdAllowedOpsUnread, status));
       continue;
     }
     if (vd == nullptr || mirrored != 1) {
@@ -143,8 +152,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     }
     status = vd->joinMirror(mode);
     if (status != 0) {
-      const std::string errorText = getErrorText(status);
-      addRow(index, status, errorText.empty() ? "Failed to Join the mirror" : errorText);
+      addRow(index, status, report::failedWith("Failed to Join the mirror", status));
     } else {
       addRow(index, 0, "Join mirror Succeeded");
     }

@@ -108,10 +108,12 @@ int PreservedCacheCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
     return report(-1, "Failed to communicate with the Controller.");
-  if (readCacheList(adapter) != 0) return report(-1, "Failed to get preserved cache info.");
+  if (const int read = readCacheList(adapter); read != 0)
+    return report(read, report::withStatus("Failed to get preserved cache info", read));
   if (isCacheListEmpty()) return report(0, "No Virtual Drive has Preserved Cache Data.");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Could not get list of VD's.");
+  if (const int read = manager->getVirtualDisks(&vds); read != 0) return report(read, report::withStatus(kVdListUnread, read));
+  if (vds == nullptr) return report(-1, "Could not get list of VD's.");
   if (cmd->getCommandId() == kVerbShow) return show(manager, adapter, vds);
   if (cmd->getCommandId() == kVerbDelete) return discard(manager, adapter, options);
   return report(0, "");
@@ -155,7 +157,8 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     if (count > mapTargets()) count = mapTargets();
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Show Vd failed");
+  if (const int read = manager->getVirtualDisks(&vds); read != 0) return report(read, report::withStatus(kVdListUnread, read));
+  if (vds == nullptr) return report(-1, "Show Vd failed");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
   const std::uint8_t controller = getControllerIndex();

@@ -36,40 +36,48 @@ CommandProcessor* STDelJaskoCCp::create(unsigned short /*controllerType*/) { ret
 }
 
 int STDelJaskoCCp::setResult(int status, const std::string& message) {
+  // A description given says what failed; without one the status's own
+  // text stands.
   std::string description = message;
-  const std::string errorText = getErrorText(status);
-  if (description.empty()) description = errorText.empty() ? "Delete VD failed" : errorText;
-  else if (!errorText.empty()) description = errorText;
+  if (description.empty()) {
+    const std::string errorText = getErrorText(status);
+    description = errorText.empty() ? "Delete VD failed" : errorText;
+  }
   setStatus(status, description);
   return status;
 }
 
+// A read the command depends on failed: named with its status.
+int STDelJaskoCCp::unread(int status, const char* what) { return setResult(status, report::failedWith(what, status)); }
+
 int STDelJaskoCCp::scanVdMedia(VirtualDisk* vd, std::uint8_t* media) {
   ArrayList<Span*>* spans = nullptr;
-  if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) return setResult(-1, " Fail to get VD information");
+  if (const int read = vd->getSpans(&spans)) return unread(read, kVdInfoUnread);
+  if (spans == nullptr) return setResult(-1, " Fail to get VD information");
   for (std::uint16_t s = 0; s < spans->getCount() && *media != kMediaFlashAccelerator; ++s) {
     Array* array = nullptr;
-    if (spans->get(s) == nullptr || (spans->get(s)->getArray(&array) & 0xFF) != 0 || array == nullptr)
-      return setResult(-1, " Fail to get array information");
+    if (spans->get(s) == nullptr) return setResult(-1, " Fail to get array information");
+    if (const int read = spans->get(s)->getArray(&array)) return unread(read, "Failed to get array information");
+    if (array == nullptr) return setResult(-1, " Fail to get array information");
     ArrayList<PhysicalDevice*>* drives = nullptr;
-    if ((array->getPhysicalDevices(&drives) & 0xFF) != 0 || drives == nullptr)
-      return setResult(-1, " Fail to get PD List");
+    if (const int read = array->getPhysicalDevices(&drives)) return unread(read, kDriveInfoUnread);
+    if (drives == nullptr) return setResult(-1, " Fail to get PD List");
     // A drive whose media cannot be read could be the flash one whose
     // partitions are checked: the check fails instead.
     for (std::uint16_t d = 0; d < drives->getCount() && *media != kMediaFlashAccelerator; ++d) {
       if (drives->get(d) == nullptr) continue;
-      if (const int read = drives->get(d)->getMediaType(media)) return setResult(read, " Fail to get PD List");
+      if (const int read = drives->get(d)->getMediaType(media)) return unread(read, kDriveInfoUnread);
     }
   }
   return 0;
 }
 
-VirtualDisk* STDelJaskoCCp::driveOf(ArrayList<VirtualDisk*>* vds, std::uint16_t i, std::uint8_t* number) {
+int STDelJaskoCCp::driveOf(ArrayList<VirtualDisk*>* vds, std::uint16_t i, std::uint8_t* number, VirtualDisk** vd) {
   *number = vdcmd::targetIdOf(vds->get(i));
   VdIdQdx id(*number, VdIdQdx::kUnresolvedSequence);
-  VirtualDisk* vd = nullptr;
-  if (currentRaidManager->getVd(&id, &vd) != 0) return nullptr;
-  return vd;
+  *vd = nullptr;
+  if (const int read = currentRaidManager->getVd(&id, vd)) return unread(read, kVdInfoUnread);
+  return *vd != nullptr ? 0 : setResult(-1, " Fail to get VD information");
 }
 
 int STDelJaskoCCp::checkOsPartitions(std::uint16_t /*count*/, CmdObject* command, ArrayList<VirtualDisk*>* vds) {
@@ -77,10 +85,10 @@ int STDelJaskoCCp::checkOsPartitions(std::uint16_t /*count*/, CmdObject* command
   const bool force = has(options, kKeyForce);
   for (std::uint16_t i = vds->getCount(); i-- > 0;) {
     std::uint8_t number = 0;
-    VirtualDisk* vd = driveOf(vds, i, &number);
-    if (vd == nullptr) return setResult(-1, " Fail to get VD information");
+    VirtualDisk* vd = nullptr;
+    if (const int read = driveOf(vds, i, &number, &vd)) return read;
     std::uint8_t media = 0;
-    if (scanVdMedia(vd, &media) != 0) return -1;
+    if (const int read = scanVdMedia(vd, &media)) return read;
     // A drive whose partition check cannot be made counts as holding
     // partitions: only force deletes what may be data.
     if (media == kMediaFlashAccelerator && vd->hasOsPartitions() != 0 && !force) {
@@ -96,29 +104,47 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
   auto* cmd = dynamic_cast<CmdObject*>(command);
   RaidManager* manager = currentRaidManager;
   if (cmd == nullptr || manager == nullptr) return -1;
-  if (const int refreshed = manager->refresh()) return setResult(refreshed, "");
+  if (const int refreshed = manager->refresh()) return unread(refreshed, kConfigUnread);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   if (adapter->isDffSupported() != 1) return setResult(-1, "Command not supported for this Controller");
   std::uint16_t count = 0;
-  if (manager->getVdCount(&count) != 0) return setResult(-1, "");
+  if (const int read = manager->getVdCount(&count)) return unread(read, kVdCountUnread);
   if (count == 0) return setResult(-1, "Controller has no VD");
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, " Fail to get VD information");
+  if (const int read = manager->getVirtualDisks(&vds)) return unread(read, kVdListUnread);
+  if (vds == nullptr) return setResult(-1, " Fail to get VD information");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   const int checked = checkOsPartitions(count, cmd, vds);
   if (checked != 0) return checked;
 
   bool failed = false, deleted = false;
+  // The first failure of the deletions is the command's: its description
+  // and status.
+  int firstStatus = 0;
+  std::string firstDescription;
+  auto keep = [&](int status, const std::string& description) {
+    failed = true;
+    if (firstStatus != 0) return;
+    firstStatus = status;
+    firstDescription = description;
+  };
   for (std::uint16_t i = vds->getCount(); i-- > 0;) {
     std::uint8_t number = 0;
-    VirtualDisk* vd = driveOf(vds, i, &number);
-    if (vd == nullptr) {
-      failed = true;
+    VirtualDisk* vd = nullptr;
+    if (const int read = driveOf(vds, i, &number, &vd)) {
+      keep(read, *statusText);
       continue;
     }
-    if (vd->isSnapshotEnabled() != 0) {
-      failed = true;
+    // The snapshot word is the drive's information: any other answer than
+    // 0 or 1 is its read's status.
+    const int snapshot = vd->isSnapshotEnabled();
+    if (snapshot != 0 && snapshot != 1) {
+      keep(snapshot, report::failedWith(kVdInfoUnread, snapshot));
+      continue;
+    }
+    if (snapshot != 0) {
+      keep(-1, "");
       continue;
     }
     const std::uint8_t cacheDrive = vd->isSsdCacheVd();
@@ -131,10 +157,12 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
     if (result == 0) {
       deleted = true;
     } else {
-      failed = true;
+      char what[48];
+      std::snprintf(what, sizeof what, "Failed to delete VD %u", number);
+      keep(result, report::failedWith(what, result));
     }
   }
-  if (failed) return setResult(-1, "");
+  if (failed) return setResult(firstStatus != 0 ? firstStatus : -1, firstDescription);
   if (!deleted) return setResult(-1, "ZavazIderu not found");
   json::Object response;
   response[json::kLegacyMessage] = text("Clear ZavazIderu succeeded.");

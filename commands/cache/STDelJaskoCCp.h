@@ -21,13 +21,16 @@ class STDelJaskoCCp : public RVCliRootCp {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   int setResult(int status, const std::string& text);
   // Leaves in media the media type of the last drive looked at, stopping at
-  // the first flash-accelerator device; 0, or -1 after the failure was
-  // recorded.
+  // the first flash-accelerator device; 0, or the failure's status after it
+  // was recorded.
   [[nodiscard]] int scanVdMedia(VirtualDisk* vd, std::uint8_t* media);
   // 0 when every flash-accelerator virtual drive of the list may go.
   [[nodiscard]] int checkOsPartitions(std::uint16_t count, CmdObject* command, ArrayList<VirtualDisk*>* vds);
 
  private:
-  // The drive of the list at i, fetched by its number.
-  VirtualDisk* driveOf(ArrayList<VirtualDisk*>* vds, std::uint16_t i, std::uint8_t* number);
+  // The drive of the list at i, fetched by its number into vd; 0, else the
+  // failure's status after it was recorded.
+  [[nodiscard]] int driveOf(ArrayList<VirtualDisk*>* vds, std::uint16_t i, std::uint8_t* number, VirtualDisk** vd);
+  // Records the failed read of what with its status; answers the status.
+  int unread(int status, const char* what);
 };

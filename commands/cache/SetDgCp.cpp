@@ -63,6 +63,8 @@ constexpr unsigned short kCpidSetDgProperty = TOKEN_CPID_SET_DG_PROPERTY;
   return 0;
 }
 
+// The row's text of a refused request: the controller's reason for the
+// status, else what failed.
 std::string failureText(int status, const char* fallback) {
   const std::string errorText = RVCliRootCp::getErrorText(status);
   return errorText.empty() ? fallback : errorText;
@@ -89,11 +91,14 @@ void SetDgCp::fillPropertyRow(int driveGroup, const std::string& property, const
 }
 
 int SetDgCp::setResult(int status, const std::string& message) {
+  // A description given says what failed; without one the status's own
+  // text stands.
   std::string description = message;
   if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    if (description.empty()) description = errorText.empty() ? "Set Security Failed" : errorText;
-    else if (!errorText.empty()) description = errorText;
+    if (description.empty()) {
+      const std::string errorText = getErrorText(status);
+      description = errorText.empty() ? "Set Security Failed" : errorText;
+    }
   } else if (description.empty()) {
     description = "Set Security Succeeded";
   }
@@ -122,7 +127,8 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
   // Groups that cannot be read are no controller without groups: nothing
   // is set, and the read's status ends the command.
   ArrayList<DiskGroup*> groups(4);
-  if (int status = manager->getNumberedDiskGroups(&groups)) return setResult(status, "Failed to read the drive groups");
+  if (int status = manager->getNumberedDiskGroups(&groups))
+    return setResult(status, report::failedWith(kGroupsUnread, status));
   const int groupCount = groups.getCount();
 
   // The targets: every group for "all", else the numbers as typed; a
@@ -145,12 +151,16 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
 
   std::string statusText;
   bool failed = false, securityFailed = false;
+  // The first status the controller answered for a failed row: the run's
+  // exit status.
+  int firstStatus = 0;
   json::Object row;
   auto addRow = [&](int group, const std::string& property, const std::string& value, int status,
                     const std::string& description) {
     fillPropertyRow(group, property, value, status, description, row);
     detailedStatus->insert(row);
     if (status != 0) failed = true;
+    if (status != 0 && status != -1 && firstStatus == 0) firstStatus = status;
   };
 
   for (int index : targets) {
@@ -162,7 +172,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
     Array* firstArray = nullptr;
     VirtualDisk* vd = nullptr;
     if (int status = firstVdOf(groups.get(static_cast<std::uint16_t>(index)), &firstArray, &vd)) {
-      addRow(index, "Property", "-", status, failureText(status, "Failed to read the drive group"));
+      addRow(index, "Property", "-", status, report::failedWith("Failed to read the drive group", status));
       statusText.clear();
       continue;
     }
@@ -209,7 +219,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
         const int spareRead = hasExclusiveSpare(firstArray, &exclusiveSpares);
         const int mode = transportMode(exclusiveOption, sharedOption, exclusiveSpares);
         if (spareRead != 0) {
-          addRow(index, "Transport", "ON", spareRead, failureText(spareRead, "Failed to read the hot spares"));
+          addRow(index, "Transport", "ON", spareRead, report::failedWith("Failed to read the hot spares", spareRead));
         } else if (mode < 0) {
           addRow(index, "Transport", "ON", -1, "Invalid option given, Exclusive hotspares present.");
         } else {
@@ -235,6 +245,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
   }
   const int reported = failed ? 1 : 0;
   report(reported, statusText);
+  if (firstStatus != 0) return firstStatus;
   if (securityFailed) return setResult(-1, "Some of the mentioned drive groups doesn't support specified property");
   setResult(0, "");
   return reported;

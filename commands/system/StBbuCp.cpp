@@ -13,6 +13,7 @@
 #include "model/request/DcmdQdxDpParams.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/system/ControllerTime.h"
 #include "commands/system/SystemText.h"
@@ -143,31 +144,40 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
 
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return report(-1, "Memory Allocation Failed");
+  // A record the command needs that cannot be read is named with its
+  // status, and the command ends with it before anything is written.
+  auto unread = [this](int status, const char* what) {
+    const int kept = status != 0 ? status : -1;
+    return report(kept, report::withStatus(what, kept));
+  };
   Adapter* adapter = nullptr;
-  if (manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+  if (const int refreshed = manager->refresh()) return unread(refreshed, "Failed to communicate with the controller");
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     return report(-1, "Failed to communicate with the controller");
   }
   const bool moduleObject = lookup.getKeyCount(TOKEN_OBJ_QV) > 0;
   // The presence query leaves its answer unset when the status read failed
   // for another reason than a missing battery: the command cannot go on.
   std::uint8_t present = 0xFF;
-  (void)adapter->isBbuHardwarePresent(&present);  // an unset answer is refused below
+  const int presence = adapter->isBbuHardwarePresent(&present);
   if (present == 0) return report(-1, moduleObject ? "Sorvanique not present" : "BBU not present");
-  if (present != 1) return report(-1, "Get BBU Status Failed");
+  if (present != 1) return unread(presence, "Get BBU Status Failed");
 
   QdxBbuDesignInfo design{};
-  if (sendBbuCommand(0x05030000, &design, controller) != 0) {
+  if (const int designRead = sendBbuCommand(0x05030000, &design, controller)) {
     if (lookup.getKeyCount(TOKEN_BBUMODE) > 0 || lookup.getKeyCount(TOKEN_BBUAUTOLEARNMODE) > 0) {
-      return report(-1, "Get BBU Design Info Failed");
+      return unread(designRead, "Get BBU Design Info Failed");
     }
     design = QdxBbuDesignInfo{};
   }
   QdxBbuProperties properties{};
-  if (sendBbuCommand(0x05050100, &properties, controller) != 0) {
-    return report(-1, "Get BBU Properties Failed");
+  if (const int propertiesRead = sendBbuCommand(0x05050100, &properties, controller)) {
+    return unread(propertiesRead, "Get BBU Properties Failed");
   }
   QdxBbuStatus status{};
-  if (sendBbuCommand(0x05010000, &status, controller) != 0) return report(-1, "Get BBU Status Failed");
+  if (const int statusRead = sendBbuCommand(0x05010000, &status, controller)) {
+    return unread(statusRead, "Get BBU Status Failed");
+  }
   isSorvanique = status.batteryType == 6;
   if (moduleObject) {
     if (!isSorvanique) return report(-1, "Sorvanique doesn't exist");

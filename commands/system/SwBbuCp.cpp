@@ -8,6 +8,7 @@
 
 #include "model/element/Adapter.h"
 #include "model/element/ReportValues.h"
+#include "commands/vd/VdCommandSupport.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -124,6 +125,16 @@ int SwBbuCp::getOemId(std::uint32_t* out) {
   return adapter->getOem(out);
 }
 
+int SwBbuCp::openController(RaidManager* manager) {
+  int status = manager->refresh();
+  if (status == 0) status = manager->getAdapter(&adapter);
+  if (status == 0 && adapter == nullptr) status = -1;
+  if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
+  // The edition's texts are read from the OEM id.
+  if (const int read = getOemId(&oemId)) return failureExit(read, vdcmd::kOemUnread);
+  return 0;
+}
+
 int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   resultText.clear();
   isSorvanique = false;
@@ -136,14 +147,8 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   }
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr || command == nullptr) return failureExit(-1, "Memory allocation failed");
-  int status = manager->refresh();
-  if (status == 0) status = manager->getAdapter(&adapter);
-  if (status == 0 && adapter == nullptr) status = -1;
-  if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
-  // The edition's texts are read from the OEM id: one that cannot be read
-  // is named with its status.
-  status = getOemId(&oemId);
-  if (status != 0) return failureExit(status, namedFailureText("Failed to get the controller's OEM id", status));
+  if (const int opened = openController(manager)) return opened;
+  int status = 0;
 
   KeyValueLookup lookup(command->getKeyValues());
   const bool moduleObject = lookup.getKeyCount(TOKEN_OBJ_QV) > 0;

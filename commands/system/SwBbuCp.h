@@ -17,6 +17,8 @@ class Adapter;
 class CmdObject;
 class Controller;
 
+class RaidManager;
+
 class SwBbuCp : public RVCliRootCp {
  public:
   SwBbuCp();
@@ -64,7 +66,7 @@ class SwBbuCp : public RVCliRootCp {
   [[nodiscard]] int addBbuSummary(CpController* controller, json::Object& target);
 
   // The OEM identifier; the variable is left as it is when it cannot be
-  // read. Always 0.
+  // read. 0, else the read's status.
   [[nodiscard]] int getOemId(std::uint32_t* out);
   // The two legend lines of the battery's current mode; 1 when they are
   // to be shown.
@@ -76,6 +78,9 @@ class SwBbuCp : public RVCliRootCp {
 
  private:
   int failureExit(int status, const std::string& message);
+  // Reads the configuration again, finds the adapter and its OEM id; 0,
+  // else the failure's exit after the read that failed was named.
+  int openController(RaidManager* manager);
   // Puts the collected rows under the name and starts a new section.
   void emitSection(const std::string& name);
   void appendRow() { propertyRows.insert(propertyRow); }

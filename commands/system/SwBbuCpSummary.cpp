@@ -46,14 +46,8 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   }
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return failureExit(-1, "Memory allocation failed");
-  int status = manager->refresh();
-  if (status == 0) status = manager->getAdapter(&adapter);
-  if (status == 0 && adapter == nullptr) status = -1;
-  if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
-  // The edition's texts are read from the OEM id: one that cannot be read
-  // is named with its status.
-  status = getOemId(&oemId);
-  if (status != 0) return failureExit(status, namedFailureText("Failed to get the controller's OEM id", status));
+  if (const int opened = openController(manager)) return opened;
+  int status = 0;
   const std::uint32_t oem = oemId;
 
   QdxBbuStatus batteryStatus{};

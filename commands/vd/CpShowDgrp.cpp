@@ -81,11 +81,14 @@ CommandProcessor* CpShowDgrp::create(unsigned short /*controllerType*/) { return
 }
 
 int CpShowDgrp::setCommandStatus(int status, const std::string& message) {
+  // A description given says what failed; without one the status's own
+  // text stands.
   std::string description = message;
   if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    if (description.empty()) description = errorText.empty() ? "Show Diskgroup Failed" : errorText;
-    else if (!errorText.empty()) description = errorText;
+    if (description.empty()) {
+      const std::string errorText = getErrorText(status);
+      description = errorText.empty() ? "Show Diskgroup Failed" : errorText;
+    }
   } else if (description.empty()) {
     description = "Show Diskgroup Succeeded";
   }
@@ -157,8 +160,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     row["DG"] = number(j);
     row["Status"] = text("Failed");
     row["ErrCd"] = number(failure);
-    const std::string errorText = getErrorText(failure);
-    row["ErrMsg"] = text(errorText.empty() ? "Failed to read the drive group" : errorText);
+    row["ErrMsg"] = text("Failed to read the drive group");
     detailedStatus->insert(row);
     failedRead(failure, nullptr);
   }
@@ -289,7 +291,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     setStatus(unreadable, unreadText);
     return unreadable;
   }
-  if (unreadable != 0) return setCommandStatus(unreadable, "");
+  // The rows name each group that could not be read.
+  if (unreadable != 0)
+    return setCommandStatus(unreadable, report::failedWith("Failed to read the drive group", unreadable));
   if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
   return setCommandStatus(0, "");
 }
@@ -310,7 +314,8 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   // unread values marked, and fails the view.
   int unread = 0;
   for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
-    if (int status = arraysStatus(groups.get(i))) return setCommandStatus(status, "");
+    if (int status = arraysStatus(groups.get(i)))
+      return setCommandStatus(status, report::failedWith("Failed to read the drive group", status));
     VirtualDisk* vd = firstVdOf(groups.get(i));
     if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
     const int shown = reportStatus(groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0));
@@ -356,8 +361,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
         failed["VD"] = number(targetIdOf(vds->get(i)));
         failed["Status"] = text("Failed");
         failed["ErrCd"] = number(status);
-        const std::string errorText = getErrorText(status);
-        failed["ErrMsg"] = text(errorText.empty() ? "Failed to read the virtual drive" : errorText);
+        failed["ErrMsg"] = text("Failed to read the virtual drive");
         detailedStatus->insert(failed);
         if (unread == 0) unread = status;
         continue;
@@ -376,7 +380,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     document[json::kLegacyMessage] = text("Couldn't find any tervalune configuration");
   }
   (*responseObject)["Response Data"] = document;
-  return setCommandStatus(unread, "");
+  // The rows name each read that failed.
+  if (unread != 0)
+    return setCommandStatus(unread, report::failedWith("Failed to read the Tervalune configuration", unread));
+  return setCommandStatus(0, "");
 }
 
 int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
@@ -385,7 +392,8 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   Adapter* adapter = nullptr;
   std::uint8_t supported = 0;
   if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
-    if (int status = adapter->isBreakMirrorSupported(&supported)) return setCommandStatus(status, "");
+    if (int status = adapter->isBreakMirrorSupported(&supported))
+      return setCommandStatus(status, report::failedWith(kCtrlInfoUnread, status));
   }
   if (supported != 1) return setCommandStatus(-1, "Mirroring feature is not supported");
   // Groups that cannot be read are no controller without groups: each
@@ -414,15 +422,17 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     DiskGroup* group = groups.get(j);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
     std::uint8_t foreign = 0;
-    if (int status = group->hasForeignDrive(&foreign)) return setCommandStatus(status, "");
+    if (int status = group->hasForeignDrive(&foreign))
+      return setCommandStatus(status, report::failedWith(kDriveInfoUnread, status));
     ArrayList<Array*>* arrays = nullptr;
-    if (int status = arraysStatus(group, &arrays)) return setCommandStatus(status, "");
+    if (int status = arraysStatus(group, &arrays))
+      return setCommandStatus(status, report::failedWith("Failed to read the drive group", status));
     VirtualDisk* vd = firstVdOf(group);
     std::uint8_t mirrored = 0;
     // A group whose permission word cannot be read is not shown as one
     // without a mirror.
     const int asked = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
-    if (asked != 0) return setCommandStatus(asked, "");
+    if (asked != 0) return setCommandStatus(asked, report::failedWith(kVdAllowedOpsUnread, asked));
     if (vd == nullptr || mirrored != 1) {
       missing = true;
       continue;
@@ -430,7 +440,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     json::Object vdRow;
     // Only the type is shown here: a value the row marks unread is none of it.
     if (int status = vd->printVdTable(vdRow); status != 0 && !VirtualDisk::isWholeTableRow(vdRow))
-      return setCommandStatus(status, "");
+      return setCommandStatus(status, report::failedWith(kVdInfoUnread, status));
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");

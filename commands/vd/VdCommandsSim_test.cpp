@@ -215,7 +215,7 @@ TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadKeepsItsNumber) {
     const ordered_json summary = document.value("Command Status", ordered_json::object());
     EXPECT_EQ(summary.value("Status", std::string()), c.status == 0 ? "Success" : "Failure");
     EXPECT_EQ(summary.value("Description", std::string()),
-              c.status == 0 ? "Show Diskgroup Succeeded" : "Show Diskgroup Failed");
+              c.status == 0 ? "Show Diskgroup Succeeded" : "Failed to read the drive group (status 0xFF)");
     EXPECT_EQ(summary.value("Detailed Status", ordered_json()), c.detailed);
     EXPECT_EQ(groupNumbers(document), c.shown);
   }

@@ -27,6 +27,12 @@ inline std::string termLogUnread(int status) {
   return std::string("Error reading firmware term log data") + code;
 }
 
+// The same for a status that may be none the controller gave (negative):
+// then the text alone.
+inline std::string failedWith(const std::string& text, int status) {
+  return status < 0 ? text : withStatus(text, status);
+}
+
 inline json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);
 }
