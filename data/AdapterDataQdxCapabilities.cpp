@@ -385,9 +385,12 @@ int AdapterDataQdx::isSnapshotEnabled(std::uint8_t* out) {
   return infoFlag(1507, 6, out);
 }
 
-int AdapterDataQdx::isExtendedLdSupported() {
-  if (fetchCtrlProperties() != 0 || fetchCtrlInfo() != 0) return 0;
-  return (info()[2024] >> 5) & 1;
+int AdapterDataQdx::isExtendedLdSupported(std::uint8_t* out) {
+  if (int status = fetchCtrlProperties()) return status;
+  if (int status = fetchCtrlInfo()) return status;
+  if (out == nullptr) return -1;
+  *out = (info()[2024] >> 5) & 1;
+  return 0;
 }
 
 // The allowed-operations bits; a controller without the allowed-operations

@@ -38,7 +38,6 @@ const FieldRow kAnswerZeroWhenUnread[] = {
     {"isRealTimeSchedulerSupported", V(isRealTimeSchedulerSupported), 1957, kBits, 0x80, nullptr},
     {"isPointInTimeProgressSupported", V(isPointInTimeProgressSupported), 1958, kBits, 0x20, nullptr},
     {"isExtEnclListSupported", V(isExtEnclListSupported), 1959, kBits, 0x10, nullptr},
-    {"isExtendedLdSupported", V(isExtendedLdSupported), 2024, kBits, 0x20, nullptr},
 };
 
 // Value queries that answer 1 when the record cannot be read.
@@ -58,6 +57,7 @@ const FieldRow kAnswerOneWhenUnread[] = {
 const FieldRow kStatusQueries[] = {
     {"getBatteryFru", U8(getBatteryFru), 1504, kBits, 0x80, nullptr},
     {"isFlushWriteVerifySupported", U8(isFlushWriteVerifySupported), 2027, kBits, 0x08, nullptr},
+    {"isExtendedLdSupported", U8(isExtendedLdSupported), 2024, kBits, 0x20, nullptr},
     {"isLargeQdSupported", U32(isLargeQdSupported), 2027, kBits, 0x10, nullptr},
     {"isLargeIoSupported", U32(isLargeIoSupported), 2027, kBits, 0x40, nullptr},
     {"isExtendedPortNumberSupported", U8(isExtendedPortNumberSupported), 2027, kBits, 0x04, nullptr},

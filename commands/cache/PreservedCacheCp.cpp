@@ -64,7 +64,11 @@ void PreservedCacheCp::fillStatusRow(std::uint8_t controller, int target, int st
 }
 
 int PreservedCacheCp::readCacheList(Adapter* adapter) {
-  if (adapter->isExtendedLdSupported() != 0) {
+  // Which list the controller keeps is a read of its own: one that fails
+  // is no answer of the narrow list.
+  std::uint8_t extended = 0;
+  if (const int read = adapter->isExtendedLdSupported(&extended)) return read;
+  if (extended != 0) {
     std::uint8_t map[32] = {};
     const int status = adapter->getPreservedCacheSummary(map);
     if (status == 0) setMap(map, true);
