@@ -67,18 +67,22 @@ template <class F>
   return locked(c, controller, [&] { return changeBits(c, controller, unitTable(unit), 13, 1, set, clear); });
 }
 
-// Parameter 13 first, then parameter 29; the first failure stops. The mode
-// takes both: one that fails at parameter 29 puts parameter 13 back as it
-// was, so the mode changes whole or not at all.
+// The mode takes parameters 13 and 29. Both are read before either is
+// written, so a read that fails changes nothing; a refused write of
+// parameter 29 puts parameter 13 back as it was, so the mode changes whole
+// or not at all.
 [[nodiscard]] int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
   const uint16_t table = unitTable(unit);
   return locked(c, controller, [&] {
     uint64_t before = 0;
+    uint64_t mode = 0;
     if (readValue(c, controller, table, 13, 1, &before) != 0) return -1;
+    if (readValue(c, controller, table, 29, 1, &mode) != 0) return -1;
     const uint64_t after = off ? before | 1 : before & ~uint64_t{1};
+    const uint64_t modeAfter = basic ? mode | 0x20 : mode & ~uint64_t{0x20};
     if (writeValue(c, controller, table, 13, 1, after) != 0) return -1;
-    if (changeBits(c, controller, table, 29, 1, basic ? 0x20 : 0, basic ? 0 : 0x20) == 0) return 0;
+    if (writeValue(c, controller, table, 29, 1, modeAfter) == 0) return 0;
     CmlFirstFailure failure;
     failure.note();
     // The put-back decides nothing of the call's result: it fails with the

@@ -95,7 +95,7 @@ TEST_F(CmlBeskSettings, LockHeldElsewhere) {
 TEST_F(CmlBeskSettings, GenerationTenLocksThroughTheFirmware) {
   useController(10);
   ASSERT_EQ(CmlBeskDisableReadCache(&ctx_, unit(0, 0)), 0);
-  EXPECT_EQ(requests(), (std::vector<std::string>{"set 0x403/61", "get 0x300/13", "set 0x300/13", "get 0x300/29",
+  EXPECT_EQ(requests(), (std::vector<std::string>{"set 0x403/61", "get 0x300/13", "get 0x300/29", "set 0x300/13",
                                                    "set 0x300/29", "set 0x403/61"}));
   const auto &sent = PortSpy::instance().ioctls;
   uint32_t first = 0, last = 0;
@@ -168,6 +168,7 @@ TEST_F(CmlBeskSettings, AReadCacheModeRefusedHalfWayIsPutBack) {
     useController(8);
     ASSERT_EQ(CmlBeskEnableIntelligentReadCache(&ctx_, unit(0, 0)), 0);
     const json before = unitParams();
+    const size_t sentBefore = requests().size();
     addHook({{"qzParam", "0x300/29"}, {"qzOpcode", r.opcode}, {"fwError", r.fwError}});
     CmlClearLastError();
     EXPECT_EQ(CmlBeskDisableReadCache(&ctx_, unit(0, 0)), -1);
@@ -176,6 +177,11 @@ TEST_F(CmlBeskSettings, AReadCacheModeRefusedHalfWayIsPutBack) {
     EXPECT_EQ(after["cacheFlags"], before["cacheFlags"]);
     EXPECT_EQ(after["readCacheFlags"], before["readCacheFlags"]);
     EXPECT_FALSE(controller(0).contains("lock")) << "released after the failure";
+    // Both parameters are read first: a refused read writes nothing.
+    const std::vector<std::string> req = requests();
+    const bool firstWritten = std::find(req.begin() + static_cast<std::ptrdiff_t>(sentBefore), req.end(),
+                                        "set 0x300/13") != req.end();
+    EXPECT_EQ(firstWritten, std::string(r.opcode) == "0x53");
   }
 }
 
