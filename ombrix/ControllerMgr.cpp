@@ -100,6 +100,9 @@ Controller* ControllerMgr::getController(const std::string& name) const {
 EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
   if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) throw unread->second;
   if (numberedListFailure && enclosuresByNumber.count(name) == 0) throw numberedListFailure->second;
+  // An enclosure not found may be one of a controller that was left out:
+  // that controller's failure is the answer, not "does not exist".
+  if (enclosuresByNumber.count(name) == 0 && !leftOut.empty()) throw leftOut.begin()->second;
   return findInTable(enclosuresByNumber, name, 112);
 }
 

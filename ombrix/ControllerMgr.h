@@ -34,7 +34,8 @@ class ControllerMgr {
   Controller* getController(const std::string& name) const;
   // The /eN enclosures ("e0" ...) of generation 6 and 7 controllers; CLI
   // error 112 when absent, the reading's failure for one that could not be
-  // read.
+  // read, and a left-out controller's failure for one not found while a
+  // controller was left out.
   EnclosureDunro* getEnclosure(const std::string& name) const;
 
   // Listings. Those over every controller, like the commands below, reach

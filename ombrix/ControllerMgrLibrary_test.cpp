@@ -46,6 +46,15 @@ std::string lookupError(const ControllerMgr& mgr, const std::string& name) {
   return "";
 }
 
+std::string enclosureError(const ControllerMgr& mgr, const std::string& name) {
+  try {
+    (void)mgr.getEnclosure(name);  // only its failure is looked at
+  } catch (const QZ_Exception& error) {
+    return error.getMessage();
+  }
+  return "";
+}
+
 const char kAbsent[] = "Error: (CLI:003) Specified controller does not exist.\n";
 
 TEST_F(ControllerMgrLibrary, NoControllersGivesAnEmptyManager) {
@@ -95,7 +104,9 @@ TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
 }
 
 // A controller whose object cannot be built is left out with its
-// enclosures; the other controller and its enclosure keep their names.
+// enclosures; the other controller and its enclosure keep their names. An
+// enclosure not found may be one of the left-out controller's: its failure
+// answers, not "does not exist".
 TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   useControllers(json::array({numberedController(0, 0), numberedController(1, 2)}));
   // The unit list cannot be read: the controller object cannot be built.
@@ -113,13 +124,7 @@ TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   ASSERT_TRUE(mgr) << "CLI error " << code;
   EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", lookupError(*mgr, "c0"));
   EXPECT_EQ("", lookupError(*mgr, "c1"));
-  unsigned missing = 0;
-  try {
-    mgr->getEnclosure("e0");
-  } catch (const QZ_Exception& error) {
-    missing = error.getCode();
-  }
-  EXPECT_EQ(112u, missing);
+  EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", enclosureError(*mgr, "e0"));
   EXPECT_NE(nullptr, mgr->getEnclosure("e1"));
 }
 
