@@ -439,11 +439,24 @@ int CpControllerMgmt::countControllers(ParsedObject* command) {
   adapterCountCommandSeen = true;
   int count = 0;
   bool adapters = false;
+  // A counted controller that its library could not read at discovery
+  // keeps its place, but whether that place holds one is not known: the
+  // count is withheld, and each such controller named with its status.
+  int unread = 0;
   if (command != nullptr && loadControllers(command->getCommandId())) {
     for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
       const Controller* controller = controllers_->get(static_cast<std::uint16_t>(i));
-      if (reachedByAll(controller)) ++count;
       adapters = adapters || isAdapter(controller);
+      if (!reachedByAll(controller)) continue;
+      ++count;
+      const ControllerId* id = controller != nullptr ? controller->getControllerId() : nullptr;
+      if (id == nullptr || id->getReadStatus() == 0) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "Adapter %u could not be read (status 0x%X).\n",
+                    static_cast<unsigned>(static_cast<std::uint8_t>(id->getIndex())),
+                    static_cast<unsigned>(id->getReadStatus()));
+      printMessage(kMsgText, text);
+      if (unread == 0) unread = (id->getReadStatus() & 0xFF) != 0 ? id->getReadStatus() : -1;
     }
   }
   if (adapters && !exitLibraries(true, "Failed to Exit From Library.\n", "Failed to Exit From Library.\n")) {
@@ -456,6 +469,7 @@ int CpControllerMgmt::countControllers(ParsedObject* command) {
     printMessage(kMsgNoControllerIds);
     return kCountFailed;
   }
+  if (unread != 0) return unread;
   printMessage(kMsgControllerCount, count);
   return count;
 }

@@ -755,10 +755,29 @@ std::string maskRequest(const std::string& request, const Volatile& v) {
   return request;
 }
 
+// The simulator's line for a state it could not write names its file by
+// the writing process's id, which is no output of the product's and differs
+// from run to run in its length too: it is kept as one form.
+std::string simulatorLinesAsOne(const std::string& text) {
+  if (text.find("system.json.tmp.") == std::string::npos) return text;
+  static const std::regex tmp(R"((: cannot write \$\{RUN\}/system\.json\.tmp\.)[0-9#]+(: File too large)$)");
+  std::string out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    out += std::regex_replace(text.substr(from, end - from), tmp, "$1#$2");
+    if (!last) out += '\n';
+    from = end + 1;
+  }
+  return out;
+}
+
 Observed masked(const Observed& o, const Volatile& v) {
   Observed m = o;
   m.out = maskLines(o.out, v);
-  m.err = maskLines(o.err, v);
+  m.err = simulatorLinesAsOne(maskLines(o.err, v));
   for (std::string& r : m.requests) r = maskRequest(r, v);
   for (std::string& c : m.changes) c = maskRequest(c, v);
   return m;

@@ -1146,6 +1146,48 @@ TEST(SweepJudge, WhatAFileSizeLimitKeptFromTheSweepsRecordsIsNotJudged) {
   }
 }
 
+// A step whose own file size limit keeps the simulator from writing its
+// state prints that line in the baseline too; the file it names carries the
+// writing process's id, whose length differs from run to run. A run that
+// differs from the baseline in nothing else is the baseline's.
+TEST(SweepJudge, TheSimulatorsUnwrittenStateLineIsTheSameWhateverItsProcessId) {
+  auto lost = [](const char* pid) {
+    return std::string("quendix: cannot write ${RUN}/system.json.tmp.") + pid + ": File too large\n";
+  };
+  sweep::Observed first = observed(23, "Controller = 1\nStatus = Failure\n", {{"/x", "1"}}, {"c1"});
+  sweep::Observed second = first;
+  first.err = lost("4242");
+  second.err = lost("4317");
+  sweep::Baseline base;
+  std::string why;
+  ASSERT_TRUE(sweep::stableBaseline(first, second, &base.changing, &why)) << why;
+  base.run = sweep::masked(first, base.changing);
+  base.snapshot.state = {{"/x", "0"}};
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"adapter":0,"function":"0x04","page":"log.0","errno":"EIO"})");
+  facts.program = "quendix";
+  facts.fired = true;
+  struct Row {
+    const char* pid;
+    const char* out;
+    bool fault;
+  } rows[] = {
+      {"18604", "Controller = 1\nStatus = Failure\n", false},
+      {"7", "Controller = 1\nStatus = Failure\n", false},
+      // What the product printed is still judged.
+      {"18604", "Controller = 1\nStatus = Failure\nDescription = None\n", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.pid + std::string(" ") + r.out);
+    sweep::Observed run = first;
+    run.err = lost(r.pid);
+    run.out = r.out;
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::isFault(j.outcome), r.fault) << sweep::outcomeName(j.outcome);
+    for (const std::string& d : j.diff) EXPECT_EQ(d.find("system.json.tmp"), std::string::npos) << d;
+  }
+}
+
 // A failing run that made part of one object's change and left the rest of
 // it as it was, naming nothing it made; other objects' changes stand alone.
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
