@@ -326,9 +326,19 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
         break;
       }
       const std::uint8_t share = shareOf(want, free);
-      if (expandArray && array->resizeToSmallestDrive() != 0) {
-        refuse("Array Expansion Failed");
-        break;
+      // The group's new size is its smallest drive's: a drive whose size
+      // cannot be read fails the command with its status, and so does a
+      // resize the controller refuses.
+      if (expandArray) {
+        std::uint64_t smallest = 0;
+        const int sizeUnread = array->getSmallestDriveSize(&smallest);
+        const int resized = sizeUnread != 0 ? sizeUnread : array->resizeToSmallestDrive();
+        if (resized != 0) {
+          refuse(sizeUnread != 0 ? report::failedWith(kDriveInfoUnread, sizeUnread)
+                                 : std::string("Array Expansion Failed"));
+          if (firstFailure == 0) firstFailure = resized;
+          break;
+        }
       }
       const int started = vd->startReconstruction(level, 0, drives, share);
       if (started != 0) {

@@ -235,8 +235,8 @@ int CtPhyCp::showPhyInfo(CpController* controller, KeyValueLookup& options) {
     status = pageModel ? adapter_->getPhyErrorCountersPageModel(phy, counters)
                        : adapter_->getPhyErrorCounters(phy, counters);
     if (status != 0) {
-      addFailedRow(phy, "Failed to get configmpi2 info", -1, nullptr);
-      if (firstFailure_ == 0) firstFailure_ = -1;
+      addFailedRow(phy, "Failed to get configmpi2 info", status, nullptr);
+      if (firstFailure_ == 0) firstFailure_ = status;
       continue;
     }
     json::Object row;

@@ -218,7 +218,7 @@ std::string ccOptionName(std::uint16_t key) {
 void setCc(CtrlCommand& run) {
   std::uint8_t mode = 0;
   int status = run.adapter->getCcSchedMode(&mode);
-  if (status != 0) return run.refuse("CC Mode", "getCcSchedMode failed");
+  if (status != 0) return run.addResult("CC Mode", status, std::string(), "getCcSchedMode failed");
   long long start[4] = {};
   int parts = 0;
   const int total = static_cast<int>(run.lookup->size());
@@ -247,7 +247,7 @@ void setCc(CtrlCommand& run) {
         // The options after it are checked against the mode read back.
         if (status == 0) {
           status = run.adapter->getCcSchedMode(&mode);
-          if (status != 0) return run.refuse("CC Mode", "getCcSchedMode failed");
+          if (status != 0) return run.addResult("CC Mode", status, std::string(), "getCcSchedMode failed");
         }
         break;
       }

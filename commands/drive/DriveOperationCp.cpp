@@ -382,6 +382,10 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
   const int selected = selectDrives(controller, command, &drives);
   if ((selected & 0xFF) != 0) return selected;
   int status = detailedStatus->isEmpty() ? 0 : 255;
+  // The run keeps its first failure.
+  auto keep = [&status](int failure) {
+    if (status == 0) status = failure;
+  };
 
   const bool rebuild = drivecmd::hasKey(command, TOKEN_REBUILD);
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -394,12 +398,12 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
                                    : (resume_ ? drive->isCopybackResumeAllowed(&allowed)
                                               : drive->isCopybackSuspendAllowed(&allowed));
     if (permission != 0) {
-      status = 255;
+      keep(drivecmd::failureStatus(permission));
       addDriveStatusRow(path, "Failed to get allowed operations.", permission);
       continue;
     }
     if (allowed != 1) {
-      status = 255;
+      keep(255);
       addDriveStatusRow(path,
                         resume_ ? (rebuild ? "Resume Rebuild is not allowed." : "Resume Copyback is not allowed.")
                                 : (rebuild ? "Pause Rebuild is not allowed." : "Pause Copyback is not allowed."),
@@ -409,7 +413,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
     const int done = rebuild ? (resume_ ? drive->resumeRebuild() : drive->suspendRebuild())
                              : (resume_ ? drive->resumeCopyback() : drive->suspendCopyback());
     if (done != 0) {
-      status = drivecmd::failureStatus(done);
+      keep(drivecmd::failureStatus(done));
       addDriveStatusRow(path, drivecmd::errorText(done), done);
     } else {
       addDriveStatusRow(path, "-", 0);
