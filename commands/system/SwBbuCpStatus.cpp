@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/framework/CpController.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "commands/system/SwBbuCp.h"
@@ -80,6 +81,8 @@ const char* SwBbuCp::batteryTypeName(std::uint8_t type) {
 std::string SwBbuCp::typeText() const {
   const std::uint8_t type = batteryType();
   if (type <= 4 || (type == 5 && bbuStatus.batteryType2 == 0)) return batteryTypeName(type);
+  // The other packs are named by their design record.
+  if (!designValid) return report::kUnread;
   return systemtext::fieldText(designInfo.deviceName, sizeof designInfo.deviceName);
 }
 
