@@ -81,9 +81,10 @@ int AdpBiosCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x36017, index, "AdpAll information");
     return status;
   }
-  if (runBiosCommand(kOpBiosRead, biosData, controller) != 0) {
-    printMessage(0x30007, index);
-    return -1;
+  status = runBiosCommand(kOpBiosRead, biosData, controller);
+  if (status != 0) {
+    legacy::printMessageWithStatus(status, 0x30007, index);
+    return status;
   }
   const std::uint16_t action = record->getAction();
   if (action == kDisplay) {
@@ -104,9 +105,10 @@ int AdpBiosCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
     biosData[a.byte] = a.value;
-    if (runBiosCommand(kOpBiosWrite, biosData, controller) != 0) {
+    status = runBiosCommand(kOpBiosWrite, biosData, controller);
+    if (status != 0) {
       printMessage(a.failed, a.failWord, index);
-      return -1;
+      return status;
     }
     printMessage(a.done, a.word, index);
     return 0;
@@ -126,19 +128,22 @@ int AdpAutoRbldCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t action = record->getAction();
   if (action == kEnable || action == kDisable) {
     std::uint8_t state = action == kEnable ? 0 : 1;
-    if (adapter->setautoRbldState(&state) != 0 || adapter->beginCtlrPropUpdate() != 0 ||
-        adapter->endCtlrPropUpdate() != 0) {
+    int status = adapter->setautoRbldState(&state);
+    if (status == 0) status = adapter->beginCtlrPropUpdate();
+    if (status == 0) status = adapter->endCtlrPropUpdate();
+    if (status != 0) {
       printMessage(0x30008, index);
-      return -1;
+      return status;
     }
     printMessage(0x31400, index, state == 1 ? "Disabled" : "Enabled");
     return 0;
   }
   if (action == kDisplay) {
     std::uint8_t state = 0;
-    if (adapter->getautoRbldState(&state) != 0) {
-      printMessage(0x30007, index);
-      return -1;
+    const int status = adapter->getautoRbldState(&state);
+    if (status != 0) {
+      legacy::printMessageWithStatus(status, 0x30007, index);
+      return status;
     }
     printMessage(0x31400, index, state != 0 ? "Disabled" : "Enabled");
     return 0;
@@ -167,9 +172,10 @@ int AdpCacheFlushCp::process(CpController* controller, ParsedObject*) {
   const std::uint8_t index = legacycp::adapterNumber(controller);
   Adapter* adapter = legacycp::adapterOf(controller, index, false);
   if (adapter == nullptr) return -1;
-  if (adapter->flushCache() != 0) {
+  const int status = adapter->flushCache();
+  if (status != 0) {
     printMessage(0x31201, index);
-    return -1;
+    return status;
   }
   printMessage(0x31200, index);
   return 0;

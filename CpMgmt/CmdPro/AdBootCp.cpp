@@ -140,7 +140,7 @@ int AdpSetGetTimeCp::process(CpController* controller, ParsedObject* command) {
   if (record->getCommandId() == 13) {
     const int status = legacycp::sendDcmd(controller, 0x01080101, 0, time, 0);
     if (status != 0) {
-      printMessage(0x30007, index);
+      legacy::printMessageWithStatus(status, 0x30007, index);
       return status;
     }
     const legacycp::Bytes t(time, sizeof time);

@@ -107,9 +107,10 @@ int PdMappingCp::process(CpController* controller, ParsedObject* command) {
   }
   if (target == nullptr) return -1;
   DcmdQdxDpParams read(kOpcodeMfcRead, 0, 0, 0, mfc, sizeof mfc);
-  if (target->execute(&read) != 0) {
-    printMessage(0x30007, index);
-    return -1;
+  const int readStatus = target->execute(&read);
+  if (readStatus != 0) {
+    legacy::printMessageWithStatus(readStatus, 0x30007, index);
+    return readStatus;
   }
   const std::uint16_t option = record->getOption();
   if (option == kOptionDisplay) {
