@@ -15,6 +15,7 @@
 #include "data/drive/DriveTexts.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "data/config/QdxData.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
@@ -196,15 +197,19 @@ InsertDrvCp::InsertDrvCp() { *operationName = "Insert Drive"; }
 CommandProcessor* InsertDrvCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) InsertDrvCp; }
 [[gnu::hot]] ArrayList<unsigned short>* InsertDrvCp::getRegistrationIds() { return idList(TOKEN_CPID_REPLACE_MISSING_DRV); }
 
-int InsertDrvCp::isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row) {
+int InsertDrvCp::isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row, bool* missing) {
+  *missing = false;
   QdxData* cache = QdxData::getInstance(controller);
+  if (cache == nullptr) return -1;
   QdxConfig* config = nullptr;
-  if (cache == nullptr || cache->readConfig(&config, 0) != 0) return 1;
+  const int read = cache->readConfig(&config, 0);
+  if (read != 0) return read;
   const ConfigRecordView view = cache->configView();
-  if (!view.isValid()) return 1;
+  if (!view.isValid()) return -1;
   const int array = view.findArray(arrayRef);
   if (array < 0 || row >= view.arrayDriveCount(static_cast<std::uint16_t>(array))) return 0;
-  return view.driveDeviceId(static_cast<std::uint16_t>(array), static_cast<std::uint16_t>(row)) == 0xFFFF ? 1 : 0;
+  *missing = view.driveDeviceId(static_cast<std::uint16_t>(array), static_cast<std::uint16_t>(row)) == 0xFFFF;
+  return 0;
 }
 
 int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
@@ -224,18 +229,27 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   const bool groupValid = drivecmd::keyNumber(command, TOKEN_DG, 0, 0xFF, &group);
   const bool arrayValid = drivecmd::keyNumber(command, TOKEN_ARRAY, 0, 0xFFFF, &array);
   const bool rowValid = drivecmd::keyNumber(command, TOKEN_ROWNUM, 0, 0xFF, &row);
+  // The groups, their arrays and the configuration tell which row is
+  // missing: one that cannot be read is named with its status, never taken
+  // for a number that does not exist or a row that is (or is not) missing.
   ArrayList<DiskGroup*> groups(4);
-  if (manager->getNumberedDiskGroups(&groups) != 0 || !groupValid || group >= groups.getCount()) {
-    return report(-1, "Invalid Drive Group number.\n");
-  }
+  if (const int read = manager->getNumberedDiskGroups(&groups); read != 0)
+    return report(read, report::failedWith(kGroupsUnread, read));
+  if (!groupValid || group >= groups.getCount()) return report(-1, "Invalid Drive Group number.\n");
   ArrayList<Array*>* arrays = nullptr;
   const int arraysStatus = groups.get(static_cast<std::uint16_t>(group))->getArrays(&arrays);
-  if (arraysStatus != 0 || arrays == nullptr) return arraysStatus != 0 ? arraysStatus : -1;
+  if (arraysStatus != 0) return report(arraysStatus, report::failedWith(kGroupsUnread, arraysStatus));
+  if (arrays == nullptr) return report(-1, kGroupsUnread);
   if (!arrayValid || array >= arrays->getCount()) return report(-1, "Invalid Array number.\n");
   std::uint16_t arrayRef = 0;
   if (const int read = arrays->get(static_cast<std::uint16_t>(array))->getArrayRef(&arrayRef); read != 0)
-    return report(read, "Invalid Array number.\n");
-  if (!rowValid || isArrayRowMissing(controller->getController(), arrayRef, row) != 1) {
+    return report(read, report::failedWith(kGroupsUnread, read));
+  bool missing = false;
+  if (rowValid) {
+    if (const int read = isArrayRowMissing(controller->getController(), arrayRef, row, &missing); read != 0)
+      return report(read, report::failedWith(kGroupsUnread, read));
+  }
+  if (!missing) {
     const std::string* rowText = drivecmd::keyText(command, TOKEN_ROWNUM);
     return report(-1, drivetext::format("There is no drive missing in DG %u Array %u Row %s \n", group, array,
                                         rowText != nullptr ? rowText->c_str() : ""));

@@ -24,8 +24,10 @@ class InsertDrvCp : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
-  // 1 when the array with that reference has no drive at the row (also
-  // when the configuration cannot be read); 0 when a drive sits there or
-  // the reference or row is not in the configuration.
-  [[nodiscard]] static int isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row);
+  // Whether the array with that reference has no drive at `row` (false
+  // when a drive sits there or the reference or row is not in the
+  // configuration), apart from the status of the configuration read that
+  // tells it.
+  [[nodiscard]] static int isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row,
+                                             bool* missing);
 };
