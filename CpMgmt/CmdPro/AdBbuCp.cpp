@@ -88,7 +88,8 @@ int AdpBbuCp::read(CpController* controller, std::uint32_t opcode, void* data, c
   const int status = legacycp::sendDcmd(controller, opcode, 0, data, 0);
   if (status != 0) {
     appLogMessage(__FILE__, __LINE__, 3, 3, 0x301, opcode, status);
-    if (failureText != nullptr) failure(failureText);
+    // The failure's line carries the read's status.
+    if (failureText != nullptr) legacy::printMessageWithStatus(status, 0x18, index_, failureText);
   }
   return status;
 }
@@ -232,7 +233,7 @@ int AdpBbuCp::printDesignMode(CpController* controller) {
   const int listed = SwBbuCp::getModeList(controller, &modes);
   if (listed == 1 || listed == 2) return 0;
   if (listed != 0) {
-    failure("Get BBU Modes Failed.");
+    legacy::printMessageWithStatus(listed, 0x18, index_, "Get BBU Modes Failed.");
     return listed;
   }
   for (const QdxBbuModeEntry& entry : modes) {
@@ -251,9 +252,9 @@ int AdpBbuCp::showChargeTime(CpController* controller) {
   std::uint32_t oem = 0;
   if (adapter->getOem(&oem) != 0) oem = 0;
   std::uint8_t status[64] = {};
-  if (read(controller, kOpStatus, status, "Get BBU ChargeTime Failed.") != 0) {
+  if (const int s = read(controller, kOpStatus, status, "Get BBU ChargeTime Failed.")) {
     text("\n");
-    return -1;
+    return s;
   }
   const std::uint8_t hours = status[46];
   if (oem == 6 && hours == 0) {
@@ -291,12 +292,12 @@ int AdpBbuCp::showCapacity(CpController* controller) {
 
 int AdpBbuCp::showDesign(CpController* controller) {
   std::uint8_t status[64] = {}, design[64] = {}, fru[32] = {};
-  if (read(controller, kOpStatus, status, "Get BBU Status Info Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpStatus, status, "Get BBU Status Info Failed.")) return s;
   // FRU texts that cannot be read are no empty ones: they show as unread,
   // and the command ends with their read's status.
   const int fruStatus = read(controller, kOpFru, fru, nullptr);
   noteUnread(fruStatus);
-  if (read(controller, kOpDesign, design, "Get BBU Design Info Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpDesign, design, "Get BBU Design Info Failed.")) return s;
   const Bytes d(design, sizeof design), f(fru, sizeof fru);
   std::string batteryFru = fruStatus == 0 ? f.text(0, 8) : report::kUnread;
   std::string moduleFru = fruStatus == 0 ? f.text(8, 8) : report::kUnread;
@@ -324,9 +325,9 @@ int AdpBbuCp::showDesign(CpController* controller) {
 
 int AdpBbuCp::showProperties(CpController* controller) {
   std::uint8_t properties[32] = {}, status[64] = {}, design[64] = {};
-  if (read(controller, kOpProperties, properties, "Get BBU Properties Failed.") != 0) return -1;
-  if (read(controller, kOpStatus, status, "Get BBU Status Failed.") != 0) return -1;
-  if (read(controller, kOpDesign, design, "Get BBU Design Info Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpProperties, properties, "Get BBU Properties Failed.")) return s;
+  if (const int s = read(controller, kOpStatus, status, "Get BBU Status Failed.")) return s;
+  if (const int s = read(controller, kOpDesign, design, "Get BBU Design Info Failed.")) return s;
   const Bytes p(properties, sizeof properties);
   const std::uint8_t mode = p.u8(9);
   const std::string next = mode != 0 ? std::string("None") : controllertime::eventTimeText(p.u32(4));
@@ -339,7 +340,7 @@ int AdpBbuCp::showProperties(CpController* controller) {
 
 int AdpBbuCp::showModes(CpController* controller) {
   std::uint8_t properties[32] = {};
-  if (read(controller, kOpProperties, properties, "Get BBU Properties Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpProperties, properties, "Get BBU Properties Failed.")) return s;
   if (properties[10] == 0) {
     text("Undefined BBU Modes.");
     text("\n");
@@ -351,7 +352,7 @@ int AdpBbuCp::showModes(CpController* controller) {
     return status;
   }
   if (status != 0) {
-    failure("Get BBU Modes Failed.");
+    legacy::printMessageWithStatus(status, 0x18, index_, "Get BBU Modes Failed.");
     return status;
   }
   for (const QdxBbuModeEntry& entry : modes) {

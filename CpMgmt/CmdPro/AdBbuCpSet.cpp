@@ -63,9 +63,9 @@ int AdpBbuCp::runCommand(CpController* controller, std::uint32_t opcode, const c
 
 int AdpBbuCp::setPropertiesFromFile(CpController* controller, const AdpBbuPo& record) {
   std::uint8_t properties[32] = {}, status[64] = {}, design[64] = {};
-  if (read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.") != 0) return -1;
-  if (read(controller, kOpStatus, status, "Get BBU Status Failed.") != 0) return -1;
-  if (read(controller, kOpDesign, design, "Get BBU Design Info Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.")) return s;
+  if (const int s = read(controller, kOpStatus, status, "Get BBU Status Failed.")) return s;
+  if (const int s = read(controller, kOpDesign, design, "Get BBU Design Info Failed.")) return s;
   FileIO* io = FileIO::getInstance();
   FileHandle* file = io->open(record.getFileName().c_str(), "r");
   if (file == nullptr) {
@@ -193,7 +193,7 @@ std::string AdpBbuCp::scheduleText(const std::uint8_t* properties32, bool transp
 
 int AdpBbuCp::scheduleLearn(CpController* controller, const AdpBbuPo& record) {
   std::uint8_t properties[32] = {};
-  if (read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.")) return s;
   Adapter* adapter = legacycp::adapterOf(controller, index_, true);
   if (adapter == nullptr) return -1;
   if (adapter->isRealTimeSchedulerSupported() != 1) {
@@ -201,7 +201,7 @@ int AdpBbuCp::scheduleLearn(CpController* controller, const AdpBbuPo& record) {
     return 1;
   }
   std::uint8_t design[64] = {}, status[64] = {};
-  if (read(controller, kOpDesign, design, "Get BBU Design Info Failed.") != 0) return -1;
+  if (const int s = read(controller, kOpDesign, design, "Get BBU Design Info Failed.")) return s;
   if (legacycp::sendDcmd(controller, kOpStatus, 0, status, 0) != 0) status[0] = 0;
   const bool transparent = design[48] != 0;
   const std::uint8_t mode = record.getScheduleAction();
@@ -242,7 +242,7 @@ int AdpBbuCp::scheduleLearn(CpController* controller, const AdpBbuPo& record) {
   }
   failure((prefix + format(" %s", "Battery Learn Scheduling Operation Successful.")).c_str());
   if (mode == 3) {
-    if (read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.") != 0) return -1;
+    if (const int s = read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.")) return s;
     text(scheduleText(properties, transparent));
   }
   return 0;
