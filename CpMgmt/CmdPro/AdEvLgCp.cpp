@@ -63,6 +63,14 @@ bool AdpEventLogCp::passesFilter(std::uint8_t filter, std::int8_t eventClass) {
 std::string AdpEventLogCp::eventText(const VZ_EVT_DETAIL& event) { return SwEvtCp::eventText(event, false); }
 
 
+namespace {
+
+constexpr const char* kLogInfoUnread = "Failed to get the event log information";
+constexpr const char* kCountUnread = "Failed to get the event count";
+constexpr const char* kEventsUnread = "Failed to get the events";
+
+}  // namespace
+
 bool AdpEventLogCp::openFile(const AdpEventLogPo& record, ReplacementFile* file) {
   const std::string& name = record.getFileName();
   const bool opened = record.getAppendToFile() != 0 ? file->openAppending(name) : file->open(name);
@@ -111,6 +119,7 @@ int AdpEventLogCp::process(CpController* controller, ParsedObject* command) {
     case kIncludeDeleted: result = readRange(controller, *record); break;
     default: break;
   }
+  if (result != 0 && unreadStatus_ != 0) legacy::printReadFailure(index_, unreadWhat_, unreadStatus_);
   legacycp::text(result != 0 ? "AdpEventLog failed\n" : "Success in AdpEventLog\n");
   // A filter asks whether an event of its classes exists: 1 when none.
   const std::uint8_t action = record->getAction();
@@ -118,6 +127,14 @@ int AdpEventLogCp::process(CpController* controller, ParsedObject* command) {
     return static_cast<int>(found_);
   }
   return result;
+}
+
+int AdpEventLogCp::unread(int status, const char* what) {
+  if (unreadStatus_ == 0) {
+    unreadStatus_ = status;
+    unreadWhat_ = what;
+  }
+  return status;
 }
 
 int AdpEventLogCp::clear(CpController* controller) {
@@ -130,7 +147,7 @@ int AdpEventLogCp::showInfo(CpController* controller) {
   Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
-  if (int status = adapter->getEventLogInfo(&info)) return status;
+  if (int status = adapter->getEventLogInfo(&info)) return unread(status, kLogInfoUnread);
   if (info == nullptr) return -1;
   printMessage(0x12, index_);
   printMessage(0x34001, static_cast<unsigned long>(info->newestSeqNum), static_cast<unsigned long>(info->oldestSeqNum),
@@ -147,7 +164,7 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
   Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
-  if (int status = adapter->getEventLogInfo(&held)) return status;
+  if (int status = adapter->getEventLogInfo(&held)) return unread(status, kLogInfoUnread);
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
   std::uint32_t start = info.oldestSeqNum;
@@ -167,7 +184,7 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
     count = 0;
   } else if (status != 0) {
     debugText(legacycp::format("Failed to get event count - error code %d", status));
-    return -1;
+    return unread(status, kCountUnread);
   }
   if (toFile) {
     if (legacycp::fileText(file, "\n") != 0 ||
@@ -185,7 +202,7 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
     status = adapter->getEvents(start, buffer.data(), kBatchBytes, filterWord);
     if (status != 0) {
       debugText(legacycp::format("Failed to get event list - error code %d", status));
-      result = status;
+      result = unread(status, kEventsUnread);
       break;
     }
     const std::uint32_t events = eventsIn(buffer);
@@ -220,7 +237,7 @@ int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& rec
   Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
-  if (int status = adapter->getEventLogInfo(&held)) return status;
+  if (int status = adapter->getEventLogInfo(&held)) return unread(status, kLogInfoUnread);
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
   const std::uint32_t filterWord = qdxClassLocale(-2, 0xFFFF);
@@ -235,7 +252,7 @@ int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& rec
     const int status = adapter->getEvents(s, buffer.data(), static_cast<std::uint32_t>(buffer.size()), filterWord);
     if (status != 0) {
       debugText(legacycp::format("Failed to get event list - error code %d", status));
-      result = status;
+      result = unread(status, kEventsUnread);
       break;
     }
     if (eventsIn(buffer) > 0) {
@@ -266,7 +283,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   Adapter* adapter = legacycp::adapterOf(controller, index_, false, &manager);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
-  if (int status = adapter->getEventLogInfo(&held)) return status;
+  if (int status = adapter->getEventLogInfo(&held)) return unread(status, kLogInfoUnread);
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
 
@@ -284,7 +301,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   if (status == kStatusNoEvents) {
     count = 0;
   } else if (status != 0) {
-    return status;
+    return unread(status, kCountUnread);
   }
   if (count == 0) {
     printMessage(0x34041, index_, "VD");
@@ -298,7 +315,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
     const std::uint32_t batch = wanted < kBatchEvents ? wanted : kBatchEvents;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(batch) * kEventSize + kListHead, 0);
     status = adapter->getEvents(start, buffer.data(), static_cast<std::uint32_t>(buffer.size()), filterWord);
-    if (status != 0) return status;
+    if (status != 0) return unread(status, kEventsUnread);
     const std::uint32_t got = eventsIn(buffer);
     if (got == 0) break;
     for (std::uint32_t i = 0; i < got; ++i) events.push_back(eventAt(buffer, i));

@@ -45,5 +45,10 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
   [[nodiscard]] int finish(ReplacementFile& file, bool toFile, int result);
 
   std::uint32_t found_ = 1;
+  // The first read that failed, named in the run's report.
+  int unreadStatus_ = 0;
+  const char* unreadWhat_ = nullptr;
+  // Keeps the first failed read and hands its status back.
+  [[nodiscard]] int unread(int status, const char* what);
   int index_ = 0;
 };

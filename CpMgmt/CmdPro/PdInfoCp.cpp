@@ -120,9 +120,9 @@ int PdMappingCp::process(CpController* controller, ParsedObject* command) {
   if (option != kOptionEnable && option != kOptionDisable) return -1;
   mfc[kMfcDirectMapping] = option == kOptionEnable ? 1 : 0;
   DcmdQdxDpParams write(kOpcodeMfcWrite, 0, 0, 0, mfc, sizeof mfc);
-  if (target->execute(&write) != 0) {
+  if (const int written = target->execute(&write); written != 0) {
     printMessage(0x30008, index);
-    return -1;
+    return written;
   }
   printMessage(0x31703, index);
   printMessage(0x31705);

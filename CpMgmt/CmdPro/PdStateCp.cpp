@@ -101,10 +101,16 @@ int PdMakeSystemCp::process(CpController* controller, ParsedObject* command) {
 int PdOnLnCp::showMissingDrives(CpController* controller) {
   QdxData* data = QdxData::getInstance(controller != nullptr ? controller->getController() : nullptr);
   if (data == nullptr) return -1;
+  const int index = controllerIndexOf(controller);
+  // A configuration that cannot be read is no list of missing drives.
+  QdxConfig* config = nullptr;
+  if (const int read = data->readConfig(&config, 0); read != 0) {
+    legacy::printReadFailure(index, "Failed to get the configuration", read);
+    return read;
+  }
   const ConfigRecordView view = data->configView();
   if (!view.isValid()) return -1;
   if (view.vdCount() == 0) return 0;
-  const int index = controllerIndexOf(controller);
   unsigned number = 0;
   for (std::uint16_t array = 0; array < view.arrayCount(); ++array) {
     for (std::uint16_t row = 0; row < view.arrayDriveCount(array); ++row) {
