@@ -223,14 +223,24 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     }
     return v;
   });
+  // A drive whose page cannot be read is no drive without an OS device: it
+  // is named, the others are mapped, and the map fails with the first such
+  // read's status.
+  uint32_t unread = AB_SUCCESS;
   for (const AB_IR_PD_INFO_S &r : cached) {
     Drive d{};
     AB_SCSI_ADDRESS_S address{ctrlId, r.targetId, r.devHandle, 0xFF};
-    if (FireSCSIInquiry(address, sizeof d.vpd, d.vpd, 0x83, false) != AB_SUCCESS) continue;
+    if (const uint32_t read = FireSCSIInquiry(address, sizeof d.vpd, d.vpd, 0x83, false); read != AB_SUCCESS) {
+      hba::MptLog(IrMptLib(), hba::kMptLogFail, "GetDriveMapInfoFunc:VPD page 0x83 of device %d could not be read: 0x%x\n",
+                  static_cast<int>(r.deviceId), read);
+      if (unread == AB_SUCCESS) unread = read;
+      continue;
+    }
     d.deviceId = r.deviceId;
     drives.push_back(d);
   }
-  return hba::MatchDriveMap(IrMptLib(), locationOf(ctrlId), ctrlId, drives, map);
+  const uint32_t mapped = hba::MatchDriveMap(IrMptLib(), locationOf(ctrlId), ctrlId, drives, map);
+  return mapped != AB_SUCCESS ? mapped : unread;
 }
 
 [[nodiscard]] uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
@@ -241,20 +251,29 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   return GetDriveMapInfoFunc(rec->ctrlId, static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData));
 }
 
-[[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId) {
+[[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId, bool *bootable) {
+  *bootable = false;
   auto map = std::make_unique<AB_OS_DRIVE_DIST_S>();
-  if (GetDriveMapInfoFunc(ctrlId, map.get()) != AB_SUCCESS) return 1;
+  // A map with a drive left out (its page unread) still answers for the
+  // drives in it; a drive not in a map that failed is not known to have no
+  // OS device.
+  const uint32_t mapped = GetDriveMapInfoFunc(ctrlId, map.get());
   for (uint32_t i = 0; i < map->count && i < 300; ++i) {
     if (map->entry[i].id != deviceId) continue;
     std::vector<uint8_t> record(kPartitionRecordSize, 0);
     auto *info = reinterpret_cast<AB_PARTITION_INFO_T *>(record.data());
-    if (GetPartitionInfoFunc(ctrlId, map->entry[i].index, info, kPartitionRecordSize) != AB_SUCCESS) return 0;
+    const uint32_t read = GetPartitionInfoFunc(ctrlId, map->entry[i].index, info, kPartitionRecordSize);
+    if (read != AB_SUCCESS) {
+      DebugLog("IsDiskBootable: partition table of device %d could not be read: 0x%x\n", static_cast<int>(deviceId),
+               read);
+      return read;
+    }
     const uint32_t written = std::min(info->count, roomFor(kPartitionRecordSize));
     for (uint32_t k = 0; k < written; ++k)
-      if (entryAt(info, k)->bootable) return 1;
-    return 0;
+      if (entryAt(info, k)->bootable) *bootable = true;
+    return AB_SUCCESS;
   }
-  return 0;
+  return mapped;
 }
 
 [[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo) {
@@ -350,7 +369,13 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   }
   const auto &pg = now.page();
   if (pg.NumHotSpares >= maxSpares || uint32_t{pg.NumHotSpares} + pg.NumPhysDisks >= maxDisks) return 0;
-  return IsDiskBootable(ctrlId, info.deviceId) ? 0 : 1;
+  bool bootable = false;
+  rc = IsDiskBootable(ctrlId, info.deviceId, &bootable);
+  if (rc != AB_SUCCESS) {
+    DebugLog("IsSpareAllowed: IsDiskBootable() failed. rval = %d\n", rc);
+    return 0;
+  }
+  return bootable ? 0 : 1;
 }
 
 [[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {

@@ -22,12 +22,16 @@ namespace ir {
 // A read of the OS device: 0x8017 when read() fails, else 0.
 [[nodiscard]] uint32_t ABOsRead(int fd, void *buffer, uint32_t size);
 
-// The OS devices of the drives outside volumes.
+// The OS devices of the drives outside volumes. A drive whose VPD page
+// 0x83 cannot be read is left out of the map, the others are mapped, and
+// the result is the first such read's status.
 [[nodiscard]] uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map);
 
-// 1 when the drive's OS device holds a partition marked bootable, or when
-// that cannot be known; 0 otherwise.
-[[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId);
+// Whether the drive's OS device holds a partition marked bootable, in
+// *bootable (false for a drive without an OS device). The result is 0, or
+// the failure that leaves it unknown: the partition table unread, or a
+// drive the map lacks when the map failed.
+[[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId, bool *bootable);
 // 1 when the unconfigured drive of `info` may become a hot spare.
 [[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo);
 

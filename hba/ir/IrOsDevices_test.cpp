@@ -79,6 +79,22 @@ TEST_F(IrOsDevices, DriveMapThatCannotBeGatheredFails) {
   });
 }
 
+// A drive whose VPD page 0x83 cannot be read is no drive without an OS
+// device: the other drives are mapped and the map fails with the read's
+// status; read again, every drive is there.
+TEST_F(IrOsDevices, ADriveWhosePageCannotBeReadFailsTheMap) {
+  fresh([&] {
+    init();
+    const uint32_t whole = driveMap().count;
+    ASSERT_GT(whole, 1u);
+    hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"page", "vpd.0x83"}, {"iocStatus", "0x0004"}, {"after", 1}, {"count", 1}});
+    Cmd c(AB_CTRL_CMD_TYPE, 21, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(c.send(), 0x4004);
+    EXPECT_EQ(c.as<AB_OS_DRIVE_DIST_S>().count, whole - 1);
+    EXPECT_EQ(driveMap().count, whole);
+  });
+}
+
 TEST_F(IrOsDevices, VolumesHaveOsDevicesWithTheirPartitionTables) {
   fresh([&] {
     init();

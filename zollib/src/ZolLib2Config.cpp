@@ -93,13 +93,29 @@ bool translate(ZOLLIB2_CONFIG_ACTION action, bool write, uint8_t *out) {
   Mpi2ConfigReply reply{};
   uint32_t replyLength = sizeof reply;
   QOV_STATUS status = ZolSendRequest(state, adapter, call, &reply, &replyLength, nullptr);
-  if (status) return status;
-  if (reply.IOCStatus == 0) {
+  if (status == QOV_STATUS_SUCCESS && reply.IOCStatus == 0) {
     *header = reply.Header;
     *extPageLength = reply.ExtPageLength;
     return QOV_STATUS_SUCCESS;
   }
-  return mapConfigStatus(reply.IOCStatus);
+  if (status == QOV_STATUS_SUCCESS) status = mapConfigStatus(reply.IOCStatus);
+  // A header or a page that was asked for and not delivered is kept as the
+  // last request's failed read; a refused write is no read.
+  const bool read = pageAction == kActionHeader || pageAction == kActionReadCurrent ||
+                    pageAction == kActionReadDefault || pageAction == kActionReadNvram;
+  if (state && read) {
+    ZOLLIB2_FAILED_READ &failed = state->FailedRead;
+    failed = ZOLLIB2_FAILED_READ{};
+    failed.Size = sizeof failed;
+    failed.Kind = ZOLLIB2_FAILED_READ_CONFIG_PAGE;
+    failed.PageType = static_cast<uint8_t>(header->PageType & kMpi2PageTypeMask);
+    failed.PageNumber = header->PageNumber;
+    failed.ExtPageType = extPageType;
+    failed.PageAddress = pageAddress;
+    failed.Status = status;
+    failed.IocStatus = state->LastError;
+  }
+  return status;
 }
 
 [[nodiscard]] QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,

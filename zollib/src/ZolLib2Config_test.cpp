@@ -136,6 +136,75 @@ TEST_F(ZolConfigTest, IocStatusOfAConfigReplyBecomesAResult) {
   EXPECT_EQ(len, sizeof page);
 }
 
+TEST_F(ZolConfigTest, TheLastRequestKeepsTheReadItCouldNotMake) {
+  // Each row fails one request of a page read or write; the failed read is
+  // what the last request left.
+  const struct {
+    const char *name;
+    json hook;
+    bool write;
+    QOV_STATUS status;
+    uint8_t kind;
+    uint16_t ioc;
+  } rows[] = {
+      {"header refused", {{"action", 0}, {"iocStatus", "0x0004"}}, false, QOV_STATUS_FAILED,
+       ZOLLIB2_FAILED_READ_CONFIG_PAGE, 0x0004},
+      {"page unsent", {{"action", 1}, {"errno", "EIO"}}, false, QOV_STATUS_IOCTL_ERROR,
+       ZOLLIB2_FAILED_READ_CONFIG_PAGE, 0},
+      {"write's header unsent", {{"action", 0}, {"errno", "EIO"}}, true, QOV_STATUS_IOCTL_ERROR,
+       ZOLLIB2_FAILED_READ_CONFIG_PAGE, 0},
+      {"write refused", {{"action", 2}, {"iocStatus", "0x0023"}}, true, QOV_STATUS_FAILED, ZOLLIB2_FAILED_READ_NONE,
+       0x0023},
+  };
+  for (const auto &row : rows) {
+    json h = row.hook;
+    h["adapter"] = 0;
+    h["function"] = "0x04";
+    h["page"] = "ioc.6";
+    h["count"] = 1;
+    hook(h);
+    uint8_t page[64] = {};
+    uint32_t len = sizeof page;
+    const QOV_STATUS status =
+        row.write ? ZolLib2ConfigSetPage(&ir, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, page, &len)
+                  : ZolLib2ConfigGetPage(&ir, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, page, &len);
+    EXPECT_EQ(status, row.status) << row.name;
+    ZOLLIB2_FAILED_READ read{};
+    ZolLib2GetFailedRead(&read);
+    EXPECT_EQ(read.Size, sizeof read) << row.name;
+    EXPECT_EQ(read.Kind, row.kind) << row.name;
+    ZOLLIB2_IOC_STATUS last{};
+    ZolLib2GetLastError(&last);
+    EXPECT_EQ(last.IocStatus, row.ioc) << row.name;
+    if (row.kind == ZOLLIB2_FAILED_READ_NONE) continue;
+    EXPECT_EQ(read.PageType, kMpi2PageTypeIoc) << row.name;
+    EXPECT_EQ(read.PageNumber, 6) << row.name;
+    EXPECT_EQ(read.ExtPageType, 0) << row.name;
+    EXPECT_EQ(read.PageAddress, 0u) << row.name;
+    EXPECT_EQ(read.Status, row.status) << row.name;
+    EXPECT_EQ(read.IocStatus.IocStatus, row.ioc) << row.name;
+  }
+  // An extended page keeps its type and address; the next request that
+  // goes through leaves no failed read.
+  hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 0}, {"errno", "EIO"}, {"count", 1}});
+  uint8_t page[64] = {};
+  uint32_t len = sizeof page;
+  EXPECT_EQ(ZolLib2ConfigGetPage(&ir, 0x20000000u, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeRaidConfig,
+                                 ZolLib2ConfigActionCurrent, page, &len),
+            QOV_STATUS_IOCTL_ERROR);
+  ZOLLIB2_FAILED_READ read{};
+  ZolLib2GetFailedRead(&read);
+  EXPECT_EQ(read.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE);
+  EXPECT_EQ(read.PageType, kMpi2PageTypeExtended);
+  EXPECT_EQ(read.ExtPageType, kMpi2ExtPageTypeRaidConfig);
+  EXPECT_EQ(read.PageAddress, 0x20000000u);
+  len = sizeof page;
+  ASSERT_EQ(ZolLib2ConfigGetPage(&ir, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, page, &len),
+            QOV_STATUS_SUCCESS);
+  ZolLib2GetFailedRead(&read);
+  EXPECT_EQ(read.Kind, ZOLLIB2_FAILED_READ_NONE);
+}
+
 TEST_F(ZolConfigTest, WritesSendTheCallersPageInTheTranslatedAction) {
   uint32_t len = 0;
   ASSERT_EQ(ZolLib2ConfigGetSasIOUnitPage1(&ir, nullptr, &len, ZolLib2ConfigActionCurrent),

@@ -146,6 +146,8 @@ struct ZOLLIB2_LIBRARY_EXTENSION {
   uint32_t DiscoveryFlags;
   uint32_t CurrentHandle;
   ZOLLIB2_IOC_STATUS LastError;
+  // Kept beside LastError: the last request, when it was a failed read.
+  ZOLLIB2_FAILED_READ FailedRead;
   int32_t Heap;
   MEM_TRACKER *PtrMemDebugHead, *PtrMemDebugTail;
 };

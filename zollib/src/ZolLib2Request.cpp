@@ -12,7 +12,10 @@
   ZOLTRACE(DBG_EXTRA, "IOCTL Request status 0x%x", status);
   req->IocStatus = ZOLLIB2_IOC_STATUS{};
   req->IocStatus.Size = sizeof(ZOLLIB2_IOC_STATUS);
-  if (state) state->LastError = ZOLLIB2_IOC_STATUS{};
+  if (state) {
+    state->LastError = ZOLLIB2_IOC_STATUS{};
+    state->FailedRead = ZOLLIB2_FAILED_READ{};
+  }
   if (status == QOV_STATUS_SUCCESS && req->Command == ZolLib2IoctlCommandMpiPassthrough &&
       req->ReplyMessageLength >= 20 && req->PtrReplyMessage) {
     const uint8_t *reply = static_cast<const uint8_t *>(req->PtrReplyMessage);
@@ -103,6 +106,12 @@
 extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
   if (gPtrLibraryExtension && out) *out = gPtrLibraryExtension->LastError;
   return QOV_STATUS_SUCCESS;
+}
+
+extern "C" void ZolLib2GetFailedRead(ZOLLIB2_FAILED_READ *out) {
+  if (!out) return;
+  *out = gPtrLibraryExtension ? gPtrLibraryExtension->FailedRead : ZOLLIB2_FAILED_READ{};
+  out->Size = sizeof *out;
 }
 
 extern "C" [[nodiscard]] QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *req) {

@@ -152,6 +152,9 @@ bool CountVolumes(CONTROLLER_INFO *ctx, U32 *count) {
                                                     ZolLib2RaidFunctionFlagsStartNew, nullptr, 0);
   if (status != QOV_STATUS_SUCCESS) {
     PalDebugPrint(3, "%s: failure starting RAID Function; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
+    // A read the start could not make is named; a refused start has the IOC
+    // status alone.
+    (void)PrintFailedRead(status);  // no failed read: the IOC status below tells the refusal
     PrintIocStatus();
     return 0;
   }

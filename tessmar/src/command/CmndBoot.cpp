@@ -117,7 +117,7 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
   status = PalMpiConfigSetPage(adapter, 0, kMpi2PageTypeBios, 2, 0, ZolLib2ConfigActionNVRAM,
                                reinterpret_cast<U8 *>(&page), &length);
   if (status != QOV_STATUS_SUCCESS) {
-    ReportLibraryFailure(cmd.writeFailure, status);
+    ReportCallFailure(cmd.writeFailure, status);
     return 0;
   }
   return 1;

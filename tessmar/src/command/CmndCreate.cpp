@@ -300,6 +300,9 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
     if (entries == 0)
       PalPrintToConsole("%s: failure creating RAID Volume; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
                         status);
+    // A check or a step that could not read what it needed names that read,
+    // also after the reasons found before it.
+    (void)PrintFailedRead(status);  // a refusal or a failed request to create has its own lines alone
     PrintIocStatus();
     for (U32 i = 0; i < entries; ++i) {
       const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry = reasons.StatusArray[i];

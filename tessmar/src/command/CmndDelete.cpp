@@ -34,12 +34,14 @@ constexpr const CHAR kRaidVolumeKept[] = "%s: Couldn't remove existing RAID volu
 
 // Deletes one volume read just before; a failure is named on the console
 // with the library's status (a request that could not be made leaves an IOC
-// status of 0), then its IOC status.
+// status of 0), the read it ended on when it ended on one, then its IOC
+// status.
 bool DeleteVolume(ZOLLIB2_RAID_VOLUME_INFO *volume) {
   const QOV_STATUS status = PalMpiDeleteRaidVolume(&volume->Handle, ClearLbaZeroFor(*volume));
   if (status == QOV_STATUS_SUCCESS) return true;
   PalPrintToConsole("%s: failure deleting RAID Volume; VolumeID = %d; ZOLLIB Status = %#010x \n",
                     TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(volume->RaidConfig.VolumeId), status);
+  (void)PrintFailedRead(status);  // a deletion refused otherwise has its own line alone
   PrintIocStatus();
   return false;
 }

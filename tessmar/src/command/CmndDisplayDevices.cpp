@@ -185,7 +185,7 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
         sent = QOV_STATUS_FAILED;
       // Without the model number the FRU line cannot be told.
       if (sent != QOV_STATUS_SUCCESS)
-        DisplayLost("%s: failure sending ATA IDENTIFY DEVICE; ZOLLIB Status = %#010x \n", sent);
+        DisplayLost("%s: failure reading ATA IDENTIFY DEVICE data; ZOLLIB Status = %#010x \n", sent);
       if (sent == QOV_STATUS_SUCCESS) {
         // The model number's last four characters, each word's two
         // characters swapped back.

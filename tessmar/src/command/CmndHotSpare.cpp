@@ -91,7 +91,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
     }
     // The library's status names the failed step (a refusal and a request
     // that could not be sent look alike in the IOC status alone).
-    ReportLibraryFailure("%s: failure deleting HotSpare drive; ZOLLIB Status = %#010x \n", status);
+    ReportCallFailure("%s: failure deleting HotSpare drive; ZOLLIB Status = %#010x \n", status);
     PalPrintToConsole("%s: Hot Spare disk delete failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
@@ -129,7 +129,7 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
   // could not be made leaves an IOC status of 0. So does a status that is
   // no refusal (a read failed after the reasons found so far).
   if (entries == 0 || (status != QOV_STATUS_FAILED && status != QOV_STATUS_RAID_CREATE_FAILED)) {
-    ReportLibraryFailure("%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", status);
+    ReportCallFailure("%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", status);
   } else {
     PalDebugPrint(4, "%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
                   status);

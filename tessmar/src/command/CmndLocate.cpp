@@ -65,7 +65,13 @@ void printLastError() {
 [[nodiscard]] U32 LocateDrive(CONTROLLER_INFO *PtrControllerInfo, U32 Encl, U32 Bay, U8 Action) {
   Mpi2SepReply reply{};
   U16 iocStatus = 0;
-  if (sendSep(PtrControllerInfo, kMpi2SepActionReadStatus, 0, Encl, Bay, &reply, &iocStatus) != QOV_STATUS_SUCCESS) {
+  const QOV_STATUS read = sendSep(PtrControllerInfo, kMpi2SepActionReadStatus, 0, Encl, Bay, &reply, &iocStatus);
+  if (read != QOV_STATUS_SUCCESS) {
+    // The request did not reach the enclosure: the slot's status is
+    // unread, named with the library's status.
+    PalPrintToConsole("%s: failure reading the SEP slot status; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                      read);
+    printLastError();
     PalPrintToConsole("%s: MPI passthru failed for SEP read request. Cannot perform LOCATE.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }

@@ -3,6 +3,7 @@
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/src/command/Commands.h"
 #include "tessmar/src/command/Confirm.h"
+#include "tessmar/src/command/IrSteps.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
@@ -25,14 +26,19 @@ void toLower(CHAR *text) {
   for (; *text != '\0'; ++text) *text = PalTolower(*text);
 }
 
+constexpr const CHAR kLogReadFailure[] = "%s: failure reading Log Page 0; ZOLLIB Status = %#010x \n";
+
 // Log page 0 as the firmware holds it now: its length from the header, then
-// the page. Null when either read or the allocation fails.
+// the page. Null when either read or the allocation fails; a failed read is
+// named on the console with the library's status and its IOC status.
 U8 *readLogPage(CONTROLLER_INFO *ctx, U32 *length, bool reportHeader) {
   ZOLLIB2_HANDLE *adapter = &ctx->ZolLibAdapterInfo.Handle;
   *length = 0;
-  if (PalMpiConfigGetPage(adapter, 0, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeLog, ZolLib2ConfigActionHeader,
-                          nullptr, length) != QOV_STATUS_SUCCESS) {
+  const QOV_STATUS header = PalMpiConfigGetPage(adapter, 0, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeLog,
+                                                ZolLib2ConfigActionHeader, nullptr, length);
+  if (header != QOV_STATUS_SUCCESS) {
     if (reportHeader) PalDebugPrint(2, "%s: Log config page 0 Header read failed!\n ", TESSMAR_PROGRAM_NAME_ERR);
+    ReportLibraryFailure(kLogReadFailure, header);
     return nullptr;
   }
   U8 *page = static_cast<U8 *>(PalZeroAlloc(*length));
@@ -41,9 +47,11 @@ U8 *readLogPage(CONTROLLER_INFO *ctx, U32 *length, bool reportHeader) {
     return nullptr;
   }
   U32 read = *length;
-  if (PalMpiConfigGetPage(adapter, 0, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeLog, ZolLib2ConfigActionCurrent,
-                          page, &read) != QOV_STATUS_SUCCESS) {
+  const QOV_STATUS status = PalMpiConfigGetPage(adapter, 0, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeLog,
+                                                ZolLib2ConfigActionCurrent, page, &read);
+  if (status != QOV_STATUS_SUCCESS) {
     PalDebugPrint(2, "%s: Log config page 0 read failed!\n ", TESSMAR_PROGRAM_NAME_ERR);
+    ReportLibraryFailure(kLogReadFailure, status);
     PalMemFree(page);
     return nullptr;
   }
@@ -102,11 +110,14 @@ U8 *readLogPage(CONTROLLER_INFO *ctx, U32 *length, bool reportHeader) {
   if (length >= kMpi2LogPage0Head) {
     const U16 none = 0;
     PalMemCpy(page + offsetof(Mpi2LogPage0, NumLogEntries), &none, sizeof none);
-    result = PalMpiConfigSetPage(&ptrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeExtended, 0,
-                                 kMpi2ExtPageTypeLog, ZolLib2ConfigActionCurrent, page,
-                                 &length) == QOV_STATUS_SUCCESS
-                 ? 1
-                 : 0;
+    const QOV_STATUS status = PalMpiConfigSetPage(&ptrControllerInfo->ZolLibAdapterInfo.Handle, 0,
+                                                  kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeLog,
+                                                  ZolLib2ConfigActionCurrent, page, &length);
+    // The write reads the page's header first: a header it could not read
+    // is named as such.
+    if (status != QOV_STATUS_SUCCESS)
+      ReportCallFailure("%s: failure writing Log Page 0; ZOLLIB Status = %#010x \n", status);
+    result = status == QOV_STATUS_SUCCESS ? 1 : 0;
   }
   PalMemFree(page);
   return result;

@@ -1,6 +1,7 @@
 #include "tessmar/src/command/IrSteps.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "mpi2/Mpi2ConfigPages.h"
 
@@ -20,6 +21,70 @@ void PrintIocStatus() {
 
 void ReportLibraryFailure(const CHAR *line, QOV_STATUS status) {
   PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
+  PrintIocStatus();
+}
+
+namespace {
+
+// The name of a configuration page as the console names it.
+const CHAR *PageKindName(U8 type, U8 extType) {
+  static constexpr struct {
+    U8 type, extType;
+    const CHAR *name;
+  } kNames[] = {
+      {kMpi2PageTypeIoUnit, 0, "IO Unit"},
+      {kMpi2PageTypeIoc, 0, "IOC"},
+      {kMpi2PageTypeBios, 0, "BIOS"},
+      {kMpi2PageTypeRaidVolume, 0, "RAID Volume"},
+      {kMpi2PageTypeManufacturing, 0, "Manufacturing"},
+      {kMpi2PageTypeRaidPhysDisk, 0, "RAID Phys Disk"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasIoUnit, "SAS IO Unit"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, "SAS Expander"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, "SAS Device"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPhy, "SAS Phy"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeLog, "Log"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, "SAS Enclosure"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeRaidConfig, "RAID Config"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeDriverMapping, "Driver Mapping"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPort, "SAS Port"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeEthernet, "Ethernet"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeExtManufacturing, "Extended Manufacturing"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypePcieIoUnit, "PCIe IO Unit"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypePcieSwitch, "PCIe Switch"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypePcieDevice, "PCIe Device"},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypePcieLink, "PCIe Link"},
+  };
+  for (const auto &row : kNames)
+    if (row.type == type && (type != kMpi2PageTypeExtended || row.extType == extType)) return row.name;
+  return nullptr;
+}
+
+}  // namespace
+
+bool PrintFailedRead(QOV_STATUS status) {
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  PalMpiGetFailedRead(&read);
+  if (read.Kind != ZOLLIB2_FAILED_READ_CONFIG_PAGE || read.Status != status) return false;
+  CHAR page[64];
+  const CHAR *name = PageKindName(read.PageType, read.ExtPageType);
+  if (name != nullptr)
+    std::snprintf(page, sizeof page, "%s Page %u", name, static_cast<unsigned>(read.PageNumber));
+  else
+    std::snprintf(page, sizeof page, "Page %u of type %#04x/%#04x", static_cast<unsigned>(read.PageNumber),
+                static_cast<unsigned>(read.PageType), static_cast<unsigned>(read.ExtPageType));
+  if (read.PageAddress != 0)
+    PalPrintToConsole("%s: failure reading %s (page address %#010x); ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, page, read.PageAddress, read.Status);
+  else
+    PalPrintToConsole("%s: failure reading %s; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, page,
+                      read.Status);
+  return true;
+}
+
+void ReportCallFailure(const CHAR *line, QOV_STATUS status) {
+  PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
+  (void)PrintFailedRead(status);  // a call that ended on no failed read has only its own line
   PrintIocStatus();
 }
 

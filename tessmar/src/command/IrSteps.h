@@ -17,6 +17,15 @@ void PrintIocStatusOf(const ZOLLIB2_IOC_STATUS &ioc);
 // have decided or shown something.
 // (The last IOC status alone at a debug level: DebugLastIocStatus of Display.h.)
 void ReportLibraryFailure(const CHAR *line, QOV_STATUS status);
+// A library call that failed on the console as ReportLibraryFailure does,
+// with the read the call ended on, when it ended on a failed read that
+// answered `status`: a refused change and a read the adapter did not
+// answer are told apart.
+void ReportCallFailure(const CHAR *line, QOV_STATUS status);
+// That read's line alone ("failure reading IOC Page 6; ZOLLIB Status = ..."),
+// where the call's own line and IOC status are printed otherwise. True
+// when one was printed.
+bool PrintFailedRead(QOV_STATUS status);
 
 // How a volume search over the adapter's volumes ended.
 enum class VolumeSearch { Found, NotFound, Failed };

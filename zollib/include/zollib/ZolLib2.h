@@ -133,6 +133,33 @@ static_assert(offsetof(ZOLLIB2_IOC_STATUS, IocLogInfo) == 12);
 inline constexpr uint32_t ZOLLIB2_IOC_STATUS_FLAG_STATUS_VALID = 0x1;
 inline constexpr uint32_t ZOLLIB2_IOC_STATUS_FLAG_LOGINFO_VALID = 0x2;
 
+// The last request the library sent, when it was a configuration page read
+// (or a write's header request) that failed: the page by type, number and
+// address, the library's status and the IOC status it left. A call that
+// ended on a read the adapter did not answer tells by it what could not be
+// read, apart from a refused change. Kind is ZOLLIB2_FAILED_READ_NONE when
+// the last request was no failed read.
+struct ZOLLIB2_FAILED_READ {
+  uint32_t Size;
+  uint8_t Kind;  // ZOLLIB2_FAILED_READ_*
+  uint8_t PageType;
+  uint8_t PageNumber;
+  uint8_t ExtPageType;
+  uint32_t PageAddress;
+  QOV_STATUS Status;
+  ZOLLIB2_IOC_STATUS IocStatus;
+};
+static_assert(sizeof(ZOLLIB2_FAILED_READ) == 32);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, Kind) == 4);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, PageType) == 5);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, PageNumber) == 6);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, ExtPageType) == 7);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, PageAddress) == 8);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, Status) == 12);
+static_assert(offsetof(ZOLLIB2_FAILED_READ, IocStatus) == 16);
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_NONE = 0;
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_CONFIG_PAGE = 1;
+
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
 inline constexpr uint32_t ZolLib2IoctlCommandMpiPassthrough = 0x392A8C9Fu;
@@ -969,6 +996,8 @@ void ZolLib2DebugPrint(int flag, const char *format, ...) __attribute__((format(
 
 // Requests.
 QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
+// The failed read of the last request (ZOLLIB2_FAILED_READ above).
+void ZolLib2GetFailedRead(ZOLLIB2_FAILED_READ *PtrFailedRead);
 [[nodiscard]] QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
 [[nodiscard]] QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
                               ZOLLIB2_IOC_STATUS *PtrIocStatus);

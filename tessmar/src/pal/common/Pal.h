@@ -46,6 +46,7 @@ BOOLEAN PalExit();
 [[nodiscard]] QOV_STATUS PalMpiGetRaidHotSpareCount(ZOLLIB2_HANDLE *adapter, U32 *count);
 [[nodiscard]] QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request);
 QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status);
+void PalMpiGetFailedRead(ZOLLIB2_FAILED_READ *read);
 [[nodiscard]] QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action);
