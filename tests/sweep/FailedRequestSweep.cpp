@@ -790,8 +790,8 @@ std::string commandLine(const json& message) {
 // ---- the runs of an earlier sweep (--runs) ----
 
 // A run an earlier sweep's results file lists: its phase and hook, found
-// in a step's plan as JSON values (members in any order, a number in any
-// form), and whether this sweep made it.
+// in a step's plan as JSON values (the hook's members in any order), and
+// whether this sweep made it.
 struct ListedRun {
   std::string phase;
   json hook;
