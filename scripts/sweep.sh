@@ -5,14 +5,17 @@
 # tests/sweep/FailedRequestSweep.cpp). Not part of the test run.
 #
 #   scripts/sweep.sh [--cases REGEX] [--only changes|displays] [--workers N]
-#                    [--no-errno] [--results FILE]
+#                    [--no-errno] [--results FILE] [--runs FILE]
 #   scripts/sweep.sh --snapshot CASE STEP DIR [HOOK]
 #
 # --cases sweeps only the cases whose names the pattern finds, --only only
 # the steps that change something or only those that do not, --workers
 # runs that many at once (default: one per core), --no-errno fails with
 # errno EIO only the driver calls (by default every request is failed with
-# it too). The table of outcomes and the runs to look at go
+# it too). --runs makes again only the runs a results file of an earlier
+# sweep lists (by case, step, phase and hook), of the cases it names (and
+# --cases finds); each listed run the sweep no longer makes (its step or
+# request gone) is said on standard error, with their count. The table of outcomes and the runs to look at go
 # to standard output, progress to standard error, every run as a JSON line
 # to build/sweep/sweep-results.jsonl (or FILE). The copies live under one
 # folder in TMPDIR (default: /dev/shm when it can be written, else /tmp),

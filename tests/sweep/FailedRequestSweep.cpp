@@ -10,6 +10,10 @@
 //
 //   qov_failed_request_sweep [--cases REGEX] [--only changes|displays]
 //                            [--workers N] [--no-errno] [--results FILE]
+//                            [--runs FILE]
+//
+// --runs makes again only the runs a results file of an earlier sweep
+// lists (see ListedRuns), of the cases it names.
 //
 // Workers are processes of their own (the simulator's control functions
 // follow QOV_SIM_STATE, one state at a time): one replays a case and
@@ -71,6 +75,7 @@ struct Options {
   int workers = 0;
   bool withErrno = true;    // errno EIO for every request kind
   std::string results = "sweep-results.jsonl";
+  std::string runs;         // a results file whose runs alone are made (empty: every run)
 };
 
 volatile sig_atomic_t gStop = 0;
@@ -619,6 +624,16 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
 }
 
 
+// A run failing a request from an occurrence on as the run failing it
+// only there: its hook answers once.
+void onlyOnce(json* run) {
+  (*run)["hook"]["count"] = 1;
+  std::string phase = run->value("phase", "");
+  if (const std::size_t at = phase.rfind("from its first"); at != std::string::npos)
+    phase.replace(at, std::strlen("from its first"), "only its first");
+  (*run)["phase"] = phase;
+}
+
 // A job's failure of a step; a request the planner saw sent once, failed
 // from there on and sent again by the run, is failed once there as well.
 void runFailure(WorkerContext& w, const json& job) {
@@ -657,11 +672,7 @@ void runFailure(WorkerContext& w, const json& job) {
   send(w.out, {{"type", "more"}, {"stepDir", stepDir}});
   send(w.out, first);
   json once = result;
-  once["hook"]["count"] = 1;
-  std::string phase = once.value("phase", "");
-  if (const std::size_t at = phase.rfind("from its first"); at != std::string::npos)
-    phase.replace(at, std::strlen("from its first"), "only its first");
-  once["phase"] = phase;
+  onlyOnce(&once);
   send(w.out, runOne(w, loaded, once["hook"], once, nullptr));
 }
 
@@ -776,10 +787,65 @@ std::string commandLine(const json& message) {
   return line;
 }
 
+// ---- the runs of an earlier sweep (--runs) ----
+
+// A run an earlier sweep's results file lists: its phase and hook, found
+// in a step's plan as JSON values (the hook's members in any order), and
+// whether this sweep made it.
+struct ListedRun {
+  std::string phase;
+  json hook;
+  bool made = false;
+};
+using ListedRuns = std::map<std::string, std::map<std::size_t, std::vector<ListedRun>>>;  // by case and step
+
+[[nodiscard]] bool readListedRuns(const std::string& path, ListedRuns* listed, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return *error = "cannot read " + path, false;
+  std::string line;
+  for (std::size_t number = 1; std::getline(in, line); ++number) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const json run = json::parse(line, nullptr, false);
+    if (!run.is_object() || !run.contains("case") || !run["case"].is_string() || !run.contains("step") ||
+        !run["step"].is_number_unsigned() || !run.contains("phase") || !run["phase"].is_string() ||
+        !run.contains("hook"))
+      return *error = path + " line " + std::to_string(number) + " is no run of a sweep's results", false;
+    (*listed)[run["case"].get<std::string>()][run["step"].get<std::size_t>()].push_back({run["phase"], run["hook"]});
+  }
+  if (in.bad()) return *error = "cannot read " + path, false;
+  return true;
+}
+
+// Whether the listed runs of a step hold a planned run, each that does
+// marked made.
+bool takeListed(std::vector<ListedRun>* listed, const json& run) {
+  bool found = false;
+  for (ListedRun& l : *listed)
+    if (l.phase == run.value("phase", "") && l.hook == run.at("hook")) found = l.made = true;
+  return found;
+}
+
+// The planned runs of a step that are listed. A run failing a request from
+// its first occurrence on that the planner saw sent once is made without
+// its second run failing it only there (made on its own where that one is
+// listed).
+json listedOf(const json& planned, std::vector<ListedRun>* listed) {
+  json kept = json::array();
+  for (json run : planned) {
+    const bool onceToo = run.value("onceWhenSentAgain", false);
+    run["onceWhenSentAgain"] = false;
+    json once = run;
+    onlyOnce(&once);
+    if (takeListed(listed, run)) kept.push_back(std::move(run));
+    if (onceToo && takeListed(listed, once)) kept.push_back(std::move(once));
+  }
+  return kept;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: qov_failed_request_sweep [--cases REGEX] [--only changes|displays] [--workers N] [--no-errno]\n"
-               "                                [--results FILE]\n"
+               "                                [--results FILE] [--runs FILE]\n"
                "       qov_failed_request_sweep --snapshot CASE STEP DIR [HOOK]\n");
   return 2;
 }
@@ -887,6 +953,9 @@ int main(int argc, char** argv) {
     } else if (a == "--results") {
       options.results = value();
       if (options.results.empty()) return usage();
+    } else if (a == "--runs") {
+      options.runs = value();
+      if (options.runs.empty()) return usage();
     } else {
       return usage();
     }
@@ -902,10 +971,49 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--cases: %s\n", e.what());
     return 2;
   }
+  // The runs to make again, read before the results file is written (it
+  // may be the same file).
+  const bool listing = !options.runs.empty();
+  ListedRuns listed;
+  if (std::string error; listing && !readListedRuns(options.runs, &listed, &error)) {
+    std::fprintf(stderr, "--runs: %s\n", error.c_str());
+    return 2;
+  }
   std::vector<fs::path> cases;
   for (const fs::path& f : e2e::caseFiles())
-    if (std::regex_search(f.stem().string(), pattern)) cases.push_back(f);
+    if (std::regex_search(f.stem().string(), pattern) && (!listing || listed.count(f.stem().string())))
+      cases.push_back(f);
+  // Why a listed step made fewer runs than listed ("": it was planned),
+  // and the cases whose replay stopped.
+  std::map<std::pair<std::string, std::size_t>, std::string> listedSteps;
+  std::map<std::string, std::string> stoppedCases;
+  // Each listed run not made, of the cases --cases names, is said with
+  // its reason, and their count.
+  auto reportNotMade = [&]() {
+    std::size_t notMade = 0;
+    for (const auto& [name, bySteps] : listed) {
+      if (!std::regex_search(name, pattern)) continue;
+      const bool exists = std::any_of(cases.begin(), cases.end(), [&](const fs::path& f) { return f.stem() == name; });
+      for (const auto& [step, runs] : bySteps) {
+        const auto note = listedSteps.find({name, step});
+        const auto stopped = stoppedCases.find(name);
+        const std::string why = !exists                          ? "no such case"
+                                : note != listedSteps.end()      ? note->second.empty() ? "the step's plan has no such run"
+                                                                                        : note->second
+                                : stopped != stoppedCases.end() ? "the case stopped before it: " + stopped->second
+                                                                : "no such step of a product program";
+        for (const ListedRun& r : runs) {
+          if (r.made) continue;
+          ++notMade;
+          std::fprintf(stderr, "listed run not made: %s step %zu, %s, hook %s: %s\n", name.c_str(), step,
+                       r.phase.c_str(), r.hook.dump().c_str(), why.c_str());
+        }
+      }
+    }
+    if (notMade > 0) std::fprintf(stderr, "%zu listed runs not made (the sweep no longer makes them)\n", notMade);
+  };
   if (cases.empty()) {
+    if (listing) reportNotMade();
     std::fprintf(stderr, "no case matches %s\n", options.cases.c_str());
     return 2;
   }
@@ -973,8 +1081,15 @@ int main(int argc, char** argv) {
   auto handle = [&](const json& m) {
     const std::string type = m.value("type", "");
     if (type == "step") {
-      ++productSteps;
       const std::string dir = m.at("stepDir");
+      if (listing) {
+        // A step none of whose runs is listed is only replayed.
+        const auto c = listed.find(m.value("case", ""));
+        const std::size_t step = m.value("step", std::size_t{0});
+        if (c == listed.end() || !c->second.count(step)) return stepDone(dir);
+        listedSteps[{c->first, step}] = m.contains("error") ? "the step cannot be swept: " + m.value("error", "") : "";
+      }
+      ++productSteps;
       steps[dir] = m;
       if (m.contains("error")) {
         stepProblems.push_back(m);
@@ -987,10 +1102,20 @@ int main(int argc, char** argv) {
       json& info = steps[dir];
       for (const auto& [k, v] : m.items())
         if (k != "runs" && k != "type") info[k] = v;
+      const std::pair<std::string, std::size_t> at{info.value("case", ""), info.value("step", std::size_t{0})};
       if (m.contains("error")) {
+        if (listing) listedSteps[at] = "the step cannot be swept: " + m.value("error", "");
         stepProblems.push_back(info);
         stepDone(dir);
         return;
+      }
+      json planned = m["runs"];
+      if (listing) {
+        planned = listedOf(planned, &listed[at.first][at.second]);
+        if (m.contains("unstable"))
+          listedSteps[at] = "the step is unstable: " + m.value("unstable", "");
+        else if (!(m.value("changing", false) ? options.changes : options.displays))
+          listedSteps[at] = "--only leaves the step out";
       }
       for (const auto& [kind, n] : m["notSwept"].items()) {
         notSwept[kind] += n.get<std::size_t>();
@@ -1010,18 +1135,18 @@ int main(int argc, char** argv) {
         stepProblems.push_back(info);
       }
       if (m.contains("journalCut")) cutSteps.push_back(info);
-      for (const json& r : m["runs"]) {
+      for (const json& r : planned) {
         json job = r;
         job["type"] = "run";
         job["stepDir"] = dir;
         runJobs.push_back(std::move(job));
       }
-      runsQueued += m["runs"].size();
-      if (m["runs"].empty()) {
+      runsQueued += planned.size();
+      if (planned.empty()) {
         stepDone(dir);
         return;
       }
-      pendingRuns[dir] = m["runs"].size();
+      pendingRuns[dir] = planned.size();
     } else if (type == "result") {
       ++runsDone;
       const std::string dir = m.at("stepDir");
@@ -1052,7 +1177,10 @@ int main(int argc, char** argv) {
       ++pendingRuns[m.at("stepDir").get<std::string>()];
     } else if (type == "caseDone") {
       ++casesDone;
-      if (m.contains("error")) caseErrors.push_back(m);
+      if (m.contains("error")) {
+        caseErrors.push_back(m);
+        stoppedCases[fs::path(m.value("case", "")).stem().string()] = m.value("error", "");
+      }
     }
   };
 
@@ -1210,6 +1338,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("\nEvery run: %s\n", options.results.c_str());
+  if (listing) reportNotMade();
   // Listed runs make the sweep fail, as a test would.
   return faults.empty() ? 0 : 1;
 }

@@ -1138,7 +1138,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   const bool journalCut = facts.journalCut || baseline.journalCut;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
-  const std::string forms = statusForms(facts.hook);
+  const std::string forms = statusForms(facts.hook, facts.program);
   // A line the run prints more often than the baseline may name the
   // failure (a second controller's failed block in one report reads as the
   // first's): a new line names it when the read-failure table finds it,

@@ -732,6 +732,11 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
   const char* qz = R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","fwError":"0x010C"})";
   const char* mpi = R"({"adapter":0,"function":"0x00","command":"0x12","iocStatus":"0x0004"})";
   const char* eio = R"({"controller":0,"opcode":"0x02010000","errno":"EIO"})";
+  const char* frameEio = R"({"controller":0,"frame":4,"command":"0x12","errno":"EIO"})";
+  const char* callbackEio = R"({"callback":18,"errno":"EIO"})";
+  const char* mpiEio = R"({"adapter":0,"function":"0x03","errno":"EIO"})";
+  const char* adapterEio = R"({"adapter":0,"ioctl":"0xC0384C11","errno":"EIO"})";
+  const char* qzEio = R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","errno":"EIO"})";
   const std::string failure = "Controller = 1\nStatus = Failure\n";
   struct Case {
     const char* name;
@@ -806,6 +811,43 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       {"another exit of ombrix", qz, "ombrix", 1, "(0x03:0x010C): Parameter index\n", Outcome::kNamed, {}},
       {"another exit for an errno", eio, "quendix", 23, "Drive list could not be read (errno 5)\n", Outcome::kNamed,
        {}},
+      // A failed driver call reaches the product as its library's status:
+      // the RAID library's and quendix's IT/IR library's 0x8017, the
+      // message-passing library's 52 in tessmar and wendrop; ombrix's
+      // library keeps the errno.
+      {"the RAID library's status for an errno", eio, "quendix", 23, "Get BBU Status Failed (status 0x8017)\n",
+       Outcome::kNamed, {}},
+      {"the RAID library's status ending a sentence", eio, "quendix", 23,
+       "Error reading firmware term log data (status 0x8017).\n", Outcome::kNamed, {}},
+      {"the RAID library's status as an error code", eio, "quendix", 23,
+       "beginCtlrPropUpdate failed with error code 32791\n", Outcome::kNamed, {}},
+      {"the RAID library's status as rval", eio, "quendix", 23, "ProcessLibCommandCall failed; rval = 0x8017\n",
+       Outcome::kNamed, {}},
+      {"the RAID library's status of a frame", frameEio, "quendix", 23, "Pass-through failed (status 0x8017)\n",
+       Outcome::kNamed, {}},
+      {"the RAID library's status of a callback", callbackEio, "quendixkl", 23, "Events failed (status 32791)\n",
+       Outcome::kNamed, {}},
+      {"quendix's IT/IR library's status of an MPI request", mpiEio, "quendix", 23,
+       "IOC facts failed (status 0x8017)\n", Outcome::kNamed, {}},
+      {"quendix's IT/IR library's status of a driver call", adapterEio, "quendix", 23,
+       "Adapter info failed (status 0x8017)\n", Outcome::kNamed, {}},
+      {"the message-passing library's status of an MPI request", mpiEio, "tessmar3", 1,
+       "IOC facts failed (status 52)\n", Outcome::kNamed, {}},
+      {"the message-passing library's status in hex", adapterEio, "wendrop3", 1, "Adapter info failed (status 0x34)\n",
+       Outcome::kNamed, {}},
+      {"the RAID library's status from another library", mpiEio, "tessmar3", 1, "IOC facts failed (status 0x8017)\n",
+       Outcome::kF3, {}},
+      {"the message-passing library's status from quendix", adapterEio, "quendix", 23,
+       "Adapter info failed (status 52)\n", Outcome::kF3, {}},
+      {"a library's status from ombrix", qzEio, "ombrix", 1, "Enabling ... Failed (status 0x8017)\n", Outcome::kF3,
+       {}},
+      {"rval of another status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x8017\n",
+       Outcome::kF3, {}},
+      {"rval of the request's status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x03\n",
+       Outcome::kNamed, {}},
+      {"rval alone", eio, "quendix", 23, "ProcessLibCommandCall failed; rval = -1\n", Outcome::kF3, {}},
+      {"rval as part of a word", eio, "quendix", 23, "ProcessLibCommandCall failed; interval = 0x8017\n",
+       Outcome::kF3, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1298,16 +1340,28 @@ TEST(SweepJudge, TheTextTables) {
   EXPECT_FALSE(t.finds("BBU Status"));
   struct Forms {
     const char* hook;
+    const char* program;
     const char* forms;
   } forms[] = {
-      {R"({"opcode":"0x02010000","status":3})", "0x0*3|3"},
-      {R"({"opcode":"0x02010000","status":"0x32"})", "0x0*32|50"},
-      {R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})", "0x0*4|4"},
-      {R"({"qz":0,"qzParam":"0x402/11","fwError":"0x010C"})", "0x0*10c|268"},
-      {R"({"ioctl":"0xC0104D05","errno":"EIO"})", "EIO|5"},
-      {R"({"ioctl":"0xC0104D05"})", ""},
+      {R"({"opcode":"0x02010000","status":3})", "quendix", "0x0*3|3"},
+      {R"({"opcode":"0x02010000","status":"0x32"})", "quendix", "0x0*32|50"},
+      {R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})", "tessmar3", "0x0*4|4"},
+      {R"({"qz":0,"qzParam":"0x402/11","fwError":"0x010C"})", "ombrix", "0x0*10c|268"},
+      {R"({"ioctl":"0xC0104D05","errno":"EIO"})", "quendix", "EIO|5|0x0*8017|32791"},
+      {R"({"controller":0,"opcode":"0x02010000","errno":"EIO"})", "quendix", "EIO|5|0x0*8017|32791"},
+      {R"({"controller":0,"frame":4,"errno":5})", "quendixkl", "5|0x0*8017|32791"},
+      {R"({"callback":18,"errno":"EIO"})", "quendix", "EIO|5|0x0*8017|32791"},
+      {R"({"adapter":0,"callback":18,"errno":"EIO"})", "quendix", "EIO|5|0x0*8017|32791"},
+      {R"({"adapter":0,"function":"0x04","page":"log.0","errno":"EIO"})", "quendixkl", "EIO|5|0x0*8017|32791"},
+      {R"({"adapter":0,"function":"0x04","page":"log.0","errno":"EIO"})", "tessmar3", "EIO|5|0x0*34|52"},
+      {R"({"function":"0x03","errno":"EIO"})", "tessmar2_static", "EIO|5|0x0*34|52"},
+      {R"({"adapter":1,"ioctl":"0xC0384C11","errno":"EIO"})", "wendrop2", "EIO|5|0x0*34|52"},
+      {R"({"qz":0,"qzControl":"0x108","errno":"EIO"})", "ombrix", "EIO|5"},
+      {R"({"hostCall":"write","errno":"EIO"})", "ombrix", "EIO|5"},
+      {R"({"ioctl":"0xC0104D05"})", "quendix", ""},
   };
-  for (const Forms& f : forms) EXPECT_EQ(sweep::statusForms(json::parse(f.hook)), f.forms) << f.hook;
+  for (const Forms& f : forms)
+    EXPECT_EQ(sweep::statusForms(json::parse(f.hook), f.program), f.forms) << f.hook << " " << f.program;
   // The tables beside the sweep read.
   EXPECT_GT(sweep::texts().readFailure.size(), 0u);
   EXPECT_GT(sweep::texts().absence.size(), 0u);

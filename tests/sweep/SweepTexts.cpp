@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "ambrisol/include/ambrisol/AbLibCommand.h"
 #include "platform/hwsim/SimHooks.h"
+#include "zollib/include/zollib/ZolLib2.h"
 
 namespace sweep {
 
@@ -111,20 +113,33 @@ const Texts& texts() {
   return loaded;
 }
 
-std::string statusForms(const nlohmann::json& hook) {
+std::string statusForms(const nlohmann::json& hook, const std::string& program) {
   if (!hook.is_object()) return {};
   auto number = [&](const char* member, uint64_t* v) { return hook.contains(member) && hwsim::hookNumber(hook[member], v); };
-  uint64_t v = 0;
-  char hex[32];
-  if (number("status", &v) || number("iocStatus", &v) || number("fwError", &v)) {
+  auto numberForms = [](uint64_t v) {
+    char hex[32];
     std::snprintf(hex, sizeof hex, "0x0*%llx", static_cast<unsigned long long>(v));
     return std::string(hex) + "|" + std::to_string(v);
-  }
+  };
+  uint64_t v = 0;
+  if (number("status", &v) || number("iocStatus", &v) || number("fwError", &v)) return numberForms(v);
   if (hook.contains("errno")) {
     const int e = hwsim::hookErrno(hook["errno"]);
     std::string forms = std::to_string(e);
     if (hook["errno"].is_string()) forms = hook["errno"].get<std::string>() + "|" + forms;
-    return forms;
+    // The product sees a failed driver call as the status of the library
+    // it asks through, not as the errno: the RAID library and the IT/IR
+    // library quendix loads answer every failed driver call (and an MPI
+    // request the driver failed) with AB_ERR_IOCTL_FAILED, the
+    // message-passing library of tessmar and wendrop with
+    // QOV_STATUS_IOCTL_ERROR. Ombrix's library keeps the errno, and the
+    // host's SCSI files are written to without a library.
+    const bool secondFamily = hook.contains("qz") || hook.contains("hostCall");
+    const bool adapter = hook.contains("adapter") || hook.contains("function");
+    const bool quendix = program == "quendix" || program == "quendixkl";
+    if (secondFamily) return forms;
+    if (adapter && !quendix) return forms + "|" + numberForms(QOV_STATUS_IOCTL_ERROR);
+    return forms + "|" + numberForms(AB_ERR_IOCTL_FAILED);
   }
   return {};
 }

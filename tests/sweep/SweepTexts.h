@@ -60,8 +60,10 @@ const Texts& texts();
 
 // How a report may give the failed answer of a hook, as an expression: a
 // status, IOC status or firmware error in decimal or hex ("(?:0x0*3|3)"),
-// an errno by its number or name; empty for a hook with no answer.
-std::string statusForms(const nlohmann::json& hook);
+// an errno by its number or name, and a failed driver call also as the
+// status the library `program` asks through gives it; empty for a hook
+// with no answer.
+std::string statusForms(const nlohmann::json& hook, const std::string& program);
 
 }  // namespace sweep
 
