@@ -156,6 +156,8 @@ class AdapterDataQdx : public AdapterData {
                   std::uint32_t entrySize, std::uint32_t headSize, std::uint8_t** out);
   std::uint8_t* ccScheduleBytes() const;
   std::uint8_t* prPropertiesBytes() const;
+  // The size of the held form of the patrol-read settings.
+  std::size_t prPropertiesSize() const;
 
   // Kept records, in this order; null until fetched.
   VZ_CTLR_PROP* properties_ = nullptr;

@@ -356,6 +356,49 @@ TEST_F(ScheduleTest, PatrolReadSettings) {
   EXPECT_EQ(sentCount(kPrWrite), 2u);
 }
 
+TEST_F(ScheduleTest, PatrolReadRecordIsTakenAndWrittenBackWhole) {
+  // The compact form: 120 bytes, read once, written back as it was taken.
+  auto data = fresh();
+  std::uint8_t record[208] = {};
+  std::size_t length = 0;
+  ASSERT_EQ(data->getPrSettingsRecord(record, sizeof record, &length), 0);
+  EXPECT_EQ(length, 120u);
+  ASSERT_EQ(data->setPrMode(1), 0);
+  ASSERT_EQ(data->setPrSettingsRecord(record, length), 0);
+  auto writes = sent(kPrWrite);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(dataOf(writes[0])[0], 1);
+  EXPECT_EQ(dataOf(writes[1]), Bytes(record, record + length));
+  EXPECT_EQ(mailboxOf(writes[1])[0], 1);
+  EXPECT_EQ(sentCount(kPrRead), 1u);
+  std::uint8_t mode = 0xEE;
+  ASSERT_EQ(data->getPrMode(&mode), 0);
+  EXPECT_EQ(mode, record[0]);
+
+  // A buffer too small for the held form, or a record of another length,
+  // is refused and nothing is written.
+  std::size_t unchanged = 77;
+  EXPECT_EQ(data->getPrSettingsRecord(record, 119, &unchanged), -1);
+  EXPECT_EQ(unchanged, 77u);
+  EXPECT_EQ(data->setPrSettingsRecord(record, 208), -1);
+  EXPECT_EQ(data->setPrSettingsRecord(nullptr, 120), -1);
+  EXPECT_EQ(sentCount(kPrWrite), 2u);
+
+  // The standard form is 208 bytes.
+  useClassicController();
+  auto standard = fresh();
+  ASSERT_EQ(standard->getPrSettingsRecord(record, sizeof record, &length), 0);
+  EXPECT_EQ(length, 208u);
+
+  // Without the record both answer the read's status and send nothing.
+  auto failing = fresh();
+  failWith(kPrRead, 0x0B, 0);
+  const std::size_t writesBefore = sentCount(kPrWrite);
+  EXPECT_EQ(failing->getPrSettingsRecord(record, sizeof record, &length), 0x0B);
+  EXPECT_EQ(failing->setPrSettingsRecord(record, length), 0x0B);
+  EXPECT_EQ(sentCount(kPrWrite), writesBefore);
+}
+
 TEST_F(ScheduleTest, SsdModeRereadsThePropertiesAndNeedsPatrolReadOnSsds) {
   patchByte(0x01020100, 32, 0x00, 0x40);
   auto off = fresh();

@@ -171,6 +171,29 @@ int AdapterDataQdx::setPrSsdMode(int mode) {
   return commitPrProperties();
 }
 
+std::size_t AdapterDataQdx::prPropertiesSize() const {
+  return prPropertiesCompact_ != nullptr ? sizeof(QdxPrPropertiesCompact) : sizeof(QdxPrProperties);
+}
+
+int AdapterDataQdx::getPrSettingsRecord(void* record, std::size_t size, std::size_t* length) {
+  if (record == nullptr || length == nullptr) return -1;
+  if (int status = fetchPrProperties()) return status;
+  if (size < prPropertiesSize()) return -1;
+  std::memcpy(record, prPropertiesBytes(), prPropertiesSize());
+  *length = prPropertiesSize();
+  return 0;
+}
+
+// A record of another form than the one held is refused, and nothing is
+// written.
+int AdapterDataQdx::setPrSettingsRecord(const void* record, std::size_t length) {
+  if (record == nullptr) return -1;
+  if (int status = fetchPrProperties()) return status;
+  if (length != prPropertiesSize()) return -1;
+  std::memcpy(prPropertiesBytes(), record, length);
+  return commitPrProperties();
+}
+
 int AdapterDataQdx::startTime(bool patrolRead, struct tm* out) {
   if (int status = patrolRead ? fetchPrProperties() : fetchCcSchedule()) return status;
   if (out == nullptr) return -1;

@@ -150,6 +150,9 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
   const int sharedOption = has(options, kKeySharedSpares) ? typedValue(options, kKeySharedSpares, 0) : 0;
 
   std::string statusText;
+  // The description of the first failed row: the report's description when
+  // a row failed.
+  std::string firstFailureText;
   bool failed = false, securityFailed = false;
   // The first status the controller answered for a failed row: the run's
   // exit status.
@@ -159,6 +162,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
                     const std::string& description) {
     fillPropertyRow(group, property, value, status, description, row);
     detailedStatus->insert(row);
+    if (status != 0 && !failed) firstFailureText = description;
     if (status != 0) failed = true;
     if (status != 0 && status != -1 && firstStatus == 0) firstStatus = status;
   };
@@ -244,7 +248,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
     }
   }
   const int reported = failed ? 1 : 0;
-  report(reported, statusText);
+  report(reported, failed ? firstFailureText : statusText);
   if (firstStatus != 0) return firstStatus;
   if (securityFailed) return setResult(-1, "Some of the mentioned drive groups doesn't support specified property");
   setResult(0, "");

@@ -1,5 +1,7 @@
 // Patrol-read properties of the controller show and settings commands.
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "cli/services/CalendarDate.h"
@@ -195,7 +197,26 @@ void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
                 "setPrStartTime failed");
 }
 
-void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
+// What the options of one patrol-read setting changed while they are
+// applied: the settings record as it was before the first of them, the two
+// properties bits they stage, and which records were written. An option
+// that fails puts back what the ones before it made, so that the setting is
+// made whole or not at all.
+struct PrChange {
+  static_assert(sizeof(QdxPrProperties) >= sizeof(QdxPrPropertiesCompact));
+  std::uint8_t record[sizeof(QdxPrProperties)] = {};
+  std::size_t length = 0;
+  int recordRead = -1;
+  std::uint8_t ssdOn = 0;
+  int ssdRead = -1;
+  int uncfgAreas = 0;
+  int uncfgRead = -1;
+  bool recordWritten = false;
+  bool propertiesStaged = false;
+  bool propertiesWritten = false;
+};
+
+void prIncludeSsds(CtrlCommand& run, const std::string& typed, PrChange& change) {
   const int word = run.choiceOf(typed, "PR IncludeSSDs", {"OFF", "ON", "ONLYMIXED"});
   if (word < 0) return;
   if (run.checking) {
@@ -204,21 +225,33 @@ void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
     return;
   }
   int status = 0;
+  change.propertiesStaged = true;
   if (word != 0) {
     // The SSD mode is kept only while patrol read on SSDs is on in the
     // controller's own properties, so that bit is written first.
     status = run.adapter->setSSDPatrolReadState(1);
     const int written = run.adapter->endCtlrPropUpdate();
     if (status == 0) status = written;
+    if (status == 0) change.propertiesWritten = true;
     if (status == 0) status = run.adapter->beginCtlrPropUpdate();
-    if (status == 0) status = run.adapter->setPrSsdMode(word == 1 ? 1 : 0);
+    if (status == 0) {
+      status = run.adapter->setPrSsdMode(word == 1 ? 1 : 0);
+      if (status == 0) change.recordWritten = true;
+    }
   } else {
+    // What was staged before is written first: the SSD mode is set from
+    // the properties read afresh.
     const int written = run.adapter->endCtlrPropUpdate();
-    const int begun = run.adapter->beginCtlrPropUpdate();
-    const int modeStatus = run.adapter->setPrSsdMode(0);
-    status = begun != 0 ? begun : run.adapter->setSSDPatrolReadState(0);
-    // Patrol read on SSDs already off: there is no SSD mode to clear.
-    (void)modeStatus;
+    if (written == 0) change.propertiesWritten = true;
+    std::uint8_t ssdOn = 0;
+    status = run.adapter->beginCtlrPropUpdate();
+    if (status == 0) status = run.adapter->getSSDPatrolReadState(&ssdOn);
+    // With patrol read on SSDs already off there is no SSD mode to clear.
+    if (status == 0 && ssdOn != 0) {
+      status = run.adapter->setPrSsdMode(0);
+      if (status == 0) change.recordWritten = true;
+    }
+    if (status == 0) status = run.adapter->setSSDPatrolReadState(0);
     // The write of what was staged before fails the row as well.
     if (written != 0) status = written;
   }
@@ -239,6 +272,67 @@ std::string prOptionName(std::uint16_t key) {
   }
 }
 
+// Which records the row of an option of the setting stands for.
+bool prOptionWritesRecord(std::uint16_t key) { return key != TOKEN_UNCFGAREAS; }
+bool prOptionStagesProperties(std::uint16_t key) { return key == TOKEN_UNCFGAREAS || key == TOKEN_INCLUDESSDS; }
+
+struct PrRow {
+  std::size_t index;  // in the property list
+  std::uint16_t key;
+};
+
+// Reads what the options may change, before the first is applied. A read
+// that fails is kept with its status: the option that needs the record
+// fails on the same read, and a put-back without it names what is left.
+void notePrChange(CtrlCommand& run, PrChange& change) {
+  change.recordRead = run.adapter->getPrSettingsRecord(change.record, sizeof change.record, &change.length);
+  change.ssdRead = run.adapter->getSSDPatrolReadState(&change.ssdOn);
+  change.uncfgRead = run.adapter->getPrCorrectUncfgdAreas(&change.uncfgAreas);
+}
+
+// After a failed option: the settings record and the properties bits go
+// back to what they were before the setting. The rows of the options made
+// before it are then named as put back; when a record cannot be put back,
+// the rows of what it left stay and a row names it with its status.
+void putBackPrChange(CtrlCommand& run, PrChange& change, const std::vector<PrRow>& rows) {
+  int recordBack = 0;
+  if (change.recordWritten)
+    recordBack = change.recordRead != 0 ? change.recordRead
+                                        : run.adapter->setPrSettingsRecord(change.record, change.length);
+  int propertiesBack = 0;
+  if (change.propertiesStaged) {
+    propertiesBack = change.ssdRead != 0 ? change.ssdRead : run.adapter->setSSDPatrolReadState(change.ssdOn);
+    if (propertiesBack == 0)
+      propertiesBack =
+          change.uncfgRead != 0 ? change.uncfgRead : run.adapter->setPrCorrectUncfgdAreas(&change.uncfgAreas);
+    // Bits only staged go with the record's write at the end of the
+    // command; a record already written is written again.
+    if (propertiesBack == 0 && change.propertiesWritten) propertiesBack = run.adapter->endCtlrPropUpdate();
+  }
+  json::Array kept;
+  std::vector<std::string> putBack;
+  std::size_t i = 0;
+  for (const json::UnknownElement& row : run.properties) {
+    const auto ours = std::find_if(rows.begin(), rows.end(), [i](const PrRow& r) { return r.index == i; });
+    ++i;
+    if (ours != rows.end()) {
+      const bool left = (prOptionWritesRecord(ours->key) && recordBack != 0) ||
+                        (prOptionStagesProperties(ours->key) && propertiesBack != 0);
+      if (!left) {
+        putBack.push_back(prOptionName(ours->key));
+        continue;
+      }
+    }
+    kept.insert(row);
+  }
+  run.properties = kept;
+  for (const std::string& name : putBack) run.addRow(name, -1, "Not applied: put back as it was when an option failed");
+  if (recordBack != 0)
+    run.addRow("Patrol Read settings", recordBack, "Could not be put back: the options shown were left set");
+  if (propertiesBack != 0)
+    run.addRow("Patrol Read properties", propertiesBack, "Could not be put back: the options shown were left set");
+}
+
 }  // namespace
 
 void setPatrolRead(CtrlCommand& run) {
@@ -254,11 +348,15 @@ void setPatrolRead(CtrlCommand& run) {
   long long start[4] = {};
   int parts = 0;
   bool modeDone = false;
+  PrChange change;
+  std::vector<PrRow> rows;
+  if (!run.checking) notePrChange(run, change);
   const int total = static_cast<int>(run.lookup->size());
   for (int i = 0; i < total; ++i) {
     const KeyValue* item = run.lookup->itemAt(i);
     if (run.skipAfterFailure(prOptionName(item->getKey()))) continue;
     const std::string typed = item->getText();
+    const auto rowsBefore = static_cast<std::size_t>(run.properties.size());
     switch (item->getKey()) {
       case TOKEN_STARTTIME: {
         long long value = -1;
@@ -271,6 +369,7 @@ void setPatrolRead(CtrlCommand& run) {
         const int on = run.choiceOf(typed, "PR UnCfgAreas", {"OFF", "ON"});
         if (on < 0 || run.checking) break;
         int value = on;
+        change.propertiesStaged = true;
         const int status = run.adapter->setPrCorrectUncfgdAreas(&value);
         run.addResult("PR UnCfgAreas", status, ctrlcmd::upper(typed), "setPrCorrectUncfgdAreas failed");
         break;
@@ -295,7 +394,7 @@ void setPatrolRead(CtrlCommand& run) {
         break;
       }
       case TOKEN_INCLUDESSDS:
-        prIncludeSsds(run, typed);
+        prIncludeSsds(run, typed, change);
         break;
       case TOKEN_MAXCONCURRENT_PD: {
         long long count = 0;
@@ -327,5 +426,12 @@ void setPatrolRead(CtrlCommand& run) {
       default:
         break;
     }
+    if (run.checking) continue;
+    // A row of the property list is an option made.
+    for (auto row = rowsBefore; row < static_cast<std::size_t>(run.properties.size()); ++row) {
+      rows.push_back({row, item->getKey()});
+      if (prOptionWritesRecord(item->getKey())) change.recordWritten = true;
+    }
   }
+  if (!run.checking && run.failed) putBackPrChange(run, change, rows);
 }

@@ -130,9 +130,25 @@ int SwBbuCp::openController(RaidManager* manager) {
   if (status == 0) status = manager->getAdapter(&adapter);
   if (status == 0 && adapter == nullptr) status = -1;
   if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
-  // The edition's texts are read from the OEM id.
-  if (const int read = getOemId(&oemId)) return failureExit(read, vdcmd::kOemUnread);
+  // The edition's wording of a few values is read from the OEM id; those
+  // are marked when it cannot be read.
+  oemMarked = false;
+  oemNoted = false;
+  oemRead = getOemId(&oemId);
+  if (oemRead != 0) oemId = 0;
   return 0;
+}
+
+std::string SwBbuCp::oemWorded(const std::string& value) {
+  if (oemRead == 0) return value;
+  oemMarked = true;
+  return report::kUnread;
+}
+
+void SwBbuCp::noteOemUnread() {
+  if (!oemMarked || oemNoted) return;
+  oemNoted = true;
+  noteUnread(oemRead, "-", vdcmd::kOemUnread);
 }
 
 int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
@@ -249,6 +265,7 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
     status = showLearn(controller);
     if (bbuProperties.autoLearnMode == 0) unreadDesign();
   }
+  noteOemUnread();
   if (firstUnread != 0) {
     *detailedStatus = failureRows;
     if (status == 0) status = firstUnread;

@@ -114,5 +114,15 @@ class SwBbuCp : public RVCliRootCp {
   int firstUnread = 0;
   std::string resultText;
   std::uint32_t oemId = 0;
+  // The status of the OEM id's read. The id picks only the wording of a few
+  // values: with it unread those are marked, the rest is shown, and the
+  // read is named once (oemNoted) when a shown value depended on it.
+  int oemRead = 0;
+  bool oemMarked = false;
+  bool oemNoted = false;
+  // The value's text, or the unread mark (noted) when the OEM id it depends
+  // on could not be read.
+  std::string oemWorded(const std::string& value);
+  void noteOemUnread();
   bool isSorvanique = false;
 };

@@ -148,11 +148,12 @@ void SwBbuCp::buildPropertiesSection() {
                    : format("%ud (%u seconds)", bbuProperties.autoLearnPeriod / 86400, bbuProperties.autoLearnPeriod),
          "");
   appendRow();
+  // One edition does not show the next learn.
   if (oemId != 2) {
     const std::string next = mode != 1 && bbuProperties.nextLearnTime != 0
                                  ? format("%s (%u seconds)", time, bbuProperties.nextLearnTime)
                                  : format("%s ", time);
-    addRow(0, "Next Learn time", next, "");
+    addRow(0, "Next Learn time", oemWorded(next), "");
     appendRow();
   }
   addRow(0, "Learn Delay Interval", format("%d hour(s)", bbuProperties.learnDelayInterval), "");
@@ -190,8 +191,9 @@ void SwBbuCp::addCapacityRows() {
   addRow(0, "Average time to empty", minutes(c.word10), "");
   appendRow();
   const std::string toFull = c.averageTimeToFull == 0xFFFF ? std::string("Battery is not being charged")
-                             : oem == 6 && c.averageTimeToFull == 0 ? format("%s ", "N/A")
-                                                                    : format("%d min", c.averageTimeToFull);
+                             : c.averageTimeToFull != 0 ? format("%d min", c.averageTimeToFull)
+                             // One edition says N/A for no time.
+                             : oemWorded(oem == 6 ? format("%s ", "N/A") : format("%d min", c.averageTimeToFull));
   addRow(0, "Average Time to full", toFull, "");
   appendRow();
   addRow(0, "Cycle Count", format("%d", c.cycleCount), "");

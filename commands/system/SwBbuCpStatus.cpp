@@ -191,9 +191,10 @@ void SwBbuCp::buildStatusSections(Controller*) {
   if (!isSorvanique) {
     const std::uint32_t oem = oemId;  // read when the command began
     const std::uint8_t hours = bbuStatus.backupChargeHours;
-    const std::string value = oem == 6 && hours == 0 ? std::string("N/A")
-                              : hours > 48           ? std::string("48 hours +")
-                                                     : format("%d hour(s)", hours);
+    // One edition says N/A for no charge time.
+    const std::string value = hours == 0   ? oemWorded(oem == 6 ? std::string("N/A") : format("%d hour(s)", hours))
+                              : hours > 48 ? std::string("48 hours +")
+                                           : format("%d hour(s)", hours);
     addRow(0, "Battery backup charge time", value, "");
     appendRow();
   }

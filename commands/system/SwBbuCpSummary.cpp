@@ -91,9 +91,11 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   }
   if (!isSorvanique) {
     const std::uint8_t hours = batteryStatus.backupChargeHours;
-    propertyRow["RetentionTime"] = text(oem == 6 && hours == 0 ? std::string("N/A")
-                                        : hours > 48           ? std::string("48 hours +")
-                                                               : format("%d hour(s)", hours));
+    // One edition says N/A for no charge time.
+    propertyRow["RetentionTime"] =
+        text(hours == 0   ? oemWorded(oem == 6 ? std::string("N/A") : format("%d hour(s)", hours))
+             : hours > 48 ? std::string("48 hours +")
+                          : format("%d hour(s)", hours));
   }
   propertyRow["Temp"] = text(format("%dC", batteryStatus.temperature));
   if (designOk) {
@@ -113,12 +115,15 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
       if (properties.autoLearnMode == 0 || properties.autoLearnMode == 2) {
         formatLearnTime(properties.nextLearnTime, next);
       }
-      if (oem != 2) propertyRow["Next Learn"] = text(next);
+      if (oem != 2) propertyRow["Next Learn"] = text(oemWorded(next));
     } else {
       if (oem != 2) propertyRow["Next Learn"] = text(report::kUnread);
       if (unread == 0) unread = status;
     }
   }
+  // A value worded by an OEM id that could not be read fails the summary.
+  if (oemMarked && unread == 0) unread = oemRead;
+  noteOemUnread();
   propertyRows.insert(propertyRow);
   target[isSorvanique ? "Sorvanique_Info" : "BBU_Info"] = propertyRows;
 

@@ -166,19 +166,21 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
   RaidManager* manager = currentRaidManager;
   Adapter* a = adapter();
   if (manager == nullptr || a == nullptr) return setResult(-1, "");
+  // The cache's sizes and what the controller supports for it are words of
+  // the controller information.
   std::uint8_t available = 0, full = 0;
   int status = a->getSscCapacityState(&available, &full);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (available == 0) return setResult(-1, "Tervalune is not supported");
   if (full != 0) return setResult(-1, "Maximum Tervalune size is already configured");
   std::uint8_t pi = 0;
   status = a->isPiSupported(&pi);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (has(options, kKeyPi) && pi == 0) return setResult(-1, "Controller does not support Data Protection");
   if (!has(options, kKeyDg)) return -1;
   std::uint8_t writeBack = 0;
   status = a->isSscWriteBackSupported(&writeBack);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (writePolicy_ == 0 && writeBack != 1) return setResult(-1, "Tervalune doesn't support WriteBack Mode");
   const bool dff = a->isDffSupported() == 1;
   if (dff && allPdsFlash_ == 0) return setResult(-1, "Cannot create Zavazideru on Non Jasko Flash Devices ");

@@ -299,11 +299,11 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     }
     if (!all) {
       bool present = false;
-      // The configuration record tells of every named drive: unread, none
-      // of them is known to be there.
+      // A drive whose presence cannot be read fails alone: each drive's
+      // properties are a record of its own, and the next drive's presence
+      // is read again.
       if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
         failedRead(step, "", "", kept(read), std::string("Failed to get ") + targetLabel_ + " information");
-        stoppedAll_ = true;
         continue;
       }
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
