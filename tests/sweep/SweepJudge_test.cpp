@@ -732,6 +732,9 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
   const char* qz = R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","fwError":"0x010C"})";
   const char* mpi = R"({"adapter":0,"function":"0x00","command":"0x12","iocStatus":"0x0004"})";
   const char* eio = R"({"controller":0,"opcode":"0x02010000","errno":"EIO"})";
+  const char* wide = R"({"controller":0,"opcode":"0x02010000","status":32791})";
+  const char* low0 = R"({"controller":0,"opcode":"0x02010000","status":256})";
+  const char* dcmd255 = R"({"controller":0,"opcode":"0x02010000","status":255})";
   const std::string failure = "Controller = 1\nStatus = Failure\n";
   struct Case {
     const char* name;
@@ -806,6 +809,15 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       {"another exit of ombrix", qz, "ombrix", 1, "(0x03:0x010C): Parameter index\n", Outcome::kNamed, {}},
       {"another exit for an errno", eio, "quendix", 23, "Drive list could not be read (errno 5)\n", Outcome::kNamed,
        {}},
+      // A status that does not fit a byte exits 255, never its low byte.
+      {"a status above a byte exits 255", wide, "quendix", 255,
+       failure + "Description = Drive list (status 0x8017)\n", Outcome::kNamed, {}},
+      {"a status above a byte cut to its low byte", wide, "quendix", 23,
+       failure + "Description = Drive list (status 0x8017)\n", Outcome::kF8, {}},
+      {"a status whose low byte is 0 exits 255", low0, "quendix", 255,
+       failure + "Description = Drive list (status 0x100)\n", Outcome::kNamed, {}},
+      {"a byte's status exits as it is", dcmd255, "quendix", 255,
+       failure + "Description = Drive list (status 0xFF)\n", Outcome::kNamed, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
