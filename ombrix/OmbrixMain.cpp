@@ -1,9 +1,10 @@
 // The ombrix program: the shell over the management library.
+#include "cli/services/ProcessExit.h"
 #include "ombrix/LibraryBackend.h"
 #include "ombrix/Shell.h"
 #include "ombrix/ShellPlatform.h"
 
 int main(int argc, char** argv) {
   LibraryBackend backend;
-  return runOmbrix(argc, argv, backend, ShellPlatform::system());
+  return processExitStatus(runOmbrix(argc, argv, backend, ShellPlatform::system()));
 }

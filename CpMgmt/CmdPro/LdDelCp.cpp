@@ -27,28 +27,28 @@ constexpr std::uint8_t kMediaDff = 2;
 
 }  // namespace
 
-std::uint8_t LdDelCp::scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std::uint8_t* sharedArray) {
+int LdDelCp::scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std::uint8_t* sharedArray) {
   // The size is read as the firmware tool read it; nothing uses it.
   std::uint64_t size = 0;
   (void)vd->getSize(&size);
   ArrayList<Span*>* spans = nullptr;
   int status = vd->getSpans(&spans);
-  if ((status & 0xFF) != 0) {
+  if (status != 0) {
     printText(" Fail to get LD information");
-    return static_cast<std::uint8_t>(status);
+    return status;
   }
   for (std::uint16_t s = 0; spans != nullptr && s < spans->getCount() && *mediaType != kMediaDff; ++s) {
     Array* array = nullptr;
     status = spans->get(s)->getArray(&array);
     if (status != 0 || array == nullptr) {
       printText(" Fail to get LD/PD information");
-      return static_cast<std::uint8_t>(status != 0 ? status : -1);
+      return status != 0 ? status : -1;
     }
     ArrayList<PhysicalDevice*>* drives = nullptr;
     status = array->getPhysicalDevices(&drives);
     if (status != 0) {
       printText(" Fail to get PD List");
-      return static_cast<std::uint8_t>(status);
+      return status;
     }
     for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount() && *mediaType != kMediaDff; ++d) {
       // A drive whose kind is unknown could be the flash-accelerator device
@@ -56,18 +56,18 @@ std::uint8_t LdDelCp::scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std
       status = drives->get(d)->getMediaType(mediaType);
       if (status != 0) {
         printText(" Fail to get LD/PD information");
-        return static_cast<std::uint8_t>(status);
+        return status;
       }
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
     status = array->getVirtualDisks(&vds);
     if (status != 0) {
       printText(" Fail to get VD List");
-      return static_cast<std::uint8_t>(status);
+      return status;
     }
     if (vds != nullptr && vds->getCount() > 1) *sharedArray = 1;
   }
-  return static_cast<std::uint8_t>(status);
+  return status;
 }
 
 int LdDelCp::process(CpController* controller, ParsedObject* command) {
@@ -127,7 +127,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     }
     std::uint8_t media = 0;
     std::uint8_t shared = 0;
-    const std::uint8_t scan = scanVdDrives(vd, &media, &shared);
+    const int scan = scanVdDrives(vd, &media, &shared);
     if (scan != 0) {
       result.note(scan);
       return result.get();

@@ -15,6 +15,7 @@ class LdDelCp : public LegacyProcessor<LdDelCp> {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The media type of the drive's last drive looked at (2 as soon as one is
   // a flash-accelerator device) and whether an array under it carries
-  // other virtual drives. The low byte of the last status.
-  static std::uint8_t scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std::uint8_t* sharedArray);
+  // other virtual drives. 0, or the whole status of the read that failed
+  // (a status above a byte is not cut to its low byte, which may be 0).
+  [[nodiscard]] static int scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std::uint8_t* sharedArray);
 };

@@ -6,6 +6,7 @@
 #include "cli/services/CtPrint.h"
 #include "cli/services/KemError.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/ProcessExit.h"
 #include "cli/services/ReportOutput.h"
 
 bool gDriveWording = false;
@@ -75,9 +76,9 @@ namespace {
 }  // namespace
 
 [[nodiscard]] int finishRun(int status, bool objectSyntax) {
-  if (objectSyntax) return status;
+  if (objectSyntax) return processExitStatus(status);
   int exitStatus = printExitLine(status);
-  if (!getOutputWriteFailed()) return exitStatus;
+  if (!getOutputWriteFailed()) return processExitStatus(exitStatus);
   // With LOGFILE the output goes only to the copy file; a file that cannot be
   // opened (or written) lost it. The console takes over for the exit line,
   // and the run fails.
@@ -85,5 +86,5 @@ namespace {
   CtPrint::getInstance()->setMode(CtPrint::kModeConsole);
   if (exitStatus == 0) exitStatus = 1;
   printMessage(kMsgExitCode, exitStatus);
-  return exitStatus;
+  return processExitStatus(exitStatus);
 }

@@ -40,5 +40,7 @@ const char* findFwErrorDescription(std::uint32_t code);
 // explained, and the exit-code line is printed as the run's final text. A
 // firmware status whose wording is not known (gDriveWordingUnread) is not
 // explained: the line names the OEM identifier read with its status, which
-// the run then ends with.
+// the run then ends with. In both syntaxes a status that does not fit the
+// process status's byte exits 255 (processExitStatus); the exit-code line
+// still prints the whole status.
 [[nodiscard]] int finishRun(int status, bool objectSyntax);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/services/ProcessExit.h"
 #include "cli/framework/CpController.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/frontend/KeyValue.h"
@@ -20,13 +21,13 @@ namespace {
 
 using Text = json::TrivialType_T<std::string>;
 
-// The command status takes a failing status's low byte; a failure whose low
-// byte is 0 still fails the command.
-// The first failure of the run is its exit; later ones stand in their rows.
+// The command status is the exit a failing status gives (255 for one that
+// does not fit a byte, never its low byte, which may be 0 or another
+// status). The first failure of the run is its exit; later ones stand in
+// their rows.
 void keepFailure(std::uint8_t* commandStatus, int status) {
   if (status == 0 || *commandStatus != 0) return;
-  const std::uint8_t low = static_cast<std::uint8_t>(status & 0xFF);
-  *commandStatus = low != 0 ? low : 255;
+  *commandStatus = static_cast<std::uint8_t>(failureExitStatus(status));
 }
 
 }  // namespace

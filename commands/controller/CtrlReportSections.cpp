@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/services/ArrayList.h"
+#include "cli/services/ProcessExit.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
 #include "cli/framework/RVCliRootCp.h"
@@ -24,14 +25,22 @@ void fillStatusRow(std::uint8_t controllerIndex, std::uint8_t status, const std:
   row["ErrMsg"] = text(status != 0 ? failureText : std::string("-"));
 }
 
+void addFailedReadRow(std::uint8_t controllerIndex, int status, const std::string& description,
+                      json::Array& detailedStatus) {
+  if (status <= 0) return;
+  json::Object row;
+  fillStatusRow(controllerIndex, static_cast<std::uint8_t>(failureExitStatus(status)),
+                report::withStatus(description, status), row);
+  detailedStatus.insert(row);
+}
+
 bool SectionOutcome::check(int status, const char* fallbackText) {
   if (status == 0) return false;
   // The row names what could not be read. A firmware status (a byte) is
   // shown as it is, with the firmware's text for it; a driver or library
   // status above a byte is no firmware status (its low byte would name
   // another failure): it is shown as 255 and its value follows the text.
-  const bool firmwareStatus = status > 0 && status <= 0xFF;
-  const auto code = static_cast<std::uint8_t>(firmwareStatus ? status : 0xFF);
+  const auto code = static_cast<std::uint8_t>(failureExitStatus(status));
   const std::string failureText = RVCliRootCp::namedFailureText(fallbackText, status);
   // Every failed section keeps its row: a later failure does not hide what
   // an earlier section could not read. A row the list already holds (the

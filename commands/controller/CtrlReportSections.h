@@ -22,6 +22,16 @@ namespace ctrlreport {
 void fillStatusRow(std::uint8_t controllerIndex, std::uint8_t status, const std::string& failureText,
                    json::Object& row);
 
+// The description of a report the controller information read ended.
+inline constexpr const char* kCtrlInfoFailed = "CTRL_GET_INFO failed";
+
+// The row beside a fixed description that ends a report at a failed read:
+// the description with the read's status ("text (status 0xN)"), shown as
+// 255 when it is above a byte. None for a status the controller did not
+// give (negative): the description already says all there is.
+void addFailedReadRow(std::uint8_t controllerIndex, int status, const std::string& description,
+                      json::Array& detailedStatus);
+
 // The failure bookkeeping of one report.
 class SectionOutcome {
  public:

@@ -16,10 +16,12 @@
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
+#include "commands/controller/CtrlReportSections.h"
 
 namespace {
 
 constexpr int kRebootRequired = 116;
+constexpr const char* kCtrlPropertiesFailed = "CTRL_PROPERTIES_GET failed";
 
 CtrlBranch findBranch(std::uint16_t key) {
   for (const CtrlBranchRow& row : ctrlSetBranches())
@@ -114,11 +116,17 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
 
   std::uint8_t info[kCtrlInfoSize];
   status = ctrlcmd::readCtrlInfo(ctrl, info);
-  if (status != 0) return report(status, "CTRL_GET_INFO failed");
+  if (status != 0) {
+    ctrlreport::addFailedReadRow(run.ctrlIndex, status, ctrlreport::kCtrlInfoFailed, *detailedStatus);
+    return report(status, ctrlreport::kCtrlInfoFailed);
+  }
   run.info = info;
   std::uint8_t properties[64] = {};
   status = ctrlcmd::sendDcmd(ctrl, 0x01020100, 0, properties, 0);
-  if (status != 0) return report(status, "CTRL_PROPERTIES_GET failed");
+  if (status != 0) {
+    ctrlreport::addFailedReadRow(run.ctrlIndex, status, kCtrlPropertiesFailed, *detailedStatus);
+    return report(status, kCtrlPropertiesFailed);
+  }
   run.oemStatus = run.adapter->getOem(&run.oem);
   status = run.adapter->beginCtlrPropUpdate();
   if (status != 0) return report(status, ctrlcmd::format("beginCtlrPropUpdate failed with error code %d", status));

@@ -126,7 +126,10 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
 
   std::uint8_t info[kCtrlInfoSize];
   int status = ctrlcmd::readCtrlInfoFromController(ctrl, info);
-  if (status != 0) return report(status, "CTRL_GET_INFO failed");
+  if (status != 0) {
+    ctrlreport::addFailedReadRow(controllerIndex_, status, ctrlreport::kCtrlInfoFailed, *detailedStatus);
+    return report(status, ctrlreport::kCtrlInfoFailed);
+  }
 
   if (getOutputMode() == kOutputModeText) printMessage(kGeneratingSummary);
 

@@ -47,12 +47,6 @@ std::string errorText(int status) {
   return buffer;
 }
 
-[[nodiscard]] int failureStatus(int status) {
-  if (status == 0) return 0;
-  const int low = status & 0xFF;
-  return low != 0 ? low : 255;
-}
-
 }  // namespace drivecmd
 
 namespace drivecmd {

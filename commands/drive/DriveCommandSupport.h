@@ -24,9 +24,6 @@ std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* drive);
 // The firmware text of a status (formatErrorText): "-" for 0 and codes
 // above 254, empty when the table has none.
 std::string errorText(int status);
-// The status a command keeps: 0, or a failure that stays non-zero in the
-// eight bits of the exit status (255 when its low byte is 0).
-[[nodiscard]] int failureStatus(int status);
 
 // A progress or diagnostic line written while a command runs, outside the
 // report: on standard output, or on standard error when the report is a

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
@@ -86,7 +87,7 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
     int read = drive->getMediaType(&media);
     if (read == 0) read = drive->getInterfaceType(&interface);
     if (read != 0) {
-      status = drivecmd::failureStatus(read);
+      status = processExitStatus(read);
       addDriveStatusRow(path, drivecmd::errorText(read), read);
       continue;
     }
@@ -97,7 +98,7 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
     }
     const int result = drive->startClear();
     if (result != 0) {
-      status = drivecmd::failureStatus(result);
+      status = processExitStatus(result);
       addDriveStatusRow(path, drivecmd::errorText(result), result);
     } else {
       addDriveStatusRow(path, "-", 0);
@@ -142,7 +143,7 @@ int RawDataCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint16_t deviceId = 0;
     if (const int r = drive->getDeviceId(&deviceId); r != 0) {
       addDriveStatusRow(path, "Failed to get device ID.", r);
-      if (status == 0) status = drivecmd::failureStatus(r);
+      if (status == 0) status = processExitStatus(r);
       continue;
     }
     json::Object message;
@@ -179,7 +180,7 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, ParsedObject* p
     *operationName = "Reset Drive PhyErrorCounters";
     const int result = drive->resetPhyErrorCounters();
     if (result != 0) {
-      status = drivecmd::failureStatus(result);
+      status = processExitStatus(result);
       addDriveStatusRow(path, drivecmd::errorText(result), result);
     } else {
       addDriveStatusRow(path, "-", 0);

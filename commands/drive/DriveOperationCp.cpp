@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -45,7 +46,7 @@ void DriveOperationCp::result(const std::string& path, int status) {
     addDriveStatusRow(path, "-", 0);
     return;
   }
-  status_ = drivecmd::failureStatus(status);
+  status_ = processExitStatus(status);
   addDriveStatusRow(path, drivecmd::errorText(status), status);
 }
 
@@ -110,7 +111,7 @@ bool StartDrvOps::startCopyback(CpController* /*controller*/, CmdObject* command
     EnclSlotId address(enclosure, slot);
     // A target that cannot be looked up is not called missing.
     if (const int read = currentRaidManager->getPdByEnclSlot(&address, &target)) {
-      status_ = drivecmd::failureStatus(read);
+      status_ = processExitStatus(read);
       addDriveStatusRow(path, kDriveInfoUnread, read);
       return false;
     }
@@ -371,7 +372,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
   if (query == 0 && adapter == nullptr) query = -1;
   if (query == 0) query = adapter->isSuspendResumeBgOpsSupported(&supported);
   if (query != 0) {
-    return report(drivecmd::failureStatus(query),
+    return report(processExitStatus(query),
                   drivetext::format("On Controller %d, Failed to get allowed operations!", index));
   }
   if (supported != 1) {
@@ -398,7 +399,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
                                    : (resume_ ? drive->isCopybackResumeAllowed(&allowed)
                                               : drive->isCopybackSuspendAllowed(&allowed));
     if (permission != 0) {
-      keep(drivecmd::failureStatus(permission));
+      keep(processExitStatus(permission));
       addDriveStatusRow(path, "Failed to get allowed operations.", permission);
       continue;
     }
@@ -413,7 +414,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
     const int done = rebuild ? (resume_ ? drive->resumeRebuild() : drive->suspendRebuild())
                              : (resume_ ? drive->resumeCopyback() : drive->suspendCopyback());
     if (done != 0) {
-      keep(drivecmd::failureStatus(done));
+      keep(processExitStatus(done));
       addDriveStatusRow(path, drivecmd::errorText(done), done);
     } else {
       addDriveStatusRow(path, "-", 0);

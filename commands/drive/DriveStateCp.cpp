@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "cli/frontend/CmdObject.h"
@@ -66,7 +67,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
     // The state decides the JBOD refusals: one that cannot be read is the
     // drive's row, and nothing is sent.
     if (const int read = drive->getFirmwareState(&state); read != 0) {
-      status = drivecmd::failureStatus(read);
+      status = processExitStatus(read);
       addDriveStatusRow(path, drivecmd::errorText(read), read);
       continue;
     }
@@ -125,7 +126,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
       }
       std::uint16_t deviceId = 0;
       if (const int read = drive->getDeviceId(&deviceId); read != 0) {
-        status = drivecmd::failureStatus(read);
+        status = processExitStatus(read);
         addDriveStatusRow(path, drivecmd::errorText(read), read);
         continue;
       }
@@ -143,7 +144,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
     // A permission that could not be read is no permission: the row carries
     // the read's status and nothing is sent.
     if (asked != 0) {
-      status = drivecmd::failureStatus(asked);
+      status = processExitStatus(asked);
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
@@ -182,13 +183,13 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
       case Action::kNone: break;
     }
     if (result != 0) {
-      status = drivecmd::failureStatus(result);
+      status = processExitStatus(result);
       addDriveStatusRow(path, drivecmd::errorText(result), result);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(drivecmd::failureStatus(status), "");
+  return report(processExitStatus(status), "");
 }
 
 // ---- insert ----
@@ -264,7 +265,7 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   int status = 0;
   std::uint8_t allowed = 0;
   if (const int asked = drive->isReplaceMissingAllowed(&allowed); asked != 0) {
-    status = drivecmd::failureStatus(asked);
+    status = processExitStatus(asked);
     addDriveStatusRow(path, drivecmd::errorText(asked), asked);
   } else if (allowed != 1) {
     addDriveStatusRow(path, "Operation not allowed.", -1);
@@ -272,11 +273,11 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   } else {
     const int result = drive->replaceMissing(arrayRef, static_cast<std::uint16_t>(row));
     if (result != 0) {
-      status = drivecmd::failureStatus(result);
+      status = processExitStatus(result);
       addDriveStatusRow(path, drivecmd::errorText(result), result);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(drivecmd::failureStatus(status), "");
+  return report(processExitStatus(status), "");
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -104,7 +105,7 @@ void DrvOrEncFWDwnldCp::failDrive(const std::string& drivePath, const std::strin
 }
 
 void DrvOrEncFWDwnldCp::noteFailure(int code) {
-  if (status_ == 0) status_ = drivecmd::failureStatus(code != 0 ? code : -1);
+  if (status_ == 0) status_ = processExitStatus(code != 0 ? code : -1);
 }
 
 void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* drive, const std::string& image) {

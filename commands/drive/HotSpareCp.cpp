@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Array.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -111,7 +112,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
     if (const int asked = drive->isMakeSpareAllowed(&allowed); asked != 0) {
-      result.note(drivecmd::failureStatus(asked));
+      result.note(processExitStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
@@ -122,7 +123,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     }
     std::uint8_t configurable = 0;
     if (const int asked = drive->canBeHotSpare(&configurable); asked != 0) {
-      result.note(drivecmd::failureStatus(asked));
+      result.note(processExitStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
@@ -133,7 +134,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     }
     const int made = drive->makeHotSpare(arrays.get(), revertible, affinity);
     if (made != 0) {
-      result.note(drivecmd::failureStatus(made));
+      result.note(processExitStatus(made));
       addDriveStatusRow(path, drivecmd::errorText(made), made);
     } else {
       addDriveStatusRow(path, "-", 0);
@@ -164,7 +165,7 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
     if (const int asked = drive->isRemoveSpareAllowed(&allowed); asked != 0) {
-      result.note(drivecmd::failureStatus(asked));
+      result.note(processExitStatus(asked));
       addDriveStatusRow(path, drivecmd::errorText(asked), asked);
       continue;
     }
@@ -175,7 +176,7 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
     }
     const int removed = drive->removeHotSpare();
     if (removed != 0) {
-      result.note(drivecmd::failureStatus(removed));
+      result.note(processExitStatus(removed));
       addDriveStatusRow(path, drivecmd::errorText(removed), removed);
     } else {
       addDriveStatusRow(path, "-", 0);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -78,7 +79,7 @@ int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
     // A drive found by its drive-list place whose record cannot be read:
     // the row names the read, not the status's firmware text.
     if (const int read = drive->getScsiDeviceType(&deviceType); read != 0) {
-      status = drivecmd::failureStatus(read);
+      status = processExitStatus(read);
       addDriveStatusRow(path, kDriveInfoUnread, read);
       continue;
     }
@@ -156,5 +157,5 @@ int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
     (*responseObject)["Drive Information"] = *responseArray;
     (*responseObject)[json::kLegacyMessage] = Text(drives.get(static_cast<std::uint16_t>(drives.getCount() - 1))->getDriveTableLegend());
   }
-  return report(drivecmd::failureStatus(status), "");
+  return report(processExitStatus(status), "");
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -219,13 +220,13 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t progress[32] = {};
     const int progressStatus = drive->getOperationProgress(progress);
     if (progressStatus != 0) {
-      status = drivecmd::failureStatus(progressStatus);
+      status = processExitStatus(progressStatus);
       addDriveStatusRow(path, drivecmd::errorText(progressStatus), progressStatus);
       continue;
     }
     std::uint8_t interfaceType = 0;
     if (const int read = drive->getInterfaceType(&interfaceType); read != 0) {
-      status = drivecmd::failureStatus(read);
+      status = processExitStatus(read);
       addDriveStatusRow(path, drivecmd::errorText(read), read);
       continue;
     }
@@ -240,7 +241,7 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
       const int read = drive->getPhyErrorCounters(&counters);
       std::unique_ptr<std::uint8_t[]> owned(counters);
       if (read != 0 || counters == nullptr) {
-        addDriveStatusRow(path, "failed reading drive phy error counters", drivecmd::failureStatus(read != 0 ? read : -1));
+        addDriveStatusRow(path, "failed reading drive phy error counters", processExitStatus(read != 0 ? read : -1));
         status = 255;
         continue;
       }
@@ -272,7 +273,7 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
       }
       *operationName = "Show Drive Smart Info";
       addDriveStatusRow(path, "-", read);
-      if (read != 0) status = drivecmd::failureStatus(read);
+      if (read != 0) status = processExitStatus(read);
       continue;
     }
 

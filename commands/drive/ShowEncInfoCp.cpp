@@ -255,6 +255,6 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
   if (reportedFailure_) return reportedExit();
   // The exit follows the first failed read a row names (255 for one above a
   // byte); rows of enclosures that are not there keep the report's status.
-  if (rowReadStatus_ != 0) return rowReadStatus_ > 0 && rowReadStatus_ <= 0xFF ? rowReadStatus_ : 255;
+  if (rowReadStatus_ != 0) return failureExitStatus(rowReadStatus_);
   return status;
 }

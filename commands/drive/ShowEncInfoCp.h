@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ProcessExit.h"
 
 class CmdObject;
 class Controller;
@@ -135,7 +136,7 @@ class ShowEncInfoCp : public RVCliRootCp {
     if (rowReadStatus_ == 0) rowReadStatus_ = status;
   }
   // The exit status of a run whose report a failure text ended.
-  int reportedExit() const { return reportedStatus_ > 0 && reportedStatus_ <= 0xFF ? reportedStatus_ : 255; }
+  int reportedExit() const { return failureExitStatus(reportedStatus_); }
   // The PHY counters of one enclosure (the enclosure step).
   void addEnclosurePhyCounters(std::uint16_t enclosureId, int runningStatus, RaidManager* manager);
   // The drive-information record of a device through its model object.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
@@ -103,8 +104,8 @@ std::uint8_t CtProfileCp::getProfileList(CpController* controller) {
   Adapter* adapter = nullptr;
   if (ops::managerAndAdapter(controller, nullptr, &adapter) != 0) return 255;
   // A table that cannot be read is no controller without profiles: the
-  // read's status (its low byte, 255 for none) is the answer.
-  auto failure = [](int status) { return static_cast<std::uint8_t>((status & 0xFF) != 0 ? status & 0xFF : 255); };
+  // read's status (255 for one that does not fit a byte) is the answer.
+  auto failure = [](int status) { return static_cast<std::uint8_t>(failureExitStatus(status)); };
   std::uint8_t head[kFirstRead] = {};
   int status = adapter->setProfile(head, sizeof head);
   if (status != 0) return failure(status);

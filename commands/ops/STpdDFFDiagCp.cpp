@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "model/provider/AmbrisolDp.h"
 #include "cli/frontend/CmdObject.h"
@@ -294,7 +295,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
         if (const int extracted = extractPanicLog(
                 ctrl, output + ctrlcmd::format("_%d_%lld", deviceId, extractSlot), deviceId, extractSlot, path);
             extracted != 0)
-          fail(drivecmd::failureStatus(extracted));
+          fail(processExitStatus(extracted));
         break;
       case 5:
         print("ERASING PANIC Log pages... ");
@@ -329,12 +330,12 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
       } else if (result != 0) {
         // A log the drive did not give: the row names the read, and the run
         // ends with its status (the status's firmware text names nothing).
-        fail(drivecmd::failureStatus(result));
+        fail(processExitStatus(result));
         addDriveStatusRow(path, "Failed to read the drive's error logs", result);
       }
     } else if (failure != nullptr && (result != 0 || fileFailed_)) {
       // The run ends with the status its row gives.
-      fail(result != 0 ? drivecmd::failureStatus(result) : 255);
+      fail(result != 0 ? processExitStatus(result) : 255);
       addDriveStatusRow(path, fileFailed_ ? "Failed to write the output file" : failure, result != 0 ? result : -1);
     }
   }

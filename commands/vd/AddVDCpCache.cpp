@@ -5,6 +5,7 @@
 #include <new>
 
 #include "commands/vd/AddVDCp.h"
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "model/element/DiskGroup.h"
@@ -52,7 +53,7 @@ int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId
   if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
   std::uint8_t* record = nullptr;
   int status = a->getSscAssociation(&record, cacheTarget);
-  if (status != 0) return setUnread(exitStatus(status), kCacheAssociationUnread);
+  if (status != 0) return setUnread(processExitStatus(status), kCacheAssociationUnread);
   ArrayList<unsigned char> ids(4);
   const std::uint32_t count = countOf(record);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -74,7 +75,7 @@ int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId
   status = a->setSscAssociation(out);
   delete[] out;
   associationWriteRefused_ = status != 0;
-  if (status != 0) return setResult(exitStatus(status), failureText);
+  if (status != 0) return setResult(processExitStatus(status), failureText);
   return 0;
 }
 
@@ -137,7 +138,7 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
   if (cache->isSsdCacheVd() == 0) return setResult(-1, "No Tervalune virtual drive is configured");
   std::uint8_t* record = nullptr;
   int status = a->getSscAssociation(&record, targetIdOf(cache));
-  if (status != 0) return setUnread(exitStatus(status), kCacheAssociationUnread);
+  if (status != 0) return setUnread(processExitStatus(status), kCacheAssociationUnread);
   const std::uint32_t count = countOf(record);
   bool listed = false;
   for (std::uint32_t i = 0; i < count; ++i) listed = listed || record[kListHeader + i] == targetId;

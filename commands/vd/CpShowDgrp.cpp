@@ -38,12 +38,10 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
   return vds->get(0);
 }
 
-// A failed read's status as a report status: its low byte, 255 where that
-// is 0; 0 stays 0.
-int reportStatus(int status) {
-  if (status == 0) return 0;
-  return (status & 0xFF) != 0 ? status & 0xFF : 255;
-}
+// A failed read's status as a report status: the whole status, which the
+// texts name (its low byte could be 0, or another firmware status); 255 for
+// one that is none the controller gave (negative); 0 stays 0.
+int reportStatus(int status) { return status < 0 ? 255 : status; }
 
 // 0 when the group's arrays can be read; otherwise the read's status as a
 // report status. The list read goes to *out when asked for.

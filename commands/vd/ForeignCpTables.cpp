@@ -84,8 +84,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   int status = manager->getForeignConfig(&snapshot, kAllForeign, 1);
   if (status != 0) {
     delete snapshot;
-    const int low = status & 0xFF;
-    return setResult(low, "");
+    return setResult(status, "");
   }
   ArrayList<DiskGroup*>* groups = snapshot != nullptr ? snapshot->getDiskGroups() : nullptr;
   if (groups == nullptr) {

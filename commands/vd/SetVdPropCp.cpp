@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "cli/services/BuildVariant.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
@@ -356,5 +357,5 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   // the command even when the last model call succeeded.
   const int exitWith = firstFailure_.get() != 0 ? firstFailure_.get() : lastStatus_;
   if (failed && exitWith == 0) return -1;
-  return failed ? exitStatus(exitWith) : 0;
+  return failed ? processExitStatus(exitWith) : 0;
 }

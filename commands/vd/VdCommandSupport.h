@@ -118,14 +118,6 @@ inline constexpr const char* kDefaultsUnread = "Failed to get the controller's d
 // The flash cache's list of the drives it caches could not be read.
 inline constexpr const char* kCacheAssociationUnread = "Failed to get the cache's associated VDs";
 
-// The exit status of a processor's result: 0, else the status's low byte,
-// or 255 where that is 0 (a negative status gives 255 for -1).
-[[nodiscard]] inline int exitStatus(int status) {
-  if (status == 0) return 0;
-  const int low = status & 0xFF;
-  return low != 0 ? low : 255;
-}
-
 // The target id of a virtual drive of the model; 255 without an id.
 std::uint8_t targetIdOf(VirtualDisk* vd);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/vd/AddVDCp.h"
+#include "cli/services/ProcessExit.h"
 #include "commands/vd/CpDelVD.h"
 #include "commands/vd/CpShowFreeSpc.h"
 #include "commands/vd/ForeignCp.h"
@@ -233,13 +234,14 @@ TEST(VdCommandSupportTest, SizesAreBlockCountsReadWhole) {
 }
 
 TEST(VdOperationCpTest, ExitStatusFollowsTheStatus) {
-  EXPECT_EQ(vdcmd::exitStatus(0), 0);
-  EXPECT_EQ(vdcmd::exitStatus(-1), 255);
-  EXPECT_EQ(vdcmd::exitStatus(-2), 254);
-  EXPECT_EQ(vdcmd::exitStatus(12), 12);
-  // A library status whose low byte is 0 still fails the run.
-  EXPECT_EQ(vdcmd::exitStatus(0x8000), 255);
-  EXPECT_EQ(vdcmd::exitStatus(0x800A), 10);
+  EXPECT_EQ(processExitStatus(0), 0);
+  EXPECT_EQ(processExitStatus(-1), 255);
+  EXPECT_EQ(processExitStatus(-2), 255);
+  EXPECT_EQ(processExitStatus(12), 12);
+  // A library status whose low byte is 0 still fails the run, and one
+  // whose low byte is another status is not taken for it.
+  EXPECT_EQ(processExitStatus(0x8000), 255);
+  EXPECT_EQ(processExitStatus(0x800A), 255);
 }
 
 TEST(SetVdPropCpTest, PropertyRows) {

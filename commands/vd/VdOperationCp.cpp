@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cli/services/ProcessExit.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
@@ -197,7 +198,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       continue;
     }
     int result = 0;
-    if (runBranch(controller, options, step, &result) == Next::kStop) return exitStatus(result);
+    if (runBranch(controller, options, step, &result) == Next::kStop) return processExitStatus(result);
   }
 
   if (!failed_) {
@@ -207,8 +208,8 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   // The report's verdict decides the exit status: the first failed drive's,
   // also when a later one succeeded or failed otherwise (a refused drive
   // fails the command with -1).
-  if (failed_) return exitStatus(firstFailure_.get() != 0 ? firstFailure_.get() : -1);
-  return exitStatus(lastStatus_);
+  if (failed_) return processExitStatus(firstFailure_.get() != 0 ? firstFailure_.get() : -1);
+  return processExitStatus(lastStatus_);
 }
 
 // ---- start ----

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "cli/services/ProcessExit.h"
 #include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/SimHooks.h"
 #include "tests/sweep/SweepTexts.h"
@@ -1425,11 +1426,13 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     for (std::size_t i = 0; i < values.size() && i < kMost; ++i) listed.push_back("value: " + values[i]);
     if (values.size() > kMost) listed.push_back("value: ... " + std::to_string(values.size() - kMost) + " more");
   }
-  // The failed request's status lost.
+  // The failed request's status lost: the run exits with it, or with 255
+  // for one that does not fit the process status's byte.
   uint64_t wanted = 0;
   if ((facts.program == "quendix" || facts.program == "quendixkl") && facts.hook.is_object() &&
       facts.hook.contains("status") && number(facts.hook["status"], &wanted) && run.status != 0 &&
-      run.status != static_cast<int>(wanted & 0xFF) && run.status != base.status) {
+      run.status != failureExitStatus(static_cast<long long>(wanted)) &&
+      run.status != base.status) {
     j.also.push_back(Outcome::kF8);
     listed.push_back("lost status: exit " + std::to_string(run.status) + ", the failed request's status " +
                      std::to_string(wanted));

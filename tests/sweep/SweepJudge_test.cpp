@@ -737,6 +737,9 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
   const char* mpiEio = R"({"adapter":0,"function":"0x03","errno":"EIO"})";
   const char* adapterEio = R"({"adapter":0,"ioctl":"0xC0384C11","errno":"EIO"})";
   const char* qzEio = R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","errno":"EIO"})";
+  const char* wide = R"({"controller":0,"opcode":"0x02010000","status":32791})";
+  const char* low0 = R"({"controller":0,"opcode":"0x02010000","status":256})";
+  const char* dcmd255 = R"({"controller":0,"opcode":"0x02010000","status":255})";
   const std::string failure = "Controller = 1\nStatus = Failure\n";
   struct Case {
     const char* name;
@@ -848,6 +851,15 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       {"rval alone", eio, "quendix", 23, "ProcessLibCommandCall failed; rval = -1\n", Outcome::kF3, {}},
       {"rval as part of a word", eio, "quendix", 23, "ProcessLibCommandCall failed; interval = 0x8017\n",
        Outcome::kF3, {}},
+      // A status that does not fit a byte exits 255, never its low byte.
+      {"a status above a byte exits 255", wide, "quendix", 255,
+       failure + "Description = Drive list (status 0x8017)\n", Outcome::kNamed, {}},
+      {"a status above a byte cut to its low byte", wide, "quendix", 23,
+       failure + "Description = Drive list (status 0x8017)\n", Outcome::kF8, {}},
+      {"a status whose low byte is 0 exits 255", low0, "quendix", 255,
+       failure + "Description = Drive list (status 0x100)\n", Outcome::kNamed, {}},
+      {"a byte's status exits as it is", dcmd255, "quendix", 255,
+       failure + "Description = Drive list (status 0xFF)\n", Outcome::kNamed, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

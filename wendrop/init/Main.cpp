@@ -1,5 +1,6 @@
 // The program's entry: banner, platform start, adapter discovery, one
 // command line, clean-up and the exit status.
+#include "cli/services/ProcessExit.h"
 #include "wendrop/init/Entry.h"
 #include "wendrop/intrfc/Output.h"
 #include "wendrop/manager/AdapterSelect.h"
@@ -57,5 +58,5 @@ U8 WENDROP_MAIN(U16 argc, CHAR** argv) {
 int main(int argc, char** argv) {
     // More words than the count holds are not cut to fit.
     if (argc > 0xFFFF) return 1;
-    return WENDROP_MAIN(static_cast<U16>(argc), argv);
+    return processExitStatus(WENDROP_MAIN(static_cast<U16>(argc), argv));
 }
