@@ -71,10 +71,12 @@ class AuditLog {
   [[nodiscard]] int addDrive(CmlAddress port, CmlAddress* drive);
   // `dropped` receives the units the rescan dropped and could not take
   // back, `unread` the units found that could not be read or that the host
-  // could not be told of; the lines name only what it found.
+  // could not be told of, `failures` every failure it went on past; the
+  // lines name only what it found.
   [[nodiscard]] int rescanController(CmlAddress controller, uint8_t makeOsAware,
                                      CmlAddressList128* units, CmlAddressList128* drives,
-                                     CmlAddressList128* dropped, CmlAddressList128* unread);
+                                     CmlAddressList128* dropped, CmlAddressList128* unread,
+                                     CmlRescanFailures* failures);
   [[nodiscard]] int disableWriteCache(CmlAddress unit);
   [[nodiscard]] int enableWriteCache(CmlAddress unit);
   [[nodiscard]] int disableUnitQueuing(CmlAddress unit);

@@ -264,8 +264,8 @@ int AuditLog::addDrive(CmlAddress port, CmlAddress* drive) {
 
 int AuditLog::rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
                                CmlAddressList128* drives, CmlAddressList128* dropped,
-                               CmlAddressList128* unread) {
-  const int result = CmlRescanController(controller, makeOsAware, units, drives, dropped, unread);
+                               CmlAddressList128* unread, CmlRescanFailures* failures) {
+  const int result = CmlRescanController(controller, makeOsAware, units, drives, dropped, unread, failures);
   return logged(result, [&] {
     // The first line looks only at whether the lists hold anything; the
     // unit types are read only for the lines a success adds.

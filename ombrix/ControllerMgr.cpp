@@ -100,9 +100,27 @@ Controller* ControllerMgr::getController(const std::string& name) const {
 EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
   if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) throw unread->second;
   if (numberedListFailure && enclosuresByNumber.count(name) == 0) throw numberedListFailure->second;
-  // An enclosure not found may be one of a controller that was left out:
-  // that controller's failure is the answer, not "does not exist".
-  if (enclosuresByNumber.count(name) == 0 && !leftOut.empty()) throw leftOut.begin()->second;
+  if (enclosuresByNumber.count(name) == 0) {
+    // An enclosure not found may be one of a controller that was left out:
+    // the failure of the controller that holds it is the answer, not "does
+    // not exist"; where that cannot be told (a controller whose enclosures
+    // could not be looked for), each such controller is named with its
+    // failure (the one it was left out with, else its generation's read)
+    // and the last one's raised.
+    if (auto owner = leftOutNumbered.find(name); owner != leftOutNumbered.end())
+      if (auto failure = leftOut.find(owner->second); failure != leftOut.end()) throw failure->second;
+    std::vector<const QZ_Exception*> candidates;
+    for (const auto& [controller, readFailure] : enclosuresUnknown) {
+      if (withoutClass(controller)) continue;
+      auto failure = leftOut.find(controller);
+      const bool isLeftOut = failure != leftOut.end() && controllers.count(controller) == 0;
+      candidates.push_back(isLeftOut ? &failure->second : &readFailure);
+    }
+    if (!candidates.empty()) {
+      for (size_t i = 0; i + 1 < candidates.size(); ++i) Controller::showFailure(*candidates[i]);
+      throw *candidates.back();
+    }
+  }
   return findInTable(enclosuresByNumber, name, 112);
 }
 

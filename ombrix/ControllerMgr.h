@@ -110,6 +110,13 @@ class ControllerMgr {
   // the failure: no enclosure after it is numbered.
   std::map<std::string, QZ_Exception> unreadNumbered;
   std::optional<std::pair<std::string, QZ_Exception>> numberedListFailure;
+  // The /eN enclosures of left-out controllers, left out with them: the
+  // controller's name by the enclosure's.
+  std::map<std::string, std::string> leftOutNumbered;
+  // The controllers whose generation could not be read when the enclosures
+  // were looked for, with that read's failure: whether they have /eN
+  // enclosures is not known.
+  std::map<std::string, QZ_Exception> enclosuresUnknown;
 };
 
 #endif

@@ -87,7 +87,19 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     const CmlAddress controller = list.entry[i];
     uint32_t generation = 0;
-    if (CmlGetControllerGeneration(controller, &generation) != 0) continue;
+    if (CmlGetControllerGeneration(controller, &generation) != 0) {
+      // A controller built has its generation already; of another, whether
+      // it has /eN enclosures is not known.
+      const QZ_Exception failure = lastApiError();
+      uint32_t id = 0;
+      if (CmlAddressGetController(controller, &id) != 0) throwLibraryError();
+      auto built = controllers.find(objectName('c', id));
+      if (built == controllers.end()) {
+        enclosuresUnknown.emplace(objectName('c', id), failure);
+        continue;
+      }
+      generation = static_cast<uint32_t>(built->second->getGeneration());
+    }
     const bool numbered = generation == 6 || generation == 7;
     if (!numbered && generation <= 7) continue;
     // Once a numbered list could not be read, the numbers after it are not
@@ -138,7 +150,10 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
         // The enclosure of a controller that was left out (its failure is
         // already reported) is left out with it; it keeps its number, so
         // the others keep their names.
-        if (controllers.count(objectName('c', controllerNumber)) == 0) continue;
+        if (controllers.count(objectName('c', controllerNumber)) == 0) {
+          leftOutNumbered[name] = objectName('c', controllerNumber);
+          continue;
+        }
         EnclosureDunro* enclosure =
             newNumberedEnclosure(this, name, number, static_cast<uint8_t>(controllerNumber), address);
         if (enclosure == nullptr) throwError(21);

@@ -126,6 +126,25 @@ TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   EXPECT_EQ("", lookupError(*mgr, "c1"));
   EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", enclosureError(*mgr, "e0"));
   EXPECT_NE(nullptr, mgr->getEnclosure("e1"));
+  // Both controllers' enclosures were looked for: one past them does not
+  // exist, whatever was left out.
+  EXPECT_EQ(QZ_Exception(112u).getMessage(), enclosureError(*mgr, "e2"));
+}
+
+// Of several controllers left out, the one that holds the enclosure named
+// answers with its own failure, not the first one's.
+TEST_F(ControllerMgrLibrary, AnEnclosureOfALeftOutControllerIsAnsweredByItsOwner) {
+  useControllers(
+      json::array({numberedController(0, 0), numberedController(1, 2), numberedController(2, 1)}));
+  addHook({{"qz", 1}, {"qzParam", "0x3/3"}, {"fwError", "0x010C"}, {"count", 1}});
+  addHook({{"qz", 2}, {"qzParam", "0x3/3"}, {"errno", "EIO"}, {"count", 1}});
+  testing::internal::CaptureStderr();
+  std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_NE(nullptr, mgr->getEnclosure("e0"));
+  EXPECT_EQ("(0x03:0x010C): Parameter index does not exist \n", enclosureError(*mgr, "e1"));
+  EXPECT_EQ("(0x09:0x0005): Input/output error\n", enclosureError(*mgr, "e2"));
+  EXPECT_EQ(QZ_Exception(112u).getMessage(), enclosureError(*mgr, "e3"));
 }
 
 // A numbered enclosure that could not be read keeps its number and raises

@@ -649,24 +649,29 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
 }
 
 [[nodiscard]] int CmlArvoRescanController(CmlArvoContext *c, CmlAddress a, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives, CmlAddressList128 *unread) {
+                            CmlAddressList128 *drives, CmlAddressList128 *unread,
+                            CmlRescanFailures *failures) {
   *unread = emptyList();
   CmlAddressList128 ports;
   if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;
   // A port or unit that cannot be read is passed over and the rescan goes
   // on with the others; it fails in the end with the first failure.
-  CmlFirstFailure failure;
+  CmlRescanFailureLog failure(failures);
   CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList(), missed = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     uint8_t status = 1;
     if (CmlArvoGetPortStatus(c, ports.entry[i], &status) != 0) {
-      failure.note();
+      failure.note(kCmlRescanPortRead, ports.entry[i]);
       continue;
     }
     if (status != 0) continue;
     CmlAddress d;
-    if (CmlArvoAddDrive(c, ports.entry[i], &d) != 0 || CmlArvoGetPortStatus(c, d, &status) != 0) {
-      failure.note();
+    if (CmlArvoAddDrive(c, ports.entry[i], &d) != 0) {
+      failure.note(kCmlRescanDriveAdd, ports.entry[i]);
+      continue;
+    }
+    if (CmlArvoGetPortStatus(c, d, &status) != 0) {
+      failure.note(kCmlRescanPortRead, ports.entry[i]);
       continue;
     }
     if (status == 0xFF) fresh.entry[fresh.count++] = d;
@@ -678,7 +683,7 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
     CmlAddressList128 one = emptyList(), got = emptyList(), gotUnread = emptyList();
     one.entry[one.count++] = fresh.entry[i];
     if (CmlArvoImportUnit(c, &one, osAware, &got, &gotUnread) != 0) {
-      failure.note();
+      failure.note(kCmlRescanImport, a);
       known = false;
     }
     if (got.count > 0) found.entry[found.count++] = got.entry[0];
@@ -688,7 +693,7 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
   for (uint32_t u = 0; u < found.count; ++u) {
     CmlAddressList128 members;
     if (CmlArvoGetUnitDriveList(c, found.entry[u], &members) != 0) {
-      failure.note();
+      failure.note(kCmlRescanNewUnits, a);
       known = false;
       continue;
     }

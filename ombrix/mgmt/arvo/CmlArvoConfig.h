@@ -35,9 +35,10 @@
 [[nodiscard]] int CmlArvoGetEvent(CmlArvoContext *c, CmlAddress controller, uint8_t *report369);
 // New drives found on empty ports and the units they bring; `unread` the
 // units brought that could not be read or that the host could not be told
-// of.
+// of; `failures` (or null) receives every failure it went on past.
 [[nodiscard]] int CmlArvoRescanController(CmlArvoContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives, CmlAddressList128 *unread);
+                            CmlAddressList128 *drives, CmlAddressList128 *unread,
+                            CmlRescanFailures *failures = nullptr);
 
 // One ATA command; `data` (or null) holds `capacity` bytes and must hold
 // the transfer (sector count x 512, a count of 0 meaning 131072 bytes),

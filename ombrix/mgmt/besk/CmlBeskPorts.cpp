@@ -263,7 +263,8 @@ namespace {
 }  // namespace
 
 [[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *leftOver, CmlAddressList128 *dropped, CmlAddressList128 *unread) {
+                            CmlAddressList128 *leftOver, CmlAddressList128 *dropped, CmlAddressList128 *unread,
+                            CmlRescanFailures *failures) {
   controller = asController(controller);
   *units = emptyList();
   *leftOver = emptyList();
@@ -271,8 +272,8 @@ namespace {
   *unread = emptyList();
   // A scan that fails is named by the rescan, which still goes on: its
   // port pass adds the drives one by one where the scan did not.
-  CmlFirstFailure failure;
-  if (CmlBeskScanPresentDrives(c, controller) != 0) failure.note();
+  CmlRescanFailureLog failure(failures);
+  if (CmlBeskScanPresentDrives(c, controller) != 0) failure.note(kCmlRescanScan, controller);
   CmlAddressList128 unitList, ports;
   if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0)
     return -1;
@@ -282,8 +283,8 @@ namespace {
   // whose drop fails; neither is passed over in silence: each is named with
   // the units not read, left as it was.
   CmlAddressList128 gone = emptyList(), goneDrives = emptyList(), notRead = emptyList();
-  auto leftAsItWas = [&](const CmlAddress &unit) {
-    failure.note();
+  auto leftAsItWas = [&](uint32_t what, const CmlAddress &unit) {
+    failure.note(what, unit);
     if (notRead.count < 128) notRead.entry[notRead.count++] = unit;
   };
   for (uint32_t i = 0; i < unitList.count; ++i) {
@@ -291,12 +292,12 @@ namespace {
     CmlAddressList128 members;
     if (CmlBeskGetUnitStatusFlags(c, unitList.entry[i], &flags) != 0 ||
         CmlBeskGetUnitDriveList(c, unitList.entry[i], &members) != 0) {
-      leftAsItWas(unitList.entry[i]);
+      leftAsItWas(kCmlRescanUnitRead, unitList.entry[i]);
       continue;
     }
     if (flags == 0 || (flags & 0x83)) continue;
     if (CmlBeskDeleteUnit(c, unitList.entry[i], 0, kCmlDeleteDrop) != 0) {
-      leftAsItWas(unitList.entry[i]);
+      leftAsItWas(kCmlRescanUnitDrop, unitList.entry[i]);
       continue;
     }
     gone.entry[gone.count++] = unitList.entry[i];
@@ -308,7 +309,7 @@ namespace {
       if (goneDrives.count < 128) goneDrives.entry[goneDrives.count++] = drive;
       // A drive left on its port is taken in as it is by the port pass;
       // the removal that failed is named all the same.
-      if (CmlBeskRemoveDrive(c, members.entry[m]) != 0) failure.note();
+      if (CmlBeskRemoveDrive(c, members.entry[m]) != 0) failure.note(kCmlRescanDriveRemove, members.entry[m]);
     }
   }
   CmlAddressList128 candidates = emptyList();
@@ -317,13 +318,17 @@ namespace {
     drive.b[0] = kCmlAddrPort;
     uint8_t status = 0, flags = 0;
     if (CmlBeskGetPortStatus(c, drive, &status) != 0) {
-      failure.note();
+      failure.note(kCmlRescanPortRead, drive);
       continue;
     }
     if (!(status & 0x80)) {
       CmlAddress added;
-      if (CmlBeskAddDrive(c, drive, &added) != 0 || CmlBeskGetPortStatus(c, drive, &status) != 0) {
-        failure.note();
+      if (CmlBeskAddDrive(c, drive, &added) != 0) {
+        failure.note(kCmlRescanDriveAdd, drive);
+        continue;
+      }
+      if (CmlBeskGetPortStatus(c, drive, &status) != 0) {
+        failure.note(kCmlRescanPortRead, drive);
         continue;
       }
       if (status & 0x80) candidates.entry[candidates.count++] = added;
@@ -331,7 +336,7 @@ namespace {
       CmlAddress owner;
       if (CmlBeskGetDriveFlags(c, drive, &flags) != 0 ||
           ((flags & 1) && CmlBeskGetDriveUnitAddress(c, drive, &owner) != 0)) {
-        failure.note();
+        failure.note(kCmlRescanPortRead, drive);
         continue;
       }
       if ((flags & 1) && owner.b[4] == 0xFF) candidates.entry[candidates.count++] = drive;
@@ -340,9 +345,9 @@ namespace {
   CmlAddressList128 held = emptyList();
   if (candidates.count > 0) {
     const int imported = CmlBeskImportUnit(c, &candidates, osAware, units, unread);
-    if (imported != 0) failure.note();
+    if (imported != 0) failure.note(kCmlRescanImport, controller);
     const int read = drivesOf(c, *units, &held);
-    if (read != 0) failure.note();
+    if (read != 0) failure.note(kCmlRescanNewUnits, controller);
     // A drive is left over only when every new unit's drives are known.
     if (imported == 0 && read == 0)
       for (uint32_t i = 0; i < candidates.count; ++i)

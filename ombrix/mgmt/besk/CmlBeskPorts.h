@@ -36,9 +36,11 @@
 // not be told of. A unit or port list that cannot be read ends it before
 // anything is dropped; a later failure does not stop it: it goes on taking
 // back what it can, fills the four lists as far as they go and returns -1
-// with the first failure.
+// with the first failure; `failures` (or null) receives every failure it
+// went on past.
 [[nodiscard]] int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware,
                                           CmlAddressList128 *units, CmlAddressList128 *leftOver,
-                                          CmlAddressList128 *dropped, CmlAddressList128 *unread);
+                                          CmlAddressList128 *dropped, CmlAddressList128 *unread,
+                                          CmlRescanFailures *failures = nullptr);
 
 #endif

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -256,14 +258,23 @@ TEST_F(CmlBeskPorts, RescanFailsOnAFailedReadingAndNamesWhatItDropped) {
     bool dropped;       // u2 was dropped before the reading failed
     bool takenBack;
     std::vector<int> left;  // drives taken in that no new unit holds
+    // The failures it went on past, each as what and the byte of its
+    // object's number (the unit's, or the port's), first to last.
+    std::vector<std::pair<uint32_t, int>> failures;
   } cases[] = {
-      {nullptr, true, true, {}},
-      {"0x3/3", false, false, {}},     // the unit list
-      {"0x403/3", false, false, {}},   // the port count behind the port list
-      {"0x302/3", false, false, {}},   // u2's status flags
-      {"0x2/3", true, false, {}},      // the ports' status
+      {nullptr, true, true, {}, {}},
+      {"0x3/3", false, false, {}, {}},     // the unit list
+      {"0x403/3", false, false, {}, {}},   // the port count behind the port list
+      {"0x302/3", false, false, {}, {{kCmlRescanUnitRead, 2}}},   // u2's status flags
+      // The ports' status: the scan (of the controller, no number), the
+      // removal of u2's drives, and every port.
+      {"0x2/3", true, false, {}, {{kCmlRescanScan, 0xFF}, {kCmlRescanDriveRemove, 6}, {kCmlRescanDriveRemove, 7},
+                                  {kCmlRescanPortRead, 0}, {kCmlRescanPortRead, 1}, {kCmlRescanPortRead, 2}, {kCmlRescanPortRead, 3},
+                                  {kCmlRescanPortRead, 4}, {kCmlRescanPortRead, 5}, {kCmlRescanPortRead, 6}, {kCmlRescanPortRead, 7},
+                                  {kCmlRescanPortRead, 8}, {kCmlRescanPortRead, 9}, {kCmlRescanPortRead, 10}, {kCmlRescanPortRead, 11},
+                                  {kCmlRescanPortRead, 12}, {kCmlRescanPortRead, 13}, {kCmlRescanPortRead, 14}, {kCmlRescanPortRead, 15}}},
       // The unit of u2's drive on port 6: the drive on 7 alone is taken in.
-      {"0x206/11", true, false, {7}},
+      {"0x206/11", true, false, {7}, {{kCmlRescanDriveRemove, 6}, {kCmlRescanPortRead, 6}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.param ? c.param : "no failure");
@@ -275,9 +286,19 @@ TEST_F(CmlBeskPorts, RescanFailsOnAFailedReadingAndNamesWhatItDropped) {
     PortSpy::instance().reset();
     CmlClearLastError();
     CmlAddressList128 units, left, dropped, unread;
-    const int rc = CmlBeskRescanController(&ctx_, ctrl(0), 0, &units, &left, &dropped, &unread);
+    auto failures = std::make_unique<CmlRescanFailures>();
+    const int rc =
+        CmlBeskRescanController(&ctx_, ctrl(0), 0, &units, &left, &dropped, &unread, failures.get());
     CmlErrorRecord error;
     CmlGetLastError(&error);
+    std::vector<std::pair<uint32_t, int>> met;
+    for (uint32_t i = 0; i < failures->count; ++i) {
+      const CmlRescanFailure &f = failures->failure[i];
+      met.emplace_back(f.what, f.object.b[0] == kCmlAddrUnit ? f.object.b[4] : f.object.b[2]);
+      EXPECT_EQ(f.record.firmwareCode, 0x010Cu);
+    }
+    EXPECT_EQ(failures->missed, 0u);
+    EXPECT_EQ(met, c.failures);
     EXPECT_EQ(rc, c.param ? -1 : 0) << cmltest::lastErrorText();
     EXPECT_EQ(error.firmwareCode, c.param ? 0x010Cu : 0u);
     std::vector<int> found, gone, numbers, spare;

@@ -70,7 +70,7 @@ template <class F>
 // The mode takes parameters 13 and 29. Both are read before either is
 // written, so a read that fails changes nothing; a refused write of
 // parameter 29 puts parameter 13 back as it was, so the mode changes whole
-// or not at all.
+// or not at all; a put-back that fails marks the failure kCmlErrLeftSet.
 [[nodiscard]] int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
   const uint16_t table = unitTable(unit);
@@ -86,9 +86,12 @@ template <class F>
     CmlFirstFailure failure;
     failure.note();
     // The put-back decides nothing of the call's result: it fails with the
-    // first refusal whether or not parameter 13 could be put back.
-    if (after != before) (void)writeValue(c, controller, table, 13, 1, before);
-    return failure.result();
+    // first refusal whether or not parameter 13 could be put back; one that
+    // fails is marked on that refusal.
+    const bool leftSet = after != before && writeValue(c, controller, table, 13, 1, before) != 0;
+    const int result = failure.result();
+    if (leftSet) gCmlLastError.flags |= kCmlErrLeftSet;
+    return result;
   });
 }
 

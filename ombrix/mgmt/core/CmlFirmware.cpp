@@ -77,21 +77,26 @@ template <class Besk, class Arvo>
 }
 
 [[nodiscard]] int CmlCoreRescanController(CmlApiContext *, CmlAddress c, uint32_t osAware, CmlAddressList128 *units,
-                            CmlAddressList128 *drives, CmlAddressList128 *dropped, CmlAddressList128 *unread) {
+                            CmlAddressList128 *drives, CmlAddressList128 *dropped, CmlAddressList128 *unread,
+                            CmlRescanFailures *failures) {
   const int aware = static_cast<int>(osAware != 0);
+  if (failures != nullptr) {
+    failures->count = 0;
+    failures->missed = 0;
+  }
   for (CmlAddressList128 *list : {dropped, unread}) {
     CmlFillBytes(list, 0xFF, sizeof *list);
     list->count = 0;
   }
   return both(
       c, kNoNine,
-      [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives, dropped, unread); },
+      [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives, dropped, unread, failures); },
       // The older family's rescan drops no unit.
-      [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives, unread); });
+      [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives, unread, failures); });
 }
 [[nodiscard]] int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives,
-                        CmlAddressList128 *dropped, CmlAddressList128 *unread) {
-  return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives, dropped, unread);
+                        CmlAddressList128 *dropped, CmlAddressList128 *unread, CmlRescanFailures *failures) {
+  return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives, dropped, unread, failures);
 }
 
 [[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,

@@ -18,13 +18,15 @@
 // `units` and `drives` receive what the rescan found, `dropped` the units
 // it dropped and could not take back, `unread` the units found that could
 // not be read or that the host could not be told of; on a failure (-1) the
-// lists hold what the rescan had come to.
+// lists hold what the rescan had come to, and `failures` (or null) every
+// failure it went on past, the first of them the one it fails with.
 [[nodiscard]] int CmlRescanController(CmlAddress controller, uint32_t osAware, CmlAddressList128 *units,
                                       CmlAddressList128 *drives, CmlAddressList128 *dropped,
-                                      CmlAddressList128 *unread);
+                                      CmlAddressList128 *unread, CmlRescanFailures *failures = nullptr);
 [[nodiscard]] int CmlCoreRescanController(CmlApiContext *api, CmlAddress controller, uint32_t osAware,
                                           CmlAddressList128 *units, CmlAddressList128 *drives,
-                                          CmlAddressList128 *dropped, CmlAddressList128 *unread);
+                                          CmlAddressList128 *dropped, CmlAddressList128 *unread,
+                                          CmlRescanFailures *failures = nullptr);
 [[nodiscard]] int CmlCoreSendScsiCommand(CmlApiContext *api, CmlAddress target, uint8_t *cdb16, void *data, uint32_t length,
                            uint8_t lun);
 [[nodiscard]] int CmlCoreCheckUnitDescriptor(CmlApiContext *api, CmlAddress unit);

@@ -60,6 +60,19 @@ class CmlFirstFailure {
   CmlErrorRecord kept_{};
 };
 
+// A rescan's failures: the first kept as CmlFirstFailure keeps it, and each
+// added, with its object, to the caller's list (none when it is null).
+class CmlRescanFailureLog {
+ public:
+  explicit CmlRescanFailureLog(CmlRescanFailures *list);
+  void note(uint32_t what, const CmlAddress &object);
+  [[nodiscard]] int result() const { return first_.result(); }
+
+ private:
+  CmlFirstFailure first_;
+  CmlRescanFailures *list_;
+};
+
 // ---- address codec ----
 
 [[nodiscard]] int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out);

@@ -185,6 +185,25 @@ void CmlFirstFailure::note() {
   failed_ = true;
 }
 
+CmlRescanFailureLog::CmlRescanFailureLog(CmlRescanFailures *list) : list_(list) {
+  if (list_ == nullptr) return;
+  list_->count = 0;
+  list_->missed = 0;
+}
+
+void CmlRescanFailureLog::note(uint32_t what, const CmlAddress &object) {
+  first_.note();
+  if (list_ == nullptr) return;
+  if (list_->count >= kCmlRescanFailureRoom) {
+    ++list_->missed;
+    return;
+  }
+  CmlRescanFailure &entry = list_->failure[list_->count++];
+  entry.object = object;
+  entry.what = what;
+  entry.record = gCmlLastError;
+}
+
 int CmlFirstFailure::result() const {
   if (!failed_) return 0;
   gCmlLastError = kept_;

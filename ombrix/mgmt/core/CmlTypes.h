@@ -61,6 +61,7 @@ enum : uint32_t {
   kCmlErrFirmware = 0x8,
   kCmlErrArvo = 0x10000,        // the driver or firmware error is the older family's
   kCmlErrBeskChannel = 0x20000, // it came through the Besk family's driver channel
+  kCmlErrLeftSet = 0x40000,     // a part of the change the call made could not be set back
 };
 
 // The last-error record; callers read the text at offset 152.
@@ -78,6 +79,42 @@ static_assert(sizeof(CmlErrorRecord) == 1176);
 static_assert(offsetof(CmlErrorRecord, firmwareText) == 20);
 static_assert(offsetof(CmlErrorRecord, textLength) == 148);
 static_assert(offsetof(CmlErrorRecord, text) == 152);
+
+// What a rescan could not do and went on past.
+enum : uint32_t {
+  kCmlRescanScan = 1,        // the scan of the present drives (the controller)
+  kCmlRescanUnitRead = 2,    // a unit's status flags or drives (the unit)
+  kCmlRescanUnitDrop = 3,    // a unit's drop (the unit)
+  kCmlRescanDriveRemove = 4, // the removal of a dropped unit's drive (the drive)
+  kCmlRescanPortRead = 5,    // a port's status, its drive's flags or unit (the port)
+  kCmlRescanDriveAdd = 6,    // the adding of a port's new drive (the port)
+  kCmlRescanImport = 7,      // the units of the new drives taken in (the controller)
+  kCmlRescanNewUnits = 8,    // the drives of the units found (the controller)
+};
+
+// One failure a rescan went on past: its object, what it was, and the
+// last-error record it left.
+struct CmlRescanFailure {
+  CmlAddress object;
+  uint32_t what;
+  CmlErrorRecord record;
+};
+static_assert(sizeof(CmlRescanFailure) == 1188);
+static_assert(offsetof(CmlRescanFailure, what) == 8);
+static_assert(offsetof(CmlRescanFailure, record) == 12);
+
+// Every failure of a rescan in the order met: at most one a unit, one a
+// port and one a drive removal a port, and three of the controller's.
+// `missed` counts those past the room (none on a controller of 128 units
+// and 128 ports).
+constexpr uint32_t kCmlRescanFailureRoom = 3 * 128 + 3;
+struct CmlRescanFailures {
+  uint32_t count;
+  uint32_t missed;
+  CmlRescanFailure failure[kCmlRescanFailureRoom];
+};
+static_assert(offsetof(CmlRescanFailures, failure) == 8);
+static_assert(sizeof(CmlRescanFailures) == 8 + kCmlRescanFailureRoom * sizeof(CmlRescanFailure));
 
 // Generation codes (-1: none known).
 enum : int32_t {

@@ -250,6 +250,11 @@ void Controller::showFailure(const QZ_Exception& failure) {
   if (theShell != nullptr) theShell->noteFailure();
 }
 
+void Controller::showUnread(const std::string& what, const QZ_Exception& failure) {
+  std::cerr << what << " could not be read: " << oneLine(failure) << std::endl;
+  if (theShell != nullptr) theShell->noteFailure();
+}
+
 std::string Controller::unreadCell() {
   if (lastApiCode() == kCmlApiNotSupported) return "-";
   showFailure(lastApiError());

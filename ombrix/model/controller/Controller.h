@@ -65,6 +65,9 @@ class Controller : public Object {
   // A reading that failed while a value was being shown: its message on
   // standard error, and the run fails.
   static void showFailure(const QZ_Exception& failure);
+  // A reading that failed, named: "<what> could not be read: <message>" on
+  // standard error, and the run fails.
+  static void showUnread(const std::string& what, const QZ_Exception& failure);
   // The cell of a value whose library read just failed: "-" when the
   // library answers that the feature is not supported (there is no such
   // value); else empty, where a "-" or "Unknown" would be taken for an

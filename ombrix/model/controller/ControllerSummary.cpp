@@ -175,8 +175,9 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
       if (CmlGetDriveCapacity(drive, &sectors) != 0) throwLibraryError();
     }
     // A port without a drive answers that it has none: it gets no line. A
-    // unit that cannot be read leaves its line without the unit, the failure
-    // named; the other ports still get theirs.
+    // unit that cannot be read leaves its line with the unit marked unread,
+    // the read named; the other ports still get theirs.
+    const std::string unitOfPort = "The unit of port " + std::to_string(i);
     CmlAddress owner;
     std::optional<QZ_Exception> ownerFailure;
     uint32_t unitNumber = 0;
@@ -188,15 +189,15 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
     }
     if (status == 0) {
       std::cout << "\tPort " << i << ": " << driveStatusName(status) << "\n";
-      if (ownerFailure) showFailure(*ownerFailure);
+      if (ownerFailure) showUnread(unitOfPort, *ownerFailure);
       continue;
     }
     std::cout << "\tPort " << i << ": " << model << " " << serial << " " << shellCapacity(sectors) << " "
               << "(" << sectors << " blocks): " << driveStatusName(status);
     std::cout.flush();
     if (ownerFailure) {
-      std::cout << "\n";
-      showFailure(*ownerFailure);
+      std::cout << "(Unread)\n";
+      showUnread(unitOfPort, *ownerFailure);
       continue;
     }
     bool inUnit = unitNumber != 255;
@@ -204,10 +205,12 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
       CmlAddress unitAddress;
       if (CmlMakeUnitAddress(controllerId, 0xFF, unitNumber, 0xFF, 0xFF, &unitAddress) != 0)
         throwLibraryError();
+      // Whether the drive's unit is a unit or the drive itself is its type.
       uint32_t type = 0;
       if (CmlGetUnitType(unitAddress, &type) != 0) {
-        std::cout << "\n";
-        showFailure(lastApiError());
+        std::cout << "(Unread)\n";
+        showUnread("The type of unit " + std::to_string(unitNumber) + " of port " + std::to_string(i),
+                   lastApiError());
         continue;
       }
       if (static_cast<int32_t>(type) == LogicalDisk::kTypeDrive) inUnit = false;

@@ -14,6 +14,7 @@
 #include "ombrix/Shell.h"
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
@@ -151,6 +152,14 @@ void LogicalDisk::setReadCache(const std::string& policy, bool forNewUnit) {
   if (result != 0) {
     // A new unit's policy step says "Failed." itself.
     if (!forNewUnit) std::cout << " Failed." << std::endl;
+    // The read cache's on/off part of the mode went through and could not
+    // be set back: it is named.
+    CmlErrorRecord record{};
+    CmlGetLastError(&record);
+    if ((record.flags & kCmlErrLeftSet) != 0)
+      std::cout << "Read Cache on " << unitquery::unitPath(*this) << " is left "
+                << (policy == "off" || policy == "OFF" ? "off" : "on") << ": it could not be set back."
+                << std::endl;
     throwLibraryError();
   }
   std::cout << " Done." << '\n';
