@@ -407,6 +407,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   std::uint8_t info[kCtrlInfoSize] = {};
   std::uint16_t capacity = 0;
   if (const int status = adapter->readCtrlInfo(info); status != 0) {
+    printReadFailure(index, "Failed to get the controller information", status);
     printMessage(kMsgOperationFailed, index, "Controller information");
     return status;
   }
@@ -485,6 +486,8 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
       std::uint32_t allowed = 0;
       const int read = vd != nullptr ? vd->getAllowedOperations(&allowed) : 0;
       if (vd == nullptr || read != 0 || (allowed & 0x4000) == 0) {
+        if (read != 0)
+          printReadFailure(index, "Failed to get the allowed operations of Virtual Drive " + std::to_string(number), read);
         printVdLine(" Can't associate to Tervalune Pool\n", number);
         if (read != 0) {
           printText(remove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
