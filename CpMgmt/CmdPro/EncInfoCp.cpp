@@ -12,6 +12,7 @@
 #include "model/provider/AmbrisolDp.h"
 #include "model/controller/Controller.h"
 #include "model/request/DcdbQdxDpParams.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "data/drive/SesPages.h"
 #include "cli/services/MessageCatalogue.h"
@@ -24,6 +25,15 @@ using legacycp::format;
 using legacycp::text;
 
 namespace {
+
+// Names the diagnostic page of an enclosure that could not be read, with
+// the read's status, above the catalogue's line for it.
+void printPageUnread(CpController* controller, int page, std::uint16_t deviceId, int status) {
+  legacy::printReadFailure(legacy::controllerIndexOf(controller),
+                           "Failed to get diagnostic page " + std::to_string(page) + " of the enclosure at Device Id " +
+                               std::to_string(deviceId),
+                           status);
+}
 
 constexpr std::uint32_t kOpEnclosureList = 0x09010000;
 constexpr std::uint32_t kOpPdInfo = 0x02020000;
@@ -167,6 +177,7 @@ int EncInfoCp::readSesConfigPage(std::uint16_t deviceId, std::uint8_t* context, 
   std::memset(context, 0, kContextSize);
   const int result = receiveDiagnosticResults(deviceId, 1, kConfigPageLength, context + 16, controller);
   if (result != 0) {
+    printPageUnread(controller, 1, deviceId, result);
     printMessage(0x36025, 1, deviceId, static_cast<unsigned>(result));
     return result;
   }
@@ -229,6 +240,7 @@ int EncInfoCp::GetEnclStatusFunc(std::uint16_t deviceId, std::vector<std::uint8_
   std::vector<std::uint8_t> page(1024, 0);
   result = receiveDiagnosticResults(deviceId, 2, 1024, page.data(), controller);
   if (result != 0) {
+    printPageUnread(controller, 2, deviceId, result);
     std::printf("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
                 deviceId, static_cast<unsigned>(result));
     return result;
@@ -284,6 +296,7 @@ int EncInfoCp::GetEnclStatusExFunc(std::uint16_t deviceId, std::vector<std::uint
   std::vector<std::uint8_t> page(2048, 0);
   result = receiveDiagnosticResults(deviceId, 2, 2048, page.data(), controller);
   if (result != 0) {
+    printPageUnread(controller, 2, deviceId, result);
     printMessage(0x36025, 2, deviceId, static_cast<unsigned>(result));
     return result;
   }

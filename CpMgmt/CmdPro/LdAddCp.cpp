@@ -413,10 +413,13 @@ int LdAddCp::checkHotSparesFit(CpController* controller, CfgAddParsedObject* rec
   // A strip size the creation refuses is refused there, before any spare.
   std::uint8_t exponent = 255;
   if (getStripSizeExponent(record, &exponent) != 0) return 0;
+  const int index = controllerIndexOf(controller);
   std::uint64_t spareSize = 0;
   int status = raidManager->getNewVdSpareSize(driveLists, group, exponent, &spareSize);
-  if (status != 0) return status;
-  const int index = controllerIndexOf(controller);
+  if (status != 0) {
+    printReadFailure(index, "Failed to get the size the hot spares of the new VD need", status);
+    return status;
+  }
   for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
     const PdIdListObject* entry = spares->get(i);
     std::uint16_t enclosure = entry->getEnclosureId();
@@ -456,6 +459,7 @@ int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListO
   if (raidManager == nullptr) return -1;
   const int index = controllerIndexOf(controller);
   if (const int status = raidManager->refresh(); status != 0) {
+    printReadFailure(index, "Failed to get the configuration", status);
     printMessage(kMsgRefreshFailed, index);
     return status;
   }
@@ -465,11 +469,13 @@ int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListO
   std::uint16_t reference = 0;
   if (vd != nullptr) {
     int status = vdArrays(raidManager, vd->getTargetId(), &arrays);
-    if (status != 0) return status;
     ArrayList<PhysicalDevice*> members(32);
-    status = raidManager->getPdsOfVd(&members, static_cast<std::uint8_t>(vd->getTargetId()));
+    if (status == 0) status = raidManager->getPdsOfVd(&members, static_cast<std::uint8_t>(vd->getTargetId()));
     if (status == 0 && members.getCount() > 0) status = members.get(0)->getLogicalSectorSize(&reference);
-    if (status != 0) return status;
+    if (status != 0) {
+      printReadFailure(index, "Failed to get the drives of Virtual Drive " + std::to_string(vd->getTargetId()), status);
+      return status;
+    }
   }
   for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
     const PdIdListObject* entry = spares->get(i);
@@ -554,11 +560,7 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   delete freshDrivesPlan;
   int planned = 0;
   freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
-  if (freshDrivesPlan == nullptr) {
-    // The plan starts from the controller's defaults.
-    if (planned != -1) printText("\nFailed to read MFC default data from adapter\n");
-    return planned;
-  }
+  if (freshDrivesPlan == nullptr) return defaultsUnread(planned);
   UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
   DriveLists* planArrays = nullptr;
   auto drop = [&](int result) {
@@ -675,6 +677,7 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   (void)plan->setProtectionInfo(pi ? 8 : 0);
 
   status = raidManager->addVdOnFreshPds(plan);
+  printPlanUnread(index, plan);
   *plan->getArrays() = nullptr;
   freeLists(planArrays);
   planArrays = nullptr;
@@ -730,8 +733,9 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
   ArraySpaceInfo* chosen = freeSegmentAfter(segments, afterTargetId);
   if (chosen == nullptr) return release(3);
   delete freeSpacePlan;
-  freeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
-  if (freeSpacePlan == nullptr) return release(-1);
+  int planned = 0;
+  freeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group, &planned);
+  if (freeSpacePlan == nullptr) return release(defaultsUnread(planned));
   UnCfgdVdOnFreeSpOnPd* plan = freeSpacePlan;
   if (plan->getFreeSpaceList(&usable) != 0 || usable == nullptr) return release(3);
   ArraySpaceInfo* match = matchingFreeSpace(usable, chosen);
@@ -793,6 +797,7 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
   if (status != 0) return release(status);
 
   status = raidManager->addVdOnFreeSpace(plan);
+  printPlanUnread(index, plan);
   VdIdQdx* id = status == 0 || status == -2 ? plan->getVdId() : nullptr;
   if (id != nullptr) {
     delete createdId;
@@ -833,6 +838,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   oemId = 0;
   int status = adapter->getOem(&oemId);
   if (status != 0) {
+    printReadFailure(index, "Failed to get the OEM id", status);
     printMessage(kMsgNoAdapter, index);
     return status;
   }

@@ -81,6 +81,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
   oemId = 0;
   int status = adapter->getOem(&oemId);
   if (status != 0) {
+    printReadFailure(index, "Failed to get the OEM id", status);
     printMessage(kMsgNoAdapter, index);
     return status;
   }
@@ -260,6 +261,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   std::uint64_t resolved = 0;
   if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
   status = manager->addVdOnFreshPds(plan);
+  printPlanUnread(index, plan);
   VdIdQdx* id = plan->getVdId();
   const int targetId = id != nullptr ? id->getTargetId() : -1;
   drop(0);
@@ -296,6 +298,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
   oemId = 0;
   int status = adapter->getOem(&oemId);
   if (status != 0) {
+    printReadFailure(index, "Failed to get the OEM id", status);
     printMessage(kMsgNoAdapter, index);
     return status;
   }

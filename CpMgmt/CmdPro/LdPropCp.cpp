@@ -347,10 +347,11 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
       }
     }
   }
-  if (vd->beginUpdate() != 0) {
+  if (const int begun = vd->beginUpdate(); begun != 0) {
+    printReadFailure(index, "Failed to get the properties of Virtual Drive " + std::to_string(vdNumberOf(vd)), begun);
     printText("\nbeginUpdate() failed on Vd object\n");
     *stop = true;
-    return -1;
+    return begun;
   }
   // The other bits of the policy are kept as they are: a policy that
   // cannot be read changes none of them.

@@ -132,9 +132,10 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       return result.get();
     }
-    if (vd->beginUpdate() != 0) {
+    if (const int begun = vd->beginUpdate(); begun != 0) {
+      printReadFailure(index, "Failed to get the properties of Virtual Drive " + std::to_string(number), begun);
       printText("\nbeginUpdate() failed on Vd object\n");
-      result.note(-1);
+      result.note(begun);
       return result.get();
     }
     if (vd->setPowerSavePolicy(value) != 0) {

@@ -161,6 +161,16 @@ void printReadFailure(int index, const std::string& failure, int status) {
   printText("Adapter " + std::to_string(index) + ": " + failure + namedStatus(status) + ".\n");
 }
 
+void printPlanUnread(int index, const UnConfiguredVd* plan) {
+  const int unread = plan != nullptr ? plan->getUnreadConfigStatus() : 0;
+  if (unread != 0) printReadFailure(index, "Failed to get the controller data the new configuration is made from", unread);
+}
+
+int defaultsUnread(int planned) {
+  if (planned != -1) printText("\nFailed to read MFC default data from adapter\n");
+  return planned;
+}
+
 void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int status) {
   printMessageWithStatus(status, kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
 }

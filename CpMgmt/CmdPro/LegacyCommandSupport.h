@@ -19,6 +19,7 @@ class LdParsedObject;
 class PhysicalDevice;
 class RaidManager;
 class UnCfgdVdOnFreshPd;
+class UnConfiguredVd;
 class VdIdQdx;
 class VirtualDisk;
 
@@ -94,6 +95,16 @@ void printMessageWithStatus(int status, std::uint32_t id, ...);
 // status: "Adapter N: FAILURE (status 0xS).", the failure saying what could
 // not be read or done ("Failed to get the controller time").
 void printReadFailure(int index, const std::string& failure, int status);
+
+// Names the controller read that stopped a plan before its configuration
+// was sent (printReadFailure), when one did; nothing otherwise (the
+// configuration itself was refused, or nothing failed).
+void printPlanUnread(int index, const UnConfiguredVd* plan);
+
+// For a plan that could not be started: names the controller defaults it
+// starts from as unread when their read failed (not for -1, no adapter or
+// no memory), and answers planned, the status of that read or -1.
+[[nodiscard]] int defaultsUnread(int planned);
 
 // Message 0x33006 for a drive the user named whose records cannot be
 // read, with the read's status. Such a drive is never taken as one that

@@ -57,7 +57,10 @@ const char* const kInvalidInput = "Invalid input\n";
 [[nodiscard]] int readOem(Adapter* adapter, int index, std::uint32_t* oem) {
   *oem = 0;
   const int status = adapter->getOem(oem);
-  if (status != 0) printMessage(kMsgNoAdapter, index);
+  if (status != 0) {
+    printReadFailure(index, "Failed to get the OEM id", status);
+    printMessage(kMsgNoAdapter, index);
+  }
   return status;
 }
 

@@ -256,6 +256,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     const std::uint8_t state = drive.state;
     int status = adapter->discardPreservedCache(static_cast<std::uint8_t>(t));
     if (status != 0) {
+      printReadFailure(index, "Failed to discard the preserved cache of Virtual Drive " + std::to_string(t), status);
       printMessage(0x3200A, static_cast<int>(t));
       result.note(status);
       return result.get();

@@ -40,7 +40,9 @@ int DpmStatCp::compareDrives(PhysicalDevice* a, PhysicalDevice* b) {
 
 int DpmStatCp::showLct(PhysicalDevice* drive, std::uint32_t divisor) {
   std::uint8_t stats[56] = {}, data[400] = {};
-  if (drive->getDpmStatistics(2, stats) != 0 || drive->getDpmHistogram(2, data) != 0) return -1;
+  int status = drive->getDpmStatistics(2, stats);
+  if (status == 0) status = drive->getDpmHistogram(2, data);
+  if (status != 0) return status;
   text("                    Resp \n");
   text("Date    |   Time  | Time(ms) | CDB/ATA Task File(hex)\n");
   text(std::string(77, '-') + "\n");
@@ -89,7 +91,9 @@ std::string DpmStatCp::histogramText(const std::uint32_t (&counts)[38]) {
 
 int DpmStatCp::showHistogram(PhysicalDevice* drive) {
   std::uint8_t histogram[152] = {}, data[400] = {};
-  if (drive->getDpmResponseTimes(histogram) != 0 || drive->getDpmHistogram(3, data) != 0) return -1;
+  int status = drive->getDpmResponseTimes(histogram);
+  if (status == 0) status = drive->getDpmHistogram(3, data);
+  if (status != 0) return status;
   std::uint32_t counts[38];
   for (int i = 0; i < 38; ++i) counts[i] = Bytes(histogram, sizeof histogram).u32(4 * static_cast<std::size_t>(i));
   text(histogramText(counts));
@@ -98,7 +102,9 @@ int DpmStatCp::showHistogram(PhysicalDevice* drive) {
 
 int DpmStatCp::showRunningAverage(PhysicalDevice* drive, std::uint32_t divisor) {
   std::uint8_t stats[56] = {}, data[400] = {};
-  if (drive->getDpmStatistics(4, stats) != 0 || drive->getDpmHistogram(4, data) != 0) return -1;
+  int status = drive->getDpmStatistics(4, stats);
+  if (status == 0) status = drive->getDpmHistogram(4, data);
+  if (status != 0) return status;
   const Bytes s(stats, sizeof stats);
   text(format("%-9d%-10d%-12.4f %-10.4f \n", static_cast<int>(s.u32(0)), static_cast<int>(s.u32(12)),
               static_cast<double>(s.u32(4)) / 1024.0, perDivisor(s.u32(8), divisor)));
@@ -107,7 +113,9 @@ int DpmStatCp::showRunningAverage(PhysicalDevice* drive, std::uint32_t divisor) 
 
 int DpmStatCp::showExtended(PhysicalDevice* drive) {
   std::uint8_t stats[56] = {}, data[400] = {};
-  if (drive->getDpmStatistics(4, stats) != 0 || drive->getDpmHistogram(4, data) != 0) return -1;
+  int status = drive->getDpmStatistics(4, stats);
+  if (status == 0) status = drive->getDpmHistogram(4, data);
+  if (status != 0) return status;
   const Bytes s(stats, sizeof stats);
   const std::string dashes(79, '-');
   text("  Sectors                                      Commands\n");
@@ -158,9 +166,10 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   }
 
   std::uint8_t state = 0, settings[16] = {};
-  if (adapter->getDpmConfig(&state, settings) != 0) {
+  if (const int read = adapter->getDpmConfig(&state, settings); read != 0) {
+    legacy::printReadFailure(index, "Failed to get the drive performance monitor configuration", read);
     printMessage(0x36017, index, "get DPM performance monitoring configuration");
-    return -1;
+    return read;
   }
   const Bytes config(settings, sizeof settings);
   const std::uint32_t divisor = config.u32(8);
@@ -254,9 +263,12 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
         text("Invalid Option");
         continue;
     }
+    // Data a drive cannot give is named; the other drives are shown.
     if (status != 0) {
+      if (type == kRa) text("\n");
+      legacy::printReadFailure(index, "Failed to get the DPM data of Device Id " + std::to_string(deviceId), status);
       printMessage(0x36017, index, "get DPM data");
-      return -1;
+      if (result == 0) result = status;
     }
   }
   return result;

@@ -110,8 +110,9 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
   *out = nullptr;
   auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
   if (record == nullptr || manager == nullptr || driveLists == nullptr) return -1;
-  UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(controller->getController());
-  if (plan == nullptr) return -1;
+  int planned = 0;
+  UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (plan == nullptr) return defaultsUnread(planned);
   DriveLists* arrays = new (std::nothrow) DriveLists(driveLists->getCount());
   auto drop = [&](int result) {
     *plan->getArrays() = nullptr;
@@ -164,6 +165,7 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
   std::uint64_t resolved = 0;
   if (plan->getResolvedSize(&resolved) == 0) (void)plan->setSize(resolved);
   status = manager->addVdOnFreshPds(plan);
+  printPlanUnread(record->getControllerIndex(), plan);
   VdIdQdx* id = plan->getVdId();
   if (id == nullptr) return drop(status != 0 ? status : 3);
   delete createdId;
@@ -192,8 +194,9 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   const std::uint64_t maxBlocks = std::uint64_t{maxSize} << 21;
   ArrayList<PhysicalDevice*>* drives = driveLists->get(0);
   delete cacheFreshPlan;
-  cacheFreshPlan = UnCfgdVdOnFreshPd::create(controller->getController());
-  if (cacheFreshPlan == nullptr) return -1;
+  int planned = 0;
+  cacheFreshPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (cacheFreshPlan == nullptr) return defaultsUnread(planned);
   UnCfgdVdOnFreshPd* plan = cacheFreshPlan;
   DriveLists* arrays = nullptr;
   auto drop = [&](int result) {
@@ -296,6 +299,7 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   (void)plan->setSize(size);
   (void)plan->setCacheVd(cacheType);
   status = manager->addVdOnFreshPds(plan);
+  printPlanUnread(index, plan);
   VdIdQdx* id = plan->getVdId();
   if (id == nullptr) return drop(status != 0 ? status : 3);
   delete createdId;
@@ -342,8 +346,9 @@ int SSCDAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, D
   ArraySpaceInfo* chosen = freeSegmentAfter(segments, afterTargetId);
   if (chosen == nullptr) return release(3);
   delete cacheFreeSpacePlan;
-  cacheFreeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
-  if (cacheFreeSpacePlan == nullptr) return release(-1);
+  int planned = 0;
+  cacheFreeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group, &planned);
+  if (cacheFreeSpacePlan == nullptr) return release(defaultsUnread(planned));
   UnCfgdVdOnFreeSpOnPd* plan = cacheFreeSpacePlan;
   if (plan->getFreeSpaceList(&usable) != 0 || usable == nullptr) return release(3);
   ArraySpaceInfo* match = matchingFreeSpace(usable, chosen);
@@ -402,6 +407,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   std::uint8_t info[kCtrlInfoSize] = {};
   std::uint16_t capacity = 0;
   if (const int status = adapter->readCtrlInfo(info); status != 0) {
+    printReadFailure(index, "Failed to get the controller information", status);
     printMessage(kMsgOperationFailed, index, "Controller information");
     return status;
   }
@@ -480,6 +486,8 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
       std::uint32_t allowed = 0;
       const int read = vd != nullptr ? vd->getAllowedOperations(&allowed) : 0;
       if (vd == nullptr || read != 0 || (allowed & 0x4000) == 0) {
+        if (read != 0)
+          printReadFailure(index, "Failed to get the allowed operations of Virtual Drive " + std::to_string(number), read);
         printVdLine(" Can't associate to Tervalune Pool\n", number);
         if (read != 0) {
           printText(remove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
@@ -542,9 +550,17 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
   std::uint16_t maxSize = 0;
   std::uint16_t usedSize = 0;
   int status = adapter->getOem(&oemId);
-  if (status == 0) status = adapter->getMaxSscSize(&maxSize);
-  if (status == 0) status = adapter->getCurrentSscSize(&usedSize);
+  const char* unread = "Failed to get the OEM id";
+  if (status == 0) {
+    status = adapter->getMaxSscSize(&maxSize);
+    unread = "Failed to get the largest Tervalune size";
+  }
+  if (status == 0) {
+    status = adapter->getCurrentSscSize(&usedSize);
+    unread = "Failed to get the Tervalune size in use";
+  }
   if (status != 0) {
+    printReadFailure(index, unread, status);
     printMessage(kMsgNoAdapter, index);
     return status;
   }

@@ -185,16 +185,18 @@ int ShowSummaryCp::summarize(CpController* controller) {
   std::uint8_t head[32] = {};
   // A read that ends the summary is named on the console, also when the
   // summary goes to a file.
-  const auto failed = [this](const char* what, int failure) {
+  const auto failed = [this](const char* what, const std::string& read, int failure) {
+    legacy::printReadFailure(index_, read, failure);
     printMessage(0x36017, index_, what);
     return failure;
   };
-  if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) != 0) return failed("PD List", status);
+  if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) != 0)
+    return failed("PD List", "Failed to get the PD list", status);
   const std::uint32_t drives = Bytes(head, sizeof head).u32(4);
   if (drives > 0xFFFF) return -1;
   std::vector<std::uint8_t> list(drives * kPdEntry + 8, 0);
   if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, list.data(), static_cast<std::uint32_t>(list.size()))) != 0) {
-    return failed("PD List", status);
+    return failed("PD List", "Failed to get the PD list", status);
   }
   // Only the entries the answer holds and the buffer has room for.
   const std::uint32_t listed = Bytes(list.data(), list.size()).u32(4) < drives ? Bytes(list.data(), list.size()).u32(4) : drives;
@@ -205,15 +207,22 @@ int ShowSummaryCp::summarize(CpController* controller) {
     const std::uint16_t id = Bytes(list.data(), list.size()).u16(8 + kPdEntry * i);
     deviceIds.push_back(id);
     std::memset(info, 0, sizeof info);
-    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0) return failed("PD information", status);
+    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0)
+      return failed("PD information", "Failed to get the information of Device Id " + std::to_string(id), status);
     const std::uint16_t state = Bytes(info, sizeof info).u16(184);
     if (state == 1 || state == 16 || state == 17) allDrivesGood = false;
   }
   std::uint8_t enumeration = 0, connectors = 0;
-  if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0 ||
-      (enumeration != 0 && adapter->getConnectorCount(&connectors) != 0)) {
+  status = adapter->isEnclosureEnumerationSupported(&enumeration);
+  const char* enumerationRead = "Failed to get the enclosure enumeration support";
+  if (status == 0 && enumeration != 0) {
+    status = adapter->getConnectorCount(&connectors);
+    enumerationRead = "Failed to get the connectors";
+  }
+  if (status != 0) {
+    legacy::printReadFailure(index_, enumerationRead, status);
     printMessage(0x30023, index_);
-    return -1;
+    return status;
   }
   // Enclosures that cannot be read are no healthy ones.
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
@@ -224,7 +233,8 @@ int ShowSummaryCp::summarize(CpController* controller) {
   const bool enclosuresHealthy = enclosures != nullptr && enclosures->isAllOk() == 1;
 
   std::vector<std::uint8_t> vdList(4104, 0);
-  if ((status = legacycp::sendDcmd(controller, kOpVdList, 0, vdList.data(), 0)) != 0) return failed("VD List", status);
+  if ((status = legacycp::sendDcmd(controller, kOpVdList, 0, vdList.data(), 0)) != 0)
+    return failed("VD List", "Failed to get the VD list", status);
   const Bytes vdBytes(vdList.data(), vdList.size());
   const std::uint32_t vds = vdBytes.u32(0) < kMaxVds ? vdBytes.u32(0) : kMaxVds;
   bool allVdsOptimal = true;
@@ -298,7 +308,8 @@ int ShowSummaryCp::summarize(CpController* controller) {
   std::vector<std::uint8_t> connectorList;
   for (std::uint16_t id : deviceIds) {
     std::memset(info, 0, sizeof info);
-    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0) return stop(failed("PD information", status));
+    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0)
+      return stop(failed("PD information", "Failed to get the information of Device Id " + std::to_string(id), status));
     const Bytes d(info, sizeof info);
     PhysicalDevice* drive = manager->getPdByDeviceId(id);
     if (drive == nullptr) return stop(-1);
@@ -322,7 +333,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
       if (connectorList.empty()) {
         connectorList.assign(168, 0);
         if ((status = legacycp::sendDcmd(controller, kOpConnectors, 0, connectorList.data(), 0)) != 0)
-          return stop(failed("connector information", status));
+          return stop(failed("connector information", "Failed to get the connectors", status));
       }
       const std::size_t entry = 8 + 20 * static_cast<std::size_t>(d.u8(194));
       const Bytes connectors168(connectorList.data(), connectorList.size());
@@ -391,7 +402,8 @@ int ShowSummaryCp::summarize(CpController* controller) {
   for (std::uint32_t i = 0; i < vds; ++i) {
     const std::uint8_t target = vdBytes.u8(8 + kVdEntry * i);
     std::memset(vdInfo, 0, sizeof vdInfo);
-    if ((status = legacycp::sendDcmd(controller, kOpVdInfo, target, vdInfo, 0)) != 0) return stop(failed("VD information", status));
+    if ((status = legacycp::sendDcmd(controller, kOpVdInfo, target, vdInfo, 0)) != 0)
+      return stop(failed("VD information", "Failed to get the information of Virtual Drive " + std::to_string(target), status));
     const Bytes v(vdInfo, sizeof vdInfo);
     put("                Virtual drive      : Target Id ");
     number(v.u8(0));

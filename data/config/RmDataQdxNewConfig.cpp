@@ -470,17 +470,24 @@ namespace {
 template <class Build>
 [[nodiscard]] int addPlan(RmDataQdx* data, Controller* controller, UnConfiguredVd* plan, bool notifyAlways, Build build) {
   if (plan == nullptr) return -1;
+  // What stops the plan before the configuration is sent is a read that
+  // failed, but for every id taken (26).
+  const auto unread = [plan](int status) {
+    if (status != 26) plan->noteUnreadConfig(status);
+    return status;
+  };
+  plan->noteUnreadConfig(0);
   std::uint8_t valid = 0;
   int status = plan->validate(&valid);
-  if (status != 0) return status;
+  if (status != 0) return unread(status);
   if (valid == 0) return -1;
   status = plan->getUnreadDefaultStatus();
-  if (status != 0) return status;
+  if (status != 0) return unread(status);
   QdxConfig* record = nullptr;
   status = build(&record);
   if (status != 0) {
     delete[] reinterpret_cast<std::uint8_t*>(record);
-    return status;
+    return unread(status);
   }
   DcmdQdxDpParams command(kOpAddConfig, 0, 0, 0, record, record->size);
   status = controller->execute(&command);

@@ -55,16 +55,19 @@ bool UnCfgdVdOnFreeSpOnPd::hasSizeRule() const {
 }
 
 UnCfgdVdOnFreeSpOnPd* UnCfgdVdOnFreeSpOnPd::create(Controller* controller, DiskGroup* group) {
+  int status = 0;
+  return create(controller, group, &status);
+}
+
+UnCfgdVdOnFreeSpOnPd* UnCfgdVdOnFreeSpOnPd::create(Controller* controller, DiskGroup* group, int* status) {
+  *status = -1;
   if (controller == nullptr || group == nullptr) return nullptr;
-  RaidManager* manager = RaidManager::getInstance(controller);
-  Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return nullptr;
-  std::uint8_t strip = 0, io = 0, read = 0, write = 0, badBbu = 0;
-  if (adapter->getDefaultStripSize(&strip) != 0 || adapter->getDefaultIoPolicy(&io) != 0 ||
-      adapter->getDefaultReadPolicy(&read) != 0 || adapter->getDefaultWritePolicy(&write) != 0 ||
-      adapter->getDefaultBadBbuWriteCache(&badBbu) != 0)
-    return nullptr;
-  return new (std::nothrow) UnCfgdVdOnFreeSpOnPd(controller, strip, io, write, read, badBbu, group, 0);
+  Defaults d;
+  *status = readDefaults(controller, &d);
+  if (*status != 0) return nullptr;
+  auto* plan = new (std::nothrow) UnCfgdVdOnFreeSpOnPd(controller, d.strip, d.io, d.write, d.read, d.badBbu, group, 0);
+  if (plan == nullptr) *status = -1;
+  return plan;
 }
 
 UnCfgdVdOnFreeSpOnPd::UnCfgdVdOnFreeSpOnPd(Controller* controller, std::uint8_t stripSize, std::uint8_t ioPolicy,

@@ -12,6 +12,9 @@ class UnCfgdVdOnFreeSpOnPd : public UnConfiguredVd {
  public:
   // Null for a missing argument or unreadable controller defaults.
   static UnCfgdVdOnFreeSpOnPd* create(Controller* controller, DiskGroup* group);
+  // The same, with why there is no plan: the status of the default read
+  // that failed, or -1.
+  static UnCfgdVdOnFreeSpOnPd* create(Controller* controller, DiskGroup* group, int* status);
 
   UnCfgdVdOnFreeSpOnPd(Controller* controller, std::uint8_t stripSize, std::uint8_t ioPolicy,
                        std::uint8_t writePolicy, std::uint8_t readPolicy, std::uint8_t badBbuWriteCache,

@@ -34,22 +34,11 @@ UnCfgdVdOnFreshPd* UnCfgdVdOnFreshPd::create(Controller* controller) {
 }
 
 UnCfgdVdOnFreshPd* UnCfgdVdOnFreshPd::create(Controller* controller, int* status) {
-  *status = -1;
-  RaidManager* manager = RaidManager::getInstance(controller);
-  Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return nullptr;
-  std::uint8_t strip = 0, io = 0, read = 0, write = 0, badBbu = 0;
-  int failed = adapter->getDefaultStripSize(&strip);
-  if (failed == 0) failed = adapter->getDefaultIoPolicy(&io);
-  if (failed == 0) failed = adapter->getDefaultReadPolicy(&read);
-  if (failed == 0) failed = adapter->getDefaultWritePolicy(&write);
-  if (failed == 0) failed = adapter->getDefaultBadBbuWriteCache(&badBbu);
-  if (failed != 0) {
-    *status = failed;
-    return nullptr;
-  }
-  auto* plan = new (std::nothrow) UnCfgdVdOnFreshPd(controller, strip, io, write, read, badBbu, 0);
-  if (plan != nullptr) *status = 0;
+  Defaults d;
+  *status = readDefaults(controller, &d);
+  if (*status != 0) return nullptr;
+  auto* plan = new (std::nothrow) UnCfgdVdOnFreshPd(controller, d.strip, d.io, d.write, d.read, d.badBbu, 0);
+  if (plan == nullptr) *status = -1;
   return plan;
 }
 

@@ -57,6 +57,18 @@ int UnConfiguredVd::setRaidLevel(std::uint8_t level) {
   return 0;
 }
 
+int UnConfiguredVd::readDefaults(Controller* controller, Defaults* out) {
+  RaidManager* manager = RaidManager::getInstance(controller);
+  Adapter* a = nullptr;
+  if (manager == nullptr || manager->getAdapter(&a) != 0 || a == nullptr) return -1;
+  int failed = a->getDefaultStripSize(&out->strip);
+  if (failed == 0) failed = a->getDefaultIoPolicy(&out->io);
+  if (failed == 0) failed = a->getDefaultReadPolicy(&out->read);
+  if (failed == 0) failed = a->getDefaultWritePolicy(&out->write);
+  if (failed == 0) failed = a->getDefaultBadBbuWriteCache(&out->badBbu);
+  return failed;
+}
+
 int UnConfiguredVd::getUnreadDefaultStatus() const {
   return diskCacheDefaultStatus_ != 0 ? diskCacheDefaultStatus_ : writePolicyDefaultStatus_;
 }

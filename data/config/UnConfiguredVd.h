@@ -83,8 +83,23 @@ class UnConfiguredVd {
   // the level is set), 0 when none failed or that policy was set since: a
   // plan whose defaults could not be read is not made.
   [[nodiscard]] int getUnreadDefaultStatus() const;
+  // The status of a controller read that making the plan's configuration
+  // needed and that failed (the configuration held, the ids in use, the
+  // properties the cache policy comes from, the defaults above), 0 when
+  // none failed: the configuration was then not sent. The configuration
+  // manager notes it each time the plan is to be made.
+  [[nodiscard]] int getUnreadConfigStatus() const { return unreadConfigStatus_; }
+  void noteUnreadConfig(int status) { unreadConfigStatus_ = status; }
 
  protected:
+  // The controller's defaults a new plan starts from.
+  struct Defaults {
+    std::uint8_t strip = 0, io = 0, read = 0, write = 0, badBbu = 0;
+  };
+  // 0 with *out read; otherwise the status of the read that failed, or -1
+  // without the controller's adapter.
+  [[nodiscard]] static int readDefaults(Controller* controller, Defaults* out);
+
   // The controller's Adapter through its RAID manager; null when missing.
   Adapter* adapter() const;
 
@@ -105,6 +120,7 @@ class UnConfiguredVd {
   VdIdQdx* vdId_ = nullptr;
   int diskCacheDefaultStatus_ = 0;
   int writePolicyDefaultStatus_ = 0;
+  int unreadConfigStatus_ = 0;
   std::uint8_t secured_ = 0;
   std::uint8_t powerSavePolicy_ = 0;
   std::uint8_t cacheVd_ = 0;

@@ -110,6 +110,7 @@ SnapShotRaidManager::~SnapShotRaidManager() {
   adapter_ = nullptr;
   delete jbodPds_;
   jbodPds_ = nullptr;
+  for (VirtualDisk* vd : lookedUpVds_) delete vd;
 }
 
 void SnapShotRaidManager::dropSnapshot() {
@@ -490,8 +491,11 @@ int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
       }
     }
   }
+  // A drive made without the configuration would have no spans to show.
+  if (config_ == nullptr && configStatus_ != 0) return configStatus_;
   VirtualDisk* vd = nullptr;
-  if (data_->findVd(id, &vd) != 0) return -1;
+  if (const int status = data_->findVd(id, &vd); status != 0) return status;
+  lookedUpVds_.push_back(vd);
   *out = vd;
   return 0;
 }

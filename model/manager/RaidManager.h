@@ -300,6 +300,9 @@ class SnapShotRaidManager : public RaidManager {
   int driveListStatus_ = 0;  // of the first drive-list read that failed since the snapshot was reloaded
   ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
   ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;
+  // The virtual drives made for a look-up the configuration read could not
+  // answer; kept until the manager ends, as a caller may still hold one.
+  std::vector<VirtualDisk*> lookedUpVds_;
   std::int32_t foreignConfigCount_ = -1;
   // The controller's change count (Controller::getChangeCount) the kept
   // snapshot belongs to, and whether the configuration data has been
