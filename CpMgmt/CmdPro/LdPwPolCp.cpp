@@ -229,9 +229,11 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
         std::uint8_t mirrored = 0;
         const int asked = vd->isJoinMirrorAllowed(&mirrored);
         if (asked != 0) {
+          // Only this drive's mirror depends on the read: the others are
+          // still shown, and the run keeps its first failure.
           printReadFailure(index, "Failed to get the allowed operations of Virtual Drive " + std::to_string(number), asked);
           result.note(asked);
-          return result.get();
+          continue;
         }
         if (mirrored == 0) {
           printText("VD does not have mirror");
@@ -243,7 +245,7 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
         if (status != 0) {
           printReadFailure(index, "Failed to get the mirror of Virtual Drive " + std::to_string(number), status);
           result.note(status);
-          return result.get();
+          continue;
         }
         result.note(showMirrorConfig(manager, mirror));
         delete[] mirror;
