@@ -721,21 +721,28 @@ Observed observe(int status, int signal, bool timedOut, const std::string& out, 
   return o;
 }
 
-std::string maskLines(const std::string& text, const Volatile& v) {
-  if (v.lineShapes.empty()) return text;
+// `text` with each of its lines given by `each`, its line ends kept.
+template <typename Each>
+std::string eachLine(const std::string& text, Each each) {
   std::string out;
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t end = text.find('\n', from);
     const bool last = end == std::string::npos;
     if (last) end = text.size();
-    const std::string line = text.substr(from, end - from);
-    const std::string shape = shapeOf(line);
-    out += v.lineShapes.count(shape) ? shape : line;
+    out += each(text.substr(from, end - from));
     if (!last) out += '\n';
     from = end + 1;
   }
   return out;
+}
+
+std::string maskLines(const std::string& text, const Volatile& v) {
+  if (v.lineShapes.empty()) return text;
+  return eachLine(text, [&v](const std::string& line) {
+    const std::string shape = shapeOf(line);
+    return v.lineShapes.count(shape) ? shape : line;
+  });
 }
 
 std::string maskRequest(const std::string& request, const Volatile& v) {
@@ -762,17 +769,7 @@ std::string maskRequest(const std::string& request, const Volatile& v) {
 std::string simulatorLinesAsOne(const std::string& text) {
   if (text.find("system.json.tmp.") == std::string::npos) return text;
   static const std::regex tmp(R"((: cannot write \$\{RUN\}/system\.json\.tmp\.)[0-9#]+(: File too large)$)");
-  std::string out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    const bool last = end == std::string::npos;
-    if (last) end = text.size();
-    out += std::regex_replace(text.substr(from, end - from), tmp, "$1#$2");
-    if (!last) out += '\n';
-    from = end + 1;
-  }
-  return out;
+  return eachLine(text, [](const std::string& line) { return std::regex_replace(line, tmp, "$1#$2"); });
 }
 
 Observed masked(const Observed& o, const Volatile& v) {
