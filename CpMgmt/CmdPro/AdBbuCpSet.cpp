@@ -55,7 +55,7 @@ int AdpBbuCp::runCommand(CpController* controller, std::uint32_t opcode, const c
   if (status != 0) {
     appLogMessage(__FILE__, __LINE__, 3, 3, 0x301, opcode, status);
     failure(format("%s Failed", label).c_str());
-    return -1;
+    return status;
   }
   failure(format("%s Succeeded.", label).c_str());
   return 0;
@@ -126,7 +126,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* controller, const AdpBbuPo& re
   if (written != 0) {
     appLogMessage(__FILE__, __LINE__, 3, 3, 0x301, kOpPropertiesWrite, written);
     failure("Set BBU Properties Failed.");
-    return -1;
+    return written;
   }
   failure("Set BBU Properties Succeeded.");
   return 0;
