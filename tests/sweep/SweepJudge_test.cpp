@@ -849,6 +849,15 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       {"rval of the request's status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x03\n",
        Outcome::kNamed, {}},
       {"rval alone", eio, "quendix", 23, "ProcessLibCommandCall failed; rval = -1\n", Outcome::kF3, {}},
+      // quendix's IT/IR library answers an IOC status as 0x4000 plus it.
+      {"the IT/IR library's form of an IOC status", mpi, "quendix", 255,
+       "GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4004\n", Outcome::kNamed, {}},
+      {"that form from another library", mpi, "tessmar3", 1, "Page request refused; rval = 0x4004\n", Outcome::kF3, {}},
+      // A record named between get and failed.
+      {"a record that could not be got", dcmd3, "quendix", 3, "  1 Failed -   Get BBU Properties Failed    3\n",
+       Outcome::kNamed, {}},
+      {"get and failed too far apart", dcmd3, "quendix", 3, "Get the one of the many records Failed\n", Outcome::kF3,
+       {}},
       {"rval as part of a word", eio, "quendix", 23, "ProcessLibCommandCall failed; interval = 0x8017\n",
        Outcome::kF3, {}},
       // A status that does not fit a byte exits 255, never its low byte.
@@ -1358,6 +1367,7 @@ TEST(SweepJudge, TheTextTables) {
       {R"({"opcode":"0x02010000","status":3})", "quendix", "0x0*3|3"},
       {R"({"opcode":"0x02010000","status":"0x32"})", "quendix", "0x0*32|50"},
       {R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})", "tessmar3", "0x0*4|4"},
+      {R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})", "quendix", "0x0*4|4|0x0*4004|16388"},
       {R"({"qz":0,"qzParam":"0x402/11","fwError":"0x010C"})", "ombrix", "0x0*10c|268"},
       {R"({"ioctl":"0xC0104D05","errno":"EIO"})", "quendix", "EIO|5|0x0*8017|32791"},
       {R"({"controller":0,"opcode":"0x02010000","errno":"EIO"})", "quendix", "EIO|5|0x0*8017|32791"},

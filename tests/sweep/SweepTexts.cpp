@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ambrisol/include/ambrisol/AbLibCommand.h"
+#include "hba/common/MptConfig.h"
 #include "platform/hwsim/SimHooks.h"
 #include "zollib/include/zollib/ZolLib2.h"
 
@@ -122,7 +123,13 @@ std::string statusForms(const nlohmann::json& hook, const std::string& program) 
     return std::string(hex) + "|" + std::to_string(v);
   };
   uint64_t v = 0;
-  if (number("status", &v) || number("iocStatus", &v) || number("fwError", &v)) return numberForms(v);
+  if (number("iocStatus", &v)) {
+    // The IT/IR library quendix loads answers a reply's IOC status as
+    // kMptStatusBase plus that status (0x4004 for IOC status 4).
+    const bool quendix = program == "quendix" || program == "quendixkl";
+    return quendix ? numberForms(v) + "|" + numberForms(hba::kMptStatusBase + (v & 0x7FFF)) : numberForms(v);
+  }
+  if (number("status", &v) || number("fwError", &v)) return numberForms(v);
   if (hook.contains("errno")) {
     const int e = hwsim::hookErrno(hook["errno"]);
     std::string forms = std::to_string(e);
