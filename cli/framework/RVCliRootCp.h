@@ -218,6 +218,9 @@ inline constexpr std::uint16_t kNoEnclosureInPath = 65535;
 // The description of a command whose drive list, or a named drive, cannot
 // be read (never "not found").
 inline constexpr const char* kDriveInfoUnread = "Failed to get Physical Drive Information";
+// A drive's allowed operations (its permission for a change) could not be
+// read (never "not allowed").
+inline constexpr const char* kPermissionUnread = "Failed to get allowed operations.";
 // The same for the list of virtual drives.
 inline constexpr const char* kVdListUnread = "Failed to get the VD list";
 // A virtual drive of the configuration that could not be looked up.

@@ -41,13 +41,13 @@ void DriveOperationCp::refuse(const std::string& path, const char* message) {
   status_ = 255;
 }
 
-void DriveOperationCp::result(const std::string& path, int status) {
+void DriveOperationCp::result(const std::string& path, int status, const char* unreadText) {
   if (status == 0) {
     addDriveStatusRow(path, "-", 0);
     return;
   }
   status_ = processExitStatus(status);
-  addDriveStatusRow(path, drivecmd::errorText(status), status);
+  addDriveStatusRow(path, unreadText != nullptr ? std::string(unreadText) : drivecmd::errorText(status), status);
 }
 
 int DriveOperationCp::beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
@@ -133,7 +133,7 @@ void StartDrvOps::secureErase(CmdObject* command, PhysicalDevice* drive, const s
   // Each answer decides which erase is sent, or none: one that cannot be
   // read is the drive's row, and nothing is sent.
   std::uint8_t forced = 0;
-  if (const int asked = drive->needsForcedErase(&forced); asked != 0) return result(path, asked);
+  if (const int asked = drive->needsForcedErase(&forced); asked != 0) return result(path, asked, kPermissionUnread);
   if (forced == 1 && !force) return refuse(path, kDataLoss);
   if (forced != 0) return result(path, drive->forcedSecureErase());
   std::uint8_t capable = 0;
@@ -144,7 +144,7 @@ void StartDrvOps::secureErase(CmdObject* command, PhysicalDevice* drive, const s
   if (asked == 0 && currentRaidManager->getAdapter(&adapter) == 0 && adapter != nullptr)
     asked = adapter->isSecuritySupported(&security);
   if (asked == 0) asked = drive->isLocked(&locked);
-  if (asked != 0) return result(path, asked);
+  if (asked != 0) return result(path, asked, kPermissionUnread);
   if (capable != 1 || security != 1 || locked != 1) return refuse(path, "Secure erase is not allowed on this drive.");
   if (!force) return refuse(path, kDataLoss);
   result(path, drive->secureErase());
@@ -159,13 +159,13 @@ void StartDrvOps::startErase(CmdObject* command, PhysicalDevice* drive, const st
   // erase is started.
   std::uint8_t progress[32] = {};
   const int progressStatus = drive->getOperationProgress(progress);
-  if (progressStatus != 0) return result(path, progressStatus);
+  if (progressStatus != 0) return result(path, progressStatus, kDriveInfoUnread);
   // The media decides the crypto erase's type.
   std::uint8_t media = 0;
-  if (const int asked = drive->getMediaType(&media); asked != 0) return result(path, asked);
+  if (const int asked = drive->getMediaType(&media); asked != 0) return result(path, asked, kDriveInfoUnread);
   if (progress[0] & kQdxPdOpErase) return refuse(path, "Drive erase is in progress.");
   std::uint8_t allowed = 0;
-  if (const int asked = drive->isEraseAllowed(&allowed); asked != 0) return result(path, asked);
+  if (const int asked = drive->isEraseAllowed(&allowed); asked != 0) return result(path, asked, kPermissionUnread);
   if (allowed != 1) return refuse(path, "Start Drive erase is not allowed.");
   if (drivecmd::hasKey(command, TOKEN_SIMPLE)) {
     type = 0;
@@ -246,7 +246,7 @@ int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
       default: break;
     }
     if (asked != 0) {
-      result(path, asked);
+      result(path, asked, kPermissionUnread);
       continue;
     }
     if (allowed != 1) {
@@ -297,7 +297,7 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
     if (drivecmd::hasKey(command, TOKEN_REBUILD)) {
       *operationName = "Stop Drive Rebuild";
       if (const int asked = drive->isStopRebuildAllowed(&allowed); asked != 0) {
-        result(path, asked);
+        result(path, asked, kPermissionUnread);
       } else if (allowed != 1) {
         refuse(path, kNotAllowed);
       } else {
@@ -308,7 +308,7 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
       std::uint8_t progress[32] = {};
       const int read = drive->getOperationProgress(progress);
       if (read != 0) {
-        result(path, read);
+        result(path, read, kDriveInfoUnread);
       } else if ((progress[0] & kQdxPdOpClear) == 0) {
         refuse(path, "Drive initialization is not in progress.");
       } else {
@@ -326,7 +326,7 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
     } else if (drivecmd::hasKey(command, TOKEN_COPYBACK)) {
       *operationName = "Stop Drive Copyback";
       if (const int asked = drive->isStopCopybackAllowed(&allowed); asked != 0) {
-        result(path, asked);
+        result(path, asked, kPermissionUnread);
       } else if (allowed != 1) {
         refuse(path, kNotAllowed);
       } else {
@@ -337,11 +337,11 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
       std::uint8_t progress[32] = {};
       const int read = drive->getOperationProgress(progress);
       if (read != 0) {
-        result(path, read);
+        result(path, read, kDriveInfoUnread);
       } else if ((progress[0] & kQdxPdOpErase) == 0) {
         refuse(path, "Drive erase is not in progress.");
       } else if (const int asked = drive->isStopEraseAllowed(&allowed); asked != 0) {
-        result(path, asked);
+        result(path, asked, kPermissionUnread);
       } else if (allowed != 1) {
         refuse(path, "Stop Drive erase is not allowed.");
       } else {
@@ -400,7 +400,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
                                               : drive->isCopybackSuspendAllowed(&allowed));
     if (permission != 0) {
       keep(processExitStatus(permission));
-      addDriveStatusRow(path, "Failed to get allowed operations.", permission);
+      addDriveStatusRow(path, kPermissionUnread, permission);
       continue;
     }
     if (allowed != 1) {

@@ -19,7 +19,9 @@ class DriveOperationCp : public RVCliRootCp {
   // A drive refused with a message: row (path, message, -1), status 255.
   void refuse(const std::string& path, const char* message);
   // A drive's result: row (path, "-", 0) or (path, error text, status).
-  void result(const std::string& path, int status);
+  // The drive's row: "-" for 0, else the failure with `unreadText` when it
+  // was a read (what could not be read), the controller's text otherwise.
+  void result(const std::string& path, int status, const char* unreadText = nullptr);
   // Selects the drives; -1 after reporting when the command cannot go on,
   // else 0 (list filled).
   [[nodiscard]] int beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives, int* selected);

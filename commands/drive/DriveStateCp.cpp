@@ -68,7 +68,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
     // drive's row, and nothing is sent.
     if (const int read = drive->getFirmwareState(&state); read != 0) {
       status = processExitStatus(read);
-      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      addDriveStatusRow(path, kDriveInfoUnread, read);
       continue;
     }
     std::uint8_t permission = 1;
@@ -127,7 +127,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
       std::uint16_t deviceId = 0;
       if (const int read = drive->getDeviceId(&deviceId); read != 0) {
         status = processExitStatus(read);
-        addDriveStatusRow(path, drivecmd::errorText(read), read);
+        addDriveStatusRow(path, kDriveInfoUnread, read);
         continue;
       }
       DcmdQdxDpPrvParams request(kOpTaskManagement, deviceId | static_cast<std::uint32_t>(task) << 24, 0, 0, nullptr,
@@ -145,7 +145,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
     // the read's status and nothing is sent.
     if (asked != 0) {
       status = processExitStatus(asked);
-      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      addDriveStatusRow(path, kPermissionUnread, asked);
       continue;
     }
     if (permission != 1) {
@@ -266,7 +266,7 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   std::uint8_t allowed = 0;
   if (const int asked = drive->isReplaceMissingAllowed(&allowed); asked != 0) {
     status = processExitStatus(asked);
-    addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+    addDriveStatusRow(path, kPermissionUnread, asked);
   } else if (allowed != 1) {
     addDriveStatusRow(path, "Operation not allowed.", -1);
     status = -1;

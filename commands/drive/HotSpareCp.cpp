@@ -113,7 +113,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t allowed = 0;
     if (const int asked = drive->isMakeSpareAllowed(&allowed); asked != 0) {
       result.note(processExitStatus(asked));
-      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      addDriveStatusRow(path, kPermissionUnread, asked);
       continue;
     }
     if (allowed != 1) {
@@ -124,7 +124,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t configurable = 0;
     if (const int asked = drive->canBeHotSpare(&configurable); asked != 0) {
       result.note(processExitStatus(asked));
-      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      addDriveStatusRow(path, kPermissionUnread, asked);
       continue;
     }
     if (configurable != 1) {
@@ -166,7 +166,7 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t allowed = 0;
     if (const int asked = drive->isRemoveSpareAllowed(&allowed); asked != 0) {
       result.note(processExitStatus(asked));
-      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      addDriveStatusRow(path, kPermissionUnread, asked);
       continue;
     }
     if (allowed != 1) {
