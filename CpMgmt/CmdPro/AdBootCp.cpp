@@ -44,9 +44,9 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t action = record->getAction();
   if (action == kGet) {
     VirtualDisk* vd = nullptr;
-    if (adapter->getBootVd(&vd) != 0) {
-      printMessage(0x31502, index);
-      return -1;
+    if (const int read = adapter->getBootVd(&vd); read != 0) {
+      legacy::printMessageWithStatus(read, 0x31502, index);
+      return read;
     }
     PhysicalDevice* drive = nullptr;
     if (const int read = adapter->getBootDrive(&drive)) {

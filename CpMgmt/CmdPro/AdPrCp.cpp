@@ -358,12 +358,17 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
   std::uint32_t delay = kUnset, iterations = 0;
   std::tm start{};
   ArrayList<unsigned short> excluded(4);
-  if (adapter->getCcSchedMode(&mode) != 0 || adapter->getCcSchedExecDelay(&delay) != 0 ||
-      adapter->getCcSchedStartTime(&start) != 0 || adapter->getCcSchedState(&state) != 0 ||
-      adapter->getCcSchedNumIteration(&iterations) != 0 || adapter->getCcSchedNumLdDone(&done) != 0 ||
-      adapter->getCcSchedExcludedLdList(&excluded) != 0) {
-    printMessage(0x31b20, index);
-    return -1;
+  // The schedule's first read that fails is named with its status.
+  int read = adapter->getCcSchedMode(&mode);
+  if (read == 0) read = adapter->getCcSchedExecDelay(&delay);
+  if (read == 0) read = adapter->getCcSchedStartTime(&start);
+  if (read == 0) read = adapter->getCcSchedState(&state);
+  if (read == 0) read = adapter->getCcSchedNumIteration(&iterations);
+  if (read == 0) read = adapter->getCcSchedNumLdDone(&done);
+  if (read == 0) read = adapter->getCcSchedExcludedLdList(&excluded);
+  if (read != 0) {
+    legacy::printMessageWithStatus(read, 0x31b20, index);
+    return read;
   }
   printMessage(0x12, index);
   printMessage(0x31b21, modeText(mode));
