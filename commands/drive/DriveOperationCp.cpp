@@ -9,6 +9,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FirstFailure.h"
 #include "cli/services/TypedNumber.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
@@ -382,11 +383,8 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
   ArrayList<PhysicalDevice*> drives(4);
   const int selected = selectDrives(controller, command, &drives);
   if ((selected & 0xFF) != 0) return selected;
-  int status = detailedStatus->isEmpty() ? 0 : 255;
-  // The run keeps its first failure.
-  auto keep = [&status](int failure) {
-    if (status == 0) status = failure;
-  };
+  FirstFailure status;
+  if (!detailedStatus->isEmpty()) status.note(255);
 
   const bool rebuild = drivecmd::hasKey(command, TOKEN_REBUILD);
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -399,12 +397,12 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
                                    : (resume_ ? drive->isCopybackResumeAllowed(&allowed)
                                               : drive->isCopybackSuspendAllowed(&allowed));
     if (permission != 0) {
-      keep(processExitStatus(permission));
+      status.note(processExitStatus(permission));
       addDriveStatusRow(path, kPermissionUnread, permission);
       continue;
     }
     if (allowed != 1) {
-      keep(255);
+      status.note(255);
       addDriveStatusRow(path,
                         resume_ ? (rebuild ? "Resume Rebuild is not allowed." : "Resume Copyback is not allowed.")
                                 : (rebuild ? "Pause Rebuild is not allowed." : "Pause Copyback is not allowed."),
@@ -414,11 +412,11 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
     const int done = rebuild ? (resume_ ? drive->resumeRebuild() : drive->suspendRebuild())
                              : (resume_ ? drive->resumeCopyback() : drive->suspendCopyback());
     if (done != 0) {
-      keep(processExitStatus(done));
+      status.note(processExitStatus(done));
       addDriveStatusRow(path, drivecmd::errorText(done), done);
     } else {
       addDriveStatusRow(path, "-", 0);
     }
   }
-  return report(status, "");
+  return report(status.get(), "");
 }
