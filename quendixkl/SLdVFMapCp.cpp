@@ -15,6 +15,7 @@
 #include "model/element/VirtualDisk.h"
 #include "model/manager/RaidManager.h"
 
+using report::memberText;
 using report::number;
 using report::text;
 using vdcmd::targetIdOf;
@@ -32,13 +33,25 @@ constexpr const char* kOperation = "VF Mapping on";
 constexpr std::size_t kMapHeader = 16;
 constexpr std::size_t kEntryCodes = 15;
 
-// The first failure of the command is its status.
+// The first failure of the command is its status; a failed request's
+// status comes with what failed (the report's description).
 struct Outcome {
   int status = 0;
-  void fail(int s) {
-    if (status == 0) status = s != 0 ? s : -1;
+  std::string description;
+  void fail(int s, const std::string& what = std::string()) {
+    if (status != 0) return;
+    status = s != 0 ? s : -1;
+    if (s > 0) description = what;
   }
 };
+
+// A read of what the command works on that failed, named with its status;
+// the command ends with that status.
+int readFailed(RVCliRootCp* cp, int status, const std::string& what) {
+  const int answer = status != 0 ? status : -1;
+  cp->report(answer, report::failedWith(what, answer));
+  return answer;
+}
 
 std::uint32_t read32(const std::uint8_t* p) {
   std::uint32_t v = 0;
@@ -79,9 +92,14 @@ int refuseAbsent(RaidManager* manager, int number, const std::string& label, jso
   json::Object row;
   SLdVFMapCp::addVfMapRow(number, read != 0 ? read : -1,
                           read != 0 ? "Failed to get " + label + " information" : label + " doesnot exist", row);
-  if (read != 0) row["ErrMsg"] = text("Failed to get " + label + " information");
+  if (read != 0) row["ErrMsg"] = text(report::failedWith("Failed to get " + label + " information", read));
   detailed->insert(row);
   return read != 0 ? read : -1;
+}
+
+// The description of a drive whose kind could not be read.
+std::string kindUnread(const char* label, int status) {
+  return report::failedWith(std::string("Failed to get ") + label + " information", status);
 }
 
 }  // namespace
@@ -128,7 +146,10 @@ void SLdVFMapCp::addVfMapRow(int targetId, int status, const std::string& operat
   row["Operation"] = text(operation);
   if (status != 0) {
     row["ErrCd"] = number(status);
-    row["ErrMsg"] = text(status == -1 ? std::string("-") : getErrorText(status));
+    // A refusal the controller gave carries its status beside its text.
+    std::string reason = getErrorText(status);
+    if (reason.empty()) reason = operation + " failed";
+    row["ErrMsg"] = text(status == -1 ? std::string("-") : report::failedWith(reason, status));
   }
 }
 
@@ -162,10 +183,8 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     return -1;
   }
   std::uint16_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    report(-1, "Failed to get the VD count on the adapter.");
-    return -1;
-  }
+  if (const int read = manager->getVdCount(&vdCount))
+    return readFailed(this, read, "Failed to get the VD count on the adapter");
   bool vdTarget = true;
   bool all = false;
   bool ended = false;
@@ -173,10 +192,8 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     return stop;
   const std::uint16_t key = targetKey(vdTarget);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
-    report(-1, kMapFailed);
-    return -1;
-  }
+  if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr)
+    return readFailed(this, listed, std::string(kMapFailed) + ": the VD list could not be read");
   // Sorting a list that is there does not fail.
   (void)manager->sortVdList(vds);
   auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
@@ -185,19 +202,18 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     return -1;
   }
   std::vector<std::uint8_t> map;
-  if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
-    report(status, kVfMapUnread);
-    return status;
-  }
+  if (const int status = snapshot->ldDcmd031502(&map, vdCount)) return readFailed(this, status, kVfMapUnread);
   const std::vector<VfMapEntry> entries = vfMapEntries(map);
   json::Array list;
   Outcome outcome;
   if (all) {
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
-      if (const int kind = checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options))) {
+      int kindRead = 0;
+      if (const int kind =
+              checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options), &kindRead)) {
         // A drive whose information cannot be read is a failure.
-        if (kind == kTargetKindUnread) outcome.fail(-1);
+        if (kind == kTargetKindUnread) outcome.fail(kindRead, kindUnread(targetLabel(), kindRead));
         continue;
       }
       if (const VfMapEntry* e = entryOf(entries, targetIdOf(vd))) list.insert(mapRow(map, *e));
@@ -207,11 +223,13 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
       const int number = keyValueToInt(options.getKeyValue(key, n));
       json::Object row;
       if (const int absent = refuseAbsent(manager, number, targetLabel(), detailedStatus); absent != 0) {
-        outcome.fail(absent);
+        outcome.fail(absent, kindUnread(targetLabel(), absent));
         continue;
       }
-      if (checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options)) != 0) {
-        outcome.fail(-1);
+      int kindRead = 0;
+      if (const int kind =
+              checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options), &kindRead)) {
+        outcome.fail(kind == kTargetKindUnread ? kindRead : -1, kindUnread(targetLabel(), kindRead));
         continue;
       }
       const VfMapEntry* e = entryOf(entries, static_cast<std::uint8_t>(number));
@@ -225,7 +243,7 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     }
   }
   if (!list.isEmpty()) (*responseObject)[kResponseKey] = list;
-  report(outcome.status, "");
+  report(outcome.status, outcome.description);
   return outcome.status;
 }
 
@@ -242,15 +260,11 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
   }
   // The functions a drive's map entry has room for.
   std::uint8_t functions = 0;
-  if (adapter->getMaxFunctionCount(&functions) != 0) {
-    report(-1, "Failed to communicate with the controller.");
-    return -1;
-  }
+  if (const int read = adapter->getMaxFunctionCount(&functions))
+    return readFailed(this, read, "Failed to get the controller's function count");
   std::uint16_t vdCount = 0;
-  if (manager->getVdCount(&vdCount) != 0) {
-    report(-1, "Failed to get the VD/EPD count on the adapter.");
-    return -1;
-  }
+  if (const int read = manager->getVdCount(&vdCount))
+    return readFailed(this, read, "Failed to get the VD/EPD count on the adapter");
   bool vdTarget = true;
   bool all = false;
   bool ended = false;
@@ -258,10 +272,8 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     return stop;
   const std::uint16_t key = targetKey(vdTarget);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
-    report(-1, kMapFailed);
-    return -1;
-  }
+  if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr)
+    return readFailed(this, listed, std::string(kMapFailed) + ": the VD list could not be read");
   // Sorting a list that is there does not fail.
   (void)manager->sortVdList(vds);
   auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
@@ -270,10 +282,7 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     return -1;
   }
   std::vector<std::uint8_t> map;
-  if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
-    report(status, kVfMapUnread);
-    return status;
-  }
+  if (const int status = snapshot->ldDcmd031502(&map, vdCount)) return readFailed(this, status, kVfMapUnread);
 
   // The function: pf, or the virtual function typed (checked whole, never
   // cut to a byte) against the map's function count.
@@ -310,8 +319,10 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     const std::vector<VfMapEntry> entries = vfMapEntries(map);
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
-      if (const int kind = checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options))) {
-        if (kind == kTargetKindUnread) outcome.fail(-1);
+      int kindRead = 0;
+      if (const int kind =
+              checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options), &kindRead)) {
+        if (kind == kTargetKindUnread) outcome.fail(kindRead, kindUnread(targetLabel(), kindRead));
         continue;
       }
       const VfMapEntry* e = entryOf(entries, targetIdOf(vd));
@@ -322,18 +333,20 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     addVfMapRow(0, status, kSetRow, row);
     row["VDID"] = text("all");
     list.insert(row);
-    if (status != 0) outcome.fail(status);
+    if (status != 0) outcome.fail(status, memberText(row, "ErrMsg"));
   } else {
     std::vector<std::uint8_t> entry(kMapHeader + functions);
     for (int n = 0; n < options.getKeyCount(key); ++n) {
       const int number = keyValueToInt(options.getKeyValue(key, n));
       json::Object row;
       if (const int absent = refuseAbsent(manager, number, targetLabel(), detailedStatus); absent != 0) {
-        outcome.fail(absent);
+        outcome.fail(absent, kindUnread(targetLabel(), absent));
         continue;
       }
-      if (checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options)) != 0) {
-        outcome.fail(-1);
+      int kindRead = 0;
+      if (const int kind =
+              checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options), &kindRead)) {
+        outcome.fail(kind == kTargetKindUnread ? kindRead : -1, kindUnread(targetLabel(), kindRead));
         continue;
       }
       std::fill(entry.begin(), entry.end(), 0);
@@ -354,16 +367,16 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
       addVfMapRow(number, status, kSetRow, row);
       // The firmware's text is its reason for a refused write; a failed read
       // of the drive's entry is named.
-      if (unread) row["ErrMsg"] = text(kVfEntryUnread);
+      if (unread) row["ErrMsg"] = text(report::failedWith(kVfEntryUnread, status));
       if (status == 0) {
         list.insert(row);
       } else {
+        outcome.fail(status, memberText(row, "ErrMsg"));
         detailedStatus->insert(row);
-        outcome.fail(status);
       }
     }
   }
   if (!list.isEmpty()) (*responseObject)[kResponseKey] = list;
-  report(outcome.status, "");
+  report(outcome.status, outcome.description);
   return outcome.status;
 }

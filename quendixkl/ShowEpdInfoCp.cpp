@@ -47,22 +47,26 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   KeyValueLookup options(cmd->getKeyValues());
   const bool epdWording = isEpdWording(options);
   const char* label = epdWording ? "EPD" : "JBOD";
+  // The count and the list are read from the controller: what could not be
+  // read is named with the read's status, which the command ends with.
   std::uint16_t vdCount = 0;
-  if (int status = manager->getVdCount(&vdCount)) {
-    const std::string errorText = getErrorText(status);
-    report(status, errorText.empty() ? "Show Operation failed" : errorText);
-    return -1;
+  if (const int status = manager->getVdCount(&vdCount)) {
+    report(status, std::string("Show ") + label + " Operation failed: " +
+                       report::failedWith("the VD count could not be read", status));
+    return status;
   }
   bool vdTarget = false;
   bool all = false;
   bool ended = false;
-  if (const int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all, &ended); stop != 0 || ended)
+  if (const int stop = checkVdJbodEpdTarget(controller, options, "Show", &vdTarget, &all, &ended); stop != 0 || ended)
     return stop;
   const int count = all ? vdCount : options.getKeyCount(TOKEN_OBJ_EPD);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
-    report(-1, std::string("Show ") + label + " Operation failed");
-    return -1;
+  if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
+    const int status = listed != 0 ? listed : -1;
+    report(status, std::string("Show ") + label + " Operation failed: " +
+                       report::failedWith("the VD list could not be read", status));
+    return status;
   }
   // Sorting a list that is there does not fail.
   (void)manager->sortVdList(vds);
@@ -119,8 +123,9 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
     json::Object row;
     const int status = vd->fillEpdEntry(entry);
     if (status != 0) {
-      std::string message = getErrorText(status);
-      if (message.empty()) message = std::string("Failed to get ") + label + " information";
+      // The drive's records could not be read: the row names them with the
+      // read's status, not only the firmware's word for it.
+      const std::string message = report::failedWith(std::string("Failed to get ") + label + " information", status);
       fillVdOperationRow(static_cast<std::uint8_t>(numberGiven & 0xFF), "show", static_cast<std::uint32_t>(status),
                          message, row);
       detailedStatus->insert(row);

@@ -12,6 +12,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/TokenCodes.h"
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
 #include "model/manager/RaidManager.h"
@@ -27,6 +28,12 @@ std::string operationFailed(const std::string& operation, const char* label) {
   char text[128];
   std::snprintf(text, sizeof text, "%s %s operation failed", operation.c_str(), label);
   return text;
+}
+
+// The operation refused because the virtual-drive list it works on could not
+// be read, with the read's status.
+std::string listUnread(const std::string& operation, const char* label, int status) {
+  return operationFailed(operation, label) + ": " + report::failedWith("the VD list could not be read", status);
 }
 
 bool firstIsAll(KeyValueLookup& options, std::uint16_t key) {
@@ -76,8 +83,9 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
-    report(listed != 0 ? listed : -1, operationFailed(operation, targetLabel_));
-    return listed != 0 ? listed : -1;
+    const int status = listed != 0 ? listed : -1;
+    report(status, listUnread(operation, targetLabel_, status));
+    return status;
   }
   // Sorting a list that is there does not fail.
   (void)manager->sortVdList(vds);
@@ -103,7 +111,7 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   if (noneOfKind && !unread.empty()) {
     const std::string message = std::string("Failed to get ") + targetLabel_ + " information";
     for (int number : unread) addTargetKindRow(number, "", message);
-    report(firstUnread, message);
+    report(firstUnread, report::failedWith(message, firstUnread));
     return firstUnread;
   }
   if (!noneOfKind) {

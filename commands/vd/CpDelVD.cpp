@@ -136,9 +136,17 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     for (int value : numbers) {
       VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
       VirtualDisk* vd = nullptr;
-      // A partition check that cannot be made counts as partitions found.
-      if (manager->getVd(&id, &vd) != 0 || vd == nullptr || vd->hasOsPartitions() != 0)
-        return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
+      // A partition check that cannot be made deletes nothing, as partitions
+      // found would; the report names the drive that could not be read.
+      const int got = manager->getVd(&id, &vd);
+      const int partitions = got != 0 ? got : vd == nullptr ? -1 : vd->hasOsPartitions();
+      if (partitions == 1) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
+      if (partitions != 0) {
+        setStatus(partitions, report::failedWith(std::string("Delete ") + targetLabel_ + " failed: the partitions of " +
+                                                     targetLabel_ + " " + std::to_string(value) + " could not be read",
+                                                 partitions));
+        return partitions;
+      }
     }
   }
   bool failed = false;
