@@ -79,7 +79,12 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
   const bool implicit = named == 0 || keyValueToInt(options.getKeyValue(TOKEN_OBJ_PD, 0)) == TOKEN_OBJ_ALL;
   if (implicit) {
     ArrayList<PhysicalDevice*>* drives = nullptr;
-    if (manager->getUnconfiguredPds(&drives) == 0 && drives != nullptr) {
+    // A list that cannot be read is no "no configurable drives".
+    if (const int listed = manager->getUnconfiguredPds(&drives)) {
+      report(listed, report::failedWith("Failed to get the unconfigured drives", listed));
+      return listed;
+    }
+    if (drives != nullptr) {
       for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
         // A drive that cannot be read gets a failed row, under the address
         // the drive list gives it: it is not left out unsaid.
@@ -127,8 +132,14 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     report(-1, "Couldn't find configurable PDs");
     return -1;
   }
-  bool failed = false;
-  int lastStatus = 0;
+  // The first drive that failed gives the command's status and description.
+  int firstFailure = 0;
+  std::string firstReason;
+  auto fail = [&](int status, const std::string& reason) {
+    if (firstFailure != 0) return;
+    firstFailure = status != 0 ? status : -1;
+    firstReason = reason;
+  };
   for (const Candidate& c : candidates) {
     std::uint8_t eligible = 0;
     const int read = c.unread != 0 ? c.unread : c.drive->canBeHotSpare(&eligible);
@@ -137,13 +148,12 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     // A drive whose eligibility cannot be read is not made a JBOD drive,
     // and its row says why.
     if (read != 0) {
-      std::string description = getErrorText(read);
-      if (description.empty()) description = "Failed to get PD information";
+      const std::string description = report::failedWith("Failed to get PD information", read);
       row["ErrCd"] = number(read);
       row["Status"] = text("Failed");
       row["Description"] = text(description);
       detailedStatus->insert(row);
-      failed = true;
+      fail(read, description);
       continue;
     }
     if (eligible == 0) {
@@ -152,24 +162,28 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
       row["Status"] = text("Failed");
       row["Description"] = text("Not Configurable");
       detailedStatus->insert(row);
-      failed = true;
+      fail(-1, "");
       continue;
     }
     const int status = c.drive->makeJbod();
-    lastStatus = status;
     row["ErrCd"] = number(status);
     row["Status"] = text(status == 0 ? "Success" : "Failed");
     std::string description = "-";
     if (status != 0) {
+      // The controller's refusal: its text and its status.
       description = getErrorText(status);
       if (description.empty()) description = "Configuration failed on PD";
-      failed = true;
+      description = report::failedWith(description, status);
+      fail(status, description);
     }
     row["Description"] = text(description);
     detailedStatus->insert(row);
   }
   // The rows say what was done; the next command reads the drives anew.
   (void)manager->refresh();
-  const int result = failed ? (lastStatus != 0 ? lastStatus : -1) : lastStatus;
-  return setResult(result, "");
+  if (firstFailure > 0) {
+    setStatus(firstFailure, firstReason);
+    return firstFailure;
+  }
+  return setResult(firstFailure, "");
 }

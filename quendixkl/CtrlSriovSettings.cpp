@@ -6,6 +6,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -124,5 +125,8 @@ void setVfQueueDepth(CtrlCommand& run) {
     run.description = "Reboot the Host for the change to take effect";
     status = 0;
   }
-  run.addResult(name, status, "set VFQDDepth success", RVCliRootCp::getErrorText(status));
+  // A refusal carries the controller's text and its status.
+  std::string refusal = RVCliRootCp::getErrorText(status);
+  if (refusal.empty()) refusal = "set VFQDDepth failed";
+  run.addResult(name, status, "set VFQDDepth success", report::failedWith(refusal, status));
 }

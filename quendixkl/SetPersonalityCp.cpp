@@ -13,6 +13,7 @@
 #include "model/manager/RaidManager.h"
 #include "quendixkl/BehaviorMode.h"
 
+using report::memberText;
 using report::number;
 using report::text;
 
@@ -91,10 +92,12 @@ int SetPersonalityCp::process(CpController* controller, ParsedObject* command) {
   std::uint8_t record[kRecordSize] = {};
   int status = adapter->getBehaviorRecord(record, 0, 0);
   if (status != 0) {
-    // Nothing is written over a record that could not be read.
-    addPropertyRow(index, status, "Personality Options", getErrorText(status), row);
+    // Nothing is written over a record that could not be read; the row and
+    // the report name the read with its status.
+    const std::string unread = report::failedWith("Failed to get the personality options", status);
+    addPropertyRow(index, status, "Personality Options", unread, row);
     detailedStatus->insert(row);
-    report(status, getErrorText(status));
+    report(status, unread);
     return status;
   }
   const bool immediate = options.getKeyCount(TOKEN_IMMEDIATE) > 0;
@@ -115,7 +118,8 @@ int SetPersonalityCp::process(CpController* controller, ParsedObject* command) {
       record[kModeByte + 1] = 0;
     }
     if (status != 0) {
-      addPropertyRow(index, status, "Behavior Mode", getErrorText(status), row);
+      addPropertyRow(index, status, "Behavior Mode",
+                     report::failedWith("Failed to get the options of behavior mode " + word, status), row);
       failed = true;
     } else {
       addPropertyRow(index, 0, "Behavior Mode", word, row);
@@ -138,11 +142,19 @@ int SetPersonalityCp::process(CpController* controller, ParsedObject* command) {
     status = adapter->setBehaviorRecord(record, immediate ? 1 : 0);
   }
   std::string description = "Set personality property success";
-  if (status != 0) {
+  if (failed && status != 0) {
+    // The mode's record could not be read: its row says so.
+    description = memberText(row, "ErrMsg");
+  } else if (status != 0) {
     description = getErrorText(status);
     if (description.empty()) description = "Set personality property failed";
-    if (status == kRebootRequired) status = 0;
-    else failed = true;
+    if (status == kRebootRequired) {
+      status = 0;
+    } else {
+      // The controller refused the record: its text and its status.
+      description = report::failedWith(description, status);
+      failed = true;
+    }
   }
   if (!rows.isEmpty()) {
     if (failed) {

@@ -147,6 +147,22 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   return firstFailure;
 }
 
+namespace {
+
+// The members of a JBOD (emulated drive) entry, in their order.
+constexpr const char* kEpdMembers[] = {"ID",   "EID:Slt", "DID",   "State",  "Intf", "Med",
+                                       "Size", "SeSz",    "Model", "Vendor", "Port"};
+
+// An entry whose read failed keeps its columns: what could not be read is
+// marked, never left out.
+void markUnreadMembers(json::Object& entry, int targetId) {
+  if (entry.find("ID") == entry.end()) entry["ID"] = number(targetId);
+  for (const char* member : kEpdMembers)
+    if (entry.find(member) == entry.end()) entry[member] = text(report::kUnread);
+}
+
+}  // namespace
+
 [[nodiscard]] int addEpdList(RaidManager* manager, bool epdWording, json::Object& response) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (int status = manager->getVirtualDisks(&vds)) return status;
@@ -156,6 +172,7 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
   json::Array list;
   VirtualDisk* first = nullptr;
   int status = 0;
+  bool kindUnread = false;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     VirtualDisk* vd = vds->get(i);
     // A drive whose kind, or whose entry, cannot be read may be one of the
@@ -167,12 +184,17 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
     json::Object entry;
     const int filled = kind != 0 ? kind : vd->fillEpdEntry(entry);
     if (status == 0) status = filled;
-    if (entry.isEmpty()) entry["ID"] = number(targetIdOf(vd));
+    if (kind != 0) kindUnread = true;
+    if (filled != 0) markUnreadMembers(entry, targetIdOf(vd));
     list.insert(entry);
     if (first == nullptr) first = vd;
   }
   if (!list.isEmpty()) {
-    response[epdWording ? "Emulated Physical Drives" : "JBOD Drives"] = number(list.size());
+    // A drive whose kind could not be read may or may not be one of them:
+    // the count is not known then.
+    const char* countName = epdWording ? "Emulated Physical Drives" : "JBOD Drives";
+    if (kindUnread) response[countName] = text(report::kUnread);
+    else response[countName] = number(list.size());
     response[epdWording ? "EPD LIST" : "JBOD LIST"] = list;
     response[json::kLegacyMessage] = text(first->getEpdTableLegend(epdWording));
   }
