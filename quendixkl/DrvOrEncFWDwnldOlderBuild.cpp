@@ -82,7 +82,8 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
   std::unique_ptr<std::uint8_t[]> page(new (std::nothrow) std::uint8_t[kStatusSize]());
   if (!page) return report(-1, "Memory Allocation Failed");
   const int status = sendDcmd(controller, kOpStatus, page.get(), kStatusSize, 0, 0, 0);
-  if (status != 0) return report(status, getErrorText(status));
+  if (status != 0)
+    return report(status, report::failedWith("Failed to get the drive firmware update status", status));
   // The page's results: {device id, return code} for each bit set.
   struct Result {
     std::uint16_t deviceId;
@@ -213,16 +214,22 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   const auto bytes = static_cast<std::uint32_t>(size);
   std::memcpy(record + 4, &bytes, 4);
 
+  // The controller is asked whether it is ready before the drives are
+  // prepared: a controller that cannot be read leaves nothing prepared.
+  int status = checkControllerReady(controller);
+  if (status != 0)
+    return report(status, report::failedWith("Controller not yet ready for download: the controller information "
+                                             "could not be read",
+                                             status));
   std::string errorText;
-  int status = prepareParallelDownload(controller, record, force_, &errorText);
+  status = prepareParallelDownload(controller, record, force_, &errorText);
   if (status != 0) {
     // The rows say how far each drive got; the failure reported next is
-    // the result.
+    // the result, with the controller's text and its status.
     (void)showDriveFwUpdateStatus(controller, drives, false);
-    return report(status, errorText.empty() ? std::string("Prepare for download failed.") : errorText);
+    return report(status,
+                  report::failedWith(errorText.empty() ? std::string("Prepare for download failed.") : errorText, status));
   }
-  status = checkControllerReady(controller);
-  if (status != 0) return report(status, "Controller not yet ready for download.");
 
   drivecmd::consoleText("Flashing PD image .....please wait...\n");
   std::string error;
@@ -235,9 +242,10 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
     // The rows say how far each drive got; the failure reported next is
     // the result.
     (void)showDriveFwUpdateStatus(controller, drives, false);
-    const std::string message =
+    std::string message =
         status == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(status));
-    return report(status, message);
+    if (message.empty() || message == "-") message = "Flashing PD image failed";
+    return report(status, report::failedWith(message, status));
   }
   addDriveStatusRow(lastPath, "-", 0);
   // A drive left out of the bitmap keeps the command's failure.
