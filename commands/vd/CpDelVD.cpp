@@ -150,6 +150,8 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     }
   }
   bool failed = false;
+  // The first request the controller failed gives the command's status.
+  int firstRequestFailure = 0;
   std::uint8_t disassociating = 0;
   // With "all" a first pass only checks, its rows being the refusals; the
   // deletions follow when none was refused.
@@ -174,6 +176,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       bool present = false;
       const int read = namedVdPresent(manager, value, 0, &present);
       if (read != 0 || !present) {
+        if (firstRequestFailure == 0 && read > 0) firstRequestFailure = read;
         row["ErrCd"] = number(read != 0 ? read : -1);
         row["Description"] = text(std::string("Failed to get ") + targetLabel_ + " information");
         detailedStatus->insert(row);
@@ -261,8 +264,14 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       row["Status"] = text(statusWord);
       detailedStatus->insert(row);
       if (code != 0) failed = true;
+      if (firstRequestFailure == 0 && code > 0) firstRequestFailure = code;
     }
     if (send || failed) break;
+  }
+  if (failed && firstRequestFailure > 0) {
+    setStatus(firstRequestFailure,
+              report::failedWith(std::string("Delete ") + targetLabel_ + " failed", firstRequestFailure));
+    return firstRequestFailure;
   }
   if (failed) return setCommandStatus(-1, "", 0);
   return setCommandStatus(0, "", disassociating);
