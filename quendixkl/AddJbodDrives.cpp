@@ -66,7 +66,7 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
   }
   std::uint8_t mode = kBehaviorNone;
   if (const int modeRead = readBehaviorMode(adapter, &mode)) {
-    report(modeRead, kBehaviorModeUnread);
+    report(modeRead, report::failedWith(kBehaviorModeUnread, modeRead));
     return modeRead;
   }
   if (mode != kBehaviorJbod) {

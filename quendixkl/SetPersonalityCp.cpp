@@ -107,7 +107,8 @@ int SetPersonalityCp::process(CpController* controller, ParsedObject* command) {
   bool failed = false;
   if (options.getKeyCount(TOKEN_BEHAVIOR) > 0) {
     bool exposes = false;
-    if (const int read = readExposesDrives(adapter, &exposes)) return report(read, kBehaviorModeUnread);
+    if (const int read = readExposesDrives(adapter, &exposes))
+      return report(read, report::failedWith(kBehaviorModeUnread, read));
     if (!exposes) return report(-1, "Changing Behavior mode is not supported");
     const std::string word = upper(options.getKeyValue(TOKEN_BEHAVIOR, 0)->getValueRef());
     const std::uint8_t mode = word == "JBOD" ? kBehaviorJbod : kBehaviorNone;

@@ -72,7 +72,7 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   if (!vdTarget) {
     std::uint8_t mode = kBehaviorNone;
     if (const int modeRead = readBehaviorMode(adapter, &mode)) {
-      report(modeRead, kBehaviorModeUnread);
+      report(modeRead, report::failedWith(kBehaviorModeUnread, modeRead));
       return modeRead;
     }
     const bool allowed = (mode == kBehaviorEpd && label[0] == 'E') || (mode == kBehaviorJbod && label[0] == 'J');
