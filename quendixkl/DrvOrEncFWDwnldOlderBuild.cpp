@@ -292,8 +292,10 @@ int DrvOrEncFWDwnldCp::standardInquiry(CpController* controller, std::uint16_t d
 
 void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::string& drivePath, std::uint16_t deviceId,
                                         std::uint8_t interfaceType, const std::string& image) {
+  // The drive's row names the step that failed with the request's status.
   auto fail = [&](const std::string& message, const char* fallback, int status) {
-    failDrive(drivePath, !message.empty() ? message : std::string(fallback), status != 0 ? status : -1);
+    const int code = status != 0 ? status : -1;
+    failDrive(drivePath, report::failedWith(!message.empty() ? message : std::string(fallback), code), code);
   };
   int status = setDriveFwOfflineMode(controller, true);
   if (status != 0) return fail("", "Enable Offline failed.", status);
