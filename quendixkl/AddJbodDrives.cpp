@@ -132,11 +132,13 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
     report(-1, "Couldn't find configurable PDs");
     return -1;
   }
-  // The first drive that failed gives the command's status and description.
+  // The first request that failed gives the command's status and
+  // description; a drive refused here (-1) fails the command only when no
+  // request failed.
   int firstFailure = 0;
   std::string firstReason;
   auto fail = [&](int status, const std::string& reason) {
-    if (firstFailure != 0) return;
+    if (firstFailure > 0 || (firstFailure != 0 && status <= 0)) return;
     firstFailure = status != 0 ? status : -1;
     firstReason = reason;
   };

@@ -33,13 +33,14 @@ constexpr const char* kOperation = "VF Mapping on";
 constexpr std::size_t kMapHeader = 16;
 constexpr std::size_t kEntryCodes = 15;
 
-// The first failure of the command is its status; a failed request's
-// status comes with what failed (the report's description).
+// The first request that failed gives the command's status, with what
+// failed as the report's description; a refusal of this tool (-1) is the
+// status only when no request failed.
 struct Outcome {
   int status = 0;
   std::string description;
   void fail(int s, const std::string& what = std::string()) {
-    if (status != 0) return;
+    if (status > 0 || (status != 0 && s <= 0)) return;
     status = s != 0 ? s : -1;
     if (s > 0) description = what;
   }
@@ -47,7 +48,7 @@ struct Outcome {
 
 // A read of what the command works on that failed, named with its status;
 // the command ends with that status.
-int readFailed(RVCliRootCp* cp, int status, const std::string& what) {
+[[nodiscard]] int readFailed(RVCliRootCp* cp, int status, const std::string& what) {
   const int answer = status != 0 ? status : -1;
   cp->report(answer, report::failedWith(what, answer));
   return answer;
