@@ -239,10 +239,15 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       }
       if (!send) continue;
       int result = 0;
+      // Partitions that cannot be looked for keep the drive as partitions
+      // found would; its row names the read.
+      int partitionsUnread = 0;
       if (force) {
         result = manager->deleteVd(&id, isCache ? 1 : 0, 1, discard ? 1 : 0);
-      } else if (vd->hasOsPartitions() != 0) {
+      } else if (const int partitions = vd->hasOsPartitions(); partitions == 1) {
         result = kHasPartitions;
+      } else if (partitions != 0) {
+        result = partitionsUnread = partitions;
       } else {
         result = manager->deleteVd(&id, isCache ? 1 : 0, 0, discard ? 1 : 0);
       }
@@ -253,6 +258,10 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       } else if (result == kHasPartitions) {
         statusWord = "VD has OS/FS, use force";
         code = -1;
+      } else if (partitionsUnread != 0) {
+        statusWord = report::failedWith(std::string("Failed to get the partitions of ") + targetLabel_ + " " +
+                                            std::to_string(value),
+                                        partitionsUnread);
       } else if (!getErrorText(result).empty()) {
         statusWord = getErrorText(result);
       } else if (result == -2) {
