@@ -139,8 +139,8 @@ int AddVDCp::planUnread(int status) {
   return recordUnread(status, "Add VD Failed: " + report::withStatus(kNewConfigUnread, status));
 }
 
-int AddVDCp::recordCreateFailure(int status, int unread) {
-  if (unread != 0) return planUnread(unread);
+int AddVDCp::recordCreateFailure(int status, int configUnread) {
+  if (configUnread != 0) return planUnread(configUnread);
   createStatus_ = status;
   createUnread_.clear();
   setStatus(status, createFailureText("Add VD Failed", status));

@@ -26,7 +26,8 @@ class Object;
 
 // What a new virtual drive's configuration is made from and could not be
 // read (the configuration held, the target ids in use, the controller's
-// properties and defaults): the drive was not sent.
+// properties, limits and defaults, the drives' types and operations): the
+// drive was not sent.
 inline constexpr const char* kNewConfigUnread = "the controller data the new configuration is made from could not be read";
 // The configuration could not be read again after the new drive was made
 // (the spares are made on what it shows).
@@ -138,10 +139,10 @@ class AddVDCp : public RVCliRootCp {
   [[nodiscard]] int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
   void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
   // Records why a plan sent to the controller was not made (status): the
-  // read its configuration needed that failed (planUnread, the plan's
-  // note), or the controller's refusal, each with its status; returns the
-  // status.
-  int recordCreateFailure(int status, int planUnread);
+  // read its configuration needed that failed (configUnread, the plan's
+  // note; 0 none), or the controller's refusal, each with its status;
+  // returns the status.
+  int recordCreateFailure(int status, int configUnread);
   // Records a read the new drive rests on that failed (status), named by
   // named (which carries the status): nothing was sent; returns status.
   int recordUnread(int status, const std::string& named);
