@@ -90,7 +90,7 @@ int AddVDCp::setResult(int status, const std::string& message) {
 }
 
 int AddVDCp::setUnread(int status, const std::string& message) {
-  setStatus(status, message);
+  setStatus(status, report::failedWith(message, status));
   return status;
 }
 
@@ -121,15 +121,37 @@ void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad) {
   row["ErrCd"] = number(status);
   row["Status"] = text(status == 0 ? "Success" : "Failed");
   std::string description = "None";
-  if (status != 0) {
-    description = getErrorText(status);
-    if (description.empty()) {
-      if (status == -2) description = freshRoad ? "Failed while adding the configuration to OS" : "Failed exposing to OS";
-      else description = "VD Add Failed";
-    }
-  }
+  if (status == -2) description = freshRoad ? "Failed while adding the configuration to OS" : "Failed exposing to OS";
+  else if (status != 0) description = createFailureText("VD Add Failed", status);
   row["Description"] = text(description);
   detailedStatus->insert(row);
+}
+
+int AddVDCp::recordUnread(int status, const std::string& named) {
+  createStatus_ = status;
+  createUnread_ = named;
+  setStatus(status, named);
+  return status;
+}
+
+int AddVDCp::planUnread(int status) {
+  if (status == -1) return setResult(-1, "");
+  return recordUnread(status, "Add VD Failed: " + report::withStatus(kNewConfigUnread, status));
+}
+
+int AddVDCp::recordCreateFailure(int status, int configUnread) {
+  if (configUnread != 0) return planUnread(configUnread);
+  createStatus_ = status;
+  createUnread_.clear();
+  setStatus(status, createFailureText("Add VD Failed", status));
+  return status;
+}
+
+std::string AddVDCp::createFailureText(const char* word, int status) const {
+  if (status == createStatus_ && !createUnread_.empty()) return createUnread_;
+  const std::string own = getErrorText(status);
+  const std::string shown = own.empty() ? std::string(word) : own;
+  return status == createStatus_ ? report::failedWith(shown, status) : shown;
 }
 
 void AddVDCp::addSpareRow(CmdObject* command, int status) {
@@ -140,16 +162,20 @@ void AddVDCp::addSpareRow(CmdObject* command, int status) {
   row["VD"] = text(size);
   row["ErrCd"] = number(status);
   row["Status"] = text("Failed");
-  const std::string reason = spareReason_.empty() ? getErrorText(status) : spareReason_;
-  row["Description"] = text(reason.empty() ? "Failed assigning hotspare" : reason + ", Failed assigning hotspare");
+  row["Description"] = text(spareFailureText(status));
   detailedStatus->insert(row);
+}
+
+std::string AddVDCp::spareFailureText(int status) const {
+  const std::string reason = spareReason_.empty() ? getErrorText(status) : spareReason_;
+  const std::string shown = reason.empty() ? "Failed assigning hotspare" : reason + ", Failed assigning hotspare";
+  return spareRefused_ ? report::failedWith(shown, status) : shown;
 }
 
 int AddVDCp::refuseSpares(CmdObject* command, int status, const VdIdQdx* created) {
   KeyValueLookup options(command->getKeyValues());
   if (options.getKeyCount(kKeySize) > 0) addSpareRow(command, status);
-  const std::string reason = spareReason_.empty() ? getErrorText(status) : spareReason_;
-  setStatus(status, reason.empty() ? "Failed assigning hotspare" : reason + ", Failed assigning hotspare");
+  setStatus(status, spareFailureText(status));
   // A drive made before the spares stays: the report says which.
   return nameMadeVd(status, created != nullptr ? created->getTargetId() & 0xFF : -1);
 }
@@ -315,7 +341,12 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
       // The next drive lists are read from the refreshed snapshot.
       const int refreshed = manager->refresh();
       if (refreshed != 0) {
-        note(refreshed);
+        // The sizes left are not made: the first of them names why.
+        note(recordUnread(refreshed, report::withStatus(kConfigReadAgainUnread, refreshed)));
+        if (sizeCount > 0) {
+          KeyValueLookup now(cmd->getKeyValues());
+          addSizeRow(shownBlocks(now, kKeySize, i), refreshed, false);
+        }
         break;
       }
       if (created != nullptr && afterVd != 255) afterVd = static_cast<std::uint8_t>(created->getTargetId() & 0xFF);
@@ -330,6 +361,18 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
         delete created;
         return setResult(firstFailure != 0 ? firstFailure : mapNewArrayStatus(status), "");
       }
+    }
+    // The count the check below compares with the maximum, read first: its
+    // failure is a read, not the controller's refusal of one more drive.
+    std::uint16_t existing = 0;
+    if (const int read = manager->getVdCount(&existing); read != 0 && firstFailure == 0) {
+      delete created;
+      recordUnread(read, report::withStatus(kVdListUnread, read));
+      if (sizeCount > 0) {
+        KeyValueLookup now(cmd->getKeyValues());
+        addSizeRow(shownBlocks(now, kKeySize, i), read, false);
+      }
+      return read;
     }
     std::uint8_t possible = 0;
     status = manager->canCreateVdOnArray(group, &possible);

@@ -24,6 +24,20 @@ namespace json {
 class Object;
 }
 
+// What a new virtual drive's configuration is made from and could not be
+// read (the configuration held, the target ids in use, the controller's
+// properties, limits and defaults, the drives' types and operations): the
+// drive was not sent.
+inline constexpr const char* kNewConfigUnread = "the controller data the new configuration is made from could not be read";
+// The configuration could not be read again after the new drive was made
+// (the spares are made on what it shows).
+inline constexpr const char* kConfigReadAgainUnread = "Failed to read the controller's configuration again";
+// The controller's grouping of a mirror's drives into spans could not be
+// read.
+inline constexpr const char* kDriveGroupingUnread = "Failed to get the controller's grouping of the drives";
+// The controller's defaults a plan starts from could not be read.
+inline constexpr const char* kPlanDefaultsUnread = "the controller's defaults could not be read";
+
 // A drive of the "each" form by its address.
 struct __pdId {
   __pdId() = default;
@@ -58,8 +72,9 @@ class AddVDCp : public RVCliRootCp {
 
   // Records the command's status and description; returns status.
   int setResult(int status, const std::string& text);
-  // Records a read that failed under the text that names it (the status's
-  // own text would name another fault); returns status.
+  // Records a read that failed under the text that names it, with the
+  // status (the status's own text would name another fault); returns
+  // status.
   int setUnread(int status, const std::string& text);
   [[nodiscard]] int validateOptions(CmdObject* command);
   [[nodiscard]] int buildDriveLists(CpController* controller, CmdObject* command);
@@ -123,11 +138,35 @@ class AddVDCp : public RVCliRootCp {
   [[nodiscard]] int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
   [[nodiscard]] int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
   void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
+  // Records why a plan sent to the controller was not made (status): the
+  // read its configuration needed that failed (configUnread, the plan's
+  // note; 0 none), or the controller's refusal, each with its status;
+  // returns the status.
+  int recordCreateFailure(int status, int configUnread);
+  // Records a read the new drive rests on that failed (status), named by
+  // named (which carries the status): nothing was sent; returns status.
+  int recordUnread(int status, const std::string& named);
+  // The same for a read the plan is made from: "Add VD Failed: " and what
+  // could not be read; -1 (no read) is refused as before.
+  int planUnread(int status);
+  // The text of a row whose drive was not made with status: when the
+  // creation failed so, the read it named or the refusal with its status;
+  // otherwise the status's own text, else word.
+  std::string createFailureText(const char* word, int status) const;
+  // The status of the last creation that failed at a read or at the
+  // controller (0 none since the last one began), and the read it named.
+  int createStatus_ = 0;
+  std::string createUnread_;
   // The failed row of the dedicated spares, under the first size.
   void addSpareRow(CmdObject* command, int status);
   // Why the spares failed: the text of the read that failed, or empty when
   // the status's own text says it.
   std::string spareReason_;
+  // The spares failed at the controller's answer to the spare's write:
+  // their text carries its status.
+  bool spareRefused_ = false;
+  // The text of the spares' failure with status.
+  std::string spareFailureText(int status) const;
   // The target id of the flash-cache drive this command made; -1 none.
   int madeCacheTarget_ = -1;
 

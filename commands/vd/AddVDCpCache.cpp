@@ -284,6 +284,7 @@ int AddVDCp::nameMadeVd(int status, int targetId) {
 }
 
 int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command) {
+  createStatus_ = 0;
   KeyValueLookup options(command->getKeyValues());
   if (!has(options, kKeyDg)) return setResult(-1, "");
   Adapter* a = adapter();
@@ -295,22 +296,25 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   if (status == 0) status = a->getCurrentSscSize(&usedGb);
   if (status == 0) status = a->isSscWriteBackSupported(&writeBack);
   if (status == 0) status = a->isSscRaid5Supported(&raid5);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return planUnread(status);
   std::uint64_t maximumBlocks = 0;
   sizeToBlocks(1, maximumGb, 0, false, &maximumBlocks);
   const auto n = static_cast<std::uint8_t>(intValue(options, kKeyDg));
   std::uint8_t level = raidLevel_;
   std::uint8_t minimum = 0, maximum = 0;
   status = a->getMinPdsForRaidLevel(&minimum, level);
-  if (status != 0) return status;
-  status = a->getMaxPdsForRaidLevel(&maximum, level);
-  if (status != 0) return status;
+  if (status == 0) status = a->getMaxPdsForRaidLevel(&maximum, level);
+  if (status != 0) return planUnread(status);
   if (n > maximum || n < minimum) {
     char message[64];
     std::snprintf(message, sizeof message, "Cannot create configuration with %d drives", n);
     return setResult(-1, message);
   }
-  freshPlan_ = UnCfgdVdOnFreshPd::create(controller->getController());
+  int planned = 0;
+  freshPlan_ = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (freshPlan_ == nullptr && planned != 0 && planned != -1)
+    return recordUnread(planned, "Cannot create configuration with current raid settings: " +
+                                     report::withStatus(kPlanDefaultsUnread, planned));
   if (freshPlan_ == nullptr) return setResult(-1, "Cannot create configuration with current raid settings.");
   auto refuse = [&](int st, const std::string& message) {
     UnCfgdVdOnFreshPd::DriveLists* lists = *freshPlan_->getArrays();
@@ -322,9 +326,14 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     freshPlan_ = nullptr;
     return setResult(st, message);
   };
+  // A read the cache is planned from that failed: nothing is sent.
+  auto unread = [&](int st) {
+    refuse(st, "");
+    return planUnread(st);
+  };
   // With no usable drive at all the named ones are refused below.
   status = freshPlan_->getCandidateDrives(nullptr);
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   // The plan's setters store their value and answer 0.
   bool raid1Ec = false;
   if (isRaid1EcRequested(command) && writePolicy_ == 0 && n > 1) {
@@ -362,7 +371,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
       std::uint8_t usable = 0, fits = 0;
       int status = freshPlan_->checkDriveUsable(drive, &usable);
       if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
-      if (status != 0) return refuse(status, "");
+      if (status != 0) return unread(status);
       if (usable != 1 || fits != 1) {
         all = false;
         break;
@@ -396,7 +405,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   // allow; any other status is a read that failed (a limit of the level, a
   // drive's size), which says nothing of the drives named.
   if (status == -1) return refuse(-1, "Invalid number of drives specified");
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   std::uint64_t size = largest;
   if (has(options, kKeyBootVolSize)) {
     if (!dff) return refuse(-1, "BootVolume option not supported");
@@ -433,11 +442,12 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   std::uint64_t resolved = size;
   // The size the drives give decides the drive made: without it nothing is.
   const int sized = freshPlan_->getResolvedSize(&resolved);
-  if (sized != 0) return refuse(sized, "");
+  if (sized != 0) return unread(sized);
   if (dff) resolved &= ~std::uint64_t{2047};
   (void)freshPlan_->setSize(resolved);
   (void)freshPlan_->setCacheVd(raid1Ec ? 2 : 1);
   status = currentRaidManager->addVdOnFreshPds(freshPlan_);
+  const int configUnread = freshPlan_->getUnreadConfigStatus();
   UnCfgdVdOnFreshPd::DriveLists* lists = *freshPlan_->getArrays();
   for (std::uint16_t i = 0; lists != nullptr && i < lists->getCount(); ++i) delete lists->get(i);
   delete lists;
@@ -446,7 +456,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
   if (created) madeCacheTarget_ = freshPlan_->getVdId()->getTargetId() & 0xFF;
   delete freshPlan_;
   freshPlan_ = nullptr;
-  if (!created) return setResult(status != 0 ? status : 3, "");
+  if (!created) return status != 0 ? recordCreateFailure(status, configUnread) : setResult(3, "");
   return status;
 }
 

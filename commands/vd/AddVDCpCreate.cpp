@@ -94,10 +94,12 @@ int AddVDCp::applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive) {
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "");
   std::uint8_t byte55 = 0, perDrive = 0, maxWithCache = 0;
-  if (a->getPowerSavingOption(&byte55) != 0) return setResult(-1, "Failed to read MFC default data from Controller");
-  int status = a->isPowerSavingsSupported(&perDrive);
+  int status = a->getPowerSavingOption(&byte55);
+  if (status == -1) return setResult(-1, "Failed to read MFC default data from Controller");
+  if (status != 0) return recordUnread(status, report::withStatus("Failed to read MFC default data from Controller", status));
+  status = a->isPowerSavingsSupported(&perDrive);
   if (status == 0) status = a->isPowerSaveMaxWithCacheSupported(&maxWithCache);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return recordUnread(status, report::withStatus(kCtrlInfoUnread, status));
   const std::uint8_t byte1509 = static_cast<std::uint8_t>((perDrive != 0 ? 0x10 : 0) | (maxWithCache != 0 ? 0x20 : 0));
   std::uint8_t p = powerSavePolicy_;
   const bool given = p <= 6 || p == 254;
@@ -115,6 +117,7 @@ int AddVDCp::applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive) {
 }
 
 int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command) {
+  createStatus_ = 0;
   KeyValueLookup options(command->getKeyValues());
   Adapter* a = adapter();
   if (a == nullptr) return setResult(-1, "");
@@ -130,10 +133,15 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     freshPlan_ = nullptr;
     return setResult(status, message);
   };
+  // A read the new drive is planned from that failed: nothing is sent.
+  auto unread = [&](int status) {
+    refuse(status, "");
+    return planUnread(status);
+  };
   std::uint8_t piSupported = 0;
   int status = a->getSupportedRaidLevels(&levels);
   if (status == 0) status = a->isPiSupported(&piSupported);
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   const bool pi = has(options, kKeyPi);
   if (pi && piSupported == 0) return refuse(-1, "Controller does not support Data Protection");
   if (!inList(levels, raidLevel_)) return refuse(30, "Un-supported RAID level");
@@ -142,13 +150,19 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   if (driveLists_ == nullptr || driveLists_->getCount() == 0 || driveLists_->get(0) == nullptr)
     return refuse(-1, "Invalid PDs specified");
   const std::uint16_t n = driveLists_->get(0)->getCount();
-  freshPlan_ = UnCfgdVdOnFreshPd::create(controller->getController());
+  int planned = 0;
+  freshPlan_ = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
+  if (freshPlan_ == nullptr && planned != 0 && planned != -1) {
+    refuse(planned, "");
+    return recordUnread(planned, "Cannot create configuration with current raid settings: " +
+                                     report::withStatus(kPlanDefaultsUnread, planned));
+  }
   if (freshPlan_ == nullptr) return refuse(-1, "Cannot create configuration with current raid settings.");
   // With no usable drive at all the named ones are refused below.
   status = freshPlan_->getCandidateDrives(nullptr);
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   status = freshPlan_->getSupportedRaidLevels(&levels, 0);
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   if (levels == nullptr) return refuse(30, "");
   if (!inList(levels, raidLevel_)) {
     delete levels;
@@ -164,10 +178,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   std::uint8_t minimum = 0, maximum = 0;
   status = a->getMinPdsForRaidLevel(&minimum, raidLevel_);
   if (status == 0) status = a->getMaxPdsForRaidLevel(&maximum, raidLevel_);
-  if (status != 0) {
-    refuse(status, "");
-    return status;
-  }
+  if (status != 0) return unread(status);
   if (n > maximum || n < minimum) {
     char text[64];
     std::snprintf(text, sizeof text, "Cannot create configuration with %d drives", n);
@@ -186,7 +197,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       status = source->get(0)->getLogicalSectorSize(&reference);
       if (status != 0) {
         delete list;
-        return refuse(status, "");
+        return unread(status);
       }
     }
     // The array being filled is the last of the plan's arrays.
@@ -195,7 +206,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       PhysicalDevice* drive = source->get(d);
       std::uint16_t sectorSize = 0;
       status = drive->getLogicalSectorSize(&sectorSize);
-      if (status != 0) return refuse(status, "");
+      if (status != 0) return unread(status);
       if (sectorSize != reference) return refuse(-1, "Cannot create configuration with drives of different block size.");
       std::uint16_t piCapable = 0;
       if (pi && (drive->isPiCapable(&piCapable) != 0 || piCapable == 0))
@@ -203,7 +214,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       std::uint8_t usable = 0, fits = 0;
       status = freshPlan_->checkDriveUsable(drive, &usable);
       if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
-      if (status != 0) return refuse(status, "");
+      if (status != 0) return unread(status);
       if (usable != 1 || fits != 1) return refuse(-1, "Invalid PDs specified");
       std::uint8_t secured = 0;
       if (drive->isSecured(&secured) == 0 && secured == 1 && !has(options, kKeySed) && !has(options, kKeyForce))
@@ -228,7 +239,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   std::uint16_t sectorSize = 512;
   if (lastList->getCount() > 0) {
     status = lastList->get(0)->getLogicalSectorSize(&sectorSize);
-    if (status != 0) return refuse(status, "");
+    if (status != 0) return unread(status);
   }
   if (sectorSize < 512) sectorSize = 512;
   // The plan's setters store their value and answer 0; only a name can be
@@ -249,7 +260,10 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   (void)freshPlan_->setExclusiveAccess(exclusiveAccess_);
   std::uint8_t blocked = 0;
   status = a->isSsdWriteCacheChangeBlocked(&blocked);
-  if (status != 0) return refuse(status, "Failed to get the Controller properties.");
+  if (status != 0) {
+    refuse(status, "");
+    return recordUnread(status, report::withStatus("Failed to get the Controller properties", status) + ".");
+  }
   if (oemId_ != 7 && oemId_ != 9 && blocked != 0 && anyPdFlash_ != 0) (void)freshPlan_->setDiskCachePolicy(0);
   (void)freshPlan_->setSecured(has(options, kKeySed) ? 1 : 0);
   std::uint64_t largest = 0;
@@ -258,7 +272,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   // allow; any other status is a read that failed (a limit of the level, a
   // drive's size), which says nothing of the drives named.
   if (status == -1) return refuse(-1, "Invalid number of drives specified");
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   std::uint64_t size = largest;
   const std::uint64_t perBlock = sectorSize / 512;
   if (has(options, kKeyBootVolSize)) {
@@ -288,7 +302,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   status = freshPlan_->getResolvedSize(&resolved);
   // As for the largest size: only the plan's own -1 is a size it cannot give.
   if (status == -1) return refuse(13, "Insufficient space");
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   (void)freshPlan_->setSize(resolved);
   std::uint8_t power = 0;
   status = applyPowerSavePolicy(&power, true);
@@ -302,7 +316,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   if (has(options, kKeyEmulationType)) {
     const char* refusal = nullptr;
     status = applyEmulationType(options, a, freshPlan_, &refusal);
-    if (status != 0) return refuse(status, "");
+    if (status != 0) return unread(status);
     if (refusal != nullptr) return refuse(-1, refusal);
   }
   if (has(options, kKeyCbSize))
@@ -311,6 +325,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   (void)freshPlan_->setProtectionInfo(pi ? 8 : 0);
 
   int st = currentRaidManager->addVdOnFreshPds(freshPlan_);
+  const int configUnread = freshPlan_->getUnreadConfigStatus();
   *freshPlan_->getArrays() = nullptr;
   freeLists(newLists);
   VdIdQdx* id = freshPlan_->getVdId();
@@ -319,8 +334,8 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   freshPlan_ = nullptr;
   if (out != nullptr) *out = created;
   if (created == nullptr) {
-    if (st == 0) st = 3;
-    return setResult(st, "");
+    if (st == 0) return setResult(3, "");
+    return recordCreateFailure(st, configUnread);
   }
   if (has(options, kKeyCacheVd) && associateVdWithSsc(controller, created->getTargetId() & 0xFF) != 0) st = -3;
   if (out == nullptr) delete created;
@@ -329,6 +344,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
 
 int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,
                                  std::uint8_t afterVd, CmdObject* command) {
+  createStatus_ = 0;
   KeyValueLookup options(command->getKeyValues());
   Adapter* a = adapter();
   if (out != nullptr) *out = nullptr;
@@ -351,15 +367,20 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
     release();
     return setResult(status, message);
   };
+  // A read the new drive is planned from that failed: nothing is sent.
+  auto unread = [&](int status) {
+    release();
+    return planUnread(status);
+  };
   if (a == nullptr || group == nullptr) return refuse(-1, "");
   ArrayList<Array*>* arrays = nullptr;
   int status = group->getArrays(&arrays);
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   if (arrays == nullptr) return refuse(3, "");
   if (arrays->getCount() == 0 || arrays->get(0) == nullptr) return refuse(-1, "");
   Array* first = arrays->get(0);
   status = first->getSpaceMap(&segments);
-  if (status != 0) return refuse(status, "");
+  if (status != 0) return unread(status);
   if (segments == nullptr) return refuse(3, "");
   ArraySpaceInfo* chosen = nullptr;
   for (std::uint16_t i = 0; i < segments->getCount() && chosen == nullptr; ++i) {
@@ -375,16 +396,25 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
     chosen = segments->get(static_cast<std::uint16_t>(i + 1));
   }
   if (chosen == nullptr) return refuse(3, "");
-  freeSpacePlan_ = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
+  int planned = 0;
+  freeSpacePlan_ = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group, &planned);
+  if (freeSpacePlan_ == nullptr && planned != 0 && planned != -1) {
+    release();
+    return recordUnread(planned, "Cannot create configuration with current raid settings: " +
+                                     report::withStatus(kPlanDefaultsUnread, planned));
+  }
   if (freeSpacePlan_ == nullptr) return refuse(-1, "Cannot create configuration with current raid settings.");
-  if (freeSpacePlan_->getFreeSpaceList(&usable) != 0 || usable == nullptr) return refuse(3, "");
+  status = freeSpacePlan_->getFreeSpaceList(&usable);
+  if (status != 0 && status != -1) return unread(status);
+  if (status != 0 || usable == nullptr) return refuse(3, "");
   ArraySpaceInfo* match = nullptr;
   for (std::uint16_t i = 0; i < usable->getCount() && match == nullptr; ++i) {
     if (usable->get(i)->equals(chosen) != 0) match = usable->get(i);
   }
   if (match == nullptr) return refuse(3, "");
-  if (freeSpacePlan_->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, raidLevel_))
-    return refuse(30, "Invalid RAID level");
+  status = freeSpacePlan_->getSupportedRaidLevels(&levels, 0);
+  if (status != 0 && status != -1) return unread(status);
+  if (status != 0 || !inList(levels, raidLevel_)) return refuse(30, "Invalid RAID level");
   // Fails only for no segment; match is one.
   (void)freeSpacePlan_->setFreeSpace(match);
   std::uint8_t groupSecured = 0;
@@ -408,7 +438,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
     std::uint8_t writeBack = 0, raid5 = 0;
     status = a->isSscWriteBackSupported(&writeBack);
     if (status == 0) status = a->isSscRaid5Supported(&raid5);
-    if (status != 0) return refuse(status, "");
+    if (status != 0) return unread(status);
     const bool slicedLevel = a->isSlicedCacheRaidLevelSupported(raidLevel_) == 1;
     if (raidLevel_ != 1 && has(options, kKeyBootVolSize)) return refuse(-1, "Unsupported RAID level for Boot Volume");
     if (!slicedLevel && has(options, kKeySlice)) return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
@@ -420,7 +450,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   if (has(options, kKeyEmulationType)) {
     const char* refusal = nullptr;
     status = applyEmulationType(options, a, freeSpacePlan_, &refusal);
-    if (status != 0) return refuse(status, "");
+    if (status != 0) return unread(status);
     if (refusal != nullptr) return refuse(-1, refusal);
   }
   if (has(options, kKeyCbSize))
@@ -432,7 +462,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   ArrayList<PhysicalDevice*>* firstDrives = nullptr;
   if (first->getPhysicalDevices(&firstDrives) == 0 && firstDrives != nullptr && firstDrives->getCount() > 0) {
     status = firstDrives->get(0)->getLogicalSectorSize(&sectorSize);
-    if (status != 0) return refuse(status, "");
+    if (status != 0) return unread(status);
   }
   if (sectorSize < 512) sectorSize = 512;
   const std::uint64_t perBlock = sectorSize / 512;
@@ -441,7 +471,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   // A flash-cache level has no size rule here (largest stays 0): the size
   // given decides. Any other plan fails on a size it cannot work out.
   const bool sized = buildingSscOnFreeSpace_ == 0 || freeSpacePlan_->hasSizeRule();
-  if (sized && (status = freeSpacePlan_->getMaxSize(&largest)) != 0) return refuse(status, "");
+  if (sized && (status = freeSpacePlan_->getMaxSize(&largest)) != 0) return unread(status);
   std::uint64_t size = largest;
   bool explicitZero = false;
   const bool cacheSize = has(options, kKeyZavazideruSize);
@@ -490,7 +520,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   // that cannot be is not sent unresolved.
   if (sized) {
     std::uint64_t resolved = 0;
-    if ((status = freeSpacePlan_->getResolvedSize(&resolved)) != 0) return refuse(status, "");
+    if ((status = freeSpacePlan_->getResolvedSize(&resolved)) != 0) return unread(status);
     (void)freeSpacePlan_->setSize(resolved);
   }
   const std::uint8_t write = buildingSscOnFreeSpace_ != 0 && has(options, kKeySlice) ? cacheWritePolicy_ : writePolicy_;
@@ -502,10 +532,14 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   (void)freeSpacePlan_->setExclusiveAccess(exclusiveAccess_);
   std::uint8_t blocked = 0;
   status = a->isSsdWriteCacheChangeBlocked(&blocked);
-  if (status != 0) return refuse(status, "Failed to get the Controller properties");
+  if (status != 0) {
+    release();
+    return recordUnread(status, report::withStatus("Failed to get the Controller properties", status));
+  }
   if (oemId_ != 7 && oemId_ != 9 && blocked != 0 && anyPdFlash_ != 0) (void)freeSpacePlan_->setDiskCachePolicy(0);
 
   int st = currentRaidManager->addVdOnFreeSpace(freeSpacePlan_);
+  const int configUnread = freeSpacePlan_->getUnreadConfigStatus();
   VdIdQdx* id = freeSpacePlan_->getVdId();
   VdIdQdx* created = (st == 0 || st == -2) && id != nullptr ? new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence()) : nullptr;
   std::string message;
@@ -520,5 +554,6 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
     setStatus(-3, message);
     return setResult(-3, "");
   }
+  if (st != 0 && st != -2) return recordCreateFailure(st, configUnread);
   return setResult(st, "");
 }

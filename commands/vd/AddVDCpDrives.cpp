@@ -128,7 +128,7 @@ int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
       if (status == 0) status = isShielded(drive, &shielded);
       if (status != 0) {
         delete list;
-        return setResult(status, "");
+        return setUnread(status, kDriveInfoUnread);
       }
       if (has(options, kKeySlice) && media != 2) {
         delete list;
@@ -183,7 +183,7 @@ int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
         const int status = drive->getDeviceId(&deviceId);
         if (status != 0) {
           delete[] request;
-          return setResult(status, "");
+          return setUnread(status, kDriveInfoUnread);
         }
         std::memcpy(request + 26 + 2 * at++, &deviceId, 2);
         flat.add(drive);
@@ -192,7 +192,7 @@ int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
     const int status = a->queryDriveGrouping(request);
     if (status != 0) {
       delete[] request;
-      return status;
+      return setUnread(status, kDriveGroupingUnread);
     }
     // The answer is checked against the request before it is used: group
     // counts that add up to the drives sent, device ids that name them.
@@ -279,12 +279,12 @@ int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* comma
     // A drive passed over unread could be both: the check fails instead.
     std::uint16_t spareId = 0;
     int status = spare->getDeviceId(&spareId);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return setUnread(status, kDriveInfoUnread);
     for (std::uint16_t l = 0; l < driveLists_->getCount(); ++l) {
       for (std::uint16_t d = 0; d < driveLists_->get(l)->getCount(); ++d) {
         std::uint16_t id = 0;
         status = driveLists_->get(l)->get(d)->getDeviceId(&id);
-        if (status != 0) return setResult(status, "");
+        if (status != 0) return setUnread(status, kDriveInfoUnread);
         if (id != spareId) continue;
         return setResult(-1, "Hotspare " + driveName(enclosure, slot) + " is a drive of the new VD");
       }
@@ -297,13 +297,14 @@ int AddVDCp::checkSparesFit(CpController* controller, CmdObject* command, DiskGr
   KeyValueLookup options(command->getKeyValues());
   if (intValue(options, kKeyHotSpare) <= 0 || driveLists_ == nullptr) return 0;
   spareReason_.clear();
+  spareRefused_ = false;
   std::uint64_t spareSize = 0;
   const int sized = currentRaidManager->getNewVdSpareSize(driveLists_, group, stripExponent_, &spareSize);
-  if (sized != 0) return setResult(sized, "");
+  if (sized != 0) return setUnread(sized, kDriveInfoUnread);
   return forEachNamedSpare(controller, command, [&](PhysicalDevice* drive, std::uint16_t, int) {
     RaidManager::SpareFit fit = RaidManager::SpareFit::kFits;
     const int status = RaidManager::checkSpareForNewVd(drive, driveLists_, spareSize, &fit);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return setUnread(status, kDriveInfoUnread);
     // The statuses the spare would be refused with after the creation.
     switch (fit) {
       case RaidManager::SpareFit::kFits:
@@ -326,21 +327,27 @@ int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdOb
   const int n = intValue(options, kKeyHotSpare);
   if (n <= 0) return 0;
   spareReason_.clear();
+  spareRefused_ = false;
+  // A read the spares rest on that failed, named with its status.
+  auto unread = [this](int status, const char* what) {
+    spareReason_ = report::failedWith(what, status);
+    return status;
+  };
   RaidManager* manager = currentRaidManager;
   // The new virtual drive is found in the refreshed snapshot.
   const int refreshed = manager->refresh();
-  if (refreshed != 0) return setResult(refreshed, "");
+  if (refreshed != 0) return unread(refreshed, kConfigReadAgainUnread);
   std::uint16_t blockSize = 0xFFFF;
   ArrayList<Array*>* arrays = nullptr;
   if (id != nullptr) {
     VirtualDisk* vd = nullptr;
     VdIdQdx lookup(id->getTargetId(), id->getSequence());
     int status = manager->getVd(&lookup, &vd);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return unread(status, kVdInfoUnread);
     if (vd == nullptr) return setResult(3, "");
     ArrayList<Span*>* spans = nullptr;
     status = vd->getSpans(&spans);
-    if (status != 0) return setResult(status, "");
+    if (status != 0) return unread(status, kVdInfoUnread);
     if (spans == nullptr) return setResult(3, "");
     arrays = new (std::nothrow) ArrayList<Array*>(4);
     if (arrays == nullptr) return setResult(-1, "");
@@ -349,14 +356,14 @@ int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdOb
       status = spans->get(s)->getArray(&array);
       if (status != 0 || array == nullptr) {
         delete arrays;
-        return setResult(status != 0 ? status : 3, "");
+        return status != 0 ? unread(status, kVdInfoUnread) : setResult(3, "");
       }
       arrays->add(array);
     }
     status = vd->getSectorSize(&blockSize);
     if (status != 0) {
       delete arrays;
-      return setResult(status, "");
+      return unread(status, kVdInfoUnread);
     }
   }
   int last = 0;
@@ -373,7 +380,7 @@ int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdOb
     // spares are not made, and the caller says why.
     last = manager->getPdByEnclSlot(&slot, &drive);
     if (last != 0) {
-      spareReason_ = kDriveInfoUnread;
+      unread(last, kDriveInfoUnread);
       break;
     }
     // A spare named (and found before the creation) that is gone is not
@@ -383,12 +390,15 @@ int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdOb
       break;
     }
     bool shielded = false;
-    std::uint16_t sectorSize = 0;
+    std::uint16_t sectorSize = 0, deviceId = 0;
     int status = isShielded(drive, &shielded);
     if (status == 0 && !shielded) status = drive->getLogicalSectorSize(&sectorSize);
+    // The drive's record the spare's write is made from, read before it so
+    // that a failure of the write is the controller's refusal.
+    if (status == 0 && !shielded) status = drive->getDeviceId(&deviceId);
     if (status != 0) {
       delete arrays;
-      return setResult(status, "");
+      return unread(status, kDriveInfoUnread);
     }
     if (shielded) {
       delete arrays;
@@ -399,6 +409,7 @@ int AddVDCp::addDedicatedSpares(CpController* /*controller*/, VdIdQdx* id, CmdOb
       return setResult(-2, "Cannot set a disk with different block size as hotspare.\n");
     }
     last = drive->makeHotSpare(arrays, 1, 0);
+    spareRefused_ = last != 0;
     if (last != 0) break;
   }
   delete arrays;
@@ -499,11 +510,7 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
       const int status = createVdOnFreshPds(controller, &created, command);
       delete created;
       if (named) {
-        std::string description = "-";
-        if (status != 0) {
-          description = getErrorText(status);
-          if (description.empty()) description = "Configuration failed on PD";
-        }
+        const std::string description = status != 0 ? createFailureText("Configuration failed on PD", status) : "-";
         row["Drive"] = text(formatPdId(reference));
         row["ErrCd"] = number(status);
         row["Status"] = text(status == 0 ? "Success" : "Failed");
