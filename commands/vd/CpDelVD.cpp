@@ -193,7 +193,8 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       const int read = namedVdPresent(manager, value, 0, &present);
       if (read != 0 || !present) {
         row["ErrCd"] = number(read != 0 ? read : -1);
-        row["Description"] = text(report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
+        row["Description"] =
+            text(report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
         firstFailure.note(read != 0 ? read : -1);
         detailedStatus->insert(row);
         failed = true;

@@ -47,7 +47,8 @@ int CpShowFreeSpc::setCommandStatus(int status, const std::string& message) {
   std::string description = message;
   if (status != 0) {
     const std::string errorText = getErrorText(status);
-    if (description.empty()) description = report::failedWith(errorText.empty() ? "Show Freespace Failed" : errorText, status);
+    if (description.empty())
+      description = report::failedWith(errorText.empty() ? "Show Freespace Failed" : errorText, status);
   } else if (description.empty()) {
     description = "Show Freespace Succeeded";
   }

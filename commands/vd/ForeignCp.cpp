@@ -51,7 +51,8 @@ int ForeignCp::setResult(int status, std::string& message) {
     description = *statusText;
   } else {
     const std::string errorText = getErrorText(status);
-    description = report::failedWith(errorText.empty() ? "Operation on foreign configuration failed" : errorText, status);
+    description =
+        report::failedWith(errorText.empty() ? "Operation on foreign configuration failed" : errorText, status);
   }
   setStatus(status, description);
   message = description;
