@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "cli/services/FirstFailure.h"
 #include "cli/services/BuildVariant.h"
 #include "cli/framework/CpController.h"
 #include "model/manager/RaidManager.h"
@@ -46,6 +47,8 @@ int CpDelVD::setCommandStatus(int status, const std::string& message, std::uint8
     const std::string errorText = getErrorText(status);
     if (description.empty()) description = errorText.empty() ? "Delete VD failed" : errorText;
     else if (!errorText.empty()) description = errorText;
+    // The failure carries the status it failed with.
+    description = report::failedWith(description, status);
   } else if (description.empty()) {
     description = disassociating != 0
                       ? "Disassociation of the Tervalune virtual drive is in progress and can take a few minutes to "
@@ -59,7 +62,14 @@ int CpDelVD::setCommandStatus(int status, const std::string& message, std::uint8
 // A list of the virtual drives that cannot be read is named with the
 // read's status; nothing is deleted.
 int CpDelVD::unreadVds(int status, const char* what) {
-  setStatus(status, what);
+  setStatus(status, report::failedWith(what, status));
+  return status;
+}
+
+int CpDelVD::readPartitions(VirtualDisk* vd, bool* found) {
+  std::uint8_t answer = 0;
+  const int status = vd != nullptr ? vd->readOsPartitions(&answer) : -1;
+  *found = status == 0 && answer != 0;
   return status;
 }
 
@@ -73,7 +83,18 @@ int CpDelVD::deleteAllVds(KeyValueLookup& options) {
   // spares nobody named.
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
   const bool force = has(options, kKeyForce);
-  if (manager->hasOsVds() != 0 && !force) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
+  if (!force) {
+    // Each drive's partitions are looked at; one whose check cannot be made
+    // is named, and nothing is deleted.
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (const int read = manager->getVirtualDisks(&vds); read != 0 || vds == nullptr)
+      return unreadVds(read != 0 ? read : -1, kVdListUnread);
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      bool found = false;
+      if (const int read = readPartitions(vds->get(i), &found)) return unreadVds(read, kPartitionsUnread);
+      if (found) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
+    }
+  }
   const int result = manager->clearConfig(force ? 1 : 0);
   if (result == -2) return setCommandStatus(-2, "Failed disassociating VD from OS", 0);
   if (result == kCachedDataPresent) {
@@ -113,7 +134,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   if (all) {
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (const int read = manager->getVirtualDisks(&vds)) return unreadVds(read, "Failed to get VD list");
-    if (vds == nullptr) return setCommandStatus(-1, "", 0);
+    if (vds == nullptr) return unreadVds(-1, "Failed to get VD list");
     (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       VirtualDisk* vd = vds->get(i);
@@ -136,22 +157,17 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     for (int value : numbers) {
       VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
       VirtualDisk* vd = nullptr;
-      // A partition check that cannot be made deletes nothing, as partitions
-      // found would; the report names the drive that could not be read.
-      const int got = manager->getVd(&id, &vd);
-      const int partitions = got != 0 ? got : vd == nullptr ? -1 : vd->hasOsPartitions();
-      if (partitions == 1) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
-      if (partitions != 0) {
-        setStatus(partitions, report::failedWith(std::string("Delete ") + targetLabel_ + " failed: the partitions of " +
-                                                     targetLabel_ + " " + std::to_string(value) + " could not be read",
-                                                 partitions));
-        return partitions;
-      }
+      if (const int read = manager->getVd(&id, &vd); read != 0 || vd == nullptr)
+        return unreadVds(read != 0 ? read : -1, "Failed to get VD information");
+      // A partition check that cannot be made is named: nothing is deleted.
+      bool found = false;
+      if (const int read = readPartitions(vd, &found)) return unreadVds(read, kPartitionsUnread);
+      if (found) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
     }
   }
   bool failed = false;
-  // The first request the controller failed gives the command's status.
-  int firstRequestFailure = 0;
+  // The first failed row's status is the command's.
+  FirstFailure firstFailure;
   std::uint8_t disassociating = 0;
   // With "all" a first pass only checks, its rows being the refusals; the
   // deletions follow when none was refused.
@@ -176,25 +192,37 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       bool present = false;
       const int read = namedVdPresent(manager, value, 0, &present);
       if (read != 0 || !present) {
-        if (firstRequestFailure == 0 && read > 0) firstRequestFailure = read;
         row["ErrCd"] = number(read != 0 ? read : -1);
-        row["Description"] = text(std::string("Failed to get ") + targetLabel_ + " information");
+        row["Description"] =
+            text(report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
+        firstFailure.note(read != 0 ? read : -1);
         detailedStatus->insert(row);
         failed = true;
         continue;
       }
-      if (manager->getVd(&id, &vd) != 0 || vd == nullptr) {
-        row["ErrCd"] = number(-1);
-        row["Description"] = text("Delete VD failed");
+      if (const int read = manager->getVd(&id, &vd); read != 0 || vd == nullptr) {
+        row["ErrCd"] = number(read != 0 ? read : -1);
+        row["Description"] = text(report::failedWith("Failed to get VD information", read));
+        firstFailure.note(read != 0 ? read : -1);
         detailedStatus->insert(row);
         failed = true;
         continue;
       }
-      if (vd->isSnapshotEnabled() != 0) {
+      // The snapshot flag is 0 or 1; any other answer is the status of the
+      // drive's information read, which tells nothing of it.
+      if (const int snapshot = vd->isSnapshotEnabled(); snapshot != 0 && snapshot != 1) {
+        row["ErrCd"] = number(snapshot);
+        row["Description"] = text(report::failedWith("Failed to get VD information", snapshot));
+        firstFailure.note(snapshot);
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      } else if (snapshot != 0) {
         row["ErrCd"] = number(-1);
         row["Description"] = text("Snapshot is Enabled");
         detailedStatus->insert(row);
         failed = true;
+        firstFailure.note(-1);
         continue;
       }
       const bool isCache = vd->isSsdCacheVd() != 0;
@@ -202,12 +230,13 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       // option: the command fails instead.
       std::uint8_t supported = 0;
       const int support = adapter->isSscSupported(&supported);
-      if (support != 0) return setCommandStatus(support, "", 0);
+      if (support != 0) return unreadVds(support, "Failed to get the controller's properties");
       if (cacheWord && force) return setCommandStatus(-1, "Option Force is not supported", 0);
       if (cacheWord) {
         std::uint8_t* record = nullptr;
-        if (adapter->getSscAssociation(&record, static_cast<std::uint8_t>(id.getTargetId())) != 0)
-          return setCommandStatus(1, "", 0);
+        if (const int read = adapter->getSscAssociation(&record, static_cast<std::uint8_t>(id.getTargetId()));
+            read != 0 || record == nullptr)
+          return unreadVds(read != 0 ? read : -1, kCacheAssociationUnread);
         if (associatedCount(record) >= 1) disassociating = 1;
         delete[] record;
         if (supported == 0) return setCommandStatus(-1, "Tervalune is not supported", 0);
@@ -218,6 +247,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
           row["Description"] = text("VD is not Tervalune");
           detailedStatus->insert(row);
           failed = true;
+          firstFailure.note(-1);
           continue;
         } else {
           return setCommandStatus(-1, "VD is not Tervalune", 0);
@@ -228,60 +258,63 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
           row["Description"] = text("option cc|tervalune missing");
           detailedStatus->insert(row);
           failed = true;
+          firstFailure.note(-1);
           continue;
         }
         return setCommandStatus(-1, "option cc|tervalune missing", 0);
       }
       if (discard) {
         std::uint8_t discardSupported = 0;
-        if (adapter->isDiscardCacheOnVdDeleteSupported(&discardSupported) != 0 || discardSupported == 0)
-          return setCommandStatus(-1, "DiscardCache not supported on Virtual Drive", 0);
+        if (const int read = adapter->isDiscardCacheOnVdDeleteSupported(&discardSupported))
+          return unreadVds(read, "Failed to get the controller's properties");
+        if (discardSupported == 0) return setCommandStatus(-1, "DiscardCache not supported on Virtual Drive", 0);
       }
       if (!send) continue;
       int result = 0;
-      // Partitions that cannot be looked for keep the drive as partitions
-      // found would; its row names the read.
-      int partitionsUnread = 0;
+      bool found = false;
+      int partitionsRead = 0;
       if (force) {
         result = manager->deleteVd(&id, isCache ? 1 : 0, 1, discard ? 1 : 0);
-      } else if (const int partitions = vd->hasOsPartitions(); partitions == 1) {
+      } else if (partitionsRead = readPartitions(vd, &found); partitionsRead != 0) {
+        result = partitionsRead;
+      } else if (found) {
         result = kHasPartitions;
-      } else if (partitions != 0) {
-        result = partitionsUnread = partitions;
       } else {
         result = manager->deleteVd(&id, isCache ? 1 : 0, 0, discard ? 1 : 0);
       }
       std::string statusWord;
       int code = result;
-      if (result == 0) {
+      if (partitionsRead != 0) {
+        // The drive is not deleted: its partitions could not be looked at.
+        statusWord = report::failedWith(kPartitionsUnread, partitionsRead);
+      } else if (result == 0) {
         statusWord = isCache ? "Disassociation may take some time and TLVD will be deleted Later." : "Succeeded";
       } else if (result == kHasPartitions) {
         statusWord = "VD has OS/FS, use force";
         code = -1;
-      } else if (partitionsUnread != 0) {
-        statusWord = report::failedWith(std::string("Failed to get the partitions of ") + targetLabel_ + " " +
-                                            std::to_string(value),
-                                        partitionsUnread);
       } else if (!getErrorText(result).empty()) {
-        statusWord = getErrorText(result);
+        statusWord = report::withStatus(getErrorText(result), result);
       } else if (result == -2) {
         statusWord = "Failed disassociating VD from OS";
       } else {
-        statusWord = "Delete VD failed";
+        statusWord = report::failedWith("Delete VD failed", result);
       }
       row["ErrCd"] = number(code);
       row["Status"] = text(statusWord);
       detailedStatus->insert(row);
-      if (code != 0) failed = true;
-      if (firstRequestFailure == 0 && code > 0) firstRequestFailure = code;
+      if (code != 0) {
+        failed = true;
+        firstFailure.note(code);
+      }
     }
     if (send || failed) break;
   }
-  if (failed && firstRequestFailure > 0) {
-    setStatus(firstRequestFailure,
-              report::failedWith(std::string("Delete ") + targetLabel_ + " failed", firstRequestFailure));
-    return firstRequestFailure;
+  if (failed) {
+    // The rows name each failure; the command ends with the first one's
+    // status (a refusal's -1).
+    const int first = firstFailure.get() != 0 ? firstFailure.get() : -1;
+    setStatus(first, std::string("Delete ") + targetLabel_ + " failed");
+    return first;
   }
-  if (failed) return setCommandStatus(-1, "", 0);
   return setCommandStatus(0, "", disassociating);
 }

@@ -9,6 +9,7 @@
 #include "cli/framework/RVCliRootCp.h"
 
 class KeyValueLookup;
+class VirtualDisk;
 
 class CpDelVD : public RVCliRootCp {
  public:
@@ -23,4 +24,7 @@ class CpDelVD : public RVCliRootCp {
   [[nodiscard]] int deleteAllVds(KeyValueLookup& options);
   int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
   [[nodiscard]] int unreadVds(int status, const char* what);
+  // Whether the drive holds partitions, in *found: 0, or the status of the
+  // check's read (then *found is false and says nothing).
+  [[nodiscard]] static int readPartitions(VirtualDisk* vd, bool* found);
 };

@@ -47,8 +47,8 @@ int CpShowFreeSpc::setCommandStatus(int status, const std::string& message) {
   std::string description = message;
   if (status != 0) {
     const std::string errorText = getErrorText(status);
-    if (description.empty()) description = errorText.empty() ? "Show Freespace Failed" : errorText;
-    else if (!errorText.empty()) description = errorText;
+    if (description.empty())
+      description = report::failedWith(errorText.empty() ? "Show Freespace Failed" : errorText, status);
   } else if (description.empty()) {
     description = "Show Freespace Succeeded";
   }
@@ -154,17 +154,20 @@ int CpShowFreeSpc::process(CpController* controller, ParsedObject* command) {
   currentRaidManager = manager;
   // Drive groups that cannot be read are not shown as no free space.
   ArrayList<DiskGroup*> groups(4);
-  if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
+  if (int status = manager->getNumberedDiskGroups(&groups))
+    return setCommandStatus(status, report::failedWith("Failed to get the drive groups", status));
   json::Array rows;
   int unread = 0;
   const int total = addAllFreeSpaceRows(manager, rows, &unread);
   json::Object document;
   document["FREE SPACE DETAILS"] = rows;
-  document["Total Slot Count"] = number(total);
+  // A count that misses a group's unread free space is no count.
+  if (unread != 0) document["Total Slot Count"] = text(report::kUnread);
+  else document["Total Slot Count"] = number(total);
   document[json::kLegacyMessage] = text(getFreeSpaceLegend());
   (*responseObject)["Response Data"] = document;
   if (unread != 0) {
-    setStatus(unread, kFreeSpaceUnread);
+    setStatus(unread, report::failedWith(kFreeSpaceUnread, unread));
     return unread;
   }
   return setCommandStatus(0, "");

@@ -22,6 +22,9 @@ namespace {
 constexpr std::uint8_t kAllForeign = 255;
 constexpr const char* kReadFailed = "Failed to read foreign configuration";
 constexpr const char* kGroupDrivesUnread = "Failed to read the drive group's drives";
+constexpr const char* kConfigUnread = "Failed to read the configuration";
+constexpr const char* kPropertiesUnread = "Failed to get the controller's properties";
+constexpr const char* kCountUnread = "Failed to get the foreign configuration count";
 
 }  // namespace
 
@@ -40,22 +43,26 @@ int ForeignCp::setResult(int status, std::string& message) {
   std::string description;
   if (status == 0) {
     description = message.empty() ? "Operation on foreign configuration Succeeded" : message;
+  } else if (!message.empty()) {
+    // What failed, with the status it failed with.
+    description = report::failedWith(message, status);
+  } else if (commandStatus != 0 && !statusText->empty()) {
+    // A failure already described for this command keeps its words.
+    description = *statusText;
   } else {
     const std::string errorText = getErrorText(status);
-    if (!errorText.empty()) {
-      description = errorText;
-    } else if (!message.empty()) {
-      description = message;
-    } else if (commandStatus != 0 && !statusText->empty()) {
-      // A failure already described for this command keeps its words.
-      description = *statusText;
-    } else {
-      description = "Operation on foreign configuration failed";
-    }
+    description =
+        report::failedWith(errorText.empty() ? "Operation on foreign configuration failed" : errorText, status);
   }
   setStatus(status, description);
   message = description;
   return status;
+}
+
+int ForeignCp::changeResult(int status, const char* message) {
+  // A refused change shows the controller's text of the status, its reason.
+  const std::string errorText = status != 0 ? getErrorText(status) : std::string();
+  return setResult(status, errorText.empty() ? message : errorText.c_str());
 }
 
 int ForeignCp::setResult(int status, const char* message) {
@@ -75,17 +82,18 @@ int ForeignCp::prepare(KeyValueLookup& options) {
 
   RaidManager* manager = currentRaidManager;
   if (manager == nullptr) return -1;
-  if (int status = manager->refresh()) return setResult(status, "");
+  if (int status = manager->refresh()) return setResult(status, kConfigUnread);
   // Every later step reads the controller's capabilities: one that cannot
   // be read fails the command before anything is sent.
-  if (manager->getAdapter(&adapter_) != 0 || adapter_ == nullptr) return -1;
+  if (int status = manager->getAdapter(&adapter_); status != 0 || adapter_ == nullptr)
+    return setResult(status != 0 ? status : -1, "Failed to get the controller information");
   int status = adapter_->isSecuritySupported(&securitySupported_);
   if (status == 0 && securitySupported_ != 0) {
     status = adapter_->isLockKeyAssigned(&lockKeyAssigned_);
     if (status == 0) status = adapter_->isLockKeyFailedAtBoot(&lockKeyFailedAtBoot_);
   }
   if (status == 0) status = adapter_->isEnhancedForeignImportSupported(&enhancedImportSupported_);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setResult(status, kPropertiesUnread);
 
   // A command that will be refused for its object does not get to send a
   // security key.
@@ -101,15 +109,15 @@ int ForeignCp::prepare(KeyValueLookup& options) {
     // A key longer than its field would reach the controller cut short.
     if (keyItem->getValueRef().size() > kMaxKeyLength) return setResult(-1, "Could not set escrow key");
     status = adapter_->setEscrowKey(keyItem->getValueCStr());
-    if (status != 0) return setResult(status, "Could not set escrow key");
+    if (status != 0) return changeResult(status, "Could not set escrow key");
   }
 
   int scanStatus = 0;
   const int count = manager->getForeignConfigCount(&scanStatus);
-  if (scanStatus != 0 || count < 0) return scanStatus != 0 ? scanStatus : -1;
+  if (scanStatus != 0 || count < 0) return setResult(scanStatus != 0 ? scanStatus : -1, kCountUnread);
   foreignCount_ = count;
   status = adapter_->isPiSupported(&piSupported_);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setResult(status, kPropertiesUnread);
   return 0;
 }
 
@@ -215,13 +223,13 @@ int ForeignCp::importConfig(KeyValueLookup& /*options*/) {
   status = currentRaidManager->importForeignConfig(kAllForeign);
   if (status == 0) return setResult(0, "Successfully imported foreign configuration");
   if (status == -2) return setResult(-2, "Successfully imported, failed exposing to OS");
-  if (securitySupported_ != 0 && lockKeyFailedAtBoot_ != 0) return setResult(status, "Failed to get lock key");
-  if (securitySupported_ != 0 && lockKeyAssigned_ == 0) return setResult(status, "FW does not have Security key");
-  return setResult(status, "Foreign import failed");
+  if (securitySupported_ != 0 && lockKeyFailedAtBoot_ != 0) return changeResult(status, "Failed to get lock key");
+  if (securitySupported_ != 0 && lockKeyAssigned_ == 0) return changeResult(status, "FW does not have Security key");
+  return changeResult(status, "Foreign import failed");
 }
 
 int ForeignCp::deleteConfig(KeyValueLookup& /*options*/) {
   const int status = currentRaidManager->clearForeignConfig(kAllForeign);
-  if (status != 0) return setResult(status, "Could not delete entire foreign configuration");
+  if (status != 0) return changeResult(status, "Could not delete entire foreign configuration");
   return setResult(0, "Successfully deleted foreign configuration");
 }

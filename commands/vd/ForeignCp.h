@@ -35,11 +35,15 @@ class ForeignCp : public RVCliRootCp {
   // security key when one is given, counts the foreign configurations and
   // checks that all of them are addressed. 0 when an action may follow.
   [[nodiscard]] int prepare(KeyValueLookup& options);
-  // Records status and description (a controller status with an error
-  // text always shows that text); text receives the description. Returns
+  // Records status and description: a failure shows text (what failed),
+  // else a description already recorded, else the controller's text of the
+  // status, each with the status; text receives the description. Returns
   // status.
   int setResult(int status, std::string& text);
   int setResult(int status, const char* text);
+  // The result of a change: a refusal with an error text shows that text
+  // (the controller's reason), else text; with the status either way.
+  int changeResult(int status, const char* text);
   [[nodiscard]] int previewImport(KeyValueLookup& options);
   [[nodiscard]] int importConfig(KeyValueLookup& options);
   [[nodiscard]] int deleteConfig(KeyValueLookup& options);

@@ -76,7 +76,8 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     // A count that could not be read is no empty count.
     int scanStatus = 0;
     const int count = manager->getForeignConfigCount(&scanStatus);
-    if (scanStatus != 0 || count < 0) return setResult(scanStatus != 0 ? scanStatus : -1, "");
+    if (scanStatus != 0 || count < 0)
+      return setResult(scanStatus != 0 ? scanStatus : -1, "Failed to get the foreign configuration count");
     foreignCount_ = count;
     if (foreignCount_ == 0) return 0;
   }
@@ -84,12 +85,12 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   int status = manager->getForeignConfig(&snapshot, kAllForeign, 1);
   if (status != 0) {
     delete snapshot;
-    return setResult(status, "");
+    return setResult(status, kReadFailed);
   }
   ArrayList<DiskGroup*>* groups = snapshot != nullptr ? snapshot->getDiskGroups() : nullptr;
   if (groups == nullptr) {
     delete snapshot;
-    return -1;
+    return setResult(-1, kReadFailed);
   }
   int n = 0;
   int unread = 0;
@@ -106,7 +107,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     status = group->getArrays(&arrays);
     if (status != 0 || arrays == nullptr || arrays->getCount() == 0) {
       delete snapshot;
-      return (status != 0 ? status : -1) & 0xFF;
+      return setResult(status != 0 ? status : -1, kReadFailed);
     }
     json::Object scratch;
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -177,8 +178,8 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     (*responseObject)["Total Locked Foreign PDs"] = text(report::kUnread);
   else if (locked != 0)
     (*responseObject)["Total Locked Foreign PDs"] = number(locked);
-  if (unread == 0) unread = lockedUnread;
   if (unread != 0) return setResult(unread, kReadFailed);
+  if (lockedUnread != 0) return setResult(lockedUnread, "Failed to read the drives that could be locked");
   return setResult(0, "");
 }
 
@@ -215,7 +216,7 @@ int ForeignCp::showForeignConfigDetails() {
     status = group->getArrays(&arrays);
     if (status != 0 || arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr) {
       delete snapshot;
-      return status != 0 ? status : -1;
+      return setResult(status != 0 ? status : -1, kReadFailed);
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
     status = arrays->get(0)->getVirtualDisks(&vds);

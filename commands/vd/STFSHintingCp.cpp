@@ -48,11 +48,11 @@ CommandProcessor* STFSHintingCp::create(unsigned short /*controllerType*/) { ret
 }
 
 int STFSHintingCp::setHintingStatus(int status, const std::string& message) {
+  // What failed, else the controller's text of the status, with the status.
   const std::string errorText = getErrorText(status);
   std::string description = message;
   if (description.empty()) description = errorText.empty() ? "Set FSHinting failed" : errorText;
-  else if (!errorText.empty()) description = errorText;
-  setStatus(status, description);
+  setStatus(status, report::failedWith(description, status));
   return status;
 }
 
@@ -64,27 +64,31 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
   Controller* ctrl = controller->getController();
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return setHintingStatus(-1, "Memory Allocation Failed");
-  if (int status = manager->refresh()) return setHintingStatus(status, "");
+  // The options are checked before anything is read: their refusal rests
+  // on no read.
+  const bool setting = has(options, TOKEN_STFSHINTING);
+  // The value is checked in its full range: only 0 and 1 are settings.
+  const int value = setting ? intValue(options, TOKEN_STFSHINTING) : 0;
+  if (setting && value != 0 && value != 1) return setHintingStatus(-1, "Option not supported");
+  const int vdNumber = setting ? intValue(options, kKeyVd) : 0;
+  if (setting && (vdNumber & 0xFFFF) == kAll) return setHintingStatus(-1, "Vall Option not supported");
+  if (int status = manager->refresh()) return setHintingStatus(status, "Failed to read the configuration");
   Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0) return setHintingStatus(-1, "Failed to communicate with the controller.");
+  if (int status = manager->getAdapter(&adapter))
+    return setHintingStatus(status, "Failed to get the controller information");
   std::uint16_t count = 0;
-  if (manager->getVdCount(&count) != 0) return setHintingStatus(-1, "");
+  if (int status = manager->getVdCount(&count)) return setHintingStatus(status, "Failed to get VD count");
   if (count == 0) return setHintingStatus(-1, "Failed to get VD Information");
 
-  if (has(options, TOKEN_STFSHINTING)) {
-    // The value is checked in its full range: only 0 and 1 are settings.
-    const int value = intValue(options, TOKEN_STFSHINTING);
-    if (value != 0 && value != 1) return setHintingStatus(-1, "Option not supported");
-    const int number = intValue(options, kKeyVd);
-    if ((number & 0xFFFF) == kAll) return setHintingStatus(-1, "Vall Option not supported");
+  if (setting) {
     bool present = false;
-    if (const int read = namedVdPresent(manager, number, 0, &present); read != 0)
+    if (const int read = namedVdPresent(manager, vdNumber, 0, &present); read != 0)
       return setHintingStatus(read, kVdInfoUnread);
     if (!present) return setHintingStatus(-1, "Invalid VD");
-    VdIdQdx id(static_cast<std::uint16_t>(number), VdIdQdx::kUnresolvedSequence);
+    VdIdQdx id(static_cast<std::uint16_t>(vdNumber), VdIdQdx::kUnresolvedSequence);
     // The lookup fills in the sequence number the write names.
     VirtualDisk* vd = nullptr;
-    if (int status = manager->getVd(&id, &vd)) return setHintingStatus(status, "");
+    if (int status = manager->getVd(&id, &vd)) return setHintingStatus(status, kVdInfoUnread);
     std::vector<std::uint8_t> request(std::size_t{count} * kEntrySize, 0);
     request[0] = static_cast<std::uint8_t>(id.getTargetId());
     const std::uint16_t sequence = id.getSequence();
@@ -93,8 +97,9 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
     std::uint32_t reference = 0;
     std::memcpy(&reference, request.data(), sizeof reference);
     DcmdQdxDpParams write(kOpHintingWrite, reference, 0, 0, request.data(), static_cast<std::uint32_t>(request.size()));
-    if (ctrl->execute(&write) != 0)
-      return setHintingStatus(-1, value == 1 ? "File Sytem Hinting Enable Failed" : "File Sytem Hinting Disable Failed");
+    if (const int status = ctrl->execute(&write))
+      return setHintingStatus(status,
+                              value == 1 ? "File Sytem Hinting Enable Failed" : "File Sytem Hinting Disable Failed");
     json::Object result;
     result[json::kLegacyMessage] =
         text(value == 1 ? "File Sytem Hinting Enable Success" : "File Sytem Hinting Disable Success");
@@ -105,7 +110,7 @@ int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
   if (has(options, TOKEN_SHOW)) {
     std::vector<std::uint8_t> list(kHintingListSize, 0);
     DcmdQdxDpParams read(kOpHintingRead, 0xFF, 0, 0, list.data(), static_cast<std::uint32_t>(list.size()));
-    if (ctrl->execute(&read) != 0) return setHintingStatus(-1, "Show FSHinting failed");
+    if (const int status = ctrl->execute(&read)) return setHintingStatus(status, "Show FSHinting failed");
     std::uint32_t entries = 0;
     std::memcpy(&entries, list.data() + 4, sizeof entries);
     // No entry is read beyond the reply, whatever count it announces.

@@ -14,6 +14,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
+#include "qdx/QdxLdRecords.h"
 
 using report::number;
 using report::text;
@@ -39,6 +40,7 @@ bool isPropertyKey(int key) {
 
 constexpr const char* kRecordUnread = "Not applied: the properties record could not be read";
 constexpr const char* kEarlierFailed = "Not applied: a request before it failed";
+constexpr const char* kPutBack = "The properties set before a failed request were put back";
 
 // The Property label each property's own row carries.
 const char* propertyLabel(int key) {
@@ -109,7 +111,8 @@ void SetVdPropCp::refuse(Step& step, const std::string& property, const std::str
 void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::string& value, int status,
                             const char* fallback) {
   const std::string errorText = getErrorText(status);
-  failedRowText(step, property, value, status, errorText.empty() ? std::string(fallback) : errorText);
+  failedRowText(step, property, value, status,
+                report::failedWith(errorText.empty() ? std::string(fallback) : errorText, status));
 }
 
 void SetVdPropCp::failedRead(Step& step, const std::string& property, const std::string& value, int status,
@@ -151,7 +154,25 @@ void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string
     stopText_ = "Not applied: the properties record could not be written";
     return;
   }
+  wroteRecord_ = true;
   addRow(step, property, successValue, 0, description_);
+}
+
+void SetVdPropCp::putBack(Step& step, bool saved, const QdxVdProperties& original) {
+  if (!wroteRecord_) return;
+  wroteRecord_ = false;
+  const int undone = saved ? step.vd->writeProperties(original) : -1;
+  if (undone == 0) {
+    // The rows of the properties written before say what was set, not
+    // what stays: the description says that they were put back.
+    putBackDone_ = true;
+    return;
+  }
+  // What is left of the drive's set is named: its earlier properties stay
+  // written.
+  firstFailure_.note(undone);
+  addRow(step, "-", "", undone,
+         report::failedWith("The properties written before could not be put back", saved ? undone : -1));
 }
 
 SetVdPropCp::Next SetVdPropCp::dispatch(int key, Step& step) {
@@ -198,6 +219,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   refusedWithoutRow_ = false;
   stopText_ = nullptr;
   stoppedAll_ = false;
+  putBackDone_ = false;
   lastStatus_ = 0;
   firstFailure_ = FirstFailure();
 
@@ -210,20 +232,20 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = nullptr;
   int status = manager->getAdapter(&adapter);
   if (status != 0 || adapter == nullptr) {
-    const std::string errorText = getErrorText(status);
-    report(status != 0 ? status : -1, errorText.empty() ? "Failed to Communicate with the Controller" : errorText);
-    return -1;
+    report(status != 0 ? status : -1, report::failedWith("Failed to get the controller information", status));
+    return status != 0 ? status : -1;
   }
-  // The edition decides which forced write-back word is refused.
-  std::uint32_t oem = 0;
-  status = adapter->getOem(&oem);
-  if (status != 0) {
-    report(status, "Failed to Communicate with the Controller");
-    return status;
-  }
-  if (has(options, TOKEN_WRITE_CACHE)) {
+  if (has(options, TOKEN_WRITE_CACHE) && !kOlderBuild) {
+    // The edition decides which forced write-back word is refused: only a
+    // write-cache property needs it.
+    std::uint32_t oem = 0;
+    status = adapter->getOem(&oem);
+    if (status != 0) {
+      report(status, report::failedWith(kOemUnread, status));
+      return status;
+    }
     const int value = intValue(options, TOKEN_WRITE_CACHE);
-    if (!kOlderBuild && value == (oem == kOemAlwaysWriteBackIsForced ? kKeyAwb : kKeyFwb)) {
+    if (value == (oem == kOemAlwaysWriteBackIsForced ? kKeyAwb : kKeyFwb)) {
       report(-1, "Unsupported writecache option");
       return -1;
     }
@@ -238,9 +260,8 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   std::uint16_t vdCount = 0;
   status = manager->getVdCount(&vdCount);
   if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    report(status, errorText.empty() ? "Failed to get VD information" : errorText);
-    return -1;
+    report(status, report::failedWith("Failed to get VD information", status));
+    return status;
   }
   const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(key));
   if (has(options, TOKEN_BOOTDRIVE) && (all || selected > 1)) {
@@ -248,9 +269,18 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   std::memset(mfcDefaults_, 0, sizeof mfcDefaults_);
+  mfcRead_ = 0;
   if (has(options, kKeyEmulationType)) {
     DcmdQdxDpParams read(kOpMfcDefaults, 0, 0, 0, mfcDefaults_, sizeof mfcDefaults_);
-    lastStatus_ = ctrl->execute(&read);
+    mfcRead_ = lastStatus_ = ctrl->execute(&read);
+    // The drive's properties are one change: when a property of the set
+    // rests on the defaults (power saving, emulation type 0), a read that
+    // fails ends the set before anything is written.
+    const bool needed = has(options, kKeyDs) || intValue(options, kKeyEmulationType) == 0;
+    if (mfcRead_ != 0 && needed) {
+      report(mfcRead_, report::failedWith(kDefaultsUnread, mfcRead_));
+      return processExitStatus(mfcRead_);
+    }
   }
   if (vdCount == 0) {
     // Nothing to change for "all"; a virtual drive named on a controller
@@ -261,8 +291,8 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   status = manager->getVirtualDisks(&vds);
   if (status != 0 || vds == nullptr) {
-    report(status != 0 ? status : -1, "Failed to get VD Information");
-    return -1;
+    report(status != 0 ? status : -1, report::failedWith("Failed to get VD Information", status));
+    return status != 0 ? status : -1;
   }
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   firstSscVdNumber_ = 255;
@@ -315,6 +345,11 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       }
     }
     if (checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording) != 0) continue;
+    // The drive's properties are one change: when a request of a later
+    // property fails, the record the earlier ones wrote is put back.
+    wroteRecord_ = false;
+    bool saved = false;
+    QdxVdProperties original{};
     for (int l = firstProperty; l < static_cast<int>(options.size()); ++l) {
       step.item = options.getItemAt(l);
       if (step.item == nullptr || !isPropertyKey(step.item->getKey())) continue;
@@ -327,13 +362,16 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         failedRead(step, "", "", status, "Failed to get VD properties");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
+        putBack(step, saved, original);
         break;
       }
+      if (!saved) saved = step.vd->copyProperties(&original) == 0;
       status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
       if (status != 0) {
         failedRead(step, "", "", status, "Failed to get Cache Policy");
         notAppliedRows(step, l, kRecordUnread);
         stopText_ = nullptr;
+        putBack(step, saved, original);
         break;
       }
       const Next next = dispatch(step.item->getKey(), step);
@@ -346,12 +384,14 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         // whole set). A refused write stops the later drives too.
         notAppliedRows(step, l + 1, stopText_);
         stopText_ = nullptr;
+        putBack(step, saved, original);
         break;
       }
       if (next == Next::kNextVd) break;
     }
   }
   const bool failed = anyRowFailed_ || refusedWithoutRow_;
+  if (putBackDone_ && description_.empty()) description_ = kPutBack;
   report(failed ? 1 : 0, description_);
   // The report's verdict decides the exit status: a refused property fails
   // the command even when the last model call succeeded.

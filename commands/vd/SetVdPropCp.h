@@ -17,6 +17,7 @@ class KeyValue;
 class KeyValueLookup;
 class RaidManager;
 class VirtualDisk;
+struct QdxVdProperties;
 
 namespace json {
 class Object;
@@ -83,6 +84,10 @@ class SetVdPropCp : public RVCliRootCp {
     changeSequence(step, setterStatus, property, value, setterText, writeText, value);
   }
   int kept(int status);
+  // After a failed request ended the drive's properties: writes back the
+  // record as it was before the first of them (original, when saved) if
+  // one was written; a put-back that fails gets a row naming it.
+  void putBack(Step& step, bool saved, const QdxVdProperties& original);
   // After a failed read or write of the properties record, each property
   // item of the drive from fromItem on: a failed row naming it not applied.
   void notAppliedRows(Step& step, int fromItem, const char* why);
@@ -125,6 +130,12 @@ class SetVdPropCp : public RVCliRootCp {
   // applied either. A failed read of one drive's own record stops only
   // that drive's.
   bool stoppedAll_ = false;
+  // A property of the current drive wrote its properties record.
+  bool wroteRecord_ = false;
+  // A drive's written properties were put back after a failed request.
+  bool putBackDone_ = false;
   std::uint8_t firstSscVdNumber_ = 255;
   std::uint8_t mfcDefaults_[76] = {};
+  // The status of the defaults' read (0: read, or not needed).
+  int mfcRead_ = 0;
 };

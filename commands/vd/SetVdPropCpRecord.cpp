@@ -179,6 +179,11 @@ SetVdPropCp::Next SetVdPropCp::setEmulationType(Step& step) {
     refuse(step, "Emulation Type", typed, "Invalid Emulation Type.");
     return Next::kNextProperty;
   }
+  // Defaults that could not be read tell nothing of the 512e setting.
+  if (type == 0 && mfcRead_ != 0) {
+    failedRead(step, "Emulation Type", typed, mfcRead_, kDefaultsUnread);
+    return Next::kNextProperty;
+  }
   if (type == 0 && (mfcDefaults_[kMfc512eByte] & kMfc512eEnabled) == 0) {
     refuse(step, "Emulation Type", typed, "512E Emulation is disabled on this Controller.");
     return Next::kNextProperty;

@@ -141,13 +141,13 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   std::uint16_t count = 0;
   int status = manager->getVdCount(&count);
   if (status != 0) {
-    report(status, "Failed to get VD count");
+    report(status, report::failedWith("Failed to get VD count", status));
     return status;
   }
   Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    report(-1, "Failed to Communicate with the Controller");
-    return -1;
+  if (status = manager->getAdapter(&adapter); status != 0 || adapter == nullptr) {
+    report(status != 0 ? status : -1, report::failedWith("Failed to get the controller information", status));
+    return status != 0 ? status : -1;
   }
   const std::uint8_t pointInTime = adapter->isPointInTimeProgressSupported() == 1 ? 1 : 0;
 
@@ -158,7 +158,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
-    report(listed != 0 ? listed : -1, kVdListUnread);
+    report(listed != 0 ? listed : -1, report::failedWith(kVdListUnread, listed));
     return listed != 0 ? listed : -1;
   }
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
@@ -181,7 +181,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   if (oemRead != 0) {
     failed = true;
     firstFailure = oemRead;
-    description = kOemUnread;
+    description = report::failedWith(kOemUnread, oemRead);
   }
 
   for (int i = 0; i < n; ++i) {
@@ -227,10 +227,9 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       failed = failed || fails;
       continue;
     }
-    auto fail = [&](int code, const char* fallback) {
-      std::string message = getErrorText(code);
-      if (message.empty()) message = fallback;
-      fillVdStatusRow(vdNumber, code, message, statusRow, targetLabel_);
+    // Every request here is a read: the row names it, with its status.
+    auto fail = [&](int code, const char* what) {
+      fillVdStatusRow(vdNumber, code, report::failedWith(what, code), statusRow, targetLabel_);
       detailedStatus->insert(statusRow);
       if (!failed) firstFailure = code;
       failed = true;
@@ -271,11 +270,15 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       std::string endedPart;
       status = vd->printVdProperties(*responseObject, &ended, &endedPart);
       if (status != 0) {
-        fail(status, "Failed to get VD information");
+        // The read that ended the report is named when it is the first
+        // failure; after an earlier one it has a row of its own.
+        fail(status, ended == 0 && !endedPart.empty() ? ("Failed to read " + endedPart).c_str()
+                                                      : "Failed to get VD information");
         // A later failure that ended the report is named too: its parts
         // are missing, which the first failure's row does not say.
         if (ended != 0) {
-          fillVdStatusRow(vdNumber, ended, "Failed to read " + endedPart, statusRow, targetLabel_);
+          fillVdStatusRow(vdNumber, ended, report::failedWith("Failed to read " + endedPart, ended), statusRow,
+                          targetLabel_);
           detailedStatus->insert(statusRow);
         }
         continue;
@@ -290,7 +293,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
           results.insert(row);
           legendDrive = vd;
         } else {
-          fillVdStatusRow(vdNumber, status, kRowUnread, statusRow, targetLabel_);
+          fillVdStatusRow(vdNumber, status, report::failedWith(kRowUnread, status), statusRow, targetLabel_);
           detailedStatus->insert(statusRow);
         }
         continue;

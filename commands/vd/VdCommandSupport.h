@@ -118,6 +118,10 @@ inline constexpr const char* kDefaultsUnread = "Failed to get the controller's d
 // The flash cache's list of the drives it caches could not be read.
 inline constexpr const char* kCacheAssociationUnread = "Failed to get the cache's associated VDs";
 
+// A virtual drive's first blocks, which tell whether it holds partitions,
+// could not be read.
+inline constexpr const char* kPartitionsUnread = "Failed to read the VD's partition table";
+
 // The target id of a virtual drive of the model; 255 without an id.
 std::uint8_t targetIdOf(VirtualDisk* vd);
 

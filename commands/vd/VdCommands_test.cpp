@@ -153,13 +153,13 @@ TEST(ResultTextsTest, SettersWordTheirDescriptions) {
   EXPECT_EQ(del.setCommandStatus(-1, "", 0), -1);
   EXPECT_EQ(del.description(), "Delete VD failed");
   EXPECT_EQ(del.setCommandStatus(102, "", 0), 102);
-  EXPECT_EQ(del.description(), "LD Cached data is present on a (this) SSCD");
+  EXPECT_EQ(del.description(), "LD Cached data is present on a (this) SSCD (status 0x66)");
   EXPECT_EQ(del.setCommandStatus(-1, "Controller has no VD", 0), -1);
   EXPECT_EQ(del.description(), "Controller has no VD");
 
   Described<CpShowFreeSpc> freeSpace;
   EXPECT_EQ(freeSpace.setCommandStatus(255, ""), 255);
-  EXPECT_EQ(freeSpace.description(), "Show Freespace Failed");
+  EXPECT_EQ(freeSpace.description(), "Show Freespace Failed (status 0xFF)");
   EXPECT_EQ(CpShowFreeSpc::getFreeSpaceLegend(), "ID-Index|DG-Drive Group|AftrVD-Identify Freespace After VD \n");
 }
 
@@ -171,9 +171,14 @@ TEST(ResultTextsTest, ForeignAndHintingDescriptions) {
   EXPECT_EQ(text, "Operation on foreign configuration Succeeded");
   EXPECT_EQ(foreign.setResult(0, "Successfully deleted foreign configuration"), 0);
   EXPECT_EQ(foreign.description(), "Successfully deleted foreign configuration");
-  // A controller status with a text of its own shows that text.
+  // What failed is named with the status; a refused change shows the
+  // controller's text of the status, with the status.
   EXPECT_EQ(foreign.setResult(1, "Foreign import failed"), 1);
-  EXPECT_EQ(foreign.description(), "command is not supported");
+  EXPECT_EQ(foreign.description(), "Foreign import failed (status 0x1)");
+  EXPECT_EQ(foreign.changeResult(1, "Foreign import failed"), 1);
+  EXPECT_EQ(foreign.description(), "command is not supported (status 0x1)");
+  EXPECT_EQ(foreign.changeResult(-1, "Foreign import failed"), -1);
+  EXPECT_EQ(foreign.description(), "Foreign import failed");
   EXPECT_EQ(foreign.setResult(-1, "Could not set escrow key"), -1);
   EXPECT_EQ(foreign.description(), "Could not set escrow key");
   // A failure without a text keeps the failure already described.
@@ -189,7 +194,9 @@ TEST(ResultTextsTest, ForeignAndHintingDescriptions) {
   EXPECT_EQ(hinting.setHintingStatus(-1, "Invalid VD"), -1);
   EXPECT_EQ(hinting.description(), "Invalid VD");
   EXPECT_EQ(hinting.setHintingStatus(1, "Invalid VD"), 1);
-  EXPECT_EQ(hinting.description(), "command is not supported");
+  EXPECT_EQ(hinting.description(), "Invalid VD (status 0x1)");
+  EXPECT_EQ(hinting.setHintingStatus(1, ""), 1);
+  EXPECT_EQ(hinting.description(), "command is not supported (status 0x1)");
 }
 
 TEST(VdOperationCpTest, ErasePatternsAreEightBinaryDigits) {

@@ -23,6 +23,7 @@ constexpr std::uint8_t kLevelRaid1Ec = 17;
 constexpr std::uint8_t kOperationLevelOnly = 0;
 constexpr std::uint8_t kOperationAdd = 1;
 constexpr std::uint8_t kOperationRemove = 2;
+constexpr const char* kSectorSizeUnread = "Failed to get the drives' sector size";
 
 // Owns the drive lists of one migration.
 struct MigrationLists {
@@ -55,7 +56,7 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
   VirtualDisk* vd = step.vd;
   // Ends the command with a summary of its own.
   auto refuse = [&](int reportStatus, const char* message, int status) {
-    report(reportStatus, message);
+    report(reportStatus, report::failedWith(message, reportStatus));
     *result = status;
     return Next::kStop;
   };
@@ -74,7 +75,7 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
       PhysicalDevice* drive = lists.vdDrives->get(i);
       if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
       if (const int read = drive->getLogicalSectorSize(&vdSectorSize))
-        return refuse(read, "Migrate operation failed due to block size mismatch.", read);
+        return refuse(read, kSectorSizeUnread, read);
       break;
     }
   }
@@ -112,7 +113,7 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
       }
       std::uint16_t sectorSize = 0;
       if (const int read = drive->getLogicalSectorSize(&sectorSize))
-        return refuse(read, "Migrate operation failed due to block size mismatch.", read);
+        return refuse(read, kSectorSizeUnread, read);
       if (sectorSize != vdSectorSize) return refuse(-1, "Migrate operation failed due to block size mismatch.", -1);
       const std::uint8_t total = static_cast<std::uint8_t>(count + lists.vdDrives->getCount());
       std::uint8_t primary = 0, uneven = 0;
@@ -150,7 +151,7 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
     delete driveLists;
     if (spun != 0) {
       const std::string errorText = getErrorText(spun);
-      report(-1, errorText.empty() ? "Failed to Spin up drives." : errorText);
+      report(spun, report::failedWith(errorText.empty() ? "Failed to Spin up drives." : errorText, spun));
       *result = spun;
       return Next::kStop;
     }
@@ -158,7 +159,8 @@ VdOperationCp::Next StartVdOpCp::startMigration(CpController* controller, KeyVal
   const int status = kept(vd->startReconstruction(level, operation, lists.listed, 0));
   if (status != 0) {
     const std::string errorText = getErrorText(status);
-    addRow(step, kOp, status, errorText.empty() ? "Failed to start Reconstruction" : errorText);
+    addRow(step, kOp, status,
+           report::failedWith(errorText.empty() ? "Failed to start Reconstruction" : errorText, status));
     *result = status;
     return Next::kStop;
   }

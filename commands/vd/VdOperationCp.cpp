@@ -69,14 +69,34 @@ void VdOperationCp::refuseRow(VdStep& step, const char* operation, const char* m
 
 void VdOperationCp::failedCallRow(VdStep& step, const char* operation, int status, const char* message) {
   const std::string errorText = getErrorText(status);
-  // The call's status is the failure, also where the row shows -1.
+  // The call's status is the failure, also where the row shows -1; its
+  // text carries it.
   firstFailure_.note(status);
-  addRow(step, operation, texts().rowShowsStatus ? status : -1, errorText.empty() ? message : errorText);
+  addRow(step, operation, texts().rowShowsStatus ? status : -1,
+         report::failedWith(errorText.empty() ? std::string(message) : errorText, status));
 }
 
 void VdOperationCp::failedReadRow(VdStep& step, const char* operation, int status, const std::string& message) {
   firstFailure_.note(status);
-  addRow(step, operation, texts().rowShowsStatus ? status : -1, message);
+  addRow(step, operation, texts().rowShowsStatus ? status : -1, report::failedWith(message, status));
+}
+
+bool VdOperationCp::refusedForPartitions(VdStep& step, const char* operation, KeyValueLookup& options) {
+  if (has(options, kKeyForce)) return false;
+  std::uint8_t found = 0;
+  // A check that cannot be made is no drive found empty: the row names it.
+  if (const int read = kept(step.vd->readOsPartitions(&found)); read != 0) {
+    failedReadRow(step, operation, read, kPartitionsUnread);
+    return true;
+  }
+  if (found != 0) refuseRow(step, operation, "VD has OS/FS, use force");
+  return found != 0;
+}
+
+int VdOperationCp::frameReadFailed(const char* partText, const char* what, int status) {
+  const int failure = status != 0 ? status : -1;
+  report(failure, report::failedWith(std::string(partText) + ": " + what + " could not be read", status));
+  return processExitStatus(failure);
 }
 
 bool VdOperationCp::isAllowed(VdStep& step, const char* operation, int (VirtualDisk::*allowed)(std::uint8_t*),
@@ -121,19 +141,13 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   }
   Adapter* adapter = nullptr;
   int status = kept(manager->getAdapter(&adapter));
-  if (status != 0 || adapter == nullptr) {
-    const std::string errorText = getErrorText(status);
-    report(t.adapterReportsStatus && status != 0 ? status : -1, errorText.empty() ? t.adapterFailed : errorText);
-    return -1;
-  }
+  // A read before the operation that fails is named: the operation was not
+  // sent, and the run ends with the read's status.
+  if (status != 0 || adapter == nullptr) return frameReadFailed(t.adapterFailed, "the controller information", status);
   if (t.suspendResumeGate) {
     std::uint8_t supported = 0;
     status = kept(adapter->isSuspendResumeBgOpsSupported(&supported));
-    if (status != 0) {
-      const std::string errorText = getErrorText(status);
-      report(-1, errorText.empty() ? "Failed to Communicate with the Controller" : errorText);
-      return -1;
-    }
+    if (status != 0) return frameReadFailed(t.adapterFailed, "the controller's properties", status);
     if (supported != 1) {
       report(-1, "Not supported by FW");
       return -1;
@@ -148,11 +162,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   const bool epdWording = isEpdWording(options);
   std::uint16_t vdCount = 0;
   status = kept(manager->getVdCount(&vdCount));
-  if (status != 0) {
-    const std::string errorText = getErrorText(status);
-    report(t.vdCountReportsStatus ? status : -1, errorText.empty() ? t.vdCountFailed : errorText);
-    return -1;
-  }
+  if (status != 0) return frameReadFailed(t.vdCountFailed, "the VD count", status);
   const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(key));
   if (vdCount == 0) {
     // Nothing to do for "all"; a virtual drive named on a controller
@@ -162,10 +172,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   const int listed = manager->getVirtualDisks(&vds);
-  if (listed != 0 || vds == nullptr) {
-    report(listed != 0 ? listed : -1, t.vdListFailed);
-    return -1;
-  }
+  if (listed != 0 || vds == nullptr) return frameReadFailed(t.vdListFailed, "the VD list", listed);
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
 
   for (int i = 0; i < selected; ++i) {
@@ -217,8 +224,8 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
 namespace {
 
 const VdOperationCp::FrameTexts kStartTexts = {"Start", "Memory Allocation Failed", "Failed to communicate with the controller",
-                                               true, "Failed to get VD Information", true, "Start Vd Operation failed",
-                                               true, false};
+                                               "Failed to get VD Information", "Start Vd Operation failed", true,
+                                               false};
 
 }  // namespace
 
@@ -245,10 +252,7 @@ VdOperationCp::Next StartVdOpCp::startInit(KeyValueLookup& options, VdStep& step
   VirtualDisk* vd = step.vd;
   if (!isAllowed(step, kOp, &VirtualDisk::isInitAllowed, "Start FGI not possible"))
     return Next::kContinue;
-  if (vd->hasOsPartitions() != 0 && !has(options, kKeyForce)) {
-    refuseRow(step, kOp, "VD has OS/FS, use force");
-    return Next::kContinue;
-  }
+  if (refusedForPartitions(step, kOp, options)) return Next::kContinue;
   int status = 0;
   if (has(options, TOKEN_FULL)) {
     if (!isAllowed(step, kOp, &VirtualDisk::isFullInitAllowed, "Start FGI not possible"))
@@ -336,10 +340,7 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
       return Next::kContinue;
     }
   }
-  if (vd->hasOsPartitions() != 0 && !has(options, kKeyForce)) {
-    refuseRow(step, kOp, "VD has OS/FS, use force");
-    return Next::kContinue;
-  }
+  if (refusedForPartitions(step, kOp, options)) return Next::kContinue;
   status = kept(vd->startErase(type, 0, patterns[0], patterns[1]));
   if (status != 0) failedCallRow(step, kOp, status, "Failed to start ERASE");
   else successRow(step, kOp);
@@ -350,8 +351,8 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
 
 namespace {
 
-const VdOperationCp::FrameTexts kStopTexts = {"Stop", "Memory allocation Failed", "Stop Vd Operation failed", true,
-                                              "Stop Vd Operation failed", true, "Stop Vd Operation", true, false};
+const VdOperationCp::FrameTexts kStopTexts = {"Stop", "Memory allocation Failed", "Stop Vd Operation failed",
+                                              "Stop Vd Operation failed", "Stop Vd Operation", true, false};
 
 }  // namespace
 
@@ -412,12 +413,12 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
 
 namespace {
 
-const VdOperationCp::FrameTexts kPauseTexts = {"Pause", "Memory Allocation Failed", "Pause Vd Operation failed", false,
-                                               "Pause Vd Operation failed", false, "Pause Vd Operation failed", false,
-                                               true, "Pause"};
+const VdOperationCp::FrameTexts kPauseTexts = {"Pause", "Memory Allocation Failed", "Pause Vd Operation failed",
+                                               "Pause Vd Operation failed", "Pause Vd Operation failed", false, true,
+                                               "Pause"};
 const VdOperationCp::FrameTexts kResumeTexts = {"Resume", "Memory Allocation Failed", "Resume Vd Operation failed",
-                                                false, "Resume Vd Operation failed", false,
-                                                "Resume Vd Operation failed", false, true};
+                                                "Resume Vd Operation failed", "Resume Vd Operation failed", false,
+                                                true};
 
 }  // namespace
 

@@ -31,10 +31,8 @@ class VdOperationCp : public RVCliRootCp {
   struct FrameTexts {
     const char* verb;              // "Start": the summary's first word
     const char* noManager;         // description without a RAID manager
-    const char* adapterFailed;     // after the error text of the status
-    bool adapterReportsStatus;     // report the status (else -1)
+    const char* adapterFailed;     // the controller's records could not be read
     const char* vdCountFailed;
-    bool vdCountReportsStatus;
     const char* vdListFailed;
     bool rowShowsStatus;           // a failed call's row shows its status (else -1)
     bool suspendResumeGate;        // the controller must offer suspend and resume
@@ -70,6 +68,12 @@ class VdOperationCp : public RVCliRootCp {
   // firmware's text of the status (that text is its reason for a refused
   // change).
   void failedReadRow(VdStep& step, const char* operation, int status, const std::string& message);
+  // Without force, whether the drive's partitions refuse the operation:
+  // true after its row (the refusal, or the failed check named).
+  bool refusedForPartitions(VdStep& step, const char* operation, KeyValueLookup& options);
+  // Reports a read of the frame (before any drive) that failed: the
+  // command's text, what could not be read and the status; the run's exit.
+  [[nodiscard]] int frameReadFailed(const char* partText, const char* what, int status);
   // Keeps a model call's status as the last status and answers it.
   int kept(int status);
   // Asks the step's drive whether the operation may run (an allowed-

@@ -104,10 +104,26 @@ int VdDataQdx::commitProperties() {
     propertiesChanged_ = 0;
     return -1;
   }
-  QdxVdProperties copy = *properties_;
+  return writeProperties(*properties_);
+}
+
+int VdDataQdx::copyProperties(QdxVdProperties* out) {
+  if (properties_ == nullptr) {
+    const int status = loadPropertiesRecord();
+    if (status != 0) return status;
+  }
+  *out = *properties_;
+  return 0;
+}
+
+int VdDataQdx::writeProperties(const QdxVdProperties& record) {
+  QdxVdProperties copy = record;
   DcmdQdxDpParams command(0x03040000, referenceWord(), 0, 0, &copy, sizeof copy);
   const int status = controller_->execute(&command);
-  if (status == 0) propertiesChanged_ = 0;
+  if (status == 0) {
+    if (properties_ != nullptr) *properties_ = record;
+    propertiesChanged_ = 0;
+  }
   return status;
 }
 

@@ -135,6 +135,13 @@ int VdDataQdx::hasPartitions() {
 
 int VdDataQdx::hasOsPartitions() { return hasPartitions(); }
 
+int VdDataQdx::readOsPartitions(std::uint8_t* found) {
+  *found = 0;
+  const int status = checkPartitions();
+  if (status == 0) *found = hasPartitions_;
+  return status;
+}
+
 int VdDataQdx::hasBootPartition() {
   const int status = checkPartitions();
   return status != 0 ? status : hasBoot_;

@@ -426,9 +426,9 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
   const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
   auto kept = [&](int failure, const char* part) {
+    *endedPart = part;
     if (firstUnread == 0) return failure;
     *endedStatus = failure;
-    *endedPart = part;
     return firstUnread;
   };
   // Values read later whose reads fail are shown unread; the report then
@@ -473,7 +473,19 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     if (status != 0) return kept(status, "the strip size");
     rows["Strip Size"] = text(stripText(value));
   }
-  if (info_ != nullptr) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
+  // The drive's information record, read again only when it is not held
+  // (the last read of it failed): unread, its values are marked.
+  int infoRead = 0;
+  auto infoUnread = [&]() {
+    if (info_ == nullptr && infoRead == 0) {
+      infoRead = fetchVdInfo();
+      if (infoRead == 0 && info_ == nullptr) infoRead = -1;
+      if (infoRead != 0) unread(infoRead);
+    }
+    return info_ == nullptr;
+  };
+  if (!infoUnread()) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
+  else rows["Number of Blocks"] = text(report::kUnread);
   // A row whose read fails is left out rather than shown with a guess.
   std::uint8_t emulated = 0;
   if (adapter->isEmulatedDrivesSupported(&emulated) == 0 && emulated != 0) {
@@ -553,7 +565,13 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     rows["Target ID of associated VDs"] = text(ids.empty() ? "None" : ids);
   }
   std::string date, time;
-  if (getCreationDateTime(&date, &time) != 0) date = time = "N/A";
+  // A date the record does not hold is N/A; a record that cannot be read
+  // leaves it unread.
+  if (const int dateRead = getCreationDateTime(&date, &time); dateRead != 0) {
+    const bool recordUnread = info_ == nullptr;
+    if (recordUnread) unread(dateRead);
+    date = time = recordUnread ? report::kUnread : "N/A";
+  }
   rows["Creation Date"] = text(date);
   rows["Creation Time"] = text(time);
   std::uint8_t nodes = 0;
@@ -647,7 +665,9 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   std::uint8_t notReady = 0;
   if (withParameters(&notReady, &QdxVdParameters::notReadyForOs) == 0)
     rows["Is LD Ready for OS Requests"] = text(notReady != 0 ? "No" : "Yes");
-  if (info_ != nullptr) {
+  if (infoUnread()) {
+    rows["SCSI NAA Id"] = text(report::kUnread);
+  } else {
     std::string naa;
     char hex[4];
     for (int i = 8; i < 24; ++i) {

@@ -12,6 +12,7 @@
 
 class PhysicalDevice;
 class Span;
+struct QdxVdProperties;
 
 namespace json {
 class Object;

@@ -10,6 +10,7 @@
 
 class PhysicalDevice;
 class Span;
+struct QdxVdProperties;
 class Spare;
 class VdData;
 struct VdDateTime;
