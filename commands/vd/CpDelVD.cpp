@@ -66,6 +66,10 @@ int CpDelVD::unreadVds(int status, const char* what) {
   return status;
 }
 
+std::string CpDelVD::partitionsUnread() const {
+  return std::string("Failed to read the ") + targetLabel_ + "'s partition table";
+}
+
 int CpDelVD::readPartitions(VirtualDisk* vd, bool* found) {
   std::uint8_t answer = 0;
   const int status = vd != nullptr ? vd->readOsPartitions(&answer) : -1;
@@ -91,7 +95,7 @@ int CpDelVD::deleteAllVds(KeyValueLookup& options) {
       return unreadVds(read != 0 ? read : -1, kVdListUnread);
     for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
       bool found = false;
-      if (const int read = readPartitions(vds->get(i), &found)) return unreadVds(read, kPartitionsUnread);
+      if (const int read = readPartitions(vds->get(i), &found)) return unreadVds(read, partitionsUnread().c_str());
       if (found) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
     }
   }
@@ -161,7 +165,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
         return unreadVds(read != 0 ? read : -1, "Failed to get VD information");
       // A partition check that cannot be made is named: nothing is deleted.
       bool found = false;
-      if (const int read = readPartitions(vd, &found)) return unreadVds(read, kPartitionsUnread);
+      if (const int read = readPartitions(vd, &found)) return unreadVds(read, partitionsUnread().c_str());
       if (found) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
     }
   }
@@ -286,7 +290,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       int code = result;
       if (partitionsRead != 0) {
         // The drive is not deleted: its partitions could not be looked at.
-        statusWord = report::failedWith(kPartitionsUnread, partitionsRead);
+        statusWord = report::failedWith(partitionsUnread(), partitionsRead);
       } else if (result == 0) {
         statusWord = isCache ? "Disassociation may take some time and TLVD will be deleted Later." : "Succeeded";
       } else if (result == kHasPartitions) {
@@ -313,7 +317,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     // The rows name each failure; the command ends with the first one's
     // status (a refusal's -1).
     const int first = firstFailure.get() != 0 ? firstFailure.get() : -1;
-    setStatus(first, std::string("Delete ") + targetLabel_ + " failed");
+    setStatus(first, report::failedWith(std::string("Delete ") + targetLabel_ + " failed", first));
     return first;
   }
   return setCommandStatus(0, "", disassociating);

@@ -24,6 +24,8 @@ class CpDelVD : public RVCliRootCp {
   [[nodiscard]] int deleteAllVds(KeyValueLookup& options);
   int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
   [[nodiscard]] int unreadVds(int status, const char* what);
+  // The failure of a partition check, named for the kind of drive deleted.
+  std::string partitionsUnread() const;
   // Whether the drive holds partitions, in *found: 0, or the status of the
   // check's read (then *found is false and says nothing).
   [[nodiscard]] static int readPartitions(VirtualDisk* vd, bool* found);
