@@ -188,13 +188,18 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   // A session an earlier run left open is closed first; with none open the
   // close fails, which decides nothing: the open that follows is checked.
   (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  // The open that fails every time is reported with its first failure's
+  // status, the one the retries followed.
+  int firstOpenFailure = 0;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     status = sendFlashDcmd(kFlashOpen, flashSize, nullptr, 0, controller);
     if (status == 0) break;
+    if (firstOpenFailure == 0) firstOpenFailure = status;
     systemtext::console("Controller FLASH Open Failed. Retrying...\n");
     (void)system_->sleep(kOpenPause);  // a pause cut short only asks again sooner
   }
   if (status != 0) {
+    status = firstOpenFailure;
     switch (status) {
       case kStatusFlashBusy: return report(status, "Flash download is already in progress. Stop!!!");
       case kStatusPreservedCache:
