@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
@@ -215,7 +216,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   (void)io->close(file);  // opened for reading only
   file = nullptr;
   if (sent != 0) {
-    if (!readFailed) report(sent, "Failed to Download Flash. Stop!!!");
+    if (!readFailed) report(sent, report::withStatus("Failed to Download Flash. Stop!!!", sent));
     const int close = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
     if (close != 0) report(close, "CTRL_FLASH_FW_CLOSE failed");
     return sent;

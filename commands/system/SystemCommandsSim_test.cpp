@@ -400,7 +400,7 @@ TEST_F(SystemCommands, AFailedPieceOrFlashClosesTheFlashSession) {
   ordered_json doc = runOne(
       command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
   EXPECT_EQ(status, 16);
-  EXPECT_EQ(doc["Command Status"]["Description"], "Failed to Download Flash. Stop!!!");
+  EXPECT_EQ(doc["Command Status"]["Description"], "Failed to Download Flash. Stop!!! (status 0x10)");
   EXPECT_EQ(state()["controllers"][0]["flash"]["open"], false);
 
   hook({{"opcode", "0x010F0300"}, {"status", 104}, {"count", 1}, {"controller", 0}});
