@@ -293,6 +293,18 @@ TEST_F(SystemCommands, AFlashOpenFailingEveryTimeEndsWithItsFirstFailure) {
   EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
 }
 
+TEST_F(SystemCommands, AnEarlierSessionThatCannotBeClosedIsTheFailureOfTheOpenAfterIt) {
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
+  hook({{"opcode", "0x010F0400"}, {"status", 3}, {"count", 1}, {"controller", 0}});
+  hook({{"opcode", "0x010F0100"}, {"status", 15}, {"count", 3}, {"controller", 0}});
+  int status = 0;
+  ordered_json doc = runOne(
+      command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(doc["Command Status"]["Description"], "Controller FLASH Close Failed (status 0x3)");
+  EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
+}
+
 // No file this process writes grows past `bytes` while it lives (a full
 // disk: such writes fail with EFBIG).
 class FileSizeLimit {
