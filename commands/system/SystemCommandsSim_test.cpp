@@ -305,6 +305,16 @@ TEST_F(SystemCommands, AnEarlierSessionThatCannotBeClosedIsTheFailureOfTheOpenAf
   EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
 }
 
+TEST_F(SystemCommands, AFlashTheControllerRefusesNamesItsStatusWithTheFirmwaresWording) {
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
+  hook({{"opcode", "0x010F0300"}, {"status", 3}, {"count", 1}, {"controller", 0}});
+  int status = 0;
+  ordered_json doc = runOne(
+      command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(doc["Command Status"]["Description"], "invalid arguments (status 0x3)");
+}
+
 // No file this process writes grows past `bytes` while it lives (a full
 // disk: such writes fail with EFBIG).
 class FileSizeLimit {
