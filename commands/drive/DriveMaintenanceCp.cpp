@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/services/ProcessExit.h"
+#include "model/element/ReportValues.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
@@ -99,7 +100,10 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
     const int result = drive->startClear();
     if (result != 0) {
       status = processExitStatus(result);
-      addDriveStatusRow(path, drivecmd::errorText(result), result);
+      // The firmware's wording for the refusal, with its status.
+      std::string wording = drivecmd::errorText(result);
+      if (wording.empty() || wording == "-") wording = "Format Drive failed";
+      addDriveStatusRow(path, report::failedWith(wording, result), result);
     } else {
       addDriveStatusRow(path, "-", 0);
     }

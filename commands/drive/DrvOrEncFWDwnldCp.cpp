@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cli/services/ProcessExit.h"
+#include "model/element/ReportValues.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -202,8 +203,13 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
   restore();
   if (result != 0) {
     noteFailure(result);
-    const std::string message =
-        result == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(result));
+    // The firmware's wording for a refusal carries its status; a status
+    // without wording (the driver failed the request) is named by the step.
+    std::string wording = drivecmd::errorText(result);
+    if (wording.empty() || wording == "-") wording = "Firmware download failed";
+    const std::string message = result == 61      ? std::string("Unsupported Hardware")
+                                : !error.empty() ? error
+                                                 : report::failedWith(wording, result);
     addDriveStatusRow(path, message, result);
     return;
   }

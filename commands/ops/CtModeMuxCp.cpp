@@ -3,6 +3,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
@@ -109,7 +110,7 @@ int CtModeMuxCp::process(CpController* controller, ParsedObject* parsed) {
 
   std::uint8_t count = 0;
   status = adapter->getConnectorModeCount(&count);
-  if (status != 0) return report(status, "Connector Mode Count Operation Failed.");
+  if (status != 0) return report(status, report::withStatus("Connector Mode Count Operation Failed.", status));
   if (count == 0) return report(-1, "Connector Mode Not Found on the Controller.");
   if (!all && connector > 1) return report(-1, "Invalid  Connector Mode Number.");
 

@@ -12,6 +12,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "cli/services/SecretWipe.h"
 #include "model/request/StpQdxDpParams.h"
@@ -146,7 +147,7 @@ int STpdDFFDiagCp::dumpSmartLogDirectory(Controller* controller, const std::stri
   }
   std::uint8_t directory[kSector] = {};
   if (const int read = sataLogRead(controller, 0x00, 1, directory, deviceId); read != 0) {
-    print("Send Log Directory fail \n ");
+    print(report::failedWith("Send Log Directory fail", read) + " \n ");
     return read;
   }
   print(" ---- Passed Directory details --- ");
@@ -168,7 +169,8 @@ int STpdDFFDiagCp::dumpSmartLogDirectory(Controller* controller, const std::stri
     const int read =
         log ? sataLogRead(controller, row.address, static_cast<std::uint8_t>(sectors), log.get(), deviceId) : -1;
     if (read != 0) {
-      text_ += "Fail \n";
+      // The log's read that failed, with its status (-1: no buffer for it).
+      text_ += report::failedWith("Fail", read) + " \n";
       flushText(path, "\n %s");
       if (result == 0) result = read;
       continue;

@@ -5,6 +5,7 @@
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/ConfigRestoreOutcome.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
@@ -69,9 +70,14 @@ int SetGetConfigCp::saveConfig(CpController* controller, CmdObject* command, std
     }
   }
   const std::string file = ops::keyText(command, TOKEN_FILEPATH);
-  if (file.empty() || manager->saveConfig(file.c_str()) != 0) {
+  if (file.empty()) {
     *message = "Failed to get config data";
     return -1;
+  }
+  // The configuration read that failed ends the save with its status.
+  if (const int saved = manager->saveConfig(file.c_str())) {
+    *message = report::failedWith("Failed to get config data", saved);
+    return saved;
   }
   *message = "Config data is saved to the file";
   return 0;
@@ -89,7 +95,7 @@ int SetGetConfigCp::restoreConfig(CpController* controller, CmdObject* command, 
     // A configuration written before a later step failed is there: the
     // report names it and each setting that was not applied.
     *message = made.partlyApplied() ? made.describe() : getErrorText(result);
-    return -1;
+    return result;
   }
   *message = "Config data is restored to the adapter";
   return 0;

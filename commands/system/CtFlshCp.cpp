@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
@@ -36,6 +37,7 @@ constexpr int kStatusValidateFailed = 17;
 constexpr int kStatusFlashBusy = 15;
 constexpr int kStatusPreservedCache = 84;
 constexpr int kStatusFlashNoMemory = 14;
+constexpr int kStatusFlashNotOpen = 0x14;
 constexpr int kStatusImageNotSupported = 104;
 constexpr int kStatusOnlineNotPossible = 105;
 
@@ -55,8 +57,9 @@ json::TrivialType_T<std::string> text(const std::string& value) {
 // statuses is the library's own, for a request the driver did not carry
 // out (a host that could not keep it, say).
 std::string failureText(const char* step, int status) {
+  // The firmware's wording for the status, with the status.
   std::string found = RVCliRootCp::getErrorText(status);
-  if (!found.empty()) return found;
+  if (!found.empty()) return report::withStatus(found, status);
   const unsigned code = static_cast<unsigned>(status);
   if (status > 0xFF) return systemtext::format("%s: the driver request failed (status 0x%X)", step, code);
   return systemtext::format("%s (status 0x%X)", step, code);
@@ -186,15 +189,25 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
 
   const std::uint32_t flashSize = static_cast<std::uint32_t>(size);
   // A session an earlier run left open is closed first; with none open the
-  // close fails, which decides nothing: the open that follows is checked.
-  (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  // close answers so, which decides nothing. A close that failed otherwise
+  // may have left that session open: an open that then fails is reported
+  // with the close's failure, the first.
+  const int earlierClose = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  const int closeFailure = earlierClose == kStatusFlashNotOpen ? 0 : earlierClose;
+  // The open that fails every time is reported with its first failure's
+  // status, the one the retries followed.
+  int firstOpenFailure = 0;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     status = sendFlashDcmd(kFlashOpen, flashSize, nullptr, 0, controller);
     if (status == 0) break;
+    if (firstOpenFailure == 0) firstOpenFailure = status;
     systemtext::console("Controller FLASH Open Failed. Retrying...\n");
     (void)system_->sleep(kOpenPause);  // a pause cut short only asks again sooner
   }
+  if (status != 0 && closeFailure != 0)
+    return report(closeFailure, report::withStatus("Controller FLASH Close Failed", closeFailure));
   if (status != 0) {
+    status = firstOpenFailure;
     switch (status) {
       case kStatusFlashBusy: return report(status, "Flash download is already in progress. Stop!!!");
       case kStatusPreservedCache:
@@ -210,7 +223,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   (void)io->close(file);  // opened for reading only
   file = nullptr;
   if (sent != 0) {
-    if (!readFailed) report(sent, "Failed to Download Flash. Stop!!!");
+    if (!readFailed) report(sent, report::withStatus("Failed to Download Flash. Stop!!!", sent));
     const int close = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
     if (close != 0) report(close, "CTRL_FLASH_FW_CLOSE failed");
     return sent;

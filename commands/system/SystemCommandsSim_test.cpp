@@ -281,6 +281,40 @@ TEST_F(SystemCommands, ABusyFlashOpenIsTriedThreeTimesWithPauses) {
   EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
 }
 
+TEST_F(SystemCommands, AFlashOpenFailingEveryTimeEndsWithItsFirstFailure) {
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
+  hook({{"opcode", "0x010F0100"}, {"status", 3}, {"count", 1}, {"controller", 0}});
+  hook({{"opcode", "0x010F0100"}, {"status", 15}, {"count", 2}, {"controller", 0}});
+  int status = 0;
+  const std::string out = textOf(
+      command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
+  EXPECT_EQ(status, 3) << out;
+  EXPECT_EQ(out.find("already in progress"), std::string::npos) << out;
+  EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
+}
+
+TEST_F(SystemCommands, AnEarlierSessionThatCannotBeClosedIsTheFailureOfTheOpenAfterIt) {
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
+  hook({{"opcode", "0x010F0400"}, {"status", 3}, {"count", 1}, {"controller", 0}});
+  hook({{"opcode", "0x010F0100"}, {"status", 15}, {"count", 3}, {"controller", 0}});
+  int status = 0;
+  ordered_json doc = runOne(
+      command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(doc["Command Status"]["Description"], "Controller FLASH Close Failed (status 0x3)");
+  EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
+}
+
+TEST_F(SystemCommands, AFlashTheControllerRefusesNamesItsStatusWithTheFirmwaresWording) {
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001")});
+  hook({{"opcode", "0x010F0300"}, {"status", 3}, {"count", 1}, {"controller", 0}});
+  int status = 0;
+  ordered_json doc = runOne(
+      command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(doc["Command Status"]["Description"], "invalid arguments (status 0x3)");
+}
+
 // No file this process writes grows past `bytes` while it lives (a full
 // disk: such writes fail with EFBIG).
 class FileSizeLimit {
@@ -388,7 +422,7 @@ TEST_F(SystemCommands, AFailedPieceOrFlashClosesTheFlashSession) {
   ordered_json doc = runOne(
       command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
   EXPECT_EQ(status, 16);
-  EXPECT_EQ(doc["Command Status"]["Description"], "Failed to Download Flash. Stop!!!");
+  EXPECT_EQ(doc["Command Status"]["Description"], "Failed to Download Flash. Stop!!! (status 0x10)");
   EXPECT_EQ(state()["controllers"][0]["flash"]["open"], false);
 
   hook({{"opcode", "0x010F0300"}, {"status", 104}, {"count", 1}, {"controller", 0}});

@@ -613,7 +613,7 @@ TEST_F(DriveReportsTest, RawFlashPageOfASolidStateDrive) {
   hook({{"frame", 8}, {"command", "0xB0"}, {"status", 0x2D}, {"controller", kMgmtSimIndex}, {"count", 1}});
   response.clear();
   EXPECT_EQ(drive(12)->readRawPhysicalPage(0x100, file, response), 0x2D);
-  EXPECT_EQ(toJson(response)["Legacy Message"], "SSDUnlock FAILED");
+  EXPECT_EQ(toJson(response)["Legacy Message"], "SSDUnlock FAILED (status 0x2D)");
 }
 
 // ---- event logs ----

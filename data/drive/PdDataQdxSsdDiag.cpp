@@ -183,19 +183,19 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
 
   status = SSDUnlock(deviceId, 1, kDiagUnlockKey);
   if (status != 0) {
-    addMessage(response, "SSDUnlock FAILED");
+    addMessage(response, report::withStatus("SSDUnlock FAILED", status));
     return status;
   }
   std::uint8_t diagInfo[504] = {};
   status = SSDGetDiagInfo(diagInfo, sizeof diagInfo);
   if (status != 0) {
-    addMessage(response, "SSDGetDiagInfo FAILED");
+    addMessage(response, report::withStatus("SSDGetDiagInfo FAILED", status));
     return status;
   }
   std::uint8_t identify[512] = {};
   status = DiagIdentify(identify);
   if (status != 0) {
-    addMessage(response, "DiagIdentify  FAILED");
+    addMessage(response, report::withStatus("DiagIdentify  FAILED", status));
     return status;
   }
   const std::uint16_t pageSize = static_cast<std::uint16_t>(identify[64] | identify[65] << 8);
@@ -222,7 +222,7 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
     if (!data) return -1;
     status = readRawPhysical(deviceId, &page, data.get(), pageSize);
     if (status != 0) {
-      addMessage(response, "readRawPhysical FAILED");
+      addMessage(response, report::withStatus("readRawPhysical FAILED", status));
       return status;
     }
     // The page replaces an old file only when all of it was written.

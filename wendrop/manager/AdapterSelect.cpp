@@ -208,7 +208,18 @@ VOID ResetAdapters() {
         clearStatus(status, logInfo);
         return result;
     }
-    PrintClass(OUTPUT_ERROR, "\tERROR: No adapter at PCI address %s found.\n", text);
+    // Without a match an adapter that could not be read may be the one
+    // asked for: each is named, and the address is not said to be free.
+    bool unread = false;
+    for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (entry->readStatus == 0) continue;
+        (void)AdapterReadable(entry);  // FALSE: it names the adapter and its status
+        unread = true;
+    }
+    if (unread)
+        PrintClass(OUTPUT_ERROR, "\tERROR: Whether an adapter is at PCI address %s is not known.\n", text);
+    else
+        PrintClass(OUTPUT_ERROR, "\tERROR: No adapter at PCI address %s found.\n", text);
     return FALSE;
 }
 

@@ -228,6 +228,23 @@ VOID PurgeCommandList() {
     return FALSE;
 }
 
+namespace {
+
+// The first request of a failed command that failed, when the command
+// handed back no IOC status of its own: what it asked and its status.
+void nameFailedRequest() {
+    PalFailedRequest failed{};
+    if (!PalFirstFailedRequest(&failed)) return;
+    if (failed.iocStatus != 0)
+        PrintClass(OUTPUT_SILENT, "\tERROR: Failed to %s. IOCStatus=0x%x, IOCLogInfo=0x%x\n", failed.what,
+                   static_cast<unsigned>(failed.iocStatus), static_cast<unsigned>(failed.iocLogInfo));
+    else
+        PrintClass(OUTPUT_SILENT, "\tERROR: Failed to %s (library status %lu).\n", failed.what,
+                   static_cast<unsigned long>(failed.libraryStatus));
+}
+
+}  // namespace
+
 [[nodiscard]] BOOLEAN ExecuteCommand() {
     U16 status = 0;
     U32 logInfo = 0;
@@ -258,6 +275,7 @@ VOID PurgeCommandList() {
         lastOpcode = node->opcode;
         status = 0;
         logInfo = 0;
+        PalClearFailedRequest();
         BOOLEAN handled = FALSE;
         try {
             handled = handler(adapterSelected != nullptr ? adapterSelected->adapterHandle : 0,
@@ -279,6 +297,8 @@ VOID PurgeCommandList() {
                 PrintClass(OUTPUT_SILENT,
                            "\tFirmware Returned Exception. IOCStatus=0x%x, IOCLogInfo=0x%x\n",
                            status, logInfo);
+            else
+                nameFailedRequest();
             PrintClass(OUTPUT_SILENT, "\tDue to error remaining commands will not be executed.\n");
             break;
         }

@@ -205,6 +205,9 @@ struct VersionTest {
     bool passed = uploaded && given && wantedHigh == 0 && wanted == found;
     if (passed)
         PrintClass(OUTPUT_SILENT, "\tTest Product ID PASSED!\n\n");
+    else if (!uploaded)
+        // The image that holds the id could not be read: no id is shown.
+        PrintClass(OUTPUT_SILENT, "\tTest Product ID FAILED! (Prod Id = Unread)\n\n");
     else
         PrintClass(OUTPUT_SILENT, "\tTest Product ID FAILED! (Prod Id = 0x%x)\n\n", found);
     return passed ? TRUE : FALSE;

@@ -101,6 +101,12 @@ TEST(AdapterTests, ArgumentsThatCannotBeHadFailTheTest) {
     EXPECT_FALSE(TestProductId(0x01000000, &status, &logInfo));
     EXPECT_TRUE(product.has("\tTest Product ID FAILED! (Prod Id = 0x0)\n\n"));
     EXPECT_FALSE(product.has("PASSED"));
+    // A firmware image that cannot be uploaded shows no id.
+    TestRun unread;
+    unread.fixture.adapter.uploadIocStatus = 4;
+    EXPECT_FALSE(TestProductId(0x01000000, &status, &logInfo));
+    EXPECT_TRUE(unread.has("\tTest Product ID FAILED! (Prod Id = Unread)\n\n"));
+    EXPECT_FALSE(unread.has("Prod Id = 0x"));
 }
 
 }  // namespace

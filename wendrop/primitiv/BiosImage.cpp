@@ -409,6 +409,15 @@ U8 CalcBootServiceChecksum(U8* image, U32 imageSize) {
     // A copy: validation writes the adapter's device id into it.
     std::vector<U8> image(data, data + size);
     if (!ValidateBios(image.data(), size, pciHandle, status, logInfo, alternateBios)) return FALSE;
+#if WENDROP_GEN2
+    // BIOS page 3 takes the new version after the flash: it is read first,
+    // so that one that cannot be read leaves the flash as it was.
+    std::vector<U8> page3;
+    if (!ReadBiosPage3(pciHandle, &page3)) {
+        PrintClass(OUTPUT_SILENT, "\t\tError: Failed reading BIOS Page 3.\n\n");
+        return FALSE;
+    }
+#endif
     PrintClass(OUTPUT_SILENT, "\t\tAttempting to Flash BIOS Image...\n\n");
     if (!FlashBiosImage(image.data(), pciHandle, size, status, logInfo)) {
         PrintClass(OUTPUT_SILENT, "\t\tFlash BIOS Image Failed!\n\n");
@@ -416,7 +425,7 @@ U8 CalcBootServiceChecksum(U8* image, U32 imageSize) {
     }
     PrintClass(OUTPUT_SILENT, "\t\tFlash BIOS Image Successful.\n\n");
 #if WENDROP_GEN2
-    if (!UpdateBIOSVersion(pciHandle, GetBiosVersion(image.data(), size, PCI_CODE_TYPE_ANY))) {
+    if (!WriteBiosVersion(pciHandle, &page3, GetBiosVersion(image.data(), size, PCI_CODE_TYPE_ANY))) {
         PrintClass(OUTPUT_SILENT, "\t\tError: Failed updating BIOS Version in BIOS Page 3.\n\n");
         return FALSE;
     }
@@ -431,18 +440,20 @@ U8 CalcBootServiceChecksum(U8* image, U32 imageSize) {
 }
 
 #if WENDROP_GEN2
-[[nodiscard]] BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion) {
+[[nodiscard]] BOOLEAN ReadBiosPage3(U32 pciHandle, std::vector<U8>* page) {
     // The page as long as its header says: the write sends that many bytes.
-    std::vector<U8> page;
     U16 status = 0;
     U32 logInfo = 0;
-    if (!ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_BIOS, 3, 0,
-                       MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, sizeof(MPI2_CONFIG_PAGE_BIOS_3), &page,
-                       &status, &logInfo))
-        return FALSE;
-    std::memcpy(page.data() + offsetof(MPI2_CONFIG_PAGE_BIOS_3, BiosVersion), &biosVersion,
+    return ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_BIOS, 3, 0, MPI2_CONFIG_ACTION_PAGE_READ_NVRAM,
+                         sizeof(MPI2_CONFIG_PAGE_BIOS_3), page, &status, &logInfo);
+}
+
+[[nodiscard]] BOOLEAN WriteBiosVersion(U32 pciHandle, std::vector<U8>* page, U32 biosVersion) {
+    U16 status = 0;
+    U32 logInfo = 0;
+    std::memcpy(page->data() + offsetof(MPI2_CONFIG_PAGE_BIOS_3, BiosVersion), &biosVersion,
                 sizeof biosVersion);
-    return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, page.data(), &status,
+    return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, page->data(), &status,
                            &logInfo);
 }
 #endif

@@ -41,6 +41,8 @@ U8 CalcBootServiceChecksum(U8* image, U32 imageSize);
 [[nodiscard]] BOOLEAN FlashNormalBios(U32 pciHandle, U16* status, U32* logInfo);
 
 #if WENDROP_GEN2
-// BIOS page 3's version field, read and written in NVRAM.
-[[nodiscard]] BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion);
+// BIOS page 3 as NVRAM holds it (at least the record's size), and the page
+// written back there with its version field set.
+[[nodiscard]] BOOLEAN ReadBiosPage3(U32 pciHandle, std::vector<U8>* page);
+[[nodiscard]] BOOLEAN WriteBiosVersion(U32 pciHandle, std::vector<U8>* page, U32 biosVersion);
 #endif

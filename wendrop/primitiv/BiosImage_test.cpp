@@ -381,6 +381,15 @@ struct BiosRun {
     explicit BiosRun(const Bytes& flash) {
         fixture.addAdapter(kDevice);
         fixture.adapter.regions[0x02] = flash;
+#if WENDROP_GEN2
+        // BIOS page 3, which takes the flashed version.
+        Bytes page3(32, 0);
+        page3[1] = 8;  // eight words
+        page3[2] = 3;
+        page3[3] = 0x02;
+        fixture.adapter.page(0x02, 3).nvram = page3;
+        fixture.adapter.page(0x02, 3).current = page3;
+#endif
     }
     bool run(const Bytes& file) { return fixture.run({"-c", "0", "-b", dir.write("bios.rom", file)}); }
     WendropFixture fixture;
@@ -480,12 +489,27 @@ TEST(FlashBios, FailuresOfTheTransfer) {
     }
 #if WENDROP_GEN2
     {
-        // The version page cannot be read: the flash stays but fails.
+        // The version page cannot be read: it is read before the flash,
+        // which is left as it was.
         BiosRun run(flash);
+        run.fixture.adapter.pages.clear();
+        EXPECT_FALSE(run.run(file));
+        EXPECT_NE(run.fixture.output().find("\t\tBIOS Image Compatible with the SAS Controller.\n\n"
+                                            "\t\tError: Failed reading BIOS Page 3.\n\n"),
+                  std::string::npos);
+        EXPECT_EQ(run.fixture.output().find("Attempting to Flash"), std::string::npos);
+        EXPECT_EQ(run.fixture.adapter.regions[0x02], flash);
+    }
+    {
+        // The version write is refused after the flash: the flashed image
+        // stays (it was read back whole), and the run fails.
+        BiosRun run(flash);
+        run.fixture.adapter.writeIocStatus = 4;
         EXPECT_FALSE(run.run(file));
         EXPECT_NE(run.fixture.output().find("\t\tFlash BIOS Image Successful.\n\n"
                                             "\t\tError: Failed updating BIOS Version in BIOS Page 3.\n\n"),
                   std::string::npos);
+        EXPECT_NE(run.fixture.adapter.regions[0x02], flash);
     }
 #endif
 }

@@ -336,7 +336,9 @@ VOID PrintEthernetPage0(const MPI2_CONFIG_PAGE_ETHERNET_0* page) {
 
 BOOLEAN ShowEth(U32 pciHandle, U16* status, U32* logInfo) {
     MPI2_CONFIG_PAGE_ETHERNET_0* page = nullptr;
-    if (ReadEthernetPage0(pciHandle, &page, status, logInfo)) PrintEthernetPage0(page);
+    // A page that cannot be read shows nothing and fails the command.
+    const BOOLEAN read = ReadEthernetPage0(pciHandle, &page, status, logInfo);
+    if (read) PrintEthernetPage0(page);
     MemFree(page);
-    return TRUE;
+    return read;
 }

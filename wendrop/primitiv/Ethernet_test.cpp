@@ -252,7 +252,7 @@ TEST(ShowEth, PrintsTheInterfaceState) {
     }
 }
 
-TEST(ShowEth, ReadsPageZeroAndAlwaysSucceeds) {
+TEST(ShowEth, ReadsPageZeroAndFailsWhenItCannotBeRead) {
     WendropFixture fixture;
     fixture.addAdapter();
     fixture.select(0);
@@ -265,7 +265,9 @@ TEST(ShowEth, ReadsPageZeroAndAlwaysSucceeds) {
     EXPECT_NE(fixture.output().find("\tHostName                           : eth-host\n"), std::string::npos);
     fixture.clearOutput();
     fixture.adapter.pages.clear();
-    EXPECT_TRUE(ShowEth(0x01000000, &status, &logInfo));
+    // The refused read shows nothing and fails the command (a driver
+    // failure leaves no IOC status to fail it by).
+    EXPECT_FALSE(ShowEth(0x01000000, &status, &logInfo));
     EXPECT_EQ(fixture.output(), "");
 }
 

@@ -76,6 +76,9 @@ void printUnreadableRow(const ADAPTER_ENTRY* entry) {
                static_cast<unsigned long>(entry->readStatus));
 }
 
+// A value whose read failed ("-" is for one that is not there).
+constexpr const CHAR* kUnread = "Unread";
+
 // One column of the table: left-justified in 13 characters, a blank on
 // either side.
 void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text.c_str()); }
@@ -267,7 +270,7 @@ struct FirstPageFailure {
                     name[i] = man0.BoardName[i] == 0 ? ' ' : static_cast<CHAR>(man0.BoardName[i]);
                 PrintClass(OUTPUT_SILENT, "%s", name);
             } else {
-                PrintClass(OUTPUT_SILENT, " %-15s ", "-----------");
+                PrintClass(OUTPUT_SILENT, " %-15s ", kUnread);
                 unread(st, li);
             }
         } else {
@@ -289,8 +292,8 @@ struct FirstPageFailure {
                 column("-----------");
             MemFree(image);
         } else {
-            column("-----------");
-            column("-----------");
+            column(kUnread);
+            column(kUnread);
             PrintClass(OUTPUT_SILENT, " ");
             unread(st, li);
         }
@@ -299,7 +302,7 @@ struct FirstPageFailure {
             column(v == kNoVersion ? "  No Image  " : decimalVersion(v));
             MemFree(image);
         } else {
-            column("-----------");
+            column(kUnread);
             unread(st, li);
         }
         if (boardLayout)
@@ -488,7 +491,7 @@ struct FirstPageFailure {
                 board[i] = man0.BoardName[i] == 0 ? ' ' : static_cast<CHAR>(man0.BoardName[i]);
             board[15] = '\0';
         } else {
-            std::memcpy(board, "-------------  ", 15);
+            std::snprintf(board, sizeof board, "%-15s", kUnread);
             board[15] = '\0';
             unread(st, li);
         }
@@ -499,7 +502,7 @@ struct FirstPageFailure {
         st = 0;
         li = 0;
         if (!GetSerialNumber(handle, &st, &li, serial)) {
-            std::strcpy(serial, "-------------");
+            std::snprintf(serial, sizeof serial, "%-13s", kUnread);
             unread(st, li);
         }
         PrintClass(OUTPUT_SILENT, " %s \n", serial);

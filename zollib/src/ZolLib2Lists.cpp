@@ -406,7 +406,9 @@ QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZO
   QOV_STATUS status = GetRaidPhysDiskEntry(state, handle, &disk, nullptr, &owner);
   if (status) return status;
   if (!adapterHandle || owner->Header.HandleNumber != *adapterHandle) return QOV_STATUS_FAILED;
-  *devHandle = disk->PhysDiskInfo.DriverDeviceInfo.InternalDevHandle;
+  // The disk's firmware handle is known from the entry's making; its driver
+  // information, filled from the identity pages, may not have been read.
+  *devHandle = disk->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
   return QOV_STATUS_SUCCESS;
 }
 

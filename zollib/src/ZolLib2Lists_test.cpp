@@ -46,17 +46,21 @@ class ZolListsTest : public ::testing::Test {
     v->VolDevHandle = devHandle;
     return v->Header.HandleNumber;
   }
-  ZOLLIB2_HANDLE member(ZOLLIB2_HANDLE volumeHandle, uint16_t devHandle) {
+  // A member entry as discovery makes it: the firmware handle from the
+  // disk's page, the driver information only when its identity was read.
+  ZOLLIB2_HANDLE member(ZOLLIB2_HANDLE volumeHandle, uint16_t devHandle, bool identityRead = true) {
     RAID_PHYS_DISK *d = nullptr;
     EXPECT_EQ(ZolLib2DeviceListAddRaidPhysDisk(s, &d, &volumeHandle), QOV_STATUS_SUCCESS);
     ZolLib2CreateEntryHeaderWithLun1(s, &d->Header, kZolTypeRaidPhysDisk, 0, 0, 0, 0);
-    d->PhysDiskInfo.DriverDeviceInfo.InternalDevHandle = devHandle;
+    d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle = devHandle;
+    if (identityRead) d->PhysDiskInfo.DriverDeviceInfo.InternalDevHandle = devHandle;
     return d->Header.HandleNumber;
   }
   ZOLLIB2_HANDLE spare(ZOLLIB2_HANDLE adapterHandle, uint16_t devHandle) {
     RAID_PHYS_DISK *d = nullptr;
     EXPECT_EQ(ZolLib2DeviceListAddRaidHotSpare(s, &d, &adapterHandle), QOV_STATUS_SUCCESS);
     ZolLib2CreateEntryHeaderWithLun1(s, &d->Header, kZolTypeRaidPhysDisk, 0, 0, 0, 0);
+    d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle = devHandle;
     d->PhysDiskInfo.DriverDeviceInfo.InternalDevHandle = devHandle;
     return d->Header.HandleNumber;
   }
@@ -159,6 +163,11 @@ TEST_F(ZolListsTest, LookupsAnswerByKindAndList) {
   EXPECT_EQ(ValidateDeviceHandle(s, &a1, &m1, &fw), QOV_STATUS_SUCCESS);
   EXPECT_EQ(fw, 0x21);
   EXPECT_EQ(ValidateDeviceHandle(s, &a2, &m1, &fw), QOV_STATUS_FAILED);
+  // A member whose identity could not be read at discovery is still
+  // checked against its own disk.
+  ZOLLIB2_HANDLE unreadMember = member(v, 0x24, false);
+  EXPECT_EQ(ValidateDeviceHandle(s, &a1, &unreadMember, &fw), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(fw, 0x24);
   EXPECT_EQ(ValidateDeviceHandle(s, &a1, &gone, &fw), QOV_STATUS_INVALID_HANDLE);
   EXPECT_EQ(ValidateVolumeHandle(s, &a1, &v, &fw), QOV_STATUS_SUCCESS);
   EXPECT_EQ(fw, 0x140);

@@ -19,12 +19,14 @@ inline constexpr uint32_t kBlock4k = 4096;
 
 // One compatibility request. The firmware that does not perform the check
 // says so by refusing the action as unknown (invalid function or field);
-// any other refusal is a check that failed, not one that was not made.
+// any other refusal is a check that failed, not one that was not made. A
+// check that could not be made hands back its status through `failed`.
 enum class Answer { Compatible, Incompatible, NotChecked, Failed, Refused };
 Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE source,
-           PTR_ZOLLIB2_HANDLE candidate, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply) {
+           PTR_ZOLLIB2_HANDLE candidate, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply, QOV_STATUS *failed) {
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST request{source, candidate, 0};
   QOV_STATUS status = CheckRaidCompatibility(state, adapter, &request, reply);
+  *failed = status;
   if (status == QOV_STATUS_RAID_ACTION_FAILED) {
     const uint16_t ioc = static_cast<uint16_t>(state->LastError.IocStatus & kMpi2IocStatusMask);
     if (ioc == kMpi2IocStatusInvalidFunction || ioc == kMpi2IocStatusInvalidField) return Answer::NotChecked;
@@ -150,9 +152,10 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
   const uint32_t members = std::min<uint32_t>(request->NumPhysDisks, ZOLLIB2_MAX_PHYS_DISKS);
   for (uint32_t i = 1; i < members; ++i) {
     ZOLLIB2_RAID_COMPATIBILITY_REPLY candidate{};
-    const Answer answer = ask(state, adapter, source, &request->PhysDisk[i].PhysDiskHandle, &candidate);
+    QOV_STATUS failed = QOV_STATUS_SUCCESS;
+    const Answer answer = ask(state, adapter, source, &request->PhysDisk[i].PhysDiskHandle, &candidate, &failed);
     if (answer == Answer::Refused) return QOV_STATUS_RAID_ACTION_FAILED;
-    if (answer == Answer::Failed) return QOV_STATUS_FAILED;
+    if (answer == Answer::Failed) return failed;
     if (answer == Answer::NotChecked) return QOV_STATUS_SUCCESS;
     if (answer == Answer::Compatible) continue;
     // Only the first incompatible candidate is recorded, against member 0's
@@ -174,9 +177,10 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
   QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
   if (status) return status;
   ZOLLIB2_RAID_COMPATIBILITY_REPLY reply{};
-  const Answer answer = ask(state, adapter, volume, candidate, &reply);
+  QOV_STATUS failed = QOV_STATUS_SUCCESS;
+  const Answer answer = ask(state, adapter, volume, candidate, &reply, &failed);
   if (answer == Answer::Refused) return QOV_STATUS_RAID_ACTION_FAILED;
-  if (answer == Answer::Failed) return QOV_STATUS_FAILED;
+  if (answer == Answer::Failed) return failed;
   if (answer != Answer::Incompatible) return QOV_STATUS_SUCCESS;
   ZOLLIB2_RAID_COMPATIBILITY_REQUEST report{volume, nullptr, 1};
   ZOLLIB2_RAID_COMPATIBILITY_REPLY own{};

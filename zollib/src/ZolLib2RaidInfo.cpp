@@ -291,7 +291,16 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   s.Size = sizeof s;
   Mpi2RaidVolIndicator indicator{};
   status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
-  if (status) return status;
+  if (status) {
+    // The indicator is a read: the caller can name it.
+    ZOLLIB2_FAILED_READ &failed = state->FailedRead;
+    failed = ZOLLIB2_FAILED_READ{};
+    failed.Size = sizeof failed;
+    failed.Kind = ZOLLIB2_FAILED_READ_RAID_INDICATOR;
+    failed.Status = status;
+    failed.IocStatus = state->LastError;
+    return status;
+  }
   s.VolumeState = p.VolumeState;
   static constexpr struct {
     uint32_t bit;

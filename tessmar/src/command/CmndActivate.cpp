@@ -151,10 +151,12 @@ bool CountVolumes(CONTROLLER_INFO *ctx, U32 *count) {
   const QOV_STATUS status = PalMpiStartRaidFunction(&volume.Handle, ZolLib2RaidFunctionConsistencyCheck,
                                                     ZolLib2RaidFunctionFlagsStartNew, nullptr, 0);
   if (status != QOV_STATUS_SUCCESS) {
-    PalDebugPrint(3, "%s: failure starting RAID Function; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
-    // A read the start could not make is named; a refused start has the IOC
+    // A read the start could not make is named; a start the driver failed
+    // (no IOC status) by the library's status; a refused start has the IOC
     // status alone.
-    (void)PrintFailedRead(status);  // no failed read: the IOC status below tells the refusal
+    if (!PrintFailedRead(status) && LastIocStatusIsZero())
+      PalPrintToConsole("%s: failure starting RAID Function; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                        status);
     PrintIocStatus();
     return 0;
   }

@@ -12,6 +12,13 @@ void PrintIocStatusOf(const ZOLLIB2_IOC_STATUS &ioc) {
   PalPrintToConsole("%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR, ioc.IocStatus, ioc.IocLogInfo);
 }
 
+bool LastIocStatusIsZero() {
+  ZOLLIB2_IOC_STATUS ioc{};
+  ioc.Size = sizeof ioc;
+  PalMpiGetLastError(&ioc);
+  return ioc.IocStatus == 0;
+}
+
 void PrintIocStatus() {
   ZOLLIB2_IOC_STATUS ioc{};
   ioc.Size = sizeof ioc;
@@ -65,7 +72,13 @@ bool PrintFailedRead(QOV_STATUS status) {
   ZOLLIB2_FAILED_READ read{};
   read.Size = sizeof read;
   PalMpiGetFailedRead(&read);
-  if (read.Kind != ZOLLIB2_FAILED_READ_CONFIG_PAGE || read.Status != status) return false;
+  if (read.Status != status) return false;
+  if (read.Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR) {
+    PalPrintToConsole("%s: failure reading the RAID Volume progress indicator; ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, read.Status);
+    return true;
+  }
+  if (read.Kind != ZOLLIB2_FAILED_READ_CONFIG_PAGE) return false;
   CHAR page[64];
   const CHAR *name = PageKindName(read.PageType, read.ExtPageType);
   if (name != nullptr)

@@ -9,6 +9,9 @@
 
 // The library's last IOC status on the console, after a refused request.
 void PrintIocStatus();
+// Whether the last request left no IOC status (the driver failed it, or
+// it was never sent).
+[[nodiscard]] bool LastIocStatusIsZero();
 // The same line for an IOC status kept from an earlier request.
 void PrintIocStatusOf(const ZOLLIB2_IOC_STATUS &ioc);
 // A failed library call on the console: the line naming the call (its

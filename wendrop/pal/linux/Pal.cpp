@@ -331,6 +331,29 @@ struct StatusSink {
 
 VOID PalSetAdapterRequests(PalAdapterRequests* requests) { gRequests = requests; }
 
+namespace {
+PalFailedRequest gFailedRequest{};
+bool gRequestFailed = false;
+}  // namespace
+
+VOID PalNoteFailedRequest(const CHAR* what, U32 libraryStatus, U16 iocStatus, U32 iocLogInfo) {
+    if (gRequestFailed) return;
+    gFailedRequest = PalFailedRequest{};
+    std::snprintf(gFailedRequest.what, sizeof gFailedRequest.what, "%s", what != nullptr ? what : "");
+    gFailedRequest.libraryStatus = libraryStatus;
+    gFailedRequest.iocStatus = iocStatus;
+    gFailedRequest.iocLogInfo = iocLogInfo;
+    gRequestFailed = true;
+}
+
+VOID PalClearFailedRequest() { gRequestFailed = false; }
+
+[[nodiscard]] BOOLEAN PalFirstFailedRequest(PalFailedRequest* out) {
+    if (!gRequestFailed) return FALSE;
+    *out = gFailedRequest;
+    return TRUE;
+}
+
 [[nodiscard]] BOOLEAN SendDiagReset(U32 handle, BOOLEAN /*waitForReady: the driver's reset waits*/) {
     if (U32* state = iocStateOf(handle)) *state = MPI2_IOC_STATE_READY;
     return gRequests != nullptr && gRequests->DiagReset(handle);

@@ -143,6 +143,20 @@ public:
 // Installs the requests' implementation (null: none, every request fails).
 VOID PalSetAdapterRequests(PalAdapterRequests* requests);
 
+// The first request that failed since the last clear: what it asked ("read
+// Manufacturing Page 0"), the library's status and the reply's IOC status
+// (0: the library failed it without a reply). A command that fails names it.
+struct PalFailedRequest {
+    CHAR what[64];
+    U32 libraryStatus;
+    U16 iocStatus;
+    U32 iocLogInfo;
+};
+VOID PalNoteFailedRequest(const CHAR* what, U32 libraryStatus, U16 iocStatus, U32 iocLogInfo);
+VOID PalClearFailedRequest();
+// FALSE when no request failed since the last clear.
+[[nodiscard]] BOOLEAN PalFirstFailedRequest(PalFailedRequest* out);
+
 // Every wrapper sets status and log info to 0 before it asks.
 [[nodiscard]] BOOLEAN SendDiagReset(U32 handle, BOOLEAN waitForReady);
 [[nodiscard]] BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,

@@ -1,6 +1,8 @@
 // The platform layer's start, discovery and adapter requests on the
 // message-passing library.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "wendrop/intrfc/Output.h"
@@ -24,11 +26,39 @@ U32 gNextAdapterIndex = 0;
 // holds are handed back, also with a library failure (a read the IOC
 // refused is failed by the library and named by the IOC's status); a
 // library failure or an IOC status other than 0 is FALSE.
-[[nodiscard]] BOOLEAN handBack(U32 result, const wdlib::RequestStatus& record, U16* iocStatus, U32* iocLogInfo) {
+// A failed request is noted by what it asked (the first of a command is
+// the one the command names).
+[[nodiscard]] BOOLEAN handBack(U32 result, const wdlib::RequestStatus& record, U16* iocStatus, U32* iocLogInfo,
+                               const CHAR* what) {
     if (record.logInfoValid) *iocLogInfo = record.logInfo;
     if (record.statusValid) *iocStatus = record.iocStatus;
-    if (result != 0) return FALSE;
-    return record.statusValid && record.iocStatus != 0 ? FALSE : TRUE;
+    const bool refused = record.statusValid && record.iocStatus != 0;
+    if (result == 0 && !refused) return TRUE;
+    PalNoteFailedRequest(what, result, record.statusValid ? record.iocStatus : 0,
+                         record.logInfoValid ? record.logInfo : 0);
+    return FALSE;
+}
+
+// The page a configuration request names, in the utility's words.
+std::string pageName(U8 type, U8 number, U8 extType) {
+    const char* name = nullptr;
+    switch (type) {
+    case MPI2_CONFIG_PAGETYPE_IO_UNIT: name = "IO Unit"; break;
+    case MPI2_CONFIG_PAGETYPE_BIOS: name = "BIOS"; break;
+    case MPI2_CONFIG_PAGETYPE_MANUFACTURING: name = "Manufacturing"; break;
+    case MPI2_CONFIG_PAGETYPE_EXTENDED:
+        if (extType == MPI2_CONFIG_EXTPAGETYPE_SAS_IO_UNIT) name = "SAS IO Unit";
+        if (extType == MPI2_CONFIG_EXTPAGETYPE_ETHERNET) name = "Ethernet";
+        break;
+    default: break;
+    }
+    char text[48];
+    if (name != nullptr)
+        std::snprintf(text, sizeof text, "%s Page %u", name, static_cast<unsigned>(number));
+    else
+        std::snprintf(text, sizeof text, "Config Page 0x%02X/0x%02X %u", static_cast<unsigned>(type),
+                      static_cast<unsigned>(extType), static_cast<unsigned>(number));
+    return text;
 }
 
 bool libraryAction(U8 mpiAction, wdlib::PageAction* action) {
@@ -44,14 +74,19 @@ bool libraryAction(U8 mpiAction, wdlib::PageAction* action) {
 
 class LibraryRequests : public PalAdapterRequests {
 public:
-    [[nodiscard]] BOOLEAN DiagReset(U32 handle) override { return wdlib::DiagReset(handle) == 0; }
+    [[nodiscard]] BOOLEAN DiagReset(U32 handle) override {
+        const U32 result = wdlib::DiagReset(handle);
+        if (result == 0) return TRUE;
+        PalNoteFailedRequest("reset the adapter", result, 0, 0);
+        return FALSE;
+    }
 
     [[nodiscard]] BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
                              BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo) override {
         wdlib::RequestStatus record;
         U32 result = wdlib::FirmwareDownload(handle, address, length, offset, imageType,
                                              lastSegment != FALSE, &record);
-        return handBack(result, record, iocStatus, iocLogInfo);
+        return handBack(result, record, iocStatus, iocLogInfo, "download the image");
     }
 
     [[nodiscard]] BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
@@ -59,7 +94,7 @@ public:
         wdlib::RequestStatus record;
         U32 result = wdlib::FirmwareUpload(handle, address, length, offset, imageType, replyLength,
                                            &record);
-        return handBack(result, record, iocStatus, iocLogInfo);
+        return handBack(result, record, iocStatus, iocLogInfo, "upload the image");
     }
 
     [[nodiscard]] BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) override {
@@ -67,7 +102,9 @@ public:
         U32 result = wdlib::ToolBoxClean(handle, flags, &record);
         *iocStatus = record.iocStatus;
         *iocLogInfo = record.logInfo;
-        return result == 0 ? TRUE : FALSE;
+        if (result == 0) return TRUE;
+        PalNoteFailedRequest("clean the flash", result, record.iocStatus, record.logInfo);
+        return FALSE;
     }
 
     [[nodiscard]] BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U32 /*address*/,
@@ -76,7 +113,9 @@ public:
         U32 length = 0;
         U32 result = wdlib::ConfigGet(handle, 0, pageType, pageNum, extPageType,
                                       wdlib::PageAction::Header, nullptr, &length, &record);
-        if (!handBack(result, record, iocStatus, iocLogInfo)) return FALSE;
+        if (!handBack(result, record, iocStatus, iocLogInfo,
+                      ("read " + pageName(pageType, pageNum, extPageType)).c_str()))
+            return FALSE;
         // A length past 16 bits is no page this program knows.
         if (length > 0xFFFF) return FALSE;
         *pageLength = static_cast<U16>(length);
@@ -94,7 +133,8 @@ public:
         U32 length = pageLength;
         U32 result = wdlib::ConfigGet(handle, pageAddress, pageType, pageNum, extPageType, libAction,
                                       static_cast<U8*>(cfgPage), &length, &record);
-        return handBack(result, record, iocStatus, iocLogInfo);
+        return handBack(result, record, iocStatus, iocLogInfo,
+                        ("read " + pageName(pageType, pageNum, extPageType)).c_str());
     }
 
     [[nodiscard]] BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
@@ -119,7 +159,8 @@ public:
         wdlib::RequestStatus record;
         U32 result = wdlib::ConfigSet(handle, pageAddress, type, header.PageNumber, extType,
                                       libAction, static_cast<U8*>(cfgPage), length, &record);
-        return handBack(result, record, iocStatus, iocLogInfo);
+        return handBack(result, record, iocStatus, iocLogInfo,
+                        ("write " + pageName(type, header.PageNumber, extType)).c_str());
     }
 };
 

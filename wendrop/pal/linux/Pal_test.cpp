@@ -152,6 +152,26 @@ TEST(PalRequests, UnsupportedRequestsAnswerStatusOne) {
     EXPECT_TRUE(DisconnectController(1));
 }
 
+TEST(PalRequests, TheFirstFailedRequestIsKeptUntilCleared) {
+    PalClearFailedRequest();
+    PalFailedRequest failed{};
+    EXPECT_FALSE(PalFirstFailedRequest(&failed));
+    PalNoteFailedRequest("read Manufacturing Page 0", 52, 0, 0);
+    PalNoteFailedRequest("write Manufacturing Page 0", 1, 4, 7);
+    ASSERT_TRUE(PalFirstFailedRequest(&failed));
+    EXPECT_STREQ(failed.what, "read Manufacturing Page 0");
+    EXPECT_EQ(failed.libraryStatus, 52u);
+    EXPECT_EQ(failed.iocStatus, 0);
+    PalClearFailedRequest();
+    EXPECT_FALSE(PalFirstFailedRequest(&failed));
+    PalNoteFailedRequest("write Manufacturing Page 0", 1, 4, 7);
+    ASSERT_TRUE(PalFirstFailedRequest(&failed));
+    EXPECT_STREQ(failed.what, "write Manufacturing Page 0");
+    EXPECT_EQ(failed.iocStatus, 4);
+    EXPECT_EQ(failed.iocLogInfo, 7u);
+    PalClearFailedRequest();
+}
+
 TEST(PalConsole, LinesEndAtLineFeedOrReturnAndLongLinesAreRefused) {
     WendropFixture fixture("image.rom\nsecond\r" + std::string(300, 'x') + "\n");
     CHAR buffer[256];

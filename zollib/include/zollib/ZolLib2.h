@@ -159,6 +159,8 @@ static_assert(offsetof(ZOLLIB2_FAILED_READ, Status) == 12);
 static_assert(offsetof(ZOLLIB2_FAILED_READ, IocStatus) == 16);
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_NONE = 0;
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_CONFIG_PAGE = 1;
+// A volume's progress indicator, read by a RAID action (no page fields).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_INDICATOR = 2;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
