@@ -41,6 +41,7 @@ bool isPropertyKey(int key) {
 constexpr const char* kRecordUnread = "Not applied: the properties record could not be read";
 constexpr const char* kEarlierFailed = "Not applied: a request before it failed";
 constexpr const char* kPutBack = "The properties set before a failed request were put back";
+constexpr const char* kPutBackRow = "Not applied: put back when a later request failed";
 
 // The Property label each property's own row carries.
 const char* propertyLabel(int key) {
@@ -163,9 +164,18 @@ void SetVdPropCp::putBack(Step& step, bool saved, const QdxVdProperties& origina
   wroteRecord_ = false;
   const int undone = saved ? step.vd->writeProperties(original) : -1;
   if (undone == 0) {
-    // The rows of the properties written before say what was set, not
-    // what stays: the description says that they were put back.
+    // The rows of the drive's properties written before said what was set:
+    // they now say that it was put back, and the description says so too.
     putBackDone_ = true;
+    std::int32_t index = 0;
+    for (json::UnknownElement& element : *detailedStatus) {
+      if (index++ < rowsOfDrive_) continue;
+      json::Object& row = element;
+      if (report::memberText(row, "Status") != "Success") continue;
+      row["Status"] = text("Failed");
+      row["ErrCd"] = number(-1);
+      row["ErrMsg"] = text(kPutBackRow);
+    }
     return;
   }
   // What is left of the drive's set is named: its earlier properties stay
@@ -348,6 +358,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     // The drive's properties are one change: when a request of a later
     // property fails, the record the earlier ones wrote is put back.
     wroteRecord_ = false;
+    rowsOfDrive_ = detailedStatus->size();
     bool saved = false;
     QdxVdProperties original{};
     for (int l = firstProperty; l < static_cast<int>(options.size()); ++l) {

@@ -132,6 +132,8 @@ class SetVdPropCp : public RVCliRootCp {
   bool stoppedAll_ = false;
   // A property of the current drive wrote its properties record.
   bool wroteRecord_ = false;
+  // The rows the report held when the drive's properties began.
+  std::int32_t rowsOfDrive_ = 0;
   // A drive's written properties were put back after a failed request.
   bool putBackDone_ = false;
   std::uint8_t firstSscVdNumber_ = 255;
