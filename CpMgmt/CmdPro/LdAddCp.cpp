@@ -15,6 +15,7 @@
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
 #include "model/element/Span.h"
 #include "data/config/UnCfgdVdOnFreeSpOnPd.h"
 #include "data/config/UnCfgdVdOnFreshPd.h"
@@ -339,7 +340,7 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   std::uint16_t capacity = 0;
   if (cache != nullptr) {
     if (const int status = adapter->readCtrlInfo(info); status != 0) {
-      printMessage(kMsgOperationFailed, controllerIndexOf(controller), "Controller information");
+      printMessageWithStatus(status, kMsgOperationFailed, controllerIndexOf(controller), "Controller information");
       return status;
     }
     std::memcpy(&capacity, info + kSscCapacity, 2);
@@ -350,7 +351,7 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   }
   std::uint8_t* record = nullptr;
   if (const int status = adapter->getSscAssociation(&record, static_cast<std::uint8_t>(vdTargetIdOf(cache)))) {
-    printMessage(kMsgOperationFailed, controllerIndexOf(controller), "Get Tervalune association");
+    printMessageWithStatus(status, kMsgOperationFailed, controllerIndexOf(controller), "Get Tervalune association");
     return status;
   }
   ArrayList<unsigned char> ids(4);
@@ -393,6 +394,7 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
       for (std::uint16_t d = 0; d < driveLists->get(l)->getCount(); ++d) {
         std::uint16_t id = 0;
         if (const int status = driveLists->get(l)->get(d)->getDeviceId(&id); status != 0) {
+          printDriveUnread(index, driveLists->get(l)->get(d), status);
           printMessage(kMsgConfigureFailed, index);
           return status;
         }
@@ -625,7 +627,9 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
       if (pi) {
         if (const int checked = checkPiCapable(index, drive); checked != 0) return drop(checked);
       }
-      if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+      bool joins = false;
+      if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);
+      if (!joins) {
         printMessage(kMsgValidateBase + 2);
         return drop(38);
       }
@@ -889,6 +893,13 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   DiskGroup* group = nullptr;
   auto validate = [&]() {
     group = nullptr;
+    // The arrays the named drives are in come from the configuration: one
+    // that cannot be read is no refusal of the drives.
+    RmCfg* config = nullptr;
+    if (const int read = raidManager->getConfig(&config); read != 0) {
+      printReadFailure(index, "Failed to get the configuration", read);
+      return read;
+    }
     const int code = raidManager->validateNewArrays(driveLists, &group, 255);
     if (code == 0) return 0;
     printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
@@ -918,6 +929,11 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     if (outcome == -3) {
       result.note(-1);
       return true;
+    }
+    if (outcome > 0) {
+      printMessageWithStatus(outcome, kMsgConfigureFailed, index);
+      result.note(outcome);
+      return false;
     }
     if (outcome != 0) {
       printMessage(kMsgConfigureFailed, index);
@@ -956,6 +972,13 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       }
     }
     std::uint8_t ok = 0;
+    // The count the check compares with the controller's maximum: one that
+    // cannot be read is named, not taken for the check's refusal.
+    std::uint16_t vdCount = 0;
+    if (const int counted = readVdCount(raidManager, index, &vdCount); counted != 0) {
+      result.note(counted);
+      return result.get();
+    }
     status = raidManager->canCreateVdOnArray(group, &ok);
     if (status == 2) {
       if (record->force == 0) {
@@ -965,6 +988,10 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       }
     } else if (status == 26) {
       result.note(26);
+      return result.get();
+    } else if (status > 0) {
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
+      result.note(status);
       return result.get();
     } else if (status != 0) {
       printMessage(kMsgConfigureFailed, index);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/RVCliRootCp.h"
@@ -196,7 +197,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   delete freshDrivesPlan;
   int planned = 0;
   freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
-  if (freshDrivesPlan == nullptr) return planned;
+  if (freshDrivesPlan == nullptr) return defaultsUnread(planned);
   UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
   auto* arrays = new (std::nothrow) DriveLists(1);
   auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(1);
@@ -215,7 +216,9 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   // refuses every drive; a gathering that failed is no such refusal.
   if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
   int status = 0;
-  if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
+  bool joins = false;
+  if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);
+  if (!joins) return drop(38);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -395,7 +398,11 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     }
     status = createRaid0OnDrive(controller, command, raidManager, drive);
     if (status != 0 && status != -2 && status != -3) {
-      printDriveLine("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+      // The request that failed is named by its status.
+      char line[96];
+      std::snprintf(line, sizeof line, "Failed to configure physical device at Encl-%d:Slot-%d", static_cast<int>(enclosure),
+                    static_cast<int>(slot));
+      printText(report::failedWith(line, status) + ".\n");
       result.note(status);
       // A drive the plan refuses (38) leaves the configuration as it was;
       // any other failure leaves unknown what the controller now holds or

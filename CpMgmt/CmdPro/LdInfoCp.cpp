@@ -44,7 +44,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  int status = sortedVdList(manager, &vds);
+  int status = readSortedVdList(manager, &vds);
   if (status != 0) return status;
   // A listed drive that is not there is reported and fails the command;
   // the others are still shown.

@@ -131,6 +131,12 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status);
 // the read that failed, the drive it names (or the drive list) printed.
 [[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index);
 
+// Whether a drive can join the last array of a plan on fresh drives: 0
+// with *joins; otherwise the status of a read the checks need, the drive
+// named with it (a drive that cannot be read is never one the plan
+// refuses).
+[[nodiscard]] int checkDriveJoins(UnCfgdVdOnFreshPd* plan, PhysicalDevice* drive, int index, bool* joins);
+
 // The controller's virtual-drive count: 0 with *out the count; otherwise
 // the read's status, message 0x32001 "Failed to get VD count" printed with
 // it. A count that cannot be read is never one of no drives.

@@ -90,7 +90,8 @@ struct DriveState {
 // drive.
 [[nodiscard]] int readVdList(RaidManager* manager, ArrayList<VirtualDisk*>** vds) {
   const int status = vdList(manager, vds);
-  if (status != 0) printMessage(kMsgVdListFailed);
+  if (status > 0) printMessageWithStatus(status, kMsgVdListFailed);
+  else if (status != 0) printMessage(kMsgVdListFailed);
   return status;
 }
 
