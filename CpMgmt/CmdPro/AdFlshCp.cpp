@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/FileIO.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
@@ -91,7 +92,7 @@ int AdpFwFlashCp::process(CpController* controller, ParsedObject* command) {
   std::vector<std::uint8_t> info(2384, 0);
   int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info.data(), 0);
   if (status != 0) {
-    printMessage(0x31803);
+    legacy::printMessageWithStatus(status, 0x31803);
     (void)io->close(file);
     return status;
   }
@@ -223,7 +224,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
       status = legacycp::sendDcmd(controller, kOpFlashDownload, n * kPiece, piece.data(),
                                   static_cast<std::uint32_t>(got));
       if (status != 0) {
-        printMessage(0x3180c);
+        legacy::printMessageWithStatus(status, 0x3180c);
         break;
       }
       sent += got;
@@ -252,7 +253,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   std::vector<std::uint8_t> info(2384, 0);
   status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info.data(), 0);
   if (status != 0) {
-    printMessage(0x31803);
+    legacy::printMessageWithStatus(status, 0x31803);
     closeFlash(controller);
     return status;
   }

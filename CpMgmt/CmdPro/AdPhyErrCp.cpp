@@ -106,7 +106,8 @@ int MuxModeCp::process(CpController* controller, ParsedObject* command) {
     for (std::uint8_t n : connectors) {
       std::uint8_t mode = 0;
       if (int status = adapter->getConnectorMode(&mode, n)) {
-        legacy::printReadFailure(index, "Failed to get the mode of Connector " + std::to_string(n), status);
+        if (status < 0) printMessage(0x3600e, index);
+        else legacy::printReadFailure(index, "Failed to get the mode of Connector " + std::to_string(n), status);
         failure.note(status);
         continue;
       }
@@ -129,12 +130,8 @@ int MuxModeCp::process(CpController* controller, ParsedObject* command) {
     // A connector the controller does not have is refused before anything
     // is written.
     const int status = n < count ? adapter->setConnectorMode(mode, n) : -1;
-    if (status > 0) {
-      legacy::printMessageWithStatus(status, 0x36011, index);
-      return status;
-    }
     if (status != 0) {
-      printMessage(0x36011, index);
+      legacy::printMessageWithStatus(status, 0x36011, index);
       return status;
     }
   }

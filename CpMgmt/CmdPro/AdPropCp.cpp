@@ -239,7 +239,7 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
   status = set(controller, adapter, *record, status, &success, &done);
   if (done) return status;
   if (status != 0) {
-    printMessage(0x31c13, index_);
+    legacy::printMessageWithStatus(status, 0x31c13, index_);
     return status;
   }
   if (const int written = adapter->endCtlrPropUpdate(); written != 0) {

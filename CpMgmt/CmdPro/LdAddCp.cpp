@@ -870,7 +870,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t slicing = 0;
     status = adapter->isSpannedArraySlicingSupported(&slicing);
     if (status != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(status, kMsgNoAdapter, index);
       return status;
     }
     if (slicing == 0) {
@@ -880,7 +880,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   }
   status = buildDriveLists(controller, command);
   if (status != 0) {
-    printMessage(kMsgConfigureFailed, index);
+    printMessageWithStatus(status, kMsgConfigureFailed, index);
     return status;
   }
   if (allDrivesSsd != 0 && (record->getPowerSavePolicy() == 2 || record->getPowerSavePolicy() == 6)) {
@@ -910,7 +910,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   // A spare the firmware would refuse is refused before the drive is made.
   status = checkHotSparesFit(controller, record, group);
   if (status != 0) {
-    printMessage(kMsgConfigureFailed, index);
+    printMessageWithStatus(status, kMsgConfigureFailed, index);
     return status;
   }
 
@@ -936,7 +936,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       return false;
     }
     if (outcome != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(outcome, kMsgConfigureFailed, index);
       result.note(outcome);
       return false;
     }
@@ -948,7 +948,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     if (!noteCreation(status)) return result.get();
     status = addDedicatedHotSpares(controller, record->getHotSpares(), created);
     if (status != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
       result.note(status);
       return result.get();
     }
@@ -961,7 +961,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       if (after != 255 && created != nullptr) after = static_cast<std::uint8_t>(created->getTargetId());
       status = buildDriveLists(controller, command);
       if (status != 0) {
-        printMessage(kMsgConfigureFailed, index);
+        printMessageWithStatus(status, kMsgConfigureFailed, index);
         result.note(status);
         return result.get();
       }
@@ -1008,7 +1008,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     if (i == 0) {
       status = addDedicatedHotSpares(controller, record->getHotSpares(), created);
       if (status != 0) {
-        printMessage(kMsgConfigureFailed, index);
+        printMessageWithStatus(status, kMsgConfigureFailed, index);
         result.note(status);
         return result.get();
       }

@@ -185,7 +185,8 @@ int CfgEachDiskCp::spinUpDrive(PhysicalDevice* drive) {
   (void)drive->getSlotNumber(&slot);
   printMessage(0x36075, formatEnclosureId(enclosure), slot);
   status = drive->spinUpForConfiguration();
-  printMessage(status == 0 ? 0x36077 : 0x36076, formatEnclosureId(enclosure), slot);
+  if (status > 0) printMessageWithStatus(status, 0x36076, formatEnclosureId(enclosure), slot);
+  else printMessage(status == 0 ? 0x36077 : 0x36076, formatEnclosureId(enclosure), slot);
   return status;
 }
 
@@ -313,7 +314,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<PhysicalDevice*>* drives = nullptr;
   status = raidManager->getUnconfiguredPds(&drives);
   if (status != 0) {
-    printMessage(kMsgOperationFailed, index, "to get unconfig pd list");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get unconfig pd list");
     return status;
   }
   if (drives == nullptr) {

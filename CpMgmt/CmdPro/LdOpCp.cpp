@@ -37,7 +37,10 @@ constexpr std::uint32_t kMsgSuccess = 0x32300;
 constexpr std::uint32_t kMsgFailed = 0x32301;
 constexpr std::uint32_t kMsgNoProgress = 0x32317;
 
-void printOutcome(int status) { printMessage(status == 0 ? kMsgSuccess : kMsgFailed); }
+void printOutcome(int status) {
+  if (status > 0) printMessageWithStatus(status, kMsgFailed);
+  else printMessage(status == 0 ? kMsgSuccess : kMsgFailed);
+}
 
 void printNumberLine(const char* text, int number) {
   printText(text);
@@ -67,7 +70,7 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
         std::uint8_t allowed = 0;
         const int asked = vd->isConsistencyCheckAllowed(&allowed);
         if (asked != 0) {
-          printMessage(0x32105, index, vdNumber);
+          printMessageWithStatus(asked, 0x32105, index, vdNumber);
           return asked;
         }
         if (allowed == 0) {
@@ -76,7 +79,7 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
         }
         std::uint8_t consistent = 0;
         if (const int read = vd->isConsistent(&consistent); read != 0) {
-          printMessage(0x32105, index, vdNumber);
+          printMessageWithStatus(read, 0x32105, index, vdNumber);
           return read;
         }
         if (consistent == 0 && record->force == 0) {
@@ -96,9 +99,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     }
     case kStop: {
       progress_ = {};
-      if (vd->getProgress(&progress_) != 0) {
-        printMessage(kMsgNoProgress, vdNumber);
-        return -1;
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessageWithStatus(read, kMsgNoProgress, vdNumber);
+        return read;
       }
       int status = 0;
       if (command == kCommandCc) {
@@ -128,9 +131,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     }
     case kShowProgress: {
       progress_ = {};
-      if (vd->getProgress(&progress_) != 0) {
-        printMessage(kMsgNoProgress, vdNumber);
-        return -1;
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessageWithStatus(read, kMsgNoProgress, vdNumber);
+        return read;
       }
       const bool pointInTime = pointInTimeProgress(adapter);
       const QdxProgressValue* value = nullptr;
@@ -177,7 +180,7 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
       int status = vd->setBgiDisabled(disable ? 1 : 0);
       if (status == 0) status = vd->endUpdate();
       if (status != 0) {
-        printMessage(0x32310, disable ? "Disable" : "Enable", vdNumber, index);
+        printMessageWithStatus(status, 0x32310, disable ? "Disable" : "Enable", vdNumber, index);
       } else {
         printMessage(0x32311, disable ? "Disabled" : "Enabled", vdNumber, targetId, index);
       }

@@ -358,7 +358,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   std::uint8_t cache = 0;
   int status = vd->getDefaultCachePolicy(&cache);
   if (status != 0) {
-    printMessage(kMsgSetFailed, index);
+    printMessageWithStatus(status, kMsgSetFailed, index);
     *stop = true;
     return status;
   }
@@ -471,7 +471,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
       return -1;
   }
   if (status != 0) {
-    printMessage(kMsgSetFailed, index);
+    printMessageWithStatus(status, kMsgSetFailed, index);
     *stop = true;
     return -1;
   }
@@ -541,13 +541,13 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
       if (status == 0) status = vd->getAccessPolicy(&configured);
       if (status == 0) status = vd->getCurrentAccessPolicy(&current);
       if (status != 0) {
-        printMessage(kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
+        printMessageWithStatus(status, kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
         return status;
       }
       if (!(configured != 3 && current == 3 && offline == 1)) continue;
       status = vd->removeBlockedAccess(selection.all() ? 1 : 0);
       if (status != 0) {
-        printMessage(kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
+        printMessageWithStatus(status, kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
       } else if (selection.all()) {
         printMessage(kMsgAdapterText, index, "Remove Blocked access is Success");
       } else {
@@ -575,7 +575,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     if (property == kExclusiveAccess || property == kSharedAccess) {
       std::uint8_t nodes = 0;
       if (const int status = adapter->getMaxControllerNodes(&nodes); status != 0) {
-        printMessage(kMsgNoAdapter, index);
+        printMessageWithStatus(status, kMsgNoAdapter, index);
         result.note(status);
         return result.get();
       }

@@ -92,7 +92,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     progress_ = {};
     status = vd->getProgress(&progress_);
     if (status != 0) {
-      printMessage(0x32317, number);
+      printMessageWithStatus(status, 0x32317, number);
       return status;
     }
     if ((progress_.activeOperations & kOpReconstruction) == 0) {
@@ -133,7 +133,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
         if (status == 0 && members.getCount() > 0) status = members.get(0)->getLogicalSectorSize(&memberSize);
         if (status == 0) status = vd->isSecured(&vdSecured);
         if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "LD reconstruction");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "LD reconstruction");
           return status;
         }
         status = drive->getLogicalSectorSize(&newSize);
@@ -162,7 +162,8 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     if (status != 0) return status;
   }
   status = vd->startReconstruction(record->getRaidLevel(), mode, &drives, 0);
-  printMessage(status == 0 ? 0x3230E : 0x3230F);
+  if (status > 0) printMessageWithStatus(status, 0x3230F);
+  else printMessage(status == 0 ? 0x3230E : 0x3230F);
   return status;
 }
 
@@ -203,7 +204,8 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
     // A read or a step that fails ends the command with its status, the
     // drive named as not expanded.
     auto failed = [&](int code) {
-      printMessage(0x37007, number, index);
+      if (code > 0) printMessageWithStatus(code, 0x37007, number, index);
+      else printMessage(0x37007, number, index);
       result.note(code);
       return result.get();
     };
@@ -249,13 +251,13 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
       ArrayList<PhysicalDevice*>* members = nullptr;
       status = array->getPhysicalDevices(&members);
       if (status != 0) {
-        printMessage(kMsgOperationFailed, index, "to get PD list");
+        printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD list");
         result.note(status);
         return result.get();
       }
       status = vd->startReconstruction(level, 0, members, record->getExpansionAmount());
-      printMessage(status == 0 ? 0x37006 : 0x37007, number, index);
-      result.note(status);
+      if (status == 0) printMessage(0x37006, number, index);
+      else (void)failed(status);
     }
   }
   return result.get();

@@ -152,9 +152,11 @@ void printMessageWithStatus(int status, std::uint32_t id, ...) {
     end.insert(end.begin(), line.back());
     line.pop_back();
   }
-  const bool stop = !line.empty() && line.back() == '.';
+  // A closing full stop goes behind the status; an ellipsis stays.
+  const bool stop = !line.empty() && line.back() == '.' && (line.size() < 2 || line[line.size() - 2] != '.');
   if (stop) line.pop_back();
-  printText(line + namedStatus(status) + (stop ? "." : "") + end);
+  // A failure of the tool's own (negative) has no controller status to name.
+  printText(line + (status < 0 ? std::string() : namedStatus(status)) + (stop ? "." : "") + end);
 }
 
 void printReadFailure(int index, const std::string& failure, int status) {
@@ -326,7 +328,7 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   *present = false;
   std::uint8_t answer = 0;
   if (const int status = manager->isVdPresent(number, refresh, &answer); status != 0) {
-    printMessage(kMsgVdDataFailed, index, number);
+    legacy::printMessageWithStatus(status, kMsgVdDataFailed, index, number);
     return status;
   }
   *present = answer == 1;

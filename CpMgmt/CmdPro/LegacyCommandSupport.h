@@ -88,7 +88,8 @@ void printText(const std::string& text);
 // Prints the catalogue text of id formatted with the arguments, with the
 // status of the read that failed named before its line end (and before a
 // closing full stop): "... (status 0x3).". A run over several adapters
-// exits with its first failure only; each failure's line keeps its own.
+// exits with its first failure only; each failure's line keeps its own. A
+// failure of the tool's own (a negative status) prints the text alone.
 void printMessageWithStatus(int status, std::uint32_t id, ...);
 
 // The line naming a read (or a change) of the adapter that failed, with its

@@ -195,7 +195,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         }
       }
       if (unread != 0) {
-        printMessage(0x35017, "PD allowed operations");
+        printMessageWithStatus(unread, 0x35017, "PD allowed operations");
         printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
         result.note(unread);
         continue;
@@ -215,7 +215,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       status = drive->getInterfaceType(&interfaceType);
       if (status == 0) status = drive->getMediaType(&media);
       if (status != 0) {
-        printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+        printMessageWithStatus(status, kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
         result.note(status);
         return result.get();
       }
@@ -223,7 +223,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         std::string error;
         status = controller->applyImageFileOemIdsToSsd(file, deviceId, &previousMain, &previousSub, &idsChanged, &error);
         if (status != 0) {
-          printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+          printMessageWithStatus(status, kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
           result.note(status);
           return result.get();
         }

@@ -155,7 +155,7 @@ int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
       if (action == 0) status = drive->startLocate(0);
       if (action == 1) status = drive->stopLocate();
       if (status != 0) {
-        printMessage(0x33406, index, formatEnclosureId(enclosure), slot);
+        printMessageWithStatus(status, 0x33406, index, formatEnclosureId(enclosure), slot);
         return status;
       }
       printMessage(action == 0 ? 0x33407 : 0x33408, index, formatEnclosureId(enclosure), slot);
@@ -164,7 +164,7 @@ int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
     if (mode != kMarkMissing && mode != kOnline) return -1;
     const int status = mode == kOnline ? drive->setFirmwareState(kStateOnline) : drive->markMissing();
     if (status != 0) {
-      printMessage(kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
+      printMessageWithStatus(status, kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
       return status;
     }
     printMessage(mode == kOnline ? 0x33400 : 0x33403, formatEnclosureId(enclosure), slot);
@@ -195,7 +195,7 @@ int PdPrpForRmvCp::process(CpController* controller, ParsedObject* command) {
     }
     const int status = record->undo != 0 ? drive->spinUp() : drive->spinDown();
     if (status != 0) {
-      printMessage(0x33600, index, undo);
+      printMessageWithStatus(status, 0x33600, index, undo);
       return status;
     }
     printMessage(0x33601, undo);
@@ -268,7 +268,7 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
       std::uint16_t size = 0;
       if (present != nullptr) {
         if (const int status = present->getLogicalSectorSize(&size); status != 0) {
-          printMessage(kMsgOperationFailed, index, "get PD info");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "get PD info");
           return status;
         }
         arraySectorSize = size;
@@ -282,6 +282,7 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
     return -1;
   }
   const int status = drive->replaceMissing(view.arrayRef(array), row);
-  printMessage(status == 0 ? 0x33506 : 0x33507, index, array, row);
+  if (status > 0) printMessageWithStatus(status, 0x33507, index, array, row);
+  else printMessage(status == 0 ? 0x33506 : 0x33507, index, array, row);
   return status;
 }

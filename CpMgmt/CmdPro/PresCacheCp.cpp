@@ -32,6 +32,7 @@ struct CacheMap {
   std::uint8_t buffer[8] = {};
   const int status = adapter->getPreservedCacheList(buffer);
   if (status == 0) std::memcpy(map->words, buffer, sizeof buffer);
+  else if (status > 0) printMessageWithStatus(status, kMsgAdapterText, index, "Failed to get preserved cache info.");
   else printMessage(kMsgAdapterText, index, "Failed to get preserved cache info.");
   return status;
 }
@@ -43,7 +44,7 @@ struct CacheMap {
   std::uint8_t maximum = 0;
   const int status = adapter->getMaxLdCount(&maximum);
   if (status != 0) {
-    printMessage(kMsgOperationFailed, index, "to get maximum VD count");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get maximum VD count");
     return status;
   }
   *limit = maximum < kMapTargets ? maximum : kMapTargets;
@@ -113,7 +114,7 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
   if (const int status = readVdList(manager, &vds); status != 0) return status;
   std::uint8_t writeBack = 0;
   if (const int status = adapter->isSscWriteBackSupported(&writeBack); status != 0) {
-    printMessage(kMsgOperationFailed, index, "to get SSD caching properties");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get SSD caching properties");
     return status;
   }
   std::uint32_t limit = 0;
@@ -213,7 +214,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     if (access == 3 && cacheOffline != 0) {
       lastRemoval = vd->removeBlockedAccess(all ? 1 : 0);
       if (lastRemoval != 0) {
-        printMessage(0x32406, "Remove Blocked access ", index, static_cast<int>(t));
+        printMessageWithStatus(lastRemoval, 0x32406, "Remove Blocked access ", index, static_cast<int>(t));
         return lastRemoval;
       }
       if (all) {

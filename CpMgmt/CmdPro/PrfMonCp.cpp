@@ -436,12 +436,8 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
       status = -1;
       break;
   }
-  if (status > 0) {
-    legacy::printMessageWithStatus(status, 0x36017, index, "PerfMonCp");
-    return status;
-  }
   if (status != 0) {
-    printMessage(0x36017, index, "PerfMonCp");
+    legacy::printMessageWithStatus(status, 0x36017, index, "PerfMonCp");
     return status;
   }
   return 0;

@@ -590,7 +590,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       (void)manager->refresh();
       status = buildCacheDriveList(controller, command, manager);
       if (status != 0) {
-        printMessage(kMsgConfigureFailed, index);
+        printMessageWithStatus(status, kMsgConfigureFailed, index);
         return status;
       }
       DiskGroup* group = nullptr;
@@ -636,7 +636,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
     status = adapter->getCurrentSscSize(&usedSize);
     if (status != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(status, kMsgNoAdapter, index);
       return status;
     }
     if (usedSize >= maxSize) {
@@ -648,7 +648,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t writeBack = 0;
     status = adapter->isSscWriteBackSupported(&writeBack);
     if (status != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(status, kMsgNoAdapter, index);
       return status;
     }
     if (record->getWritePolicy() == 0 && writeBack == 0) {
@@ -657,7 +657,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     }
     status = buildCacheDriveList(controller, command, manager);
     if (status != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
       return status;
     }
     DiskGroup* group = nullptr;
@@ -683,7 +683,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     status = group != nullptr ? addOnFreeSpace(controller, command, group, 255, manager)
                               : addOnFreshDrives(controller, command, manager);
     if (status != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
       result.note(status);
       return result.get();
     }
