@@ -287,6 +287,8 @@ int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {
   } else {
     // Partitions that cannot be read let no drive go without -Force, and
     // the read is named: it is no answer that the drives hold an OS.
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
     const int partitions = manager->hasOsVds();
     if (partitions != 0 && partitions != 1) {
       printReadFailure(index, "Failed to get the partition tables of the virtual drives", partitions);
@@ -349,6 +351,18 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
   const int opened = openSaveRestore(controller, &manager);
   if (opened != 0) return opened;
   const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
+  // The controller properties the restore applies behind the configuration
+  // are read before anything is written: a restore that could not apply
+  // them changes nothing.
+  Adapter* adapter = nullptr;
+  std::uint16_t sequence = 0;
+  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
+    if (const int read = adapter->getCtrlPropSeqNum(&sequence); read != 0) {
+      printReadFailure(controllerIndexOf(controller), "Failed to get the controller properties", read);
+      printMessage(0x35023);
+      return read;
+    }
+  }
   ConfigRestoreOutcome made;
   if (const int status = manager->restoreConfig(file.c_str(), &made); status != 0) {
     // A configuration written before a later step failed is there: the
@@ -362,7 +376,8 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
                                  static_cast<unsigned>(status)));
     }
     printMessage(0x35023);
-    return requestFailed ? status : -1;
+    // A step the adapter failed after the write ends the run with its status.
+    return requestFailed || (made.partlyApplied() && status > 0) ? status : -1;
   }
   printMessage(0x35024);
   return 0;

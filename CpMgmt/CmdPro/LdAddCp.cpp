@@ -189,10 +189,7 @@ int LdAddCp::resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out) {
   // Byte 55 of the manufacturing defaults, byte 1509 of the controller
   // information, both from the records the adapter keeps.
   std::uint8_t policyByte = 0;
-  if (adapter->getPowerSavingOption(&policyByte) != 0) {
-    printText("\nFailed to read MFC default data from adapter\n");
-    return -1;
-  }
+  if (const int read = adapter->getPowerSavingOption(&policyByte); read != 0) return defaultsUnread(read);
   // The level the drive gets follows from both answers: one that cannot be
   // read makes none.
   std::uint8_t perDrive = 0;

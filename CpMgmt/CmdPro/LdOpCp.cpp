@@ -5,6 +5,7 @@
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
@@ -173,9 +174,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     case kEnable:
     case kDisable: {
       const bool disable = record->getAction() == kDisable;
-      if (vd->beginUpdate() != 0) {
-        printMessage(0x32105, index, vdNumber);
-        return -1;
+      if (const int begun = vd->beginUpdate(); begun != 0) {
+        printMessageWithStatus(begun, 0x32105, index, vdNumber);
+        return begun;
       }
       int status = vd->setBgiDisabled(disable ? 1 : 0);
       if (status == 0) status = vd->endUpdate();
@@ -188,9 +189,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     }
     case kGetSetting: {
       std::uint8_t disabled = 0;
-      if (vd->getBgiDisabled(&disabled) != 0) {
-        printMessage(0x32105, index, vdNumber);
-        return -1;
+      if (const int read = vd->getBgiDisabled(&disabled); read != 0) {
+        printMessageWithStatus(read, 0x32105, index, vdNumber);
+        return read;
       }
       printMessage(0x32319, disabled != 0 ? "Disabled" : "Enabled", vdNumber, targetId, index);
       return 0;
@@ -198,9 +199,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     case kSuspend:
     case kResume: {
       std::uint32_t allowed = 0;
-      if (vd->getAllowedOperations(&allowed) != 0) {
-        printNumberLine("Fail to Get VD Allowed operation. VD = ", vdNumber);
-        return -1;
+      if (const int read = vd->getAllowedOperations(&allowed); read != 0) {
+        printText(report::failedWith("Fail to Get VD Allowed operation. VD = " + std::to_string(vdNumber), read) + "\n");
+        return read;
       }
       if (command == kCommandInit) return 0;
       const bool suspend = record->getAction() == kSuspend;

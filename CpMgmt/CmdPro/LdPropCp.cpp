@@ -7,6 +7,7 @@
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
@@ -127,8 +128,8 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   if (status == 0 && type != 0) status = adapter->getBbuFirmwareStatus(&word);
   if (status != 0) {
     logCommandFailure("Get BBU Status", 0x05010000, status);
-    printMessage(kMsgAdapterText, index, "Get BBU Status Failed.");
-    return -1;
+    printMessageWithStatus(status, kMsgAdapterText, index, "Get BBU Status Failed.");
+    return status;
   }
   if (type == 0) {
     printMessage(0x32408);
@@ -156,7 +157,7 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     QdxLdProgress progress = {};
     status = vds->get(i)->getProgress(&progress);
     if (status != 0) {
-      printMessage(kMsgAdapterText, index, "Get VD progress Failed.");
+      printMessageWithStatus(status, kMsgAdapterText, index, "Get VD progress Failed.");
       return status;
     }
     if ((progress.activeOperations & 0x08) != 0) {
@@ -587,9 +588,9 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
         return result.get();
       }
       std::uint32_t allowed = 0;
-      if (vd->getAllowedOperations(&allowed) != 0) {
-        printNumberLine("Fail to Get VD Allowed operation. VD = ", number);
-        result.note(-1);
+      if (const int read = vd->getAllowedOperations(&allowed); read != 0) {
+        printText(report::failedWith("Fail to Get VD Allowed operation. VD = " + std::to_string(number), read) + "\n");
+        result.note(read);
         continue;
       }
       if (((allowed >> 24) & 0x08) == 0) {

@@ -294,26 +294,36 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       continue;
     }
     const int targetId = vdTargetIdOf(vd);
-    // A drive whose answer cannot be read shows "Not Possible" and fails
-    // the report.
+    // A drive whose records cannot be read is named with the read's status
+    // and fails the report; the other drives are still shown.
+    bool unreadVd = false;
+    auto unread = [&](int read) {
+      printReadFailure(index, "Failed to get the expansion information of Virtual Drive " + std::to_string(number), read);
+      result.note(read);
+      unreadVd = true;
+    };
     std::uint8_t allowed = 0;
-    if (const int read = vd->isExpansionAllowed(&allowed); read != 0 || allowed != 1) {
+    if (const int read = vd->isExpansionAllowed(&allowed); read != 0) {
+      unread(read);
+      continue;
+    }
+    if (allowed != 1) {
       printMessage(0x37002, static_cast<int>(number), targetId);
-      if (read != 0) result.note(read);
       continue;
     }
     ArrayList<Span*>* spans = nullptr;
     status = vd->getSpans(&spans);
     if (status != 0 || spans == nullptr) {
-      result.note(status != 0 ? status : -1);
-      return result.get();
+      unread(status != 0 ? status : -1);
+      continue;
     }
-    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+    for (std::uint16_t s = 0; s < spans->getCount() && !unreadVd; ++s) {
       Span* span = spans->get(s);
       Array* array = nullptr;
-      if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) {
-        result.note(-1);
-        return result.get();
+      const int arrayRead = span != nullptr ? span->getArray(&array) : -1;
+      if (arrayRead != 0 || array == nullptr) {
+        unread(arrayRead != 0 ? arrayRead : -1);
+        break;
       }
       bool header = false;
       auto printHeader = [&]() {
@@ -326,16 +336,18 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       status = span->getStartBlock(&start);
       if (status == 0) status = span->getNumBlocks(&length);
       if (status != 0) {
-        result.note(status);
-        return result.get();
+        unread(status);
+        break;
       }
+      // Free space that cannot be read is no answer that there is none.
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
       status = array->getFreeSegments(&segments);
       if (status == kStatusNoSpace) {
         status = 0;
       } else if (status != 0) {
         freeSegments(segments);
-        segments = nullptr;
+        unread(status);
+        break;
       }
       bool behind = start == 0 && length == 0;
       for (std::uint16_t k = 0; segments != nullptr && k < segments->getCount(); ++k) {
@@ -345,8 +357,8 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       status = array->isMissing(&missing);
       if (status != 0) {
         freeSegments(segments);
-        result.note(status);
-        return result.get();
+        unread(status);
+        break;
       }
       if (missing != 0) {
         freeSegments(segments);
@@ -379,9 +391,11 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       if (skipSpan) continue;
       std::uint64_t arraySize = 0;
       std::uint64_t smallest = 0;
-      if (array->getSize(&arraySize) != 0 || array->getSmallestDriveSize(&smallest) != 0) {
-        result.note(-1);
-        return result.get();
+      int sized = array->getSize(&arraySize);
+      if (sized == 0) sized = array->getSmallestDriveSize(&smallest);
+      if (sized != 0) {
+        unread(sized);
+        break;
       }
       if (smallest <= arraySize) continue;
       printHeader();
@@ -392,8 +406,8 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       if (status == 0) status = vd->getDrivesPerSpan(&perSpan);
       if (status == 0) status = vd->getSize(&vdSize);
       if (status != 0) {
-        result.note(status);
-        return result.get();
+        unread(status);
+        break;
       }
       std::uint64_t whole = 0;
       switch (level) {

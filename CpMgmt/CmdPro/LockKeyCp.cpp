@@ -307,7 +307,7 @@ int DestroyLockKeyCp::process(CpController* controller, ParsedObject* command) {
   } else if (status == 75) {
     printMessage(0x36118);
   } else {
-    printMessage(0x3610E, index);
+    printMessageWithStatus(status, 0x3610E, index);
   }
   return status;
 }
@@ -336,7 +336,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* controller, ParsedObject* command)
     const int status = adapter->setKeyId(keyId.c_str());
     if (status > 0) printMessageWithStatus(status, 0x31F08, index);
     else printMessage(status == 0 ? 0x31F07 : 0x31F08, index);
-    return status == 0 ? 0 : -1;
+    return status;
   }
   EnclSlotList* drives = record->getDriveList();
   if (drives == nullptr) {
@@ -344,7 +344,7 @@ int AdpPdKeyIDSetGetCp::process(CpController* controller, ParsedObject* command)
     const int status = adapter->getKeyId(&keyId, 0);
     if (status != 0) {
       printMessageWithStatus(status, 0x31F06, index);
-      return -1;
+      return status;
     }
     printMessage(0x31F05, index, keyId.c_str());
     return 0;

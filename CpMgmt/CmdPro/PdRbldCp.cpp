@@ -186,9 +186,9 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
         } else if (status == kStatusWrongState && !start) {
           printMessage(0x33305, formatEnclosureId(enclosure), slot);
         } else if (status != 0 && start) {
-          printMessage(0x33303, formatEnclosureId(enclosure), slot);
+          printMessageWithStatus(status, 0x33303, formatEnclosureId(enclosure), slot);
         } else if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "rebuild");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "rebuild");
         } else {
           printMessage(start ? 0x33302 : 0x33304, formatEnclosureId(enclosure), slot);
         }

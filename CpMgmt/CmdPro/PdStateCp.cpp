@@ -60,8 +60,10 @@ enum class StateChange { Offline, MakeGood, Jbod };
         break;
       case StateChange::MakeGood: {
         std::uint16_t state = 0;
-        status = drive->getFirmwareState(&state);
-        if (status != 0) break;
+        if (const int read = drive->getFirmwareState(&state); read != 0) {
+          printDriveUnread(index, enclosure, slot, read);
+          return read;
+        }
         if (state == kStateJbod && record->force == 0) {
           printMessage(0x3360A);
           return -1;
@@ -74,7 +76,7 @@ enum class StateChange { Offline, MakeGood, Jbod };
       if (change == StateChange::MakeGood && status == kStatusMaxConversions) {
         printMessage(0x37204);
       } else {
-        printMessage(kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
+        printMessageWithStatus(status, kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
       }
       return status;
     }
@@ -214,9 +216,11 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
   }
   QdxData* data = QdxData::getInstance(controller->getController());
   QdxPdList* list = nullptr;
-  if (data == nullptr || data->readPdList(&list) != 0 || list == nullptr) {
-    printMessage(kMsgOperationFailed, index, "read PD list");
-    return -1;
+  const int listed = data != nullptr ? data->readPdList(&list) : -1;
+  if (listed != 0 || list == nullptr) {
+    const int failed = listed != 0 ? listed : -1;
+    printMessageWithStatus(failed, kMsgOperationFailed, index, "read PD list");
+    return failed;
   }
   EnclSlotList* drives = record->getDriveList();
   if (drives == nullptr || drives->getCount() == 0) return -1;
@@ -234,6 +238,13 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
   if (drive == nullptr) {
     printMessage(kMsgOperationFailed, index, "get PD info");
     return -1;
+  }
+  // The arrays come from the configuration: one that cannot be read is
+  // named with its status.
+  QdxConfig* config = nullptr;
+  if (const int read = data->readConfig(&config, 0); read != 0) {
+    printMessageWithStatus(read, kMsgOperationFailed, index, "read configuration");
+    return read;
   }
   const ConfigRecordView view = data->configView();
   if (!view.isValid() || view.arrayCount() == 0) {

@@ -6,6 +6,7 @@
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
@@ -267,7 +268,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     if (vd != nullptr && state == 0) {
       status = manager->deleteVd(vdIdOf(vd), vd->isSsdCacheVd(), 0, 0);
       if (status != 0) {
-        printText("Deletion of offline virtual drive failed. \n");
+        printText(report::failedWith("Deletion of offline virtual drive failed", status) + ". \n");
         result.note(status);
         return result.get();
       }

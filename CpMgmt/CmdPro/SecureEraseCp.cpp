@@ -78,7 +78,7 @@ template <typename Ask, typename... Arguments>
   std::uint8_t allowed = 0;
   const int status = ask(&allowed);
   if (status != 0) {
-    printMessage(unreadable, arguments...);
+    printMessageWithStatus(status, unreadable, arguments...);
     return status;
   }
   if (allowed != 1) {
@@ -259,9 +259,9 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       printMessage(0x37010, index, number);
     } else if (action == kShowProgress) {
       progress_ = {};
-      if (vd->getProgress(&progress_) != 0) {
-        printMessage(0x37013, index, number);
-        result.note(-1);
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessageWithStatus(read, 0x37013, index, number);
+        result.note(read);
         return result.get();
       }
       if ((progress_.activeOperations & kLdErase) == 0) {
