@@ -82,7 +82,7 @@ int AdpDowngradeCp::process(CpController* controller, ParsedObject* command) {
          "reboot the system.\n");
     return 0;
   }
-  text("Failed to downgrade the controller.\n");
+  text(report::failedWith("Failed to downgrade the controller", status) + ".\n");
   return status;
 }
 

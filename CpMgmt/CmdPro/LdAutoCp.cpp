@@ -94,7 +94,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
   // or a drive that cannot be read, which is no controller without free
   // drives.
   if (status != 0 && status != 12) {
-    printMessage(kMsgOperationFailed, index, "get PD list");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "get PD list");
     return status;
   }
   if (usable == nullptr || usable->getCount() == 0) {
@@ -153,11 +153,11 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           const int listStatus = raidManager->getUsableUnconfiguredPds(&left, record->getSataOnly());
           std::unique_ptr<ArrayList<PhysicalDevice*>> leftOwner(left);
           if (left == nullptr) {
-            printMessage(kMsgConfigureFailed, index);
+            printMessageWithStatus(listStatus != 0 ? listStatus : -1, kMsgConfigureFailed, index);
             return listStatus != 0 ? listStatus : -1;
           }
           status = addHotSpares(controller, left, created, command);
-          if (status != 0) printMessage(kMsgConfigureFailed, index);
+          if (status != 0) printMessageWithStatus(status, kMsgConfigureFailed, index);
         }
         if (status == 0) printMessage(kMsgConfigured, index);
         return status;
@@ -165,7 +165,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
       lastFailure = status;
     }
     if (spans < 3) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(lastFailure, kMsgConfigureFailed, index);
       return lastFailure;
     }
     --spans;
