@@ -154,7 +154,7 @@ int AdpPhySetLinkSpeedCp::process(CpController* controller, ParsedObject* comman
   std::uint8_t info[2384] = {};
   int status = legacycp::sendDcmd(controller, 0x01010000, 0, info, 0);
   if (status != 0) {
-    printMessage(0x36017, index, "Controller information");
+    legacy::printMessageWithStatus(status, 0x36017, index, "Controller information");
     return status;
   }
   if (speed == 8 && (info[104] & 0x20) == 0) {
@@ -163,7 +163,7 @@ int AdpPhySetLinkSpeedCp::process(CpController* controller, ParsedObject* comman
   }
   status = sendPhyCommand(0x07050000, nullptr, record->getPhy(), speed, controller);
   if (status != 0) {
-    printMessage(0x3600d, index);
+    legacy::printMessageWithStatus(status, 0x3600d, index);
     return status;
   }
   return 0;
@@ -230,7 +230,7 @@ int CliVersionCp::printPdVersions(CpController* controller, int index) {
   // read is named and fails the listing, the others are shown.
   ArrayList<PhysicalDevice*>* drives = nullptr;
   if (const int status = manager->getAllPds(&drives); status != 0) {
-    printMessage(0x36017, index, "get PD list");
+    legacy::printMessageWithStatus(status, 0x36017, index, "get PD list");
     return status;
   }
   text("Location");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CpMgmt/CmdPro/AdAlInCp.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "model/provider/AmbrisolDp.h"
 #include "model/element/Array.h"
 #include "model/controller/Controller.h"
@@ -92,14 +93,14 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
   std::uint8_t head[32] = {};
   // A read that ends the report is named where its section would be.
   if (int status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) {
-    printMessage(0x35017, "PD List");
+    legacy::printMessageWithStatus(status, 0x35017, "PD List");
     return status;
   }
   const std::uint32_t count = Bytes(head, sizeof head).u32(4);
   if (count > 0xFFFF) return -1;
   std::vector<std::uint8_t> list(count * kPdEntry + 8, 0);
   if (int status = legacycp::sendDcmd(controller, kOpPdList, 0, list.data(), static_cast<std::uint32_t>(list.size()))) {
-    printMessage(0x35017, "PD List");
+    legacy::printMessageWithStatus(status, 0x35017, "PD List");
     return status;
   }
   const Bytes l(list.data(), list.size());
@@ -112,7 +113,7 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
     const std::uint16_t id = l.u16(8 + kPdEntry * i);
     std::memset(buffer, 0, sizeof buffer);
     if (int status = legacycp::sendDcmd(controller, kOpPdInfo, id, buffer, 0)) {
-      printMessage(0x35017, "PD");
+      legacy::printMessageWithStatus(status, 0x35017, "PD");
       return status;
     }
     const Bytes info(buffer, sizeof buffer);
@@ -221,14 +222,14 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
   }
   ArrayList<DiskGroup*>* groups = nullptr;
   if (int status = manager->getDiskGroups(&groups)) {
-    printMessage(0x30024);
+    legacy::printMessageWithStatus(status, 0x30024);
     return status;
   }
   int result = 0;
   for (std::uint32_t g = 0; groups != nullptr && g < groups->getCount(); ++g) {
     ArrayList<Array*>* arrays = nullptr;
     if (int status = groups->get(static_cast<std::uint16_t>(g))->getArrays(&arrays)) {
-      printMessage(0x35017, "Array List");
+      legacy::printMessageWithStatus(status, 0x35017, "Array List");
       return status;
     }
     for (std::uint32_t a = 0; arrays != nullptr && a < arrays->getCount(); ++a) {
@@ -239,7 +240,7 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       if (int status = array->getVirtualDisks(&vds)) {
-        printMessage(0x35017, "VD");
+        legacy::printMessageWithStatus(status, 0x35017, "VD");
         return status;
       }
       for (std::uint32_t v = 0; vds != nullptr && v < vds->getCount(); ++v) {
@@ -248,7 +249,7 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
         if (id == nullptr || id->getNumber() != targetId) continue;
         ArrayList<PhysicalDevice*>* drives = nullptr;
         if (int status = array->getPhysicalDevices(&drives)) {
-          printMessage(0x35017, "PD");
+          legacy::printMessageWithStatus(status, 0x35017, "PD");
           return status;
         }
         const std::uint32_t count = drives != nullptr ? drives->getCount() : 0;
@@ -258,7 +259,7 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
         for (std::uint32_t d = 0; d < count; ++d) {
           std::uint16_t deviceId = 0;
           if (int status = drives->get(static_cast<std::uint16_t>(d))->getDeviceId(&deviceId)) {
-            printMessage(0x35017, "PD");
+            legacy::printMessageWithStatus(status, 0x35017, "PD");
             return status;
           }
           if (d % 16 != 0) text("\n");
@@ -275,7 +276,7 @@ int AdpAlIInLogCp::printArrayDrives(std::uint8_t targetId) {
 int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
   std::vector<std::uint8_t> list(4104, 0);
   if (int status = legacycp::sendDcmd(controller, kOpVdList, 0, list.data(), 0)) {
-    printMessage(0x35017, "VD List");
+    legacy::printMessageWithStatus(status, 0x35017, "VD List");
     return status;
   }
   const Bytes l(list.data(), list.size());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CpMgmt/CmdPro/AdAlInCp.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "model/element/Adapter.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
@@ -54,7 +55,7 @@ int AdpAlIInLogCp::printEventHistory(CpController* controller) {
   }
   VZ_EVT_LOG_INFO* held = nullptr;
   if (int status = adapter->getEventLogInfo(&held)) {
-    printMessage(0x35017, "Event Log Information");
+    legacy::printMessageWithStatus(status, 0x35017, "Event Log Information");
     return status;
   }
   if (held == nullptr) return -1;
@@ -93,7 +94,7 @@ int AdpAlIInLogCp::printEventHistory(CpController* controller) {
     std::vector<std::uint8_t> buffer(wanted * kEventSize + 8, 0);
     result = adapter->getEvents(start, buffer.data(), static_cast<std::uint32_t>(buffer.size()), filter);
     if (result != 0) {
-      printMessage(0x35017, "Events");
+      legacy::printMessageWithStatus(result, 0x35017, "Events");
       return result;
     }
     const legacycp::Bytes list(buffer.data(), buffer.size());

@@ -132,7 +132,7 @@ int AdpAutoRbldCp::process(CpController* controller, ParsedObject* command) {
     if (status == 0) status = adapter->beginCtlrPropUpdate();
     if (status == 0) status = adapter->endCtlrPropUpdate();
     if (status != 0) {
-      printMessage(0x30008, index);
+      legacy::printMessageWithStatus(status, 0x30008, index);
       return status;
     }
     printMessage(0x31400, index, state == 1 ? "Disabled" : "Enabled");
@@ -174,7 +174,7 @@ int AdpCacheFlushCp::process(CpController* controller, ParsedObject*) {
   if (adapter == nullptr) return -1;
   const int status = adapter->flushCache();
   if (status != 0) {
-    printMessage(0x31201, index);
+    legacy::printMessageWithStatus(status, 0x31201, index);
     return status;
   }
   printMessage(0x31200, index);

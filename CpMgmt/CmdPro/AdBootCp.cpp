@@ -50,7 +50,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     }
     PhysicalDevice* drive = nullptr;
     if (const int read = adapter->getBootDrive(&drive)) {
-      printMessage(0x31506, index);
+      legacy::printMessageWithStatus(read, 0x31506, index);
       return read;
     }
     auto* id = vd != nullptr ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
@@ -62,7 +62,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
       int status = drive->getEnclosureDeviceId(&enclosure);
       if (status == 0) status = drive->getSlotNumber(&slot);
       if (status != 0) {
-        printMessage(0x31506, index);
+        legacy::printMessageWithStatus(status, 0x31506, index);
         return status;
       }
       printMessage(0x33609, index, enclosure, slot);
@@ -95,11 +95,13 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
     }
     const int status = changeBootDevice(adapter, [&] { return unset ? adapter->clearBootDevice() : adapter->setBootPd(drive); });
     if (unset) {
-      printMessage(status == 0 ? 0x33617 : 0x33616, index);
+      if (status > 0) legacy::printMessageWithStatus(status, 0x33616, index);
+      else printMessage(status == 0 ? 0x33617 : 0x33616, index);
     } else {
-      printMessage(status == 0 ? 0x33608 : 0x33607, index);
+      if (status > 0) legacy::printMessageWithStatus(status, 0x33607, index);
+      else printMessage(status == 0 ? 0x33608 : 0x33607, index);
     }
-    return status == 0 ? 0 : -1;
+    return status;
   }
 
   std::uint16_t count = 0;
@@ -109,7 +111,7 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
   VdIdQdx id(target, VdIdQdx::kUnresolvedSequence);
   VirtualDisk* vd = nullptr;
   if (int status = manager->getVd(&id, &vd)) {
-    printMessage(0x32005, index, target);
+    legacy::printMessageWithStatus(status, legacy::kMsgVdDataFailed, index, target);
     return status;
   }
   if (vd == nullptr) {
@@ -119,14 +121,10 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
   auto* vdId = dynamic_cast<VdId*>(vd->getId());
   const int targetId = vdId != nullptr ? vdId->getTargetId() : target;
   const int status = changeBootDevice(adapter, [&] { return unset ? adapter->clearBootDevice() : adapter->setBootLd(vd); });
-  if (unset) {
-    if (status == 0) printMessage(0x31508, target, targetId, index);
-    else printMessage(0x31509, index);
-  } else {
-    if (status == 0) printMessage(0x31503, target, targetId, index);
-    else printMessage(0x31504, index);
-  }
-  return status == 0 ? 0 : -1;
+  if (status == 0) printMessage(unset ? 0x31508 : 0x31503, target, targetId, index);
+  else if (status > 0) legacy::printMessageWithStatus(status, unset ? 0x31509 : 0x31504, index);
+  else printMessage(unset ? 0x31509 : 0x31504, index);
+  return status;
 }
 
 int AdpSetGetTimeCp::process(CpController* controller, ParsedObject* command) {
@@ -160,7 +158,8 @@ int AdpSetGetTimeCp::process(CpController* controller, ParsedObject* command) {
   time[5] = when.minute;
   time[6] = when.second;
   const int status = legacycp::sendDcmd(controller, 0x01080102, 0, time, 0);
-  printMessage(status == 0 ? 0x31f02 : 0x30008, index);
+  if (status > 0) legacy::printMessageWithStatus(status, 0x30008, index);
+  else printMessage(status == 0 ? 0x31f02 : 0x30008, index);
   return status;
 }
 
@@ -202,7 +201,7 @@ int AdpPhyInfoCp::process(CpController* controller, ParsedObject* command) {
   std::memset(phyList, 0, sizeof phyList);
   const int status = legacycp::sendDcmd(controller, 0x07010000, 0, phyList, 0);
   if (status != 0) {
-    printMessage(0x3600d, index);
+    legacy::printMessageWithStatus(status, 0x3600d, index);
     return status;
   }
   const legacycp::Bytes list(phyList, sizeof phyList);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "cli/services/FileIO.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
@@ -91,7 +92,7 @@ int AdpFwFlashCp::process(CpController* controller, ParsedObject* command) {
   std::vector<std::uint8_t> info(2384, 0);
   int status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info.data(), 0);
   if (status != 0) {
-    printMessage(0x31803);
+    legacy::printMessageWithStatus(status, 0x31803);
     (void)io->close(file);
     return status;
   }
@@ -113,7 +114,7 @@ int AdpFwFlashCp::process(CpController* controller, ParsedObject* command) {
       const int newer = checkVersion(controller, info.data(), adapter);
       if (newer < 0) {
         (void)io->close(file);
-        return -1;
+        return versionUnread_;
       }
       if (newer == 0) {
         printMessage(0x31808);
@@ -126,6 +127,7 @@ int AdpFwFlashCp::process(CpController* controller, ParsedObject* command) {
 }
 
 int AdpFwFlashCp::checkVersion(CpController* controller, const std::uint8_t* info, std::uint8_t adapter) {
+  versionUnread_ = -1;
   const legacycp::Bytes ctrl(info, 2384);
   const _FLASH_HDR* found = nullptr;
   for (std::uint32_t i = 0; componentHeaders_ != nullptr && i < componentHeaders_->getCount(); ++i) {
@@ -175,7 +177,8 @@ int AdpFwFlashCp::checkVersion(CpController* controller, const std::uint8_t* inf
   const int status = legacycp::sendDcmd(controller, kOpBbuDesign, 0, design, 0);
   if (status != 0) {
     appLogMessage("CpMgmt/CmdPro/AdFlshCp", __LINE__, 3, 3, 0x301, kOpBbuDesign, status);
-    printMessage(0x18, adapter, "Get BBU Design Info Failed.");
+    legacy::printMessageWithStatus(status, 0x18, adapter, "Get BBU Design Info Failed.");
+    versionUnread_ = status;
     return -1;
   }
   const legacycp::Bytes designBytes(design, sizeof design);
@@ -223,7 +226,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
       status = legacycp::sendDcmd(controller, kOpFlashDownload, n * kPiece, piece.data(),
                                   static_cast<std::uint32_t>(got));
       if (status != 0) {
-        printMessage(0x3180c);
+        legacy::printMessageWithStatus(status, 0x3180c);
         break;
       }
       sent += got;
@@ -252,7 +255,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   std::vector<std::uint8_t> info(2384, 0);
   status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info.data(), 0);
   if (status != 0) {
-    printMessage(0x31803);
+    legacy::printMessageWithStatus(status, 0x31803);
     closeFlash(controller);
     return status;
   }

@@ -33,6 +33,9 @@ class AdpFwFlashCp : public LegacyProcessor<AdpFwFlashCp> {
   // 1 newer (or not compared), 0 not newer, -1 after a failed battery
   // design read (printed).
   [[nodiscard]] int checkVersion(CpController* controller, const std::uint8_t* info, std::uint8_t adapter);
+  // The status of the read that left the version check undecided (-1:
+  // none was sent).
+  int versionUnread_ = -1;
   [[nodiscard]] int flash(CpController* controller, FileHandle* file, long size, bool resetNow, std::uint8_t adapter);
 
   ArrayList<_FLASH_HDR*>* componentHeaders_ = nullptr;

@@ -36,7 +36,7 @@ int AdpShutDownCp::process(CpController* controller, ParsedObject* command) {
   }
   const int status = adapter->shutdownController(1);
   if (status != 0) {
-    printMessage(0x31f04, index);
+    legacy::printMessageWithStatus(status, 0x31f04, index);
     return status;
   }
   printMessage(0x31f03, index);
@@ -82,7 +82,7 @@ int AdpDowngradeCp::process(CpController* controller, ParsedObject* command) {
          "reboot the system.\n");
     return 0;
   }
-  text("Failed to downgrade the controller.\n");
+  text(report::failedWith("Failed to downgrade the controller", status) + ".\n");
   return status;
 }
 
@@ -124,7 +124,7 @@ int AdpTTYLogCp::runTermLogAction(CpController* controller, std::uint8_t mode, i
   std::uint8_t reply[1] = {};
   const int status = legacycp::sendDcmd(controller, opcode, 0, mode == 5 ? reply : nullptr, mode == 5 ? 1 : 0);
   if (status != 0) {
-    printMessage(0x3000a, index);
+    legacy::printMessageWithStatus(status, 0x3000a, index);
     return status;
   }
   switch (mode) {

@@ -1,8 +1,10 @@
 #include "CpMgmt/CmdPro/AdPhyErrCp.h"
 
+#include <string>
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -14,20 +16,32 @@ int AdpPhyErrorCtsCp::process(CpController* controller, ParsedObject*) {
   Adapter* adapter = nullptr;
   // Messages carry the controller's own index here.
   if (openLegacyCommand(controller, nullptr, true, "", &manager, &adapter) != 0) return -1;
+  // Which page the counters come from cannot be guessed: a support bit
+  // that cannot be read fails the display.
   std::uint8_t pageModel = 0;
-  if (adapter->isConfigPageModelSupported(&pageModel) != 0) pageModel = 0;
+  if (int status = adapter->isConfigPageModelSupported(&pageModel)) {
+    legacy::printMessageWithStatus(status, 0x36035, index);
+    return status;
+  }
   std::uint32_t phys = 0;
   if (int status = adapter->getPhyCount(&phys)) {
-    printMessage(0x36035, index);
+    legacy::printMessageWithStatus(status, 0x36035, index);
     return status;
   }
   printMessage(0x12, index);
   printMessage(0xa);
+  // A PHY whose state or counters cannot be read is named in its place and
+  // fails the display; the PHYs after it are still shown.
+  FirstFailure failure;
+  auto unread = [&](std::uint32_t phy, int status) {
+    legacy::printReadFailure(index, "Failed to get the error counters of Phy " + std::to_string(phy), status);
+    failure.note(status);
+  };
   for (std::uint32_t i = 0; i < phys; ++i) {
     std::uint8_t disabled = 0;
     if (int status = adapter->isPhyDisabled(i, &disabled)) {
-      printMessage(0x36035, index);
-      return status;
+      unread(i, status);
+      continue;
     }
     // A disabled PHY is shown as such; the PHYs after it still are listed.
     if (disabled != 0) {
@@ -38,8 +52,8 @@ int AdpPhyErrorCtsCp::process(CpController* controller, ParsedObject*) {
     const int status = pageModel != 0 ? adapter->getPhyErrorCountersPageModel(i, block)
                                       : adapter->getPhyErrorCounters(i, block);
     if (status != 0) {
-      printMessage(0x36035, index);
-      return status;
+      unread(i, status);
+      continue;
     }
     const legacycp::Bytes b(block, sizeof block);
     printMessage(0x36034, static_cast<int>(i));
@@ -49,7 +63,7 @@ int AdpPhyErrorCtsCp::process(CpController* controller, ParsedObject*) {
     printMessage(0x36033, b.u32(24));
     printMessage(0x2);
   }
-  return 0;
+  return failure.get();
 }
 
 const char* MuxModeCp::getModeName(std::uint8_t mode) {
@@ -72,7 +86,7 @@ int MuxModeCp::process(CpController* controller, ParsedObject* command) {
   if (adapter == nullptr) return -1;
   std::uint8_t count = 0;
   if (int status = adapter->getConnectorModeCount(&count)) {
-    printMessage(0x36012, index);
+    legacy::printMessageWithStatus(status, 0x36012, index);
     return status;
   }
   if (count == 0) {
@@ -87,19 +101,23 @@ int MuxModeCp::process(CpController* controller, ParsedObject* command) {
     for (std::uint8_t i = 0; i < record->getConnectorCount(); ++i) connectors.push_back(record->getConnector(i));
   }
   if (record->getCommandId() == 72) {
+    // A connector whose mode cannot be read is named; the others are shown.
+    FirstFailure failure;
     for (std::uint8_t n : connectors) {
       std::uint8_t mode = 0;
       if (int status = adapter->getConnectorMode(&mode, n)) {
-        printMessage(0x3600e, index);
-        return status;
+        if (status < 0) printMessage(0x3600e, index);
+        else legacy::printReadFailure(index, "Failed to get the mode of Connector " + std::to_string(n), status);
+        failure.note(status);
+        continue;
       }
       const char* name = getModeName(mode);
       printMessage(0x3600f, index, n, name != nullptr ? name : "Unknown");
     }
-    return 0;
+    return failure.get();
   }
   if (int status = adapter->beginConnectorModeUpdate()) {
-    printMessage(0x36012, index);
+    legacy::printMessageWithStatus(status, 0x36012, index);
     return status;
   }
   const std::uint16_t token = record->getMode();
@@ -113,12 +131,12 @@ int MuxModeCp::process(CpController* controller, ParsedObject* command) {
     // is written.
     const int status = n < count ? adapter->setConnectorMode(mode, n) : -1;
     if (status != 0) {
-      printMessage(0x36011, index);
+      legacy::printMessageWithStatus(status, 0x36011, index);
       return status;
     }
   }
   if (int status = adapter->endConnectorModeUpdate()) {
-    printMessage(0x36012, index);
+    legacy::printMessageWithStatus(status, 0x36012, index);
     return status;
   }
   printMessage(0x36010, index);

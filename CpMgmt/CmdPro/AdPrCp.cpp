@@ -72,6 +72,7 @@ int AdpPatrolReadCp::process(CpController* controller, ParsedObject* command) {
       static const char* const kModes[] = {"AUTO", "MANUAL", "DISABLED"};
       status = adapter->setPrMode(mode);
       if (status == 0) printMessage(0x31b00, index, kModes[mode]);
+      else if (status > 0) legacy::printMessageWithStatus(status, 0x31b01, index);
       else printMessage(0x31b01, index);
       return status;
     }
@@ -80,20 +81,31 @@ int AdpPatrolReadCp::process(CpController* controller, ParsedObject* command) {
       const bool on = record->getAction() == kSsdOn;
       status = adapter->setPrSsdMode(on ? 1 : 0);
       if (status == 0) printMessage(0x31b11, index, on ? "ENABLED" : "DISABLED");
+      else if (status > 0) legacy::printMessageWithStatus(status, 0x31b12, index);
       else printMessage(0x31b12, index);
       return status;
     }
     case kStart:
       status = adapter->startPr();
-      printMessage(status == 0 ? 0x31b02 : status == kPrBlocked ? 0x31b13 : 0x31b03, index);
+      if (status > 0 && status != kPrBlocked) legacy::printMessageWithStatus(status, 0x31b03, index);
+      else printMessage(status == 0 ? 0x31b02 : status == kPrBlocked ? 0x31b13 : 0x31b03, index);
       return status;
     case kStop:
-      if (adapter->getPrState() == 0) {
+    {
+      // A state that cannot be read is no answer that nothing runs.
+      QdxPrStatus pr{};
+      if (const int read = adapter->getPrStatus(&pr); read != 0) {
+        legacy::printReadFailure(index, "Failed to get the patrol read status", read);
+        return read;
+      }
+      if (pr.state == 0) {
         text("No Patrol Read is in progress\n");
         return 0;
       }
+    }
       status = adapter->stopPr();
-      printMessage(status == 0 || status == kPrStopped ? 0x31b04 : 0x31b05, index);
+      if (status > 0 && status != kPrStopped) legacy::printMessageWithStatus(status, 0x31b05, index);
+      else printMessage(status == 0 || status == kPrStopped ? 0x31b04 : 0x31b05, index);
       return status;
     case kSuspend:
     case kResume: {
@@ -117,17 +129,19 @@ int AdpPatrolReadCp::process(CpController* controller, ParsedObject* command) {
     }
     case kStartTime:
       status = adapter->setPrStartTime(record->getStartTime());
-      printMessage(status == 0 ? 0x31b15 : 0x31b14, index);
+      if (status > 0) legacy::printMessageWithStatus(status, 0x31b14, index);
+      else printMessage(status == 0 ? 0x31b15 : 0x31b14, index);
       return status;
     case kMaxPds:
       status = adapter->setMaxConcurrentPD(record->getNumber());
-      printMessage(status == 0 ? 0x31b17 : 0x31b16, index);
+      if (status > 0) legacy::printMessageWithStatus(status, 0x31b16, index);
+      else printMessage(status == 0 ? 0x31b17 : 0x31b16, index);
       return status;
     case kSetDelay: {
       const int seconds = record->getNumber() == 0 ? -1 : static_cast<int>(record->getNumber()) * 3600;
       status = adapter->setPrExecDelay(seconds);
       if (status != 0) {
-        printMessage(0x31b0f, index);
+        legacy::printMessageWithStatus(status, 0x31b0f, index);
         return status;
       }
       const std::string delay = seconds == -1 ? std::string("Immediate") : format("%d hours", seconds / 3600);
@@ -329,13 +343,15 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
     const int status = adapter->setCcSchedMode(static_cast<std::uint8_t>(mode),
                                                mode != 0 && listed != nullptr ? &excluded : nullptr,
                                                record->getStartTime(), delay);
-    if (status != 0) printMessage(0x31b29, index);
+    if (status > 0) legacy::printMessageWithStatus(status, 0x31b29, index);
+    else if (status != 0) printMessage(0x31b29, index);
     else printMessage(0x31b2a, index, modeText(mode));
     return status;
   }
   if (operation == 2) {
     const int status = adapter->setCcScStartTime(record->getStartTime());
-    printMessage(status == 0 ? 0x31b2c : 0x31b2b, index);
+    if (status > 0) legacy::printMessageWithStatus(status, 0x31b2b, index);
+    else printMessage(status == 0 ? 0x31b2c : 0x31b2b, index);
     return status;
   }
   if (operation == 3) {
@@ -346,7 +362,7 @@ int AdpCCSchedulingCp::process(CpController* controller, ParsedObject* command) 
     const std::uint32_t seconds = hours * 3600;
     const int status = adapter->setCcScExecDelay(seconds);
     if (status != 0) {
-      printMessage(0x31b2d, index);
+      legacy::printMessageWithStatus(status, 0x31b2d, index);
       return status;
     }
     const std::string text = seconds == 0 ? std::string("Continuous") : format("%u hours", seconds / 3600);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
@@ -98,6 +99,7 @@ int AdpPropertyCp::isWriteBackPossible(CpController* controller) {
   RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
   if (manager == nullptr) {
     printMessage(0x30021, index_);
+    writeBackUnread_ = -1;
     return kWriteBackUnknown;
   }
   std::uint8_t battery[64] = {};
@@ -110,7 +112,8 @@ int AdpPropertyCp::isWriteBackPossible(CpController* controller) {
   }
   if (status != 0) {
     appLogMessage("CpMgmt/CmdPro/AdPropCp", __LINE__, 3, 3, 0x301, kOpBbuStatus, status);
-    printMessage(0x18, index_, "Get BBU Status Failed.");
+    legacy::printMessageWithStatus(status, 0x18, index_, "Get BBU Status Failed.");
+    writeBackUnread_ = status;
     return kWriteBackUnknown;
   }
   const legacycp::Bytes bbu(battery, sizeof battery);
@@ -139,16 +142,18 @@ int AdpPropertyCp::isWriteBackPossible(CpController* controller) {
   // A drive that might be reconstructing, for all that can be read, leaves
   // nothing to say.
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (legacy::vdList(manager, &vds) != 0) {
-    printMessage(0x18, index_, "Get VD list Failed.");
+  if (const int listed = legacy::vdList(manager, &vds); listed != 0) {
+    legacy::printMessageWithStatus(listed, 0x18, index_, "Get VD list Failed.");
+    writeBackUnread_ = listed;
     return kWriteBackUnknown;
   }
   for (std::uint32_t i = 0; i < vds->getCount(); ++i) {
     VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(i));
     std::uint8_t progress[36] = {};
     if (vd == nullptr) continue;
-    if (vd->getProgress(progress) != 0) {
-      printMessage(0x18, index_, "Get VD progress Failed.");
+    if (const int read = vd->getProgress(progress); read != 0) {
+      legacy::printMessageWithStatus(read, 0x18, index_, "Get VD progress Failed.");
+      writeBackUnread_ = read;
       return kWriteBackUnknown;
     }
     if (progress[0] & 0x08) {
@@ -239,7 +244,7 @@ int AdpPropertyCp::process(CpController* controller, ParsedObject* command) {
   status = set(controller, adapter, *record, status, &success, &done);
   if (done) return status;
   if (status != 0) {
-    printMessage(0x31c13, index_);
+    legacy::printMessageWithStatus(status, 0x31c13, index_);
     return status;
   }
   if (const int written = adapter->endCtlrPropUpdate(); written != 0) {
@@ -355,7 +360,7 @@ int AdpPropertyCp::get(CpController* controller, Adapter* a, const AdpPropertyPo
       return status;
     case 262: {
       const int possible = isWriteBackPossible(controller);
-      if (possible == kWriteBackUnknown) return -1;
+      if (possible == kWriteBackUnknown) return writeBackUnread();
       if (possible != 0) {
         printMessage(0x36081, idx);
         return 0;
@@ -624,10 +629,9 @@ int AdpPropertyCp::set(CpController* controller, Adapter* a, const AdpPropertyPo
       std::uint8_t defaults[100] = {};
       const int s = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, defaults, 76);
       if (s != 0) {
-        text("\nFailed to read MFC default data from adapter\n");
         appLogMessage("CpMgmt/CmdPro/AdPropCp", __LINE__, 3, 3, 0x301, kOpMfcDefaults, s);
         *done = true;
-        return -1;
+        return legacy::defaultsUnread(s);
       }
       if (defaults[55] == 0xFF || (defaults[55] & 0x40) == 0) {
         text("Failed to schedule disable power savings on the adapter.\n");

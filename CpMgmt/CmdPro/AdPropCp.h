@@ -21,10 +21,12 @@ class AdpPropertyCp : public LegacyProcessor<AdpPropertyCp> {
   [[nodiscard]] int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
   // 0 when write-back caching is possible now; kWriteBackNotPossible with
   // the reason printed; kWriteBackUnknown when the battery or the virtual
-  // drives could not be read (printed), so that nothing can be said.
+  // drives could not be read (printed with the status, kept in
+  // writeBackUnread()), so that nothing can be said.
   static constexpr int kWriteBackNotPossible = -1;
   static constexpr int kWriteBackUnknown = -2;
   [[nodiscard]] int isWriteBackPossible(CpController* controller);
+  int writeBackUnread() const { return writeBackUnread_; }
 
  private:
   // Each returns the running status; *done is set by rows that end the
@@ -34,6 +36,8 @@ class AdpPropertyCp : public LegacyProcessor<AdpPropertyCp> {
           std::string* success, bool* done);
 
   std::uint8_t index_ = 0;
+  // The status of the read that left write back unknown (-1: none sent).
+  int writeBackUnread_ = -1;
   std::uint8_t info_[2384] = {};
   bool infoRead_ = false;
   // The performance-tuning rows take their form from the OEM id; one that

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/services/TypedNumber.h"
@@ -72,18 +74,17 @@ int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
   }
   int status = legacycp::sendPrivateDcmd(controller, 0x010E8481, 0, feature, 0);
   if (status != 0) {
-    legacycp::text("\nFailed to read MFC feature data from adapter\n");
+    legacycp::text("\n" + report::failedWith("Failed to read MFC feature data from adapter", status) + "\n");
     return status;
   }
   status = legacycp::sendDcmd(controller, 0x010E0201, 0, defaults, 0);
   if (status != 0) {
-    legacycp::text("\nFailed to read MFC default data from adapter\n");
-    return status;
+    return legacy::defaultsUnread(status);
   }
   const int length = defaults[62] == 0 ? 64 : defaults[62];
   status = legacycp::sendDcmd(controller, 0x010E0100, 0, pci, 0);
   if (status != 0) {
-    legacycp::text("\nFailed to read PCI data from adapter\n");
+    legacycp::text("\n" + report::failedWith("Failed to read PCI data from adapter", status) + "\n");
     return status;
   }
   printMessage(0x12, index);

@@ -54,7 +54,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   ArrayList<PhysicalDevice*>* drives = nullptr;
   const int status = array->getPhysicalDevices(&drives);
   if (status != 0) {
-    printMessage(kMsgFailedToGet, "PD");
+    printMessageWithStatus(status, kMsgFailedToGet, "PD");
     return status;
   }
   for (std::uint16_t m = 0; drives != nullptr && m < drives->getCount(); ++m) {
@@ -84,7 +84,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   status = first->getVirtualDisks(&vds);
   if (status != 0) {
-    printMessage(kMsgFailedToGet, "VD");
+    printMessageWithStatus(status, kMsgFailedToGet, "VD");
     return status;
   }
   *kind = isCacheArray(vds) ? 1 : 0;
@@ -115,7 +115,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
-        printMessage(kMsgFailedToGet, "VD");
+        printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return unread.end(status);
       }
       if (isCacheArray(vds)) {
@@ -141,7 +141,7 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         ArrayList<Span*>* spans = nullptr;
         status = vd->getSpans(&spans);
         if (status != 0) {
-          printMessage(kMsgFailedToGet, "Span list");
+          printMessageWithStatus(status, kMsgFailedToGet, "Span list");
           return unread.end(status);
         }
         if (printVdReport(vd, &unread) != 0) return unread.end(-1);
@@ -208,7 +208,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<DiskGroup*> groups(4);
   int status = manager->getNumberedDiskGroups(&groups);
   if (status != 0) {
-    printMessage(kMsgNoDiskGroups);
+    printMessageWithStatus(status, kMsgNoDiskGroups);
     return status;
   }
   if (command->getCommandId() != 130) return printDiskGroups(&groups, DiskGroupWalkStyle{});
@@ -231,7 +231,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
       }
       status = arrays->get(0)->getVirtualDisks(&vds);
       if (status != 0) {
-        printMessage(kMsgFailedToGet, "VD");
+        printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return unread.end(status);
       }
       if (hasSsdCacheVd(vds)) printMessage(kMsgGroupLine, "TERVALUNE ", static_cast<int>(cacheGroups++));
@@ -245,7 +245,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
-        printMessage(kMsgFailedToGet, "VD");
+        printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return unread.end(status);
       }
       if (!hasSsdCacheVd(vds)) continue;
@@ -259,7 +259,7 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
         ArrayList<Span*>* spans = nullptr;
         status = vd->getSpans(&spans);
         if (status != 0) {
-          printMessage(kMsgFailedToGet, "Span list");
+          printMessageWithStatus(status, kMsgFailedToGet, "Span list");
           return unread.end(status);
         }
         if (printVdReport(vd, &unread) != 0) return unread.end(-1);
@@ -285,7 +285,16 @@ int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {
   if (record->force != 0) {
     status = manager->clearConfig(1);
   } else {
-    if (manager->hasOsVds() != 0) {
+    // Partitions that cannot be read let no drive go without -Force, and
+    // the read is named: it is no answer that the drives hold an OS.
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+    const int partitions = manager->hasOsVds();
+    if (partitions != 0 && partitions != 1) {
+      printReadFailure(index, "Failed to get the partition tables of the virtual drives", partitions);
+      return partitions;
+    }
+    if (partitions == 1) {
       printText(
           "\n There are one or more Virtual Disks which are OS drives - cannot clear configuration without force "
           "option. \n");
@@ -330,7 +339,7 @@ int CfgSaveRestoreCp::save(CpController* controller, ParsedObject* command) {
   const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
   const int status = manager->saveConfig(file.c_str());
   if (status != 0) {
-    printMessage(0x35021);
+    printMessageWithStatus(status, 0x35021);
     return status;
   }
   printMessage(0x35022);
@@ -342,6 +351,18 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
   const int opened = openSaveRestore(controller, &manager);
   if (opened != 0) return opened;
   const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
+  // The controller properties the restore applies behind the configuration
+  // are read before anything is written: a restore that could not apply
+  // them changes nothing.
+  Adapter* adapter = nullptr;
+  std::uint16_t sequence = 0;
+  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) {
+    if (const int read = adapter->getCtrlPropSeqNum(&sequence); read != 0) {
+      printReadFailure(controllerIndexOf(controller), "Failed to get the controller properties", read);
+      printMessage(0x35023);
+      return read;
+    }
+  }
   ConfigRestoreOutcome made;
   if (const int status = manager->restoreConfig(file.c_str(), &made); status != 0) {
     // A configuration written before a later step failed is there: the
@@ -355,7 +376,8 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
                                  static_cast<unsigned>(status)));
     }
     printMessage(0x35023);
-    return requestFailed ? status : -1;
+    // A step the adapter failed after the write ends the run with its status.
+    return requestFailed || (made.partlyApplied() && status > 0) ? status : -1;
   }
   printMessage(0x35024);
   return 0;

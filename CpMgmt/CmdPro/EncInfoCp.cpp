@@ -425,22 +425,22 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = legacycp::adapterOf(controller, index_, false, &manager);
   if (adapter == nullptr) return -1;
   std::uint8_t enumeration = 0;
-  if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0) {
-    printMessage(0x30023, index_);
-    return -1;
+  if (const int read = adapter->isEnclosureEnumerationSupported(&enumeration); read != 0) {
+    legacy::printMessageWithStatus(read, 0x30023, index_);
+    return read;
   }
   if (enumeration != 0) {
     std::uint8_t connectors = 0;
-    if (adapter->getConnectorCount(&connectors) != 0) {
-      printMessage(0x30023, index_);
-      return -1;
+    if (const int read = adapter->getConnectorCount(&connectors); read != 0) {
+      legacy::printMessageWithStatus(read, 0x30023, index_);
+      return read;
     }
   }
   auto list = std::make_unique<QdxEnclList>();
   std::vector<std::uint8_t> pdInfo(512, 0);
-  if (sendDcmd(kOpEnclosureList, 0, list.get(), sizeof(QdxEnclList), controller) != 0) {
-    printMessage(0x36008);
-    return -1;
+  if (const int read = sendDcmd(kOpEnclosureList, 0, list.get(), sizeof(QdxEnclList), controller); read != 0) {
+    legacy::printMessageWithStatus(read, 0x36008);
+    return read;
   }
   const std::uint32_t count = list->count;
   if (info) printMessage(0x36009, index_, static_cast<int>(count));
@@ -490,7 +490,7 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       std::fill(pdInfo.begin(), pdInfo.end(), 0);
       const int status = sendDcmd(kOpPdInfo, deviceId, pdInfo.data(), 0, controller);
       if (status != 0) {
-        printMessage(0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Inquiry data of the Enclosure");
         return status;
       }
       const Bytes inquiry(pdInfo.data() + 4, 96);

@@ -95,7 +95,7 @@ int ForeignCfgCp::checkImport(RmCfg* snapshot, CpController* controller, std::ui
     }
     std::uint8_t maximum = 0;
     if (const int status = adapter->getMaxLdCount(&maximum); status != 0) {
-      printMessage(kMsgFailedToGet, "maximum VD count");
+      printMessageWithStatus(status, kMsgFailedToGet, "maximum VD count");
       return status;
     }
     if (maximum < vds->getCount()) printMessage(kMsgTooManyVds);
@@ -125,14 +125,14 @@ int ForeignCfgCp::checkImport(RmCfg* snapshot, CpController* controller, std::ui
       } else {
         status = array->getPhysicalDevices(&drives);
         if (status != 0) {
-          printMessage(kMsgFailedToGet, "PD");
+          printMessageWithStatus(status, kMsgFailedToGet, "PD");
           return status;
         }
       }
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
       if (status != 0) {
-        printMessage(kMsgFailedToGet, "VD");
+        printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return status;
       }
       for (std::uint16_t k = 0; vds != nullptr && k < vds->getCount(); ++k) {
@@ -181,7 +181,7 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
     }
     std::uint8_t maximum = 0;
     if (const int status = adapter->getMaxLdCount(&maximum); status != 0) {
-      printMessage(kMsgFailedToGet, "maximum VD count");
+      printMessageWithStatus(status, kMsgFailedToGet, "maximum VD count");
       return status;
     }
     if (maximum < vds->getCount()) {
@@ -244,7 +244,7 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
       } else {
         status = array->getPhysicalDevices(&drives);
         if (status != 0) {
-          printMessage(kMsgFailedToGet, "PD");
+          printMessageWithStatus(status, kMsgFailedToGet, "PD");
           return unread.end(status);
         }
       }
@@ -319,7 +319,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = nullptr;
   int status = manager->getAdapter(&adapter);
   if (status != 0) {
-    printMessage(kMsgNoAdapter, index);
+    printMessageWithStatus(status, kMsgNoAdapter, index);
     return status;
   }
   if (adapter == nullptr) {
@@ -374,7 +374,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
     // The escrow record holds 103 characters; a longer key is not cut.
     status = key.size() > 103 ? -1 : adapter->setEscrowKey(key.c_str());
     if (status != 0) {
-      printMessage(0x35067, index);
+      printMessageWithStatus(status, 0x35067, index);
       return status;
     }
     // Read again when asked: the count below reports what it cannot read.
@@ -503,7 +503,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
         std::uint8_t piSupported = 0;
         status = adapter->isPiSupported(&piSupported);
         if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "Foreign Config");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "Foreign Config");
           result.note(status);
           return result.get();
         }
@@ -539,7 +539,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
         // The configurations left move down after each clear.
         status = manager->clearForeignConfig(static_cast<std::uint8_t>(n - cleared));
         if (status != 0) {
-          printMessage(0x35039, n, index);
+          printMessageWithStatus(status, 0x35039, n, index);
           result.note(status);
         } else {
           printMessage(0x3503A, n, index);

@@ -15,6 +15,7 @@
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
 #include "model/element/Span.h"
 #include "data/config/UnCfgdVdOnFreeSpOnPd.h"
 #include "data/config/UnCfgdVdOnFreshPd.h"
@@ -188,10 +189,7 @@ int LdAddCp::resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out) {
   // Byte 55 of the manufacturing defaults, byte 1509 of the controller
   // information, both from the records the adapter keeps.
   std::uint8_t policyByte = 0;
-  if (adapter->getPowerSavingOption(&policyByte) != 0) {
-    printText("\nFailed to read MFC default data from adapter\n");
-    return -1;
-  }
+  if (const int read = adapter->getPowerSavingOption(&policyByte); read != 0) return defaultsUnread(read);
   // The level the drive gets follows from both answers: one that cannot be
   // read makes none.
   std::uint8_t perDrive = 0;
@@ -339,7 +337,7 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   std::uint16_t capacity = 0;
   if (cache != nullptr) {
     if (const int status = adapter->readCtrlInfo(info); status != 0) {
-      printMessage(kMsgOperationFailed, controllerIndexOf(controller), "Controller information");
+      printMessageWithStatus(status, kMsgOperationFailed, controllerIndexOf(controller), "Controller information");
       return status;
     }
     std::memcpy(&capacity, info + kSscCapacity, 2);
@@ -350,7 +348,7 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   }
   std::uint8_t* record = nullptr;
   if (const int status = adapter->getSscAssociation(&record, static_cast<std::uint8_t>(vdTargetIdOf(cache)))) {
-    printMessage(kMsgOperationFailed, controllerIndexOf(controller), "Get Tervalune association");
+    printMessageWithStatus(status, kMsgOperationFailed, controllerIndexOf(controller), "Get Tervalune association");
     return status;
   }
   ArrayList<unsigned char> ids(4);
@@ -393,6 +391,7 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
       for (std::uint16_t d = 0; d < driveLists->get(l)->getCount(); ++d) {
         std::uint16_t id = 0;
         if (const int status = driveLists->get(l)->get(d)->getDeviceId(&id); status != 0) {
+          printDriveUnread(index, driveLists->get(l)->get(d), status);
           printMessage(kMsgConfigureFailed, index);
           return status;
         }
@@ -625,7 +624,9 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
       if (pi) {
         if (const int checked = checkPiCapable(index, drive); checked != 0) return drop(checked);
       }
-      if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+      bool joins = false;
+      if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);
+      if (!joins) {
         printMessage(kMsgValidateBase + 2);
         return drop(38);
       }
@@ -866,7 +867,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t slicing = 0;
     status = adapter->isSpannedArraySlicingSupported(&slicing);
     if (status != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(status, kMsgNoAdapter, index);
       return status;
     }
     if (slicing == 0) {
@@ -876,7 +877,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   }
   status = buildDriveLists(controller, command);
   if (status != 0) {
-    printMessage(kMsgConfigureFailed, index);
+    printMessageWithStatus(status, kMsgConfigureFailed, index);
     return status;
   }
   if (allDrivesSsd != 0 && (record->getPowerSavePolicy() == 2 || record->getPowerSavePolicy() == 6)) {
@@ -889,6 +890,13 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   DiskGroup* group = nullptr;
   auto validate = [&]() {
     group = nullptr;
+    // The arrays the named drives are in come from the configuration: one
+    // that cannot be read is no refusal of the drives.
+    RmCfg* config = nullptr;
+    if (const int read = raidManager->getConfig(&config); read != 0) {
+      printReadFailure(index, "Failed to get the configuration", read);
+      return read;
+    }
     const int code = raidManager->validateNewArrays(driveLists, &group, 255);
     if (code == 0) return 0;
     printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
@@ -899,7 +907,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   // A spare the firmware would refuse is refused before the drive is made.
   status = checkHotSparesFit(controller, record, group);
   if (status != 0) {
-    printMessage(kMsgConfigureFailed, index);
+    printMessageWithStatus(status, kMsgConfigureFailed, index);
     return status;
   }
 
@@ -919,8 +927,13 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       return true;
     }
+    if (outcome > 0) {
+      printMessageWithStatus(outcome, kMsgConfigureFailed, index);
+      result.note(outcome);
+      return false;
+    }
     if (outcome != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(outcome, kMsgConfigureFailed, index);
       result.note(outcome);
       return false;
     }
@@ -932,7 +945,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     if (!noteCreation(status)) return result.get();
     status = addDedicatedHotSpares(controller, record->getHotSpares(), created);
     if (status != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
       result.note(status);
       return result.get();
     }
@@ -945,7 +958,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       if (after != 255 && created != nullptr) after = static_cast<std::uint8_t>(created->getTargetId());
       status = buildDriveLists(controller, command);
       if (status != 0) {
-        printMessage(kMsgConfigureFailed, index);
+        printMessageWithStatus(status, kMsgConfigureFailed, index);
         result.note(status);
         return result.get();
       }
@@ -956,6 +969,13 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       }
     }
     std::uint8_t ok = 0;
+    // The count the check compares with the controller's maximum: one that
+    // cannot be read is named, not taken for the check's refusal.
+    std::uint16_t vdCount = 0;
+    if (const int counted = readVdCount(raidManager, index, &vdCount); counted != 0) {
+      result.note(counted);
+      return result.get();
+    }
     status = raidManager->canCreateVdOnArray(group, &ok);
     if (status == 2) {
       if (record->force == 0) {
@@ -965,6 +985,10 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       }
     } else if (status == 26) {
       result.note(26);
+      return result.get();
+    } else if (status > 0) {
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
+      result.note(status);
       return result.get();
     } else if (status != 0) {
       printMessage(kMsgConfigureFailed, index);
@@ -981,7 +1005,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
     if (i == 0) {
       status = addDedicatedHotSpares(controller, record->getHotSpares(), created);
       if (status != 0) {
-        printMessage(kMsgConfigureFailed, index);
+        printMessageWithStatus(status, kMsgConfigureFailed, index);
         result.note(status);
         return result.get();
       }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/RVCliRootCp.h"
@@ -93,7 +94,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
   // or a drive that cannot be read, which is no controller without free
   // drives.
   if (status != 0 && status != 12) {
-    printMessage(kMsgOperationFailed, index, "get PD list");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "get PD list");
     return status;
   }
   if (usable == nullptr || usable->getCount() == 0) {
@@ -152,11 +153,11 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           const int listStatus = raidManager->getUsableUnconfiguredPds(&left, record->getSataOnly());
           std::unique_ptr<ArrayList<PhysicalDevice*>> leftOwner(left);
           if (left == nullptr) {
-            printMessage(kMsgConfigureFailed, index);
+            printMessageWithStatus(listStatus != 0 ? listStatus : -1, kMsgConfigureFailed, index);
             return listStatus != 0 ? listStatus : -1;
           }
           status = addHotSpares(controller, left, created, command);
-          if (status != 0) printMessage(kMsgConfigureFailed, index);
+          if (status != 0) printMessageWithStatus(status, kMsgConfigureFailed, index);
         }
         if (status == 0) printMessage(kMsgConfigured, index);
         return status;
@@ -164,7 +165,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
       lastFailure = status;
     }
     if (spans < 3) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(lastFailure, kMsgConfigureFailed, index);
       return lastFailure;
     }
     --spans;
@@ -184,7 +185,8 @@ int CfgEachDiskCp::spinUpDrive(PhysicalDevice* drive) {
   (void)drive->getSlotNumber(&slot);
   printMessage(0x36075, formatEnclosureId(enclosure), slot);
   status = drive->spinUpForConfiguration();
-  printMessage(status == 0 ? 0x36077 : 0x36076, formatEnclosureId(enclosure), slot);
+  if (status > 0) printMessageWithStatus(status, 0x36076, formatEnclosureId(enclosure), slot);
+  else printMessage(status == 0 ? 0x36077 : 0x36076, formatEnclosureId(enclosure), slot);
   return status;
 }
 
@@ -196,7 +198,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   delete freshDrivesPlan;
   int planned = 0;
   freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
-  if (freshDrivesPlan == nullptr) return planned;
+  if (freshDrivesPlan == nullptr) return defaultsUnread(planned);
   UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
   auto* arrays = new (std::nothrow) DriveLists(1);
   auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(1);
@@ -215,7 +217,9 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   // refuses every drive; a gathering that failed is no such refusal.
   if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
   int status = 0;
-  if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
+  bool joins = false;
+  if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);
+  if (!joins) return drop(38);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -310,7 +314,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<PhysicalDevice*>* drives = nullptr;
   status = raidManager->getUnconfiguredPds(&drives);
   if (status != 0) {
-    printMessage(kMsgOperationFailed, index, "to get unconfig pd list");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get unconfig pd list");
     return status;
   }
   if (drives == nullptr) {
@@ -395,7 +399,11 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     }
     status = createRaid0OnDrive(controller, command, raidManager, drive);
     if (status != 0 && status != -2 && status != -3) {
-      printDriveLine("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+      // The request that failed is named by its status.
+      char line[96];
+      std::snprintf(line, sizeof line, "Failed to configure physical device at Encl-%d:Slot-%d", static_cast<int>(enclosure),
+                    static_cast<int>(slot));
+      printText(report::failedWith(line, status) + ".\n");
       result.note(status);
       // A drive the plan refuses (38) leaves the configuration as it was;
       // any other failure leaves unknown what the controller now holds or

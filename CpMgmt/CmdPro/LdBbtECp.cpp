@@ -154,7 +154,7 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
   // An answer that cannot be read is no answer that the table is off.
   std::uint8_t enabled = 0;
   if (const int status = adapter->isLdBbmEnabled(&enabled); status != 0) {
-    printMessage(kMsgNoAdapter, index);
+    printMessageWithStatus(status, kMsgNoAdapter, index);
     return status;
   }
   std::uint16_t vdCount = 0;
@@ -193,7 +193,7 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
     }
     status = vd->clearBadBlockTable();
     if (status != 0) {
-      printMessage(0x36300);
+      printMessageWithStatus(status, 0x36300);
       result.note(status);
       return result.get();
     }

@@ -175,7 +175,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     // or one it caches, from going without -Force.
     std::uint8_t sscSupported = 0;
     if (const int read = adapter->isSscSupported(&sscSupported); read != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(read, kMsgNoAdapter, index);
       result.note(read);
       return result.get();
     }
@@ -241,7 +241,13 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     } else {
       // A partition check that cannot be made does not let a drive go
       // without -Force either.
-      if (target->hasOsPartitions() != 0) {
+      const int partitions = target->hasOsPartitions();
+      if (partitions != 0 && partitions != 1) {
+        printReadFailure(index, "Failed to get the partition table of Virtual Drive " + std::to_string(number), partitions);
+        result.note(partitions);
+        return result.get();
+      }
+      if (partitions == 1) {
         char text[96];
         std::snprintf(text, sizeof text, "Virtual Disk %d has OS/FS - cannot be deleted without force option.\n",
                       number);

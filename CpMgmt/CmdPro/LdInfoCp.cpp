@@ -44,7 +44,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  int status = sortedVdList(manager, &vds);
+  int status = readSortedVdList(manager, &vds);
   if (status != 0) return status;
   // A listed drive that is not there is reported and fails the command;
   // the others are still shown.
@@ -86,7 +86,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
       status = drive->getEnclosureDeviceId(&enclosure);
       if (status == 0) status = drive->getSlotNumber(&slot);
       if (status != 0) {
-        printMessage(kMsgFailedToGet, "PD ID");
+        printMessageWithStatus(status, kMsgFailedToGet, "PD ID");
         result.note(status);
         return result.get();
       }
@@ -105,13 +105,13 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
   if (manager == nullptr) return -1;
   int status = manager->refresh();
   if (status != 0) {
-    printMessage(kMsgRefreshFailed, index);
+    printMessageWithStatus(status, kMsgRefreshFailed, index);
     return status;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   status = sortedVdList(manager, &vds);
   if (status != 0) {
-    printMessage(kMsgFailedToGet, "Disk Group list");
+    printMessageWithStatus(status, kMsgFailedToGet, "Disk Group list");
     return status;
   }
   const std::uint16_t count = vds->getCount();
@@ -129,7 +129,7 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
     ArrayList<Span*>* spans = nullptr;
     status = vd->getSpans(&spans);
     if (status != 0) {
-      printMessage(kMsgOperationFailed, index, "to get LD/PD information");
+      printMessageWithStatus(status, kMsgOperationFailed, index, "to get LD/PD information");
       return unread.end(status);
     }
     const int targetId = vdTargetIdOf(vd);
@@ -147,7 +147,7 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
       ArrayList<PhysicalDevice*>* drives = nullptr;
       status = array->getPhysicalDevices(&drives);
       if (status != 0) {
-        printMessage(kMsgOperationFailed, index, "to get PD list");
+        printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD list");
         return unread.end(status);
       }
       const std::uint16_t driveCount = drives != nullptr ? drives->getCount() : 0;
@@ -204,13 +204,13 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
   if (manager == nullptr) return -1;
   int status = manager->refresh();
   if (status != 0) {
-    printMessage(kMsgRefreshFailed, index);
+    printMessageWithStatus(status, kMsgRefreshFailed, index);
     return status;
   }
   ArrayList<DiskGroup*> groups(4);
   status = manager->getNumberedDiskGroups(&groups);
   if (status != 0) {
-    printMessage(kMsgNoDiskGroups);
+    printMessageWithStatus(status, kMsgNoDiskGroups);
     return status;
   }
   const std::uint16_t groupCount = groups.getCount();
@@ -254,7 +254,7 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
       status = array->getVirtualDisks(&vds);
       if (status == 0 && vds != nullptr && vds->getCount() > 0) status = vds->get(0)->getSectorSize(&sectorSize);
       if (status != 0) {
-        printMessage(kMsgFailedToGet, "VD");
+        printMessageWithStatus(status, kMsgFailedToGet, "VD");
         result.note(status);
         for (std::uint16_t k = 0; k < segmentCount; ++k) delete segments->get(k);
         delete segments;

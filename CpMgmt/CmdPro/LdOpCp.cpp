@@ -5,6 +5,7 @@
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
@@ -37,7 +38,10 @@ constexpr std::uint32_t kMsgSuccess = 0x32300;
 constexpr std::uint32_t kMsgFailed = 0x32301;
 constexpr std::uint32_t kMsgNoProgress = 0x32317;
 
-void printOutcome(int status) { printMessage(status == 0 ? kMsgSuccess : kMsgFailed); }
+void printOutcome(int status) {
+  if (status > 0) printMessageWithStatus(status, kMsgFailed);
+  else printMessage(status == 0 ? kMsgSuccess : kMsgFailed);
+}
 
 void printNumberLine(const char* text, int number) {
   printText(text);
@@ -67,7 +71,7 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
         std::uint8_t allowed = 0;
         const int asked = vd->isConsistencyCheckAllowed(&allowed);
         if (asked != 0) {
-          printMessage(0x32105, index, vdNumber);
+          printMessageWithStatus(asked, 0x32105, index, vdNumber);
           return asked;
         }
         if (allowed == 0) {
@@ -76,7 +80,7 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
         }
         std::uint8_t consistent = 0;
         if (const int read = vd->isConsistent(&consistent); read != 0) {
-          printMessage(0x32105, index, vdNumber);
+          printMessageWithStatus(read, 0x32105, index, vdNumber);
           return read;
         }
         if (consistent == 0 && record->force == 0) {
@@ -96,9 +100,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     }
     case kStop: {
       progress_ = {};
-      if (vd->getProgress(&progress_) != 0) {
-        printMessage(kMsgNoProgress, vdNumber);
-        return -1;
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessageWithStatus(read, kMsgNoProgress, vdNumber);
+        return read;
       }
       int status = 0;
       if (command == kCommandCc) {
@@ -128,9 +132,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     }
     case kShowProgress: {
       progress_ = {};
-      if (vd->getProgress(&progress_) != 0) {
-        printMessage(kMsgNoProgress, vdNumber);
-        return -1;
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessageWithStatus(read, kMsgNoProgress, vdNumber);
+        return read;
       }
       const bool pointInTime = pointInTimeProgress(adapter);
       const QdxProgressValue* value = nullptr;
@@ -170,14 +174,14 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     case kEnable:
     case kDisable: {
       const bool disable = record->getAction() == kDisable;
-      if (vd->beginUpdate() != 0) {
-        printMessage(0x32105, index, vdNumber);
-        return -1;
+      if (const int begun = vd->beginUpdate(); begun != 0) {
+        printMessageWithStatus(begun, 0x32105, index, vdNumber);
+        return begun;
       }
       int status = vd->setBgiDisabled(disable ? 1 : 0);
       if (status == 0) status = vd->endUpdate();
       if (status != 0) {
-        printMessage(0x32310, disable ? "Disable" : "Enable", vdNumber, index);
+        printMessageWithStatus(status, 0x32310, disable ? "Disable" : "Enable", vdNumber, index);
       } else {
         printMessage(0x32311, disable ? "Disabled" : "Enabled", vdNumber, targetId, index);
       }
@@ -185,9 +189,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     }
     case kGetSetting: {
       std::uint8_t disabled = 0;
-      if (vd->getBgiDisabled(&disabled) != 0) {
-        printMessage(0x32105, index, vdNumber);
-        return -1;
+      if (const int read = vd->getBgiDisabled(&disabled); read != 0) {
+        printMessageWithStatus(read, 0x32105, index, vdNumber);
+        return read;
       }
       printMessage(0x32319, disabled != 0 ? "Disabled" : "Enabled", vdNumber, targetId, index);
       return 0;
@@ -195,9 +199,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     case kSuspend:
     case kResume: {
       std::uint32_t allowed = 0;
-      if (vd->getAllowedOperations(&allowed) != 0) {
-        printNumberLine("Fail to Get VD Allowed operation. VD = ", vdNumber);
-        return -1;
+      if (const int read = vd->getAllowedOperations(&allowed); read != 0) {
+        printText(report::failedWith("Fail to Get VD Allowed operation. VD = " + std::to_string(vdNumber), read) + "\n");
+        return read;
       }
       if (command == kCommandInit) return 0;
       const bool suspend = record->getAction() == kSuspend;

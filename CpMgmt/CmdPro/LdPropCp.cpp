@@ -7,6 +7,7 @@
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
@@ -127,8 +128,8 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   if (status == 0 && type != 0) status = adapter->getBbuFirmwareStatus(&word);
   if (status != 0) {
     logCommandFailure("Get BBU Status", 0x05010000, status);
-    printMessage(kMsgAdapterText, index, "Get BBU Status Failed.");
-    return -1;
+    printMessageWithStatus(status, kMsgAdapterText, index, "Get BBU Status Failed.");
+    return status;
   }
   if (type == 0) {
     printMessage(0x32408);
@@ -156,7 +157,7 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     QdxLdProgress progress = {};
     status = vds->get(i)->getProgress(&progress);
     if (status != 0) {
-      printMessage(kMsgAdapterText, index, "Get VD progress Failed.");
+      printMessageWithStatus(status, kMsgAdapterText, index, "Get VD progress Failed.");
       return status;
     }
     if ((progress.activeOperations & 0x08) != 0) {
@@ -358,7 +359,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   std::uint8_t cache = 0;
   int status = vd->getDefaultCachePolicy(&cache);
   if (status != 0) {
-    printMessage(kMsgSetFailed, index);
+    printMessageWithStatus(status, kMsgSetFailed, index);
     *stop = true;
     return status;
   }
@@ -471,7 +472,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
       return -1;
   }
   if (status != 0) {
-    printMessage(kMsgSetFailed, index);
+    printMessageWithStatus(status, kMsgSetFailed, index);
     *stop = true;
     return -1;
   }
@@ -541,13 +542,13 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
       if (status == 0) status = vd->getAccessPolicy(&configured);
       if (status == 0) status = vd->getCurrentAccessPolicy(&current);
       if (status != 0) {
-        printMessage(kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
+        printMessageWithStatus(status, kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
         return status;
       }
       if (!(configured != 3 && current == 3 && offline == 1)) continue;
       status = vd->removeBlockedAccess(selection.all() ? 1 : 0);
       if (status != 0) {
-        printMessage(kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
+        printMessageWithStatus(status, kMsgSetFailedOn, "Remove Blocked access ", index, static_cast<int>(number));
       } else if (selection.all()) {
         printMessage(kMsgAdapterText, index, "Remove Blocked access is Success");
       } else {
@@ -575,7 +576,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     if (property == kExclusiveAccess || property == kSharedAccess) {
       std::uint8_t nodes = 0;
       if (const int status = adapter->getMaxControllerNodes(&nodes); status != 0) {
-        printMessage(kMsgNoAdapter, index);
+        printMessageWithStatus(status, kMsgNoAdapter, index);
         result.note(status);
         return result.get();
       }
@@ -587,9 +588,9 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
         return result.get();
       }
       std::uint32_t allowed = 0;
-      if (vd->getAllowedOperations(&allowed) != 0) {
-        printNumberLine("Fail to Get VD Allowed operation. VD = ", number);
-        result.note(-1);
+      if (const int read = vd->getAllowedOperations(&allowed); read != 0) {
+        printText(report::failedWith("Fail to Get VD Allowed operation. VD = " + std::to_string(number), read) + "\n");
+        result.note(read);
         continue;
       }
       if (((allowed >> 24) & 0x08) == 0) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "CpMgmt/CmdPro/CfgDsplyCp.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
@@ -63,7 +64,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   int read = adapter->isPowerSavingsSupported(&perDrive);
   if (read == 0) read = adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
   if (read != 0) {
-    printText("\nFailed to read controller information from adapter\n");
+    printText("\n" + report::failedWith("Failed to read controller information from adapter", read) + "\n");
     return read;
   }
   if (perDrive == 0) {
@@ -73,9 +74,8 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   std::uint8_t policyByte = 0;
   const int status = adapter->getPowerSavingOption(&policyByte);
   if (status != 0) {
-    printText("\nFailed to read MFC default data from adapter\n");
     logCommandFailure("Read MFC defaults", 0x010E0201, status);
-    return -1;
+    return defaultsUnread(status);
   }
   if (policyByte != 0xFF && (policyByte & 0x08) != 0) {
     printText("Power savings level cannot be set on per logical drive basis.\n");

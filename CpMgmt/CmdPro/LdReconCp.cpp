@@ -92,7 +92,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     progress_ = {};
     status = vd->getProgress(&progress_);
     if (status != 0) {
-      printMessage(0x32317, number);
+      printMessageWithStatus(status, 0x32317, number);
       return status;
     }
     if ((progress_.activeOperations & kOpReconstruction) == 0) {
@@ -133,7 +133,7 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
         if (status == 0 && members.getCount() > 0) status = members.get(0)->getLogicalSectorSize(&memberSize);
         if (status == 0) status = vd->isSecured(&vdSecured);
         if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "LD reconstruction");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "LD reconstruction");
           return status;
         }
         status = drive->getLogicalSectorSize(&newSize);
@@ -162,7 +162,8 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     if (status != 0) return status;
   }
   status = vd->startReconstruction(record->getRaidLevel(), mode, &drives, 0);
-  printMessage(status == 0 ? 0x3230E : 0x3230F);
+  if (status > 0) printMessageWithStatus(status, 0x3230F);
+  else printMessage(status == 0 ? 0x3230E : 0x3230F);
   return status;
 }
 
@@ -203,7 +204,8 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
     // A read or a step that fails ends the command with its status, the
     // drive named as not expanded.
     auto failed = [&](int code) {
-      printMessage(0x37007, number, index);
+      if (code > 0) printMessageWithStatus(code, 0x37007, number, index);
+      else printMessage(0x37007, number, index);
       result.note(code);
       return result.get();
     };
@@ -249,13 +251,13 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
       ArrayList<PhysicalDevice*>* members = nullptr;
       status = array->getPhysicalDevices(&members);
       if (status != 0) {
-        printMessage(kMsgOperationFailed, index, "to get PD list");
+        printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD list");
         result.note(status);
         return result.get();
       }
       status = vd->startReconstruction(level, 0, members, record->getExpansionAmount());
-      printMessage(status == 0 ? 0x37006 : 0x37007, number, index);
-      result.note(status);
+      if (status == 0) printMessage(0x37006, number, index);
+      else (void)failed(status);
     }
   }
   return result.get();
@@ -292,26 +294,36 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       continue;
     }
     const int targetId = vdTargetIdOf(vd);
-    // A drive whose answer cannot be read shows "Not Possible" and fails
-    // the report.
+    // A drive whose records cannot be read is named with the read's status
+    // and fails the report; the other drives are still shown.
+    bool unreadVd = false;
+    auto unread = [&](int read) {
+      printReadFailure(index, "Failed to get the expansion information of Virtual Drive " + std::to_string(number), read);
+      result.note(read);
+      unreadVd = true;
+    };
     std::uint8_t allowed = 0;
-    if (const int read = vd->isExpansionAllowed(&allowed); read != 0 || allowed != 1) {
+    if (const int read = vd->isExpansionAllowed(&allowed); read != 0) {
+      unread(read);
+      continue;
+    }
+    if (allowed != 1) {
       printMessage(0x37002, static_cast<int>(number), targetId);
-      if (read != 0) result.note(read);
       continue;
     }
     ArrayList<Span*>* spans = nullptr;
     status = vd->getSpans(&spans);
     if (status != 0 || spans == nullptr) {
-      result.note(status != 0 ? status : -1);
-      return result.get();
+      unread(status != 0 ? status : -1);
+      continue;
     }
-    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+    for (std::uint16_t s = 0; s < spans->getCount() && !unreadVd; ++s) {
       Span* span = spans->get(s);
       Array* array = nullptr;
-      if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) {
-        result.note(-1);
-        return result.get();
+      const int arrayRead = span != nullptr ? span->getArray(&array) : -1;
+      if (arrayRead != 0 || array == nullptr) {
+        unread(arrayRead != 0 ? arrayRead : -1);
+        break;
       }
       bool header = false;
       auto printHeader = [&]() {
@@ -324,16 +336,18 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       status = span->getStartBlock(&start);
       if (status == 0) status = span->getNumBlocks(&length);
       if (status != 0) {
-        result.note(status);
-        return result.get();
+        unread(status);
+        break;
       }
+      // Free space that cannot be read is no answer that there is none.
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
       status = array->getFreeSegments(&segments);
       if (status == kStatusNoSpace) {
         status = 0;
       } else if (status != 0) {
         freeSegments(segments);
-        segments = nullptr;
+        unread(status);
+        break;
       }
       bool behind = start == 0 && length == 0;
       for (std::uint16_t k = 0; segments != nullptr && k < segments->getCount(); ++k) {
@@ -343,8 +357,8 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       status = array->isMissing(&missing);
       if (status != 0) {
         freeSegments(segments);
-        result.note(status);
-        return result.get();
+        unread(status);
+        break;
       }
       if (missing != 0) {
         freeSegments(segments);
@@ -377,9 +391,11 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       if (skipSpan) continue;
       std::uint64_t arraySize = 0;
       std::uint64_t smallest = 0;
-      if (array->getSize(&arraySize) != 0 || array->getSmallestDriveSize(&smallest) != 0) {
-        result.note(-1);
-        return result.get();
+      int sized = array->getSize(&arraySize);
+      if (sized == 0) sized = array->getSmallestDriveSize(&smallest);
+      if (sized != 0) {
+        unread(sized);
+        break;
       }
       if (smallest <= arraySize) continue;
       printHeader();
@@ -390,8 +406,8 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
       if (status == 0) status = vd->getDrivesPerSpan(&perSpan);
       if (status == 0) status = vd->getSize(&vdSize);
       if (status != 0) {
-        result.note(status);
-        return result.get();
+        unread(status);
+        break;
       }
       std::uint64_t whole = 0;
       switch (level) {

@@ -152,9 +152,11 @@ void printMessageWithStatus(int status, std::uint32_t id, ...) {
     end.insert(end.begin(), line.back());
     line.pop_back();
   }
-  const bool stop = !line.empty() && line.back() == '.';
+  // A closing full stop goes behind the status; an ellipsis stays.
+  const bool stop = !line.empty() && line.back() == '.' && (line.size() < 2 || line[line.size() - 2] != '.');
   if (stop) line.pop_back();
-  printText(line + namedStatus(status) + (stop ? "." : "") + end);
+  // A failure of the tool's own (negative) has no controller status to name.
+  printText(line + (status < 0 ? std::string() : namedStatus(status)) + (stop ? "." : "") + end);
 }
 
 void printReadFailure(int index, const std::string& failure, int status) {
@@ -167,7 +169,7 @@ void printPlanUnread(int index, const UnConfiguredVd* plan) {
 }
 
 int defaultsUnread(int planned) {
-  if (planned != -1) printText("\nFailed to read MFC default data from adapter\n");
+  if (planned != -1) printText("\n" + report::failedWith("Failed to read MFC default data from adapter", planned) + "\n");
   return planned;
 }
 
@@ -227,6 +229,20 @@ int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {
   if (unread != nullptr) printDriveUnread(index, unread, status);
   else printReadFailure(index, "Failed to get the unconfigured drives", status);
   return status;
+}
+
+int checkDriveJoins(UnCfgdVdOnFreshPd* plan, PhysicalDevice* drive, int index, bool* joins) {
+  *joins = false;
+  std::uint8_t usable = 0;
+  std::uint8_t fits = 0;
+  int status = plan->checkDriveUsable(drive, &usable);
+  if (status == 0 && usable == 1) status = plan->checkFitsLastArray(drive, &fits);
+  if (status != 0) {
+    printDriveUnread(index, drive, status);
+    return status;
+  }
+  *joins = usable == 1 && fits == 1;
+  return 0;
 }
 
 int readVdCount(RaidManager* manager, int index, std::uint16_t* out) {
@@ -302,7 +318,8 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
 
 [[nodiscard]] int readSortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
   const int status = sortedVdList(manager, out);
-  if (status != 0) printMessage(kMsgVdListFailed);
+  if (status > 0) printMessageWithStatus(status, kMsgVdListFailed);
+  else if (status != 0) printMessage(kMsgVdListFailed);
   return status;
 }
 
@@ -311,7 +328,7 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   *present = false;
   std::uint8_t answer = 0;
   if (const int status = manager->isVdPresent(number, refresh, &answer); status != 0) {
-    printMessage(kMsgVdDataFailed, index, number);
+    legacy::printMessageWithStatus(status, kMsgVdDataFailed, index, number);
     return status;
   }
   *present = answer == 1;

@@ -88,7 +88,8 @@ void printText(const std::string& text);
 // Prints the catalogue text of id formatted with the arguments, with the
 // status of the read that failed named before its line end (and before a
 // closing full stop): "... (status 0x3).". A run over several adapters
-// exits with its first failure only; each failure's line keeps its own.
+// exits with its first failure only; each failure's line keeps its own. A
+// failure of the tool's own (a negative status) prints the text alone.
 void printMessageWithStatus(int status, std::uint32_t id, ...);
 
 // The line naming a read (or a change) of the adapter that failed, with its
@@ -130,6 +131,12 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status);
 // The configuration plan's candidate drives gathered: 0, or the status of
 // the read that failed, the drive it names (or the drive list) printed.
 [[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index);
+
+// Whether a drive can join the last array of a plan on fresh drives: 0
+// with *joins; otherwise the status of a read the checks need, the drive
+// named with it (a drive that cannot be read is never one the plan
+// refuses).
+[[nodiscard]] int checkDriveJoins(UnCfgdVdOnFreshPd* plan, PhysicalDevice* drive, int index, bool* joins);
 
 // The controller's virtual-drive count: 0 with *out the count; otherwise
 // the read's status, message 0x32001 "Failed to get VD count" printed with

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 
@@ -36,6 +37,27 @@ TEST(LegacyCommandSupport, TimeLeftTexts) {
   EXPECT_EQ(legacy::elapsedMinutes(0, 600, true), 0u);
   EXPECT_EQ(legacy::elapsedMinutes(32768, 12, true), 10u);
   EXPECT_EQ(legacy::elapsedMinutes(65535, 60, true), 100u);
+}
+
+// The controller's status goes before a closing full stop and behind an
+// ellipsis; a failure of the tool's own names no status.
+TEST(LegacyCommandSupport, MessageWithStatus) {
+  const struct {
+    int status;
+    std::uint32_t id;
+    const char* text;
+  } cases[] = {
+      {3, 0x36017, "Adapter #1: Failed to Perform VD count Operation (status 0x3).\n"},
+      {0x8017, 0x36008, "Failed to get Enclosure List... (status 0x8017)\n"},
+      {0x4E, 0x36109, "\nUnable to secure specified LD (status 0x4E). \n"},
+      {-1, 0x36017, "Adapter #1: Failed to Perform VD count Operation.\n"},
+  };
+  for (const auto& c : cases) {
+    StdoutCapture capture;
+    legacy::printMessageWithStatus(c.status, c.id, 1, "VD count");
+    std::fflush(stdout);
+    EXPECT_EQ(capture.finish(), c.text) << c.id << " " << c.status;
+  }
 }
 
 }  // namespace

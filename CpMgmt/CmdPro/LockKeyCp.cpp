@@ -130,7 +130,10 @@ int LockKeyCp::changeKey(LockKeyParsedObject* record) {
 
 int LockKeyCp::verifyKey() {
   const int status = adapter_->verifyLockKey(keyText_.str().c_str(), 0);
-  printMessage(status == 0 ? 0x36115 : 0x36116, index_);
+  // A key the controller refuses and a verification it could not make
+  // alike are said with the controller's status.
+  if (status > 0) printMessageWithStatus(status, 0x36116, index_);
+  else printMessage(status == 0 ? 0x36115 : 0x36116, index_);
   return status;
 }
 
@@ -142,7 +145,7 @@ int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyP
   }
   std::uint8_t agents = 0;
   if (const int read = adapter_->getKeyMgmtAgentFlags(&agents); read != 0) {
-    printMessage(kMsgFailed, index_);
+    printMessageWithStatus(read, kMsgFailed, index_);
     return read;
   }
   if ((agents & 0x11) == 0) {
@@ -158,12 +161,12 @@ int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyP
     std::uint8_t mode = 0;
     status = adapter_->getLockKeyMode(&mode);
     if (status != 0) {
-      printMessage(kMsgFailed, index_);
+      printMessageWithStatus(status, kMsgFailed, index_);
       return status;
     }
     status = adapter_->setKeyManagementMode(20);
     if (status != 0) {
-      printMessage(kMsgFailed, index_);
+      printMessageWithStatus(status, kMsgFailed, index_);
       return status;
     }
     if (mode == 4) {
@@ -173,14 +176,14 @@ int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyP
     }
   }
   if (status != 0) {
-    printMessage(kMsgFailed, index_);
+    printMessageWithStatus(status, kMsgFailed, index_);
     return status;
   }
   // Done either way; an answer that cannot be read is not taken for "no
   // reboot needed".
   std::uint8_t reboot = 0;
   if (const int read = adapter_->isRebootRequiredForSecurity(&reboot); read != 0) {
-    printMessage(kMsgOperationFailed, index_, "to get reboot requirement");
+    printMessageWithStatus(read, kMsgOperationFailed, index_, "to get reboot requirement");
     return read;
   }
   if (reboot != 0) {
@@ -237,7 +240,7 @@ int LockKeyCp::process(CpController* controller, ParsedObject* command) {
   // may go on.
   std::uint8_t assigned = 0;
   if (const int read = adapter_->isLockKeyAssigned(&assigned); read != 0) {
-    printMessage(kMsgFailed, index_);
+    printMessageWithStatus(read, kMsgFailed, index_);
     return read;
   }
   if (commandId == kCreate && assigned != 0) {
@@ -260,7 +263,8 @@ int LockKeyCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
     status = commandId == kCreate ? createKey() : changeKey(record);
-    printMessage(status == 0 ? kMsgDone : kMsgFailed, index_);
+    if (status > 0) printMessageWithStatus(status, kMsgFailed, index_);
+    else printMessage(status == 0 ? kMsgDone : kMsgFailed, index_);
   }
   wipeSecrets();
   return status;
@@ -286,7 +290,7 @@ int DestroyLockKeyCp::process(CpController* controller, ParsedObject* command) {
   if (!securitySupported(adapter, index)) return -1;
   std::uint8_t assigned = 0;
   if (const int read = adapter->isLockKeyAssigned(&assigned); read != 0) {
-    printMessage(0x3610E, index);
+    printMessageWithStatus(read, 0x3610E, index);
     return read;
   }
   if (assigned == 0) {
@@ -303,7 +307,7 @@ int DestroyLockKeyCp::process(CpController* controller, ParsedObject* command) {
   } else if (status == 75) {
     printMessage(0x36118);
   } else {
-    printMessage(0x3610E, index);
+    printMessageWithStatus(status, 0x3610E, index);
   }
   return status;
 }
@@ -330,16 +334,17 @@ int AdpPdKeyIDSetGetCp::process(CpController* controller, ParsedObject* command)
       return -1;
     }
     const int status = adapter->setKeyId(keyId.c_str());
-    printMessage(status == 0 ? 0x31F07 : 0x31F08, index);
-    return status == 0 ? 0 : -1;
+    if (status > 0) printMessageWithStatus(status, 0x31F08, index);
+    else printMessage(status == 0 ? 0x31F07 : 0x31F08, index);
+    return status;
   }
   EnclSlotList* drives = record->getDriveList();
   if (drives == nullptr) {
     std::string keyId;
     const int status = adapter->getKeyId(&keyId, 0);
     if (status != 0) {
-      printMessage(0x31F06, index);
-      return -1;
+      printMessageWithStatus(status, 0x31F06, index);
+      return status;
     }
     printMessage(0x31F05, index, keyId.c_str());
     return 0;
@@ -399,7 +404,7 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     // status as the result; it is no refusal.
     const int asked = vd->isSecureAllowed(&allowed);
     if (asked != 0) {
-      printMessage(0x36109);
+      printMessageWithStatus(asked, 0x36109);
       result.note(asked);
       continue;
     }
@@ -410,7 +415,7 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     }
     const int status = vd->makeSecure();
     if (status != 0) {
-      printMessage(0x36109);
+      printMessageWithStatus(status, 0x36109);
       result.note(status);
       return result.get();
     }

@@ -8,6 +8,7 @@
 #include "cli/framework/CpController.h"
 #include "model/request/DpParams.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
@@ -30,15 +31,16 @@ constexpr std::uint32_t kMsgDownloadFailed = 0x33605;
 
 // The failure line of a download: for a drive, message 0x33605 with its
 // place; for a device named by its id (-EncdevId), the same line by id.
-void printDownloadFailed(bool byDeviceId, std::uint16_t enclosure, std::uint8_t slot, int index) {
+// The failed request is named by its status.
+void printDownloadFailed(bool byDeviceId, std::uint16_t enclosure, std::uint8_t slot, int index, int status) {
   if (!byDeviceId) {
-    printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+    printMessageWithStatus(status, kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
     return;
   }
   char text[96];
-  std::snprintf(text, sizeof text, "Firmware Download on Device Id %u in Adapter %d Failed \n",
+  std::snprintf(text, sizeof text, "Firmware Download on Device Id %u in Adapter %d Failed",
                 static_cast<unsigned>(enclosure), index);
-  printText(text);
+  printText(report::failedWith(text, status) + " \n");
 }
 
 // Every pass-through of a transfer is announced on the console.
@@ -195,7 +197,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         }
       }
       if (unread != 0) {
-        printMessage(0x35017, "PD allowed operations");
+        printMessageWithStatus(unread, 0x35017, "PD allowed operations");
         printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
         result.note(unread);
         continue;
@@ -215,7 +217,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       status = drive->getInterfaceType(&interfaceType);
       if (status == 0) status = drive->getMediaType(&media);
       if (status != 0) {
-        printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+        printMessageWithStatus(status, kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
         result.note(status);
         return result.get();
       }
@@ -223,7 +225,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         std::string error;
         status = controller->applyImageFileOemIdsToSsd(file, deviceId, &previousMain, &previousSub, &idsChanged, &error);
         if (status != 0) {
-          printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+          printMessageWithStatus(status, kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
           result.note(status);
           return result.get();
         }
@@ -235,7 +237,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     int status = prepareDownload(controller, deviceId, file, driveMode, forceActivate);
     if (status == 0) status = drivefw::checkControllerReady(controller);
     if (status != 0) {
-      printDownloadFailed(byDeviceId != 0, enclosure, slot, index);
+      printDownloadFailed(byDeviceId != 0, enclosure, slot, index, status);
       restoreIds();
       result.note(status);
       return result.get();
@@ -265,7 +267,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     if (status == 0) status = restored;
     if (status != 0) {
       if (status == kStatusUnsupportedHardware) printText("\nUnsupported Hardware\n");
-      if (!sent) printDownloadFailed(byDeviceId != 0, enclosure, slot, index);
+      if (!sent) printDownloadFailed(byDeviceId != 0, enclosure, slot, index, status);
       result.note(status);
       return result.get();
     }

@@ -119,8 +119,8 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     }
     if (!set) {
       status = drive->removeHotSpare();
-      printMessage(kMsgSpareOutcome, index, "Remove", formatEnclosureId(enclosure), slot,
-                   status != 0 ? "Failed" : "Success");
+      if (status != 0) printMessageWithStatus(status, kMsgSpareOutcome, index, "Remove", formatEnclosureId(enclosure), slot, "Failed");
+      else printMessage(kMsgSpareOutcome, index, "Remove", formatEnclosureId(enclosure), slot, "Success");
       if (status != 0) return status;
       continue;
     }
@@ -180,7 +180,8 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     }
     DcmdQdxDpParams makeSpare(kOpcodeMakeSpare, 0, 0, 0, &spare, sizeof spare);
     status = target->execute(&makeSpare);
-    printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, status != 0 ? "Failed" : "Success");
+    if (status != 0) printMessageWithStatus(status, kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, "Failed");
+    else printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, "Success");
     if (status != 0) return status;
   }
   return 0;

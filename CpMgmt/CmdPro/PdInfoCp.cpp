@@ -121,7 +121,7 @@ int PdMappingCp::process(CpController* controller, ParsedObject* command) {
   mfc[kMfcDirectMapping] = option == kOptionEnable ? 1 : 0;
   DcmdQdxDpParams write(kOpcodeMfcWrite, 0, 0, 0, mfc, sizeof mfc);
   if (const int written = target->execute(&write); written != 0) {
-    printMessage(0x30008, index);
+    printMessageWithStatus(written, 0x30008, index);
     return written;
   }
   printMessage(0x31703, index);

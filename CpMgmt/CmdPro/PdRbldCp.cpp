@@ -153,7 +153,7 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
         QdxPdProgress progress = {};
         status = drive->getOperationProgress(&progress);
         if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "to get progress on PD");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "to get progress on PD");
         } else if ((progress.active & kQdxPdOpRebuild) == 0) {
           printMessage(0x33300, formatEnclosureId(enclosure), slot);
         } else if ((progress.paused & kQdxPdOpRebuild) != 0) {
@@ -186,9 +186,9 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
         } else if (status == kStatusWrongState && !start) {
           printMessage(0x33305, formatEnclosureId(enclosure), slot);
         } else if (status != 0 && start) {
-          printMessage(0x33303, formatEnclosureId(enclosure), slot);
+          printMessageWithStatus(status, 0x33303, formatEnclosureId(enclosure), slot);
         } else if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "rebuild");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "rebuild");
         } else {
           printMessage(start ? 0x33302 : 0x33304, formatEnclosureId(enclosure), slot);
         }
@@ -246,7 +246,8 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
   switch (action) {
     case kStop:
       status = source->stopCopyback();
-      printMessage(status != 0 ? 0x36048 : 0x36050);
+      if (status > 0) printMessageWithStatus(status, 0x36048);
+      else printMessage(status != 0 ? 0x36048 : 0x36050);
       return status;
     case kSuspend:
       return suspendOrResume(source, deviceId, kCopybackSuspend, &PhysicalDevice::isCopybackSuspendAllowed,
@@ -258,7 +259,7 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
       QdxPdProgress progress = {};
       status = source->getOperationProgress(&progress);
       if (status != 0) {
-        printMessage(kMsgOperationFailed, index, "to get progress on PD");
+        printMessageWithStatus(status, kMsgOperationFailed, index, "to get progress on PD");
         return status;
       }
       if ((progress.active & kQdxPdOpCopyback) == 0) {
@@ -302,7 +303,8 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
         return -1;
       }
       status = source->startCopyback(target);
-      printMessage(status != 0 ? 0x36047 : 0x36049);
+      if (status > 0) printMessageWithStatus(status, 0x36047);
+      else printMessage(status != 0 ? 0x36047 : 0x36049);
       return status;
     }
     default:
@@ -345,7 +347,7 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
         QdxPdProgress progress = {};
         status = drive->getOperationProgress(&progress);
         if (status != 0) {
-          printMessage(kMsgOperationFailed, index, "to get progress on PD");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "to get progress on PD");
           return status;
         }
         if ((progress.active & kQdxPdOpClear) == 0) {
@@ -360,12 +362,14 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
       }
       case kClearStart:
         status = drive->startClear();
-        printMessage(status != 0 ? 0x33203 : 0x33202, formatEnclosureId(enclosure), slot);
+        if (status > 0) printMessageWithStatus(status, 0x33203, formatEnclosureId(enclosure), slot);
+        else printMessage(status != 0 ? 0x33203 : 0x33202, formatEnclosureId(enclosure), slot);
         if (status != 0) return status;
         break;
       case kClearStop:
         status = drive->stopClear();
-        printMessage(status != 0 ? 0x33205 : 0x33204, formatEnclosureId(enclosure), slot);
+        if (status > 0) printMessageWithStatus(status, 0x33205, formatEnclosureId(enclosure), slot);
+        else printMessage(status != 0 ? 0x33205 : 0x33204, formatEnclosureId(enclosure), slot);
         if (status != 0) return status;
         break;
       default:

@@ -60,8 +60,10 @@ enum class StateChange { Offline, MakeGood, Jbod };
         break;
       case StateChange::MakeGood: {
         std::uint16_t state = 0;
-        status = drive->getFirmwareState(&state);
-        if (status != 0) break;
+        if (const int read = drive->getFirmwareState(&state); read != 0) {
+          printDriveUnread(index, enclosure, slot, read);
+          return read;
+        }
         if (state == kStateJbod && record->force == 0) {
           printMessage(0x3360A);
           return -1;
@@ -74,7 +76,7 @@ enum class StateChange { Offline, MakeGood, Jbod };
       if (change == StateChange::MakeGood && status == kStatusMaxConversions) {
         printMessage(0x37204);
       } else {
-        printMessage(kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
+        printMessageWithStatus(status, kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
       }
       return status;
     }
@@ -155,7 +157,7 @@ int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
       if (action == 0) status = drive->startLocate(0);
       if (action == 1) status = drive->stopLocate();
       if (status != 0) {
-        printMessage(0x33406, index, formatEnclosureId(enclosure), slot);
+        printMessageWithStatus(status, 0x33406, index, formatEnclosureId(enclosure), slot);
         return status;
       }
       printMessage(action == 0 ? 0x33407 : 0x33408, index, formatEnclosureId(enclosure), slot);
@@ -164,7 +166,7 @@ int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
     if (mode != kMarkMissing && mode != kOnline) return -1;
     const int status = mode == kOnline ? drive->setFirmwareState(kStateOnline) : drive->markMissing();
     if (status != 0) {
-      printMessage(kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
+      printMessageWithStatus(status, kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
       return status;
     }
     printMessage(mode == kOnline ? 0x33400 : 0x33403, formatEnclosureId(enclosure), slot);
@@ -195,7 +197,7 @@ int PdPrpForRmvCp::process(CpController* controller, ParsedObject* command) {
     }
     const int status = record->undo != 0 ? drive->spinUp() : drive->spinDown();
     if (status != 0) {
-      printMessage(0x33600, index, undo);
+      printMessageWithStatus(status, 0x33600, index, undo);
       return status;
     }
     printMessage(0x33601, undo);
@@ -214,9 +216,11 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
   }
   QdxData* data = QdxData::getInstance(controller->getController());
   QdxPdList* list = nullptr;
-  if (data == nullptr || data->readPdList(&list) != 0 || list == nullptr) {
-    printMessage(kMsgOperationFailed, index, "read PD list");
-    return -1;
+  const int listed = data != nullptr ? data->readPdList(&list) : -1;
+  if (listed != 0 || list == nullptr) {
+    const int failed = listed != 0 ? listed : -1;
+    printMessageWithStatus(failed, kMsgOperationFailed, index, "read PD list");
+    return failed;
   }
   EnclSlotList* drives = record->getDriveList();
   if (drives == nullptr || drives->getCount() == 0) return -1;
@@ -234,6 +238,13 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
   if (drive == nullptr) {
     printMessage(kMsgOperationFailed, index, "get PD info");
     return -1;
+  }
+  // The arrays come from the configuration: one that cannot be read is
+  // named with its status.
+  QdxConfig* config = nullptr;
+  if (const int read = data->readConfig(&config, 0); read != 0) {
+    printMessageWithStatus(read, kMsgOperationFailed, index, "read configuration");
+    return read;
   }
   const ConfigRecordView view = data->configView();
   if (!view.isValid() || view.arrayCount() == 0) {
@@ -268,7 +279,7 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
       std::uint16_t size = 0;
       if (present != nullptr) {
         if (const int status = present->getLogicalSectorSize(&size); status != 0) {
-          printMessage(kMsgOperationFailed, index, "get PD info");
+          printMessageWithStatus(status, kMsgOperationFailed, index, "get PD info");
           return status;
         }
         arraySectorSize = size;
@@ -282,6 +293,7 @@ int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command)
     return -1;
   }
   const int status = drive->replaceMissing(view.arrayRef(array), row);
-  printMessage(status == 0 ? 0x33506 : 0x33507, index, array, row);
+  if (status > 0) printMessageWithStatus(status, 0x33507, index, array, row);
+  else printMessage(status == 0 ? 0x33506 : 0x33507, index, array, row);
   return status;
 }

@@ -6,6 +6,7 @@
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
@@ -32,6 +33,7 @@ struct CacheMap {
   std::uint8_t buffer[8] = {};
   const int status = adapter->getPreservedCacheList(buffer);
   if (status == 0) std::memcpy(map->words, buffer, sizeof buffer);
+  else if (status > 0) printMessageWithStatus(status, kMsgAdapterText, index, "Failed to get preserved cache info.");
   else printMessage(kMsgAdapterText, index, "Failed to get preserved cache info.");
   return status;
 }
@@ -43,7 +45,7 @@ struct CacheMap {
   std::uint8_t maximum = 0;
   const int status = adapter->getMaxLdCount(&maximum);
   if (status != 0) {
-    printMessage(kMsgOperationFailed, index, "to get maximum VD count");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get maximum VD count");
     return status;
   }
   *limit = maximum < kMapTargets ? maximum : kMapTargets;
@@ -90,7 +92,8 @@ struct DriveState {
 // drive.
 [[nodiscard]] int readVdList(RaidManager* manager, ArrayList<VirtualDisk*>** vds) {
   const int status = vdList(manager, vds);
-  if (status != 0) printMessage(kMsgVdListFailed);
+  if (status > 0) printMessageWithStatus(status, kMsgVdListFailed);
+  else if (status != 0) printMessage(kMsgVdListFailed);
   return status;
 }
 
@@ -112,7 +115,7 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
   if (const int status = readVdList(manager, &vds); status != 0) return status;
   std::uint8_t writeBack = 0;
   if (const int status = adapter->isSscWriteBackSupported(&writeBack); status != 0) {
-    printMessage(kMsgOperationFailed, index, "to get SSD caching properties");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "to get SSD caching properties");
     return status;
   }
   std::uint32_t limit = 0;
@@ -212,7 +215,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     if (access == 3 && cacheOffline != 0) {
       lastRemoval = vd->removeBlockedAccess(all ? 1 : 0);
       if (lastRemoval != 0) {
-        printMessage(0x32406, "Remove Blocked access ", index, static_cast<int>(t));
+        printMessageWithStatus(lastRemoval, 0x32406, "Remove Blocked access ", index, static_cast<int>(t));
         return lastRemoval;
       }
       if (all) {
@@ -265,7 +268,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     if (vd != nullptr && state == 0) {
       status = manager->deleteVd(vdIdOf(vd), vd->isSsdCacheVd(), 0, 0);
       if (status != 0) {
-        printText("Deletion of offline virtual drive failed. \n");
+        printText(report::failedWith("Deletion of offline virtual drive failed", status) + ". \n");
         result.note(status);
         return result.get();
       }

@@ -55,7 +55,7 @@ TEST_F(LegacyPreservedCacheTest, DiscardOfAllWithTheMaximumUnreadDiscardsNothing
     std::fflush(stdout);
     const std::string out = capture.finish();
     EXPECT_EQ(status, 3);
-    EXPECT_EQ(out, "Adapter #1: Failed to Perform to get maximum VD count Operation.\n");
+    EXPECT_EQ(out, "Adapter #1: Failed to Perform to get maximum VD count Operation (status 0x3).\n");
     EXPECT_TRUE(dcmds(0x030D0100).empty());
     EXPECT_TRUE(dcmds(0x03090000).empty());
   }

@@ -207,7 +207,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   } else {
     ArrayList<PhysicalDevice*>* all = nullptr;
     if (int status = manager->getAllPds(&all)) {
-      printMessage(0x36017, index, "get PD list");
+      legacy::printMessageWithStatus(status, 0x36017, index, "get PD list");
       return status;
     }
     for (std::uint32_t i = 0; all != nullptr && i < all->getCount(); ++i) drives.push_back(all->get(static_cast<std::uint16_t>(i)));
@@ -372,7 +372,7 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
   std::uint8_t info[2384] = {};
   int status = legacycp::sendDcmd(controller, 0x01010000, 0, info, 0);
   if (status != 0) {
-    printMessage(0x36017, index, "PerfMon");
+    legacy::printMessageWithStatus(status, 0x36017, index, "PerfMon");
     return status;
   }
   if ((info[1509] & 0x08) == 0) {
@@ -418,7 +418,7 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
         if (status == 0 && (vd[47] == 1 || vd[47] == 2)) ++tervalune;
       }
       if (status != 0) {
-        printMessage(0x36017, index, "VD count");
+        legacy::printMessageWithStatus(status, 0x36017, index, "VD count");
         return status;
       }
       const std::uint32_t plain = vdCount > tervalune ? vdCount - tervalune : 0;
@@ -437,7 +437,7 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
       break;
   }
   if (status != 0) {
-    printMessage(0x36017, index, "PerfMonCp");
+    legacy::printMessageWithStatus(status, 0x36017, index, "PerfMonCp");
     return status;
   }
   return 0;

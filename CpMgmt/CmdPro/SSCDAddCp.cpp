@@ -149,7 +149,9 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
       // Every named drive joins the volume, or nothing is made.
-      if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+      bool joins = false;
+      if (const int checked = checkDriveJoins(plan, drive, record->getControllerIndex(), &joins); checked != 0) return drop(checked);
+      if (!joins) {
         printMessage(kMsgValidateBase + 2);
         return drop(38);
       }
@@ -250,7 +252,9 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   *plan->getArrays() = arrays;
   for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
     PhysicalDevice* drive = drives->get(d);
-    if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+    bool joins = false;
+    if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);
+    if (!joins) {
       printMessage(kMsgValidateBase + 2);
       return drop(38);
     }
@@ -408,7 +412,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   std::uint16_t capacity = 0;
   if (const int status = adapter->readCtrlInfo(info); status != 0) {
     printReadFailure(index, "Failed to get the controller information", status);
-    printMessage(kMsgOperationFailed, index, "Controller information");
+    printMessageWithStatus(status, kMsgOperationFailed, index, "Controller information");
     return status;
   }
   std::memcpy(&capacity, info + kSscCapacity, 2);
@@ -439,7 +443,7 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
   // The ids already there start the list to be written: a list that cannot
   // be read is named and changes nothing.
   if (const int read = adapter->getSscAssociation(&current, static_cast<std::uint8_t>(cacheTarget)); read != 0) {
-    printMessage(kMsgOperationFailed, index, "to get Tervalune association");
+    printMessageWithStatus(read, kMsgOperationFailed, index, "to get Tervalune association");
     return read;
   }
   ArrayList<unsigned char> ids(4);
@@ -586,7 +590,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       (void)manager->refresh();
       status = buildCacheDriveList(controller, command, manager);
       if (status != 0) {
-        printMessage(kMsgConfigureFailed, index);
+        printMessageWithStatus(status, kMsgConfigureFailed, index);
         return status;
       }
       DiskGroup* group = nullptr;
@@ -632,7 +636,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
     status = adapter->getCurrentSscSize(&usedSize);
     if (status != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(status, kMsgNoAdapter, index);
       return status;
     }
     if (usedSize >= maxSize) {
@@ -644,7 +648,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t writeBack = 0;
     status = adapter->isSscWriteBackSupported(&writeBack);
     if (status != 0) {
-      printMessage(kMsgNoAdapter, index);
+      printMessageWithStatus(status, kMsgNoAdapter, index);
       return status;
     }
     if (record->getWritePolicy() == 0 && writeBack == 0) {
@@ -653,7 +657,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     }
     status = buildCacheDriveList(controller, command, manager);
     if (status != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
       return status;
     }
     DiskGroup* group = nullptr;
@@ -679,7 +683,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     status = group != nullptr ? addOnFreeSpace(controller, command, group, 255, manager)
                               : addOnFreshDrives(controller, command, manager);
     if (status != 0) {
-      printMessage(kMsgConfigureFailed, index);
+      printMessageWithStatus(status, kMsgConfigureFailed, index);
       result.note(status);
       return result.get();
     }

@@ -78,7 +78,7 @@ template <typename Ask, typename... Arguments>
   std::uint8_t allowed = 0;
   const int status = ask(&allowed);
   if (status != 0) {
-    printMessage(unreadable, arguments...);
+    printMessageWithStatus(status, unreadable, arguments...);
     return status;
   }
   if (allowed != 1) {
@@ -141,7 +141,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         if (status != 0) return status;
         status = startDriveErase(target, drive, record);
         if (status != 0) {
-          printMessage(0x3360D, index, place, slot);
+          printMessageWithStatus(status, 0x3360D, index, place, slot);
           return status;
         }
         printMessage(0x3360F, index, place, slot);
@@ -150,7 +150,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         QdxPdProgress progress = {};
         status = drive->getOperationProgress(&progress);
         if (status != 0) {
-          printMessage(0x3360E, index, place, slot);
+          printMessageWithStatus(status, 0x3360E, index, place, slot);
           return status;
         }
         if ((progress.active & 0x10) == 0) {
@@ -162,7 +162,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         if (status != 0) return status;
         status = drive->stopErase();
         if (status != 0) {
-          printMessage(0x3360E, index, place, slot);
+          printMessageWithStatus(status, 0x3360E, index, place, slot);
           return status;
         }
         printMessage(0x33610, index, place, slot);
@@ -226,7 +226,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       }
       status = startVdErase(target, vd, record);
       if (status != 0) {
-        printMessage(0x3700C, index, number);
+        printMessageWithStatus(status, 0x3700C, index, number);
         result.note(status);
         return result.get();
       }
@@ -235,7 +235,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       // A progress that cannot be read stops nothing, and says why.
       progress_ = {};
       if (const int read = vd->getProgress(&progress_); read != 0) {
-        printMessage(0x3700F, index, number);
+        printMessageWithStatus(read, 0x3700F, index, number);
         result.note(read);
         return result.get();
       }
@@ -252,16 +252,16 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       }
       status = vd->stopErase();
       if (status != 0) {
-        printMessage(0x3700F, index, number);
+        printMessageWithStatus(status, 0x3700F, index, number);
         result.note(status);
         return result.get();
       }
       printMessage(0x37010, index, number);
     } else if (action == kShowProgress) {
       progress_ = {};
-      if (vd->getProgress(&progress_) != 0) {
-        printMessage(0x37013, index, number);
-        result.note(-1);
+      if (const int read = vd->getProgress(&progress_); read != 0) {
+        printMessageWithStatus(read, 0x37013, index, number);
+        result.note(read);
         return result.get();
       }
       if ((progress_.activeOperations & kLdErase) == 0) {
@@ -321,7 +321,7 @@ int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t forced = 0;
     status = drive->needsForcedErase(&forced);
     if (status != 0) {
-      printMessage(0x36112, index, formatEnclosureId(enclosure), slot);
+      printMessageWithStatus(status, 0x36112, index, formatEnclosureId(enclosure), slot);
       result.note(status);
       return result.get();
     }
@@ -340,7 +340,7 @@ int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
       if (status == 0) status = adapter->isSecuritySupported(&supported);
       if (status == 0) status = drive->isLocked(&locked);
       if (status != 0) {
-        printMessage(0x36112, index, formatEnclosureId(enclosure), slot);
+        printMessageWithStatus(status, 0x36112, index, formatEnclosureId(enclosure), slot);
         result.note(status);
         return result.get();
       }
@@ -357,7 +357,7 @@ int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
       status = drive->secureErase();
     }
     if (status != 0) {
-      printMessage(0x36112, index, formatEnclosureId(enclosure), slot);
+      printMessageWithStatus(status, 0x36112, index, formatEnclosureId(enclosure), slot);
       result.note(-1);
       return result.get();
     }
