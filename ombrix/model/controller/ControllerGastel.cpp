@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -445,7 +446,7 @@ std::string ControllerGastel::getAutoRebuildText(const std::string& mode) {
     return policy != 0 ? "on" : "off";
   } catch (const QZ_Exception& e) {
     if (mode == "showmessage") showFailure(e);
-    return std::string();
+    return report::kUnread;
   }
 }
 
@@ -469,7 +470,7 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
     return std::to_string((lastSector + 1) >> 21) + " GB";
   } catch (const QZ_Exception& e) {
     if (mode == "showmessage") showFailure(e);
-    return std::string();
+    return report::kUnread;
   }
 }
 

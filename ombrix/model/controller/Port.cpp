@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/services/ResultFunction.h"
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -333,10 +334,11 @@ void Port::showIdentifyStatus() {
   bool inSlot = false;
   try {
     inSlot = isConnectedToSlot();
-  } catch (...) {
+  } catch (const QZ_Exception& failure) {
     // A slot that cannot be read is no "N/A".
-    std::cout << "Error! \n";
-    throw;
+    std::cout << report::kUnread << "\n";
+    Controller::showUnread("The slot of " + path, failure);
+    return;
   }
   if (!inSlot) {
     std::cout << "N/A\n";
@@ -344,8 +346,9 @@ void Port::showIdentifyStatus() {
   }
   uint8_t on = 0;
   if (CmlGetPortIdentify(address, &on) != 0) {
-    std::cout << "Error! \n";
-    raiseApiError();
+    std::cout << report::kUnread << "\n";
+    Controller::showUnread("The identify state of " + path, lastApiError());
+    return;
   }
   std::cout << (on == 1 ? "on" : "off") << "\n";
 }
@@ -708,12 +711,11 @@ bool Port::isConnectedToSlot() {
 
 std::string Port::getEnclosureSlotText() {
   CmlAddress slot{};
-  // No slot is "-"; a slot that cannot be read leaves the cell empty, its
+  // No slot is "-"; a slot that cannot be read marks the cell unread, its
   // reason on standard error, and the run fails.
   if (CmlGetPortSlot(address, &slot) != 0) {
     if (lastApiCode() == kCmlApiPortNotInSlot) return "-";
-    Controller::showFailure(lastApiError());
-    return "";
+    return Controller::unreadValue(lastApiError());
   }
   uint8_t enclosure = 0, slotNumber = 0;
   if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) return "-";
