@@ -479,9 +479,9 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
 void ControllerGastel::showControllerBus() {
   uint32_t arch = 0;
   if (CmlGetControllerArchId(address, &arch) != 0) {
-    std::cout << "/" << name << " Controller Bus Type = Error" << std::endl
-              << "/" << name << " Controller Bus Width = Error" << std::endl
-              << "/" << name << " Controller Bus Speed = Error" << std::endl
+    std::cout << "/" << name << " Controller Bus Type = " << report::kUnread << std::endl
+              << "/" << name << " Controller Bus Width = " << report::kUnread << std::endl
+              << "/" << name << " Controller Bus Speed = " << report::kUnread << std::endl
               << std::flush;
     throwLibraryError();
   }

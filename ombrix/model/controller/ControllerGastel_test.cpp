@@ -504,8 +504,8 @@ TEST_F(GastelTest, BusReportAndItsFailureOnGenerationFour) {
             first.out());
   adopt(1);
   const Outcome o = gastel::capture([&] { current()->showControllerBus(); });
-  EXPECT_EQ("/c1 Controller Bus Type = Error\n/c1 Controller Bus Width = Error\n"
-            "/c1 Controller Bus Speed = Error\n",
+  EXPECT_EQ("/c1 Controller Bus Type = Unread\n/c1 Controller Bus Width = Unread\n"
+            "/c1 Controller Bus Speed = Unread\n",
             o.out);
   EXPECT_NE(std::string::npos, o.message.find("Feature not supported"));
 }

@@ -313,9 +313,9 @@ void Port::showDriveCount(const std::string& word) {
     read = CmlGetDriveSpindleSpeed(address, &rpm) == 0;
     value = std::to_string(static_cast<int32_t>(rpm)) + " RPM";
   }
-  // A value that cannot be read is "Not Reportable."; its reason goes to
-  // standard error and the run fails.
-  std::cout << (read ? value : "Not Reportable.") << "\n";
+  // A value that cannot be read is "Unread"; its reason goes to standard
+  // error and the run fails.
+  std::cout << (read ? value : std::string(report::kUnread)) << "\n";
   if (!read) Controller::showFailure(lastApiError());
 }
 
