@@ -353,10 +353,8 @@ void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
 }
 
 std::string Enclosure::countCell(const char* kind, size_t count, int width) const {
-  if (unlisted.count(kind) == 0) return element::column(static_cast<unsigned long>(count), width);
-  // "Unread" is not cut to the narrowest column: a blank still parts it from the next.
-  const std::string unread = report::kUnread;
-  return unread.size() < static_cast<size_t>(width) ? element::column(unread, width) : unread + " ";
+  return unlisted.count(kind) != 0 ? element::unreadColumn(width)
+                                   : element::column(static_cast<unsigned long>(count), width);
 }
 
 std::string Enclosure::drivesCell() const {

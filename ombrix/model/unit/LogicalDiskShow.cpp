@@ -460,8 +460,16 @@ int LogicalDisk::showOldStyle() {
     (void)shell.unitTypeName(value, buffer);
     return std::string(buffer);
   };
+  // Read after its label is printed: a port that cannot be read ends the
+  // line with "Unread" and the report with the read's failure.
   auto physicalPort = [](CmlAddress at) {
-    const uint8_t port = firstPortOf(at);
+    uint8_t port = kNoPort;
+    try {
+      port = firstPortOf(at);
+    } catch (const QZ_Exception&) {
+      std::cout << report::kUnread << '\n';
+      throw;
+    }
     return port == kNoPort ? std::string("N/A") : std::to_string(port);
   };
   char capacity[32] = {};
