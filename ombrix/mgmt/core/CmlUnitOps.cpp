@@ -269,7 +269,8 @@ constexpr ProfileRow kProfiles[3] = {{1, 2, 1}, {0, 2, 2}, {0, 1, 0}};
 
 // A profile's three parameters are one change: what they hold is read
 // before any is written, and when a later write is refused the ones
-// already written are put back. The refusal is the result either way.
+// already written are put back. The refusal is the result either way; a
+// put-back that fails marks it kCmlErrLeftSet.
 [[nodiscard]] int setProfile(CmlAddress u, const ProfileRow &r) {
   ProfileRow was{};
   if (CmlCoreGetUnitProfile21(&gCmlApi, u, &was.p21) != 0) return -1;
@@ -277,17 +278,17 @@ constexpr ProfileRow kProfiles[3] = {{1, 2, 1}, {0, 2, 2}, {0, 1, 0}};
   if (CmlCoreGetUnitProfile23(&gCmlApi, u, &was.p23) != 0) return -1;
   if (CmlCoreSetUnitProfile21(&gCmlApi, u, r.p21) != 0) return -1;
   CmlFirstFailure failure;
+  bool leftSet = false;
   if (CmlCoreSetUnitProfile22(&gCmlApi, u, r.p22) != 0) {
     failure.note();
   } else if (CmlCoreSetUnitProfile23(&gCmlApi, u, r.p23) != 0) {
     failure.note();
-    // Putting back is all that is left to try: the refusal above is the
-    // result whether or not it goes through.
-    (void)CmlCoreSetUnitProfile22(&gCmlApi, u, was.p22);
+    leftSet = CmlCoreSetUnitProfile22(&gCmlApi, u, was.p22) != 0;
   }
-  // As above: the first refusal stands.
-  if (failure.failed()) (void)CmlCoreSetUnitProfile21(&gCmlApi, u, was.p21);
-  return failure.result();
+  if (failure.failed() && CmlCoreSetUnitProfile21(&gCmlApi, u, was.p21) != 0) leftSet = true;
+  const int result = failure.result();
+  if (leftSet) gCmlLastError.flags |= kCmlErrLeftSet;
+  return result;
 }
 
 }  // namespace
