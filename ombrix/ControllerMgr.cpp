@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/model/controller/Controller.h"
@@ -164,7 +165,7 @@ void ControllerMgr::showSummary() {
       Controller* controller = built->second;
       const int ports = controller->getPortCount();
       std::cout << "Controller " << controller->getId() << ": " << controller->getModel() << " ("
-                << (ports < 0 ? std::string() : std::to_string(ports)) << ")\n";
+                << (ports < 0 ? std::string(report::kUnread) : std::to_string(ports)) << ")\n";
     }
   }
 }

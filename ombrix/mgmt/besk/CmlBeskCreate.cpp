@@ -320,9 +320,7 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   const uint8_t controllerId = drives->entry[0].b[1];
 
   if (type == kCmlUnitRaid6) {
-    uint8_t features[8] = {};
-    if (CmlBeskGetCtrlParam402x21(c, controller, features) != 0 || !(features[0] & 2))
-      return refuse(kCmlApiNotSupported);
+    if (CmlBeskRaid6Supported(c, controller) != 0) return -1;
   } else if (type == kCmlUnitJbod && CmlOsGetGeneration(&gCmlOs, controller) > kCmlGen7) {
     uint8_t connection = 0;
     if (CmlBeskGetDriveConnection(c, drives->entry[0], &connection) != 0) return -1;

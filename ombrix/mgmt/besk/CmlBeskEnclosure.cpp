@@ -4,6 +4,7 @@
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 
 #include <cstring>
+#include <map>
 
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
@@ -14,6 +15,24 @@ namespace {
 int refuse(uint32_t api) {
   CmlRecordApiError(api);
   return -1;
+}
+
+// The failure of the configuration read that left a record unfilled, by
+// record: the enclosure is there, so a later look-up answers with it, not
+// with "Enclosure does not exist".
+std::map<const uint8_t *, CmlFirstFailure> &unreadRecords() {
+  static std::map<const uint8_t *, CmlFirstFailure> failures;
+  return failures;
+}
+
+// The record is wiped after its configuration read failed: the failure is
+// kept for it, and the read's result given back.
+int keepUnread(uint8_t *record) {
+  CmlFirstFailure failure;
+  failure.note();
+  CmlFillBytes(record, 0, kCmlEnclosureRecordSize);
+  unreadRecords()[record] = failure;
+  return failure.result();
 }
 
 bool isAmi(const uint8_t *vendor) { return std::memcmp(vendor, "AMI     ", 8) == 0; }
@@ -38,11 +57,13 @@ uint32_t offsetWord(const uint8_t *sub, int slot) {
   return v;
 }
 
-// The valid record of the address, or null with API error 130.
+// The valid record of the address, or null with the failure that left it
+// unfilled, else API error 130.
 uint8_t *validRecord(CmlBeskContext *ctx, CmlAddress a) {
   uint8_t *r = CmlBeskEnclosureRecord(ctx, a);
   if (!r || !(r[kCmlRecordFlags] & 1)) {
-    CmlRecordApiError(kCmlApiNoEnclosure);
+    // The failure is recorded; the null record is the answer.
+    (void)CmlBeskUnfilledRecord(r);
     return nullptr;
   }
   return r;
@@ -159,6 +180,19 @@ template <class List>
 }  // namespace
 
 // ---- enclosure table ----
+
+int CmlBeskUnfilledRecord(const uint8_t *record) {
+  const auto unread = record != nullptr ? unreadRecords().find(record) : unreadRecords().end();
+  if (unread != unreadRecords().end()) return unread->second.result();
+  return refuse(kCmlApiNoEnclosure);
+}
+
+void CmlBeskForgetUnreadRecords(CmlBeskContext *ctx) {
+  const uint8_t *first = &ctx->enclosures[0][0];
+  const uint8_t *end = first + sizeof ctx->enclosures;
+  auto &failures = unreadRecords();
+  for (auto it = failures.lower_bound(first); it != failures.end() && it->first < end;) it = failures.erase(it);
+}
 
 uint8_t *CmlBeskEnclosureRecord(CmlBeskContext *ctx, CmlAddress a) {
   const unsigned controller = a.b[1];
@@ -438,10 +472,7 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
       // A sub-enclosure that cannot be read leaves the record unfilled, as
       // the single one below does, and fails with the read's error; it is
       // filled again when next needed.
-      if (CmlBeskReadSesConfig(ctx, a, sub) != 0) {
-        CmlFillBytes(r, 0, kCmlEnclosureRecordSize);
-        return -1;
-      }
+      if (CmlBeskReadSesConfig(ctx, a, sub) != 0) return keepUnread(r);
       if (isAmi(sub + kCmlSubVendor)) {
         uint8_t data[kCmlSesPageSize];
         if (CmlBeskInquiry(ctx, a, data, 255, static_cast<uint8_t>(i)) == 0)
@@ -453,10 +484,7 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
     uint8_t *sub = subRecord(r, 0);
     sub[0] = a.b[4];
     sub[1] = 0;
-    if (CmlBeskReadSesConfig(ctx, a, sub) != 0) {
-      CmlFillBytes(r, 0, kCmlEnclosureRecordSize);
-      return -1;
-    }
+    if (CmlBeskReadSesConfig(ctx, a, sub) != 0) return keepUnread(r);
     count = 1;
   } else {
     return 0;
@@ -467,6 +495,7 @@ int CmlBeskCommit(CmlBeskContext *, CmlAddress) { return 0; }
   r[kCmlRecordProtocol] = a.b[7];
   r[kCmlRecordAttachment] = a.b[6];
   r[kCmlRecordFlags] |= 1;
+  unreadRecords().erase(r);
   *enclosure = a;
   return 1;
 }

@@ -40,6 +40,11 @@ inline constexpr uint32_t kCmlSesPageSize = 2048;
 // The record of an enclosure or element address, or null (controller id
 // above 15, byte 4 not 64..79).
 uint8_t *CmlBeskEnclosureRecord(CmlBeskContext *ctx, CmlAddress a);
+// -1 for a record that is not filled: with the failure of the
+// configuration read that left it so, else API error 130 (no enclosure).
+[[nodiscard]] int CmlBeskUnfilledRecord(const uint8_t *record);
+// Forgets the configuration reads that failed for the context's records.
+void CmlBeskForgetUnreadRecords(CmlBeskContext *ctx);
 // The type table's slot (0..8) of an SES element type; -1 outside it.
 [[nodiscard]] int CmlBeskSesTypeSlot(uint8_t sesType);
 

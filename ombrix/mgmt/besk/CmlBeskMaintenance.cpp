@@ -66,10 +66,7 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
 
 // RAID 6 needs the controller's feature bit.
 [[nodiscard]] int raid6Supported(CmlBeskContext *c, CmlAddress unit) {
-  uint8_t features[8] = {};
-  if (CmlBeskGetCtrlParam402x21(c, asController(unit), features) != 0 || !(features[0] & 2))
-    return refuse(kCmlApiNotSupported);
-  return 0;
+  return CmlBeskRaid6Supported(c, asController(unit));
 }
 
 // A unit command without data: opcode, size byte 2, the unit, and the

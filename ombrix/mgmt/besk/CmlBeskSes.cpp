@@ -43,7 +43,7 @@ uint32_t elementNumber(CmlAddress a) { return a.b[5] ? a.b[3] : a.b[2]; }
 // straight from the record (no count test).
 [[nodiscard]] int slotRange(CmlBeskContext *ctx, CmlAddress a, int32_t *first, int32_t *count) {
   uint8_t *r = CmlBeskEnclosureRecord(ctx, a);
-  if (!r || !(r[kCmlRecordFlags] & 1)) return refuse(kCmlApiNoEnclosure);
+  if (!r || !(r[kCmlRecordFlags] & 1)) return CmlBeskUnfilledRecord(r);
   if (a.b[5] >= kCmlMaxSubEnclosures) return refuse(kCmlApiNoElement);
   const uint8_t *sub = r + kCmlRecordSubs + kCmlSubEnclosureSize * a.b[5];
   uint32_t w = 0;

@@ -192,6 +192,16 @@ int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *o) { r
   return CmlBeskGetParam(c, a, out8, 8, 0x402, 21, 8);
 }
 
+[[nodiscard]] int CmlBeskRaid6Supported(CmlBeskContext *c, CmlAddress controller) {
+  uint8_t features[8] = {};
+  if (CmlBeskGetCtrlParam402x21(c, controller, features) != 0) return -1;
+  if (!(features[0] & 2)) {
+    CmlRecordApiError(kCmlApiNotSupported);
+    return -1;
+  }
+  return 0;
+}
+
 int CmlBeskGetPortCount(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x403, 3, 1, o); }
 int CmlBeskGetSpinupPolicy(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x403, 7, 1, o); }
 int CmlBeskGetSpinupStaggerTime(CmlBeskContext *c, CmlAddress a, uint32_t *o) { return get(c, a, 0x403, 8, 1, o); }

@@ -45,6 +45,10 @@
 [[nodiscard]] int CmlBeskGetCompatLevel(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetControllerMemory(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetCtrlParam402x21(CmlBeskContext *c, CmlAddress a, uint8_t *out8);
+// 0 when the controller's feature word offers RAID 6; -1 with API error
+// "not supported" when it does not, or with the read's failure when the
+// word cannot be read (which says nothing of the feature).
+[[nodiscard]] int CmlBeskRaid6Supported(CmlBeskContext *c, CmlAddress controller);
 [[nodiscard]] int CmlBeskGetPortCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSpinupPolicy(CmlBeskContext *c, CmlAddress a, uint32_t *out);
 [[nodiscard]] int CmlBeskGetSpinupStaggerTime(CmlBeskContext *c, CmlAddress a, uint32_t *out);

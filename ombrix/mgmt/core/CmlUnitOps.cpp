@@ -267,10 +267,28 @@ struct ProfileRow {
 };
 constexpr ProfileRow kProfiles[3] = {{1, 2, 1}, {0, 2, 2}, {0, 1, 0}};
 
+// A profile's three parameters are one change: what they hold is read
+// before any is written, and when a later write is refused the ones
+// already written are put back. The refusal is the result either way; a
+// put-back that fails marks it kCmlErrLeftSet.
 [[nodiscard]] int setProfile(CmlAddress u, const ProfileRow &r) {
+  ProfileRow was{};
+  if (CmlCoreGetUnitProfile21(&gCmlApi, u, &was.p21) != 0) return -1;
+  if (CmlCoreGetUnitProfile22(&gCmlApi, u, &was.p22) != 0) return -1;
+  if (CmlCoreGetUnitProfile23(&gCmlApi, u, &was.p23) != 0) return -1;
   if (CmlCoreSetUnitProfile21(&gCmlApi, u, r.p21) != 0) return -1;
-  if (CmlCoreSetUnitProfile22(&gCmlApi, u, r.p22) != 0) return -1;
-  return CmlCoreSetUnitProfile23(&gCmlApi, u, r.p23);
+  CmlFirstFailure failure;
+  bool leftSet = false;
+  if (CmlCoreSetUnitProfile22(&gCmlApi, u, r.p22) != 0) {
+    failure.note();
+  } else if (CmlCoreSetUnitProfile23(&gCmlApi, u, r.p23) != 0) {
+    failure.note();
+    leftSet = CmlCoreSetUnitProfile22(&gCmlApi, u, was.p22) != 0;
+  }
+  if (failure.failed() && CmlCoreSetUnitProfile21(&gCmlApi, u, was.p21) != 0) leftSet = true;
+  const int result = failure.result();
+  if (leftSet) gCmlLastError.flags |= kCmlErrLeftSet;
+  return result;
 }
 
 }  // namespace

@@ -175,6 +175,40 @@ TEST_F(CmlUnitOps, ProfilesWriteAllThreeParametersAndReadBack) {
   }
 }
 
+// A profile is one change: a refused second or third write puts back what
+// the first ones wrote, and the refusal is the result; a first read that
+// fails writes nothing.
+TEST_F(CmlUnitOps, ARefusedProfileWritePutsBackTheOthers) {
+  ASSERT_EQ(CmlSetUnitProfile(unit(0, 1), 0), 0) << cmltest::lastErrorText();
+  const json before = unitState(state(), 0, 1).value("params", json::object());
+  for (const char* param : {"0x301/22", "0x301/23"}) {
+    SCOPED_TRACE(param);
+    addHook({{"qzParam", param}, {"qzOpcode", "0x53"}, {"count", 1}, {"fwError", "0x010C"}});
+    EXPECT_EQ(CmlSetUnitProfile(unit(0, 1), 2), -1);
+    EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+    const json p = unitState(state(), 0, 1).value("params", json::object());
+    for (const char* kept : {"0x300/21", "0x300/22", "0x300/23"}) EXPECT_EQ(p.value(kept, -1), before.value(kept, -2)) << kept;
+  }
+  addHook({{"qzParam", "0x301/23"}, {"qzOpcode", "0x52"}, {"count", 1}, {"fwError", "0x010C"}});
+  clearSent();
+  EXPECT_EQ(CmlSetUnitProfile(unit(0, 1), 2), -1);
+  const json p = unitState(state(), 0, 1).value("params", json::object());
+  for (const char* kept : {"0x300/21", "0x300/22", "0x300/23"}) EXPECT_EQ(p.value(kept, -1), before.value(kept, -2)) << kept;
+  // A put-back that is refused too marks the first refusal as leaving a
+  // part of the change set; one that goes through does not.
+  CmlErrorRecord record{};
+  addHook({{"qzParam", "0x301/23"}, {"qzOpcode", "0x53"}, {"count", 1}, {"fwError", "0x010C"}});
+  EXPECT_EQ(CmlSetUnitProfile(unit(0, 1), 2), -1);
+  CmlGetLastError(&record);
+  EXPECT_EQ(record.flags & kCmlErrLeftSet, 0u);
+  addHook({{"qzParam", "0x301/23"}, {"qzOpcode", "0x53"}, {"count", 1}, {"fwError", "0x010C"}});
+  addHook({{"qzParam", "0x301/22"}, {"qzOpcode", "0x53"}, {"after", 1}, {"count", 1}, {"fwError", "0x0114"}});
+  EXPECT_EQ(CmlSetUnitProfile(unit(0, 1), 2), -1);
+  CmlGetLastError(&record);
+  EXPECT_NE(record.flags & kCmlErrLeftSet, 0u);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+}
+
 TEST_F(CmlUnitOps, ReadCacheModeChecksTheWholeValueBeforeSending) {
   struct Case {
     uint32_t mode;

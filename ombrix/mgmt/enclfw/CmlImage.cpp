@@ -358,6 +358,10 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   uint8_t *file = readFile(path, &size);
   if (!file) return -1;
   int rc = 0;
+  // A running version that cannot be read leaves the comparison unknown
+  // (128, as for an image whose version cannot be told); the check is
+  // given back all the same, and the call fails with that read's error.
+  CmlFirstFailure versionUnread;
   uint8_t mine[4] = {}, now[4] = {};
   if (kind == Sep::kBoard) {
     const uint32_t head = size < 512 ? size : 512;
@@ -374,6 +378,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
       boardText(mine, image);
       bool shortForm = false;
       if (boardVersion(a, inq, now, &shortForm) != 0) {
+        versionUnread.note();
         result.bytes[0] = 128;
       } else {
         boardText(now, running);
@@ -400,6 +405,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
                  (info.bytes[kCmlExpKind] == 1 && format != 2)) {
         rc = refuse(kCmlApiImageNotCompatible);
       } else if (expanderVersion(a, now) != 0) {
+        versionUnread.note();
         result.bytes[0] = 128;
       } else {
         expanderText(now, running);
@@ -410,7 +416,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   std::free(file);
   if (rc != 0) return -1;
   CmlCopyBytes(out, &result, sizeof result);
-  return 0;
+  return versionUnread.result();
 }
 
 [[nodiscard]] int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification) {

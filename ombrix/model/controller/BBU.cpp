@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -60,7 +61,7 @@ std::string libraryText(Read read) {
 
 // The value of a getter; "-" when the library answers that there is
 // nothing to read (no module, no battery, the module off). A read that
-// fails otherwise is no such answer: the value stays empty, the reason goes
+// fails otherwise is no such answer: the value is "Unread", the reason goes
 // to standard error and the run fails.
 template <class Get>
 std::string orAbsent(Get get) {
@@ -69,21 +70,19 @@ std::string orAbsent(Get get) {
   } catch (const QZ_Exception& failure) {
     const uint32_t code = lastApiCode();
     if (code == kApiNoModule || code == kApiNoBattery || code == kApiModuleOff) return "-";
-    Controller::showFailure(failure);
-    return "";
+    return Controller::unreadValue(failure);
   }
 }
 
-// The value of a reading whose failure is thrown, or an empty value with
-// the reason on standard error (the run fails), so that the rest of a row
-// or of a list is still shown.
+// The value of a reading whose failure is thrown, or "Unread" with the
+// reason on standard error (the run fails), so that the rest of a row or
+// of a list is still shown.
 template <class Get>
 std::string orUnread(Get get) {
   try {
     return get();
   } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
-    return "";
+    return Controller::unreadValue(failure);
   }
 }
 
@@ -286,7 +285,7 @@ void BBU::showAttribute(const std::string& word) {
   } else if (word == "cap" || word == "capacity") {
     label = "/bbu Estimated Backup Capacity = ";
     value = getBackupCapacity();
-    if (!value.empty()) value += " Hours";
+    if (value != report::kUnread) value += " Hours";
   } else if (word == "serial") {
     label = "/bbu Serial Number             = ";
     value = getSerialNumber();
@@ -341,8 +340,8 @@ void BBU::printTable() {
 }
 
 // The controller's summary row is not given up for its battery column: an
-// online state, presence or status that cannot be read leaves that column
-// empty, the reason goes to standard error and the run fails.
+// online state, presence or status that cannot be read marks that column
+// unread, the reason goes to standard error and the run fails.
 std::string BBU::getSummaryStatus() {
   if (!newerGeneration()) return "-";
   try {
@@ -351,8 +350,7 @@ std::string BBU::getSummaryStatus() {
     if (online != "On" || !isModulePresent(false)) return "-";
     return isBatteryPresent(false) ? getStatus() : "-";
   } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
-    return "";
+    return Controller::unreadValue(failure);
   }
 }
 

@@ -125,17 +125,17 @@ TEST_F(BbuTest, ModuleWithoutBattery) {
             "/c0/bbu Last Capacity Test        = -\n"
             "/c0/bbu Battery Pack              = Not Present\n",
             run(bbu, "show fw lasttest battery").out);
-  // The temperature has no "-": the library's refusal keeps the line
-  // without a value, its reason on standard error, and fails the run.
+  // The temperature has no "-": the library's refusal marks the value
+  // unread, its reason on standard error, and fails the run.
   Outcome temperature = run(bbu, "show tempval");
-  EXPECT_EQ("/c0/bbu Battery Temperature Value = \n", temperature.out);
+  EXPECT_EQ("/c0/bbu Battery Temperature Value = Unread\n", temperature.out);
   EXPECT_THAT(temperature.err, HasSubstr("Battery backup unit has no battery"));
   EXPECT_TRUE(shell->hasFailed());
   EXPECT_EQ("-", bbu.getSummaryStatus());
 }
 
 // A reading that fails (here with the firmware's 0x010C) is no absent
-// module or battery: the table's cell or the line's value stays empty, the
+// module or battery: the table's cell or the line's value is "Unread", the
 // reason goes to standard error and the run fails; the rest is shown. Only
 // the library's own answers that there is nothing to read give "-" (above).
 TEST_F(BbuTest, AReadingThatFailsIsNoAbsentValue) {
@@ -148,36 +148,36 @@ TEST_F(BbuTest, AReadingThatFailsIsNoAbsentValue) {
   } cases[] = {
       {"hours in the table", {{"qzParam", "0x8006/10"}}, "show",
        std::string(kTableHead) +
-           "bbu   On           Yes       Charging  OK       OK              2023-11-20   \n",
+           "bbu   On           Yes       Charging  OK       OK       Unread 2023-11-20   \n",
        false},
       {"last test in the table", {{"qzParam", "0x8006/9"}}, "show",
        std::string(kTableHead) +
-           "bbu   On           Yes       Charging  OK       OK       72                  \n",
+           "bbu   On           Yes       Charging  OK       OK       72     Unread       \n",
        false},
       {"status in the table", {{"qzParam", "0x8006/65"}}, "show",
        std::string(kTableHead) +
-           "bbu   On           Yes                 OK       OK       72     2023-11-20   \n",
+           "bbu   On           Yes       Unread    OK       OK       72     2023-11-20   \n",
        false},
       {"the online state: no table", {{"qzParam", "0x8006/64"}}, "show", "", true},
       {"the battery's presence: no table", {{"qzParam", "0x8006/2"}}, "show", "", true},
       {"the lines", {{"qzParam", "0x8006/65"}}, "show fw status cap lasttest",
        "/c0/bbu Firmware Version          = BBU 2.04\n"
-       "/c0/bbu BBU Status                = \n"
+       "/c0/bbu BBU Status                = Unread\n"
        "/c0/bbu Estimated Backup Capacity = 72 Hours\n"
        "/c0/bbu Last Capacity Test        = 2023-11-20\n",
        false},
       {"texts", {{"qzParam", "0x8006/4"}}, "show fw serial",
-       "/c0/bbu Firmware Version          = \n"
+       "/c0/bbu Firmware Version          = Unread\n"
        "/c0/bbu Serial Number             = BQ0123456789\n",
        false},
       {"the capacity", {{"qzParam", "0x8006/10"}}, "show cap",
-       "/c0/bbu Estimated Backup Capacity = \n", false},
+       "/c0/bbu Estimated Backup Capacity = Unread\n", false},
       {"the online state of a line", {{"qzParam", "0x8006/64"}, {"count", 1}}, "show module ready",
-       "/c0/bbu Online State              = \n"
+       "/c0/bbu Online State              = Unread\n"
        "/c0/bbu BBU Ready                 = Yes\n",
        false},
       {"the battery's presence of a line", {{"qzParam", "0x8006/2"}, {"count", 1}}, "show battery",
-       "/c0/bbu Battery Pack              = \n", false},
+       "/c0/bbu Battery Pack              = Unread\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

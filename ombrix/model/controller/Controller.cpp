@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -257,8 +258,12 @@ void Controller::showUnread(const std::string& what, const QZ_Exception& failure
 
 std::string Controller::unreadCell() {
   if (lastApiCode() == kCmlApiNotSupported) return "-";
-  showFailure(lastApiError());
-  return "";
+  return unreadValue(lastApiError());
+}
+
+std::string Controller::unreadValue(const QZ_Exception& failure) {
+  showFailure(failure);
+  return report::kUnread;
 }
 
 std::optional<QZ_Exception> Controller::judgeWarning(const std::function<void()>& warn,

@@ -70,9 +70,12 @@ class Controller : public Object {
   static void showUnread(const std::string& what, const QZ_Exception& failure);
   // The cell of a value whose library read just failed: "-" when the
   // library answers that the feature is not supported (there is no such
-  // value); else empty, where a "-" or "Unknown" would be taken for an
+  // value); else "Unread", where a "-" or "Unknown" would be taken for an
   // answer, and the library's failure is shown as above.
   static std::string unreadCell();
+  // The value of a reading that failed: the failure is shown as above and
+  // the value is "Unread".
+  static std::string unreadValue(const QZ_Exception& failure);
   // Runs the reads that decide only a change's warning. One that fails
   // decides nothing of the change: `unjudged` is printed in place of the
   // warning, and the failure is given back for the command to end with once

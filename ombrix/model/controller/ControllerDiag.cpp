@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/services/ResultFunction.h"
+#include "model/element/ReportValues.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
@@ -67,7 +68,7 @@ void Controller::printEventTriggers(bool listOnly) {
   bool failed = false;
   for (int i = 0; i < 3; ++i) {
     uint8_t bit = 0;
-    // A bit that cannot be read is shown as such, never as "on"; the
+    // A bit that cannot be read is shown as unread, never as "on"; the
     // reading's reason is told once (the three bits are one parameter)
     // and the run fails.
     if (kTriggers[i].read(address, &bit) != 0) {
@@ -83,7 +84,7 @@ void Controller::printEventTriggers(bool listOnly) {
     for (int i = 0; i < 3; ++i) {
       const char* text = state[i] == TriggerState::kOn    ? "on"
                          : state[i] == TriggerState::kOff ? "off"
-                                                          : "unknown";
+                                                          : report::kUnread;
       std::cout << prefix << "trigger event " << kTriggers[i].label << "= " << text << "\n";
     }
     return;
@@ -94,7 +95,7 @@ void Controller::printEventTriggers(bool listOnly) {
     if (state[i] == TriggerState::kOff) continue;
     any = true;
     std::cout << "    " << kTriggers[i].label;
-    if (state[i] == TriggerState::kUnknown) std::cout << "unknown";
+    if (state[i] == TriggerState::kUnknown) std::cout << report::kUnread;
     std::cout << "\n";
   }
   if (!any) std::cout << "    No event configured for trigger." << "\n";

@@ -171,17 +171,17 @@ TEST_F(Triggers, ListingBothForms) {
   EXPECT_EQ("\n    No event configured for trigger.\n", o.out);
 }
 
-// A trigger bit that cannot be read is not reported as on: "unknown", the
+// A trigger bit that cannot be read is not reported as on: "Unread", the
 // reading's reason once on standard error, and the run fails.
-TEST_F(Triggers, AnUnreadableTriggerIsUnknown) {
+TEST_F(Triggers, AnUnreadableTriggerIsUnread) {
   addHook({{"qzParam", "0x800B/2"}, {"fwError", "0x010C"}});
   const std::string reason = "(0x03:0x010C): Parameter index does not exist \n\n";
   Outcome o = call([&](std::stringstream& w) { c().showDiagEventTrigger(w); }, "");
   EXPECT_FALSE(o.raised);
   EXPECT_EQ(
-      "/c0 trigger event ctlreset (controller soft reset) = unknown\n"
-      "/c0 trigger event fwassert (firmware assert) = unknown\n"
-      "/c0 trigger event driveerr (drive error) = unknown\n",
+      "/c0 trigger event ctlreset (controller soft reset) = Unread\n"
+      "/c0 trigger event fwassert (firmware assert) = Unread\n"
+      "/c0 trigger event driveerr (drive error) = Unread\n",
       o.out);
   EXPECT_EQ(reason, o.err);
   EXPECT_TRUE(shell->hasFailed());
@@ -189,9 +189,9 @@ TEST_F(Triggers, AnUnreadableTriggerIsUnknown) {
   theShell = shell.get();
   o = capture([&] { c().printEventTriggers(true); });
   EXPECT_EQ(
-      "\n    ctlreset (controller soft reset) unknown\n"
-      "    fwassert (firmware assert) unknown\n"
-      "    driveerr (drive error) unknown\n",
+      "\n    ctlreset (controller soft reset) Unread\n"
+      "    fwassert (firmware assert) Unread\n"
+      "    driveerr (drive error) Unread\n",
       o.out);
   EXPECT_EQ(reason, o.err);
   EXPECT_TRUE(shell->hasFailed());

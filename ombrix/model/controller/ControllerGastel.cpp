@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -445,7 +446,7 @@ std::string ControllerGastel::getAutoRebuildText(const std::string& mode) {
     return policy != 0 ? "on" : "off";
   } catch (const QZ_Exception& e) {
     if (mode == "showmessage") showFailure(e);
-    return std::string();
+    return report::kUnread;
   }
 }
 
@@ -469,7 +470,7 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
     return std::to_string((lastSector + 1) >> 21) + " GB";
   } catch (const QZ_Exception& e) {
     if (mode == "showmessage") showFailure(e);
-    return std::string();
+    return report::kUnread;
   }
 }
 
@@ -478,9 +479,9 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
 void ControllerGastel::showControllerBus() {
   uint32_t arch = 0;
   if (CmlGetControllerArchId(address, &arch) != 0) {
-    std::cout << "/" << name << " Controller Bus Type = Error" << std::endl
-              << "/" << name << " Controller Bus Width = Error" << std::endl
-              << "/" << name << " Controller Bus Speed = Error" << std::endl
+    std::cout << "/" << name << " Controller Bus Type = " << report::kUnread << std::endl
+              << "/" << name << " Controller Bus Width = " << report::kUnread << std::endl
+              << "/" << name << " Controller Bus Speed = " << report::kUnread << std::endl
               << std::flush;
     throwLibraryError();
   }

@@ -377,27 +377,27 @@ TEST_F(GastelTest, AutoRebuildAndCarveSize) {
             auditTexts());
 }
 
-// A failed read of the texts of slots 61 and 63: an empty text, the message
-// on standard error only with "showmessage".
-TEST_F(GastelTest, FailedPolicyTextsAreEmpty) {
+// A failed read of the texts of slots 61 and 63: "Unread", the message on
+// standard error only with "showmessage".
+TEST_F(GastelTest, FailedPolicyTextsAreUnread) {
   build(besk(0, 8));
   hook({{"qzParam", "0x403/28"}, {"fwError", "0x010C"}});
   hook({{"qzParam", "0x403/29"}, {"fwError", "0x010C"}});
   {
     fetest::CapturedStreams streams;
-    EXPECT_EQ("", current()->getAutoRebuildText("nomessage"));
-    EXPECT_EQ("", current()->getCarveSizeText("nomessage"));
+    EXPECT_EQ("Unread", current()->getAutoRebuildText("nomessage"));
+    EXPECT_EQ("Unread", current()->getCarveSizeText("nomessage"));
     EXPECT_EQ("", streams.err());
   }
   fetest::CapturedStreams streams;
-  EXPECT_EQ("", current()->getAutoRebuildText("showmessage"));
-  EXPECT_EQ("", current()->getCarveSizeText("showmessage"));
+  EXPECT_EQ("Unread", current()->getAutoRebuildText("showmessage"));
+  EXPECT_EQ("Unread", current()->getCarveSizeText("showmessage"));
   EXPECT_NE("", streams.err());
   EXPECT_EQ('\n', streams.err().back());
 }
 
-// A value whose reading fails while it is shown: the line with an empty
-// value, the reading's message, and the run fails; read, the same show
+// A value whose reading fails while it is shown: the line with the value
+// "Unread", the reading's message, and the run fails; read, the same show
 // leaves the run's status alone.
 TEST_F(GastelTest, AShownValueWhoseReadingFailsFailsTheRun) {
   const struct {
@@ -424,7 +424,7 @@ TEST_F(GastelTest, AShownValueWhoseReadingFailsFailsTheRun) {
       const Outcome o = run(c.words);
       EXPECT_EQ(0u, o.code);
       const std::string message = failing ? "(0x03:0x010C): Parameter index does not exist \n\n" : "";
-      const std::string shown = std::string(c.line) + (failing ? "" : c.value) + "\n";
+      const std::string shown = std::string(c.line) + (failing ? "Unread" : c.value) + "\n";
       EXPECT_EQ(c.messageOnStandardError ? shown : message + shown, o.out);
       EXPECT_EQ(c.messageOnStandardError ? message : "", o.err);
       EXPECT_EQ(failing, shell->hasFailed());
@@ -504,8 +504,8 @@ TEST_F(GastelTest, BusReportAndItsFailureOnGenerationFour) {
             first.out());
   adopt(1);
   const Outcome o = gastel::capture([&] { current()->showControllerBus(); });
-  EXPECT_EQ("/c1 Controller Bus Type = Error\n/c1 Controller Bus Width = Error\n"
-            "/c1 Controller Bus Speed = Error\n",
+  EXPECT_EQ("/c1 Controller Bus Type = Unread\n/c1 Controller Bus Width = Unread\n"
+            "/c1 Controller Bus Speed = Unread\n",
             o.out);
   EXPECT_NE(std::string::npos, o.message.find("Feature not supported"));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
@@ -120,11 +121,11 @@ std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress,
   if (!cache.empty()) return cache;
   std::vector<char> buffer(bytes, '\0');
   if (read(address, buffer.data()) != 0) {
-    // A failed read is shown, fails the run and gives an empty text; the
-    // next call asks the library again.
+    // A failed read is shown, fails the run and gives "Unread"; the next
+    // call asks the library again.
     std::cout << lastApiError().getMessage() << "\n";
     if (theShell != nullptr) theShell->noteFailure();
-    return cache;
+    return report::kUnread;
   }
   cache.assign(buffer.data(), strnlen(buffer.data(), bytes));
   return cache;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
@@ -59,7 +60,10 @@ int Controller::showDriveCoercionFactor(std::stringstream& words) {
   std::cout << "/" << name << " Drive Coercion Factor = ";
   std::cout.flush();
   uint64_t factor = 0;
-  if (CmlGetDriveCoercionFactor(address, &factor) != 0) throwLibraryError();
+  if (CmlGetDriveCoercionFactor(address, &factor) != 0) {
+    std::cout << report::kUnread << '\n';
+    throwLibraryError();
+  }
   std::cout << factor << '\n';
   return 0;
 }
@@ -133,7 +137,7 @@ std::string Controller::getExportJbodText() {
   if (generation <= 3) return "Not Supported";
   uint8_t on = 0;
   if (CmlGetJbodExport(address, &on) != 0) {
-    std::cout << "Failed." << '\n';
+    std::cout << report::kUnread << '\n';
     throwLibraryError();
   }
   return on != 0 ? "on" : "off";

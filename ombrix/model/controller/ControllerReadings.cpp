@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -47,8 +48,8 @@ int Controller::getPortCount() {
     if (result != 0) throwLibraryError();
     portCount = static_cast<int>(count);
   } catch (const QZ_Exception& e) {
-    // A count that cannot be read is no count of 0: the callers leave its
-    // value empty.
+    // A count that cannot be read is no count of 0: the callers mark its
+    // value unread.
     showFailure(e);
     return -1;
   }
@@ -81,8 +82,7 @@ std::string Controller::getAvailableMemoryText() {
   try {
     kb = getMemorySizeKb();
   } catch (const QZ_Exception& e) {
-    showFailure(e);
-    return "";
+    return unreadValue(e);
   }
   const int mb = kb / 1024;
   const int gb = mb / 1024;
@@ -106,7 +106,7 @@ std::string Controller::getAutoCarveText(const std::string& mode) {
     return autoCarveText;
   } catch (const QZ_Exception& e) {
     if (mode == "showmessage") showFailure(e);
-    return "";
+    return report::kUnread;
   }
 }
 

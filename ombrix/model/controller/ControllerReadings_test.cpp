@@ -34,11 +34,11 @@ TEST_F(ControllerReadings, MemoryTextTakesTheLargestWholeUnit) {
   }
 }
 
-TEST_F(ControllerReadings, MemoryFailureGoesToStandardErrorAndGivesAnEmptyText) {
+TEST_F(ControllerReadings, MemoryFailureGoesToStandardErrorAndIsUnread) {
   build(json::array({besk(0, 8)}), 0, 8);
   addHook({{"qzParam", "0x402/10"}, {"fwError", "0x010C"}});
   fetest::CapturedStreams streams;
-  EXPECT_EQ("", controller->getAvailableMemoryText());
+  EXPECT_EQ("Unread", controller->getAvailableMemoryText());
   EXPECT_EQ("", streams.out());
   EXPECT_NE(std::string::npos, streams.err().find("0x010C")) << streams.err();
   EXPECT_EQ('\n', streams.err().back());
@@ -118,11 +118,11 @@ TEST_F(ControllerReadings, AutoCarvingFailureIsShownOnlyWhenAsked) {
   addHook({{"qzParam", "0x403/24"}, {"fwError", "0x010C"}});
   {
     fetest::CapturedStreams streams;
-    EXPECT_EQ("", controller->getAutoCarveText("nomessage"));
+    EXPECT_EQ("Unread", controller->getAutoCarveText("nomessage"));
     EXPECT_EQ("", streams.err());
   }
   fetest::CapturedStreams streams;
-  EXPECT_EQ("", controller->getAutoCarveText("showmessage"));
+  EXPECT_EQ("Unread", controller->getAutoCarveText("showmessage"));
   EXPECT_NE(std::string::npos, streams.err().find("0x010C"));
 }
 

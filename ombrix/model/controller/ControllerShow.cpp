@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
@@ -98,12 +99,12 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   auto line = [&](const char* label, const std::string& value) {
     std::cout << prefix << label << value << '\n';
   };
-  // A count below 0 could not be read (its failure is named): no value.
+  // A count below 0 could not be read (its failure is named): "Unread".
   auto count = [&](const char* label, int value) {
-    line(label, value < 0 ? std::string() : std::to_string(value));
+    line(label, value < 0 ? std::string(report::kUnread) : std::to_string(value));
   };
   auto ofLine = [&](const char* label, int value, int limit) {
-    line(label, value < 0 ? std::string() : std::to_string(value) + " of " + std::to_string(limit));
+    line(label, value < 0 ? std::string(report::kUnread) : std::to_string(value) + " of " + std::to_string(limit));
   };
 
   if (word == "driver") {
@@ -307,8 +308,8 @@ void Controller::showSummaryRow() {
   const std::string model = getModel();
   const long portTotal = getPortCount();
   const long drives = getDriveCount();
-  // The unit counts take in every unit: one that cannot be read leaves both
-  // cells empty, the reason on standard error, and the run fails; the row
+  // The unit counts take in every unit: one that cannot be read marks both
+  // cells unread, the reason on standard error, and the run fails; the row
   // and the other controllers' rows stand.
   std::optional<long> unitTotal, notOptimal;
   try {
@@ -320,13 +321,13 @@ void Controller::showSummaryRow() {
     notOptimal.reset();
   }
   const auto countCell = [](const std::optional<long>& count, int width) {
-    return count ? theShell->padColumn(*count, width) : theShell->padColumn("", width);
+    return count ? theShell->padColumn(*count, width) : theShell->padColumn(report::kUnread, width);
   };
   const long rebuildRate = getRebuildRate();
   const std::string verifyRate = getVerifyRateText();
   const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
   std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
-            << (portTotal < 0 ? theShell->padColumn("", 10) : theShell->padColumn(portTotal, 10))
+            << (portTotal < 0 ? theShell->padColumn(report::kUnread, 10) : theShell->padColumn(portTotal, 10))
             << theShell->padColumn(drives, 9)
             << countCell(unitTotal, 8) << countCell(notOptimal, 8)
             << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)

@@ -90,7 +90,7 @@ TEST_F(IdentityTexts, AFailedReadIsShownAndTriedAgain) {
   addHook({{"qzParam", "0x402/8"}, {"fwError", "0x010C"}, {"count", 1}});
   {
     CapturedStreams streams;
-    EXPECT_EQ(controller.getModel(), "");
+    EXPECT_EQ(controller.getModel(), "Unread");
     const std::string out = streams.out();
     // The library's message, its line end and one more.
     ASSERT_GE(out.size(), 3u);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -13,6 +14,11 @@ namespace element {
 std::string column(const std::string& text, int width) { return theShell->padColumn(text, width); }
 
 std::string column(unsigned long value, int width) { return theShell->padColumn(value, width); }
+
+std::string unreadColumn(int width) {
+  const std::string unread = report::kUnread;
+  return unread.size() < static_cast<size_t>(width) ? column(unread, width) : unread + " ";
+}
 
 Help& help() { return *theShell->getHelp(); }
 

@@ -20,6 +20,9 @@ namespace element {
 // characters and a blank; numbers are padded and never cut.
 std::string column(const std::string& text, int width);
 std::string column(unsigned long value, int width);
+// The cell of a value that could not be read: "Unread", not cut in a column
+// too narrow for it (a blank then parts it from the next).
+std::string unreadColumn(int width);
 Help& help();
 // Notes on the shell that the command failed although it raised nothing,
 // so that the run still ends with status 1.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -270,7 +271,7 @@ int Enclosure::countDrives() const {
     const std::string status = slot->getStatusText();
     // A slot whose status cannot be read (named by the read) leaves the
     // count unknown; the other slots are still asked.
-    if (status.empty())
+    if (status == report::kUnread)
       unread = true;
     else if (status != "NO-DEVICE")
       ++drives;
@@ -299,9 +300,9 @@ std::string Enclosure::getStatusText() const {
 
 namespace {
 
-// The Drives column: empty when a slot could not be read.
+// The Drives column: "Unread" when a slot could not be read.
 std::string drivesColumn(int drives) {
-  return drives < 0 ? element::column("", 8) : element::column(static_cast<unsigned long>(drives), 8);
+  return drives < 0 ? element::column(report::kUnread, 8) : element::column(static_cast<unsigned long>(drives), 8);
 }
 
 // The headers of the two summary tables: with the alarm column (the
@@ -352,12 +353,12 @@ void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
 }
 
 std::string Enclosure::countCell(const char* kind, size_t count, int width) const {
-  return unlisted.count(kind) != 0 ? element::column("", width)
+  return unlisted.count(kind) != 0 ? element::unreadColumn(width)
                                    : element::column(static_cast<unsigned long>(count), width);
 }
 
 std::string Enclosure::drivesCell() const {
-  return unlisted.count("slot") != 0 ? element::column("", 8) : drivesColumn(countDrives());
+  return unlisted.count("slot") != 0 ? element::column(report::kUnread, 8) : drivesColumn(countDrives());
 }
 
 // ---- commands ----
@@ -523,6 +524,8 @@ void Enclosure::showFirmware() {
       std::cout << std::string(reinterpret_cast<const char*>(entry + 1),
                                strnlen(reinterpret_cast<const char*>(entry + 1), kTextSize));
       ++next;
+    } else {
+      std::cout << report::kUnread;
     }
     std::cout << '\n';
   }

@@ -12,6 +12,7 @@
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/enclfw/CmlImage.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -127,7 +128,15 @@ int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
       std::cout << "\n" << lastErrorMessage() << "\n\n";
       imageVersion = "Not Reportable                \n";
       break;
-    default: std::cout << "\nVersion not known.\n" << std::endl; return 0;
+    default:
+      std::cout << "\nVersion not known.\n" << std::endl;
+      // The running version could not be read: that read is named and
+      // fails the run; the user is still asked whether to go on.
+      if (failed)
+        Controller::showUnread(
+            "The running firmware version of /c" + std::to_string(controllerNumber) + "/" + name,
+            lastApiError());
+      return 0;
   }
   CmlImageVersionReport seps;
   std::memset(&seps, 0, sizeof seps);

@@ -345,15 +345,15 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
     const char* words;   // the kind's table
     std::function<void(Enclosure&)> lookUp;
   } cases[] = {
-      {0, "Error: Cannot get fan ID list from API\n", "e0            4      1             2        1        \n",
+      {0, "Error: Cannot get fan ID list from API\n", "e0            4      1       Unread 2        1        \n",
        "show fans", [](Enclosure& e) { (void)e.getFan("fan0"); }},
-      {1, "Error: Cannot get slot ID list from API\n", "e0                           2     2        1        \n",
+      {1, "Error: Cannot get slot ID list from API\n", "e0            Unread Unread  2     2        1        \n",
        "show slots", [](Enclosure& e) { (void)e.getSlot("slt1"); }},
       {2, "Error: Cannot get power supply ID list from API\n",
-       "e0            4      1       2     2                 \n", nullptr,
+       "e0            4      1       2     2        Unread   \n", nullptr,
        [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }},
       {3, "Error: Cannot get temp sensor ID list from API\n",
-       "e0            4      1       2              1        \n", "show temps",
+       "e0            4      1       2     Unread   1        \n", "show temps",
        [](Enclosure& e) { (void)e.getTempSensor("temp0"); }},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/TypedNumber.h"
@@ -160,8 +161,8 @@ void Fan::printRow(bool withHeader) const {
                 << std::string(60, '-') << '\n';
     const std::string status = statusText();
     const std::string step = stepText();
-    // The state follows from both: one that cannot be read leaves it empty.
-    const char* const state = status.empty() || step.empty()       ? ""
+    // The state follows from both: one that cannot be read leaves it unread.
+    const char* const state = status == report::kUnread || step == report::kUnread ? report::kUnread
                               : step == "0" && status == "OFF" ? "OFF"
                               : step != "0" && status == "OK"  ? "ON"
                                                                : "-";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -113,10 +114,10 @@ void Phy::printRow(int noHeader) {
               << std::string(77, '-') << "\n";
   const std::string type = getDeviceTypeText();
   // The device follows from the type: a type that cannot be read leaves it
-  // empty too.
+  // unread too.
   std::string device = "-";
-  if (type.empty())
-    device.clear();
+  if (type == report::kUnread)
+    device = report::kUnread;
   else if (type == "ENCL")
     device = "N/A";
   else if (type == "SATA" || type == "SAS")

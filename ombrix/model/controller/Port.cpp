@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/services/ResultFunction.h"
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
@@ -16,11 +17,24 @@
 #include "ombrix/mgmt/core/CmlPorts.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/ObjectWords.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
+
+// The value of a line whose label is already printed: a read that fails
+// ends the line with "Unread" and is thrown on.
+template <class Read>
+auto afterLabel(Read read) {
+  try {
+    return read();
+  } catch (const QZ_Exception&) {
+    std::cout << report::kUnread << "\n";
+    throw;
+  }
+}
 
 constexpr uint32_t kNoUnit = 255;
 constexpr uint8_t kNoSlot = 255;
@@ -225,10 +239,10 @@ void Port::showFirmware() {
 void Port::showCapacity() {
   requireDrive();
   uint64_t sectors = 0;
-  // A capacity that cannot be read keeps its line without a value, the
-  // reason on standard error, and the run fails.
+  // A capacity that cannot be read keeps its line with the value unread,
+  // the reason on standard error, and the run fails.
   if (CmlGetDriveCapacity(address, &sectors) != 0) {
-    std::cout << path << " Capacity = \n";
+    std::cout << path << " Capacity = " << report::kUnread << "\n";
     std::cerr << lastApiError().getMessage() << '\n';
     if (theShell != nullptr) theShell->noteFailure();
     return;
@@ -263,7 +277,9 @@ void Port::showSmartData() {
 
 void Port::showUnit() {
   requireDrive();
-  std::cout << path << " Belongs to Unit = " << getUnitText() << "\n";
+  std::cout << path << " Belongs to Unit = " << std::flush;
+  const std::string unit = afterLabel([&] { return getUnitText(); });
+  std::cout << unit << "\n";
 }
 
 void Port::showDriveInterface() {
@@ -312,9 +328,9 @@ void Port::showDriveCount(const std::string& word) {
     read = CmlGetDriveSpindleSpeed(address, &rpm) == 0;
     value = std::to_string(static_cast<int32_t>(rpm)) + " RPM";
   }
-  // A value that cannot be read is "Not Reportable."; its reason goes to
-  // standard error and the run fails.
-  std::cout << (read ? value : "Not Reportable.") << "\n";
+  // A value that cannot be read is "Unread"; its reason goes to standard
+  // error and the run fails.
+  std::cout << (read ? value : std::string(report::kUnread)) << "\n";
   if (!read) Controller::showFailure(lastApiError());
 }
 
@@ -322,7 +338,9 @@ void Port::showWwn() {
   requireGeneration(8);
   std::cout << path << " WWN = " << std::flush;
   uint8_t wwn[8] = {};
-  if (CmlGetDriveWwn(address, wwn) != 0) raiseApiError();
+  afterLabel([&] {
+    if (CmlGetDriveWwn(address, wwn) != 0) raiseApiError();
+  });
   std::cout << hexBytes(wwn, sizeof wwn) << "\n";
 }
 
@@ -333,10 +351,11 @@ void Port::showIdentifyStatus() {
   bool inSlot = false;
   try {
     inSlot = isConnectedToSlot();
-  } catch (...) {
+  } catch (const QZ_Exception& failure) {
     // A slot that cannot be read is no "N/A".
-    std::cout << "Error! \n";
-    throw;
+    std::cout << report::kUnread << "\n";
+    Controller::showUnread("The slot of " + path, failure);
+    return;
   }
   if (!inSlot) {
     std::cout << "N/A\n";
@@ -344,8 +363,9 @@ void Port::showIdentifyStatus() {
   }
   uint8_t on = 0;
   if (CmlGetPortIdentify(address, &on) != 0) {
-    std::cout << "Error! \n";
-    raiseApiError();
+    std::cout << report::kUnread << "\n";
+    Controller::showUnread("The identify state of " + path, lastApiError());
+    return;
   }
   std::cout << (on == 1 ? "on" : "off") << "\n";
 }
@@ -381,10 +401,14 @@ void Port::showLinkSpeed() {
   requireDrive();
   uint8_t value = 0;
   std::cout << path << " Link Speed Supported = " << std::flush;
-  if (CmlGetLinkSpeedSupported(address, &value) != 0) raiseApiError();
+  afterLabel([&] {
+    if (CmlGetLinkSpeedSupported(address, &value) != 0) raiseApiError();
+  });
   std::cout << supportedSpeedsText(value) << "\n";
   std::cout << path << " Link Speed = " << std::flush;
-  if (CmlGetLinkSpeed(address, &value) != 0) raiseApiError();
+  afterLabel([&] {
+    if (CmlGetLinkSpeed(address, &value) != 0) raiseApiError();
+  });
   std::cout << speedText(value) << "\n";
 }
 
@@ -406,15 +430,15 @@ void Port::printTableRow(bool withHeader) {
       std::cout << "\nPort   Status           Unit   Size        Blocks        Serial\n"
                 << std::string(63, '-') << "\n";
   }
-  // A value that cannot be read leaves its cell empty (and the cells that
+  // A value that cannot be read marks its cell unread (and the cells that
   // follow from it), the reason on standard error, and the run fails; the
   // row stands with what was read.
   uint8_t status = 0;
   if (CmlGetPortStatus(address, &status) != 0) {
     Controller::showFailure(lastApiError());
     // Whether a drive is there decides every other cell: the port keeps
-    // its row, with nothing in it.
-    printDrivelessRow(newer, "", "");
+    // its row, each cell unread.
+    printDrivelessRow(newer, report::kUnread, report::kUnread);
     return;
   }
 
@@ -447,18 +471,19 @@ void Port::printTableRow(bool withHeader) {
     }
   } catch (const QZ_Exception& failure) {
     Controller::showFailure(failure);
+    unitText = report::kUnread;
     unitKnown = false;
   }
   // A drive that is OK shows its unit's status; that status is read only
   // then.
   std::string statusText = Controller::driveStatusName(status);
   if (status == kStatusOk && !unitKnown) {
-    statusText.clear();
+    statusText = report::kUnread;
   } else if (status == kStatusOk && inUnit) {
     uint8_t unitStatus = 0;
     if (CmlGetUnitStatus(unitAddress, &unitStatus) != 0) {
       Controller::showFailure(lastApiError());
-      statusText.clear();
+      statusText = report::kUnread;
     } else {
       statusText = Controller::unitStatusName(unitStatus);
     }
@@ -468,6 +493,7 @@ void Port::printTableRow(bool withHeader) {
   std::string blocks;
   if (CmlGetDriveCapacity(address, &sectors) != 0) {
     Controller::showFailure(lastApiError());
+    capacity = blocks = report::kUnread;
   } else {
     capacity = Controller::capacityText(sectors);
     blocks = std::to_string(sectors);
@@ -475,18 +501,22 @@ void Port::printTableRow(bool withHeader) {
 
   if (!newer) {
     std::string serial;
-    if (!readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial))
+    if (!readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial)) {
       Controller::showFailure(lastApiError());
+      serial = report::kUnread;
+    }
     std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(unitText, 7)
               << sh.padColumn(capacity, 12) << sh.padColumn(blocks, 14)
               << sh.padColumn(serial, 20) << "\n";
     return;
   }
   std::string model;
-  if (!readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model))
+  if (!readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model)) {
     Controller::showFailure(lastApiError());
+    model = report::kUnread;
+  }
   // The connection decides the Phy and Encl-Slot cells: one that cannot be
-  // read leaves them empty.
+  // read marks them unread.
   std::string connection;
   bool connectionKnown = true;
   std::string interface;
@@ -500,26 +530,30 @@ void Port::printTableRow(bool withHeader) {
     interface = getConnectionText(false);
   } catch (const QZ_Exception& failure) {
     Controller::showFailure(failure);
+    interface = report::kUnread;
   }
-  std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << sh.padColumn(unitText, 5)
-            << sh.padColumn(capacity, 10) << sh.padColumn(interface, 6);
+  const auto cell = [&](const std::string& text, int width) {
+    return text == report::kUnread ? element::unreadColumn(width) : sh.padColumn(text, width);
+  };
+  std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << cell(unitText, 5)
+            << cell(capacity, 10) << cell(interface, 6);
   const bool inEnclosure = connection == "Enclosure";
   if (!connectionKnown) {
-    std::cout << sh.padColumn("", 4);
+    std::cout << element::unreadColumn(4);
   } else if (inEnclosure) {
     std::cout << sh.padColumn("-", 4);
   } else {
     const int phy = getPhyNumber();
     if (phy < 0) {
       Controller::showFailure(lastApiError());
-      std::cout << sh.padColumn("", 4);
+      std::cout << element::unreadColumn(4);
     } else {
       std::cout << sh.padColumn(static_cast<long>(phy), 4);
     }
   }
   std::string slot = "-";
   if (!connectionKnown)
-    slot.clear();
+    slot = report::kUnread;
   else if (inEnclosure)
     slot = getEnclosureSlotText();
   std::cout << sh.padColumn(slot, 13) << sh.padColumn(model, 20) << "\n";
@@ -527,14 +561,16 @@ void Port::printTableRow(bool withHeader) {
 
 void Port::printDrivelessRow(bool newer, const std::string& statusText, const std::string& filler) {
   const Shell& sh = shell();
+  const auto cell = [&](int width) {
+    return filler == report::kUnread ? element::unreadColumn(width) : sh.padColumn(filler, width);
+  };
   if (!newer) {
-    std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(filler, 7)
-              << sh.padColumn(filler, 12) << sh.padColumn(filler, 14) << filler << "\n";
+    std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << cell(7) << cell(12)
+              << cell(14) << filler << "\n";
     return;
   }
-  std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << sh.padColumn(filler, 5)
-            << sh.padColumn(filler, 10) << sh.padColumn(filler, 6) << sh.padColumn(filler, 4)
-            << sh.padColumn(filler, 13) << filler << "\n";
+  std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << cell(5) << cell(10)
+            << cell(6) << cell(4) << cell(13) << filler << "\n";
 }
 
 // ---- set and remove ----
@@ -708,12 +744,11 @@ bool Port::isConnectedToSlot() {
 
 std::string Port::getEnclosureSlotText() {
   CmlAddress slot{};
-  // No slot is "-"; a slot that cannot be read leaves the cell empty, its
+  // No slot is "-"; a slot that cannot be read marks the cell unread, its
   // reason on standard error, and the run fails.
   if (CmlGetPortSlot(address, &slot) != 0) {
     if (lastApiCode() == kCmlApiPortNotInSlot) return "-";
-    Controller::showFailure(lastApiError());
-    return "";
+    return Controller::unreadValue(lastApiError());
   }
   uint8_t enclosure = 0, slotNumber = 0;
   if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) return "-";

@@ -268,7 +268,7 @@ TEST_F(PortTest, CounterFallbacks) {
   EXPECT_EQ("/c0/p0 Power On Hours = N/A\n/c0/p0 Temperature = Not available\n",
             run(port("p0"), "show pohrs temperature").out);
   EXPECT_EQ("/c0/p1 Temperature = -2 deg C\n", run(port("p1"), "show temperature").out);
-  // A counter that cannot be read is "Not Reportable." and the next
+  // A counter that cannot be read is "Unread" and the next
   // attribute is shown, but the failure is named and fails the run.
   EXPECT_FALSE(shell->hasFailed());
   addHook({{"qzParam", "0x200/19"}, {"fwError", "0x0109"}});
@@ -276,7 +276,7 @@ TEST_F(PortTest, CounterFallbacks) {
   EXPECT_EQ("", failed.raised);
   EXPECT_THAT(failed.err, HasSubstr("LBA out of range"));
   EXPECT_TRUE(shell->hasFailed());
-  EXPECT_EQ("/c0/p0 Reallocated Sectors = Not Reportable.\n"
+  EXPECT_EQ("/c0/p0 Reallocated Sectors = Unread\n"
             "/c0/p0 Drive Type = SAS\n"
             "/c0/p0 Interface Type = Direct\n"
             "/c0/p0 Drive Ports = 2\n"

@@ -57,7 +57,10 @@ void Slot::showCommand(std::stringstream& words) {
       else
         element::help().printExSlotShowHelp();
     } else if (word == "identify") {
-      std::cout << statusPrefix() << " Identify status = " << identifyText() << '\n';
+      // The state is read before its line is begun: one that cannot be
+      // read fails with its error, with no line left without a value.
+      const std::string text = identifyText();
+      std::cout << statusPrefix() << " Identify status = " << text << '\n';
     } else {
       throw QZ_Exception(kSyntaxError);
     }

@@ -176,7 +176,9 @@ namespace {
 // The policies of a new unit go one by one. One that fails prints
 // "Failed." and the next still goes, since none of them depends on another:
 // every setting not applied is named by its own line, and the first
-// failure ends the command once all have gone.
+// failure ends the command once all have gone (its message is shown then);
+// a later failure's message is shown at once, so that each "Failed." has
+// its reason.
 class PolicySteps {
  public:
   template <class Step>
@@ -189,14 +191,24 @@ class PolicySteps {
     }
   }
   void keep(const QZ_Exception& error) {
-    if (!first) first = error;
+    if (!first)
+      first = error;
+    else
+      Controller::showFailure(error);
   }
+  // The older family's create that could not read the unit back nor turn
+  // its cache on gives one failure for both: kept once, told once.
+  void keepCacheEnableFailure(const QZ_Exception& error) {
+    if (!cacheFailureKept) keep(error);
+  }
+  void cacheFailureKeptWithUnit() { cacheFailureKept = true; }
   void finish() const {
     if (first) throw *first;
   }
 
  private:
   std::optional<QZ_Exception> first;
+  bool cacheFailureKept = false;
 };
 
 // The current value of a setting, read to see whether the new unit needs
@@ -213,7 +225,7 @@ auto currentFor(const std::string& setting, Read read) {
 
 void nameCacheEnableFailure(const QZ_Exception& failure, PolicySteps& steps) {
   std::cout << "Setting write cache = ON for the new unit ...Failed.\n";
-  steps.keep(failure);
+  steps.keepCacheEnableFailure(failure);
 }
 
 // The write cache of a new unit, as the battery allows it. The older
@@ -432,6 +444,7 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   if (result == kCmlCreateCacheNotEnabled || result == kCmlCreateUnreadCacheNotEnabled)
     cacheEnableFailure = lastApiError();
   if (unitUnread) steps.keep(lastApiError());
+  if (unitUnread && cacheEnableFailure) steps.cacheFailureKeptWithUnit();
 
   address = created;
   uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;

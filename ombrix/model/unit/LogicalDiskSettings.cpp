@@ -282,7 +282,16 @@ int LogicalDisk::setDizuduzu(const std::string& policy) {
     mode = 2;
   else
     throwCliError(108);
-  if (theAuditLog->setDizuduzuMode(address, mode) != 0) throwLibraryError();
+  if (theAuditLog->setDizuduzuMode(address, mode) != 0) {
+    // A part of the policy went through and could not be set back: it is
+    // named.
+    CmlErrorRecord record{};
+    CmlGetLastError(&record);
+    if ((record.flags & kCmlErrLeftSet) != 0)
+      std::cout << "\nThe Dizuduzu policy of " << unitquery::unitPath(*this)
+                << " is left partly changed: it could not be set back." << std::endl;
+    throwLibraryError();
+  }
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -90,8 +91,8 @@ void printReportRow(const std::string& unit, const std::string& type, const std:
 
 std::string onOff(uint8_t value) { return value == 1 ? "on" : value == 0 ? "off" : "unknown"; }
 
-// A report cell whose reading fails is left empty, the reason on standard
-// error, and the run fails; its row and the rows after it stand.
+// A report cell whose reading fails is marked "Unread", the reason on
+// standard error, and the run fails; its row and the rows after it stand.
 template <class Read, class Cell>
 Cell cellOrUnread(Read read, Cell unread) {
   try {
@@ -199,15 +200,16 @@ std::string LogicalDisk::percentTextOf(CmlAddress at) const {
 std::string LogicalDisk::percentText() const { return percentTextOf(address); }
 
 std::string LogicalDisk::percentCellOf(CmlAddress at) const {
-  return cellOrUnread([&] { return percentTextOf(at); }, std::string());
+  return cellOrUnread([&] { return percentTextOf(at); }, std::string(report::kUnread));
 }
 
 std::pair<std::string, std::string> LogicalDisk::percentColumnCells() const {
-  return cellOrUnread([&] { return percentColumns(); }, std::pair<std::string, std::string>());
+  return cellOrUnread([&] { return percentColumns(); },
+                      std::pair<std::string, std::string>(report::kUnread, report::kUnread));
 }
 
 std::string LogicalDisk::statusCell() const {
-  return cellOrUnread([&] { return statusText(); }, std::string());
+  return cellOrUnread([&] { return statusText(); }, std::string(report::kUnread));
 }
 
 std::pair<std::string, std::string> LogicalDisk::percentColumns() const {
@@ -334,7 +336,7 @@ int LogicalDisk::printTableRow() {
   const std::string status = statusCell();
   const std::string stripe = stripeText();
   const std::string size = sizeText();
-  const std::string cache = cellOrUnread([&] { return cacheText(); }, std::string());
+  const std::string cache = cellOrUnread([&] { return cacheText(); }, std::string(report::kUnread));
   const std::string verify = autoVerifyText();
   std::cout << padText(name, 6) << padText(typeName, 10) << padText(status, 15)
             << padText(columns.first, 8) << padText(columns.second, 8) << padText(stripe, 8)
@@ -363,7 +365,7 @@ std::string typeText(CmlAddress at) { return Controller::unitTypeName(static_cas
 void printUnitRow(LogicalDisk& unit, const std::string& port, const std::string& stripe) {
   const std::pair<std::string, std::string> columns = unit.percentColumnCells();
   std::string status = unit.statusCell();
-  if (!status.empty() && unit.hasStatusMark()) status += "*";
+  if (status != report::kUnread && unit.hasStatusMark()) status += "*";
   printReportRow(unit.name, unit.typeName, status, columns.first, columns.second, port, stripe,
                  unit.sizeText());
 }
@@ -458,8 +460,16 @@ int LogicalDisk::showOldStyle() {
     (void)shell.unitTypeName(value, buffer);
     return std::string(buffer);
   };
+  // Read after its label is printed: a port that cannot be read ends the
+  // line with "Unread" and the report with the read's failure.
   auto physicalPort = [](CmlAddress at) {
-    const uint8_t port = firstPortOf(at);
+    uint8_t port = kNoPort;
+    try {
+      port = firstPortOf(at);
+    } catch (const QZ_Exception&) {
+      std::cout << report::kUnread << '\n';
+      throw;
+    }
     return port == kNoPort ? std::string("N/A") : std::to_string(port);
   };
   char capacity[32] = {};
@@ -513,9 +523,9 @@ int showReport(LogicalDisk& unit) {
   return theShell->isNewOutputStyle() ? unit.showUnit(true) : unit.showOldStyle();
 }
 
-// A reading that prints its label first: when the library read fails, its
-// message goes to standard error and the command goes on; the failure is
-// noted so that the run still ends with a failing status.
+// A reading that prints its label first: when the library read fails, the
+// value is "Unread", its message goes to standard error and the command goes
+// on; the failure is noted so that the run still ends with a failing status.
 void showLabelled(const LogicalDisk& unit, const std::string& label,
                   const std::function<std::string()>& read) {
   std::cout << unitquery::unitPath(unit) << label << std::flush;
@@ -523,6 +533,7 @@ void showLabelled(const LogicalDisk& unit, const std::string& label,
     const std::string value = read();
     std::cout << value << '\n';
   } catch (const QZ_Exception& error) {
+    std::cout << report::kUnread << '\n';
     std::cerr << error.getMessage() << '\n';
     theShell->noteFailure();
   }
@@ -531,7 +542,7 @@ void showLabelled(const LogicalDisk& unit, const std::string& label,
 bool atEnd(std::stringstream& words) { return (words >> std::ws).eof(); }
 
 // A question of the controller that a shown value waits on. When it cannot
-// be answered the line is shown with its label alone, the reason goes to
+// be answered the line is shown with its value unread, the reason goes to
 // standard error and the run fails: no answer, and nothing more is read for
 // that value.
 std::optional<bool> answerForLine(const LogicalDisk& unit, const std::string& label,
@@ -539,7 +550,7 @@ std::optional<bool> answerForLine(const LogicalDisk& unit, const std::string& la
   try {
     return question(unit.controller->getAddress());
   } catch (const QZ_Exception& error) {
-    std::cout << unitquery::unitPath(unit) << label << '\n';
+    std::cout << unitquery::unitPath(unit) << label << report::kUnread << '\n';
     std::cerr << error.getMessage() << '\n';
     theShell->noteFailure();
     return std::nullopt;
@@ -649,7 +660,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
   };
 
   if (word == "status") {
-    std::cout << path << " status = " << statusText() << '\n';
+    showLabelled(*this, " status = ", [&] { return statusText(); });
   } else if (word == "rebuildstatus" || word == "verifystatus") {
     const bool rebuild = word == "rebuildstatus";
     const std::string state = statusText();

@@ -191,8 +191,8 @@ TEST_F(UnitShow, PowerSaveReportsOnGenerationSeven) {
   EXPECT_EQ(56u, run(*u, "show psstatus status").code);
 }
 
-// A reading that prints its label first reports a failed read on standard
-// error and the command goes on.
+// A reading that prints its label first marks a failed read "Unread",
+// reports it on standard error and the command goes on.
 TEST_F(UnitShow, LabelFirstReadingThatFailsGoesOn) {
   build(8, json::array({raid5(0, {0, 1, 2})}));
   addHook({{"qzParam", "0x300/16"}, {"fwError", "0x010C"}});
@@ -201,7 +201,7 @@ TEST_F(UnitShow, LabelFirstReadingThatFailsGoesOn) {
   auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
   const Outcome shown = run(*u, "show volumes status");
   EXPECT_FALSE(shown.thrown) << shown.message;
-  EXPECT_EQ("/c0/u0 volume(s) = /c0/u0 status = OK\n", shown.out);
+  EXPECT_EQ("/c0/u0 volume(s) = Unread\n/c0/u0 status = OK\n", shown.out);
   EXPECT_NE(std::string::npos, shown.err.find("(0x")) << shown.err;
   EXPECT_EQ("\n\n", shown.err.substr(shown.err.size() - 2));
   EXPECT_TRUE(shell->hasFailed());
@@ -427,11 +427,11 @@ TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
       {"RAID-6 status", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { (void)u.statusText(); },
        true, ""},
       {"percent cell", LogicalDisk::kTypeRaid5, kRebuilding,
-       [](LogicalDisk& u) { std::cout << u.percentCellOf(u.address); }, false, ""},
+       [](LogicalDisk& u) { std::cout << u.percentCellOf(u.address); }, false, "Unread"},
       {"RAID-6 status cell", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { std::cout << u.statusCell(); },
-       false, ""},
+       false, "Unread"},
       {"table row", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { u.printTableRow(); }, false,
-       "u0    RAID-5    REBUILDING                     64K     1         Ri     OFF    \n"},
+       "u0    RAID-5    REBUILDING     Unread  Unread  64K     1         Ri     OFF    \n"},
       {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"), true, "", 6},
       {"initializestatus", LogicalDisk::kTypeRaid5, kInitializing, show("show initializestatus"), true, "", 2},
   };
