@@ -74,7 +74,9 @@ class Port : public Object {
   // "show dpmstat [type=...]", "set dpmstat=clear [type=...]", "show iostat".
   void showStatisticsCommand(std::stringstream& words);
   void clearStatisticsCommand(std::stringstream& words);
-  void clearDriveStatistics(const std::string& type);
+  // extendedAnswered: the controller keeps extended statistics (asked
+  // before the first clear of the command).
+  void clearDriveStatistics(const std::string& type, bool extendedAnswered);
   void showIoStat();
 
   const std::string& getName() const { return name; }

@@ -254,7 +254,7 @@ void Port::showStatisticsCommand(std::stringstream& words) {
   }
 }
 
-void Port::clearDriveStatistics(const std::string& type) {
+void Port::clearDriveStatistics(const std::string& type, bool extendedAnswered) {
   uint32_t kind;
   if (type == "lct") {
     std::cout << "Clearing Drive Performance Monitor long command times data on ";
@@ -263,7 +263,7 @@ void Port::clearDriveStatistics(const std::string& type) {
     std::cout << "Clearing Drive Performance Monitor running average data on";
     kind = 0;
   } else {
-    if (!extendedSupported(owner->getAddress())) {
+    if (!extendedAnswered) {
       std::cout << " ... \n" << kNotSupported << " controller type/model.\n";
       return;
     }
@@ -283,16 +283,26 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
   if (owner->getGeneration() < 6) raiseCliError(this, kFeatureNotSupported);
   words >> std::ws;
   if (words.eof()) {
-    clearDriveStatistics("ra");
+    clearDriveStatistics("ra", false);
     return;
   }
+  // Every word is checked, and whether the controller keeps extended
+  // statistics is asked, before the first clear: a word refused or a
+  // question that cannot be answered clears nothing.
+  std::vector<std::string> items;
+  bool extendedAsked = false;
   for (std::string word; words >> word;) {
+    if (word != "help" && word != "?" && word != "type=ra" && word != "type=lct" && word != "type=ext")
+      raiseCliError(this, kInvalidPortSet);
+    extendedAsked = extendedAsked || word == "type=ext";
+    items.push_back(word);
+  }
+  const bool extendedAnswered = extendedAsked && extendedSupported(owner->getAddress());
+  for (const std::string& word : items) {
     if (word == "help" || word == "?")
       theShell->getHelp()->printPortSetHelp("dpmstat");
-    else if (word == "type=ra" || word == "type=lct" || word == "type=ext")
-      clearDriveStatistics(word.substr(5));
     else
-      raiseCliError(this, kInvalidPortSet);
+      clearDriveStatistics(word.substr(5), extendedAnswered);
   }
 }
 
