@@ -124,7 +124,7 @@ int JaskoCStatsCp::showStatsParams(CpController* controller, CmdObject* /*comman
 int JaskoCStatsCp::disableStats(CpController* controller, CmdObject* /*command*/) {
   const int status = disableCacheStats(controllerOf(controller));
   if (status == 0) return 0;
-  if (status == kCacheStatsSameState) return setResult(-1, "Already disabled.");
+  if (status == kCacheStatsSameState) return setResult(status, report::withStatus("Already disabled.", status));
   return setResult(status, "");
 }
 
@@ -137,7 +137,7 @@ int JaskoCStatsCp::enableStats(CpController* controller, CmdObject* command) {
     return setResult(-1, "Invalid interval. The interval must be from 1 to 65535 seconds.");
   const int status = enableCacheStats(controllerOf(controller), static_cast<std::uint16_t>(interval));
   if (status == 0) return 0;
-  if (status == kCacheStatsSameState) return setResult(-1, "Already enabled.");
+  if (status == kCacheStatsSameState) return setResult(status, report::withStatus("Already enabled.", status));
   return setResult(status, "");
 }
 
