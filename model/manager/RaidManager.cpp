@@ -1,7 +1,5 @@
 #include "model/manager/RaidManager.h"
 
-#include "qdx/QdxStatus.h"
-
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
@@ -233,19 +231,11 @@ int SnapShotRaidManager::ensureDriveLists() {
 int SnapShotRaidManager::getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out) {
   if (out == nullptr) return -1;
   *out = nullptr;
-  // A drive whose type cannot be read may be the one at the slot: when no
-  // other is found there, the lookup answers that read's status. A drive
-  // the controller says does not exist (pulled) is not there.
-  int unread = 0;
   if (allPds_ != nullptr && slot != nullptr) {
     for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
       PhysicalDevice* drive = allPds_->get(i);
       std::uint8_t type = 0;
-      if (const int read = drive->getScsiDeviceType(&type); read != 0) {
-        if (unread == 0 && read != kQdxStatDeviceNotFound) unread = read;
-        continue;
-      }
-      if (type > 1) continue;
+      if (drive->getScsiDeviceType(&type) != 0 || type > 1) continue;
       std::uint16_t enclosure = 0;
       std::uint8_t number = 0;
       if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&number) != 0) break;
@@ -255,9 +245,7 @@ int SnapShotRaidManager::getPdByEnclSlot(EnclSlotId* slot, PhysicalDevice** out)
       }
     }
   }
-  const int found = data_->findPdBySlot(slot, out);
-  if (found == 0 && *out == nullptr && unread != 0) return unread;
-  return found;
+  return data_->findPdBySlot(slot, out);
 }
 
 PhysicalDevice* SnapShotRaidManager::getPdByDeviceId(std::uint16_t deviceId) {
