@@ -23,6 +23,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "cli/framework/RVCliRootCp.h"
+#include "model/element/ReportValues.h"
 #include "model/element/RaidElementId.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
@@ -280,7 +281,7 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
 }
 
 int RVCliRootCp::selectionUnread(int status) {
-  report(status, kDriveInfoUnread);
+  report(status, report::failedWith(kDriveInfoUnread, status));
   return selectionResult(status);
 }
 

@@ -295,7 +295,7 @@ TEST_F(DriveSelection, AnUnreadableDriveListIsNamedWithItsStatus) {
     ASSERT_EQ(documents.size(), 1u) << documents.dump(1);
     const ordered_json& commandStatus = documents[0]["Command Status"];
     EXPECT_EQ(commandStatus["Status"], "Failure");
-    EXPECT_EQ(commandStatus["Description"], "Failed to get Physical Drive Information");
+    EXPECT_EQ(commandStatus["Description"], "Failed to get Physical Drive Information (status 0x3)");
     EXPECT_FALSE(commandStatus.contains("Detailed Status")) << commandStatus.dump(1);
     EXPECT_FALSE(documents[0].contains("Response Data"));
   }

@@ -20,6 +20,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "cli/framework/RVCliRootCpErrorTexts.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/ReportOutput.h"
 #include "cli/services/ReportWriters.h"
 #include "cli/frontend/TokenCodes.h"
@@ -311,18 +312,9 @@ std::string RVCliRootCp::getErrorText(int code) {
 }
 
 std::string RVCliRootCp::namedFailureText(const std::string& what, int status) {
-  std::string named = what;
-  if (status > 0 && status <= 0xFF) {
-    std::string firmwareText = getErrorText(status);
-    while (!firmwareText.empty() && firmwareText.back() == ' ') firmwareText.pop_back();
-    while (!firmwareText.empty() && firmwareText.front() == ' ') firmwareText.erase(0, 1);
-    if (!firmwareText.empty()) named += " (" + firmwareText + ")";
-  } else if (status > 0xFF) {
-    char value[24];
-    std::snprintf(value, sizeof value, " (status 0x%X)", static_cast<unsigned>(status));
-    named += value;
-  }
-  return named;
+  // The firmware's text of a status is its reason for refusing a request
+  // ("invalid arguments"): for a read it would blame what the user typed.
+  return status > 0 ? report::withStatus(what, status) : what;
 }
 
 void RVCliRootCp::formatErrorText(std::uint32_t code, char* buffer) {

@@ -110,9 +110,8 @@ class RVCliRootCp : public CommandProcessor {
   // Codes 1 to 254: the text of the code (empty when the table has none);
   // any other code: empty.
   static std::string getErrorText(int code);
-  // A failed read named: what could not be read, then the firmware's text
-  // of a firmware status (a byte) in brackets, or the value of a driver or
-  // library status above a byte; -1 and a status without text add nothing.
+  // A failed read named: what could not be read, then its status
+  // ("what (status 0x3)"); a status below 1 adds nothing.
   static std::string namedFailureText(const std::string& what, int status);
   // Codes 1 to 254: copies the code's text (a code without row leaves the
   // buffer as it is); 0 and codes above 254: "-".

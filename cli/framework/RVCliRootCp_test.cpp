@@ -192,12 +192,14 @@ TEST(RVCliRootCpTest, NamedFailureTextNamesTheReadAndItsStatus) {
     const char* named;
   };
   const Row kRows[] = {
-      // A firmware status with a text: the text, without its blanks.
-      {3, "Failed to get X (invalid arguments)"},
-      {122, "Failed to get X (Selected virtual disk is a boot device)"},
-      // A firmware status without a text, and -1: the read alone.
-      {150, "Failed to get X"},
+      // A firmware status, with a text of its own or none: its value (the
+      // firmware's text is its reason for a refused request).
+      {3, "Failed to get X (status 0x3)"},
+      {122, "Failed to get X (status 0x7A)"},
+      {150, "Failed to get X (status 0x96)"},
+      // No status a request answered: the read alone.
       {-1, "Failed to get X"},
+      {0, "Failed to get X"},
       // A driver or library status: its value, not its low byte's text.
       {0x8017, "Failed to get X (status 0x8017)"},
       {0x100, "Failed to get X (status 0x100)"},

@@ -72,11 +72,11 @@ void JaskoCStatsCp::fillVdStatusRow(int vd, int status, const std::string& messa
 
 int JaskoCStatsCp::setResult(int status, const std::string& message) {
   // A description given says what failed; without one the status's own
-  // text stands.
+  // text stands, with the status.
   std::string description = message;
   if (description.empty()) {
     const std::string errorText = getErrorText(status);
-    description = errorText.empty() ? "Show ZavazIderu Stats failed" : errorText;
+    description = report::failedWith(errorText.empty() ? "Show ZavazIderu Stats failed" : errorText, status);
   }
   setStatus(status, description);
   return status;
@@ -114,7 +114,7 @@ int JaskoCStatsCp::process(CpController* controller, ParsedObject* command) {
 int JaskoCStatsCp::showStatsParams(CpController* controller, CmdObject* /*command*/) {
   CacheStatsParams params{};
   const int status = readCacheStatsParams(controllerOf(controller), &params);
-  if (status != 0) return setResult(status, "");
+  if (status != 0) return setResult(status, report::withStatus(std::string(kParamsRecord) + " could not be read", status));
   json::Object object;
   object["Stats Param"] = text(cacheStatsEnabled(params) ? "ENABLED" : "DISABLED");
   *responseObject = object;
@@ -124,7 +124,7 @@ int JaskoCStatsCp::showStatsParams(CpController* controller, CmdObject* /*comman
 int JaskoCStatsCp::disableStats(CpController* controller, CmdObject* /*command*/) {
   const int status = disableCacheStats(controllerOf(controller));
   if (status == 0) return 0;
-  if (status == kCacheStatsSameState) return setResult(-1, "Already disabled.");
+  if (status == kCacheStatsSameState) return setResult(status, report::withStatus("Already disabled.", status));
   return setResult(status, "");
 }
 
@@ -137,7 +137,7 @@ int JaskoCStatsCp::enableStats(CpController* controller, CmdObject* command) {
     return setResult(-1, "Invalid interval. The interval must be from 1 to 65535 seconds.");
   const int status = enableCacheStats(controllerOf(controller), static_cast<std::uint16_t>(interval));
   if (status == 0) return 0;
-  if (status == kCacheStatsSameState) return setResult(-1, "Already enabled.");
+  if (status == kCacheStatsSameState) return setResult(status, report::withStatus("Already enabled.", status));
   return setResult(status, "");
 }
 

@@ -129,6 +129,9 @@ int PreservedCacheCp::show(RaidManager* /*manager*/, Adapter* adapter, ArrayList
   if (count > mapTargets()) count = mapTargets();
   std::uint8_t writeBack = 0;
   if (adapter->isSscWriteBackSupported(&writeBack) != 0) writeBack = 0;
+  // A drive whose size cannot be read shows it unread; the other drives
+  // are shown and the first failed read is the command's.
+  int firstUnread = 0;
   for (unsigned t = 0; t < count; ++t) {
     if (!hasPreservedCache(t)) continue;
     json::Object row;
@@ -142,12 +145,13 @@ int PreservedCacheCp::show(RaidManager* /*manager*/, Adapter* adapter, ArrayList
       std::uint8_t state = 0;
       int read = vd->getSectorSize(&sectorSize);
       if (read == 0) read = vd->getSize(&size);
-      if (read != 0) return report(read, "Show Vd failed");
-      row["Size"] = text(blocksText(size, sectorSize));
+      if (read != 0 && firstUnread == 0) firstUnread = read;
+      row["Size"] = text(read == 0 ? blocksText(size, sectorSize) : std::string(report::kUnread));
       row["State"] = text(writeBack != 0 && vd->getState(&state) == 0 ? stateText(state) : "Offline");
     }
     responseArray->insert(row);
   }
+  if (firstUnread != 0) return report(firstUnread, report::withStatus("Show Vd failed", firstUnread));
   return report(0, "");
 }
 
@@ -174,7 +178,7 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     return status;
   };
   json::Object row;
-  auto refuse = [&](int target, int status, const char* why) {
+  auto refuse = [&](int target, int status, const std::string& why) {
     fillStatusRow(controller, target, status, why, row);
     detailedStatus->insert(row);
     failed = true;
@@ -204,14 +208,12 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
       if (read == 0) read = vd->getState(&state);
       if (read != 0) {
         keep(read);
-        const std::string errorText = getErrorText(read);
-        refuse(static_cast<int>(t), read,
-               errorText.empty() ? "Failed to get Virtual Drive information." : errorText.c_str());
+        refuse(static_cast<int>(t), read, report::withStatus("Failed to get Virtual Drive information", read));
         continue;
       }
       if (access == kAccessBlocked && cacheOffline == 1) {
-        if (keep(vd->removeBlockedAccess(all ? 1 : 0)) != 0) {
-          refuse(static_cast<int>(t), -1, "Remove Blocked access failed");
+        if (const int status = keep(vd->removeBlockedAccess(all ? 1 : 0)); status != 0) {
+          refuse(static_cast<int>(t), status, report::withStatus("Remove Blocked access failed", status));
           continue;
         }
       }
@@ -224,8 +226,8 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     // keeps its data: the cache is what would bring it back.
     const bool discardable = vd == nullptr || (access != kAccessBlocked && cacheOffline != 1);
     if (!discardable) continue;
-    if (keep(adapter->discardPreservedCache(static_cast<std::uint8_t>(t))) != 0) {
-      refuse(static_cast<int>(t), -1, "Virtual Drive preserved Cache Data Not Cleared.");
+    if (const int status = keep(adapter->discardPreservedCache(static_cast<std::uint8_t>(t))); status != 0) {
+      refuse(static_cast<int>(t), status, report::withStatus("Virtual Drive preserved Cache Data Not Cleared.", status));
       continue;
     }
     cleared = true;
@@ -233,7 +235,7 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
       VdIdQdx id(static_cast<std::uint16_t>(t), VdIdQdx::kUnresolvedSequence);
       const int status = keep(manager->deleteVd(&id, vd->isSsdCacheVd(), 0, 0));
       if (status != 0) {
-        refuse(static_cast<int>(t), status, "Deletion of offline virtual drive failed.");
+        refuse(static_cast<int>(t), status, report::withStatus("Deletion of offline virtual drive failed.", status));
       } else {
         deleted = true;
       }

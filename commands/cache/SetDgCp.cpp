@@ -64,10 +64,10 @@ constexpr unsigned short kCpidSetDgProperty = TOKEN_CPID_SET_DG_PROPERTY;
 }
 
 // The row's text of a refused request: the controller's reason for the
-// status, else what failed.
+// status, else what failed, with the status.
 std::string failureText(int status, const char* fallback) {
   const std::string errorText = RVCliRootCp::getErrorText(status);
-  return errorText.empty() ? fallback : errorText;
+  return report::failedWith(errorText.empty() ? fallback : errorText, status);
 }
 
 }  // namespace
@@ -95,10 +95,7 @@ int SetDgCp::setResult(int status, const std::string& message) {
   // text stands.
   std::string description = message;
   if (status != 0) {
-    if (description.empty()) {
-      const std::string errorText = getErrorText(status);
-      description = errorText.empty() ? "Set Security Failed" : errorText;
-    }
+    if (description.empty()) description = failureText(status, "Set Security Failed");
   } else if (description.empty()) {
     description = "Set Security Succeeded";
   }

@@ -12,6 +12,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
+#include "model/element/ReportValues.h"
 #include "commands/controller/CtrlCommand.h"
 
 using ctrlcmd::format;
@@ -274,7 +275,7 @@ int CtPhyCp::setLinkSpeed(CpController* controller, KeyValueLookup& options) {
     status = ctrlcmd::sendDcmd(ctrl, kLinkSpeedSet, (phy & 0xFF) | (static_cast<std::uint32_t>(code) << 8), nullptr, 0);
     if (status != 0) {
       std::string text = getErrorText(status);
-      addFailedRow(phy, text.empty() ? "Set link speed failed" : text, status, &speed);
+      addFailedRow(phy, report::withStatus(text.empty() ? "Set link speed failed" : text, status), status, &speed);
       if (firstFailure_ == 0) firstFailure_ = status;
     } else {
       json::Object row;

@@ -11,6 +11,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "model/request/QdxOpcodeTable.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/TypedNumber.h"
 
 namespace ctrlcmd {
@@ -121,10 +122,19 @@ std::uint8_t CtrlCommand::infoByte(std::size_t byte) const {
 
 void CtrlCommand::addRowTo(json::Array& list, const std::string& name, int rowStatus,
                            const std::string& value) {
+  addRowTo(list, name, rowStatus, value, true);
+}
+
+void CtrlCommand::addRowTo(json::Array& list, const std::string& name, int rowStatus, const std::string& value,
+                           bool requestFailed) {
   json::Object row;
   if (rowStatus != 0) {
-    ctrlcmd::fillFailedPropertyRow(row, ctrlIndex, name, value,
+    // A request that failed is named with its status; the show command's
+    // property was not read.
+    const bool named = requestFailed && rowStatus > 0;
+    ctrlcmd::fillFailedPropertyRow(row, ctrlIndex, name, named ? report::withStatus(value, rowStatus) : value,
                                    isSet ? rowStatus : static_cast<std::uint8_t>(rowStatus));
+    if (named && !isSet) row["Value"] = ctrlcmd::text(report::kUnread);
   } else {
     row["Ctrl_Prop"] = ctrlcmd::text(name);
     row["Value"] = ctrlcmd::text(value);
@@ -142,17 +152,27 @@ bool CtrlCommand::skipAfterFailure(const std::string& name) {
 }
 
 void CtrlCommand::addRow(const std::string& name, int rowStatus, const std::string& value) {
+  addFailedOrPropertyRow(name, rowStatus, value, true);
+}
+
+void CtrlCommand::addFailedOrPropertyRow(const std::string& name, int rowStatus, const std::string& value,
+                                         bool requestFailed) {
   if (rowStatus == 0) {
     addRowTo(properties, name, 0, value);
     return;
   }
-  addRowTo(failures, name, rowStatus, value);
+  addRowTo(failures, name, rowStatus, value, requestFailed);
   if (!failed) firstFailure = rowStatus;
   failed = true;
 }
 
-void CtrlCommand::addPropertyListRow(const std::string& name, int rowStatus, const std::string& value) {
-  addRowTo(properties, name, rowStatus, value);
+void CtrlCommand::addOwnFailure(const std::string& name, int rowStatus, const std::string& text) {
+  addFailedOrPropertyRow(name, rowStatus, text, false);
+}
+
+void CtrlCommand::addPropertyListRow(const std::string& name, int rowStatus, const std::string& value,
+                                     bool requestFailed) {
+  addRowTo(properties, name, rowStatus, value, requestFailed);
   if (rowStatus != 0) {
     if (!failed) firstFailure = rowStatus;
     failed = true;
@@ -167,12 +187,12 @@ void CtrlCommand::addResult(const std::string& name, int rowStatus, const std::s
 
 void CtrlCommand::unsupported(const std::string& name, const std::string& message) {
   status = isSet ? -1 : 255;
-  addRow(name, status, message);
+  addOwnFailure(name, status, message);
 }
 
 void CtrlCommand::refuse(const std::string& name, const std::string& message) {
   status = -1;
-  addRow(name, -1, message);
+  addOwnFailure(name, -1, message);
 }
 
 void CtrlCommand::addFailure(const json::Object& row, int rowStatus) {

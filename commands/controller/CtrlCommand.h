@@ -85,13 +85,24 @@ struct CtrlCommand {
 
   // Adds the row of `name` with `status`: a property row with `text` for
   // status 0, else a failed row with `text` as message. A failed row goes
-  // to the failure list and marks the command failed.
+  // to the failure list and marks the command failed. A status above 0 is
+  // a request's that failed: the message names it ("text (status 0x3)")
+  // and the show command's value is "Unread".
   void addRow(const std::string& name, int status, const std::string& text);
-  // The same row built into a given list, marking nothing.
+  // The failed row of a fault the command found itself (a refusal, a
+  // property the controller does not offer, a value that is no choice):
+  // `text` alone, value "-".
+  void addOwnFailure(const std::string& name, int status, const std::string& text);
+  // addRow and addOwnFailure in one: `requestFailed` tells which.
+  void addFailedOrPropertyRow(const std::string& name, int status, const std::string& text, bool requestFailed);
+  // The same rows built into a given list, marking nothing.
   void addRowTo(json::Array& list, const std::string& name, int status, const std::string& text);
+  void addRowTo(json::Array& list, const std::string& name, int status, const std::string& text,
+                bool requestFailed);
   // A row that stays in the property list in either form; a failed one
   // still marks the command failed.
-  void addPropertyListRow(const std::string& name, int status, const std::string& text);
+  void addPropertyListRow(const std::string& name, int status, const std::string& text,
+                          bool requestFailed = true);
   // Status 0 gives the row with `value`, any other the failed row with
   // `failureText`.
   void addResult(const std::string& name, int status, const std::string& value,

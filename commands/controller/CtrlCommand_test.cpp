@@ -91,4 +91,42 @@ TEST(CtrlCommandTest, RowFormsAndResults) {
   EXPECT_EQ(set.status, -1);
 }
 
+TEST(CtrlCommandTest, FailedRequestRowsNameTheirStatus) {
+  struct Case {
+    bool isSet;
+    int status;
+    bool ownFault;
+    const char* value;
+    const char* message;
+    long code;
+  };
+  // A failed read shows no value; a write's row keeps "-"; a fault the
+  // command found itself is not given a status no request answered.
+  const Case kCases[] = {
+      {false, 3, false, "Unread", "Bios failed (status 0x3)", 3},
+      {false, 0x8017, false, "Unread", "Bios failed (status 0x8017)", 0x17},
+      {true, 3, false, "-", "Bios failed (status 0x3)", 3},
+      {true, 0x8017, false, "-", "Bios failed (status 0x8017)", 0x8017},
+      {false, 255, true, "-", "Bios failed", 255},
+      // (a negative code is shown as 255)
+      {true, -1, true, "-", "Bios failed", 255},
+      {true, -1, false, "-", "Bios failed", 255},
+  };
+  for (const Case& c : kCases) {
+    CtrlCommand run;
+    run.isSet = c.isSet;
+    if (c.ownFault) {
+      run.addOwnFailure("BIOS", c.status, "Bios failed");
+    } else {
+      run.addResult("BIOS", c.status, "ON", "Bios failed");
+    }
+    ASSERT_EQ(run.failures.size(), 1);
+    const json::Object& row = run.failures[0];
+    EXPECT_EQ(text(row["Value"]), c.value) << c.status;
+    EXPECT_EQ(text(row["ErrMsg"]), c.message) << c.status;
+    EXPECT_EQ(text(row["ErrCd"]), std::to_string(c.code)) << c.status;
+    EXPECT_EQ(run.result(0), c.status) << "the first failure is the command's";
+  }
+}
+
 }  // namespace

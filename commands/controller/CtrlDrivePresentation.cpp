@@ -36,17 +36,27 @@ void setJbod(CtrlCommand& run) {
   if (on < 0) return;
   if (on == 0 && run.lookup->getKeyCount(TOKEN_FORCE) == 0) {
     ArrayList<PhysicalDevice*>* pds = nullptr;
-    // Without the drive list nothing shows the JBOD drives are empty.
-    if (run.manager->getAllPds(&pds) != 0 || pds == nullptr)
-      return run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
+    // Without the drive list nothing shows the JBOD drives are empty: the
+    // read that failed is named, and nothing is sent.
+    if (const int read = run.manager->getAllPds(&pds); read != 0)
+      return run.addResult("JBOD", read, "", "Failed to get the drive list");
+    if (pds == nullptr) return run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
     for (std::uint32_t i = 0; i < pds->getCount(); ++i) {
       PhysicalDevice* pd = pds->get(static_cast<std::uint16_t>(i));
       if (pd == nullptr) continue;
       std::uint16_t state = 0;
       const int read = pd->getFirmwareState(&state);
-      // A drive with partitions keeps the controller in JBOD mode.
-      if ((read != 0 || state == kPdJbod) && pd->hasPartitions() != 0)
-        return run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
+      if (read == 0 && state != kPdJbod) continue;
+      // A drive with partitions keeps the controller in JBOD mode; one whose
+      // blocks cannot be read may hold them.
+      int found = 1;
+      if (const int blocks = pd->readPartitions(&found); blocks != 0 && found != 0) {
+        std::uint16_t id = 0;
+        const std::string drive = pd->getDeviceId(&id) == 0 ? ctrlcmd::format("Drive %u", static_cast<unsigned>(id))
+                                                            : std::string("A drive");
+        return run.addResult("JBOD", blocks, "", drive + ": its partitions could not be read");
+      }
+      if (found != 0) return run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
     }
   }
   if (run.checking) return;

@@ -37,7 +37,7 @@ void showBackplane(CtrlCommand& run) {
     run.addResult("BackPlaneState", status, "", "getautoDetectBackPlaneState failed");
   } else if (mode > 3) {
     // An unknown mode stays among the properties in the failed form.
-    run.addPropertyListRow("BackPlaneState", 255, "");
+    run.addPropertyListRow("BackPlaneState", 255, "", false);
   } else {
     run.addResult("BackPlaneState", 0, backplaneText(mode), "");
   }

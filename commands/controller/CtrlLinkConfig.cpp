@@ -193,6 +193,7 @@ namespace {
     // never leaves what failed unnamed.
     *message = RVCliRootCp::getErrorText(status);
     if (message->empty()) *message = "Link configuration could not be set";
+    *message = report::withStatus(*message, status);
   }
   return status;
 }

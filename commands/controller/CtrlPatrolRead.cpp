@@ -56,7 +56,7 @@ void showPatrolRead(CtrlCommand& run) {
   if (modeRead != 0) {
     run.addRow("PR Mode", modeRead, "getPrMode failed");
   } else {
-    if (mode > 2) run.addRow("PR Mode", 255, "getPrMode failed");
+    if (mode > 2) run.addOwnFailure("PR Mode", 255, "getPrMode failed");
     run.addRow("PR Mode", 0, mode <= 2 ? kModes[mode] : "");
   }
 

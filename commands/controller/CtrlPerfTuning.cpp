@@ -34,12 +34,12 @@ void showPerfModeValues(CtrlCommand& run) {
     const int status = run.adapter->getPerfTunerValues(mode, &first, &second);
     run.status = status;
     run.addPropertyListRow(format("%s: %d, %s", "Perf Tuned Mode", mode, "Max Flush lines"), status,
-                           status == 0 ? format("%d", first) : "");
+                           status == 0 ? format("%d", first) : "getPerfTunerValues failed");
     // The second value's name and unit are the OEM's.
     if (run.oemStatus != 0) continue;
     run.addPropertyListRow(
         format("%s: %d, %s", "Perf Tuned Mode", mode, latency ? "Max PD I/O Latency(ms)" : "Number Order IOs"),
-        status, status == 0 ? format("%d", second * (latency ? 25 : 10)) : "");
+        status, status == 0 ? format("%d", second * (latency ? 25 : 10)) : "getPerfTunerValues failed");
   }
   if (run.oemStatus != 0) {
     run.status = run.oemStatus;

@@ -33,21 +33,21 @@ TEST(CtrlReportSectionsTest, EveryFailedSectionKeepsItsRow) {
   EXPECT_TRUE(detailed.isEmpty());
   EXPECT_FALSE(outcome.failed());
 
-  // 150 has no firmware text: the section's own text.
+  // The section's text with the status, whether the firmware has a text of
+  // its own for it (3) or none (150).
   EXPECT_TRUE(outcome.check(150, "Failed to get C"));
-  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C"});
-  // 3 has a firmware text, which follows the section's; the earlier row
-  // stays.
+  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C (status 0x96)"});
+  // The earlier row stays.
   EXPECT_TRUE(outcome.check(3, "Failed to get D"));
   EXPECT_EQ(rows(detailed),
-            (std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C",
-                                      "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=Failed to get D (invalid arguments)"}));
+            (std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C (status 0x96)",
+                                      "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=Failed to get D (status 0x3)"}));
   // The same status and section again adds no second row; another section
   // failing with the same status has its own.
   EXPECT_TRUE(outcome.check(3, "Failed to get D"));
   EXPECT_EQ(detailed.size(), 2);
   EXPECT_TRUE(outcome.check(3, "Failed to get D2"));
-  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=Failed to get D2 (invalid arguments)");
+  EXPECT_EQ(rows(detailed).back(), "Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=Failed to get D2 (status 0x3)");
   // A driver status above a byte is no firmware status: neither the
   // firmware text of its low byte nor its low byte (23, "consistency
   // check/BGI is in progress") is shown, but 255 and its value.

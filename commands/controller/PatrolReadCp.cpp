@@ -11,6 +11,7 @@
 #include "cli/services/DocumentTree.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 
@@ -43,8 +44,9 @@ void PatrolReadCp::addResultRow(const char* method, int status, const std::strin
   if (status == 0) {
     row["Result"] = ctrlcmd::text(text);
   } else {
+    // A request the controller failed is named with its status.
     row["Result"] = ctrlcmd::text("-");
-    row["ErrMsg"] = ctrlcmd::text(text);
+    row["ErrMsg"] = ctrlcmd::text(status > 0 ? report::withStatus(text, status) : text);
     row["ErrCd"] = ctrlcmd::number(status);
   }
   if (failure) {

@@ -32,13 +32,15 @@ constexpr std::uint32_t kClearLog = 0x01090100;
 constexpr std::uint32_t kChunkRead = 0x01090200;
 constexpr int kRebootRequired = 116;
 
-void methodRow(std::uint8_t ctrlIndex, int status, const char* method, const std::string& text, json::Object& row) {
+void methodRow(std::uint8_t ctrlIndex, int status, const char* method, const std::string& text, json::Object& row,
+               bool unread = false) {
   row["Ctrl"] = ctrlcmd::number(ctrlIndex);
   row["Method"] = ctrlcmd::text(method);
   if (status == 0) {
     row["Result"] = ctrlcmd::text(text);
   } else {
-    row["Result"] = ctrlcmd::text("-");
+    // A setting that could not be read shows no value.
+    row["Result"] = ctrlcmd::text(unread ? report::kUnread : "-");
     row["ErrMsg"] = ctrlcmd::text(text);
     row["ErrCd"] = ctrlcmd::number(status);
   }
@@ -166,7 +168,7 @@ int TrmLgCP::process(CpController* controller, ParsedObject* parsed) {
       why = verb == TOKEN_SHOW ? "Term log setting could not be read"
             : verb == TOKEN_SET ? "Term log setting could not be changed"
                                 : "Term log could not be deleted";
-    methodRow(ctrlIndex, status, method, why, row);
+    methodRow(ctrlIndex, status, method, report::withStatus(why, status), row, verb == TOKEN_SHOW);
     failures.insert(row);
     failed = true;
   } else {

@@ -10,6 +10,7 @@
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/services/FirstFailure.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/TypedNumber.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
@@ -35,6 +36,14 @@ RaidManager* managerOf(CpController* controller) {
   return ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
 }
 
+// A failed drive row's text: what could not be read, or the controller's
+// text of the refusal (the operation when it has none), with the status.
+std::string namedFailure(const std::string* operation, int status, const char* unreadText) {
+  std::string text = unreadText != nullptr ? std::string(unreadText) : drivecmd::errorText(status);
+  if ((text.empty() || text == "-") && operation != nullptr) text = *operation + " failed";
+  return status > 0 ? report::withStatus(text, status) : text;
+}
+
 }  // namespace
 
 void DriveOperationCp::refuse(const std::string& path, const char* message) {
@@ -48,7 +57,7 @@ void DriveOperationCp::result(const std::string& path, int status, const char* u
     return;
   }
   status_ = processExitStatus(status);
-  addDriveStatusRow(path, unreadText != nullptr ? std::string(unreadText) : drivecmd::errorText(status), status);
+  addDriveStatusRow(path, namedFailure(operationName, status, unreadText), status);
 }
 
 int DriveOperationCp::beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
@@ -398,7 +407,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
                                               : drive->isCopybackSuspendAllowed(&allowed));
     if (permission != 0) {
       status.note(processExitStatus(permission));
-      addDriveStatusRow(path, kPermissionUnread, permission);
+      addDriveStatusRow(path, namedFailure(operationName, permission, kPermissionUnread), permission);
       continue;
     }
     if (allowed != 1) {
@@ -413,7 +422,7 @@ int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
                              : (resume_ ? drive->resumeCopyback() : drive->suspendCopyback());
     if (done != 0) {
       status.note(processExitStatus(done));
-      addDriveStatusRow(path, drivecmd::errorText(done), done);
+      addDriveStatusRow(path, namedFailure(operationName, done, nullptr), done);
     } else {
       addDriveStatusRow(path, "-", 0);
     }

@@ -14,6 +14,7 @@
 #include "model/request/DcmdQdxDpParams.h"
 #include "cli/services/DocumentTree.h"
 #include "commands/drive/DriveCommandSupport.h"
+#include "data/drive/DriveTexts.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -106,6 +107,9 @@ class TopologyWalk {
     return result;
   }
 
+  // The first REPORT GENERAL that failed: the walk goes on past it.
+  int unread() const { return unread_; }
+
  private:
   int readDrives() {
     std::uint8_t head[32] = {};
@@ -178,10 +182,13 @@ class TopologyWalk {
     return controller_->execute(&frame);
   }
 
-  // REPORT GENERAL; a failed request counts as no PHYs.
+  // REPORT GENERAL; a failed request gives no PHYs to walk, and is kept.
   std::uint8_t numPhys(std::uint64_t address) {
     std::uint8_t response[kSmpResponseSize];
-    if (smp(address, 0x00, 0, 4, response) != 0) return 0;
+    if (const int status = smp(address, 0x00, 0, 4, response); status != 0) {
+      if (unread_ == 0) unread_ = status;
+      return 0;
+    }
     return response[9];
   }
 
@@ -229,6 +236,7 @@ class TopologyWalk {
   std::vector<Expander> expanders_;
   std::vector<Drive> drives_;
   std::map<std::size_t, bool> seenDrives_;
+  int unread_ = 0;
 };
 
 }  // namespace
@@ -253,16 +261,19 @@ int ShowEncInfoCp::DiscoverExpanderTopology(CpController* controller) {
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   if (ctrl == nullptr) return -1;
   TopologyWalk walk(ctrl, &expanders_);
-  return walk.run();
+  const int status = walk.run();
+  walkUnread_ = walk.unread();
+  return status;
 }
 
 void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int running, RaidManager* manager) {
   const std::uint8_t index = getControllerIndex();
-  auto failure = [&](int code, const char* fallback) {
-    const std::string text = getErrorText(code);
+  // A row names the read that failed with its status; the first decides
+  // the exit.
+  auto failure = [&](int code, const std::string& what) {
     json::Object row;
-    fillDetailedStatusRow(index, enclosureId, code, text.empty() ? std::string(fallback) : text,
-                          row);
+    fillDetailedStatusRow(index, enclosureId, code, namedFailureText(what, code), row);
+    noteRowRead(code);
     detailedStatus->insert(row);
     failed_ = true;
   };
@@ -274,6 +285,7 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
     }
   }
   const std::uint8_t phys = expander != nullptr ? static_cast<std::uint8_t>(expander->phyCount) : 0;
+  if (phys == 0 && walkUnread_ != 0) return failure(walkUnread_, "Failed to get Enclosure Phy Information");
   if (phys == 0) {
     const std::string text = getErrorText(running);
     json::Object row;
@@ -290,11 +302,12 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
       failure(running, "Failed to get Enclosure Physical drive Information");
       continue;
     }
+    // Each PHY's log is its own read: one that fails leaves the others.
     void* answer = nullptr;
-    running = device->reportPhyErrorLog(expander->sasAddress, static_cast<std::uint8_t>(n), &answer);
+    const int read = device->reportPhyErrorLog(expander->sasAddress, static_cast<std::uint8_t>(n), &answer);
     std::unique_ptr<std::uint8_t[]> response(static_cast<std::uint8_t*>(answer));
-    if (running != 0) {
-      failure(running, "Failed to get Enclosure Physical drive Information");
+    if (read != 0) {
+      failure(read, drivetext::format("Failed to get the error log of Enclosure PHY %u", n));
       continue;
     }
     if (response && response[2] == 0) {

@@ -12,9 +12,11 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FirstFailure.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 
@@ -191,7 +193,9 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
   ArrayList<PhysicalDevice*> drives(4);
   const int selected = selectDrives(controller, command, &drives);
   if ((selected & 0xFF) != 0) return selected;
-  int status = detailedStatus->isEmpty() ? 0 : 255;
+  // The first failure of the drives is the run's.
+  FirstFailure status;
+  if (!detailedStatus->isEmpty()) status.note(255);
 
   const Operation* operation = nullptr;
   for (const Operation& op : kOperations) {
@@ -220,29 +224,31 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t progress[32] = {};
     const int progressStatus = drive->getOperationProgress(progress);
     if (progressStatus != 0) {
-      status = processExitStatus(progressStatus);
-      addDriveStatusRow(path, drivecmd::errorText(progressStatus), progressStatus);
+      status.note(processExitStatus(progressStatus));
+      addDriveStatusRow(path, report::withStatus(kDriveInfoUnread, progressStatus), progressStatus);
       continue;
     }
     std::uint8_t interfaceType = 0;
     if (const int read = drive->getInterfaceType(&interfaceType); read != 0) {
-      status = processExitStatus(read);
-      addDriveStatusRow(path, drivecmd::errorText(read), read);
+      status.note(processExitStatus(read));
+      addDriveStatusRow(path, report::withStatus(kDriveInfoUnread, read), read);
       continue;
     }
 
     if (phyMode) {
       if (interfaceType != 2 && interfaceType != 3) {
         addDriveStatusRow(path, "phy error counters is not supported for the device", -1);
-        status = 255;
+        status.note(255);
         continue;
       }
       std::uint8_t* counters = nullptr;
       const int read = drive->getPhyErrorCounters(&counters);
       std::unique_ptr<std::uint8_t[]> owned(counters);
       if (read != 0 || counters == nullptr) {
-        addDriveStatusRow(path, "failed reading drive phy error counters", processExitStatus(read != 0 ? read : -1));
-        status = 255;
+        const int why = read != 0 ? read : -1;
+        addDriveStatusRow(path, report::failedWith("failed reading drive phy error counters", why),
+                          processExitStatus(why));
+        status.note(processExitStatus(why));
         continue;
       }
       if (interfaceType == 3) {
@@ -260,7 +266,7 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     if (smartMode) {
       if (interfaceType != 3) {
         addDriveStatusRow(path, "Command is supported for SATA drives only", -1);
-        status = 255;
+        status.note(255);
         continue;
       }
       const std::string title = "Smart Data Info " + path;
@@ -272,8 +278,8 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
         (*responseObject)[title] = Text(dump, 1);
       }
       *operationName = "Show Drive Smart Info";
-      addDriveStatusRow(path, "-", read);
-      if (read != 0) status = processExitStatus(read);
+      addDriveStatusRow(path, read != 0 ? report::withStatus("Failed to get the SMART data", read) : "-", read);
+      if (read != 0) status.note(processExitStatus(read));
       continue;
     }
 
@@ -306,5 +312,5 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
   }
 
   if (sasPhyRows) (*responseObject)[json::kLegacyMessage] = Text(getPhyErrorCounterLegend());
-  return report(status, "");
+  return report(status.get(), "");
 }

@@ -150,4 +150,7 @@ class ShowEncInfoCp : public RVCliRootCp {
   int rowReadStatus_ = 0;   // the first failed read a status row named
   bool phyRows_ = false;
   std::vector<EnclExpanderEntry> expanders_;
+  // The first expander PHY count the walk could not read: an enclosure it
+  // did not find may sit behind that expander.
+  int walkUnread_ = 0;
 };

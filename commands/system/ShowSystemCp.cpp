@@ -143,8 +143,9 @@ void ShowSystemCp::noteStatus(int status, const std::string& fallback) {
   // The first failure stays: a later success does not hide it.
   if (status == 0 || status_ != 0) return;
   status_ = status;
-  const std::string known = getErrorText(status);
-  description_ = known.empty() ? fallback : known;
+  // What could not be read, with its status (the firmware's text of the
+  // status would only give its reason).
+  description_ = report::failedWith(fallback, status);
 }
 
 void ShowSystemCp::noteControllerStatus(CpController* controller, int status, const char* fallback) {

@@ -299,8 +299,8 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
     apply(setting, &record);
     last = sendBbuCommand(setting.opcode, setting.opcode == kSetProperties ? &record : nullptr, controller);
     if (last == 0 && setting.opcode == kSetProperties) properties = record;
-    addSettingRows(index, last, setting.name, last != 0 ? setting.failureText : setting.value, failureRow,
-                   successRow);
+    addSettingRows(index, last, setting.name,
+                   last != 0 ? report::failedWith(setting.failureText, last) : setting.value, failureRow, successRow);
     failures.insert(failureRow);
     if (last != 0) {
       if (firstFailure == 0) firstFailure = last;

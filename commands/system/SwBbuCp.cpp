@@ -115,7 +115,7 @@ int SwBbuCp::failureExit(int status, const std::string& message) {
 }
 
 void SwBbuCp::noteUnread(int status, const std::string& property, const std::string& message) {
-  addRow(status, property, "-", message);
+  addRow(status, property, "-", status > 0 ? report::withStatus(message, status) : message);
   failureRows.insert(failureRow);
   if (firstUnread == 0) firstUnread = status;
 }
@@ -175,7 +175,7 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
   }
   // The battery type decides between the battery and the module, and every
   // report shows the record: one that cannot be read shows nothing.
-  if (status != 0) return failureExit(status, "Get BBU Status Failed");
+  if (status != 0) return failureExit(status, report::failedWith("Get BBU Status Failed", status));
   if (moduleObject) {
     if (batteryType() != 6) return failureExit(-1, "Sorvanique doesn't exist");
     isSorvanique = true;
@@ -244,6 +244,9 @@ int SwBbuCp::process(CpController* controller, ParsedObject* parsed) {
     json::Object summary;
     status = addBbuSummary(controller, summary);
     *responseObject = summary;
+    // The summary reads the status record again: when that read fails it
+    // shows nothing, and says so here.
+    if (status != 0 && summary.isEmpty()) noteUnread(status, "-", "Get BBU Status Failed");
   }
   if (lookup.getKeyCount(TOKEN_BBU_PROP) > 0) {
     if (isSorvanique) return failureExit(-1, "Invalid command");

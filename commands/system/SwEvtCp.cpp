@@ -17,6 +17,7 @@
 #include "cli/services/ReportOutput.h"
 #include "cli/frontend/TokenCodes.h"
 #include "model/element/RaidElementId.h"
+#include "model/element/ReportValues.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/system/SystemText.h"
 
@@ -85,7 +86,9 @@ void SwEvtCp::addResultRow(int status, const std::string& method, const std::str
   row["Status"] = text(status != 0 ? "Failed" : "Success");
   row["Method"] = text(method);
   if (status != 0) {
-    row[kFailureTextMember] = text(fileFailure_.empty() ? failureText : fileFailure_);
+    std::string why = fileFailure_.empty() ? failureText : fileFailure_;
+    if (!readFailure_.empty()) why += ": " + readFailure_;
+    row[kFailureTextMember] = text(why);
   } else {
     row[kSuccessTextMember] = text(successText);
   }
@@ -96,6 +99,12 @@ void SwEvtCp::addResultRow(int status, const std::string& method, const std::str
   } else {
     successRows_.insert(row);
   }
+}
+
+int SwEvtCp::readFailed(const char* what, int status) {
+  if (status != 0 && readFailure_.empty())
+    readFailure_ = report::failedWith(std::string(what) + " could not be read", status);
+  return status;
 }
 
 // Detailed Status, "Controller Properties" and the report: status 1 after a
@@ -121,6 +130,7 @@ int SwEvtCp::process(CpController* controller, ParsedObject* parsed) {
   eventTexts_.clear();
   failed_ = false;
   fileFailure_.clear();
+  readFailure_.clear();
   if (command == nullptr) return -1;
 
   if (command->getCommandId() == TOKEN_DELETE) {
@@ -171,7 +181,9 @@ int SwEvtCp::process(CpController* controller, ParsedObject* parsed) {
                             : status == -2 ? "File read Error"
                                            : "GetEventLog failed";
           addResultRow(status, "PDEventLog", why, "");
-          return finish(25);
+          // A read that failed ends the run with its status; the file's
+          // and the input's faults with 25.
+          return finish(readFailure_.empty() ? 25 : status);
         }
         addResultRow(0, "PDEventLog", "", "Success");
         return finish(0);
@@ -235,7 +247,7 @@ int SwEvtCp::getEventLogInfo(CpController* controller, VZ_EVT_LOG_INFO* out) {
   Adapter* adapter = adapterOf(controller, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
-  const int status = adapter->getEventLogInfo(&info);
+  const int status = readFailed(kLogInfo, adapter->getEventLogInfo(&info));
   if (status == 0 && info != nullptr) *out = *info;
   return status;
 }
@@ -294,7 +306,7 @@ int SwEvtCp::readEvents(Adapter* adapter, std::uint32_t start, std::uint32_t cla
   while (out->size() < count) {
     std::fill(batch.begin(), batch.end(), 0);
     const int status = adapter->getEvents(start, batch.data(), kBatchBytes, classLocale);
-    if (status != 0) return status;
+    if (status != 0) return readFailed(kEvents, status);
     const std::uint32_t n = recordsIn(batch.data(), kBatchBytes);
     for (std::uint32_t i = 0; i < n && out->size() < count; ++i) out->push_back(recordAt(batch.data(), i));
     if (n == 0) break;
@@ -312,9 +324,9 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
   Adapter* adapter = adapterOf(controller, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
-  int status = adapter->getEventLogInfo(&info);
+  int status = readFailed(kLogInfo, adapter->getEventLogInfo(&info));
   if (status != 0) return status;
-  if (info == nullptr) return -1;
+  if (info == nullptr) return readFailed(kLogInfo, -1);
   const VZ_EVT_LOG_INFO log = *info;
 
   std::uint32_t start = kind == kSinceReboot     ? log.bootSeqNum
@@ -330,7 +342,7 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
   if (status == kStatusNoEvents) {
     count = 0;
   } else if (status != 0) {
-    return status;
+    return readFailed(kEventCount, status);
   }
 
   // The events join the file only when all of them were written: a failed
@@ -352,7 +364,10 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
   while (inBatch == kBatchRecords && log.newestSeqNum >= start) {
     std::fill(batch.begin(), batch.end(), 0);
     status = adapter->getEvents(start, batch.data(), kBatchBytes, allClass0);
-    if (status != 0) break;
+    if (status != 0) {
+      (void)readFailed(kEvents, status);  // kept for the row; the status is returned below
+      break;
+    }
     inBatch = recordsIn(batch.data(), kBatchBytes);
     for (std::uint32_t i = 0; i < inBatch; ++i) {
       const VZ_EVT_DETAIL& event = recordAt(batch.data(), i);
@@ -380,9 +395,9 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
   Adapter* adapter = adapterOf(controller, true);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
-  int status = adapter->getEventLogInfo(&info);
+  int status = readFailed(kLogInfo, adapter->getEventLogInfo(&info));
   if (status != 0) return status;
-  if (info == nullptr) return -1;
+  if (info == nullptr) return readFailed(kLogInfo, -1);
   const VZ_EVT_LOG_INFO log = *info;
 
   bool openFailed = false;
@@ -398,7 +413,10 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
   while (shown < wanted) {
     std::fill(std::begin(buffer), std::end(buffer), 0);
     status = adapter->getEvents(sequence, buffer, sizeof buffer, allClasses);
-    if (status != 0) break;
+    if (status != 0) {
+      (void)readFailed(kEvents, status);  // kept for the row; the status is returned below
+      break;
+    }
     if (recordsIn(buffer, sizeof buffer) > 0) {
       const VZ_EVT_DETAIL& event = recordAt(buffer, 0);
       if (classSelected(classes, event.eventClass) &&
@@ -435,9 +453,9 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
   ReplacementFile* file = openAppend(path, &output, &openFailed);
   if (openFailed) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
-  int status = adapter->getEventLogInfo(&info);
+  int status = readFailed(kLogInfo, adapter->getEventLogInfo(&info));
   if (status != 0) return status;
-  if (info == nullptr) return -1;
+  if (info == nullptr) return readFailed(kLogInfo, -1);
   const VZ_EVT_LOG_INFO log = *info;
   std::uint16_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
@@ -453,7 +471,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
   if (status == kStatusNoEvents) {
     count = 0;
   } else if (status != 0) {
-    return status;
+    return readFailed(kEventCount, status);
   }
   if (count == 0) {
     say(nullptr, message(0x34041, getControllerIndex(), "VD"), nullptr);

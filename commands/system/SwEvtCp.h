@@ -84,8 +84,17 @@ class SwEvtCp : public RVCliRootCp {
   // "Event Text" with JSON output.
   void say(ReplacementFile* file, const std::string& text, int* status);
 
+  // A failed row carries the file's reason when a named file could not be
+  // started, else the failure text, followed by the read that failed.
   void addResultRow(int status, const std::string& method, const std::string& failureText,
                     const std::string& successText);
+  // Keeps the first read that failed (`what` could not be read, with its
+  // status) for the result row; returns the status.
+  [[nodiscard]] int readFailed(const char* what, int status);
+  // The reads a failed row names.
+  static constexpr const char* kLogInfo = "the event log information";
+  static constexpr const char* kEventCount = "the event count";
+  static constexpr const char* kEvents = "the events";
   int finish(int status);
 
   // The media-error log's state, reset by every process.
@@ -102,4 +111,6 @@ class SwEvtCp : public RVCliRootCp {
   bool failed_ = false;
   // Why a named event file could not be started; the failed row says so.
   std::string fileFailure_;
+  // The first read of the run that failed, named with its status.
+  std::string readFailure_;
 };

@@ -155,7 +155,7 @@ int SwEvtCp::getPdEventLog(CpController* controller, CmdObject* command) {
   if (adapter == nullptr) return -1;
   // The events are matched to the controller by this address.
   std::uint32_t low = 0, high = 0;
-  if (const int read = adapter->getMfcDefaultsPrefix(&low, &high)) return read;
+  if (const int read = adapter->getMfcDefaultsPrefix(&low, &high)) return readFailed("the controller's SAS address", read);
   sasAddress_ = (static_cast<std::uint64_t>(high) << 32) | low;
 
   // The lines join the file only when the run succeeded: written to a copy
@@ -182,9 +182,9 @@ int SwEvtCp::getPdEventLog(CpController* controller, CmdObject* command) {
   };
 
   VZ_EVT_LOG_INFO* info = nullptr;
-  int status = adapter->getEventLogInfo(&info);
+  int status = readFailed(kLogInfo, adapter->getEventLogInfo(&info));
   if (status != 0) return closeWith(status);
-  if (info == nullptr) return closeWith(-1);
+  if (info == nullptr) return closeWith(readFailed(kLogInfo, -1));
   const VZ_EVT_LOG_INFO log = *info;
 
   std::uint32_t start = log.oldestSeqNum;
@@ -199,7 +199,7 @@ int SwEvtCp::getPdEventLog(CpController* controller, CmdObject* command) {
   if (status == kStatusNoEvents) {
     count = 0;
   } else if (status != 0) {
-    return closeWith(status);
+    return closeWith(readFailed(kEventCount, status));
   }
   if (count == 0) {
     say(nullptr, message(0x34041, getControllerIndex(), "PD"), nullptr);

@@ -176,7 +176,7 @@ TEST_F(SystemCommands, AFailedSettingIsReportedBesideTheOthersAndKeepsTheStatus)
   ordered_json rows = doc["Command Status"]["Detailed Status"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["Bbu-Prop"], "bbuMode");
-  EXPECT_EQ(rows[0]["ErrMsg"], "BBUMode set prop failed");
+  EXPECT_EQ(rows[0]["ErrMsg"], "BBUMode set prop failed (status 0x3)");
   EXPECT_EQ(rows[0]["ErrCd"], 3);
   EXPECT_EQ(rows[1]["BBU-Prop"], "learnDelayInterval");
   EXPECT_EQ(rows[1]["ErrMsg"], "-");

@@ -384,7 +384,7 @@ TEST_F(PreservedCacheDiscardTest, ADriveThatCannotBeReadKeepsItsCache) {
                                              {{TOKEN_OBJ_VD, c.vd}, {TOKEN_FORCE, ""}}, &status);
     EXPECT_EQ(status, 3);
     EXPECT_EQ(detailedRows(document, {"VD", "Status", "ErrCd", "ErrMsg"}),
-              (std::vector<std::string>{"1 Failed 3 invalid arguments "}));
+              (std::vector<std::string>{"1 Failed 3 Failed to get Virtual Drive information (status 0x3)"}));
     EXPECT_TRUE(dcmds(0x030D0100).empty());
     EXPECT_TRUE(dcmds(0x03090000).empty());
   }

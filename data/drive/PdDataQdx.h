@@ -90,6 +90,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                           std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) override;
   [[nodiscard]] int hasPartitions() override;
+  [[nodiscard]] int readPartitions(int* found) override;
 
   [[nodiscard]] int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,    std::uint32_t* reason) override;
   [[nodiscard]] int getModelDigit(std::uint8_t* out) override;

@@ -46,13 +46,16 @@ int PdDataQdx::readBlocks(std::uint8_t* buffer, std::uint32_t firstBlock, std::u
 
 // A drive whose blocks cannot be read may still hold data: every failed
 // read answers yes, so that the callers ask for the force option.
-int PdDataQdx::hasPartitions() {
+int PdDataQdx::readPartitions(int* found) {
+  *found = 1;
   std::uint16_t blockSize = 0;
   std::uint64_t coerced = 0;
-  if (getLogicalSectorSize(&blockSize) != 0 || getCoercedSize(&coerced) != 0) return 1;
+  if (const int read = getLogicalSectorSize(&blockSize); read != 0) return read;
+  if (const int read = getCoercedSize(&coerced); read != 0) return read;
   if (blockSize < 512) blockSize = 512;
   std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[blockSize]());
-  if (!block || readBlocks(block.get(), 0, 1) != 0) return 1;
+  if (!block) return -1;
+  if (const int read = readBlocks(block.get(), 0, 1); read != 0) return read;
 
   bool gpt = false;
   bool within = false;
@@ -71,18 +74,25 @@ int PdDataQdx::hasPartitions() {
       }
     }
   }
-  if (!gpt) return within || boot ? 1 : 0;
+  if (!gpt) {
+    *found = within || boot ? 1 : 0;
+    return 0;
+  }
 
   std::memset(block.get(), 0, blockSize);
-  if (readBlocks(block.get(), 1, 1) != 0) return 1;
-  if (std::memcmp(block.get(), "EFI PART", 8) != 0) return within || boot ? 1 : 0;
+  if (const int read = readBlocks(block.get(), 1, 1); read != 0) return read;
+  if (std::memcmp(block.get(), "EFI PART", 8) != 0) {
+    *found = within || boot ? 1 : 0;
+    return 0;
+  }
   const std::uint32_t firstBlock = le32(block.get() + 72);
   const std::uint32_t entries = std::min(le32(block.get() + 80), kMaxGptEntries);
   const std::uint32_t bytes = entries * kGptEntrySize;
   const std::uint32_t blocks = (bytes + blockSize - 1) / blockSize;
   if (blocks != 0) {
     std::unique_ptr<std::uint8_t[]> table(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(blocks) * blockSize]());
-    if (!table || readBlocks(table.get(), firstBlock, blocks) != 0) return 1;
+    if (!table) return -1;
+    if (const int read = readBlocks(table.get(), firstBlock, blocks); read != 0) return read;
     for (std::uint32_t i = 0; i < entries; ++i) {
       const std::uint8_t* entry = table.get() + static_cast<std::size_t>(i) * kGptEntrySize;
       if (std::memcmp(entry, kEfiSystemPartition, sizeof kEfiSystemPartition) == 0) {
@@ -94,5 +104,13 @@ int PdDataQdx::hasPartitions() {
       if (last > first && first < coerced && last < coerced) within = true;
     }
   }
-  return within || boot ? 1 : 0;
+  *found = within || boot ? 1 : 0;
+  return 0;
+}
+
+int PdDataQdx::hasPartitions() {
+  int found = 1;
+  // A failed read leaves the answer yes.
+  (void)readPartitions(&found);  // only the answer decides here
+  return found;
 }

@@ -183,6 +183,9 @@ class PdData : public RaidElementData {
   // 1 when the drive holds a partition table or a boot partition (also
   // when its sizes cannot be read).
   [[nodiscard]] virtual int hasPartitions() = 0;
+  // The same question with its reads' answer: 0 and *found 1 or 0, or the
+  // status of the read that failed (*found then 1).
+  [[nodiscard]] virtual int readPartitions(int* found) = 0;
   [[nodiscard]] virtual int getInterfaceTypeCode(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int isRecordOpBit5Set(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) = 0;

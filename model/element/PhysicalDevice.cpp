@@ -52,6 +52,7 @@ int PhysicalDevice::getSecurityAndSpeedText(std::string* out) {
   return status;
 }
 int PhysicalDevice::hasPartitions() { return pdData_->hasPartitions(); }
+int PhysicalDevice::readPartitions(int* found) { return pdData_->readPartitions(found); }
 int PhysicalDevice::getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                                         std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) {
   return pdData_->getOemEnclosureInfo(found, fruPartNumber8, bytes3, serialNumber8, esmSerial6, zoning4);

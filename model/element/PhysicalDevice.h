@@ -58,6 +58,8 @@ class PhysicalDevice : public RaidElement {
   [[nodiscard]] int getFirmwareStateText(std::string* out);
   [[nodiscard]] int getSecurityAndSpeedText(std::string* out);
   [[nodiscard]] int hasPartitions();
+  // 0 and whether the drive holds partitions, or the failed read's status.
+  [[nodiscard]] int readPartitions(int* found);
   [[nodiscard]] int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                           std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4);
   // SMP REPORT PHY ERROR LOG of an expander PHY; the caller frees *out.
