@@ -6,7 +6,6 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
 #include "model/element/Adapter.h"
-#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -125,8 +124,8 @@ void setVfQueueDepth(CtrlCommand& run) {
     run.description = "Reboot the Host for the change to take effect";
     status = 0;
   }
-  // A refusal carries the controller's text and its status.
+  // A refusal carries the controller's text; the row adds its status.
   std::string refusal = RVCliRootCp::getErrorText(status);
   if (refusal.empty()) refusal = "set VFQDDepth failed";
-  run.addResult(name, status, "set VFQDDepth success", report::failedWith(refusal, status));
+  run.addResult(name, status, "set VFQDDepth success", refusal);
 }
