@@ -175,13 +175,15 @@ int Controller::getPerformanceMonitorConfig(uint8_t* record28) {
 int Controller::printPerformanceMonitorConfig() {
   std::cout << "Performance Monitor: ";
   uint8_t state = 0;
-  // A failed read is named, and the run fails with it.
+  // A state that could not be read is marked and named, and the run fails
+  // with it; the configuration and the statistics are read apart from it.
   if (CmlGetPerfMonitor(address, &state) != 0) {
-    std::cout << "...API pmstat enable state interface failed." << "\n";
-    showFailure(lastApiError());
-    return -1;
+    std::cout << report::kUnread << "\n";
+    std::cout.flush();
+    showUnread("The performance monitor state of /" + name, lastApiError());
+  } else {
+    std::cout << (state != 0 ? "ON" : "OFF") << "\n";
   }
-  std::cout << (state != 0 ? "ON" : "OFF") << "\n";
   uint8_t record[28] = {};
   if (CmlGetPerfMonitorConfig(address, record) != 0) {
     std::cout << "API pmstat config interface failed." << "\n";
