@@ -193,10 +193,25 @@ int CmlBeskGetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out
 
 int CmlBeskClearDriveHistogramA(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 3); }
 int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 4); }
+// The extended counters are seven values written one by one: each is read
+// first, so that a refused write puts back those already cleared and the
+// clear is whole or absent.
 [[nodiscard]] int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress d) {
+  constexpr uint16_t kFirst = 7, kLast = 13;
+  uint32_t before[kLast - kFirst + 1] = {};
+  for (uint16_t p = kFirst; p <= kLast; ++p)
+    if (statsRead(ctx, d, p, &before[p - kFirst], 4) != 0) return -1;
   const uint32_t zero = 0;
-  for (uint16_t p = 7; p <= 13; ++p)
-    if (statsWrite(ctx, d, p, &zero, 4) != 0) return -1;
+  for (uint16_t p = kFirst; p <= kLast; ++p) {
+    if (statsWrite(ctx, d, p, &zero, 4) == 0) continue;
+    CmlFirstFailure failure;
+    failure.note();
+    // Each counter put back on its own: one that cannot be does not stop the
+    // others, and the clear's own failure is the result.
+    for (uint16_t q = kFirst; q < p; ++q)
+      if (statsWrite(ctx, d, q, &before[q - kFirst], 4) != 0) failure.note();
+    return failure.result();
+  }
   return 0;
 }
 
