@@ -12,6 +12,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ int CtLaneCp::setOneLane(Controller* controller, int lane, int code) {
   }
   message_ = getErrorText(status);
   if (message_.empty()) message_ = "Set lane speed failed";
+  message_ = report::failedWith(message_, status);
   buildSetRow(status, lane, speed, message_);
   statusRows_.insert(failureRow_);
   return status;

@@ -95,6 +95,7 @@ int CtrlMaintenanceCp::process(CpController* controller, ParsedObject*) {
 
   if (status != 0) {
     rows.insert(ops::operationRow(ctrl, form.operation, status));
+    description = ops::operationFailure(form.operation, status);
     failed = true;
   } else {
     if (form.description != nullptr) description = form.description;

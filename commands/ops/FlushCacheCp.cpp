@@ -10,6 +10,7 @@
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/ops/OpsSupport.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -87,7 +88,9 @@ int FlushCacheCp::process(CpController* controller, ParsedObject* parsed) {
   if (status != 0) {
     rows.insert(ops::operationRow(ctrl, form->operation, status));
     if (status == kForceFlushRunning && (variant == Variant::kFlashCache || variant == Variant::kAll))
-      description = "Force flush already running";
+      description = report::withStatus("Force flush already running", status);
+    else
+      description = ops::operationFailure(form->operation, status);
     *detailedStatus = rows;
   } else {
     description = form->success;

@@ -8,6 +8,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
 #include "commands/controller/CtrlCommand.h"
+#include "model/element/ReportValues.h"
 
 namespace ops {
 
@@ -55,6 +56,10 @@ json::Object operationRow(std::uint8_t ctrl, const std::string& operation, int s
   row["Ctrl_Oper"] = ctrlcmd::text(operation);
   row["ErrCd"] = ctrlcmd::number(status);
   return row;
+}
+
+std::string operationFailure(const std::string& operation, int status) {
+  return report::failedWith(operation + " failed", status);
 }
 
 json::Object propertyRow(std::uint8_t ctrl, const std::string& property, const json::UnknownElement& value) {

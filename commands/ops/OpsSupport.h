@@ -43,4 +43,8 @@ inline int failedStatus(int status) { return status != 0 ? status : -1; }
 json::Object operationRow(std::uint8_t ctrl, const std::string& operation, int status);
 json::Object propertyRow(std::uint8_t ctrl, const std::string& property, const json::UnknownElement& value);
 
+// The description of a report whose operation the controller refused or
+// could not be asked: "<operation> failed (status 0xN)".
+std::string operationFailure(const std::string& operation, int status);
+
 }  // namespace ops

@@ -12,6 +12,7 @@
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/system/SystemText.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ void ScrtyCp::addSecurityRow(int status, const std::string& method, const std::s
     row["Result"] = text(result);
   } else {
     row["Result"] = text("-");
-    row["ErrMsg"] = text(result);
+    // The firmware has no text for every status (an unanswered request has
+    // none): the failed step is named then.
+    row["ErrMsg"] = text(report::failedWith(result.empty() ? method + " failed" : result, status));
     row["ErrCd"] = number(status);
   }
   if (failure) {

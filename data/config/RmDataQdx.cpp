@@ -151,7 +151,7 @@ int RmDataQdx::findPdBySlot(EnclSlotId* slot, PhysicalDevice** out) {
   for (std::uint32_t i = 0; i < count; ++i) {
     const QdxPdAddress& entry = list->addr[i];
     if (entry.enclosureDeviceId != slot->getEnclosureId() || entry.slotNumber != slot->getSlot() ||
-        entry.scsiDeviceType != 0)
+        entry.scsiDeviceType > 1)
       continue;
     // The walk above passes over a cached drive whose record cannot be
     // read; its element is still the one of this device.

@@ -299,7 +299,6 @@ int PdDataQdx::readPhyErrorCounters(std::uint8_t** out) {
   if (interfaceType == 3) {
     const std::uint8_t cdb[16] = {0x85, 0x08, 0x0E, 0, 0, 0, 0x01, 0, 0x11, 0, 0, 0, 0, 0, 0x2F, 0};
     status = scsiCommand(cdb, sizeof cdb, buffer, 512, kDirRead, nullptr, 0, info_->deviceId);
-    if (status != 0) status = -1;
   } else {
     const std::uint8_t cdb[10] = {0x4D, 0x00, 0x58, 0, 0, 0, 0, 0x02, 0x00, 0};
     status = scsiCommand(cdb, sizeof cdb, buffer, 512, kDirRead, nullptr, 0, info_->deviceId);
