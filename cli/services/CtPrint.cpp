@@ -119,6 +119,13 @@ int OsCtPrint::print(const char* text, bool final) {
             setOutputWriteFailed(true);
         handle_ = nullptr;
     } else if (buffered_ > 0 || (textGoesOut && length > 0)) {
+        // With the console off the file was the only place the text went:
+        // standard error shows it, so that no failure it names is lost.
+        if ((mode_ & kModeConsole) == 0) {
+            (void)std::fwrite(buffer_, 1, buffered_, stderr);
+            if (textGoesOut)
+                (void)std::fwrite(text, 1, length, stderr);
+        }
         noteLostText();
     }
     std::memset(buffer_, 0, sizeof(buffer_));

@@ -12,6 +12,7 @@
 #include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/TypedNumber.h"
 
 namespace itcmd {
@@ -427,7 +428,10 @@ int ITStVpdCp::process(CpController* controller, ParsedObject* parsed) {
   const bool set = options.getKeyCount(TOKEN_SET) > 0;
   if (set) {
     // A page that could not be read is not written over.
-    if (readStatus != 0 || page.size() < itcmd::kVpdAt + itcmd::kVpdArea) return report(-1, "VPD write failed.\n");
+    if (readStatus != 0)
+      return report(readStatus,
+                    report::withStatus("VPD write failed: manufacturing page 1 could not be read", readStatus) + ".\n");
+    if (page.size() < itcmd::kVpdAt + itcmd::kVpdArea) return report(-1, "VPD write failed.\n");
     KeyValue* file = options.findKey(TOKEN_FILEPATH, 0);
     const std::string path = file != nullptr ? file->getValue() : std::string();
     std::string text;
@@ -442,8 +446,8 @@ int ITStVpdCp::process(CpController* controller, ParsedObject* parsed) {
     std::vector<std::uint8_t> image;
     if (!itcmd::parseVpdText(text, &image)) return report(-1, "VPD File parse failed.\n");
     std::copy(image.begin(), image.end(), page.begin() + itcmd::kVpdAt);
-    if (itcmd::writeConfigPage(adapter.type, adapter.libCtrlId, page1, page) != 0)
-      return report(-1, "VPD write failed.\n");
+    if (const int written = itcmd::writeConfigPage(adapter.type, adapter.libCtrlId, page1, page))
+      return report(written, report::failedWith("VPD write failed", written) + ".\n");
     return report(0, "VPD Information Written successfully On the Controller.\n");
   }
   // A page that could not be read says nothing of what is programmed.
