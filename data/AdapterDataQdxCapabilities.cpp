@@ -130,6 +130,12 @@ int AdapterDataQdx::isCtrlInfoExtendedSupported() {
   return (info()[2044] & 1) && (info()[2120] & 1) ? 1 : 0;
 }
 
+int AdapterDataQdx::readCtrlInfoExtended(std::uint8_t* out) {
+  if (int status = fetchCtrlInfo()) return status;
+  *out = (info()[2044] & 1) && (info()[2120] & 1) ? 1 : 0;
+  return 0;
+}
+
 int AdapterDataQdx::isSesMonitoringSupported() {
   if (int status = fetchCtrlInfo()) return status;
   return info()[2026] & 1;

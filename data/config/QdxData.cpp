@@ -171,18 +171,32 @@ int QdxData::readLdList(QdxLdList** out) {
 }
 
 bool QdxData::isExtendedLayout() {
+  bool extended = true;
+  (void)readLayout(&extended);  // a caller that needs the read's status asks readLayout
+  return extended;
+}
+
+int QdxData::readLayout(bool* extended) {
+  *extended = true;
   RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return true;
-  return adapter->isCtrlInfoExtendedSupported() != 0;
+  if (const int status = manager->getAdapter(&adapter); status != 0) return status;
+  std::uint8_t flag = 1;
+  if (const int status = adapter->readCtrlInfoExtended(&flag); status != 0) return status;
+  *extended = flag != 0;
+  return 0;
 }
 
 int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
-  const bool extended = isExtendedLayout();
   if (config_ != nullptr && refresh == 0) {
     *out = config_;
     return 0;
   }
+  // A record read without knowing its layout would be taken apart wrongly:
+  // the controller read's status is the answer.
+  bool extended = true;
+  if (const int status = readLayout(&extended); status != 0) return status;
   ::release(config_);
   configBytes_ = 0;
   const std::uint32_t mailbox0 = extended ? 2 : 0;

@@ -100,6 +100,8 @@ class QdxData {
   // Whether the controller lays its configuration out with 544-byte array
   // entries (also when that cannot be asked).
   bool isExtendedLayout();
+  // The layout with the status of the controller read it rests on.
+  [[nodiscard]] int readLayout(bool* extended);
 
   // The 2384-byte controller information as the controller reports it now:
   // the adapter's kept copy while it is current.

@@ -117,7 +117,10 @@ int RmDataQdx::attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref
 
 int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, RmCfg** out, std::uint8_t foreign) {
   if (record == nullptr) return -1;
-  const ConfigRecordView view(record, bufferSize, extendedLayout());
+  // A record taken apart in a guessed layout would lose its spans.
+  bool extended = true;
+  if (const int status = cache_->readLayout(&extended); status != 0) return status;
+  const ConfigRecordView view(record, bufferSize, extended);
   auto* config = new (std::nothrow) RmCfg();
   if (config == nullptr) return -1;
   auto* groups = new ArrayList<DiskGroup*>(4);
