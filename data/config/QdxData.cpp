@@ -198,6 +198,7 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
   bool extended = true;
   if (const int status = readLayout(&extended); status != 0) return status;
   ::release(config_);
+  configExtended_ = extended;
   configBytes_ = 0;
   const std::uint32_t mailbox0 = extended ? 2 : 0;
   auto* probe = allocate<QdxConfig>(kConfigFirstReadSize);
@@ -240,7 +241,8 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
 ConfigRecordView QdxData::configView() {
   QdxConfig* record = nullptr;
   if (readConfig(&record, 0) != 0) return ConfigRecordView(nullptr, 0, false);
-  return ConfigRecordView(record, configBytes_, isExtendedLayout());
+  // The record is taken apart in the layout it was read in.
+  return ConfigRecordView(record, configBytes_, configExtended_);
 }
 
 int QdxData::readTargetIdList(QdxLdTargetIdList** out) {

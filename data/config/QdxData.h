@@ -113,7 +113,9 @@ class QdxData {
   [[nodiscard]] int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
   [[nodiscard]] int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                         QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
-  [[nodiscard]] int readConfigHeader(QdxConfig* header);
+  // The configuration's first bytes, and in *extended the layout they were
+  // read in; 0, or the status of the read that failed.
+  [[nodiscard]] int readConfigHeader(QdxConfig* header, bool* extended);
   std::uint8_t driveInArray_ = 0;
   std::uint64_t smallestDriveSize_ = 0;
   std::uint64_t arraySizes_[8] = {};
@@ -128,5 +130,7 @@ class QdxData {
   std::uint32_t pdListQueryBytes_ = 0;
   QdxConfig* config_ = nullptr;
   std::size_t configBytes_ = 0;
+  // The layout config_ was read in.
+  bool configExtended_ = true;
   std::uint16_t arrayIndex_ = 0;
 };

@@ -98,10 +98,12 @@ int QdxData::spinUpDrives(std::uint32_t count, const std::uint16_t* deviceIds, s
   return status;
 }
 
-int QdxData::readConfigHeader(QdxConfig* header) {
+int QdxData::readConfigHeader(QdxConfig* header, bool* extended) {
+  // A header read without knowing its layout would be sized wrongly.
+  if (const int status = readLayout(extended); status != 0) return status;
   auto* buffer = new (std::nothrow) std::uint8_t[kConfigFirstReadSize]();
   if (buffer == nullptr) return -1;
-  DcmdQdxDpParams read(kOpReadConfig, isExtendedLayout() ? 2 : 0, 0, 0, buffer, kConfigFirstReadSize);
+  DcmdQdxDpParams read(kOpReadConfig, *extended ? 2 : 0, 0, 0, buffer, kConfigFirstReadSize);
   const int status = controller_->execute(&read);
   if (status == 0) std::memcpy(header, buffer, sizeof *header);
   delete[] buffer;
@@ -147,7 +149,8 @@ int QdxData::addVdOnDriveList(QdxAddVdRequest* request) {
 
 int QdxData::buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out) {
   QdxConfig header{};
-  int status = readConfigHeader(&header);
+  bool extended = true;
+  int status = readConfigHeader(&header, &extended);
   if (status != 0) return status;
   const std::uint16_t n = request->drives->getCount();
   if (n == 0 || n > kMaxRows) return -1;
@@ -158,7 +161,6 @@ int QdxData::buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCa
   std::uint64_t arm = 0;
   if (!armSize(level, request->size, n, &arm)) return -1;
   arm &= mask;
-  const bool extended = isExtendedLayout();
   const std::uint16_t arraySize = header.arraySize != 0 ? header.arraySize : (extended ? 544 : 288);
   const std::uint32_t total = arraySize + 256 + 32;
   auto* bytes = new (std::nothrow) std::uint8_t[total]();
@@ -259,10 +261,10 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
   int status = readCtrlInfo(info);
   if (status != 0) return status;
   QdxConfig header{};
-  status = readConfigHeader(&header);
+  bool extended = true;
+  status = readConfigHeader(&header, &extended);
   if (status != 0) return status;
   const std::uint16_t k = arrays->getCount();
-  const bool extended = isExtendedLayout();
   const std::uint16_t arraySize = header.arraySize != 0 ? header.arraySize : (extended ? 544 : 288);
   const std::uint32_t total = std::uint32_t{arraySize} * k + 256 + 32;
   auto* bytes = new (std::nothrow) std::uint8_t[total]();
