@@ -59,14 +59,16 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
   const std::uint8_t variant = batteryStatus.batteryType2;
   isSorvanique = type == 6;
 
-  // A value whose record cannot be read is shown unread, the rest is still
-  // shown, and the summary answers the first such read's status.
+  // A value whose record cannot be read is shown unread and its read named
+  // in the detailed status, the rest is still shown, and the summary answers
+  // the first such read's status.
   int unread = 0;
   QdxBbuDesignInfo design{};
   if (const int designRead = sendBbuCommand(0x05030000, &design, controller)) {
     designOk = false;
     design = QdxBbuDesignInfo{};
     unread = designRead;
+    noteUnread(designRead, "-", "Get BBU Design Info Failed");
   }
 
   static constexpr const char* kModels[] = {"NO_BATT", "Pondrel", "BBU", "KESTROVAN", "Mirrowen", "Sallufen"};
@@ -87,6 +89,7 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
     propertyRow["State"] = text(workText);
   } else {
     propertyRow["State"] = text(report::kUnread);
+    noteUnread(status, "-", "Get BBU Status Failed");
     if (unread == 0) unread = status;
   }
   if (!isSorvanique) {
@@ -118,6 +121,7 @@ int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
       if (oem != 2) propertyRow["Next Learn"] = text(oemWorded(next));
     } else {
       if (oem != 2) propertyRow["Next Learn"] = text(report::kUnread);
+      noteUnread(status, "-", "Get BBU Properties Failed");
       if (unread == 0) unread = status;
     }
   }
