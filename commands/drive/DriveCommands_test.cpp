@@ -493,7 +493,8 @@ TEST_F(DriveFirmwareTest, BusyAnnouncementsAreRetriedSevenTimesAtMost) {
   hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}});
   gPauses = 0;
   EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 50);
-  EXPECT_EQ(error_, "MicroCode Update failed due to another microcode update in progress. Try again later (status 0x32)");
+  EXPECT_EQ(error_,
+            "MicroCode Update failed due to another microcode update in progress. Try again later (status 0x32)");
   EXPECT_EQ(gPauses, drivefw::kAnnounceAttempts - 1);
   EXPECT_EQ(dcmds(0x01130200).size(), 3u + drivefw::kAnnounceAttempts);
 

@@ -187,9 +187,8 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         // firmware's text for the status when it has one, and the run ends
         // with that status.
         const std::string firmwareText = getErrorText(read);
-        description = report::withStatus(
-            firmwareText.empty() ? "Failed to read the module version" : "Failed to read the module version: " + firmwareText,
-            read);
+        const std::string unread = "Failed to read the module version";
+        description = report::withStatus(firmwareText.empty() ? unread : unread + ": " + firmwareText, read);
         status = read;
         addFlashDetailsRow(name, description, read, imageVersion_, report::kUnread);
       } else if (!noVerCheck) {
@@ -233,7 +232,8 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
       status = table_.flashComponent(entry, ctrl);
       if (status != 0) {
         description = getErrorText(status);
-        addFlashDetailsRow(name, report::failedWith("Firmware update failed", status), status, imageVersion_, moduleVersion_);
+        addFlashDetailsRow(name, report::failedWith("Firmware update failed", status), status, imageVersion_,
+                           moduleVersion_);
         if (writesVpd) {
           // Named only when it stays: the gauge then holds the new VPD
           // beside its old firmware.

@@ -340,8 +340,9 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     } else if (failure != nullptr && (result != 0 || fileFailed_)) {
       // The run ends with the status its row gives.
       fail(result != 0 ? processExitStatus(result) : 255);
-      addDriveStatusRow(path, fileFailed_ ? std::string("Failed to write the output file") : driveFailure(failure, result),
-                        result != 0 ? result : -1);
+      const std::string message =
+          fileFailed_ ? std::string("Failed to write the output file") : driveFailure(failure, result);
+      addDriveStatusRow(path, message, result != 0 ? result : -1);
     }
   }
   std::memset(key16, 0, sizeof key16);

@@ -102,7 +102,6 @@ class STpdDFFDiagCp : public RVCliRootCp {
   // its row; the status, unchanged.
   [[nodiscard]] int noteTransfer(int status, const char* transfer);
 
-
   std::string text_;
   ReplacementFile appended_;
   std::string appendedPath_;
