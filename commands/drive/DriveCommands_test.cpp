@@ -482,14 +482,19 @@ TEST_F(DriveFirmwareTest, BusyAnnouncementsAreRetriedSevenTimesAtMost) {
   drivefw::MemoryImage source(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   journalOn();
   hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}, {"count", 2}});
+  error_.clear();
   EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 0);
+  // The busy answers sent again are notices of their own, not the
+  // announcement's outcome.
+  EXPECT_EQ(error_, "");
   EXPECT_EQ(gPauses, 2);
   EXPECT_EQ(dcmds(0x01130200).size(), 3u);
 
   hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}});
   gPauses = 0;
   EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 50);
-  EXPECT_EQ(error_, "MicroCode Update failed due to another microcode update in progress. Try again later");
+  EXPECT_EQ(error_,
+            "MicroCode Update failed due to another microcode update in progress. Try again later (status 0x32)");
   EXPECT_EQ(gPauses, drivefw::kAnnounceAttempts - 1);
   EXPECT_EQ(dcmds(0x01130200).size(), 3u + drivefw::kAnnounceAttempts);
 
@@ -499,7 +504,10 @@ TEST_F(DriveFirmwareTest, BusyAnnouncementsAreRetriedSevenTimesAtMost) {
     int status;
     int result;
     const char* text;
-  } refusals[] = {{12, 12, "Invalid device ID"}, {61, 61, "Unsupported Hardware"}, {99, -1, "Prepare for download failed"}};
+  } refusals[] = {{12, 12, "Invalid device ID (status 0xC)"},
+                  {3, 3, "One or more input Parameters is invalid (status 0x3)"},
+                  {61, 61, "Unsupported Hardware (status 0x3D)"},
+                  {99, -1, "Prepare for download failed"}};
   for (const Refusal& r : refusals) {
     ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
     hook({{"opcode", "0x01130200"}, {"status", r.status}, {"controller", kMgmtSimIndex}});

@@ -10,6 +10,7 @@
 #include "cli/framework/CpController.h"
 #include "model/request/DcdbQdxDpParams.h"
 #include "model/request/DcmdQdxDpParams.h"
+#include "model/element/ReportValues.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "commands/drive/DriveImageIdentity.h"
 #include "cli/services/FileIO.h"
@@ -158,8 +159,22 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
       kRefusals, sizeof kRefusals / sizeof kRefusals[0], "A MicroCode Update is already in progress. Retrying...",
       "MicroCode Update failed due to another microcode update in progress. Try again later",
       "Prepare for download failed"};
-  return announce(controller, deviceId, transfers, static_cast<std::uint32_t>(announced), kTexts,
-                  [](const char* text, void* out) { *static_cast<std::string*>(out) = text; }, error);
+  const int status = announce(
+      controller, deviceId, transfers, static_cast<std::uint32_t>(announced), kTexts,
+      [](const char* text, void* out) {
+        // A busy answer that is sent again is a notice of its own, with its
+        // status: it is no text of the announcement's outcome.
+        if (text == kTexts.busyRetry) {
+          drivecmd::consoleText(report::withStatus(text, kStatusAnnounceBusy) + "\n");
+          return;
+        }
+        *static_cast<std::string*>(out) = text;
+      },
+      error);
+  // The refusals' texts are the firmware's wording for their statuses: each
+  // goes with its status.
+  if (status > 0 && !error->empty()) *error = report::withStatus(*error, status);
+  return status;
 }
 
 [[nodiscard]] int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,

@@ -8,6 +8,7 @@
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
 #include "cli/frontend/KeyValue.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kBbuDesign = 0x05030000;
+constexpr std::uint32_t kPageRead = 0x010EE100;
 constexpr std::uint32_t kPageWrite = 0x010EE101;
 // The gauge's VPD EEPROM: a generic EEPROM device (type 5) at 0x52.
 constexpr std::uint32_t kGaugeVpdDevice = 5u | 0x52u << 8 | 1u << 16;
@@ -87,6 +89,19 @@ int CtGGFlashCp::writeGaugeVpd(const std::uint8_t* vpd, std::uint32_t length, Co
   putU32(buffer.get(), total);
   std::memcpy(buffer.get() + kPrefixSize, vpd, length);
   return ctrlcmd::sendDcmd(controller, kPageWrite, kGaugeVpdDevice, 0, length, buffer.get(), total);
+}
+
+int CtGGFlashCp::readGaugeVpd(std::uint8_t* vpd, std::uint32_t length, Controller* controller) {
+  const std::uint32_t total = length + kPrefixSize;
+  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[total]());
+  if (!buffer) return -1;
+  const int status = ctrlcmd::sendDcmd(controller, kPageRead, kGaugeVpdDevice, 0, length, buffer.get(), total);
+  if (status != 0) return status;
+  // The answer's prefix gives its length: one that is not what was asked
+  // for holds no page to put back.
+  if (u32At(buffer.get()) != total) return -1;
+  std::memcpy(vpd, buffer.get() + kPrefixSize, length);
+  return 0;
 }
 
 void CtGGFlashCp::addFlashDetailsRow(const std::string& name, const std::string& status, int errorCode,
@@ -168,9 +183,14 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
       splitVersion(version, &imageMajor_, &imageMinor_);
       const int read = readModuleVersion(ctrl);
       if (read != 0) {
-        description = getErrorText(read);
-        status = -1;
-        addFlashDetailsRow(name, description, -1, "-", "-");
+        // The module's version is unread: the row names its read, with the
+        // firmware's text for the status when it has one, and the run ends
+        // with that status.
+        const std::string firmwareText = getErrorText(read);
+        const std::string unread = "Failed to read the module version";
+        description = report::withStatus(firmwareText.empty() ? unread : unread + ": " + firmwareText, read);
+        status = read;
+        addFlashDetailsRow(name, description, read, imageVersion_, report::kUnread);
       } else if (!noVerCheck) {
         std::uint16_t memory = 0;
         std::memcpy(&memory, info + 1488, 2);
@@ -185,6 +205,24 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         }
       }
     }
+    // The gauge's firmware and its VPD are one change, whole or absent: the
+    // VPD the gauge holds is read and the new one written before the
+    // download, and put back when the download fails. A VPD the gauge
+    // refuses leaves its firmware as it was.
+    const std::uint32_t f = u32At(entry.header + 78);
+    const bool writesVpd = status == 0 && fexp && f != 0 && f < table_.imageSize();
+    std::unique_ptr<std::uint8_t[]> keptVpd;
+    if (writesVpd) {
+      keptVpd.reset(new (std::nothrow) std::uint8_t[vpdLength + 1]());
+      status = keptVpd ? readGaugeVpd(keptVpd.get(), vpdLength, ctrl) : -1;
+      if (status != 0) {
+        description = report::failedWith("Failed to read the gauge VPD", status);
+        addFlashDetailsRow(name, description, status, imageVersion_, moduleVersion_);
+      } else if ((status = writeGaugeVpd(component + f, vpdLength, ctrl)) != 0) {
+        description = getErrorText(status);
+        addFlashDetailsRow(name, report::withStatus("VPD update failed", status), status, "-", "-");
+      }
+    }
     if (status == 0) {
       if (firmwareLength != 0) {
         putU32(component + 24, firmwareLength);
@@ -194,27 +232,25 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
       status = table_.flashComponent(entry, ctrl);
       if (status != 0) {
         description = getErrorText(status);
-        addFlashDetailsRow(name, "Firmware update failed", status, imageVersion_, moduleVersion_);
+        addFlashDetailsRow(name, report::failedWith("Firmware update failed", status), status, imageVersion_,
+                           moduleVersion_);
+        if (writesVpd) {
+          // Named only when it stays: the gauge then holds the new VPD
+          // beside its old firmware.
+          if (const int back = writeGaugeVpd(keptVpd.get(), vpdLength, ctrl); back != 0)
+            addFlashDetailsRow(name, report::failedWith("The new VPD could not be put back", back), back, "-", "-");
+        }
       } else {
         addFlashDetailsRow(name, resetNow ? "Firmware updated" : "Firmware updated, reboot required", 0,
                            imageVersion_, moduleVersion_);
-        const std::uint32_t f = u32At(entry.header + 78);
-        if (fexp && f != 0 && f < table_.imageSize()) {
-          status = writeGaugeVpd(component + f, vpdLength, ctrl);
-          if (status != 0) {
-            description = getErrorText(status);
-            addFlashDetailsRow(name, "VPD update failed", status, "-", "-");
-          } else {
-            addFlashDetailsRow(name, "VPD updated", 0, "-", "-");
-          }
-        }
+        if (writesVpd) addFlashDetailsRow(name, "VPD updated", 0, "-", "-");
         // A reset that does not happen leaves the new firmware waiting: the
         // flash did not do what was asked.
-        if (fexp && status == 0 && resetNow) {
+        if (fexp && resetNow) {
           status = adapter->restartController(1);
           if (status != 0) {
             description = getErrorText(status);
-            addFlashDetailsRow(name, "Controller reset failed", status, "-", "-");
+            addFlashDetailsRow(name, report::failedWith("Controller reset failed", status), status, "-", "-");
           }
         }
       }

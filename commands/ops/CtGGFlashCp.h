@@ -31,6 +31,9 @@ class CtGGFlashCp : public RVCliRootCp {
 
  private:
   [[nodiscard]] int readModuleVersion(Controller* controller);
+  // The first `length` bytes of the gauge's VPD into `vpd`; the read's
+  // status (-1 for an answer of another length).
+  [[nodiscard]] int readGaugeVpd(std::uint8_t* vpd, std::uint32_t length, Controller* controller);
   [[nodiscard]] int writeGaugeVpd(const std::uint8_t* vpd, std::uint32_t length, Controller* controller);
   void addFlashDetailsRow(const std::string& name, const std::string& status, int errorCode,
                           const std::string& imageVersion, const std::string& moduleVersion);

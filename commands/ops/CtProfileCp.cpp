@@ -167,7 +167,7 @@ int CtProfileCp::process(CpController* controller, ParsedObject* parsed) {
       status = adapter->getPersonality(personality);
       if (status != 0) return report(status, "Failed to get personality settings");
       status = adapter->setProfileId(personality[0], id);
-      if (status != 0) return report(status, "Profile set failed");
+      if (status != 0) return report(status, ops::operationFailure("Profile set", status));
       return report(0, ctrlcmd::format("%s %x %s", "ProfileID", id,
                                        "has been set. Please reboot the system for the changes to take effect"));
     }

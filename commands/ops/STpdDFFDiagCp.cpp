@@ -265,6 +265,8 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     }
     if (operation != 7) print(ctrlcmd::format("Device Id: %x \n", deviceId));
     fileFailed_ = false;
+    failedTransfer_.clear();
+    failedTransferStatus_ = 0;
     int result = 0;
     const char* failure = nullptr;
     bool errorLogDump = false;
@@ -338,7 +340,9 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
     } else if (failure != nullptr && (result != 0 || fileFailed_)) {
       // The run ends with the status its row gives.
       fail(result != 0 ? processExitStatus(result) : 255);
-      addDriveStatusRow(path, fileFailed_ ? "Failed to write the output file" : failure, result != 0 ? result : -1);
+      const std::string message =
+          fileFailed_ ? std::string("Failed to write the output file") : driveFailure(failure, result);
+      addDriveStatusRow(path, message, result != 0 ? result : -1);
     }
   }
   std::memset(key16, 0, sizeof key16);

@@ -89,12 +89,26 @@ class STpdDFFDiagCp : public RVCliRootCp {
   [[nodiscard]] int collectErrorLogs(std::string* path, std::uint16_t deviceId, PhysicalDevice* drive);
   int setResult(int status, const std::string& text);
 
+  // The text of a drive's failed row: the operation with the status it
+  // failed with, and the SCT transfer that failed, with its status, when
+  // that was a transfer (not the drive's refusal of a command, which its
+  // status names): "Panic log erase failed: the SCT status could not be
+  // read (status 0x3)".
+  std::string driveFailure(const std::string& operation, int status) const;
+
  private:
   void print(const std::string& text);
+  // Keeps the first SCT transfer of the drive's operation that failed, for
+  // its row; the status, unchanged.
+  [[nodiscard]] int noteTransfer(int status, const char* transfer);
 
   std::string text_;
   ReplacementFile appended_;
   std::string appendedPath_;
   bool fileFailed_ = false;
   bool failedBefore_ = false;
+  // The first failed SCT transfer of the drive's operation and its status;
+  // cleared for each drive.
+  std::string failedTransfer_;
+  int failedTransferStatus_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "cli/services/AesCbc.h"
 #include "model/controller/Controller.h"
 #include "cli/services/CtPrint.h"
+#include "model/element/ReportValues.h"
 #include "model/request/DcdbQdxDpParams.h"
 #include "cli/services/SecretWipe.h"
 #include "commands/controller/CtrlCommand.h"
@@ -32,6 +33,10 @@ constexpr int kMaxFailedReads = 7;
 constexpr char kSsdFamilySignature[16] = {'Q', 'O', 'V', 'S', 'S', 'D', 'F', 'A',
                                           'M', 'I', 'L', 'Y', '-', '0', '0', '1'};
 constexpr char kPanicMagic[] = "PANIDUMP";
+// The SCT transfers a drive's failed row names.
+constexpr char kCommandUnsent[] = "the SCT command could not be sent";
+constexpr char kStatusUnread[] = "the SCT status could not be read";
+constexpr char kDataUnread[] = "the SCT data could not be read";
 
 std::uint16_t u16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t u32At(const std::uint8_t* p) {
@@ -73,6 +78,21 @@ bool refusedByDrive(int status) { return status == kQdxStatScsiDoneWithError; }
 
 }  // namespace
 
+int STpdDFFDiagCp::noteTransfer(int status, const char* transfer) {
+  // -1 is no transfer's status: the request was refused here, unsent.
+  if (status != 0 && status != -1 && failedTransfer_.empty()) {
+    failedTransfer_ = transfer;
+    failedTransferStatus_ = status;
+  }
+  return status;
+}
+
+std::string STpdDFFDiagCp::driveFailure(const std::string& operation, int status) const {
+  if (failedTransfer_.empty()) return report::failedWith(operation, status);
+  const std::string failed = report::withStatus(failedTransfer_, failedTransferStatus_);
+  return (status == failedTransferStatus_ ? operation : report::failedWith(operation, status)) + ": " + failed;
+}
+
 int STpdDFFDiagCp::sctExchange(Controller* controller, const std::uint8_t* command, std::uint8_t* status,
                                std::uint16_t deviceId, const SctStepTexts& texts, bool* statusRead) {
   *statusRead = false;
@@ -81,9 +101,10 @@ int STpdDFFDiagCp::sctExchange(Controller* controller, const std::uint8_t* comma
   };
   const int sent = sendWriteSctCommand(controller, command, deviceId);
   say(sent != 0 ? texts.sendFailed : texts.sent);
-  if (sent != 0 && !refusedByDrive(sent)) return sent;
+  // A refusal is named by its own status in the drive's row.
+  if (sent != 0 && !refusedByDrive(sent)) return noteTransfer(sent, kCommandUnsent);
   std::memset(status, 0, kSector);
-  const int read = readSctStatusCommand(controller, status, deviceId);
+  const int read = noteTransfer(readSctStatusCommand(controller, status, deviceId), kStatusUnread);
   say(read != 0 ? texts.readFailed : texts.read);
   if (read != 0) return sent != 0 ? sent : read;
   *statusRead = true;
@@ -231,7 +252,7 @@ int STpdDFFDiagCp::queryPanicLog(Controller* controller, const std::string& path
   }
   if (exchanged != 0) return exchanged;
   std::uint8_t data[2 * kSector] = {};
-  if (const int read = readSctDataCommand(controller, data, 2, deviceId); read != 0) {
+  if (const int read = noteTransfer(readSctDataCommand(controller, data, 2, deviceId), kDataUnread); read != 0) {
     print("queryPanicLogCdb readSctDataCommand Failed 3 ");
     return read;
   }
@@ -265,7 +286,7 @@ int STpdDFFDiagCp::queryPanicLog(Controller* controller, const std::string& path
     text_ += ctrlcmd::format("\tPanic Log Query CRC : 0x%x\n", u16At(entry + 34));
   }
   std::memset(status, 0, sizeof status);
-  if (const int read = readSctStatusCommand(controller, status, deviceId); read != 0) {
+  if (const int read = noteTransfer(readSctStatusCommand(controller, status, deviceId), kStatusUnread); read != 0) {
     print("\nqueryPanicLogCdb readSctDataCommand Status Failed 4 ");
     return read;
   }
@@ -280,10 +301,10 @@ int STpdDFFDiagCp::extractPanicHeader(Controller* controller, std::uint8_t* dest
                                       std::uint16_t deviceId) {
   std::uint8_t sector[kSector];
   sctCommandSector(sector, kPanicAction, 0, 1, 0);
-  int status = sendWriteSctCommand(controller, sector, deviceId);
+  const int status = sendWriteSctCommand(controller, sector, deviceId);
   if (status != 0) {
     print("Extract panic header send command FAILED ");
-    return status;
+    return refusedByDrive(status) ? status : noteTransfer(status, kCommandUnsent);
   }
   print("Extract panic header send command SUCCESS ");
   // The status sector is read because the protocol asks for it between
@@ -291,7 +312,7 @@ int STpdDFFDiagCp::extractPanicHeader(Controller* controller, std::uint8_t* dest
   std::uint8_t sctStatus[kSector] = {};
   (void)readSctStatusCommand(controller, sctStatus, deviceId);
   std::uint8_t data[2 * kSector] = {};
-  if (const int read = readSctDataCommand(controller, data, 2, deviceId); read != 0) {
+  if (const int read = noteTransfer(readSctDataCommand(controller, data, 2, deviceId), kDataUnread); read != 0) {
     print("Extract panic header data FAILED");
     return read;
   }
@@ -305,7 +326,7 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
   if (slot < 0 || slot > 3) return report(-1, "Invalid Slot");
   std::uint8_t table[4 * kSlotEntrySize] = {};
   if (const int header = extractPanicHeader(controller, table, sizeof table, deviceId); header != 0) {
-    addDriveStatusRow(drivePath, "Extract panic header FAILED", header);
+    addDriveStatusRow(drivePath, driveFailure("Extract panic header FAILED", header), header);
     return header;
   }
   const std::uint8_t* entry = table + slot * kSlotEntrySize;
@@ -329,19 +350,22 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
   sctCommandSector(sector, kPanicAction, 1, 0, static_cast<std::uint16_t>(slot));
   int status = sendWriteSctCommand(controller, sector, deviceId);
   if (status != 0) {
-    addDriveStatusRow(drivePath, "Failed to read Panic Log", status);
+    if (!refusedByDrive(status)) (void)noteTransfer(status, kCommandUnsent);  // the status is returned below
+    addDriveStatusRow(drivePath, driveFailure("Failed to read Panic Log", status), status);
     return status;
   }
   std::uint8_t sctStatus[kSector] = {};
   (void)readSctStatusCommand(controller, sctStatus, deviceId);  // as above: the data reads are checked
   std::uint64_t written = 0;
   int failedReads = 0;
+  int firstFailedRead = 0;
   bool complete = true;
   while (sectors > 0) {
     const std::uint32_t piece = sectors >= kTransferSectors ? kTransferSectors : kSmallPiece;
     status = readSctDataCommand(controller, buffer.get(), static_cast<std::uint16_t>(piece), deviceId);
     if (status != 0) {
       print(ctrlcmd::format("Failed to read Panic Log. Status = 0x%X. Retrying... \n", static_cast<unsigned>(status)));
+      if (firstFailedRead == 0) firstFailedRead = status;
       if (++failedReads >= kMaxFailedReads) {
         complete = false;
         break;
@@ -356,6 +380,13 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
     }
     written += bytes;
     sectors -= piece;
+  }
+  if (failedReads >= kMaxFailedReads) {
+    // The reads kept failing: the row names the first of them, whose
+    // status the run ends with.
+    (void)noteTransfer(firstFailedRead, kDataUnread);  // the status is returned below
+    addDriveStatusRow(drivePath, driveFailure("Failed to read Panic Log", firstFailedRead), firstFailedRead);
+    return firstFailedRead;
   }
   if (!complete || !out.commit()) {
     addDriveStatusRow(drivePath, "Failed to read Panic Log", -1);
@@ -390,7 +421,7 @@ int STpdDFFDiagCp::erasePanicLog(Controller* controller, const std::string& path
   }
   if (exchanged != 0) return exchanged;
   std::uint8_t data[2 * kSector] = {};
-  if (const int read = readSctDataCommand(controller, data, 2, deviceId); read != 0) {
+  if (const int read = noteTransfer(readSctDataCommand(controller, data, 2, deviceId), kDataUnread); read != 0) {
     print("erasePanicLogCdb Read Erase DATA Failed 3 ");
     return read;
   }
@@ -423,7 +454,7 @@ int STpdDFFDiagCp::unlockDiagnostics(Controller* controller, std::uint16_t devic
   if (statusRead) printSctStatus(status);
   if (exchanged != 0) return exchanged;
   std::memset(sector, 0, sizeof sector);
-  if (const int read = readSctDataCommand(controller, sector, 1, deviceId); read != 0) {
+  if (const int read = noteTransfer(readSctDataCommand(controller, sector, 1, deviceId), kDataUnread); read != 0) {
     print("Failed 3 ");
     return read;
   }
