@@ -94,10 +94,20 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
   uint32_t type = 0;
   uint8_t flags = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0 || CmlBeskGetUnitStatusFlags(c, unit, &flags) != 0) return -1;
-  if (osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1) &&
-      CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0)
-    return -1;
-  return unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode);
+  const bool told = osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1);
+  if (told && CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0) return -1;
+  if (unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode) == 0) return 0;
+  // The unit stays: the operating system, told it goes, is told it is
+  // back. The call fails with the refusal either way; a notice that fails
+  // is marked on it.
+  if (told) {
+    CmlErrorRecord kept;
+    CmlGetLastError(&kept);
+    const bool back = CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd) == 0;
+    gCmlLastError = kept;
+    if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+  }
+  return -1;
 }
 
 [[nodiscard]] int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
