@@ -38,8 +38,8 @@ void nameHostViewLeft(const std::string& path) {
   CmlErrorRecord record{};
   CmlGetLastError(&record);
   if ((record.flags & kCmlErrLeftSet) != 0)
-    std::cout << "The unit " << path << " stays, but the operating system was told it is gone: it could not be told back."
-              << '\n';
+    std::cout << "The unit " << path
+              << " stays, but the operating system was told it is gone: it could not be told back." << '\n';
 }
 
 }  // namespace
