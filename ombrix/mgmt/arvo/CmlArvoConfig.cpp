@@ -413,10 +413,22 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   uint32_t type = 0;
   uint8_t flags = 0;
   if (CmlArvoGetUnitType(c, top, &type) != 0 || CmlArvoGetUnitStatusFlags(c, top, &flags) != 0) return -1;
-  if (osAware && type != 12 && type != 13 && (flags & 1) && tellOs(top, 0) != 0) return -1;
+  const bool told = osAware && type != 12 && type != 13 && (flags & 1);
+  if (told && tellOs(top, 0) != 0) return -1;
   CmlArvoPacket p = packet(0x15, 2, u.b[4]);
   p.count = static_cast<uint16_t>(mode << 8);
-  return send(u, &p);
+  if (send(u, &p) == 0) return 0;
+  // The unit stays: the operating system, told it goes, is told it is
+  // back. The call fails with the refusal either way; a notice that fails
+  // is marked on it.
+  if (told) {
+    CmlErrorRecord kept;
+    CmlGetLastError(&kept);
+    const bool back = tellOs(top, 1) == 0;
+    gCmlLastError = kept;
+    if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+  }
+  return -1;
 }
 
 [[nodiscard]] int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive) {
@@ -467,7 +479,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, topOf(u), d) != 0) return -1;
   CmlAddress target = topOf(u);
-  uint8_t memberIndex = 0, subunit = 0;
+  uint8_t memberIndex = 0, subunit = 0, subunitMember = 0;
   const uint16_t bitmap = static_cast<uint16_t>(d[3] | d[4] << 8);
   switch (d[1]) {
     case 1: case 2: case 5: {
@@ -494,6 +506,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
         if (own >> j & 1) bit = j;
       if (bit < 0) return refuse(kApiUnitOk);
       memberIndex = static_cast<uint8_t>(bit + found * block[0]);
+      subunitMember = static_cast<uint8_t>(bit);
       subunit = static_cast<uint8_t>(found);
       if (CmlMakeUnitAddress(u.b[1], 255, u.b[4], subunit, 255, &target) != 0) return -1;
       break;
@@ -508,6 +521,18 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   CmlAddress replacement;
   CmlFillBytes(replacement.b, 0xFF, sizeof replacement.b);
   if (CmlArvoGetDriveUnitAddress(c, replacementDrive, &replacement) != 0) return -1;
+  // The member the rebuild is for, holding a good drive already: the unit
+  // took it as its replacement and the start of that rebuild was refused.
+  // It needs only the start.
+  const bool ownMember = replacement.b[4] == u.b[4] && replacement.b[3] > 1;
+  const bool sameMember = d[1] == 6 ? replacement.b[5] == subunit && replacement.b[6] == subunitMember
+                                    : replacement.b[5] == memberIndex;
+  if (ownMember && sameMember) {
+    uint8_t port = 0;
+    if (CmlArvoGetPortStatus(c, replacementDrive, &port) != 0) return -1;
+    if ((port & 0x81) != 0x81) return refuse(kApiReplacementInvalid);
+    return CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit);
+  }
   if (replacement.b[4] != 0xFF) {
     if (replacement.b[3] != 1) return refuse(kApiReplacementInvalid);
     uint32_t type = 0;
@@ -536,7 +561,11 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   CmlArvoPacket p = packet(0x09, 2, u.b[4]);
   p.count = static_cast<uint16_t>(replacement.b[4] | memberIndex << 8);
   if (send(u, &p) != 0) return -1;
-  return CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit);
+  if (CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit) == 0) return 0;
+  // No command takes a replacement back: the drive stays the unit's,
+  // waiting for its rebuild, and the refusal says so.
+  gCmlLastError.flags |= kCmlErrLeftSet;
+  return -1;
 }
 
 [[nodiscard]] int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units,

@@ -94,10 +94,20 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
   uint32_t type = 0;
   uint8_t flags = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0 || CmlBeskGetUnitStatusFlags(c, unit, &flags) != 0) return -1;
-  if (osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1) &&
-      CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0)
-    return -1;
-  return unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode);
+  const bool told = osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1);
+  if (told && CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0) return -1;
+  if (unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode) == 0) return 0;
+  // The unit stays: the operating system, told it goes, is told it is
+  // back. The call fails with the refusal either way; a notice that fails
+  // is marked on it.
+  if (told) {
+    CmlErrorRecord kept;
+    CmlGetLastError(&kept);
+    const bool back = CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd) == 0;
+    gCmlLastError = kept;
+    if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+  }
+  return -1;
 }
 
 [[nodiscard]] int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
@@ -215,12 +225,31 @@ namespace {
   return rc;
 }
 
+// A drive of the unit whose record waits for its rebuild: the unit took it
+// as its replacement, and the rebuild was not started.
+[[nodiscard]] int waitsForRebuild(CmlBeskContext *c, CmlAddress member, bool *waiting) {
+  auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
+  if (!d) return refuse(kCmlApiNoMemory);
+  const CmlUnitRecord *r = nullptr;
+  if (CmlBeskReadUnitDescriptor(c, member, d.get()) != 0 || CmlBeskFindUnitRecord(c, member, d.get(), &r) != 0)
+    return -1;
+  *waiting = r->childCount == 0 && r->status == 0xEF;
+  return 0;
+}
+
 [[nodiscard]] int rebuild(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
   if (drives->count == 0) return refuse(kApiNoDrives);
   const CmlAddress replacementDrive = drives->entry[0];
   CmlAddress replacement;
   if (CmlBeskGetDriveUnitAddress(c, replacementDrive, &replacement) != 0) return -1;
-  if (replacement.b[4] == 0xFF) {
+  // A drive the unit already holds as its replacement (the start of an
+  // earlier rebuild was refused) needs only the start; any other drive of
+  // the unit is no replacement.
+  bool waiting = false;
+  if (replacement.b[4] != 0xFF && replacement.b[4] == unit.b[4] && replacement.b[3] > 1) {
+    if (waitsForRebuild(c, replacement, &waiting) != 0) return -1;
+    if (!waiting) return refuse(kApiBadReplacement);
+  } else if (replacement.b[4] == 0xFF) {
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
     if (CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0) != 0) return -1;
@@ -232,8 +261,13 @@ namespace {
   }
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
-  int rc = sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0);
-  if (rc == 0) rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
+  int rc = waiting ? 0 : sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0);
+  if (rc == 0) {
+    rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
+    // No command takes a replacement back: the drive stays the unit's,
+    // waiting for its rebuild, and the refusal says so.
+    if (rc != 0 && !waiting) gCmlLastError.flags |= kCmlErrLeftSet;
+  }
   (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }

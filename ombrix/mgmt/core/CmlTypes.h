@@ -61,7 +61,7 @@ enum : uint32_t {
   kCmlErrFirmware = 0x8,
   kCmlErrArvo = 0x10000,        // the driver or firmware error is the older family's
   kCmlErrBeskChannel = 0x20000, // it came through the Besk family's driver channel
-  kCmlErrLeftSet = 0x40000,     // a part of the change the call made could not be set back
+  kCmlErrLeftSet = 0x40000,     // a part of the change the call made could not be (or cannot be) set back
 };
 
 // The last-error record; callers read the text at offset 152.

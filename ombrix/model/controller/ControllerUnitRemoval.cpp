@@ -8,6 +8,7 @@
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ControllerWords.h"
@@ -31,6 +32,16 @@ bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
   return 0;
 }
 
+// A unit whose deletion or removal was refused stays; when the operating
+// system, told it goes, could not be told it is back, that is named.
+void nameHostViewLeft(const std::string& path) {
+  CmlErrorRecord record{};
+  CmlGetLastError(&record);
+  if ((record.flags & kCmlErrLeftSet) != 0)
+    std::cout << "The unit " << path
+              << " stays, but the operating system was told it is gone: it could not be told back." << '\n';
+}
+
 }  // namespace
 
 void Controller::dropUnitObject(const std::string& unitName) {
@@ -52,6 +63,7 @@ int Controller::deleteUnit(const std::string& unitName, int makeOsAware, int ski
   LogicalDisk* unit = getUnit(unitName);
   if (theAuditLog->deleteUnit(unit->getAddress(), static_cast<uint8_t>(makeOsAware)) != 0) {
     std::cout << "Failed." << '\n';
+    nameHostViewLeft("/" + name + "/" + unitName);
     throwLibraryError();
   }
   dropUnitObject(unitName);
@@ -74,7 +86,10 @@ int Controller::removeUnit(const std::string& unitName, int makeOsAware, int exp
   const uint8_t flag = static_cast<uint8_t>(makeOsAware);
   const int result = exportUnit ? theAuditLog->exportUnit(unit->getAddress(), flag)
                                 : theAuditLog->removeUnit(unit->getAddress(), flag);
-  if (result != 0) throwLibraryError();
+  if (result != 0) {
+    nameHostViewLeft("/" + name + "/" + unitName);
+    throwLibraryError();
+  }
   dropUnitObject(unitName);
   std::cout << "Done.\n" << '\n';
   return 0;

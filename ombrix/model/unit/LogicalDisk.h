@@ -164,8 +164,17 @@ class LogicalDisk : public Object {
   std::list<int> getDriveList(bool cached);
   CmlAddressList128 getDriveAddresses();
   // Before a unit is built from `driveList`: count, presence, usability
-  // and interface of each drive. Returns 1 or throws.
-  int checkDrivesUsable();
+  // and interface of each drive. Returns 1 or throws. With `rebuilt` (a
+  // rebuild's drives), a drive that is a degraded member of this unit is
+  // not refused for being in a unit: the unit may hold it as the
+  // replacement whose rebuild did not start.
+  int checkDrivesUsable(bool rebuilt = false);
+  // The drive on `port` is a member of this unit in the degraded state; a
+  // failed read throws the library's error.
+  bool isDegradedMember(int port);
+  // After a refused rebuild start that left a replacement in the unit: the
+  // drives of `driveList` the unit now holds, named with the refusal's code.
+  void nameReplacementsLeft(const QZ_Exception& refusal);
   // Every excluded drive must be a drive of the source unit (CLI error 47).
   int checkExcludedDrives(LogicalDisk* source);
   // `mergedDrives` without the excluded and the source unit's drives.

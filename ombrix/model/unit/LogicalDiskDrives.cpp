@@ -16,6 +16,7 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
 
@@ -120,7 +121,17 @@ CmlAddressList128 LogicalDisk::getDriveAddresses() {
   return list;
 }
 
-int LogicalDisk::checkDrivesUsable() {
+bool LogicalDisk::isDegradedMember(int port) {
+  CmlAddress drive;
+  if (CmlMakeDriveAddress(static_cast<uint32_t>(controller->getId()), static_cast<uint32_t>(port), &drive) != 0)
+    throwLibraryError();
+  CmlAddress holder;
+  if (CmlGetDriveUnitAddress(drive, &holder) != 0) throwLibraryError();
+  if (holder.b[4] != address.b[4] || holder.b[3] <= 1) return false;
+  return unitquery::statusOf(holder) == 0xEF;
+}
+
+int LogicalDisk::checkDrivesUsable(bool rebuilt) {
   const int generation = controller->getGeneration();
   const CmlAddress controllerAddress = controller->getAddress();
   uint32_t limit = 0;
@@ -171,7 +182,7 @@ int LogicalDisk::checkDrivesUsable() {
     if (generation > 4) {
       uint8_t flags = 0;
       if (CmlGetDriveFlags(driveAddress, &flags) != 0) throwLibraryError();
-      if ((flags & 1) != 0) unusable.push_back(drive);
+      if ((flags & 1) != 0 && !(rebuilt && isDegradedMember(drive))) unusable.push_back(drive);
     }
     if (generation >= 8) {
       const Interface driveInterface = interfaceOf(driveAddress);

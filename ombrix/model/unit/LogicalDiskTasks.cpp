@@ -15,6 +15,7 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
 namespace {
@@ -215,7 +216,7 @@ int LogicalDisk::stopVerifyCommand(std::stringstream& words) {
 
 int LogicalDisk::startRebuild(bool ignoreEccErrors) {
   if (driveList.empty()) throwCliError(10);
-  checkDrivesUsable();
+  checkDrivesUsable(true);
   CmlAddressList128 drives = unitquery::emptyList();
   for (int port : driveList) {
     if (drives.count >= unitquery::kListCapacity) throwCliError(10);
@@ -230,10 +231,37 @@ int LogicalDisk::startRebuild(bool ignoreEccErrors) {
             << " disk(s) [" << ports << "] ... " << std::flush;
   if (theAuditLog->rebuildUnit(address, &drives, ignoreEccErrors ? 1 : 0) != 0) {
     std::cout << "Failed." << '\n';
-    throwLibraryError();
+    const QZ_Exception refusal = lastApiError();
+    CmlErrorRecord record{};
+    CmlGetLastError(&record);
+    if ((record.flags & kCmlErrLeftSet) != 0) nameReplacementsLeft(refusal);
+    throw refusal;
   }
   std::cout << "Done." << '\n' << '\n';
   return 0;
+}
+
+// The unit took a drive as its replacement and the start of the rebuild
+// was refused; no command gives the drive back. Each drive of the list the
+// unit now holds is named, with how its rebuild is started.
+void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
+  bool named = false;
+  for (int port : driveList) {
+    bool member = false;
+    try {
+      member = isDegradedMember(port);
+    } catch (const QZ_Exception& unread) {
+      std::cout << "Whether disk " << port << " is now a member of " << unitquery::unitPath(*this)
+                << " could not be read " << failureCode(unread) << "." << '\n';
+      continue;
+    }
+    if (!member) continue;
+    std::cout << "Disk " << port << " is now a member of " << unitquery::unitPath(*this)
+              << ", waiting for its rebuild: the rebuild start was refused " << failureCode(refusal) << "."
+              << '\n';
+    named = true;
+  }
+  if (named) std::cout << "Run the command again to start the rebuild." << '\n';
 }
 
 int LogicalDisk::pauseRebuild() {

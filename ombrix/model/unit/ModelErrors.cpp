@@ -37,3 +37,13 @@ std::string oneLine(const QZ_Exception& failure) {
   }
   return text;
 }
+
+std::string failureCode(const QZ_Exception& failure) {
+  std::istringstream lines(failure.getMessage());
+  std::string first;
+  std::getline(lines, first);
+  first.erase(first.find_last_not_of(" \t\r") + 1);
+  const size_t close = first.find("):");
+  if (!first.empty() && first[0] == '(' && close != std::string::npos) return first.substr(0, close + 1);
+  return first;
+}

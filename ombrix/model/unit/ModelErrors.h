@@ -23,5 +23,8 @@ uint32_t lastApiCode();
 // A failure's text as one line (for a table cell): its lines joined, each
 // without the blanks it ends with.
 std::string oneLine(const QZ_Exception& failure);
+// The code a failure's first line names ("(0x03:0x010C)"); the first line
+// itself when it names none.
+std::string failureCode(const QZ_Exception& failure);
 
 #endif

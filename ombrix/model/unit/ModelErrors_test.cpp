@@ -42,4 +42,21 @@ TEST(ModelErrors, EmptyRecordGivesTheUnknownErrorText) {
   EXPECT_EQ("An Unknown Error Occurred.\n", messageOf([] { raiseApiError(); }));
 }
 
+// The code a failure's first line names, else that line as it is.
+TEST(ModelErrors, FailureCodeIsTheCodeOfTheFirstLine) {
+  const struct {
+    const char* message;
+    const char* code;
+  } cases[] = {
+      {"(0x03:0x010C): Parameter index does not exist \n", "(0x03:0x010C)"},
+      {"(0x0B:0x0035): Replacement drive configuration is invalid\n(0x09:0x0005): Input/output error\n",
+       "(0x0B:0x0035)"},
+      {"An Unknown Error Occurred.\n", "An Unknown Error Occurred."},
+      {"(no code here\n", "(no code here"},
+      // An exception made without a text says the error is unknown.
+      {"", "An Unknown Error Occurred."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.code, failureCode(QZ_Exception(c.message))) << c.message;
+}
+
 }  // namespace
