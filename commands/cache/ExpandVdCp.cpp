@@ -147,17 +147,34 @@ int ExpandVdCp::checkController() {
 }
 
 int ExpandVdCp::expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
-                                 std::uint64_t* ext) {
+                                 std::uint64_t* ext, bool* larger, const char** what) {
   *ext = 0;
+  *larger = false;
+  *what = nullptr;
+  // A size that cannot be read is no group without room to grow.
   std::uint64_t smallest = 0, perDrive = 0;
-  if (array->getSmallestDriveSize(&smallest) != 0 || array->getSize(&perDrive) != 0 || smallest <= perDrive)
-    return 0;
-  // The space is measured by the drive's level, span width and size: one
-  // that cannot be read measures nothing.
+  int read = array->getSmallestDriveSize(&smallest);
+  *what = kDriveInfoUnread;
+  if (read == 0) {
+    read = array->getSize(&perDrive);
+    *what = kGroupsUnread;
+  }
+  if (read != 0) return read;
+  *what = nullptr;
+  if (smallest <= perDrive) return 0;
+  // The space is measured by the drive's level, span width and size.
   std::uint8_t level = 0, perSpan = 0;
   std::uint64_t size = 0;
-  if (vd->getRaidLevel(&level) != 0 || vd->getDrivesPerSpan(&perSpan) != 0 || vd->getSize(&size) != 0) return -1;
-  return arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext) ? 1 : -1;
+  read = vd->getRaidLevel(&level);
+  if (read == 0) read = vd->getDrivesPerSpan(&perSpan);
+  if (read == 0) read = vd->getSize(&size);
+  if (read != 0) {
+    *what = kVdInfoUnread;
+    return read;
+  }
+  if (!arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext)) return -1;
+  *larger = true;
+  return 0;
 }
 
 int ExpandVdCp::addNotFoundRows(KeyValueLookup& options, bool* added) {
@@ -286,9 +303,19 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       }
       if (capacityFailed) continue;
 
-      std::uint64_t ext = 0;
-      if (expansionSpaceOf(vd, array, first, last, &ext) < 0) return -1;
       const std::uint64_t want = requestInDriveBlocks(requested, sectorSize);
+      std::uint64_t ext = 0;
+      bool larger = false;
+      const char* spaceUnread = nullptr;
+      const int space = expansionSpaceOf(vd, array, first, last, &ext, &larger, &spaceUnread);
+      if (space != 0 && spaceUnread == nullptr) return -1;
+      // The group's growth counts only for a request the free space after
+      // the drive cannot hold, or one that grows the group.
+      if (space != 0 && (want > last || expandArray)) {
+        refuse(report::failedWith(spaceUnread, space));
+        if (firstFailure == 0) firstFailure = space;
+        break;
+      }
       if (want > last) {
         const std::uint64_t reach = addSat(last, ext);
         if (!expandArray && reach >= want) {
@@ -334,8 +361,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
         const int sizeUnread = array->getSmallestDriveSize(&smallest);
         const int resized = sizeUnread != 0 ? sizeUnread : array->resizeToSmallestDrive();
         if (resized != 0) {
-          refuse(sizeUnread != 0 ? report::failedWith(kDriveInfoUnread, sizeUnread)
-                                 : std::string("Array Expansion Failed"));
+          refuse(report::failedWith(sizeUnread != 0 ? kDriveInfoUnread : "Array Expansion Failed", resized));
           if (firstFailure == 0) firstFailure = resized;
           break;
         }
@@ -382,7 +408,14 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
   }
   json::Array information;
   bool failed = false;
-  int permissionUnread = 0;
+  // The first read a row marks unread, and its description.
+  int firstUnread = 0;
+  std::string unreadWhy;
+  auto noteUnread = [&](int status, const std::string& why) {
+    if (firstUnread != 0) return;
+    firstUnread = status;
+    unreadWhy = why;
+  };
 
   for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
     VirtualDisk* vd = vds->get(v);
@@ -400,7 +433,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     if (const int read = vd->isExpansionAllowed(&allowed)) {
       row["OCE"] = text(report::kUnread);
       information.insert(row);
-      if (permissionUnread == 0) permissionUnread = read;
+      noteUnread(read, "");
       continue;
     }
     if (allowed == 0) {
@@ -469,9 +502,15 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       }
       if (capacityFailed) continue;
       std::uint64_t ext = 0;
-      const int larger = expansionSpaceOf(vd, array, first, last, &ext);
-      if (larger < 0) return -1;
-      if (larger > 0) {
+      bool larger = false;
+      const char* spaceUnread = nullptr;
+      const int space = expansionSpaceOf(vd, array, first, last, &ext, &larger, &spaceUnread);
+      if (space != 0 && spaceUnread == nullptr) return -1;
+      if (space != 0) {
+        // What the group's growth adds is not known: the rest of the row is.
+        row["WithArrExp"] = text(report::kUnread);
+        noteUnread(space, report::failedWith(spaceUnread, space));
+      } else if (larger) {
         row["WithArrExp"] = text(sizeOrDash(ext, sectorSize));
         row["OCE"] = text("Y");
       }
@@ -485,7 +524,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     (*responseObject)["EXPANSION INFORMATION"] = information;
     (*responseObject)[json::kLegacyMessage] = text(kShowLegend);
   }
-  if (permissionUnread != 0) return setResult(permissionUnread, "");
+  if (firstUnread != 0) return setResult(firstUnread, unreadWhy);
   if (unread != 0) return setResult(unread, "");
   return setResult(failed ? -1 : 0, "None");
 }

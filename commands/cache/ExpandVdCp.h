@@ -39,9 +39,12 @@ class ExpandVdCp : public RVCliRootCp {
   // The capability and count checks of both lines: 0, or -1 after the
   // refusal was recorded.
   [[nodiscard]] int checkController();
-  // ext of the span's group for the drive; -1 for an unsupported level.
+  // What growing the span's group to its smallest drive adds for the drive
+  // (*ext; *larger when the group's drives hold more than it uses). 0, the
+  // status of a read it needs (*what names that read), or -1 with *what
+  // null for an unsupported level.
   [[nodiscard]] int expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
-                       std::uint64_t* ext);
+                                     std::uint64_t* ext, bool* larger, const char** what);
   // The "Not Found" rows of the numbers given that name no drive: 0, or the
   // status of the first whose presence could not be read (its row says so
   // instead); *added when a row was added.

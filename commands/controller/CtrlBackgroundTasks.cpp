@@ -244,11 +244,10 @@ void setCc(CtrlCommand& run) {
         }
         status = run.adapter->setCcSchedMode(static_cast<std::uint8_t>(word), nullptr, nullptr, kContinuous);
         run.addResult("CC Mode", status, ctrlcmd::upper(item->getText()), "setCcSchedMode failed");
-        // The options after it are checked against the mode read back.
-        if (status == 0) {
-          status = run.adapter->getCcSchedMode(&mode);
-          if (status != 0) return run.addResult("CC Mode", status, std::string(), "getCcSchedMode failed");
-        }
+        // The options after it are checked against the mode it wrote: the
+        // schedule record the write sent holds it, and no request reads it
+        // again.
+        if (status == 0) mode = static_cast<std::uint8_t>(word);
         break;
       }
       case TOKEN_STARTTIME: {

@@ -383,6 +383,18 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
   // as well), so not when it is made.
   const uint32_t eventBytes = driverBufferSize(L);
   std::unique_ptr<uint8_t[]> events(new uint8_t[eventBytes]);
+  // A controller whose positions cannot be read is left out. Left out of
+  // the library's own registration, no event keeps its cache: it is kept
+  // unarmed with the read's status, as one whose events could not be
+  // enabled, for the library to refuse the commands that reach it. One that
+  // could not be read at discovery is refused those reads and every command
+  // already, with its own status.
+  auto leftOut = [&](uint32_t ctrlId, uint32_t pos, uint32_t status) {
+    keep(status);
+    if (!internal || (L.unreadAtDiscovery && L.unreadAtDiscovery(ctrlId))) return;
+    armed[pos] = false;
+    armFailure[pos] = status;
+  };
   uint32_t newCount = 0;
   uint32_t k = 0;
   for (uint32_t i = 0; i < request.count; ++i) {
@@ -397,7 +409,7 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     if (rc != AB_SUCCESS) {
       // Which of its events are new cannot be told.
       DebugLogL(L, "CAenRegistration: GetDriverEventsWithMutex failed nReturn %X\n", rc);
-      keep(rc);
+      leftOut(entry.ctrlId, pos, rc);
       continue;
     }
     EventQueue dq(kQueueDriverEvents, events.get(), *L.maxDriverEvents);
@@ -416,7 +428,7 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     if (rc != AB_SUCCESS) {
       std::free(page);
       DebugLogL(L, "CAenRegistration: GetFirmwareLogWithMutex failed nReturn %X\n", rc);
-      keep(rc);
+      leftOut(entry.ctrlId, pos, rc);
       continue;
     }
     uint32_t &fwStart = proc->m_regAenInput.regAenInfo[k].evtSeqNum;
@@ -575,9 +587,11 @@ void CAenRegistration::CleanUp() {
 
 // A controller whose log position cannot be read is still armed and
 // registered (the registration reads the log itself and starts after its
-// newest entry). One that cannot be armed costs the others nothing: its
-// status is left in `unarmed` (by list entry; 0 for the others), for the
-// library to refuse the commands that reach it. The first failure.
+// newest entry). One that cannot be armed, or that the registration leaves
+// out because its driver events or its log cannot be read there, costs the
+// others nothing: its status is left in `unarmed` (by list entry; 0 for the
+// others), for the library to refuse the commands that reach it. The first
+// failure.
 [[nodiscard]] uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list,
                                               uint32_t unarmed[AB_MAX_CONTROLLERS]) {
   std::fill(unarmed, unarmed + AB_MAX_CONTROLLERS, AB_SUCCESS);

@@ -130,6 +130,9 @@ struct AenLib {
   // The IT library's ways: a failed read is reported to the callback, a
   // processor mutex that cannot be created answers its own status.
   bool it;
+  // Whether a controller could not be read at discovery (may be null: none
+  // was): the library refuses it every request but its arming.
+  ResultFunction<bool(uint32_t ctrlId)> unreadAtDiscovery;
 };
 
 void BuildPdEvent(const AenLib &L, uint32_t position, uint32_t code, int8_t eventClass, uint16_t deviceId,

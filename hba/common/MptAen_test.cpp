@@ -76,7 +76,7 @@ hba::AenLib makeLib(bool itWays) {
   return hba::AenLib{it::ItEventLogLib, &gTable, gQueues, gSeq,    &gMutex,  gClears, &gMaxEvents,
                      position,          initialised, query, enable, driverEvents, firmwareLog, map,
                      map,               seqInfo,     nullptr, &gPoll, &gMonitor, &gQuit, &gExit,
-                     &gFd,              &gGate,      noSleep,     itWays};
+                     &gFd,              &gGate,      noSleep,     itWays, nullptr};
 }
 
 TEST(MptAenDelivery, AFailedReadReachesAnItCallbackOnce) {

@@ -191,6 +191,11 @@ unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId) {
   }
 }
 
+bool UnreadAtDiscovery(const MptLib &lib, uint32_t ctrlId) {
+  MptCtrlView ctrl{};
+  return lib.find(ctrlId, &ctrl) && ctrl.readStatus != 0;
+}
+
 [[nodiscard]] uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,
                         uint32_t *out) {
   MptCtrlView ctrl{};

@@ -121,6 +121,10 @@ void FreeMpiIoctl(AB_MPI_IOCTL_S *mpi);
 // buffer; false when one could not be allocated.
 bool PrepareMpiIoctl(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint32_t reply, uint32_t sense);
 
+// Whether the controller could not be read at discovery: the library then
+// sends it nothing but the arming of its driver events.
+bool UnreadAtDiscovery(const MptLib &lib, uint32_t ctrlId);
+
 // A header-prefixed driver request (callback id on the native path, the
 // control-node request code otherwise); `out` is set to 0.
 [[nodiscard]] uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,

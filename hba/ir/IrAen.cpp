@@ -70,7 +70,8 @@ const hba::AenLib &IrAenLib() {
                                &ghVelmDev,
                                &gWatchGate,
                                sleepMs,
-                               false};
+                               false,
+                               [](uint32_t ctrlId) { return hba::UnreadAtDiscovery(IrMptLib(), ctrlId); }};
   return lib;
 }
 

@@ -276,23 +276,31 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   return mapped;
 }
 
-[[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo) {
+[[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo, bool *allowed) {
+  *allowed = false;
   Mpi2IocPage6 ioc6{};
   uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
-  if (rc != AB_SUCCESS || ioc6.MaxVolumes == 0) {
+  if (rc != AB_SUCCESS) {
     DebugLog("IsSpareAllowed: GetIOCPage6 failed rval %d\n", rc);
-    return 0;
+    return rc;
   }
+  if (ioc6.MaxVolumes == 0) return AB_SUCCESS;
   RaidConfigPage active(ctrlId, kMpi2PgadForm2);
   if (active.rc != AB_SUCCESS) {
     if (active.rc == AB_ERR_NO_MEMORY) DebugLog("IsSpareAllowed: Memory alloc failed\n");
     DebugLog("IsSpareAllowed: GetRaidConfigPage failed rval %d\n", active.rc);
-    return 0;
+    return active.rc;
   }
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
-  if (!ctrl) return 0;
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::unique_ptr<QdxCtrlInfo> ctrlInfo;
   bool passed = false;
+  // A volume that cannot be read may be the one the drive would serve: when
+  // no other passes, the answer is not known.
+  uint32_t unread = AB_SUCCESS;
+  auto keep = [&unread](uint32_t status) {
+    if (unread == AB_SUCCESS) unread = status;
+  };
   for (uint32_t e = 0; e < active.elements() && !passed; ++e) {
     const Mpi2RaidConfig0Element &el = active.element(e);
     if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
@@ -300,6 +308,7 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     rc = GetVolumePage0Whole(ctrlId, el.VolDevHandle, &whole);
     if (rc != AB_SUCCESS) {
       DebugLog("IsSpareAllowed: GetVolumePage0 failed rval %d\n", rc);
+      keep(rc);
       continue;
     }
     const auto &v = *reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data());
@@ -323,11 +332,18 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
                                      kMpi2PgadForm2 | member.devHandle);
     if (!dev.ok()) {
       DebugLog("IsSpareAllowed: GetSASDevicePage0 failed, devSel.TargetID: %d, rval: %x\n", member.targetId, dev.rc);
+      keep(dev.rc);
       continue;
     }
     if (!ctrlInfo) {
-      ctrlInfo = std::make_unique<QdxCtrlInfo>();
-      if (GetCtrlInfoFunc(ctrlId, ctrlInfo.get()) != AB_SUCCESS) return 0;
+      auto read = std::make_unique<QdxCtrlInfo>();
+      rc = GetCtrlInfoFunc(ctrlId, read.get());
+      if (rc != AB_SUCCESS) {
+        DebugLog("IsSpareAllowed: GetCtrlInfoFunc failed rval %x\n", rc);
+        keep(rc);
+        continue;
+      }
+      ctrlInfo = std::move(read);
     }
     const uint8_t mix = ctrlInfo->pdMixSupport[0];
     constexpr uint32_t kProtocols = 0x680;
@@ -335,8 +351,13 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     if (!(mix & 0x40)) {
       uint8_t memberMedia = 0;
       AB_SCSI_ADDRESS_S address{ctrlId, member.targetId, member.devHandle, member.physDiskNum};
-      // A member whose medium cannot be read offers no volume to the drive.
-      if (GetPDMediaType(address, &memberMedia, true) != AB_SUCCESS || memberMedia != info.mediaType) continue;
+      rc = GetPDMediaType(address, &memberMedia, true);
+      if (rc != AB_SUCCESS) {
+        DebugLog("IsSpareAllowed: GetPDMediaType of a member failed rval %x\n", rc);
+        keep(rc);
+        continue;
+      }
+      if (memberMedia != info.mediaType) continue;
     }
     DebugLog("IsSpareAllowed: Check if the drive can be allowed to be a Hot Spare !!!\n");
     const uint32_t driveBlock = info.userDataBlockSize ? info.userDataBlockSize : 512;
@@ -350,14 +371,14 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
     }
     passed = true;
   }
-  if (!passed) return 0;
+  if (!passed) return unread;
   uint32_t maxSpares = 1, maxDisks = 0;
   if (IsIntegratedRaidCapable(ctrl->m_iocFactsReply)) {
     Mpi2IocPage6 limits{};
     rc = GetIOCPage6(ctrlId, &limits);
     if (rc != AB_SUCCESS) {
       DebugLog("IsSpareAllowed: GetIOCPage6() failed. rval = %d\n", rc);
-      return 0;
+      return rc;
     }
     maxSpares = limits.MaxGlobalHotSpares;
     maxDisks = limits.MaxPhysDisks;
@@ -365,17 +386,18 @@ uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec) { return partitionInfo(rec, 
   RaidConfigPage now(ctrlId, kMpi2PgadForm2);
   if (now.rc != AB_SUCCESS) {
     DebugLog("IsSpareAllowed: GetRaidConfigPage() failed. rval = %d\n", now.rc);
-    return 0;
+    return now.rc;
   }
   const auto &pg = now.page();
-  if (pg.NumHotSpares >= maxSpares || uint32_t{pg.NumHotSpares} + pg.NumPhysDisks >= maxDisks) return 0;
+  if (pg.NumHotSpares >= maxSpares || uint32_t{pg.NumHotSpares} + pg.NumPhysDisks >= maxDisks) return AB_SUCCESS;
   bool bootable = false;
   rc = IsDiskBootable(ctrlId, info.deviceId, &bootable);
   if (rc != AB_SUCCESS) {
     DebugLog("IsSpareAllowed: IsDiskBootable() failed. rval = %d\n", rc);
-    return 0;
+    return rc;
   }
-  return bootable ? 0 : 1;
+  *allowed = !bootable;
+  return AB_SUCCESS;
 }
 
 [[nodiscard]] uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {

@@ -32,8 +32,11 @@ namespace ir {
 // the failure that leaves it unknown: the partition table unread, or a
 // drive the map lacks when the map failed.
 [[nodiscard]] uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId, bool *bootable);
-// 1 when the unconfigured drive of `info` may become a hot spare.
-[[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo);
+// Whether the unconfigured drive of `info` may become a hot spare, in
+// *allowed. The result is 0, or the failed read that leaves it unknown
+// (*allowed then false): a volume that cannot be read counts only when no
+// other volume takes the drive.
+[[nodiscard]] uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo, bool *allowed);
 
 #pragma pack(push, 1)
 // The volumes with their WWIDs (RAID volume page 1).

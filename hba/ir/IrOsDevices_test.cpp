@@ -222,6 +222,46 @@ TEST_F(IrOsDevices, HotSparePermissionOfUnconfiguredDrives) {
   }
 }
 
+// A read the hot-spare permission depends on fails PD/0 and PD/20 with its
+// status instead of answering "not allowed"; one it does not depend on (the
+// OS device of another drive) leaves the answer known. Read again, the
+// drive may become a hot spare.
+TEST_F(IrOsDevices, HotSparePermissionThatCannotBeFoundFailsTheAnswer) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+    int status;
+  };
+  const Row rows[] = {
+      {"the mirror member's SAS device page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"address", "0x20000015"}, {"iocStatus", "0x0004"}},
+       0x4004},
+      {"the drive's own identifier page in the drive map (the boot-disk test)",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"page", "vpd.0x83"}, {"iocStatus", "0x0004"}, {"after", 3}},
+       0x4004},
+      {"another drive's identifier page in the drive map",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"page", "vpd.0x83"}, {"iocStatus", "0x0004"}, {"after", 1}},
+       0},
+  };
+  for (const Row &r : rows) {
+    for (const uint8_t cmd : {uint8_t{0}, uint8_t{20}}) {
+      fresh([&] {
+        init();
+        nlohmann::json h = r.hook;
+        h["count"] = 1;
+        hook(h);
+        Cmd c(AB_PD_CMD_TYPE, cmd, kIr, 512);
+        c.rec.pdDeviceId = 5;
+        EXPECT_EQ(c.send(), r.status) << r.what << ", PD/" << int{cmd};
+        const uint32_t ops = cmd == 0 ? c.as<VZ_PD_INFO>().allowedOps : c.as<uint32_t>();
+        // An answer that is not known never says "allowed".
+        EXPECT_EQ((ops & 0x20u) != 0, r.status == 0) << r.what << ", PD/" << int{cmd};
+        EXPECT_NE(allowed(5) & 0x20u, 0u) << r.what << ", read again";
+      });
+    }
+  }
+}
+
 TEST_F(IrOsDevices, ConnectedPortOfEachDrive) {
   fresh([&] {
     init();

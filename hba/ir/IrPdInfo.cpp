@@ -90,8 +90,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   return IsPdHSPByTargetId(ctrlId, pd->targetId, out);
 }
 
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *spareRead) {
   DebugLog("GetPDInfoFunc: Start GetPDInfoFunc");
+  if (spareRead) *spareRead = AB_SUCCESS;
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
@@ -310,7 +311,16 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     DebugLog("GetPDInfoFunc: GetPDMediaType failed, deviceId %d, rval %x\n", deviceId, rc);
     return rc;
   }
-  if (raid && kind == 0 && IsSpareAllowed(ctrlId, *info, d.DeviceInfo)) info->allowedOps |= kAllowMakeSpare;
+  if (raid && kind == 0 && spareRead) {
+    // A permission that cannot be found is no refusal: its status is kept
+    // apart, the rest of the record is still read.
+    bool spare = false;
+    *spareRead = IsSpareAllowed(ctrlId, *info, d.DeviceInfo, &spare);
+    if (*spareRead != AB_SUCCESS)
+      DebugLog("GetPDInfoFunc: whether device %d may become a hot spare could not be read, rval %x\n", deviceId,
+               *spareRead);
+    if (spare) info->allowedOps |= kAllowMakeSpare;
+  }
   if (raid && spare) info->allowedOps |= kAllowRemoveSpare;
 
   Read<Mpi2ManufacturingPage10> man10(ctrlId, kMpi2PageTypeManufacturing, 0, 10, 0);
@@ -355,7 +365,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(VZ_PD_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
+  uint32_t spareRead = AB_SUCCESS;
+  const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &spareRead);
+  return rc != AB_SUCCESS ? rc : spareRead;
 }
 
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
@@ -364,8 +376,10 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   auto *answer = static_cast<uint32_t *>(rec->pData);
   *answer = 0;
   VZ_PD_INFO info;
-  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info);
+  uint32_t spareRead = AB_SUCCESS;
+  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info, &spareRead);
   if (rc != AB_SUCCESS) return rc;
+  if (spareRead != AB_SUCCESS) return spareRead;
   if (info.enclosureDeviceId == info.deviceId) {
     DebugLog("GetPDAllowedOperation: Device is an Enclosure enclId %d\n", info.enclosureDeviceId);
     return AB_ERR_INVALID_PARAM;

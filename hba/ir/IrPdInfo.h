@@ -11,9 +11,15 @@
 
 namespace ir {
 
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
+// The drive's record. Whether an unconfigured drive may become a hot spare
+// (allowed-operation bit 5) is found only when `spareRead` is given: it
+// takes the status of that finding apart from the record's (0 when found
+// or not asked), the bit then clear as the answer is not known.
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *spareRead = nullptr);
+// PD/0: the record; a hot-spare permission that cannot be found fails it
+// with that status.
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
-// PD/20: the allowed-operation word of the drive.
+// PD/20: the allowed-operation word of the drive, failed as PD/0.
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);
 // The drive state of a RAID physical disk page 0 (state and offline reason).
 uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason);

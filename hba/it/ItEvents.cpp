@@ -478,7 +478,8 @@ const hba::AenLib &ItAenLib() {
                                &ghVelmDev,
                                &gWatchGateIT,
                                sleepMs,
-                               true};
+                               true,
+                               [](uint32_t ctrlId) { return hba::UnreadAtDiscovery(ItMptLib(), ctrlId); }};
   return lib;
 }
 

@@ -13,8 +13,10 @@ namespace {
 inline constexpr uint32_t kSmpFrameData = 1028;
 
 // The entry a device or member-disk handle names, with its firmware
-// handle for the SEP (member disks: their configuration's) and for ATA
-// commands (their driver information's), and its locate state.
+// handle for the SEP and for ATA commands, and its locate state. A member
+// disk's handle is its configuration's, known from the entry's making: its
+// driver information, filled from the identity pages, may not have been
+// read and then names no device.
 struct Target {
   ADAPTER_ENTRY *adapter = nullptr;
   DEVICE_ENTRY *device = nullptr;
@@ -38,8 +40,7 @@ struct Target {
     QOV_STATUS status = GetRaidPhysDiskEntry(state, handle, &t->disk, nullptr, &t->adapter);
     if (status) return status;
     ZOLLIB2_RAID_PHYSDISK_CONFIG &c = t->disk->PhysDiskInfo.RaidPhysDiskConfig;
-    t->sepHandle = c.DevHandle;
-    t->ataHandle = t->disk->PhysDiskInfo.DriverDeviceInfo.InternalDevHandle;
+    t->sepHandle = t->ataHandle = c.DevHandle;
     t->locate = &c.LocateEnabled;
     t->previous = &c.PreviousLedState;
     return QOV_STATUS_SUCCESS;
