@@ -371,7 +371,9 @@ int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
     // with its status, which is the result.
     const bool requestFailed = !made.partlyApplied() && status != -1 && status != -2;
     if (made.partlyApplied()) printText(made.describe() + ".\n");
-    if (requestFailed) {
+    if (requestFailed && !made.stoppedBy.empty()) {
+      printText("Configuration not restored: " + made.stopped() + ".\n");
+    } else if (requestFailed) {
       printText(legacycp::format("Configuration not restored: the adapter failed a request (status 0x%X).\n",
                                  static_cast<unsigned>(status)));
     }

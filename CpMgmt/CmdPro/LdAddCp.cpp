@@ -839,8 +839,10 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
   oemId = 0;
   int status = adapter->getOem(&oemId);
   if (status != 0) {
+    // The adapter answered: the configuration could not be made without
+    // the OEM value, which the line before names.
     printReadFailure(index, "Failed to get the OEM id", status);
-    printMessage(kMsgNoAdapter, index);
+    printMessage(kMsgOperationFailed, index, "configuration");
     return status;
   }
   const std::uint8_t security = record->encryptionType;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "model/controller/Controller.h"
 #include "model/request/DcmdQdxDpParams.h"
@@ -110,6 +111,12 @@ void CtrlCommand::startApplying() {
   reported = false;
   notAppliedNames.clear();
   ccDisabledRowAdded = false;
+  putBacks.clear();
+}
+
+void CtrlCommand::notePutBack(std::function<int()> undo) {
+  if (properties.size() == 0) return;
+  putBacks.push_back(PutBack{static_cast<std::size_t>(properties.size()) - 1, std::move(undo)});
 }
 
 bool CtrlCommand::infoBit(std::size_t byte, unsigned bit) const {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -75,6 +76,14 @@ struct CtrlCommand {
   bool ccDisabledRowAdded = false;
   // Options named as not applied after a failure (each once).
   std::vector<std::string> notAppliedNames;
+  // A request an option sent on its own while the options are applied,
+  // with the property row it added and what puts the request back: when a
+  // later request of the command fails, the frame puts them back.
+  struct PutBack {
+    std::size_t row;
+    std::function<int()> undo;
+  };
+  std::vector<PutBack> putBacks;
 
   // --- helpers ---
   // Forgets the rows and results of the checking run and leaves it, for
@@ -117,6 +126,8 @@ struct CtrlCommand {
   // nothing for its option, since many write records that carry what the
   // failed one was to change.
   [[nodiscard]] bool skipAfterFailure(const std::string& name);
+  // Notes what puts back the request of the property row just added.
+  void notePutBack(std::function<int()> undo);
   // Appends a finished row object to the failure list (marking failure).
   void addFailure(const json::Object& row, int status);
   // Ends the command: no further option is handled, and the report says

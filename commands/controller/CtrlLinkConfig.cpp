@@ -273,9 +273,17 @@ void showDpm(CtrlCommand& run) {
 
 void setDpm(CtrlCommand& run) {
   const int on = run.choice("DPMENABLE ", {"OFF", "ON"});
-  if (on < 0 || run.checking) return;
+  if (on < 0) return;
+  // The switch as it is now is read before anything is sent, so that a
+  // later request of the command that fails can put it back.
+  std::uint8_t was = 0;
+  if (const int read = run.adapter->getDpmConfig(&was, nullptr); read != 0)
+    return run.addResult("DPMENABLE ", read, "", "DPMENABLE failed: its current setting could not be read");
+  if (run.checking) return;
   const int status = run.adapter->setDpmConfig(static_cast<std::uint8_t>(on), 0);
   run.addResult("DPMENABLE ", status, run.text, " DPMENABLE failed");
+  const std::uint8_t back = was != 0 ? 1 : 0;
+  if (status == 0 && back != on) run.notePutBack([&run, back] { return run.adapter->setDpmConfig(back, 0); });
 }
 
 void showSgpioForce(CtrlCommand& run) {

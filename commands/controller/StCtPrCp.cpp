@@ -3,6 +3,7 @@
 #include <cctype>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/element/Adapter.h"
@@ -14,6 +15,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/KeywordTables.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlBranches.h"
 #include "commands/controller/CtrlReportSections.h"
@@ -43,7 +45,7 @@ std::string optionWord(std::uint16_t key) {
 
 // One run over the options, in bag order. With `staged`, each property row
 // added is marked by whether its option changed the kept properties record
-// (and so waits for the record's write).
+// (and so waits for the record's write) and did not fail.
 void runOptions(CtrlCommand& run, std::vector<bool>* staged = nullptr) {
   const int total = static_cast<int>(run.lookup->size());
   for (run.position = 0; run.position < total && !run.ended; ++run.position) {
@@ -59,6 +61,7 @@ void runOptions(CtrlCommand& run, std::vector<bool>* staged = nullptr) {
     run.text = ctrlcmd::upper(run.typed);
     std::uint32_t before = 0, after = 0;
     const auto rows = static_cast<std::size_t>(run.properties.size());
+    const bool failedBefore = run.failed;
     // A count kept by this process: it fails only for a null output.
     if (staged != nullptr) (void)run.adapter->getCtlrPropChangeCount(&before);
     if (branch != nullptr) {
@@ -68,9 +71,52 @@ void runOptions(CtrlCommand& run, std::vector<bool>* staged = nullptr) {
     }
     if (staged == nullptr) continue;
     (void)run.adapter->getCtlrPropChangeCount(&after);
+    // The rows of the option that failed stand as its branch reported
+    // them (a branch that puts back its own changes names what it left).
     staged->resize(rows);
-    staged->resize(static_cast<std::size_t>(run.properties.size()), after != before);
+    staged->resize(static_cast<std::size_t>(run.properties.size()), after != before && failedBefore == run.failed);
   }
+}
+
+constexpr const char* kNotSentRow = "Not applied: not sent when a later request failed";
+constexpr const char* kPutBackRow = "Not applied: put back when a later request failed";
+
+// After a request of the command failed, its change is taken back: the
+// rows of options that only changed the kept properties record (which is
+// then not written) and of options whose own request is put back leave
+// the property list; with `stagedText` each is named by a failed row. A
+// put-back that fails leaves its row, and a row names it with its status.
+void takeBack(CtrlCommand& run, const std::vector<bool>& staged, const char* stagedText) {
+  const auto count = static_cast<std::size_t>(run.properties.size());
+  std::vector<const char*> dropped(count, nullptr);
+  for (std::size_t i = 0; i < count && i < staged.size(); ++i)
+    if (staged[i]) dropped[i] = stagedText != nullptr ? stagedText : "";
+  std::vector<std::pair<std::size_t, int>> left;
+  for (auto it = run.putBacks.rbegin(); it != run.putBacks.rend(); ++it) {
+    if (it->row >= count) continue;
+    const int undone = it->undo();
+    if (undone == 0) dropped[it->row] = kPutBackRow;
+    else left.emplace_back(it->row, undone);
+  }
+  run.putBacks.clear();
+  json::Array kept;
+  std::vector<std::pair<std::string, const char*>> named;
+  std::size_t i = 0;
+  for (const json::UnknownElement& element : run.properties) {
+    const json::Object& row = element;
+    if (dropped[i] == nullptr) kept.insert(element);
+    else if (*dropped[i] != '\0') named.emplace_back(report::memberText(row, "Ctrl_Prop"), dropped[i]);
+    ++i;
+  }
+  std::vector<std::pair<std::string, int>> unmade;
+  for (const auto& [row, undone] : left) {
+    const json::Object& object = run.properties[row];
+    unmade.emplace_back(report::memberText(object, "Ctrl_Prop"), undone);
+  }
+  run.properties = kept;
+  for (const auto& [name, text] : named) run.addRow(name, -1, text);
+  for (const auto& [name, undone] : unmade)
+    run.addRow(name, undone, report::failedWith("The setting written before could not be put back", undone));
 }
 
 }  // namespace
@@ -148,22 +194,22 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
 
   // The record takes the changes of every option that made one, also after
   // a failed or ending option: their rows say they were set.
+  // A change is whole or absent: after an option failed the record's
+  // changes are not written, and what options sent on their own is put
+  // back, as it is when the record's write is refused.
   const bool ended = run.ended;
   const int branchResult = run.status;
-  const int written = run.adapter->endCtlrPropUpdate();
-  if (written == kRebootRequired) {
-    run.description = "Please reboot the system for the changes to take effect";
-  } else if (written != 0) {
-    // The record was not written: only the settings sent on their own
-    // were made.
-    json::Array made;
-    std::size_t i = 0;
-    for (const json::UnknownElement& row : run.properties) {
-      if (i >= staged.size() || !staged[i]) made.insert(row);
-      ++i;
+  int written = 0;
+  if (run.failed) {
+    takeBack(run, staged, kNotSentRow);
+  } else {
+    written = run.adapter->endCtlrPropUpdate();
+    if (written == kRebootRequired) {
+      run.description = "Please reboot the system for the changes to take effect";
+    } else if (written != 0) {
+      takeBack(run, staged, nullptr);
+      run.addRow("-", written, "endCtlrPropUpdate failed");
     }
-    run.properties = made;
-    run.addRow("-", written, "endCtlrPropUpdate failed");
   }
   if (!run.failures.isEmpty()) *detailedStatus = run.failures;
   if (!run.properties.isEmpty()) (*responseObject)["Controller Properties"] = run.properties;

@@ -1,6 +1,7 @@
 #include "commands/ops/SetGetConfigCp.h"
 
 #include <new>
+#include <string>
 
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
@@ -93,8 +94,16 @@ int SetGetConfigCp::restoreConfig(CpController* controller, CmdObject* command, 
   const int result = file.empty() ? -1 : manager->restoreConfig(file.c_str(), &made);
   if (result != 0) {
     // A configuration written before a later step failed is there: the
-    // report names it and each setting that was not applied.
-    *message = made.partlyApplied() ? made.describe() : getErrorText(result);
+    // report names it and each setting that was not applied. A read or
+    // refusal that stopped the restore before is named with its status;
+    // a refused configuration record has the controller's text for it.
+    if (made.partlyApplied()) *message = made.describe();
+    else if (!made.stoppedBy.empty()) *message = *operationName + " Failed: " + made.stopped();
+    else if (made.configurationRefused && !getErrorText(result).empty())
+      *message = report::withStatus(getErrorText(result), result);
+    else if (made.configurationRefused)
+      *message = report::failedWith(*operationName + " Failed: the controller refused the configuration", result);
+    else *message = getErrorText(result);
     return result;
   }
   *message = "Config data is restored to the adapter";

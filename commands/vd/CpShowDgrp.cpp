@@ -416,6 +416,8 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     }
   }
   json::Array mirrorRows;
+  // The status of the first drive read that failed.
+  int driveUnread = 0;
   for (std::uint16_t j = 0; j < groupCount; ++j) {
     DiskGroup* group = groups.get(j);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
@@ -446,15 +448,29 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     row["Type"] = memberElement(vdRow, "TYPE");
     row["State"] = text(foreign != 0 ? "Frgn" : "-");
     row["Size"] = text("-");
+    // A drive whose information cannot be read shows its values as
+    // unread, and the report names the read.
+    const auto unreadDrive = [&row, &driveUnread](int status) {
+      for (const char* column : {"EID:Slot", "DID", "Size"}) row[column] = text(report::kUnread);
+      if (driveUnread == 0) driveUnread = status;
+    };
     for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
       if (arrays->get(a) == nullptr) return -1;
       ArrayList<PhysicalDevice*>* drives = nullptr;
-      if (arrays->get(a)->getPhysicalDevices(&drives) != 0 || drives == nullptr) continue;
+      if (const int listed = arrays->get(a)->getPhysicalDevices(&drives); listed != 0 || drives == nullptr) {
+        if (listed != 0) unreadDrive(listed);
+        continue;
+      }
       for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
         std::uint8_t unavailable = 0;
-        if (drives->get(d)->isInfoUnavailable(&unavailable) == 0 && unavailable == 1) continue;
+        int read = drives->get(d)->isInfoUnavailable(&unavailable);
+        if (read == 0 && unavailable == 1) continue;
         json::Object driveRow;
-        if (drives->get(d)->showDriveTableRow(driveRow) != 0) continue;
+        if (read == 0) read = drives->get(d)->showDriveTableRow(driveRow);
+        if (read != 0) {
+          unreadDrive(read);
+          continue;
+        }
         row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
         row["DID"] = memberElement(driveRow, "DID");
         row["Size"] = memberElement(driveRow, "Size");
@@ -470,6 +486,11 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     document[json::kLegacyMessage] = text("No mirrored diskgroups found");
   }
   (*responseObject)["Response Data"] = document;
+  if (driveUnread != 0) {
+    std::string named = report::failedWith(kDriveInfoUnread, driveUnread);
+    if (missing) named += "; Some of the mentioned drive groups doesn't have mirror";
+    return setCommandStatus(driveUnread, named);
+  }
   if (missing) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't have mirror");
   return setCommandStatus(0, "");
 }

@@ -121,6 +121,9 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out);
   // The OS-view hook of the controller; -2 when it fails.
   [[nodiscard]] int notifyOsView(std::uint16_t targetId, std::uint8_t change);
+  // Writes the properties record read before a restore back (0, or the
+  // status of the failed read or write).
+  [[nodiscard]] int putBackProperties(const std::uint8_t* original);
 
   // The snapshot of a configuration record (bufferSize bytes held at it).
   // A foreign snapshot has drive elements of its own, which carry the row

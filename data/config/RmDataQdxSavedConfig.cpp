@@ -2,6 +2,8 @@
 // configuration record, the controller properties and the SSD-cache
 // association list, and restoring them onto the drives present now.
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/element/Adapter.h"
@@ -109,6 +111,13 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   ConfigRestoreOutcome unasked;
   ConfigRestoreOutcome& made = outcome != nullptr ? *outcome : unasked;
   made = ConfigRestoreOutcome{};
+  // A request that ends the restore before anything changed is named with
+  // its status.
+  const auto stop = [&made](std::string what, int status) {
+    made.stoppedBy = std::move(what);
+    made.stoppedStatus = status;
+    return status;
+  };
   // The whole file is read and checked before the controller is asked
   // anything.
   SavedConfigFile file;
@@ -120,9 +129,11 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   // below answers; the drives are read anew there too.
   (void)manager->refresh();
   Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  if (const int got = manager->getAdapter(&adapter); got != 0 || adapter == nullptr)
+    return got > 0 ? stop("the controller information could not be read", got) : -1;
   ArrayList<PhysicalDevice*>* drives = nullptr;
-  if (const int listed = getPdList(&drives); listed != 0 || drives == nullptr) return listed != 0 ? listed : -1;
+  if (const int listed = getPdList(&drives); listed != 0 || drives == nullptr)
+    return listed != 0 ? stop("the drive list could not be read", listed) : -1;
 
   std::uint8_t* record = file.config();
   QdxConfig header;
@@ -130,9 +141,24 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   const bool extended = header.arraySize == sizeof(QdxArrayExt);
   const std::size_t rowSize = extended ? sizeof(QdxArrayDriveExt) : sizeof(QdxArrayDrive);
 
-  // Every saved drive and spare is matched with a drive present now (and
-  // takes its sequence number) before anything changes on the controller.
-  std::vector<PhysicalDevice*> members;
+  // The saved drive with that id takes the sequence number of the drive
+  // present now: 0, -1 when none is, or the status of the read that failed
+  // (named).
+  const auto renumber = [&](std::uint8_t* row) {
+    const std::uint16_t deviceId = u16At(row);
+    PhysicalDevice* drive = nullptr;
+    std::uint16_t sequence = 0;
+    const int found = driveWithId(drives, deviceId, &drive);
+    if (found > 0) return stop("the information of the drives could not be read", found);
+    if (found != 0) return found;
+    if (const int read = drive->getSequenceNumber(&sequence); read != 0)
+      return stop("the sequence number of drive " + std::to_string(deviceId) + " could not be read", read);
+    putU16(row + 2, sequence);
+    return 0;
+  };
+  // Every saved drive and spare is matched with a drive present now before
+  // anything changes on the controller.
+  std::vector<std::pair<PhysicalDevice*, std::uint16_t>> members;
   for (std::uint16_t a = 0; a < header.arrayCount; ++a) {
     std::uint8_t* entry = record + sizeof(QdxConfig) + std::size_t{a} * header.arraySize;
     const std::uint16_t rows = extended ? u16At(entry + offsetof(QdxArrayExt, numDrives)) : entry[8];
@@ -140,18 +166,12 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
       std::uint8_t* row = entry + offsetof(QdxArray, drives) + std::size_t{r} * rowSize;
       const std::uint16_t deviceId = u16At(row);
       if (deviceId == kEmptyRow) continue;
-      PhysicalDevice* drive = nullptr;
-      std::uint16_t sequence = 0;
-      // A drive that is not there is -1; one whose id or number cannot be
-      // read, that read's status.
-      int numbered = driveWithId(drives, deviceId, &drive);
-      if (numbered == 0) numbered = drive->getSequenceNumber(&sequence);
-      if (numbered != 0) {
+      if (const int numbered = renumber(row); numbered != 0) {
         releaseDrives(drives);
         return numbered;
       }
-      putU16(row + 2, sequence);
-      members.push_back(drive);
+      PhysicalDevice* drive = nullptr;
+      if (driveWithId(drives, deviceId, &drive) == 0) members.emplace_back(drive, deviceId);
     }
   }
   // A restored virtual drive is a new one to this controller.
@@ -159,52 +179,66 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   for (std::uint16_t v = 0; v < header.ldCount; ++v) putU16(vds + std::size_t{v} * header.ldSize + 2, 0);
   std::uint8_t* spares = vds + std::size_t{header.ldCount} * header.ldSize;
   for (std::uint16_t s = 0; s < header.spareCount; ++s) {
-    std::uint8_t* entry = spares + std::size_t{s} * header.spareSize;
-    PhysicalDevice* drive = nullptr;
-    std::uint16_t sequence = 0;
-    int numbered = driveWithId(drives, u16At(entry), &drive);
-    if (numbered == 0) numbered = drive->getSequenceNumber(&sequence);
-    if (numbered != 0) {
+    if (const int numbered = renumber(spares + std::size_t{s} * header.spareSize); numbered != 0) {
       releaseDrives(drives);
       return numbered;
     }
-    putU16(entry + 2, sequence);
   }
-  for (PhysicalDevice* drive : members) {
+  for (const auto& [drive, deviceId] : members) {
     const int status = drive->spinUpForConfiguration();
     if (status != 0) {
       releaseDrives(drives);
-      return status;
+      return stop("drive " + std::to_string(deviceId) + " could not be spun up for the configuration", status);
     }
   }
   releaseDrives(drives);
 
+  // The controller's current properties are read before anything is
+  // written: the saved ones take their sequence number, and they are what
+  // is put back when the configuration record is refused.
+  std::uint8_t current[SavedConfigFile::kPropertiesSize] = {};
+  DcmdQdxDpParams readCurrent(kOpPropertiesRead, 0, 0, 0, current, sizeof current);
+  if (const int read = controller_->execute(&readCurrent); read != 0)
+    return stop("the controller properties could not be read", read);
+  std::uint8_t properties[SavedConfigFile::kPropertiesSize];
+  std::memcpy(properties, file.properties(), sizeof properties);
+  std::memcpy(properties, current, sizeof(std::uint16_t));
+  DcmdQdxDpParams writeProperties(kOpPropertiesWrite, 0, 0, 0, properties, sizeof properties);
+  if (const int written = controller_->execute(&writeProperties); written != 0)
+    return stop("the controller refused the controller properties", written);
+
   DcmdQdxDpParams add(kOpAddConfig, 0, 0, 0, record, file.configSize());
-  int status = controller_->execute(&add);
-  if (status != 0) return status;
+  if (const int status = controller_->execute(&add); status != 0) {
+    made.configurationRefused = true;
+    made.propertiesPutBack = putBackProperties(current);
+    return status;
+  }
   made.configurationWritten = true;
   made.hasAssociations = file.extraSize() != 0;
   if (notifyOsView(0, kOsViewAdded) != 0) {
     made.hostNotTold = true;
     return -2;
   }
-
-  // Properties and associations are each sent once the configuration is
-  // back; a failure of either is the result, the configuration stays.
-  std::uint8_t properties[SavedConfigFile::kPropertiesSize];
-  std::memcpy(properties, file.properties(), sizeof properties);
-  std::uint16_t sequence = 0;
-  made.propertiesRead = adapter->getCtrlPropSeqNum(&sequence);
-  if (made.propertiesRead == 0) {
-    putU16(properties, sequence);
-    DcmdQdxDpParams writeProperties(kOpPropertiesWrite, 0, 0, 0, properties, sizeof properties);
-    made.propertiesWrite = controller_->execute(&writeProperties);
-  }
+  // The associations name the restored virtual drives, so they follow the
+  // record; a refusal is the result, the configuration stays.
   if (made.hasAssociations) {
     std::vector<std::uint8_t> associations(file.extra(), file.extra() + file.extraSize());
     DcmdQdxDpParams writeAssociations(kOpSscWrite, kAllTargets, 0, 0, associations.data(), file.extraSize());
     made.associationsWrite = controller_->execute(&writeAssociations);
   }
-  if (made.propertiesRead != 0) return made.propertiesRead;
-  return made.propertiesWrite != 0 ? made.propertiesWrite : made.associationsWrite;
+  return made.associationsWrite;
+}
+
+// Writes back the properties record read before a restore wrote the saved
+// one, under the sequence number the controller holds now: 0, or the
+// status of the read or write that failed.
+int RmDataQdx::putBackProperties(const std::uint8_t* original) {
+  std::uint8_t now[SavedConfigFile::kPropertiesSize] = {};
+  DcmdQdxDpParams readNow(kOpPropertiesRead, 0, 0, 0, now, sizeof now);
+  if (const int read = controller_->execute(&readNow); read != 0) return read;
+  std::uint8_t back[SavedConfigFile::kPropertiesSize];
+  std::memcpy(back, original, sizeof back);
+  std::memcpy(back, now, sizeof(std::uint16_t));
+  DcmdQdxDpParams writeBack(kOpPropertiesWrite, 0, 0, 0, back, sizeof back);
+  return controller_->execute(&writeBack);
 }

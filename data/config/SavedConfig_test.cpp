@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "data/config/RmDataQdx.h"
 #include "data/config/SavedConfigFile.h"
 #include "qdx/QdxConfig.h"
+#include "qdx/QdxCtrlProperties.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {
@@ -237,41 +239,61 @@ TEST_F(SavedConfigTest, RestoreAddsTheConfigurationWithTheDrivesOfNow) {
   EXPECT_EQ(dcmds(0x03100100).size(), 1u);
 }
 
-// A step after the configuration record that fails leaves the restored
-// configuration in place: the outcome says it was written and names each
-// setting that was not applied (the reports said only the failed step's
-// status text, as if nothing had been restored).
-TEST_F(SavedConfigTest, AStepAfterTheRecordNamesTheConfigurationWritten) {
+// The controller properties are read and written before the configuration
+// record: a read or refusal up to the record's write leaves the controller
+// as it was (the properties put back from the copy read first when the
+// record is refused), and only a step after the record leaves a restored
+// configuration, which the outcome names with what was not applied.
+TEST_F(SavedConfigTest, AFailedStepLeavesTheRestoreWholeOrNamesWhatIsLeft) {
   ASSERT_EQ(rm()->saveConfig(path().c_str()), 0);
+  // The saved properties carry another rebuild rate than the controller's,
+  // so that the state shows whether they were written.
+  Bytes saved = readFile(path());
+  const std::size_t rateAt = 88 + u32(saved, 40) + offsetof(VZ_CTLR_PROP, rebuildRate);
+  const auto rate = [this] {
+    const std::string hex = controllerState()["records"]["properties"]["hex"].get<std::string>();
+    return std::stoi(hex.substr(2 * offsetof(VZ_CTLR_PROP, rebuildRate), 2), nullptr, 16);
+  };
+  const int original = rate();
+  saved[rateAt] = static_cast<std::uint8_t>(original + 7);
+  writeFile(path(), saved);
   struct Case {
     const char* what;
-    const char* failing;
+    std::vector<nlohmann::json> hooks;
     bool written;
+    bool propertiesLeft;
+    const char* stopped;
     const char* describes;
   };
+  const auto once = [](const char* opcode) { return nlohmann::json{{"opcode", opcode}, {"status", 3}, {"count", 1}}; };
+  // Cases that leave the properties written come last: the rate then stays.
   const Case cases[] = {
-      {"record refused", "0x04020000", false, ""},
-      {"properties unread", "0x01020100", true,
-       "Configuration written to the adapter; controller properties not applied: their current copy could not be "
-       "read (status 0x3)"},
-      {"properties refused", "0x01020200", true,
-       "Configuration written to the adapter; controller properties not applied: the controller refused them "
-       "(status 0x3)"},
-      {"associations refused", "0x03100100", true,
+      {"properties unread", {once("0x01020100")}, false, false,
+       "the controller properties could not be read (status 0x3)", ""},
+      {"properties refused", {once("0x01020200")}, false, false,
+       "the controller refused the controller properties (status 0x3)", ""},
+      {"record refused, properties put back", {once("0x04020000")}, false, false, "", ""},
+      {"associations refused", {once("0x03100100")}, true, true, "",
        "Configuration written to the adapter; flash-cache associations not applied: the controller refused them "
        "(status 0x3)"},
+      {"record refused, put-back refused",
+       {once("0x04020000"), {{"opcode", "0x01020200"}, {"status", 3}, {"count", 1}, {"after", 1}}}, false, true, "",
+       "Configuration not written: the controller refused it; the controller properties written before it could "
+       "not be put back (status 0x3)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(rm()->clearConfig(1), 0);
     rm()->refresh();
-    hook({{"opcode", c.failing}, {"status", 3}, {"count", 1}});
+    for (const nlohmann::json& h : c.hooks) hook(h);
     ConfigRestoreOutcome made;
     EXPECT_EQ(rm()->restoreConfig(path().c_str(), &made), 3);
     EXPECT_EQ(made.configurationWritten, c.written);
-    EXPECT_EQ(made.partlyApplied(), c.written);
+    EXPECT_EQ(made.partlyApplied(), c.written || c.propertiesLeft);
+    EXPECT_EQ(made.stopped(), c.stopped);
     EXPECT_EQ(made.describe(), c.describes);
     EXPECT_EQ(controllerState()["lds"].size(), c.written ? 2u : 0u);
+    EXPECT_EQ(rate(), c.propertiesLeft ? original + 7 : original);
     rm()->refresh();
   }
 }
