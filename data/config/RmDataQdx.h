@@ -144,7 +144,6 @@ class RmDataQdx : public RmData {
 
  private:
   [[nodiscard]] int loadEnclosureList();
-  bool extendedLayout();
   Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref, RmCfg* config);
   [[nodiscard]] int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, RmCfg* config,
                         std::uint8_t foreign);
