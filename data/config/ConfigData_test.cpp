@@ -33,6 +33,7 @@
 #include "model/testsupport/RaidModelFixture.h"
 #include "model/manager/RmCfg.h"
 #include "model/element/Spare.h"
+#include "data/config/QdxAddVdRequest.h"
 #include "data/config/UnCfgdVdOnFreeSpOnPd.h"
 #include "data/config/UnCfgdVdOnFreshPd.h"
 #include "data/config/VdDataQdx.h"
@@ -296,6 +297,18 @@ TEST(ConfigLayoutTest, RecordsThatRestOnTheLayoutFailWithTheControllerRead) {
   UnCfgdVdOnFreeSpOnPd onFreeSpace(&scripted.controller, 0, 0, 0, 0, 0, &group, 0);
   EXPECT_EQ(data.buildFreeSpaceConfig(&onFreeSpace, &record), 3);
   EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(recordsAsked(), 0);
+
+  // The direct creation from named drives reads the configuration's header
+  // in that layout first.
+  ArrayList<EnclSlotId*> named(4);
+  QdxAddVdRequest request;
+  request.size = 1000000;
+  request.drives = &named;
+  QdxData* cache = QdxData::getInstance(&scripted.controller);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->addVdOnDriveList(&request), 3);
+  EXPECT_EQ(request.newId, nullptr);
   EXPECT_EQ(recordsAsked(), 0);
 }
 
