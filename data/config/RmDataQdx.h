@@ -84,7 +84,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request) override;
   [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                     QdxAddVdRequest* request) override;
-  [[nodiscard]] int hasOsVds() override;
+  [[nodiscard]] int readOsVds(std::uint8_t* found) override;
   [[nodiscard]] int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) override;
   [[nodiscard]] int getSsdCacheMode(std::uint8_t* out) override;
   [[nodiscard]] int countSsdCacheVds(std::uint8_t* out) override;
