@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "cli/framework/CpController.h"
@@ -38,6 +39,22 @@ constexpr std::size_t kStatusCodesAt = 32;
 constexpr std::uint8_t kInterfaceSata = 3;
 constexpr int kBlockedAttempts = 3;
 constexpr const char* kNoParallel = "FW doesnot support Parallel Drive FW Update.";
+// No request withdraws a prepared update or empties a drive's download
+// buffer, and nothing the tool can read tells beforehand that a transfer
+// will be refused: a failed transfer says what it leaves. A parallel
+// update whose image transfer failed stays prepared on the controller, its
+// drives unchanged (they take an image only when it is whole), and the
+// controller refuses a new update until it drops it.
+constexpr const char* kParallelLeft =
+    "; the update stays prepared on the controller, nothing was activated, and a new update is refused until the "
+    "controller drops it";
+// The deferred pieces a drive took before a failed mode E piece wait in
+// its buffer, not activated: a new mode E download starts again at offset
+// 0 and replaces them, where an activation would apply the incomplete image.
+std::string modeELeft(std::uint64_t taken) {
+  return "; the drive holds the first " + std::to_string(taken) +
+         " bytes of the image, not activated: download it again before activating it";
+}
 
 bool parallelSupported(RaidManager* manager) {
   Adapter* adapter = nullptr;
@@ -245,7 +262,7 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
     std::string message =
         status == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(status));
     if (message.empty() || message == "-") message = "Flashing PD image failed";
-    return report(status, report::failedWith(message, status));
+    return report(status, report::failedWith(message, status) + kParallelLeft);
   }
   addDriveStatusRow(lastPath, "-", 0);
   // A drive left out of the bitmap keeps the command's failure.
@@ -253,7 +270,8 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
 }
 
 int DrvOrEncFWDwnldCp::downloadModeE(CpController* controller, std::uint16_t deviceId, const std::string& path,
-                                     std::uint8_t interfaceType, std::string* message) {
+                                     std::uint8_t interfaceType, std::string* message, std::uint64_t* taken) {
+  if (taken != nullptr) *taken = 0;
   if (interfaceType == kInterfaceSata) {
     *message = "ModeE PD FW Flash is not supported on SATA Drives.";
     return -1;
@@ -266,7 +284,7 @@ int DrvOrEncFWDwnldCp::downloadModeE(CpController* controller, std::uint16_t dev
   drivefw::FileImage image(path);
   std::string error;
   const int status = drivefw::downloadSegmented(controllerOf(controller), deviceId, image, 0, interfaceType, false, true,
-                                                &error, nullptr, false);
+                                                &error, nullptr, false, taken);
   if (status != 0) *message = !error.empty() ? error : std::string("ModeE PD FW Download failed.");
   return status;
 }
@@ -292,19 +310,21 @@ int DrvOrEncFWDwnldCp::standardInquiry(CpController* controller, std::uint16_t d
 
 void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::string& drivePath, std::uint16_t deviceId,
                                         std::uint8_t interfaceType, const std::string& image) {
-  // The drive's row names the step that failed with the request's status.
-  auto fail = [&](const std::string& message, const char* fallback, int status) {
+  // The drive's row names the step that failed with the request's status,
+  // and what the step left.
+  auto fail = [&](const std::string& message, const char* fallback, int status, const std::string& left = "") {
     const int code = status != 0 ? status : -1;
-    failDrive(drivePath, report::failedWith(!message.empty() ? message : std::string(fallback), code), code);
+    failDrive(drivePath, report::failedWith(!message.empty() ? message : std::string(fallback), code) + left, code);
   };
   int status = setDriveFwOfflineMode(controller, true);
   if (status != 0) return fail("", "Enable Offline failed.", status);
   std::string message;
   bool activate = !modeE_;
   if (modeE_) {
-    status = downloadModeE(controller, deviceId, image, interfaceType, &message);
+    std::uint64_t taken = 0;
+    status = downloadModeE(controller, deviceId, image, interfaceType, &message, &taken);
     if (status != 0) {
-      fail(message, "Mode E download failed.", status);
+      fail(message, "Mode E download failed.", status, taken != 0 ? modeELeft(taken) : std::string());
       // Best effort after a failure the drive's row already gives.
       (void)setDriveFwOfflineMode(controller, false);
       return;

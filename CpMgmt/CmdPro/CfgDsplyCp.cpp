@@ -289,12 +289,12 @@ int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {
     // the read is named: it is no answer that the drives hold an OS.
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
-    const int partitions = manager->hasOsVds();
-    if (partitions != 0 && partitions != 1) {
-      printReadFailure(index, "Failed to get the partition tables of the virtual drives", partitions);
-      return partitions;
+    std::uint8_t partitions = 0;
+    if (const int read = manager->readOsVds(&partitions); read != 0) {
+      printReadFailure(index, "Failed to get the partition tables of the virtual drives", read);
+      return read;
     }
-    if (partitions == 1) {
+    if (partitions != 0) {
       printText(
           "\n There are one or more Virtual Disks which are OS drives - cannot clear configuration without force "
           "option. \n");

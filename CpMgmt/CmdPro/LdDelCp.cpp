@@ -241,13 +241,13 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     } else {
       // A partition check that cannot be made does not let a drive go
       // without -Force either.
-      const int partitions = target->hasOsPartitions();
-      if (partitions != 0 && partitions != 1) {
-        printReadFailure(index, "Failed to get the partition table of Virtual Drive " + std::to_string(number), partitions);
-        result.note(partitions);
+      std::uint8_t partitions = 0;
+      if (const int read = target->readOsPartitions(&partitions); read != 0) {
+        printReadFailure(index, "Failed to get the partition table of Virtual Drive " + std::to_string(number), read);
+        result.note(read);
         return result.get();
       }
-      if (partitions == 1) {
+      if (partitions != 0) {
         char text[96];
         std::snprintf(text, sizeof text, "Virtual Disk %d has OS/FS - cannot be deleted without force option.\n",
                       number);

@@ -17,49 +17,41 @@ namespace {
 
 constexpr std::uint32_t kMsgText = 1;  // "%s"
 
-// The command's status for a read that failed with `status`: the status
-// itself, which the run exits with; -1 for one whose low byte, the exit
-// status, would read as success.
-int failureOfRead(int status) { return (status & 0xFF) != 0 ? status : -1; }
-
-// A controller that its library lists but could not read at discovery: the
-// command fails with the library's status and sends nothing. The report
-// names the controller, as any controller's report does.
-[[nodiscard]] int refuseUnreadable(int readStatus, std::uint8_t index) {
-  char text[96];
-  const int failure = failureOfRead(readStatus);
-  if (gObjectSyntaxMode) {
-    std::snprintf(text, sizeof text, "Controller could not be read (status 0x%X)",
-                  static_cast<unsigned>(readStatus));
-    CpControllerMgmt::getInstance()->printStatus(failure, text, index);
-  } else {
-    std::snprintf(text, sizeof text, "Adapter %u could not be read (status 0x%X).\n",
-                  static_cast<unsigned>(index), static_cast<unsigned>(readStatus));
-    printMessage(kMsgText, text);
-  }
-  return failure;
-}
-
 // A controller named by a number that rests on an earlier controller whose
 // vendor query failed: had that one been refused, every controller after it
 // would have moved up a number, so the number may belong to another one.
 // The command fails with that query's status.
 [[nodiscard]] int refuseNumberInDoubt(std::uint8_t index, std::uint8_t unreadIndex, int status) {
   char text[128];
-  const int failure = failureOfRead(status);
   if (gObjectSyntaxMode) {
     std::snprintf(text, sizeof text, "Controller %u cannot be told apart: controller %u could not be read (status 0x%X)",
                   static_cast<unsigned>(index), static_cast<unsigned>(unreadIndex), static_cast<unsigned>(status));
-    CpControllerMgmt::getInstance()->printStatus(failure, text, index);
+    CpControllerMgmt::getInstance()->printStatus(status, text, index);
   } else {
     std::snprintf(text, sizeof text, "Adapter %u cannot be told apart: adapter %u could not be read (status 0x%X).\n",
                   static_cast<unsigned>(index), static_cast<unsigned>(unreadIndex), static_cast<unsigned>(status));
     printMessage(kMsgText, text);
   }
-  return failure;
+  return status;
 }
 
 }  // namespace
+
+// The command fails with the library's status and sends nothing. The
+// report names the controller, as any controller's report does.
+int CpController::refuseUnreadable(int readStatus, std::uint8_t index) {
+  char text[96];
+  if (gObjectSyntaxMode) {
+    std::snprintf(text, sizeof text, "Controller could not be read (status 0x%X)",
+                  static_cast<unsigned>(readStatus));
+    CpControllerMgmt::getInstance()->printStatus(readStatus, text, index);
+  } else {
+    std::snprintf(text, sizeof text, "Adapter %u could not be read (status 0x%X).\n",
+                  static_cast<unsigned>(index), static_cast<unsigned>(readStatus));
+    printMessage(kMsgText, text);
+  }
+  return readStatus;
+}
 
 void CpController::setNumberInDoubt(std::uint8_t unreadIndex, int status) {
   doubtIndex_ = unreadIndex;

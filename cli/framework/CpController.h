@@ -51,6 +51,11 @@ class CpController {
   // rests on one that could not: printed, the failed read's status; 0 when
   // it can be served.
   [[nodiscard]] int refuseIfUnserved() const;
+  // A controller that its library lists but could not read at discovery
+  // (readStatus, never 0): named with the status in its status block
+  // (object syntax) or on a line of its own; the answer is that status,
+  // whole (the run's exit takes what fits in a process status).
+  [[nodiscard]] static int refuseUnreadable(int readStatus, std::uint8_t index);
 
   // --- Drive firmware held in memory (a drive image inside a controller
   // image); the drive and enclosure commands define these ---

@@ -451,12 +451,9 @@ int CpControllerMgmt::countControllers(ParsedObject* command) {
       ++count;
       const ControllerId* id = controller != nullptr ? controller->getControllerId() : nullptr;
       if (id == nullptr || id->getReadStatus() == 0) continue;
-      char text[96];
-      std::snprintf(text, sizeof text, "Adapter %u could not be read (status 0x%X).\n",
-                    static_cast<unsigned>(static_cast<std::uint8_t>(id->getIndex())),
-                    static_cast<unsigned>(id->getReadStatus()));
-      printMessage(kMsgText, text);
-      if (unread == 0) unread = (id->getReadStatus() & 0xFF) != 0 ? id->getReadStatus() : -1;
+      const int failed =
+          CpController::refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
+      if (unread == 0) unread = failed;
     }
   }
   if (adapters && !exitLibraries(true, "Failed to Exit From Library.\n", "Failed to Exit From Library.\n")) {

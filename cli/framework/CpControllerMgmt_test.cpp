@@ -3,6 +3,7 @@
 // counts, failures and comparison, and the run status it reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "cli/framework/RVCliRootCp.h"
 #include "cli/frontend/RunStatus.h"
 #include "cli/frontend/TokenCodes.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 
@@ -135,6 +138,27 @@ TEST_F(Manager, AnOlderSyntaxCountWhoseControllerCannotBeReadCountsNothing) {
       << text;
   EXPECT_EQ(status, -1);
   EXPECT_EQ(runs()[0], 0) << "no processor ran";
+}
+
+// A controller its library could not read is refused with the read's
+// status whole: one whose low byte is 0 is no success and is not made -1
+// either (the run's exit takes what fits in a process status).
+TEST_F(Manager, AnUnreadControllerIsRefusedWithItsWholeStatus) {
+  for (const int status : {0x100, 0x8000, 0x8002, 3}) {
+    SCOPED_TRACE(status);
+    gObjectSyntaxMode = false;
+    StdoutCapture out;
+    beginOutputRun();
+    const int refused = CpController::refuseUnreadable(status, 4);
+    endOutputRun();
+    const std::string text = out.finish();
+    EXPECT_EQ(refused, status);
+    char line[64];
+    std::snprintf(line, sizeof line, "Adapter 4 could not be read (status 0x%X).\n", static_cast<unsigned>(status));
+    EXPECT_EQ(text, line);
+  }
+  gObjectSyntaxMode = true;
+  EXPECT_EQ(CpController::refuseUnreadable(0x100, 4), 0x100);
 }
 
 TEST_F(Manager, TheFirstFailureOfTheRunIsKept) {

@@ -89,9 +89,16 @@ int STDelJaskoCCp::checkOsPartitions(std::uint16_t /*count*/, CmdObject* command
     if (const int read = driveOf(vds, i, &number, &vd)) return read;
     std::uint8_t media = 0;
     if (const int read = scanVdMedia(vd, &media)) return read;
-    // A drive whose partition check cannot be made counts as holding
-    // partitions: only force deletes what may be data.
-    if (media == kMediaFlashAccelerator && vd->hasOsPartitions() != 0 && !force) {
+    if (media != kMediaFlashAccelerator || force) continue;
+    // A drive whose partition check cannot be made is not taken for one
+    // without partitions: only force deletes what may be data, and the
+    // read is named.
+    std::uint8_t found = 0;
+    if (const int read = vd->readOsPartitions(&found)) {
+      const std::string what = "Failed to read the partition table of VD" + std::to_string(number);
+      return unread(read, what.c_str());
+    }
+    if (found != 0) {
       char message[64];
       std::snprintf(message, sizeof message, "VDs(VD%d) has OS/FS, use force.\n", number);
       return setResult(-1, message);

@@ -429,7 +429,9 @@ TEST_F(DriveFirmwareTest, SegmentsOfASasDriveThenItsNewRevision) {
   auto announced = dcmds(0x01130200);
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0]["mbox"].get<std::string>().substr(0, 4), "0b00");
-  ASSERT_EQ(drivefw::downloadSegmented(mgmt(), 11, source, 0, 2, false, false, &error_), 0);
+  std::uint64_t taken = 0;
+  ASSERT_EQ(drivefw::downloadSegmented(mgmt(), 11, source, 0, 2, false, false, &error_, nullptr, true, &taken), 0);
+  EXPECT_EQ(taken, 32769u);
   EXPECT_EQ(cdbs(), (std::vector<std::string>{"3b070000000000800000/32768", "3b070000800000000100/1"}));
   EXPECT_EQ(simRevision(11), "N009");
 }
@@ -520,12 +522,17 @@ TEST_F(DriveFirmwareTest, AnImageForAnotherDriveIsRefusedByTheDrive) {
   const auto bytes = image(40000, "OTHER", "X001");
   drivefw::MemoryImage source(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   ASSERT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 0);
-  EXPECT_NE(drivefw::downloadSegmented(mgmt(), 11, source, 0, 2, false, false, &error_), 0);
+  // The first piece is taken; the last, which completes the image, is refused.
+  std::uint64_t taken = 1;
+  EXPECT_NE(drivefw::downloadSegmented(mgmt(), 11, source, 0, 2, false, false, &error_, nullptr, true, &taken), 0);
+  EXPECT_EQ(taken, 32768u);
   EXPECT_EQ(simRevision(11), "N003");
   // Without an announcement the drive takes no piece.
   const auto good = image(4096, "QS1200MM0009", "N012");
   drivefw::MemoryImage unannounced(good.data(), static_cast<std::uint32_t>(good.size()));
-  EXPECT_NE(drivefw::downloadSegmented(mgmt(), 11, unannounced, 0, 2, false, false, &error_), 0);
+  taken = 1;
+  EXPECT_NE(drivefw::downloadSegmented(mgmt(), 11, unannounced, 0, 2, false, false, &error_, nullptr, true, &taken), 0);
+  EXPECT_EQ(taken, 0u);
   EXPECT_EQ(simRevision(11), "N003");
 }
 

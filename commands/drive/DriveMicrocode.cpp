@@ -226,7 +226,8 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
 // before the first piece goes out, so that none is cut.
 [[nodiscard]] int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
-                      TransferNotice notice, bool activateAfter) {
+                      TransferNotice notice, bool activateAfter, std::uint64_t* taken) {
+  if (taken != nullptr) *taken = 0;
   const long long signedSize = sizeFor(image, error);
   if (signedSize < 0) return -1;
   const std::uint64_t size = static_cast<std::uint64_t>(signedSize);
@@ -276,6 +277,7 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
     const int status = sendScsiPassThrough(controller, deviceId, cdbLength, cdb, length, buffer.get(), error);
     if (status != 0) return status;
     offset += piece;
+    if (taken != nullptr) *taken = offset;
   }
   if (activation && activateAfter && interfaceType != 3) {
     const std::uint8_t cdb[10] = {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -112,9 +112,11 @@ inline constexpr int kStatusAnnounceBusy = 50;
 // bridge). bufferId: the WRITE BUFFER buffer id of mode 7 pieces (0 none).
 // With the activation flag the deferred pieces are followed by their
 // activation (WRITE BUFFER mode 0Fh) unless activateAfter is false.
+// *taken (when given): the bytes of the pieces the device took, which a
+// transfer that fails part-way leaves with it.
 [[nodiscard]] int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
-                      TransferNotice notice = nullptr, bool activateAfter = true);
+                      TransferNotice notice = nullptr, bool activateAfter = true, std::uint64_t* taken = nullptr);
 // Whether the whole image may follow a segmented download that ended with
 // this status: only when the drive itself refused a segment (a SCSI error
 // with sense, a drive without the mode). A request that failed in any other

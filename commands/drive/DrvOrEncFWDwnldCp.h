@@ -48,9 +48,10 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   // Firmware Download status"; explicit: the user asked for the status.
   [[nodiscard]] int showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, bool explicitQuery);
   // Mode E: the image in 32 KiB WRITE BUFFER 0Eh pieces; mode F: the
-  // activation (WRITE BUFFER 0Fh). *message the failure's text.
+  // activation (WRITE BUFFER 0Fh). *message the failure's text; *taken
+  // (when given) the bytes of the pieces the drive took.
   [[nodiscard]] static int downloadModeE(CpController* controller, std::uint16_t deviceId, const std::string& path,
-                           std::uint8_t interfaceType, std::string* message);
+                           std::uint8_t interfaceType, std::string* message, std::uint64_t* taken = nullptr);
   [[nodiscard]] static int activateModeF(CpController* controller, std::uint16_t deviceId, std::uint8_t interfaceType,
                            std::string* message);
   [[nodiscard]] static int standardInquiry(CpController* controller, std::uint16_t deviceId);

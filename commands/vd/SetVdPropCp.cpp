@@ -143,6 +143,15 @@ void SetVdPropCp::notAppliedRows(Step& step, int fromItem, const char* why) {
   }
 }
 
+void SetVdPropCp::unreadRows(Step& step, int fromItem, int status, const std::string& text) {
+  firstFailure_.note(status);
+  for (int l = fromItem; l < static_cast<int>(step.options->size()); ++l) {
+    KeyValue* item = step.options->getItemAt(l);
+    if (item == nullptr || !isPropertyKey(item->getKey())) continue;
+    addRow(step, propertyLabel(item->getKey()), "", status, text);
+  }
+}
+
 void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string& property, const std::string& value,
                                  const char* setterText, const char* writeText, const std::string& successValue) {
   if (kept(setterStatus) != 0) {
@@ -210,6 +219,10 @@ SetVdPropCp::Next SetVdPropCp::dispatch(int key, Step& step) {
 }
 
 void SetVdPropCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+  if (holdKindRow_) {
+    heldKindRow_ = message;
+    return;
+  }
   json::Object row;
   fillPropertyRow(static_cast<std::uint8_t>(number & 0xFF), "-", operation, -1, message, row, targetLabel_);
   detailedStatus->insert(row);
@@ -354,7 +367,22 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
         continue;
       }
     }
-    if (checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording) != 0) continue;
+    // A drive whose kind cannot be read fails in the rows of its properties,
+    // each naming the read with its status; one of the other kind keeps
+    // the kind check's row.
+    int kindRead = 0;
+    holdKindRow_ = true;
+    heldKindRow_.clear();
+    const int kind = checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording, &kindRead);
+    holdKindRow_ = false;
+    if (kind == kTargetKindUnread) {
+      unreadRows(step, firstProperty, kindRead, report::failedWith(heldKindRow_, kindRead));
+      continue;
+    }
+    if (kind != 0) {
+      if (!heldKindRow_.empty()) addTargetKindRow(step.vdNumber, "", heldKindRow_);
+      continue;
+    }
     // The drive's properties are one change: when a request of a later
     // property fails, the record the earlier ones wrote is put back.
     wroteRecord_ = false;

@@ -91,6 +91,10 @@ class SetVdPropCp : public RVCliRootCp {
   // After a failed read or write of the properties record, each property
   // item of the drive from fromItem on: a failed row naming it not applied.
   void notAppliedRows(Step& step, int fromItem, const char* why);
+  // A drive whose records a read needed before any of its properties
+  // failed: each property item from fromItem on gets a failed row with the
+  // read's status and text, and the read's status is noted.
+  void unreadRows(Step& step, int fromItem, int status, const std::string& text);
   // The first value of a property's key as an integer.
   [[nodiscard]] int valueOf(Step& step, int key);
 
@@ -136,6 +140,10 @@ class SetVdPropCp : public RVCliRootCp {
   std::int32_t rowsOfDrive_ = 0;
   // A drive's written properties were put back after a failed request.
   bool putBackDone_ = false;
+  // While set, addTargetKindRow keeps its message in heldKindRow_ instead
+  // of adding the row: the kind check's caller places it.
+  bool holdKindRow_ = false;
+  std::string heldKindRow_;
   std::uint8_t firstSscVdNumber_ = 255;
   std::uint8_t mfcDefaults_[76] = {};
   // The status of the defaults' read (0: read, or not needed).

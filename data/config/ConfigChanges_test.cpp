@@ -418,11 +418,15 @@ TEST_F(ConfigChangesTest, DrivesTheHostKeepsAreNeitherDeletedNorCleared) {
 
 TEST_F(ConfigChangesTest, PartitionsOfTheFirstBlocks) {
   ASSERT_NE(vd(0), nullptr);
-  EXPECT_EQ(vd(0)->hasOsPartitions(), 1);    // GPT: EFI system and VMFS
+  std::uint8_t found = 0;
+  ASSERT_EQ(vd(0)->readOsPartitions(&found), 0);
+  EXPECT_EQ(found, 1);  // GPT: EFI system and VMFS
   EXPECT_EQ(vd(0)->hasBootPartition(), 1);
   EXPECT_EQ(vd(1)->hasPartitions(), 1);  // "data": GPT with one VMFS partition
   EXPECT_EQ(vd(1)->hasBootPartition(), 0);
-  EXPECT_EQ(rm()->hasOsVds(), 1);
+  found = 0;
+  ASSERT_EQ(rm()->readOsVds(&found), 0);
+  EXPECT_EQ(found, 1);
   // A partition of "data" ending on the drive's last block counts; one
   // reaching a block past the end, or far beyond it, is not counted.
   const std::uint64_t size = 1870659584, start = 2048;
@@ -446,13 +450,18 @@ TEST_F(ConfigChangesTest, PartitionsOfTheFirstBlocks) {
   }
 }
 
-TEST_F(ConfigChangesTest, UnreadableFirstBlocksCountAsHoldingData) {
+TEST_F(ConfigChangesTest, UnreadableFirstBlocksAreNoAnswer) {
   // The information record gives the drive no blocks: nothing can be read
-  // from it, so it may hold anything.
+  // from it, so it may hold anything; the check fails and its answer says
+  // nothing.
   patch({{"opcode", "0x03020000"}, {"controller", kMgmtSimIndex}, {"offset", 256}, {"hex", "0000000000000000"}});
   ASSERT_NE(vd(1), nullptr);
-  EXPECT_NE(vd(1)->hasOsPartitions(), 0);
-  EXPECT_NE(rm()->hasOsVds(), 0);
+  std::uint8_t found = 9;
+  EXPECT_NE(vd(1)->readOsPartitions(&found), 0);
+  EXPECT_EQ(found, 0);
+  found = 9;
+  EXPECT_NE(rm()->readOsVds(&found), 0);
+  EXPECT_EQ(found, 0);
 }
 
 TEST_F(ConfigChangesTest, SectorsLargerThanUsualAreStillExamined) {
@@ -460,7 +469,9 @@ TEST_F(ConfigChangesTest, SectorsLargerThanUsualAreStillExamined) {
   // its read fails) all the same; it is never taken as an empty drive.
   patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 404}, {"hex", "0020"}});
   ASSERT_NE(vd(0), nullptr);
-  EXPECT_NE(vd(0)->hasOsPartitions(), 0);
+  std::uint8_t found = 0;
+  ASSERT_EQ(vd(0)->readOsPartitions(&found), 0);
+  EXPECT_EQ(found, 1);
 }
 
 // The OEM id names only the always-write-back word of the Cache cell and is

@@ -33,6 +33,9 @@
 #include "model/testsupport/RaidModelFixture.h"
 #include "model/manager/RmCfg.h"
 #include "model/element/Spare.h"
+#include "data/config/QdxAddVdRequest.h"
+#include "data/config/UnCfgdVdOnFreeSpOnPd.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
 #include "data/config/VdDataQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "qdx/QdxConfig.h"
@@ -251,6 +254,62 @@ TEST(VdCountTest, TheListsCountIsNotCut) {
     ASSERT_EQ(data.getVdCount(&count), 0);
     EXPECT_EQ(count, c.count);
   }
+}
+
+// A record's layout (the controller information's extended-array flags)
+// decides how big it is and how it is taken apart: when the controller
+// information cannot be read, a new record is not built and a foreign one
+// is not read, each with that read's status, and no record is asked for
+// in a guessed layout.
+TEST(ConfigLayoutTest, RecordsThatRestOnTheLayoutFailWithTheControllerRead) {
+  constexpr std::uint32_t kCtrlInfo = 0x01010000;
+  datatest::ScriptedController scripted;
+  scripted.provider.scripts[kCtrlInfo] = [](const datatest::ScriptedProvider::Request&, std::uint8_t*, std::uint32_t) {
+    return 3;
+  };
+  RmDataQdx data(&scripted.controller);
+  // The configuration records' requests (0x04......).
+  const auto recordsAsked = [&scripted]() {
+    int asked = 0;
+    for (const auto& r : scripted.provider.requests) asked += (r.opcode >> 24) == 0x04 ? 1 : 0;
+    return asked;
+  };
+
+  RmCfg* foreign = nullptr;
+  EXPECT_EQ(data.readForeignConfig(&foreign, 0, 0), 3);
+  EXPECT_EQ(foreign, nullptr);
+  EXPECT_EQ(recordsAsked(), 0);
+
+  UnCfgdVdOnFreshPd fresh(&scripted.controller, 0, 0, 0, 0, 0, 0);
+  ArrayList<PhysicalDevice*> drives(4);
+  UnCfgdVdOnFreshPd::DriveLists lists(4);
+  lists.add(&drives);
+  *fresh.getArrays() = &lists;
+  QdxConfig* record = nullptr;
+  EXPECT_EQ(data.buildFreshDrivesConfig(&fresh, &record), 3);
+  EXPECT_EQ(record, nullptr);
+  *fresh.getArrays() = nullptr;
+  EXPECT_EQ(recordsAsked(), 0);
+
+  DiskGroup group(nullptr, &scripted.controller);
+  ArrayHmg array(nullptr, &scripted.controller);
+  ASSERT_EQ(group.addArray(&array), 0);
+  UnCfgdVdOnFreeSpOnPd onFreeSpace(&scripted.controller, 0, 0, 0, 0, 0, &group, 0);
+  EXPECT_EQ(data.buildFreeSpaceConfig(&onFreeSpace, &record), 3);
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(recordsAsked(), 0);
+
+  // The direct creation from named drives reads the configuration's header
+  // in that layout first.
+  ArrayList<EnclSlotId*> named(4);
+  QdxAddVdRequest request;
+  request.size = 1000000;
+  request.drives = &named;
+  QdxData* cache = QdxData::getInstance(&scripted.controller);
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->addVdOnDriveList(&request), 3);
+  EXPECT_EQ(request.newId, nullptr);
+  EXPECT_EQ(recordsAsked(), 0);
 }
 
 class ConfigDataTest : public RaidModelTest {

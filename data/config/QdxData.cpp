@@ -170,12 +170,6 @@ int QdxData::readLdList(QdxLdList** out) {
   return 0;
 }
 
-bool QdxData::isExtendedLayout() {
-  bool extended = true;
-  (void)readLayout(&extended);  // a caller that needs the read's status asks readLayout
-  return extended;
-}
-
 int QdxData::readLayout(bool* extended) {
   *extended = true;
   RaidManager* manager = RaidManager::getInstance(controller_);

@@ -98,9 +98,8 @@ class QdxData {
   static void setPauseFunction(PauseFunction pause);
 
   // Whether the controller lays its configuration out with 544-byte array
-  // entries (also when that cannot be asked).
-  bool isExtendedLayout();
-  // The layout with the status of the controller read it rests on.
+  // entries (*extended), with the status of the controller read it rests
+  // on: a layout that cannot be asked is no answer.
   [[nodiscard]] int readLayout(bool* extended);
 
   // The 2384-byte controller information as the controller reports it now:

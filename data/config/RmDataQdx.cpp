@@ -66,8 +66,6 @@ RmDataQdx::~RmDataQdx() {
   delete[] reinterpret_cast<std::uint8_t*>(enclosures_);
 }
 
-bool RmDataQdx::extendedLayout() { return cache_->isExtendedLayout(); }
-
 PhysicalDevice* RmDataQdx::createPdElement(PdIdQdx* id) {
   auto* data = new (std::nothrow) PdDataQdx(controller_, id);
   if (data == nullptr) {

@@ -84,7 +84,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request) override;
   [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                     QdxAddVdRequest* request) override;
-  [[nodiscard]] int hasOsVds() override;
+  [[nodiscard]] int readOsVds(std::uint8_t* found) override;
   [[nodiscard]] int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) override;
   [[nodiscard]] int getSsdCacheMode(std::uint8_t* out) override;
   [[nodiscard]] int countSsdCacheVds(std::uint8_t* out) override;
@@ -147,7 +147,6 @@ class RmDataQdx : public RmData {
 
  private:
   [[nodiscard]] int loadEnclosureList();
-  bool extendedLayout();
   Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref, RmCfg* config);
   [[nodiscard]] int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, RmCfg* config,
                         std::uint8_t foreign);

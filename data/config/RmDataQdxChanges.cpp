@@ -244,20 +244,25 @@ int RmDataQdx::isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) {
   return 0;
 }
 
-int RmDataQdx::hasOsVds() {
+int RmDataQdx::readOsVds(std::uint8_t* found) {
+  *found = 0;
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+  if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
     // Without the list no drive can be shown to be free of partitions.
     std::uint16_t count = 0;
     if (getVdCount(&count) == 0 && count == 0) return 0;
-    return -1;
+    return listed != 0 ? listed : -1;
   }
   if (int status = manager->sortVdList(vds)) return status;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
-    const int answer = vds->get(i)->hasOsPartitions();
-    if (answer != 0) return answer;
+    std::uint8_t partitions = 0;
+    if (const int read = vds->get(i)->readOsPartitions(&partitions); read != 0) return read;
+    if (partitions != 0) {
+      *found = 1;
+      return 0;
+    }
   }
   return 0;
 }

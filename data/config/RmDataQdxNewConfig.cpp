@@ -245,9 +245,13 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   UnCfgdVdOnFreshPd::DriveLists* arrays = *plan->getArrays();
   if (arrays == nullptr || arrays->getCount() == 0 || arrays->getCount() > kMaxArrays) return -1;
-  const bool extended = extendedLayout();
+  // The new record is laid out as the controller reads it: a layout that
+  // cannot be asked stops the build with the read's status.
+  bool extended = true;
+  int status = cache_->readLayout(&extended);
+  if (status != 0) return status;
   const auto arrayCount = static_cast<std::uint16_t>(arrays->getCount());
-  int status = newRecord(controller_, extended, arrayCount, out);
+  status = newRecord(controller_, extended, arrayCount, out);
   if (status != 0) return status;
   QdxConfig* record = *out;
   QdxConfig* current = nullptr;
@@ -344,7 +348,11 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
   int status = group->getArrays(&arrays);
   if (status != 0) return status;
   if (arrays == nullptr || arrays->getCount() == 0 || arrays->getCount() > kMaxArrays) return -1;
-  const bool extended = extendedLayout();
+  // The new record is laid out as the controller reads it: a layout that
+  // cannot be asked stops the build with the read's status.
+  bool extended = true;
+  status = cache_->readLayout(&extended);
+  if (status != 0) return status;
   const auto arrayCount = static_cast<std::uint16_t>(arrays->getCount());
   status = newRecord(controller_, extended, arrayCount, out);
   if (status != 0) return status;

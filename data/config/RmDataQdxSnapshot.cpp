@@ -266,7 +266,10 @@ int RmDataQdx::convertConfig(QdxConfig* record, RmCfg** out) {
 }
 
 int RmDataQdx::readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) {
-  const bool extended = extendedLayout();
+  // The record's size rests on its layout: one that cannot be asked stops
+  // the read with that read's status.
+  bool extended = true;
+  if (const int status = cache_->readLayout(&extended); status != 0) return status;
   const std::uint32_t opcode = afterImport != 0 ? 0x04060300 : 0x04060200;
   auto* probe = new (std::nothrow) std::uint8_t[872]();
   if (probe == nullptr) return -1;

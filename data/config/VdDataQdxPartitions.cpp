@@ -133,8 +133,6 @@ int VdDataQdx::hasPartitions() {
   return status != 0 ? status : hasPartitions_;
 }
 
-int VdDataQdx::hasOsPartitions() { return hasPartitions(); }
-
 int VdDataQdx::readOsPartitions(std::uint8_t* found) {
   *found = 0;
   const int status = checkPartitions();

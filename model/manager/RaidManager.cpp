@@ -1042,7 +1042,7 @@ int RaidManager::addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
                                QdxAddVdRequest* request) {
   return data_->addVdOnArrays(plan, arrays, request);
 }
-int RaidManager::hasOsVds() { return data_->hasOsVds(); }
+int RaidManager::readOsVds(std::uint8_t* found) { return data_->readOsVds(found); }
 int RaidManager::isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) {
   return data_->isVdSscAssociated(targetId, out);
 }

@@ -191,7 +191,7 @@ class RaidManager {
   [[nodiscard]] int addVdOnFreeSpace(UnConfiguredVd* plan);
   [[nodiscard]] int addVdOnDriveList(QdxAddVdRequest* request);
   [[nodiscard]] int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
-  [[nodiscard]] int hasOsVds();
+  [[nodiscard]] int readOsVds(std::uint8_t* found);
   [[nodiscard]] int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out);
   // The SSD-cache association mode: 1 read caching, 2 read and write.
   [[nodiscard]] int scanVdStates2(std::uint8_t* out);

@@ -87,7 +87,9 @@ class RmData {
   [[nodiscard]] virtual int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                             QdxAddVdRequest* request) = 0;
   // The first non-zero partition answer of the virtual drives.
-  [[nodiscard]] virtual int hasOsVds() = 0;
+  // Whether a virtual drive holds OS partitions (*found), apart from the
+  // status of a read that could not tell (*found then says nothing).
+  [[nodiscard]] virtual int readOsVds(std::uint8_t* found) = 0;
   [[nodiscard]] virtual int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) = 0;
   // 2 an SSD-cache drive caches writes, 1 SSD-cache drives cache reads, 0 none.
   [[nodiscard]] virtual int getSsdCacheMode(std::uint8_t* out) = 0;
