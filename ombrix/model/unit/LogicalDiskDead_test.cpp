@@ -89,7 +89,7 @@ TEST_F(DeadUnit, RefusesWhatNeedsItsKind) {
   EXPECT_EQ("", done.out);
   done = run(u, "set ignoreecc=on");
   EXPECT_EQ(25u, done.code);
-  EXPECT_EQ("Setting Ignore ECC Policy on /c0/u2 to [on] ... ", done.out);
+  EXPECT_EQ("Setting Ignore ECC Policy on /c0/u2 to [on] ... Failed.\n", done.out);
   EXPECT_EQ(25u, run(u, "pause rebuild").code);
   EXPECT_EQ(25u, run(u, "resume rebuild").code);
   EXPECT_TRUE(auditTexts().empty());

@@ -3,8 +3,10 @@
 // DPO, ignore-BBU-not-ready and the power-save standby timer. Each change
 // prints its progress line, goes through its audit wrapper (or the library
 // for the few that are not audited) and prints how it ended.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
@@ -46,12 +49,32 @@ std::string quietWordAfter(std::stringstream& words, int code) {
 
 void done() { std::cout << "Done." << '\n'; }
 
-// A change whose failure is reported by its own word ("N/A" or "Failed.")
-// rather than the library's message: the failure is noted so that the run
-// still ends with a failing status.
-void reportQuietFailure(const char* word) {
-  std::cout << word << '\n';
-  theShell->noteFailure();
+// A change whose progress line is open: a refusal ends the line with
+// "Failed." before it goes on to be reported.
+template <class Change>
+void failedOnRefusal(Change change) {
+  try {
+    change();
+  } catch (const QZ_Exception&) {
+    std::cout << "Failed." << '\n';
+    throw;
+  }
+}
+
+// A library call that failed after the change's progress line: "N/A" only
+// when the library answers with one of the codes that say the unit has no
+// such feature (the run still fails, nothing was changed); any other
+// failure, a read on the way included, ends the line with "Failed." and is
+// reported with its message.
+void reportSetFailure(std::initializer_list<uint32_t> absentCodes) {
+  const uint32_t code = lastApiCode();
+  if (code != 0 && std::find(absentCodes.begin(), absentCodes.end(), code) != absentCodes.end()) {
+    std::cout << "N/A" << '\n';
+    theShell->noteFailure();
+    return;
+  }
+  std::cout << "Failed." << '\n';
+  raiseApiError();
 }
 
 }  // namespace
@@ -102,12 +125,9 @@ int LogicalDisk::setCommand(std::stringstream& words) {
 
 int LogicalDisk::setCacheCommand(const std::string& value, const std::string& quietWord) {
   if (value != "on" && value != "off") throwCliError(81);
-  try {
-    return setWriteCache(value == "on", quietWord);
-  } catch (const QZ_Exception&) {
-    std::cout << "Failed." << '\n';
-    throw;
-  }
+  int result = 0;
+  failedOnRefusal([&] { result = setWriteCache(value == "on", quietWord); });
+  return result;
 }
 
 int LogicalDisk::setWriteCache(bool on, const std::string& quietWord) {
@@ -172,7 +192,9 @@ int LogicalDisk::setWriteDpo(const std::string& value) {
   const uint8_t policy = value == "ignore" ? 0 : value == "force" ? 1 : 2;
   std::cout << "Setting Write DPO policy on " << unitquery::unitPath(*this) << " to [" << value << "] ... "
             << std::flush;
-  if (CmlSetUnitWriteDpo(address, policy) != 0) throwLibraryError();
+  failedOnRefusal([&] {
+    if (CmlSetUnitWriteDpo(address, policy) != 0) throwLibraryError();
+  });
   done();
   return 0;
 }
@@ -181,7 +203,7 @@ int LogicalDisk::setAutoVerifyCommand(const std::string& value) {
   if (value != "on" && value != "off") throwCliError(82);
   std::cout << "Setting Auto-Verify Policy on " << unitquery::unitPath(*this) << " to [" << value << "] ... "
             << std::flush;
-  setAutoVerify(value == "on");
+  failedOnRefusal([&] { (void)setAutoVerify(value == "on"); });  // a refusal throws
   done();
   return 0;
 }
@@ -198,7 +220,7 @@ int LogicalDisk::setIgnoreEccCommand(const std::string& value) {
   if (value != "on" && value != "off") throwCliError(83);
   std::cout << "Setting Ignore ECC Policy on " << unitquery::unitPath(*this) << " to [" << value << "] ... "
             << std::flush;
-  setIgnoreEcc(value == "on");
+  failedOnRefusal([&] { (void)setIgnoreEcc(value == "on"); });  // a refusal throws
   done();
   return 0;
 }
@@ -213,12 +235,7 @@ int LogicalDisk::setIgnoreEcc(bool on) {
 
 int LogicalDisk::setNameCommand(const std::string& value) {
   std::cout << "Naming unit " << unitquery::unitPath(*this) << " to [" << value << "] ... " << std::flush;
-  try {
-    setName(value);
-  } catch (const QZ_Exception&) {
-    std::cout << "Failed." << '\n';
-    throw;
-  }
+  failedOnRefusal([&] { (void)setName(value); });  // a refusal throws
   done();
   return 0;
 }
@@ -236,7 +253,7 @@ int LogicalDisk::setQueuePolicyCommand(const std::string& value) {
   if (value != "on" && value != "off") throwCliError(106);
   std::cout << "Setting Command Queuing Policy for unit " << unitquery::unitPath(*this) << " to [" << value
             << "] ... " << std::flush;
-  setQueuePolicy(value);
+  failedOnRefusal([&] { (void)setQueuePolicy(value); });  // a refusal throws
   done();
   return 0;
 }
@@ -299,8 +316,9 @@ int LogicalDisk::setIdentify(const std::string& value) {
   if (controller->getGeneration() <= 5 || (value != "on" && value != "off")) throwCliError(105);
   std::cout << "Setting unit Identify on " << unitquery::unitPath(*this) << " to [" << value << "] ... "
             << std::flush;
+  // A drive in no enclosure slot has no indicator to light.
   if (CmlSetUnitIdentify(address, value == "on" ? 1 : 0) != 0)
-    reportQuietFailure("N/A");
+    reportSetFailure({kCmlApiNotSupported, kCmlApiPortNotInSlot});
   else
     done();
   return 0;
@@ -361,7 +379,7 @@ int LogicalDisk::setIgnoreBbu(const std::string& value) {
   std::cout << "Setting Ignore BBU Not Ready on " << unitquery::unitPath(*this) << " to [" << value << "] ... "
             << std::flush;
   if (CmlSetUnitIgnoreBbuNotReady(address, value == "on" ? 1 : 0) != 0)
-    reportQuietFailure("N/A");
+    reportSetFailure({kCmlApiNotSupported});
   else
     done();
   return 0;
@@ -379,7 +397,7 @@ int LogicalDisk::setStandbyTimer(std::stringstream& words, const std::string& wo
     std::cout << "Setting Power Save standby timer value on " << unitquery::unitPath(*this) << " to [" << minutes
               << "] mintues ... " << std::flush;
   if (CmlSetUnitPowerSaveTimer(address, static_cast<uint16_t>(minutes)) != 0)
-    reportQuietFailure("Failed.");
+    reportSetFailure({});
   else
     done();
   return 0;

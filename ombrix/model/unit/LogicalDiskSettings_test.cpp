@@ -38,6 +38,10 @@ struct SetCase {
   json value{};
   bool failureNoted = false;
   int compatLevel = 37;
+  // A refusal the controller gives (a hook), and the library's message the
+  // run then throws.
+  json hook{};
+  std::string message{};
 };
 
 class UnitSettings : public unittest::UnitSimTest {
@@ -73,8 +77,12 @@ class UnitSettings : public unittest::UnitSimTest {
     PlainUnit u(&owner, 'u' + std::to_string(c.unit), c.unit, unit(0, c.unit), types[c.unit],
                 c.unit == 0);
     const json before = controller(0)["units"];
+    if (!c.hook.is_null()) addHook(c.hook);
     const Outcome done = run(u, c.words, c.input);
     EXPECT_EQ(c.code, done.code) << c.words << ": " << done.message;
+    if (!c.hook.is_null()) {
+      EXPECT_EQ(c.message, done.message) << c.words;
+    }
     EXPECT_EQ(c.out, done.out) << c.words;
     EXPECT_EQ(c.audit, auditTexts()) << c.words;
     EXPECT_EQ(c.failureNoted, shell->hasFailed()) << c.words;
@@ -168,7 +176,7 @@ TEST_F(UnitSettings, UnitPolicies) {
       {.words = "set ignoreecc=on",
        .unit = 1,
        .code = 149,
-       .out = "Setting Ignore ECC Policy on /c0/u1 to [on] ... "},
+       .out = "Setting Ignore ECC Policy on /c0/u1 to [on] ... Failed.\n"},
       {.words = "set ignoreecc=1", .code = 83},
       {.words = "set qpolicy=off",
        .out = "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Done.\n",
@@ -178,12 +186,31 @@ TEST_F(UnitSettings, UnitPolicies) {
       {.words = "set qpolicy=off",
        .unit = 3,
        .code = 106,
-       .out = "Setting Command Queuing Policy for unit /c0/u3 to [off] ... "},
+       .out = "Setting Command Queuing Policy for unit /c0/u3 to [off] ... Failed.\n"},
       {.words = "set qpolicy=none", .code = 106},
+      // A refused write ends the option's line; the earlier option stays
+      // applied and reported.
+      {.words = "set autoverify=on qpolicy=off",
+       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n"
+              "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Failed.\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed"},
+       .param = "queuing",
+       .value = 1,
+       .hook = {{"qzOpcode", "0x53"}, {"qzParam", "0x300/20"}, {"fwError", "0x0114"}, {"count", 1}},
+       .message = "(0x03:0x0114): Out of memory \n"},
       {.words = "set ignorebbu=on",
        .out = "Setting Ignore BBU Not Ready on /c0/u0 to [on] ... Done.\n",
        .param = "0x300/30",
        .value = 1},
+      // Only the answer that the unit has no such setting is "N/A"; a
+      // refused write fails the line and throws the refusal.
+      {.words = "set ignorebbu=on",
+       .out = "Setting Ignore BBU Not Ready on /c0/u0 to [on] ... Failed.\n",
+       .param = "0x300/30",
+       .value = 0,
+       .hook = {{"qzOpcode", "0x53"}, {"qzParam", "0x300/30"}, {"fwError", "0x0114"}, {"count", 1}},
+       .message = "(0x03:0x0114): Out of memory \n"},
       {.words = "set ignorebbunotready=on", .generation = 6, .code = 24},
       {.words = "set ignorebbu=maybe", .code = 170},
       // Several attributes run in turn; a refused one stops the command and
@@ -253,6 +280,12 @@ TEST_F(UnitSettings, NameDizuduzuAndIdentify) {
       {.words = "set identify=on",
        .out = "Setting unit Identify on /c0/u0 to [on] ... N/A\n",
        .failureNoted = true},
+      // The drive list cannot be read: that is no answer about the
+      // indicators.
+      {.words = "set identify=on",
+       .out = "Setting unit Identify on /c0/u0 to [on] ... Failed.\n",
+       .hook = {{"qzOpcode", "0x52"}, {"qzParam", "0x300/10"}, {"errno", "EIO"}, {"count", 1}},
+       .message = "(0x09:0x0005): Input/output error\n"},
       {.words = "set identify=blink", .code = 105},
       {.words = "set identify=on", .generation = 5, .code = 105},
   };
@@ -321,6 +354,13 @@ TEST_F(UnitSettings, PowerSaveStandbyTimer) {
        .out = "Disabling Power Save on /c0/u0 ... Done.\n",
        .param = "0x300/31",
        .value = 0},
+      {.words = "set psstandbytimer=30",
+       .generation = 7,
+       .out = "Setting Power Save standby timer value on /c0/u0 to [30] mintues ... Failed.\n",
+       .param = "0x300/31",
+       .value = 0,
+       .hook = {{"qzOpcode", "0x53"}, {"qzParam", "0x300/31"}, {"errno", "EIO"}, {"count", 1}},
+       .message = "(0x09:0x0005): Input/output error\n"},
       {.words = "set psstandbytimer=4", .generation = 7, .code = 171},
       {.words = "set psstandbytimer=1000", .generation = 7, .code = 171},
       {.words = "set psstandbytimer=99999999999999999999", .generation = 7, .code = 171},
