@@ -24,6 +24,9 @@ constexpr std::uint8_t kSata = 3;
 constexpr std::uint8_t kSsd = 1;
 constexpr std::uint8_t kFlashModule = 2;
 
+// The drive information read a drive command starts from.
+constexpr const char* kDriveInfoRecordUnread = "Drive information could not be read";
+
 ArrayList<unsigned short>* idList(unsigned short id) {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(id);
@@ -182,6 +185,14 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, ParsedObject* p
     PhysicalDevice* drive = drives.get(static_cast<std::uint16_t>(i));
     const std::string path = drivecmd::drivePath(ctrlIndex, drive);
     *operationName = "Reset Drive PhyErrorCounters";
+    // The reset is chosen by the drive's interface: a drive whose
+    // information could not be read says so, apart from a refused reset.
+    std::uint8_t interface = 0;
+    if (const int read = drive->getInterfaceType(&interface); read != 0) {
+      status = processExitStatus(read);
+      addDriveStatusRow(path, report::failedWith(kDriveInfoRecordUnread, read), read);
+      continue;
+    }
     const int result = drive->resetPhyErrorCounters();
     if (result != 0) {
       status = processExitStatus(result);
