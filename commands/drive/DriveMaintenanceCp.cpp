@@ -24,9 +24,6 @@ constexpr std::uint8_t kSata = 3;
 constexpr std::uint8_t kSsd = 1;
 constexpr std::uint8_t kFlashModule = 2;
 
-// The drive information read a drive command starts from.
-constexpr const char* kDriveInfoRecordUnread = "Drive information could not be read";
-
 ArrayList<unsigned short>* idList(unsigned short id) {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(id);
@@ -190,7 +187,7 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, ParsedObject* p
     std::uint8_t interface = 0;
     if (const int read = drive->getInterfaceType(&interface); read != 0) {
       status = processExitStatus(read);
-      addDriveStatusRow(path, report::failedWith(kDriveInfoRecordUnread, read), read);
+      addDriveStatusRow(path, report::failedWith(kDriveInfoUnread, read), read);
       continue;
     }
     const int result = drive->resetPhyErrorCounters();
