@@ -86,6 +86,20 @@ enum class StateChange { Offline, MakeGood, Jbod };
   return 0;
 }
 
+// The drive's information names it to the firmware: one that cannot be read
+// is said so with its status (the read's), not taken for a refused change.
+[[nodiscard]] int driveInfoUnread(int index, PhysicalDevice* drive, std::uint16_t enclosure, std::uint8_t slot) {
+  std::uint32_t reference = 0;
+  const int read = drive->getDeviceIdWord(&reference);
+  if (read != 0) {
+    printReadFailure(index,
+                     std::string("Failed to get the information of the drive at EnclId-") +
+                         formatEnclosureId(enclosure) + " SlotId-" + std::to_string(slot),
+                     read);
+  }
+  return read;
+}
+
 }  // namespace
 
 int PdOfLnCp::process(CpController* controller, ParsedObject* command) {
@@ -151,6 +165,9 @@ int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
       printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
       return -1;
     }
+    if (mode == kLocate || mode == kMarkMissing || mode == kOnline) {
+      if (const int read = driveInfoUnread(index, drive, enclosure, slot)) return read;
+    }
     if (mode == kLocate) {
       const std::uint8_t action = record->getLocateAction();
       int status = -1;
@@ -195,6 +212,7 @@ int PdPrpForRmvCp::process(CpController* controller, ParsedObject* command) {
       printMessage(kMsgOperationFailed, index, "prepare for removal");
       return -1;
     }
+    if (const int read = driveInfoUnread(index, drive, enclosure, entry->getSlot())) return read;
     const int status = record->undo != 0 ? drive->spinUp() : drive->spinDown();
     if (status != 0) {
       printMessageWithStatus(status, 0x33600, index, undo);

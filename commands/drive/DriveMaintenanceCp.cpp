@@ -182,6 +182,14 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, ParsedObject* p
     PhysicalDevice* drive = drives.get(static_cast<std::uint16_t>(i));
     const std::string path = drivecmd::drivePath(ctrlIndex, drive);
     *operationName = "Reset Drive PhyErrorCounters";
+    // The reset is chosen by the drive's interface: a drive whose
+    // information could not be read says so, apart from a refused reset.
+    std::uint8_t interface = 0;
+    if (const int read = drive->getInterfaceType(&interface); read != 0) {
+      status = processExitStatus(read);
+      addDriveStatusRow(path, report::failedWith(kDriveInfoUnread, read), read);
+      continue;
+    }
     const int result = drive->resetPhyErrorCounters();
     if (result != 0) {
       status = processExitStatus(result);

@@ -60,6 +60,14 @@ void DriveOperationCp::result(const std::string& path, int status, const char* u
   addDriveStatusRow(path, namedFailure(operationName, status, unreadText), status);
 }
 
+bool DriveOperationCp::driveInfoRead(const std::string& path, PhysicalDevice* drive) {
+  std::uint32_t reference = 0;
+  const int read = drive->getDeviceIdWord(&reference);
+  if (read == 0) return true;
+  result(path, read, kDriveInfoUnread);
+  return false;
+}
+
 int DriveOperationCp::beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
                                   int* selected) {
   *selected = 0;
@@ -240,7 +248,6 @@ int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
     PhysicalDevice* drive = drives.get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 1;
-    int first = 0;
     int asked = 0;
     *operationName = name;
     // A permission that could not be read is no permission: the drive's row
@@ -251,8 +258,6 @@ int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
       case Op::kInit: asked = drive->isClearAllowed(&allowed); break;
       case Op::kLocate: (void)drive->isLocateAllowed(&allowed); break;
       case Op::kCopyback: asked = drive->isStartCopybackAllowed(&allowed); break;
-      case Op::kSpinDown: first = drive->spinDown(); break;
-      case Op::kSpinUp: first = drive->spinUp(); break;
       default: break;
     }
     if (asked != 0) {
@@ -263,13 +268,16 @@ int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
       refuse(path, kNotAllowed);
       continue;
     }
+    if (op == Op::kRebuild || op == Op::kInit || op == Op::kLocate || op == Op::kSpinDown || op == Op::kSpinUp) {
+      if (!driveInfoRead(path, drive)) continue;
+    }
     bool endLoop = false;
     switch (op) {
       case Op::kRebuild: result(path, drive->startRebuild()); break;
       case Op::kInit: result(path, drive->startClear()); break;
       case Op::kLocate: result(path, drive->startLocate(0)); break;
-      case Op::kSpinDown:
-      case Op::kSpinUp: result(path, first); break;
+      case Op::kSpinDown: result(path, drive->spinDown()); break;
+      case Op::kSpinUp: result(path, drive->spinUp()); break;
       case Op::kCopyback:
         if (drives.getCount() > 1) return report(-1, "Invalid Drive Count");
         endLoop = !startCopyback(controller, command, drive, path);
@@ -330,7 +338,7 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
       (void)drive->isLocateAllowed(&allowed);
       if (allowed != 1) {
         refuse(path, kNotAllowed);
-      } else {
+      } else if (driveInfoRead(path, drive)) {
         result(path, drive->stopLocate());
       }
     } else if (drivecmd::hasKey(command, TOKEN_COPYBACK)) {

@@ -22,6 +22,10 @@ class DriveOperationCp : public RVCliRootCp {
   // The drive's row: "-" for 0, else the failure with `unreadText` when it
   // was a read (what could not be read), the controller's text otherwise.
   void result(const std::string& path, int status, const char* unreadText = nullptr);
+  // The drive's information, which names it to the firmware, read before an
+  // operation is sent: false, with the drive's row naming the read, when it
+  // cannot be read, so that it is not taken for a refused operation.
+  [[nodiscard]] bool driveInfoRead(const std::string& path, PhysicalDevice* drive);
   // Selects the drives; -1 after reporting when the command cannot go on,
   // else 0 (list filled).
   [[nodiscard]] int beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives, int* selected);
