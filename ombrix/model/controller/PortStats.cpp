@@ -254,6 +254,10 @@ void Port::showStatisticsCommand(std::stringstream& words) {
   }
 }
 
+namespace {
+const char* const kClearingExtended = "Clearing Performance Monitor extended drive statistics on ";
+}  // namespace
+
 void Port::clearDriveStatistics(const std::string& type, bool extendedAnswered) {
   uint32_t kind;
   if (type == "lct") {
@@ -267,7 +271,7 @@ void Port::clearDriveStatistics(const std::string& type, bool extendedAnswered) 
       std::cout << " ... \n" << kNotSupported << " controller type/model.\n";
       return;
     }
-    std::cout << "Clearing Performance Monitor extended drive statistics on ";
+    std::cout << kClearingExtended;
     kind = 2;
   }
   std::cout << path << " ... " << std::flush;
@@ -298,6 +302,16 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
     items.push_back(word);
   }
   const bool extendedAnswered = extendedAsked && extendedSupported(owner->getAddress());
+  // The extended counters are read before any clear of the command: a read
+  // that fails there would otherwise leave the kinds named before them
+  // cleared, and the command half done.
+  if (extendedAnswered) {
+    uint32_t counters[7] = {};
+    if (CmlGetDriveExtStats(address, counters) != 0) {
+      std::cout << kClearingExtended << path << " ... Failed.\n";
+      raiseApiError();
+    }
+  }
   for (const std::string& word : items) {
     if (word == "help" || word == "?")
       theShell->getHelp()->printPortSetHelp("dpmstat");
