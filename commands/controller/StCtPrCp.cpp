@@ -192,8 +192,6 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   std::vector<bool> staged;
   runOptions(run, &staged);
 
-  // The record takes the changes of every option that made one, also after
-  // a failed or ending option: their rows say they were set.
   // A change is whole or absent: after an option failed the record's
   // changes are not written, and what options sent on their own is put
   // back, as it is when the record's write is refused.
