@@ -235,10 +235,11 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         addFlashDetailsRow(name, report::failedWith("Firmware update failed", status), status, imageVersion_,
                            moduleVersion_);
         if (writesVpd) {
-          // Named only when it stays: the gauge then holds the new VPD
+          // Named only when it fails: the gauge then holds the new VPD
           // beside its old firmware.
           if (const int back = writeGaugeVpd(keptVpd.get(), vpdLength, ctrl); back != 0)
-            addFlashDetailsRow(name, report::failedWith("The new VPD could not be put back", back), back, "-", "-");
+            addFlashDetailsRow(name, report::failedWith("The VPD held before could not be put back", back), back, "-",
+                               "-");
         }
       } else {
         addFlashDetailsRow(name, resetNow ? "Firmware updated" : "Firmware updated, reboot required", 0,
