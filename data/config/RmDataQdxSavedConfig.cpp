@@ -143,8 +143,8 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
 
   // The saved drive with that id takes the sequence number of the drive
   // present now: 0, -1 when none is, or the status of the read that failed
-  // (named).
-  const auto renumber = [&](std::uint8_t* row) {
+  // (named). The drive found is given back through `matched`.
+  const auto renumber = [&](std::uint8_t* row, PhysicalDevice** matched) {
     const std::uint16_t deviceId = u16At(row);
     PhysicalDevice* drive = nullptr;
     std::uint16_t sequence = 0;
@@ -154,6 +154,7 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
     if (const int read = drive->getSequenceNumber(&sequence); read != 0)
       return stop("the sequence number of drive " + std::to_string(deviceId) + " could not be read", read);
     putU16(row + 2, sequence);
+    if (matched != nullptr) *matched = drive;
     return 0;
   };
   // Every saved drive and spare is matched with a drive present now before
@@ -166,12 +167,12 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
       std::uint8_t* row = entry + offsetof(QdxArray, drives) + std::size_t{r} * rowSize;
       const std::uint16_t deviceId = u16At(row);
       if (deviceId == kEmptyRow) continue;
-      if (const int numbered = renumber(row); numbered != 0) {
+      PhysicalDevice* drive = nullptr;
+      if (const int numbered = renumber(row, &drive); numbered != 0) {
         releaseDrives(drives);
         return numbered;
       }
-      PhysicalDevice* drive = nullptr;
-      if (driveWithId(drives, deviceId, &drive) == 0) members.emplace_back(drive, deviceId);
+      members.emplace_back(drive, deviceId);
     }
   }
   // A restored virtual drive is a new one to this controller.
@@ -179,7 +180,7 @@ int RmDataQdx::restoreConfigFromFile(const char* path, ConfigRestoreOutcome* out
   for (std::uint16_t v = 0; v < header.ldCount; ++v) putU16(vds + std::size_t{v} * header.ldSize + 2, 0);
   std::uint8_t* spares = vds + std::size_t{header.ldCount} * header.ldSize;
   for (std::uint16_t s = 0; s < header.spareCount; ++s) {
-    if (const int numbered = renumber(spares + std::size_t{s} * header.spareSize); numbered != 0) {
+    if (const int numbered = renumber(spares + std::size_t{s} * header.spareSize, nullptr); numbered != 0) {
       releaseDrives(drives);
       return numbered;
     }
