@@ -338,8 +338,14 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   const int loops = sizeCount > 0 ? sizeCount : 1;
   for (int i = first; i < loops && !stop; ++i) {
     if (i > 0) {
-      // The next drive lists are read from the refreshed snapshot.
-      const int refreshed = manager->refresh();
+      // The next drive lists are read from the refreshed snapshot, and the
+      // arrays the drives are in from its configuration: a configuration
+      // that could not be read again would leave each drive in no array.
+      int refreshed = manager->refresh();
+      if (refreshed == 0) {
+        ArrayList<VirtualDisk*>* vds = nullptr;
+        refreshed = manager->getVirtualDisks(&vds);
+      }
       if (refreshed != 0) {
         // The sizes left are not made: the first of them names why.
         note(recordUnread(refreshed, report::withStatus(kConfigReadAgainUnread, refreshed)));
