@@ -1077,9 +1077,9 @@ struct LeftValue {
 // is one of that adapter's events ("/adapters/N/events/...") as the
 // snapshot has it, it sent no change the baseline did not and withheld
 // only that adapter's event registration (callback 20); and it sent that
-// adapter nothing after the failed request, so no command reached it (a
-// command that does is refused with the arming's status, and is judged as
-// any other). `withheldSent` are the baseline's changes the run did not
+// adapter nothing after the last request the hook failed, so no command
+// reached it (a command that does is refused with the arming's status, and
+// is judged as any other). `withheldSent` are the baseline's changes the run did not
 // send, `sentNew` whether it sent one the baseline did not.
 bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFacts& facts,
                         const std::vector<LeftValue>& left, const std::vector<std::string>& withheldSent, bool sentNew) {
@@ -1111,14 +1111,22 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
         field(change, "adapter") != static_cast<int64_t>(adapter))
       return false;
   }
+  // The arming may ask again what failed (the registration reads the log
+  // position itself): what counts is that nothing went to the adapter
+  // after the last request the hook failed.
   bool failed = false;
+  bool sentAfter = false;
   for (const std::string& r : run.requests) {
     const json entry = json::parse(r, nullptr, false);
     if (!entry.is_object()) continue;
-    if (failed && field(entry, "adapter") == static_cast<int64_t>(adapter)) return false;
-    failed = failed || entry.value("hook", "") == "sweep";
+    if (entry.value("hook", "") == "sweep") {
+      failed = true;
+      sentAfter = false;
+    } else if (failed && field(entry, "adapter") == static_cast<int64_t>(adapter)) {
+      sentAfter = true;
+    }
   }
-  return failed;
+  return failed && !sentAfter;
 }
 
 }  // namespace

@@ -1046,7 +1046,7 @@ TEST(SweepJudge, ARowMarkedUnreadInJsonIsMarkedAsAWhole) {
 // change); an adapter whose arming fails is named on standard error and
 // fails only the commands that reach it. A run whose only differences
 // are that line and the arming withheld, and that sent the adapter
-// nothing after the failed request, withheld it; any other is judged as
+// nothing after the last failed request, withheld it; any other is judged as
 // before.
 TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
   const std::string registration0 = R"({"adapter":0,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
@@ -1095,6 +1095,15 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
        Outcome::kWithheld},
       {"the command reached the adapter after its failed arming", &base,
        with(unarmed, [&](auto& o) { o.requests.push_back(read0); }), hook0, Outcome::kF1},
+      // The arming goes on after a failed read and asks again: withheld
+      // when that fails too and nothing follows for the adapter.
+      {"the arming asked again and failed again", &base,
+       with(unarmed, [&](auto& o) { o.requests = {info0, failed0, info0, failed0, read2, registration2, read2}; }),
+       hook0, Outcome::kWithheld},
+      {"the command reached the adapter after the arming asked again", &base,
+       with(unarmed,
+            [&](auto& o) { o.requests = {info0, failed0, info0, failed0, read2, registration2, read0, read2}; }),
+       hook0, Outcome::kF1},
       {"the arming withheld without its line", &base, with(unarmed, [](auto& o) { o.err.clear(); }), hook0,
        Outcome::kF1},
       {"another line besides", &base, with(unarmed, [](auto& o) { o.err += "Compare could not be finished\n"; }), hook0,
