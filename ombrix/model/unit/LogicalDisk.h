@@ -93,7 +93,8 @@ class LogicalDisk : public Object {
   virtual int setIgnoreEcc(bool on);
   virtual bool getIgnoreEcc(bool cached);
   virtual std::string ignoreEccText();
-  // Writes its own progress line unless the quiet word says otherwise.
+  // Writes its own progress line unless the quiet word says otherwise;
+  // kSetFailureNoted when the confirmation is declined.
   virtual int setWriteCache(bool on, const std::string& quietWord);
   virtual bool getWriteCache(bool cached);
   virtual void setReadCache(const std::string& policy, bool forNewUnit);
@@ -225,6 +226,14 @@ class LogicalDisk : public Object {
   void showAttribute(const std::string& word);
 
   // ---- settings ----
+  // What a setting's command did: changed the unit, changed nothing (and
+  // said why), or changed nothing and noted the run's failure (a declined
+  // confirmation, a unit without the feature). A refusal throws.
+  static constexpr int kSetDone = 0;
+  static constexpr int kSetUnchanged = 1;
+  static constexpr int kSetFailureNoted = 2;
+  // The set command's options, their values checked by it; each prints its
+  // progress line and answers with one of the outcomes above.
   int setCacheCommand(const std::string& value, const std::string& quietWord);
   int setWriteDpo(const std::string& value);
   int setAutoVerifyCommand(const std::string& value);
@@ -235,7 +244,6 @@ class LogicalDisk : public Object {
   int setQueuePolicy(const std::string& value);
   int setDizuduzuCommand(const std::string& value, const std::string& quietWord);
   int setIdentify(const std::string& value);
-  int setRapidRecoveryCommand(const std::string& value, const std::string& quietWord);
   // choice: 2 all, 3 rebuild, 4 disable (other values change nothing).
   int applyRapidRecovery(int choice, const std::string& quietWord);
   int setIgnoreBbu(const std::string& value);

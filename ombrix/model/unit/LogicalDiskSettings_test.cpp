@@ -38,8 +38,8 @@ struct SetCase {
   json value{};
   bool failureNoted = false;
   int compatLevel = 37;
-  // A refusal the controller gives (a hook), and the library's message the
-  // run then throws.
+  // A refusal the controller gives (a hook, or a list of them), and the
+  // library's message the run then throws.
   json hook{};
   std::string message{};
 };
@@ -77,7 +77,11 @@ class UnitSettings : public unittest::UnitSimTest {
     PlainUnit u(&owner, 'u' + std::to_string(c.unit), c.unit, unit(0, c.unit), types[c.unit],
                 c.unit == 0);
     const json before = controller(0)["units"];
-    if (!c.hook.is_null()) addHook(c.hook);
+    if (c.hook.is_array()) {
+      for (const json& h : c.hook) addHook(h);
+    } else if (!c.hook.is_null()) {
+      addHook(c.hook);
+    }
     const Outcome done = run(u, c.words, c.input);
     EXPECT_EQ(c.code, done.code) << c.words << ": " << done.message;
     if (!c.hook.is_null()) {
@@ -188,15 +192,15 @@ TEST_F(UnitSettings, UnitPolicies) {
        .code = 106,
        .out = "Setting Command Queuing Policy for unit /c0/u3 to [off] ... Failed.\n"},
       {.words = "set qpolicy=none", .code = 106},
-      // A refused write ends the option's line; the earlier option stays
-      // applied and reported.
+      // A refused write ends the option's line; the earlier option is set
+      // back and says so (the whole table is below).
       {.words = "set autoverify=on qpolicy=off",
        .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n"
-              "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Failed.\n",
+              "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Failed.\n"
+              "Auto-Verify Policy on /c0/u0 is set back to [off].\n",
        .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
-                 "Disabled Unit Queuing(controller=0, unit=0): Failed"},
-       .param = "queuing",
-       .value = 1,
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Disable Auto Verify(controller=0, unit=0): Success"},
        .hook = {{"qzOpcode", "0x53"}, {"qzParam", "0x300/20"}, {"fwError", "0x0114"}, {"count", 1}},
        .message = "(0x03:0x0114): Out of memory \n"},
       {.words = "set ignorebbu=on",
@@ -213,14 +217,9 @@ TEST_F(UnitSettings, UnitPolicies) {
        .message = "(0x03:0x0114): Out of memory \n"},
       {.words = "set ignorebbunotready=on", .generation = 6, .code = 24},
       {.words = "set ignorebbu=maybe", .code = 170},
-      // Several attributes run in turn; a refused one stops the command and
-      // leaves the earlier ones applied.
-      {.words = "set autoverify=on qpolicy=bad",
-       .code = 106,
-       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n",
-       .audit = {"Enable Auto Verify(controller=0, unit=0): Success"},
-       .param = "autoVerify",
-       .value = 1},
+      // Every attribute is checked before any runs: a refused one after a
+      // good one sends nothing.
+      {.words = "set autoverify=on qpolicy=bad", .code = 106},
       {.words = "set", .code = 80},
       {.words = "set foo=1", .code = 80},
       // Attributes the older family does not have.
@@ -274,7 +273,7 @@ TEST_F(UnitSettings, NameDizuduzuAndIdentify) {
       {.words = "set dizuduzu=perform now", .code = 108},
       {.words = "set dizuduzu=fastest", .code = 108},
       {.words = "set dizuduzu=balance", .generation = 5, .code = 108,
-       .out = "Setting Command Dizuduzu Policy for unit /c0/u0 to [balance] ... "},
+       .out = "Setting Command Dizuduzu Policy for unit /c0/u0 to [balance] ... Failed.\n"},
       // The drives of this controller are in no enclosure slot: the change
       // cannot be made, which "N/A" says and the run's status keeps.
       {.words = "set identify=on",
@@ -288,6 +287,209 @@ TEST_F(UnitSettings, NameDizuduzuAndIdentify) {
        .message = "(0x09:0x0005): Input/output error\n"},
       {.words = "set identify=blink", .code = 105},
       {.words = "set identify=on", .generation = 5, .code = 105},
+  };
+  for (const SetCase& c : cases) check(c);
+}
+
+// A command's change is whole or absent: when a later option fails, the
+// options it already carried out are set back, last first, each with a
+// line; what cannot be set back is named as left.
+TEST_F(UnitSettings, LaterFailureSetsBackTheEarlierOptions) {
+  const json queuingRefused = {
+      {"qzOpcode", "0x53"}, {"qzParam", "0x300/20"}, {"fwError", "0x0114"}, {"count", 1}};
+  const json autoVerifyRefused = {
+      {"qzOpcode", "0x53"}, {"qzParam", "0x300/14"}, {"fwError", "0x0114"}, {"count", 1}};
+  const std::string outOfMemory = "(0x03:0x0114): Out of memory \n";
+  const std::string queuingFailed = "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Failed.\n";
+  const std::string autoVerifyFailed = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Failed.\n";
+  const SetCase cases[] = {
+      {.words = "set cache=on quiet autoverify=on",
+       .out = "Setting Write Cache Policy on /c0/u0 to [on] ... Done.\n" + autoVerifyFailed +
+              "Write Cache Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Enable Write Cache(controller=0, unit=0): Success",
+                 "Enable Auto Verify(controller=0, unit=0): Failed",
+                 "Disable Write Cache(controller=0, unit=0): Success"},
+       .hook = autoVerifyRefused,
+       .message = outOfMemory},
+      {.words = "set rdcache=intelligent qpolicy=off",
+       .out = "Setting Read Cache Policy on /c0/u0 to [intelligent] ... Done.\n" + queuingFailed +
+              "Read Cache Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Enable Intelligent Read Cache(controller=0, unit=0): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Disable Read Cache(controller=0, unit=0): Success"},
+       // The read cache reads as off again (its flag set as before).
+       .param = "cacheFlags",
+       .value = 1,
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      {.words = "set ignoreecc=on qpolicy=off",
+       .out = "Setting Ignore ECC Policy on /c0/u0 to [on] ... Done.\n" + queuingFailed +
+              "Ignore ECC Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Continue on ECC errors on rebuild(controller=0, unit=0): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Halt on ECC errors on rebuild(controller=0, unit=0): Success"},
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      {.words = "set name=Archive01 qpolicy=off",
+       .out = "Naming unit /c0/u0 to [Archive01] ... Done.\n" + queuingFailed +
+              "Name on /c0/u0 is set back to [data].\n",
+       .audit = {"Set Unit Name(controller=0, unit=0, name=Archive01): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Set Unit Name(controller=0, unit=0, name=data): Success"},
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      {.words = "set qpolicy=off autoverify=on",
+       .out = "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Done.\n" + autoVerifyFailed +
+              "Command Queuing Policy on /c0/u0 is set back to [on].\n",
+       .audit = {"Disabled Unit Queuing(controller=0, unit=0): Success",
+                 "Enable Auto Verify(controller=0, unit=0): Failed",
+                 "Enabled Unit Queuing(controller=0, unit=0): Success"},
+       .hook = autoVerifyRefused,
+       .message = outOfMemory},
+      // The unit's parameters make none of the three policies: there is
+      // nothing to set it back to (a unit with one of them is below).
+      {.words = "set dizuduzu=balance q qpolicy=off",
+       .out = "Setting Command Dizuduzu Policy for unit /c0/u0 to [balance] ... Done.\n" + queuingFailed +
+              "Command Dizuduzu Policy on /c0/u0 is left [balance]: it cannot be set back.\n",
+       .audit = {"Set DizuDuzu Mode(controller=0, unit=0, mode=balance): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed"},
+       .param = "0x300/23",
+       .value = 256,
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      {.words = "set rrr=rebuild quiet qpolicy=off",
+       .out = "Setting Rapid RAID Recovery policy on /c0/u0 to [3] ... Done.\n" + queuingFailed +
+              "Rapid RAID Recovery policy on /c0/u0 is set back to [all].\n",
+       .audit = {"Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=Rebuild): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=All): Success"},
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      {.words = "set ignorebbu=on qpolicy=off",
+       .out = "Setting Ignore BBU Not Ready on /c0/u0 to [on] ... Done.\n" + queuingFailed +
+              "Ignore BBU Not Ready on /c0/u0 is set back to [off].\n",
+       .audit = {"Disabled Unit Queuing(controller=0, unit=0): Failed"},
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      // Several options: set back last first.
+      {.words = "set autoverify=on name=Archive01 qpolicy=off",
+       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n"
+              "Naming unit /c0/u0 to [Archive01] ... Done.\n" +
+              queuingFailed +
+              "Name on /c0/u0 is set back to [data].\n"
+              "Auto-Verify Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
+                 "Set Unit Name(controller=0, unit=0, name=Archive01): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Set Unit Name(controller=0, unit=0, name=data): Success",
+                 "Disable Auto Verify(controller=0, unit=0): Success"},
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      // A disabled rapid recovery cannot be enabled again: it is named as
+      // left.
+      {.words = "set rrr=disable q qpolicy=off",
+       .out = "Setting Rapid RAID Recovery policy on /c0/u0 to [4] ... Done.\n" + queuingFailed +
+              "Rapid RAID Recovery policy on /c0/u0 is left [disable]: it cannot be set back.\n",
+       .audit = {"Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=Disable): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed"},
+       .param = "0x300/28",
+       .value = 0,
+       .hook = queuingRefused,
+       .message = outOfMemory},
+      // The put-back refused too: what is left is named; the run fails with
+      // the first refusal.
+      {.words = "set autoverify=on qpolicy=off",
+       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n" + queuingFailed +
+              "Auto-Verify Policy on /c0/u0 is left [on]: it could not be set back.\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
+                 "Disabled Unit Queuing(controller=0, unit=0): Failed",
+                 "Disable Auto Verify(controller=0, unit=0): Failed"},
+       .param = "autoVerify",
+       .value = 1,
+       .hook = json::array({queuingRefused,
+                            {{"qzOpcode", "0x53"}, {"qzParam", "0x300/14"}, {"errno", "EIO"}, {"after", 1},
+                             {"count", 1}}}),
+       .message = outOfMemory},
+      // The value before an option followed by another cannot be read: that
+      // option fails and sends nothing.
+      {.words = "set autoverify=on qpolicy=off",
+       .out = autoVerifyFailed,
+       .hook = {{"qzOpcode", "0x52"}, {"qzParam", "0x300/14"}, {"errno", "EIO"}, {"count", 1}},
+       .message = "(0x09:0x0005): Input/output error\n"},
+      {.words = "set autoverify=on qpolicy=off name=x",
+       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n" + queuingFailed +
+              "Auto-Verify Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
+                 "Disable Auto Verify(controller=0, unit=0): Success"},
+       .hook = {{"qzOpcode", "0x52"}, {"qzParam", "0x300/20"}, {"errno", "EIO"}, {"count", 1}},
+       .message = "(0x09:0x0005): Input/output error\n"},
+      // A declined confirmation: nothing the command asked for is done.
+      {.words = "set autoverify=on dizuduzu=perform",
+       .input = "n\n",
+       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n"
+              "Warning: Unit /c0/u0 dizuduzu policy is set to Performance which may cause data "
+              "loss in the event of power failure.\n" +
+              std::string(kPrompt) + kAborted + "Auto-Verify Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
+                 "Disable Auto Verify(controller=0, unit=0): Success"},
+       .failureNoted = true},
+      // A unit without the feature ("N/A") stops the command too.
+      {.words = "set autoverify=on identify=on qpolicy=off",
+       .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n"
+              "Setting unit Identify on /c0/u0 to [on] ... N/A\n"
+              "Auto-Verify Policy on /c0/u0 is set back to [off].\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
+                 "Disable Auto Verify(controller=0, unit=0): Success"},
+       .failureNoted = true},
+  };
+  for (const SetCase& c : cases) check(c);
+}
+
+TEST_F(UnitSettings, DizuduzuSetBackToItsPolicy) {
+  build(8, 37);
+  startShell();
+  UnitsController owner("c0", 0, 8);
+  PlainUnit u(&owner, "u0", 0, unit(0, 0), LogicalDisk::kTypeRaid5, true);
+  ASSERT_EQ(0u, run(u, "set dizuduzu=balance").code);
+  const json balanced = controller(0)["units"][0];
+  addHook({{"qzOpcode", "0x53"}, {"qzParam", "0x300/20"}, {"fwError", "0x0114"}, {"count", 1}});
+  const Outcome done = run(u, "set dizuduzu=perform q qpolicy=off");
+  EXPECT_EQ("(0x03:0x0114): Out of memory \n", done.message);
+  EXPECT_EQ("Setting Command Dizuduzu Policy for unit /c0/u0 to [perform] ... Done.\n"
+            "Setting Command Queuing Policy for unit /c0/u0 to [off] ... Failed.\n"
+            "Command Dizuduzu Policy on /c0/u0 is set back to [balance].\n",
+            done.out);
+  EXPECT_EQ(balanced, controller(0)["units"][0]);
+}
+
+// Every option is checked before any is sent: a refused word after good
+// ones sends nothing, with the code it has alone.
+TEST_F(UnitSettings, RefusedWordAfterGoodOnesSendsNothing) {
+  const SetCase cases[] = {
+      {.words = "set autoverify=off bogus", .code = 80},
+      {.words = "set autoverify=on qpolicy=on cache=on now", .code = 81},
+      {.words = "set cache=on quiet rdcache=fast", .code = 160},
+      {.words = "set qpolicy=off autoverify=yes", .code = 82},
+      {.words = "set autoverify=on ignoreecc=1", .code = 83},
+      {.words = "set autoverify=on dizuduzu=fastest", .code = 108},
+      {.words = "set autoverify=on identify=blink", .code = 105},
+      {.words = "set autoverify=on rrr=fast", .code = 80},
+      {.words = "set autoverify=on ignorebbu=maybe", .code = 170},
+      {.words = "set autoverify=on writedpo=force name=x", .code = 80},
+      {.words = "set autoverify=on psstandbytimer=4", .generation = 7, .code = 171},
+      {.words = "set autoverify=on psstandbytimer=30 name=x", .generation = 7, .code = 14},
+      {.words = "set autoverify=on name=abcdefghijklmnopqrstu",
+       .code = 101,
+       .out = "Naming unit /c0/u0 to [abcdefghijklmnopqrstu] ... Failed.\n"},
+      {.words = "set autoverify=on qpolicy=off",
+       .unit = 3,
+       .code = 106,
+       .out = "Setting Command Queuing Policy for unit /c0/u3 to [off] ... Failed.\n"},
+      {.words = "set autoverify=on ignoreecc=on",
+       .unit = 1,
+       .code = 149,
+       .out = "Setting Ignore ECC Policy on /c0/u1 to [on] ... Failed.\n"},
+      {.words = "set help autoverify=on bogus", .code = 80},
   };
   for (const SetCase& c : cases) check(c);
 }
