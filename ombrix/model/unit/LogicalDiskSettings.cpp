@@ -328,8 +328,8 @@ std::vector<SetWord> readSetOptions(LogicalDisk& unit, std::stringstream& words)
       if (!isOnOff(value)) LogicalDisk::throwCliError(82);
     } else if (!older && contains(word, "ignoreecc=")) {
       set.option = SetOption::kIgnoreEcc;
+      // Whether the unit's kind takes the policy its setter says.
       if (!isOnOff(value)) LogicalDisk::throwCliError(83);
-      if (!unit.redundant) refuseWithLine(set, unit, 149);
     } else if (!older && contains(word, "name=")) {
       set.option = SetOption::kName;
       if (value.size() > LogicalDisk::kMaxNameLength) refuseWithLine(set, unit, 101);

@@ -433,6 +433,17 @@ TEST_F(UnitSettings, LaterFailureSetsBackTheEarlierOptions) {
        .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
                  "Disable Auto Verify(controller=0, unit=0): Success"},
        .failureNoted = true},
+      // Whether the unit takes the policy its kind says when it is set.
+      {.words = "set autoverify=on ignoreecc=on",
+       .unit = 1,
+       .code = 149,
+       .out = "Setting Auto-Verify Policy on /c0/u1 to [on] ... Done.\n"
+              "Setting Ignore ECC Policy on /c0/u1 to [on] ... Failed.\n"
+              "Auto-Verify Policy on /c0/u1 is set back to [off].\n",
+       .audit = {"Enable Auto Verify(controller=0, unit=1): Success",
+                 "Disable Auto Verify(controller=0, unit=1): Success"},
+       .param = "autoVerify",
+       .value = 0},
       // A unit without the feature ("N/A") stops the command too.
       {.words = "set autoverify=on identify=on qpolicy=off",
        .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n"
@@ -485,10 +496,6 @@ TEST_F(UnitSettings, RefusedWordAfterGoodOnesSendsNothing) {
        .unit = 3,
        .code = 106,
        .out = "Setting Command Queuing Policy for unit /c0/u3 to [off] ... Failed.\n"},
-      {.words = "set autoverify=on ignoreecc=on",
-       .unit = 1,
-       .code = 149,
-       .out = "Setting Ignore ECC Policy on /c0/u1 to [on] ... Failed.\n"},
       {.words = "set help autoverify=on bogus", .code = 80},
   };
   for (const SetCase& c : cases) check(c);
