@@ -215,6 +215,70 @@ int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress d) { return clea
   return 0;
 }
 
+namespace {
+
+constexpr uint16_t kHistogramParam = 3, kTimesParam = 5, kFirstExtParam = 7;
+constexpr uint32_t kHistogramBytes = 168, kExtCounters = 7, kExtBytes = kExtCounters * 4;
+static_assert(kExtBytes == 28, "the seven 4-byte counters");
+
+// The bytes the first record of a kind holds on this drive.
+[[nodiscard]] int recordSize(CmlBeskContext *ctx, CmlAddress drive, uint32_t kind, uint32_t *size) {
+  if (kind == 0) {
+    *size = kHistogramBytes;
+    return 0;
+  }
+  if (kind == 1) {
+    uint32_t m = 0;
+    if (timesEntries(ctx, drive, &m) != 0) return -1;
+    *size = m * kTimesEntry;
+    return 0;
+  }
+  if (kind == 2) {
+    *size = kExtBytes;
+    return 0;
+  }
+  CmlRecordApiError(kCmlApiBadArgument);
+  return -1;
+}
+
+}  // namespace
+
+[[nodiscard]] int CmlBeskGetDriveStatsRecord(CmlBeskContext *ctx, CmlAddress d, uint32_t kind, uint8_t *out,
+                                             uint32_t capacity, uint32_t *size) {
+  uint32_t n = 0;
+  if (recordSize(ctx, d, kind, &n) != 0) return -1;
+  if (n > capacity) {
+    CmlRecordApiError(kCmlApiBadArgument);
+    return -1;
+  }
+  if (kind == 2) {
+    uint32_t counters[kExtCounters] = {};
+    if (CmlBeskGetDriveExtStats(ctx, d, counters) != 0) return -1;
+    CmlCopyBytes(out, counters, kExtBytes);
+  } else if (n != 0) {
+    const uint16_t param = kind == 0 ? kHistogramParam : kTimesParam;
+    if (CmlBeskGetParam(ctx, asController(d), out, capacity, statsTable(d), param, n) != 0) return -1;
+  }
+  *size = n;
+  return 0;
+}
+
+[[nodiscard]] int CmlBeskSetDriveStatsRecord(CmlBeskContext *ctx, CmlAddress d, uint32_t kind, const uint8_t *record,
+                                             uint32_t size) {
+  uint32_t n = 0;
+  if (recordSize(ctx, d, kind, &n) != 0) return -1;
+  if (size != n) {
+    CmlRecordApiError(kCmlApiBadArgument);
+    return -1;
+  }
+  if (kind != 2) return statsWrite(ctx, d, kind == 0 ? kHistogramParam : kTimesParam, record, n);
+  // A counter that cannot be written does not stop the others.
+  CmlFirstFailure failure;
+  for (uint16_t i = 0; i < kExtCounters; ++i)
+    if (statsWrite(ctx, d, static_cast<uint16_t>(kFirstExtParam + i), record + 4 * i, 4) != 0) failure.note();
+  return failure.result();
+}
+
 [[nodiscard]] int CmlBeskClearDriveStats(CmlBeskContext *ctx, CmlAddress d, uint32_t kind, uint32_t selector) {
   if (kind == 0 && selector <= 1) return selector ? CmlBeskClearDriveHistogramB(ctx, d) : CmlBeskClearDriveHistogramA(ctx, d);
   if (kind == 1 && selector <= 1) return clearTimes(ctx, d, selector ? 6 : 5);

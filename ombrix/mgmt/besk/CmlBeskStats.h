@@ -37,5 +37,17 @@ void CmlBeskRunningAverage(const uint8_t *samples, uint32_t count, uint32_t tick
 // 0 or 1 picks the first or second record. Any other combination is
 // refused (API error 122) with nothing sent.
 [[nodiscard]] int CmlBeskClearDriveStats(CmlBeskContext *ctx, CmlAddress drive, uint32_t kind, uint32_t selector);
+// The whole first record of a kind, as the drive keeps it: kind 0 the
+// histogram record (168 bytes), 1 the long command times (M x 40 bytes), 2
+// the seven extended counters (7 x 4 bytes, in their order). A record
+// larger than the capacity, or another kind, is refused (API error 122)
+// with the record not read; *size is the record's size.
+[[nodiscard]] int CmlBeskGetDriveStatsRecord(CmlBeskContext *ctx, CmlAddress drive, uint32_t kind, uint8_t *out,
+                                             uint32_t capacity, uint32_t *size);
+// Writes such a record back. A size other than the record's on the drive
+// is refused (API error 122) with nothing written; the extended counters
+// are written one by one, each on its own, the first failure the result.
+[[nodiscard]] int CmlBeskSetDriveStatsRecord(CmlBeskContext *ctx, CmlAddress drive, uint32_t kind,
+                                             const uint8_t *record, uint32_t size);
 
 #endif

@@ -65,6 +65,14 @@ int CmlGetDriveConnection(CmlAddress d, uint8_t *out) { return portValue(d, 24, 
 [[nodiscard]] int CmlClearDriveStats(CmlAddress d, uint32_t kind, uint32_t selector) {
   return serve(d, kMost, [&](CmlBeskContext *c) { return CmlBeskClearDriveStats(c, d, kind, selector); });
 }
+[[nodiscard]] int CmlGetDriveStatsRecord(CmlAddress d, uint32_t kind, uint8_t *out, uint32_t capacity,
+                                         uint32_t *size) {
+  return serve(d, kMost,
+               [&](CmlBeskContext *c) { return CmlBeskGetDriveStatsRecord(c, d, kind, out, capacity, size); });
+}
+[[nodiscard]] int CmlSetDriveStatsRecord(CmlAddress d, uint32_t kind, const uint8_t *record, uint32_t size) {
+  return serve(d, kMost, [&](CmlBeskContext *c) { return CmlBeskSetDriveStatsRecord(c, d, kind, record, size); });
+}
 [[nodiscard]] int CmlGetDriveRunningAverage(CmlAddress d, uint32_t *out4) {
   return serve(d, kMost, [&](CmlBeskContext *c) { return CmlBeskGetDriveRunningAverage(c, d, out4); });
 }

@@ -23,6 +23,14 @@ inline uint32_t CmlTicksBetween(uint32_t start, uint32_t end) { return end - sta
 [[nodiscard]] int CmlGetDriveConnection(CmlAddress drive, uint8_t *out);
 [[nodiscard]] int CmlGetDriveExtStats(CmlAddress drive, uint32_t *out7);
 [[nodiscard]] int CmlClearDriveStats(CmlAddress drive, uint32_t kind, uint32_t selector);
+// The whole first record of a kind (0 the histogram record, 168 bytes; 1
+// the long command times, M x 40 bytes; 2 the seven extended counters, 28
+// bytes), read so that a clear of it can be put back; a record above the
+// capacity is refused with the record not read. The set writes it back: a size
+// other than the record's on the drive is refused with nothing written.
+[[nodiscard]] int CmlGetDriveStatsRecord(CmlAddress drive, uint32_t kind, uint8_t *out, uint32_t capacity,
+                                         uint32_t *size);
+[[nodiscard]] int CmlSetDriveStatsRecord(CmlAddress drive, uint32_t kind, const uint8_t *record, uint32_t size);
 [[nodiscard]] int CmlGetDriveRunningAverage(CmlAddress drive, uint32_t *out4);
 [[nodiscard]] int CmlGetDriveCommandTimes(CmlAddress drive, uint8_t *out, uint32_t selector);
 [[nodiscard]] int CmlGetDriveHistogram(CmlAddress drive, uint8_t *out152, uint32_t selector);

@@ -1,5 +1,6 @@
 // Drive statistics: the running averages on fixed samples, and the
 // performance monitor of a simulated controller on the simulated clock.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,6 +175,144 @@ TEST_F(CmlDriveStats, RefusalsSendNothing) {
   CmlAddress slot;
   EXPECT_EQ(CmlGetPortSlot(port(0, 255), &slot), -1);
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadPort);
+}
+
+// The records a clear empties, read whole and written back.
+class CmlDriveStatsRecords : public CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    // M 4 long commands.
+    json b = besk(0, 8, {{"0x9/5", {{"hex", "0100010000000000000000000A00040040420F00"}}}});
+    json d = drive(0);
+    histogram_.resize(168);
+    times_.resize(160);
+    for (size_t i = 0; i < histogram_.size(); ++i) histogram_[i] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < times_.size(); ++i) times_[i] = static_cast<uint8_t>(0xF0 - i);
+    d["params"] = {{"0x100/3", {{"hex", hex(histogram_)}}}, {"0x100/5", {{"hex", hex(times_)}}},
+                   {"0x100/7", 7},  {"0x100/8", 8},  {"0x100/9", 9},  {"0x100/10", 10},
+                   {"0x100/11", 11}, {"0x100/12", 12}, {"0x100/13", 4000000000u}};
+    b["drives"] = {d};
+    useControllers(json::array({b}));
+    journalOn();
+  }
+  static std::string hex(const std::vector<uint8_t> &bytes) {
+    std::string out;
+    char b[3];
+    for (uint8_t v : bytes) {
+      std::snprintf(b, sizeof b, "%02X", v);
+      out += b;
+    }
+    return out;
+  }
+  // The statistics requests sent since the mark: "get 0x100/3", "set 0x100/7 -> 0x10C" ...
+  std::vector<std::string> requestsSince(size_t mark) {
+    std::vector<std::string> out;
+    const std::vector<json> entries = journalEntries();
+    for (size_t i = mark; i < entries.size(); ++i) {
+      const json &e = entries[i];
+      if (e.value("kind", "") != "qz" || !e.contains("param")) continue;
+      std::string r = (e["opcode"] == "0x52" ? "get " : "set ") + e["param"].get<std::string>();
+      if (e.contains("fwError")) r += " -> " + e["fwError"].get<std::string>();
+      out.push_back(r);
+    }
+    return out;
+  }
+  std::vector<uint8_t> counters() {
+    std::vector<uint8_t> c(28);
+    const uint32_t v[7] = {7, 8, 9, 10, 11, 12, 4000000000u};
+    std::memcpy(c.data(), v, sizeof v);
+    return c;
+  }
+  std::vector<uint8_t> histogram_, times_;
+};
+
+const std::vector<std::string> kCounterReads = {"get 0x100/7",  "get 0x100/8",  "get 0x100/9", "get 0x100/10",
+                                                "get 0x100/11", "get 0x100/12", "get 0x100/13"};
+const std::vector<std::string> kCounterWrites = {"set 0x100/7",  "set 0x100/8",  "set 0x100/9", "set 0x100/10",
+                                                 "set 0x100/11", "set 0x100/12", "set 0x100/13"};
+
+// Each kind is read as the drive keeps it, cleared, and written back whole.
+TEST_F(CmlDriveStatsRecords, EachKindReadClearedAndPutBack) {
+  const struct {
+    uint32_t kind;
+    std::vector<uint8_t> record;
+    std::vector<std::string> reads, writes;
+  } rows[] = {
+      {0, histogram_, {"get 0x100/3"}, {"set 0x100/3"}},
+      {1, times_, {"get 0x9/5", "get 0x100/5"}, {"get 0x9/5", "set 0x100/5"}},
+      {2, counters(), kCounterReads, kCounterWrites},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE("kind " + std::to_string(row.kind));
+    std::vector<uint8_t> record(row.record.size(), 0xEE);
+    uint32_t size = 0;
+    size_t mark = journalEntries().size();
+    ASSERT_EQ(CmlGetDriveStatsRecord(port(0, 0), row.kind, record.data(), static_cast<uint32_t>(record.size()), &size), 0)
+        << cmltest::lastErrorText();
+    EXPECT_EQ(size, row.record.size());
+    EXPECT_EQ(record, row.record);
+    EXPECT_EQ(requestsSince(mark), row.reads);
+    ASSERT_EQ(CmlClearDriveStats(port(0, 0), row.kind, 0), 0) << cmltest::lastErrorText();
+    std::vector<uint8_t> cleared(record.size(), 0xEE);
+    ASSERT_EQ(CmlGetDriveStatsRecord(port(0, 0), row.kind, cleared.data(), size, &size), 0);
+    EXPECT_EQ(cleared, std::vector<uint8_t>(record.size(), 0));
+    mark = journalEntries().size();
+    ASSERT_EQ(CmlSetDriveStatsRecord(port(0, 0), row.kind, record.data(), size), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(requestsSince(mark), row.writes);
+    std::vector<uint8_t> back(record.size(), 0xEE);
+    ASSERT_EQ(CmlGetDriveStatsRecord(port(0, 0), row.kind, back.data(), size, &size), 0);
+    EXPECT_EQ(back, row.record);
+  }
+}
+
+// A capacity below the record, a size other than the drive's or another
+// kind is refused with the record neither read nor written.
+TEST_F(CmlDriveStatsRecords, SizesAndKindsRefused) {
+  const struct {
+    uint32_t kind, size;
+    std::vector<std::string> configRead;  // the size of the long command times
+  } rows[] = {{0, 168, {}}, {1, 160, {"get 0x9/5"}}, {2, 28, {}}};
+  std::vector<uint8_t> buffer(400, 0);
+  for (const auto &row : rows) {
+    SCOPED_TRACE("kind " + std::to_string(row.kind));
+    size_t mark = journalEntries().size();
+    uint32_t size = 5;
+    EXPECT_EQ(CmlGetDriveStatsRecord(port(0, 0), row.kind, buffer.data(), row.size - 1, &size), -1);
+    EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(requestsSince(mark), row.configRead);
+    for (const uint32_t wrong : {row.size - 1, row.size + 1, 0u}) {
+      mark = journalEntries().size();
+      EXPECT_EQ(CmlSetDriveStatsRecord(port(0, 0), row.kind, buffer.data(), wrong), -1) << wrong;
+      EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+      EXPECT_EQ(requestsSince(mark), row.configRead) << wrong;
+    }
+  }
+  size_t mark = journalEntries().size();
+  uint32_t size = 0;
+  EXPECT_EQ(CmlGetDriveStatsRecord(port(0, 0), 3, buffer.data(), 400, &size), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+  EXPECT_EQ(CmlSetDriveStatsRecord(port(0, 0), 3, buffer.data(), 28), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+  EXPECT_TRUE(requestsSince(mark).empty());
+}
+
+// A counter that cannot be written back does not stop the others; the
+// write's failure is the result.
+TEST_F(CmlDriveStatsRecords, CountersWrittenEachOnItsOwn) {
+  ASSERT_EQ(CmlClearDriveStats(port(0, 0), 2, 0), 0) << cmltest::lastErrorText();
+  addHook({{"qzOpcode", "0x53"}, {"qzParam", "0x100/9"}, {"fwError", "0x010C"}, {"count", 1}});
+  const size_t mark = journalEntries().size();
+  const std::vector<uint8_t> record = counters();
+  EXPECT_EQ(CmlSetDriveStatsRecord(port(0, 0), 2, record.data(), 28), -1);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
+  std::vector<std::string> expected = kCounterWrites;
+  expected[2] += " -> 0x10C";
+  EXPECT_EQ(requestsSince(mark), expected);
+  uint32_t ext[7] = {};
+  ASSERT_EQ(CmlGetDriveExtStats(port(0, 0), ext), 0);
+  EXPECT_EQ(std::vector<uint32_t>(ext, ext + 7), (std::vector<uint32_t>{7, 8, 0, 10, 11, 12, 4000000000u}));
 }
 
 }  // namespace

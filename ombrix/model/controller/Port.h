@@ -75,8 +75,10 @@ class Port : public Object {
   void showStatisticsCommand(std::stringstream& words);
   void clearStatisticsCommand(std::stringstream& words);
   // extendedAnswered: the controller keeps extended statistics (asked
-  // before the first clear of the command).
-  void clearDriveStatistics(const std::string& type, bool extendedAnswered);
+  // before the first clear of the command). kept: null, or where the record
+  // the clear replaces is read to before it is sent (a read that fails
+  // fails the clear); the extended counters are not read there.
+  void clearDriveStatistics(const std::string& type, bool extendedAnswered, std::vector<uint8_t>* kept);
   void showIoStat();
 
   const std::string& getName() const { return name; }

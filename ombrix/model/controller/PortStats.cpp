@@ -255,26 +255,64 @@ void Port::showStatisticsCommand(std::stringstream& words) {
 }
 
 namespace {
+
 const char* const kClearingExtended = "Clearing Performance Monitor extended drive statistics on ";
+constexpr uint32_t kExtendedCounters = 7;
+constexpr uint32_t kHistogramRecordBytes = 168;
+
+// A kind a clear of the command emptied, with the record it held before.
+struct ClearedRecord {
+  uint32_t kind;
+  std::vector<uint8_t> record;
+};
+
+uint32_t clearKind(const std::string& type) { return type == "ra" ? 0 : type == "lct" ? 1 : 2; }
+
+const char* recordName(uint32_t kind) {
+  static const char* const names[] = {"running average data", "long command times data",
+                                      "extended drive statistics"};
+  return names[kind];
+}
+
+// The kinds cleared before a failed clear of the same command, put back last
+// first; one that cannot be put back is named and does not stop the others.
+void putBack(CmlAddress drive, const std::string& path, const std::vector<ClearedRecord>& cleared) {
+  for (auto it = cleared.rbegin(); it != cleared.rend(); ++it) {
+    std::cout << "The " << recordName(it->kind) << " on " << path;
+    if (CmlSetDriveStatsRecord(drive, it->kind, it->record.data(), static_cast<uint32_t>(it->record.size())) == 0)
+      std::cout << " is put back.\n";
+    else
+      std::cout << " is left cleared: it could not be put back.\n";
+  }
+  std::cout << std::flush;
+}
+
 }  // namespace
 
-void Port::clearDriveStatistics(const std::string& type, bool extendedAnswered) {
-  uint32_t kind;
-  if (type == "lct") {
+void Port::clearDriveStatistics(const std::string& type, bool extendedAnswered, std::vector<uint8_t>* kept) {
+  const uint32_t kind = clearKind(type);
+  if (kind == 1) {
     std::cout << "Clearing Drive Performance Monitor long command times data on ";
-    kind = 1;
-  } else if (type == "ra") {
+  } else if (kind == 0) {
     std::cout << "Clearing Drive Performance Monitor running average data on";
-    kind = 0;
   } else {
     if (!extendedAnswered) {
       std::cout << " ... \n" << kNotSupported << " controller type/model.\n";
       return;
     }
     std::cout << kClearingExtended;
-    kind = 2;
   }
   std::cout << path << " ... " << std::flush;
+  // The extended counters are those the command read before its first clear.
+  if (kept != nullptr && kind != 2) {
+    kept->assign(kind == 0 ? kHistogramRecordBytes : kMostLongCommands * kLongCommandBytes, 0);
+    uint32_t size = 0;
+    if (CmlGetDriveStatsRecord(address, kind, kept->data(), static_cast<uint32_t>(kept->size()), &size) != 0) {
+      std::cout << "Failed.\n";
+      raiseApiError();
+    }
+    kept->resize(size);
+  }
   if (CmlClearDriveStats(address, kind, 0) != 0) {
     std::cout << "Failed.\n";
     raiseApiError();
@@ -287,7 +325,7 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
   if (owner->getGeneration() < 6) raiseCliError(this, kFeatureNotSupported);
   words >> std::ws;
   if (words.eof()) {
-    clearDriveStatistics("ra", false);
+    clearDriveStatistics("ra", false, nullptr);
     return;
   }
   // Every word is checked, and whether the controller keeps extended
@@ -304,19 +342,48 @@ void Port::clearStatisticsCommand(std::stringstream& words) {
   const bool extendedAnswered = extendedAsked && extendedSupported(owner->getAddress());
   // The extended counters are read before any clear of the command: a read
   // that fails there would otherwise leave the kinds named before them
-  // cleared, and the command half done.
+  // cleared, and the command half done. They are also what a clear of them
+  // is put back to.
+  std::vector<uint8_t> extended;
   if (extendedAnswered) {
-    uint32_t counters[7] = {};
+    uint32_t counters[kExtendedCounters] = {};
     if (CmlGetDriveExtStats(address, counters) != 0) {
       std::cout << kClearingExtended << path << " ... Failed.\n";
       raiseApiError();
     }
+    extended.resize(sizeof counters);
+    std::memcpy(extended.data(), counters, sizeof counters);
   }
+  // The command's clears are whole or absent: before each clear that another
+  // follows, the record it replaces is kept, and a clear that fails puts
+  // back those made before it. A single clear reads nothing more.
+  const auto sends = [&](const std::string& word) {
+    return word == "type=ra" || word == "type=lct" || (word == "type=ext" && extendedAnswered);
+  };
+  size_t clearsLeft = 0;
+  for (const std::string& word : items) clearsLeft += sends(word) ? 1 : 0;
+  std::vector<ClearedRecord> cleared;
   for (const std::string& word : items) {
-    if (word == "help" || word == "?")
+    if (word == "help" || word == "?") {
       theShell->getHelp()->printPortSetHelp("dpmstat");
-    else
-      clearDriveStatistics(word.substr(5), extendedAnswered);
+      continue;
+    }
+    const std::string type = word.substr(5);
+    // Without extended statistics nothing is sent: the line says so.
+    if (!sends(word)) {
+      clearDriveStatistics(type, extendedAnswered, nullptr);
+      continue;
+    }
+    const bool keep = --clearsLeft > 0;
+    ClearedRecord record{clearKind(type), {}};
+    if (keep && record.kind == 2) record.record = extended;
+    try {
+      clearDriveStatistics(type, extendedAnswered, keep && record.kind != 2 ? &record.record : nullptr);
+    } catch (const QZ_Exception&) {
+      putBack(address, path, cleared);
+      throw;
+    }
+    if (keep) cleared.push_back(std::move(record));
   }
 }
 

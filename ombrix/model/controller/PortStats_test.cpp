@@ -273,6 +273,92 @@ TEST_F(PortStats, Clearing) {
   EXPECT_EQ(149u, portCommand("p0", "set dpmstat=clear").code);
 }
 
+// A clear of several kinds is whole or absent: a later clear that fails,
+// or whose record cannot be read first, puts back the kinds cleared before
+// it, last first, and names one that cannot be put back; the first failure
+// is the command's.
+TEST_F(PortStats, FailedClearPutsBackTheKindsBefore) {
+  const std::string lct = "Clearing Drive Performance Monitor long command times data on /c0/p0 ... ";
+  const std::string ra = "Clearing Drive Performance Monitor running average data on/c0/p0 ... ";
+  const std::string raNote = "Please note this clears the Running Average and Histogram data.\n";
+  const std::string ext = "Clearing Performance Monitor extended drive statistics on /c0/p0 ... ";
+  const json refusedWrite = {{"qzOpcode", "0x53"}, {"fwError", "0x010C"}, {"count", 1}};
+  const auto hook = [&](const char* param, const json& more = json::object()) {
+    json h = refusedWrite;
+    h["qzParam"] = param;
+    for (const auto& [key, value] : more.items()) h[key] = value;
+    return h;
+  };
+  const struct {
+    const char* what;
+    const char* words;
+    std::vector<json> hooks;
+    std::string out;
+    std::vector<const char*> clearedAfter;  // parameters left cleared
+  } rows[] = {
+      {"a counter refused after the long command times", "set dpmstat=clear type=lct type=ext",
+       {hook("0x100/10")},
+       lct + "Done.\n" + ext + "Failed.\nThe long command times data on /c0/p0 is put back.\n",
+       {}},
+      {"the put-back refused too", "set dpmstat=clear type=lct type=ext",
+       {hook("0x100/10"), hook("0x100/5", {{"after", 1}, {"fwError", "0x0114"}})},
+       lct + "Done.\n" + ext +
+           "Failed.\nThe long command times data on /c0/p0 is left cleared: it could not be put back.\n",
+       {"0x100/5"}},
+      {"two kinds put back, last first", "set dpmstat=clear type=ra type=lct type=ext",
+       {hook("0x100/13")},
+       ra + "Done.\n" + raNote + lct + "Done.\n" + ext +
+           "Failed.\nThe long command times data on /c0/p0 is put back.\n"
+           "The running average data on /c0/p0 is put back.\n",
+       {}},
+      {"the counters put back to what the command read first", "set dpmstat=clear type=ext type=lct",
+       {hook("0x100/5")},
+       ext + "Done.\n" + lct + "Failed.\nThe extended drive statistics on /c0/p0 is put back.\n", {}},
+      {"a record that cannot be read fails its clear", "set dpmstat=clear type=ra type=lct type=ext",
+       {{{"qzOpcode", "0x52"}, {"qzParam", "0x100/5"}, {"fwError", "0x010C"}, {"count", 1}}},
+       ra + "Done.\n" + raNote + lct + "Failed.\nThe running average data on /c0/p0 is put back.\n", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    system(8);
+    const json before = driveParams(0);
+    for (const json& h : row.hooks) addHook(h);
+    const Outcome o = portCommand("p0", row.words);
+    EXPECT_TRUE(o.raised);
+    EXPECT_NE(std::string::npos, o.message.find("0x010C")) << o.message;
+    EXPECT_EQ(row.out, o.out);
+    json expected = before;
+    for (const char* param : row.clearedAfter)
+      expected[param] = driveParams(0)[param];
+    EXPECT_EQ(expected, driveParams(0));
+    for (const char* param : row.clearedAfter) EXPECT_NE(before[param], driveParams(0)[param]) << param;
+  }
+}
+
+// A single clear reads no record to put back (help and a kind the
+// controller does not keep clear nothing).
+TEST_F(PortStats, SingleClearReadsNothingMore) {
+  const struct {
+    const char* words;
+    int level;
+  } rows[] = {{"set dpmstat=clear type=lct", 37}, {"set dpmstat=clear type=ra help", 37},
+              {"set dpmstat=clear type=lct type=ext", 35}};
+  for (const auto& [words, level] : rows) {
+    SCOPED_TRACE(words);
+    system(8, 0, level);
+    journalOn();
+    const size_t mark = journalEntries().size();
+    const Outcome o = portCommand("p0", words);
+    EXPECT_FALSE(o.raised) << o.message;
+    std::vector<std::string> reads;
+    const std::vector<json> entries = journalEntries();
+    for (size_t i = mark; i < entries.size(); ++i)
+      if (entries[i].value("opcode", "") == "0x52" && entries[i].value("param", "").rfind("0x100/", 0) == 0)
+        reads.push_back(entries[i]["param"]);
+    EXPECT_EQ(std::vector<std::string>{}, reads);
+  }
+}
+
 TEST_F(PortStats, IoCounts) {
   system(8);
   const std::string head = "\nObject  Status           Unit   P-IO\n" + std::string(36, '-') + "\n";
