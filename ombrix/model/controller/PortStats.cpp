@@ -275,14 +275,15 @@ const char* recordName(uint32_t kind) {
 }
 
 // The kinds cleared before a failed clear of the same command, put back last
-// first; one that cannot be put back is named and does not stop the others.
+// first; one that cannot be put back is named, with the failure of its
+// put-back, and does not stop the others.
 void putBack(CmlAddress drive, const std::string& path, const std::vector<ClearedRecord>& cleared) {
   for (auto it = cleared.rbegin(); it != cleared.rend(); ++it) {
     std::cout << "The " << recordName(it->kind) << " on " << path;
     if (CmlSetDriveStatsRecord(drive, it->kind, it->record.data(), static_cast<uint32_t>(it->record.size())) == 0)
       std::cout << " is put back.\n";
     else
-      std::cout << " is left cleared: it could not be put back.\n";
+      std::cout << " is left cleared: it could not be put back.\n" << oneLine(lastApiError()) << "\n";
   }
   std::cout << std::flush;
 }

@@ -303,7 +303,8 @@ TEST_F(PortStats, FailedClearPutsBackTheKindsBefore) {
       {"the put-back refused too", "set dpmstat=clear type=lct type=ext",
        {hook("0x100/10"), hook("0x100/5", {{"after", 1}, {"fwError", "0x0114"}})},
        lct + "Done.\n" + ext +
-           "Failed.\nThe long command times data on /c0/p0 is left cleared: it could not be put back.\n",
+           "Failed.\nThe long command times data on /c0/p0 is left cleared: it could not be put back.\n"
+           "(0x03:0x0114): Out of memory\n",
        {"0x100/5"}},
       {"two kinds put back, last first", "set dpmstat=clear type=ra type=lct type=ext",
        {hook("0x100/13")},
