@@ -108,7 +108,9 @@ class LogicalDisk : public Object {
   virtual int resumeRebuild();
   virtual int pauseRebuild();
   virtual int showDizuduzu();
-  virtual int setDizuduzu(const std::string& policy);
+  // `lineOpen`: the command's progress line is open and a refusal ends it
+  // with "Failed." before anything else is said.
+  virtual int setDizuduzu(const std::string& policy, bool lineOpen = false);
   // Only a RAID-6 unit has parity records: CLI error 25 elsewhere.
   [[nodiscard]] virtual int getParityCount();
 

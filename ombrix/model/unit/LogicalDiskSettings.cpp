@@ -569,12 +569,12 @@ int LogicalDisk::setDizuduzuCommand(const std::string& value, const std::string&
     if (!theShell->confirm(warning)) return kSetFailureNoted;
   }
   std::cout << progressLine(SetOption::kDizuduzu, *this, value) << std::flush;
-  setDizuduzu(value);
+  setDizuduzu(value, true);
   done();
   return 0;
 }
 
-int LogicalDisk::setDizuduzu(const std::string& policy) {
+int LogicalDisk::setDizuduzu(const std::string& policy, bool lineOpen) {
   if (controller->getGeneration() <= 5) throwCliError(108);
   uint8_t mode = 0;
   if (policy == "protect" || policy == "protection")
@@ -586,12 +586,13 @@ int LogicalDisk::setDizuduzu(const std::string& policy) {
   else
     throwCliError(108);
   if (theAuditLog->setDizuduzuMode(address, mode) != 0) {
-    // A part of the policy went through and could not be set back: it is
-    // named.
+    // An open progress line ends first; a part of the policy that went
+    // through and could not be set back is named.
+    if (lineOpen) std::cout << "Failed." << '\n';
     CmlErrorRecord record{};
     CmlGetLastError(&record);
     if ((record.flags & kCmlErrLeftSet) != 0)
-      std::cout << "\nThe Dizuduzu policy of " << unitquery::unitPath(*this)
+      std::cout << (lineOpen ? "" : "\n") << "The Dizuduzu policy of " << unitquery::unitPath(*this)
                 << " is left partly changed: it could not be set back." << std::endl;
     throwLibraryError();
   }
@@ -638,7 +639,9 @@ int LogicalDisk::applyRapidRecovery(int choice, const std::string& quietWord) {
     return kSetUnchanged;  // no choice was given
   }
   std::cout << progressLine(SetOption::kRapidRecovery, *this, std::to_string(choice)) << std::flush;
-  if (theAuditLog->setRapidRecovery(address, policy) != 0) throwLibraryError();
+  failedOnRefusal([&] {
+    if (theAuditLog->setRapidRecovery(address, policy) != 0) throwLibraryError();
+  });
   done();
   return 0;
 }

@@ -274,6 +274,13 @@ TEST_F(UnitSettings, NameDizuduzuAndIdentify) {
       {.words = "set dizuduzu=fastest", .code = 108},
       {.words = "set dizuduzu=balance", .generation = 5, .code = 108,
        .out = "Setting Command Dizuduzu Policy for unit /c0/u0 to [balance] ... Failed.\n"},
+      // Refused by the controller: the line ends before the refusal is
+      // reported.
+      {.words = "set dizuduzu=balance",
+       .out = "Setting Command Dizuduzu Policy for unit /c0/u0 to [balance] ... Failed.\n",
+       .audit = {"Set DizuDuzu Mode(controller=0, unit=0, mode=balance): Failed"},
+       .hook = {{"qzOpcode", "0x53"}, {"fwError", "0x0114"}, {"count", 1}},
+       .message = "(0x03:0x0114): Out of memory \n"},
       // The drives of this controller are in no enclosure slot: the change
       // cannot be made, which "N/A" says and the run's status keeps.
       {.words = "set identify=on",
@@ -523,6 +530,13 @@ TEST_F(UnitSettings, RapidRecovery) {
        .audit = {"Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=Disable): Success"},
        .param = "0x300/28",
        .value = 0},
+      // Refused by the controller: the line ends before the refusal is
+      // reported.
+      {.words = "set rapidrecovery=rebuild",
+       .out = "Setting Rapid RAID Recovery policy on /c0/u0 to [3] ... Failed.\n",
+       .audit = {"Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=Rebuild): Failed"},
+       .hook = {{"qzOpcode", "0x53"}, {"qzParam", "0x300/28"}, {"fwError", "0x0114"}, {"count", 1}},
+       .message = "(0x03:0x0114): Out of memory \n"},
       {.words = "set rapidrecovery=all now", .code = 80},
       {.words = "set rapidrecovery=fast", .code = 80},
       {.words = "set rapidrecovery=all", .code = 149, .compatLevel = 35},

@@ -71,4 +71,7 @@ int LogicalDiskSpare::startRebuild(bool) { throwCliError(25); }
 int LogicalDiskSpare::resumeRebuild() { throwCliError(25); }
 int LogicalDiskSpare::pauseRebuild() { throwCliError(25); }
 int LogicalDiskSpare::showDizuduzu() { throwCliError(25); }
-int LogicalDiskSpare::setDizuduzu(const std::string&) { throwCliError(25); }
+int LogicalDiskSpare::setDizuduzu(const std::string&, bool lineOpen) {
+  if (lineOpen) std::cout << "Failed." << '\n';
+  throwCliError(25);
+}

@@ -36,7 +36,7 @@ class LogicalDiskSpare : public LogicalDisk {
   int resumeRebuild() override;
   int pauseRebuild() override;
   int showDizuduzu() override;
-  int setDizuduzu(const std::string& policy) override;
+  int setDizuduzu(const std::string& policy, bool lineOpen = false) override;
 };
 
 #endif
