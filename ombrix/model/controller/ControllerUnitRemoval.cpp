@@ -87,7 +87,6 @@ int Controller::removeUnit(const std::string& unitName, int makeOsAware, int exp
   const int result = exportUnit ? theAuditLog->exportUnit(unit->getAddress(), flag)
                                 : theAuditLog->removeUnit(unit->getAddress(), flag);
   if (result != 0) {
-    std::cout << "Failed." << '\n';
     nameHostViewLeft("/" + name + "/" + unitName);
     throwLibraryError();
   }
