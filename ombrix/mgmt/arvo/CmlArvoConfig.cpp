@@ -425,6 +425,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
     CmlErrorRecord kept;
     CmlGetLastError(&kept);
     const bool back = tellOs(top, 1) == 0;
+    if (!back) CmlKeepPutBackError();
     gCmlLastError = kept;
     if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
   }

@@ -104,6 +104,7 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
     CmlErrorRecord kept;
     CmlGetLastError(&kept);
     const bool back = CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd) == 0;
+    if (!back) CmlKeepPutBackError();
     gCmlLastError = kept;
     if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
   }

@@ -39,6 +39,12 @@ void CmlSetLastError(uint32_t flags, uint32_t apiCode, uint32_t osErrno, uint32_
 void CmlRecordApiError(uint32_t apiCode);
 void CmlRecordOsError(int osErrno);
 int CmlGetLastError(CmlErrorRecord *out);
+// A failed operation that could not give back what it had changed marks its
+// error kCmlErrLeftSet and keeps the give-back's own failure here, so that
+// it can be named too: CmlKeepPutBackError copies the last error in (call
+// it right after the give-back failed), CmlGetPutBackError reads it.
+void CmlKeepPutBackError();
+int CmlGetPutBackError(CmlErrorRecord *out);
 // With a nonzero language the text is rebuilt first from the localised
 // files in `directory`.
 int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);

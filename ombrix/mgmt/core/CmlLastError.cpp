@@ -10,6 +10,10 @@
 CmlErrorRecord gCmlLastError;
 
 namespace {
+CmlErrorRecord gPutBackError;
+}  // namespace
+
+namespace {
 
 // Appends one line to the record's text, cut at the end of the field.
 void appendLine(CmlErrorRecord &r, const char *line) {
@@ -131,6 +135,13 @@ void CmlRecordOsError(int osErrno) {
 
 int CmlGetLastError(CmlErrorRecord *out) {
   CmlCopyBytes(out, &gCmlLastError, sizeof *out);
+  return 0;
+}
+
+void CmlKeepPutBackError() { CmlCopyBytes(&gPutBackError, &gCmlLastError, sizeof gPutBackError); }
+
+int CmlGetPutBackError(CmlErrorRecord *out) {
+  CmlCopyBytes(out, &gPutBackError, sizeof *out);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
@@ -33,13 +34,19 @@ bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 }
 
 // A unit whose deletion or removal was refused stays; when the operating
-// system, told it goes, could not be told it is back, that is named.
-void nameHostViewLeft(const std::string& path) {
+// system, told it goes, could not be told it is back, that is named, on a
+// line of its own (`lineOpen`: after the open progress line), with the
+// failure of that notice.
+void nameHostViewLeft(const std::string& path, bool lineOpen) {
   CmlErrorRecord record{};
   CmlGetLastError(&record);
-  if ((record.flags & kCmlErrLeftSet) != 0)
-    std::cout << "The unit " << path
-              << " stays, but the operating system was told it is gone: it could not be told back." << '\n';
+  if ((record.flags & kCmlErrLeftSet) == 0) return;
+  CmlErrorRecord notice{};
+  CmlGetPutBackError(&notice);
+  notice.text[sizeof notice.text - 1] = '\0';
+  std::cout << (lineOpen ? "\n" : "") << "The unit " << path
+            << " stays, but the operating system was told it is gone: it could not be told back." << '\n'
+            << oneLine(QZ_Exception(static_cast<const char*>(notice.text))) << '\n';
 }
 
 }  // namespace
@@ -63,7 +70,7 @@ int Controller::deleteUnit(const std::string& unitName, int makeOsAware, int ski
   LogicalDisk* unit = getUnit(unitName);
   if (theAuditLog->deleteUnit(unit->getAddress(), static_cast<uint8_t>(makeOsAware)) != 0) {
     std::cout << "Failed." << '\n';
-    nameHostViewLeft("/" + name + "/" + unitName);
+    nameHostViewLeft("/" + name + "/" + unitName, false);
     throwLibraryError();
   }
   dropUnitObject(unitName);
@@ -87,7 +94,7 @@ int Controller::removeUnit(const std::string& unitName, int makeOsAware, int exp
   const int result = exportUnit ? theAuditLog->exportUnit(unit->getAddress(), flag)
                                 : theAuditLog->removeUnit(unit->getAddress(), flag);
   if (result != 0) {
-    nameHostViewLeft("/" + name + "/" + unitName);
+    nameHostViewLeft("/" + name + "/" + unitName, true);
     throwLibraryError();
   }
   dropUnitObject(unitName);
