@@ -2,7 +2,9 @@
 // of the SAS domain (the controller's PHYs, then every expander reached
 // with SMP REPORT GENERAL and DISCOVER, depth first) finds which expander
 // holds each enclosure's SES device on its virtual PHY; then every PHY of
-// that expander is asked for its error log.
+// that expander is asked for its error log. A PHY whose DISCOVER fails is
+// kept with its status and the walk goes on past it: only what lies behind
+// that PHY is unknown.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -69,13 +71,15 @@ struct Drive {
 // One walk of the domain; its working tables live only during the walk.
 class TopologyWalk {
  public:
-  TopologyWalk(Controller* controller, std::vector<EnclExpanderEntry>* enclosures)
-      : controller_(controller), enclosures_(enclosures) {}
+  TopologyWalk(Controller* controller, std::vector<EnclExpanderEntry>* enclosures,
+               std::vector<UnreadExpanderPhy>* unreadPhys)
+      : controller_(controller), enclosures_(enclosures), unreadPhys_(unreadPhys) {}
 
   int run() {
     int status = readDrives();
     if (status != 0) return status;
     enclosures_->clear();
+    unreadPhys_->clear();
     std::uint8_t phys[392] = {};
     DcmdQdxDpParams read(0x07010000, 0, 0, 0, phys, sizeof phys);
     status = controller_->execute(&read);
@@ -94,7 +98,6 @@ class TopologyWalk {
         if (x >= 0) expanders_[static_cast<std::size_t>(x)].discovered[entry[8]] = true;
       }
     }
-    int result = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* entry = phys + 8 + 16 * i;
       std::uint64_t address = 0;
@@ -102,12 +105,13 @@ class TopologyWalk {
       const std::uint8_t kind = kindOf(entry[12] & 0x07);
       if (address == 0 || (kind != 2 && kind != 3)) continue;
       const int x = findExpander(address);
-      if (x >= 0 && !expanders_[static_cast<std::size_t>(x)].visited) result = discover(static_cast<std::size_t>(x));
+      if (x >= 0 && !expanders_[static_cast<std::size_t>(x)].visited) discover(static_cast<std::size_t>(x));
     }
-    return result;
+    return 0;
   }
 
-  // The first REPORT GENERAL that failed: the walk goes on past it.
+  // The first REPORT GENERAL or DISCOVER that failed: the walk goes on past
+  // it.
   int unread() const { return unread_; }
 
  private:
@@ -182,26 +186,32 @@ class TopologyWalk {
     return controller_->execute(&frame);
   }
 
+  void noteUnread(int status) {
+    if (unread_ == 0) unread_ = status;
+  }
+
   // REPORT GENERAL; a failed request gives no PHYs to walk, and is kept.
   std::uint8_t numPhys(std::uint64_t address) {
     std::uint8_t response[kSmpResponseSize];
     if (const int status = smp(address, 0x00, 0, 4, response); status != 0) {
-      if (unread_ == 0) unread_ = status;
+      noteUnread(status);
       return 0;
     }
     return response[9];
   }
 
-  int discover(std::size_t e) {
+  void discover(std::size_t e) {
     expanders_[e].visited = true;
     for (std::uint32_t i = 0; i < expanders_[e].phyCount; ++i) {
       if (expanders_[e].discovered[i]) continue;
       std::uint8_t response[kSmpResponseSize];
       const int status = smp(expanders_[e].address, 0x10, static_cast<std::uint8_t>(i), 12, response);
       if (status != 0) {
-        drivecmd::consoleMessage(1, "Return Code:");
-        drivecmd::consoleMessage(3, status);
-        return status;
+        // Nothing is known of what is attached there; the expander's other
+        // PHYs and the expanders behind them are walked all the same.
+        noteUnread(status);
+        unreadPhys_->push_back({expanders_[e].address, static_cast<std::uint8_t>(i), status});
+        continue;
       }
       const std::uint8_t kind = kindOf(response[12] >> 4);
       expanders_[e].phyKind[i] = kind;
@@ -220,19 +230,18 @@ class TopologyWalk {
         }
       }
     }
-    int result = 0;
     for (std::uint32_t i = 0; i < expanders_[e].phyCount; ++i) {
       const std::uint8_t kind = expanders_[e].phyKind[i];
       const int a = expanders_[e].attached[i];
       if ((kind == 2 || kind == 3) && a >= 0 && !expanders_[static_cast<std::size_t>(a)].visited) {
-        result = discover(static_cast<std::size_t>(a));
+        discover(static_cast<std::size_t>(a));
       }
     }
-    return result;
   }
 
   Controller* controller_;
   std::vector<EnclExpanderEntry>* enclosures_;
+  std::vector<UnreadExpanderPhy>* unreadPhys_;
   std::vector<Expander> expanders_;
   std::vector<Drive> drives_;
   std::map<std::size_t, bool> seenDrives_;
@@ -260,7 +269,7 @@ void ShowEncInfoCp::addPhyErrorCounterRow(std::uint16_t enclosureId, std::uint8_
 int ShowEncInfoCp::DiscoverExpanderTopology(CpController* controller) {
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   if (ctrl == nullptr) return -1;
-  TopologyWalk walk(ctrl, &expanders_);
+  TopologyWalk walk(ctrl, &expanders_, &unreadPhys_);
   const int status = walk.run();
   walkUnread_ = walk.unread();
   return status;
@@ -296,10 +305,18 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
     return;
   }
   for (std::uint32_t n = 0; n < phys; ++n) {
+    // What the walk could not learn of this PHY (its DISCOVER failed): its
+    // row says so, whatever else was read of it.
+    const UnreadExpanderPhy* unreadPhy = nullptr;
+    for (const UnreadExpanderPhy& u : unreadPhys_) {
+      if (u.sasAddress == expander->sasAddress && u.phy == n) unreadPhy = &u;
+    }
+    const std::string attachedUnread = drivetext::format("Failed to get the attached device of Enclosure PHY %u", n);
     PhysicalDevice* device = manager->getPdByDeviceId(enclosureId);
     if (running == 0 && device == nullptr) running = -1;
     if (running != 0) {
       failure(running, "Failed to get Enclosure Physical drive Information");
+      if (unreadPhy != nullptr) failure(unreadPhy->status, attachedUnread);
       continue;
     }
     // Each PHY's log is its own read: one that fails leaves the others.
@@ -308,6 +325,7 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
     std::unique_ptr<std::uint8_t[]> response(static_cast<std::uint8_t*>(answer));
     if (read != 0) {
       failure(read, drivetext::format("Failed to get the error log of Enclosure PHY %u", n));
+      if (unreadPhy != nullptr) failure(unreadPhy->status, attachedUnread);
       continue;
     }
     if (response && response[2] == 0) {
@@ -315,9 +333,19 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
                                          be32(response.get() + 24)};
       json::Object row;
       addPhyErrorCounterRow(enclosureId, static_cast<std::uint8_t>(n), counters, row);
+      if (unreadPhy != nullptr) {
+        // The counters stand; the status members after them mark the row
+        // failed by what was not read.
+        fillDetailedStatusRow(index, enclosureId, unreadPhy->status, namedFailureText(attachedUnread, unreadPhy->status),
+                              row);
+        noteRowRead(unreadPhy->status);
+        failed_ = true;
+      }
       detailedStatus->insert(row);
       showDetailAlways = 1;
       phyRows_ = true;
+    } else if (unreadPhy != nullptr) {
+      failure(unreadPhy->status, attachedUnread);
     }
   }
 }

@@ -67,6 +67,13 @@ struct EnclExpanderEntry {
   std::uint16_t phyCount;
 };
 
+// An expander PHY whose DISCOVER failed, with the failure's status.
+struct UnreadExpanderPhy {
+  std::uint64_t sasAddress;
+  std::uint8_t phy;
+  int status;
+};
+
 class ShowEncInfoCp : public RVCliRootCp {
  public:
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
@@ -150,7 +157,9 @@ class ShowEncInfoCp : public RVCliRootCp {
   int rowReadStatus_ = 0;   // the first failed read a status row named
   bool phyRows_ = false;
   std::vector<EnclExpanderEntry> expanders_;
-  // The first expander PHY count the walk could not read: an enclosure it
-  // did not find may sit behind that expander.
+  // The first expander PHY count or PHY the walk could not read: an
+  // enclosure it did not find may sit behind it.
   int walkUnread_ = 0;
+  // Every expander PHY whose attached device the walk could not read.
+  std::vector<UnreadExpanderPhy> unreadPhys_;
 };

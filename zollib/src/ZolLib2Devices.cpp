@@ -238,8 +238,8 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     info.IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
     return status;
   }
-  // A serial number or identifier that cannot be read leaves the rest to be
-  // read; the identity is incomplete all the same.
+  // A serial number, identifier or medium that cannot be read leaves the
+  // rest to be read; the identity is incomplete all the same.
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, &info);
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
     // A disk whose capacity cannot be read has no size or block length to
@@ -247,7 +247,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     ZolFillIdentifier(state, &h, &work, &info, &pages);
     status = ZolReadCapacity(state, &h, &work, &info);
   }
-  if (status == QOV_STATUS_SUCCESS) status = ZolReadBlockCharacteristics(state, &h, &work, &info);
+  if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
   return ZolIdentityAnswer(state, &info, pages, status);
 }
 

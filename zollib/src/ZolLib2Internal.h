@@ -349,8 +349,8 @@ struct ZolRequestSpec {
                                              ZOLLIB2_SCSI_PASSTHRU *work, char **text, uint32_t *length);
 // The identity pages read beside the INQUIRY data, whose failure leaves
 // the rest of a device's identity to be read: the unit serial number (none
-// in the second generation) and, read by ZolFillIdentifier, the device
-// identifier. The record gets what was read, or the page's mark of
+// in the second generation) and, read by ZolFillIdentifier and
+// ZolFillMedium, the device identifier and the medium. The record gets what was read, or the page's mark of
 // IdentityUnread; the result keeps the first failure and the IOC status it
 // left.
 struct ZolPagesRead {
@@ -444,6 +444,11 @@ struct ZolRaidConfigCounts {
 // joins *pages, whose first failure stays.
 void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                        ZOLLIB2_DRIVER_DEVICE_INFO *info, ZolPagesRead *pages);
+// The medium (ZolReadBlockCharacteristics) into the record, as an identity
+// page: pages that could not be read mark the record
+// (ZOLLIB2_IDENTITY_MEDIUM_UNREAD) and the failure joins *pages.
+void ZolFillMedium(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                   ZOLLIB2_DRIVER_DEVICE_INFO *info, ZolPagesRead *pages);
 // Whether the adapter's product id has the SAS product type.
 bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter);
 

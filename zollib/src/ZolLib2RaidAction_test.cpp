@@ -193,10 +193,10 @@ TEST_F(ZolRaidActionTest, IdentityPagesOfADrive) {
 }
 
 // A device's identity read through the request for its record, one of its
-// INQUIRY commands refused: the INQUIRY data, the serial-number page and
-// the identifier page are marked unread, the record is handed over with
-// what was read and the failure with the IOC status of the refused command
-// is the answer; a later page's failure is the record's failure, unmarked.
+// INQUIRY commands refused: the INQUIRY data, the serial-number page, the
+// identifier page and the medium's pages (0x00, 0xB1) are marked unread,
+// the record is handed over with what was read and the failure with the
+// IOC status of the refused command is the answer.
 TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
   struct Case {
     const char *what;
@@ -205,16 +205,19 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
     bool serial;    // the unit serial number read
     bool guid;      // the identifier read
     bool capacity;  // the capacity read
+    bool medium;    // the rotation rate read
   };
   constexpr uint8_t kInquiry = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
   constexpr uint8_t kSerial = ZOLLIB2_IDENTITY_SERIAL_UNREAD;
   constexpr uint8_t kIdentifier = ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD;
+  constexpr uint8_t kMedium = ZOLLIB2_IDENTITY_MEDIUM_UNREAD;
   const Case deviceCases[] = {
-      {"standard INQUIRY", 0, kInquiry, false, false, false},
-      {"VPD page 0x80", 1, kSerial, false, true, true},
-      {"VPD page 0x83", 2, kIdentifier, true, false, true},
-      {"VPD page 0x00", 3, 0, false, false, false},
-      {"nothing", -1, 0, true, true, true},
+      {"standard INQUIRY", 0, kInquiry, false, false, false, false},
+      {"VPD page 0x80", 1, kSerial, false, true, true, true},
+      {"VPD page 0x83", 2, kIdentifier, true, false, true, true},
+      {"VPD page 0x00", 3, kMedium, true, true, true, false},
+      {"VPD page 0xB1", 4, kMedium, true, true, true, false},
+      {"nothing", -1, 0, true, true, true, true},
   };
   for (const Case &c : deviceCases) {
     SCOPED_TRACE(c.what);
@@ -244,6 +247,8 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
     EXPECT_EQ(info.UnitSerialNumberLength, c.serial ? 9u : 0u);
     EXPECT_EQ(info.GuidLength != 0, c.guid);
     EXPECT_EQ(info.BytesPerBlock != 0, c.capacity);
+    EXPECT_EQ(info.MediumRotationRate != 0, c.medium);
+    EXPECT_EQ(info.SolidStateDevice != 0, c.medium) << "the SATA SSD at 20:3";
     if (c.after >= 0) {
       ZOLLIB2_IOC_STATUS last{};
       ZolLib2GetLastError(&last);
@@ -252,13 +257,14 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
   }
 
   // A member disk: its configuration, place and capacity are read before
-  // the INQUIRY; the identifier follows the block characteristics.
+  // the INQUIRY; the identifier follows the medium's pages.
   const Case memberCases[] = {
-      {"standard INQUIRY", 0, kInquiry, false, false, true},
-      {"VPD page 0x80", 1, kSerial, false, true, true},
-      {"VPD page 0x00", 2, 0, false, false, false},
-      {"VPD page 0x83", 4, kIdentifier, true, false, true},
-      {"nothing", -1, 0, true, true, true},
+      {"standard INQUIRY", 0, kInquiry, false, false, true, false},
+      {"VPD page 0x80", 1, kSerial, false, true, true, true},
+      {"VPD page 0x00", 2, kMedium, true, true, true, false},
+      {"VPD page 0xB1", 3, kMedium, true, true, true, false},
+      {"VPD page 0x83", 4, kIdentifier, true, false, true, true},
+      {"nothing", -1, 0, true, true, true, true},
   };
   for (const Case &c : memberCases) {
     SCOPED_TRACE(c.what);
@@ -282,6 +288,7 @@ TEST_F(ZolRaidActionTest, IdentityPagesThatCannotBeReadAreMarkedInTheRecord) {
     EXPECT_EQ(info.inquiryData[8] != 0, !(c.marks & kInquiry));
     EXPECT_EQ(info.UnitSerialNumberLength, c.serial ? 8u : 0u);
     EXPECT_EQ(info.GuidLength != 0, c.guid);
+    EXPECT_EQ(info.MediumRotationRate != 0, c.medium);
     if (c.after >= 0) {
       ZOLLIB2_IOC_STATUS last{};
       ZolLib2GetLastError(&last);

@@ -480,12 +480,12 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     return status;
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
-  // A serial number or identifier that cannot be read leaves the rest to be
-  // read; the identity is incomplete all the same.
+  // A serial number, medium or identifier that cannot be read leaves the
+  // rest to be read; the identity is incomplete all the same.
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
-  status = ZolReadBlockCharacteristics(state, &h, &work, out);
-  if (status == QOV_STATUS_SUCCESS) ZolFillIdentifier(state, &h, &work, out, &pages);
-  return ZolIdentityAnswer(state, out, pages, status);
+  ZolFillMedium(state, &h, &work, out, &pages);
+  ZolFillIdentifier(state, &h, &work, out, &pages);
+  return ZolIdentityAnswer(state, out, pages, QOV_STATUS_SUCCESS);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,

@@ -383,6 +383,25 @@ namespace {
   return status;
 }
 
+namespace {
+// An identity page that could not be read: its mark, and the first
+// failure with the IOC status it left.
+void notePageUnread(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info, uint8_t mark, QOV_STATUS status,
+                    ZolPagesRead *pages) {
+  info->IdentityUnread |= mark;
+  if (pages->status == QOV_STATUS_SUCCESS) {
+    pages->status = status;
+    pages->error = state->LastError;
+  }
+}
+}  // namespace
+
+void ZolFillMedium(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                   ZOLLIB2_DRIVER_DEVICE_INFO *info, ZolPagesRead *pages) {
+  const QOV_STATUS status = ZolReadBlockCharacteristics(state, handle, work, info);
+  if (status) notePageUnread(state, info, ZOLLIB2_IDENTITY_MEDIUM_UNREAD, status, pages);
+}
+
 void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
                        ZOLLIB2_DRIVER_DEVICE_INFO *info, ZolPagesRead *pages) {
   uint8_t *id = nullptr;
@@ -390,11 +409,7 @@ void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hand
   uint8_t codeSet = 0;
   const QOV_STATUS status = GetGuidForConnectedDrives(state, handle, work, &id, &length, &codeSet);
   if (status) {
-    info->IdentityUnread |= ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD;
-    if (pages->status == QOV_STATUS_SUCCESS) {
-      pages->status = status;
-      pages->error = state->LastError;
-    }
+    notePageUnread(state, info, ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD, status, pages);
     return;
   }
   if (!id) return;

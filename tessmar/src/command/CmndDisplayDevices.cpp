@@ -219,17 +219,19 @@ struct UnreadIdentity {
   bool type;    // the INQUIRY data, and all read after it
   bool serial;  // the unit serial number
   bool guid;    // the device identifier
+  bool medium;  // whether the medium is solid state
 };
 
 UnreadIdentity unreadOf(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
   const bool type = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
   return {type, type || (d.IdentityUnread & ZOLLIB2_IDENTITY_SERIAL_UNREAD) != 0,
-          type || (d.IdentityUnread & ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD) != 0};
+          type || (d.IdentityUnread & ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD) != 0,
+          type || (d.IdentityUnread & ZOLLIB2_IDENTITY_MEDIUM_UNREAD) != 0};
 }
 
 constexpr const CHAR kUnread[] = "Unread";
 
-void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &d, U8 p, bool typeUnread,
+void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &d, U8 p, const UnreadIdentity &unread,
                         PAL_FILE *fPtr) {
   U8 *page = static_cast<U8 *>(PalZeroAlloc(kSasDevicePage0Size));
   if (page == nullptr) return;
@@ -250,8 +252,8 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   }
   DisplayPrint(fPtr, sata ? "  Protocol                                : SATA\n"
                           : "  Protocol                                : SAS\n");
-  if (typeUnread) {
-    // Neither the kind nor the medium is known.
+  if (unread.type || (unread.medium && p != kEnclosureServices)) {
+    // The kind is not known, or not whether the drive is solid state.
     DisplayPrint(fPtr, "  Drive Type                              : %s\n", kUnread);
   } else if (p == kEnclosureServices) {
     DisplayPrint(fPtr, "  Device Type                             : %s\n", kDeviceId[kEnclosureServices]);
@@ -262,6 +264,23 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     DisplayPrint(fPtr, d.SolidStateDevice ? "  Drive Type                              : SAS_SSD\n"
                                           : "  Drive Type                              : SAS_HDD\n");
   }
+}
+
+// A member's or hot spare's read that failed, named where the list is
+// read: by the drive's place when its record came back with what was read,
+// else by where the firmware lists it (`listed`, as the volume section
+// numbers it).
+void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &record, const CHAR *listed,
+                         QOV_STATUS status) {
+  const ZOLLIB2_DRIVER_DEVICE_INFO &d = record.DriverDeviceInfo;
+  CHAR place[PAL_LINE_SIZE] = {};
+  if (d.IdentityUnread != 0) {
+    PalPrintToBuffer(place, "Enclosure#/Slot# = %d:%d", static_cast<int>(d.EnclosureNum), static_cast<int>(d.SlotNum));
+  } else {
+    PalPrintToBuffer(place, "%s", listed);
+  }
+  PalPrintToConsole("%s: %s; %s, ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, what, place, status);
+  DisplayLostIocStatus();
 }
 
 }  // namespace
@@ -384,7 +403,7 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
     }
   }
   DisplayPrint(fPtr, "  GUID                                    : %s\n", guid);
-  printProtocolLines(ctx, d, p, unread.type, fPtr);
+  printProtocolLines(ctx, d, p, unread, fPtr);
   return fru;
 }
 
@@ -504,7 +523,9 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
             // The member is named; the other drives are still shown, and
             // DISPLAY fails at its end. One whose identity pages alone
             // failed is shown with what was read.
-            DisplayLost("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", status);
+            CHAR listed[PAL_LINE_SIZE] = {};
+            PalPrintToBuffer(listed, "IR volume %d PhysDisk Index = %d", static_cast<int>(v + 1), static_cast<int>(m));
+            namePhysDiskFailure("failure getting RAID Phys Disk Info", *record, listed, status);
             if (record->DriverDeviceInfo.IdentityUnread == 0) {
               PalMemFree(record);
               continue;
@@ -538,7 +559,9 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
         // That spare is named where the list is read; the others and the
         // devices are still shown, and DISPLAY fails at its end. One whose
         // identity pages alone failed is shown with what was read.
-        DisplayLost("%s: failure getting hotspare info; ZOLLIB Status = %#010x \n", status);
+        CHAR listed[PAL_LINE_SIZE] = {};
+        PalPrintToBuffer(listed, "HotSpare Index = %d", static_cast<int>(s));
+        namePhysDiskFailure("failure getting hotspare info", *record, listed, status);
         if (record->DriverDeviceInfo.IdentityUnread == 0) {
           PalMemFree(record);
           continue;

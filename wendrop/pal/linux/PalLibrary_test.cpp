@@ -21,6 +21,13 @@ struct Found {
     U8 bus;
 };
 
+// The adapter found first, by its number in the simulated system.
+#if WENDROP_GEN2
+constexpr int kFirstAdapter = 3;
+#else
+constexpr int kFirstAdapter = 2;
+#endif
+
 void enumeration(const std::vector<Found>& found) {
 #if WENDROP_GEN2
     ASSERT_EQ(found.size(), 1u);
@@ -75,11 +82,7 @@ void pages(const std::vector<Found>& found) {
     // A page the IOC refuses: the library fails the read, and the IOC's
     // status comes back with it; the next read answers again.
     std::string error;
-#if WENDROP_GEN2
-    const int adapter = 3;
-#else
-    const int adapter = 2;
-#endif
+    const int adapter = kFirstAdapter;
     ASSERT_TRUE(hwsim::control::addStatusHook({{"adapter", adapter}, {"function", "0x04"}, {"page", "ioUnit.0"},
                                                {"action", 1}, {"iocStatus", "0x0004"}, {"count", 1}},
                                               &error))
@@ -122,6 +125,25 @@ void cleaning(const std::vector<Found>& found) {
         EXPECT_EQ(status, 0) << flags;
     }
     EXPECT_FALSE(SendToolBoxClean(handle, (1u << 29) | (1u << 0), &status, &logInfo));
+}
+
+void failedReset(const std::vector<Found>& found) {
+    // The driver refuses the reset call: the request is named with the
+    // library's status of a failed driver call, not the call's raw -1.
+    std::string error;
+    ASSERT_TRUE(hwsim::control::addStatusHook(
+        {{"adapter", kFirstAdapter}, {"ioctl", "0xC00C4C18"}, {"errno", "EIO"}, {"count", 1}}, &error))
+        << error;
+    PalClearFailedRequest();
+    EXPECT_FALSE(SendDiagReset(found[0].handle, TRUE));
+    PalFailedRequest failed{};
+    ASSERT_TRUE(PalFirstFailedRequest(&failed));
+    EXPECT_STREQ(failed.what, "reset the adapter");
+    EXPECT_EQ(failed.libraryStatus, 52u);  // QOV_STATUS_IOCTL_ERROR
+    EXPECT_EQ(failed.iocStatus, 0);
+    PalClearFailedRequest();
+    EXPECT_TRUE(SendDiagReset(found[0].handle, TRUE));
+    EXPECT_FALSE(PalFirstFailedRequest(&failed));
 }
 
 class PalLibraryTest : public simtest::SimTest {
@@ -167,6 +189,10 @@ TEST_F(PalLibraryTest, RequestsReachTheSimulatedAdapters) {
     {
         SCOPED_TRACE("toolbox clean");
         cleaning(found);
+    }
+    {
+        SCOPED_TRACE("a reset the driver refuses");
+        failedReset(found);
     }
 }
 

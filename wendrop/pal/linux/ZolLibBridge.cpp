@@ -87,7 +87,12 @@ bool AdapterAt(std::uint32_t index, AdapterIds* ids) {
 
 std::uint32_t DiagReset(std::uint32_t handle) {
     ZOLLIB2_HANDLE h = handle;
-    return static_cast<std::uint32_t>(ZolLib2SendAndReceiveDiagResetIoctl(&h));
+    // The reset answers the driver call's own result, where every other
+    // request answers a library status: a call that failed (-1) is the
+    // library's failed driver call, as the tool names it for the others.
+    const int result = ZolLib2SendAndReceiveDiagResetIoctl(&h);
+    if (result < 0) return QOV_STATUS_IOCTL_ERROR;
+    return static_cast<std::uint32_t>(result);
 }
 
 std::uint32_t FirmwareDownload(std::uint32_t handle, const void* buffer, std::uint32_t length,

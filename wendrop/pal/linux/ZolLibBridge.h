@@ -48,7 +48,8 @@ bool ListingFailed(std::uint32_t flags);
 // adapter that could not be read is there all the same, with its status.
 bool AdapterAt(std::uint32_t index, AdapterIds* ids);
 
-// Each returns the library's own result (0 success) and fills status.
+// Each returns the library's own result (0 success) and fills status; a
+// reset whose driver call failed returns QOV_STATUS_IOCTL_ERROR.
 std::uint32_t DiagReset(std::uint32_t handle);
 std::uint32_t FirmwareDownload(std::uint32_t handle, const void* buffer, std::uint32_t length,
                                std::uint32_t offset, std::uint8_t imageType, bool lastSegment,

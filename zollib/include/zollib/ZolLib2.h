@@ -345,10 +345,12 @@ struct ZOLLIB2_DRIVER_DEVICE_INFO {
 // Marks of IdentityUnread. With the INQUIRY data unread nothing read after
 // it is known either (device type, unit serial number, identifier,
 // capacity of a device that is no member, rotation rate). The identifier
-// is the device's GUID (VPD page 0x83).
+// is the device's GUID (VPD page 0x83); the medium its rotation rate, form
+// factor and whether it is solid state (VPD pages 0x00 and 0xB1).
 inline constexpr uint8_t ZOLLIB2_IDENTITY_INQUIRY_UNREAD = 0x01;
 inline constexpr uint8_t ZOLLIB2_IDENTITY_SERIAL_UNREAD = 0x02;
 inline constexpr uint8_t ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD = 0x04;
+inline constexpr uint8_t ZOLLIB2_IDENTITY_MEDIUM_UNREAD = 0x08;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
