@@ -13,6 +13,7 @@
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
 #include "cli/services/SizeText.h"
 #include "commands/help/ToolName.h"
 #include "commands/system/SwBbuCp.h"
@@ -169,31 +170,40 @@ int ShowSummaryCp::summarize(CpController* controller) {
     printMessage(0x36017, index_, "AdpAll information");
     return status;
   }
-  bool battery = true;
-  status = legacycp::sendDcmd(controller, kOpBbuStatus, 0, bbuStatus, 0);
-  if (status == 34 || status == 1) {
-    std::memset(bbuStatus, 0, sizeof bbuStatus);
-    battery = false;
-  } else if (status != 0) {
-    legacycp::text("Failed to get BBU Information\n");
-    return status;
-  } else if ((status = legacycp::sendDcmd(controller, kOpBbuDesign, 0, bbuDesign, 0)) != 0) {
-    legacycp::text("Failed to get BBU Information\n");
-    return status;
-  }
-
-  std::uint8_t head[32] = {};
+  // The first read the summary goes past (the battery's, a drive's
+  // operation progress, the snapshot support): a later read that ends the
+  // summary does not replace it.
+  int unread = 0;
+  const auto stop = [&unread](int failure) { return unread != 0 ? unread : failure; };
   // A read that ends the summary is named on the console, also when the
   // summary goes to a file.
-  const auto failed = [this](const char* what, const std::string& read, int failure) {
+  const auto failed = [this, &stop](const char* what, const std::string& read, int failure) {
     legacy::printReadFailure(index_, read, failure);
     printMessage(0x36017, index_, what);
-    return failure;
+    return stop(failure);
   };
+  // Status 34 or 1 is a controller without a battery. Any other failure
+  // leaves the battery's values unread: the battery section says so, and
+  // the summary goes on to fail once it is whole.
+  bool battery = true;
+  int statusRead = legacycp::sendDcmd(controller, kOpBbuStatus, 0, bbuStatus, 0);
+  int designRead = 0;
+  if (statusRead == 34 || statusRead == 1) {
+    std::memset(bbuStatus, 0, sizeof bbuStatus);
+    battery = false;
+    statusRead = 0;
+  } else if (statusRead != 0) {
+    std::memset(bbuStatus, 0, sizeof bbuStatus);
+  } else if ((designRead = legacycp::sendDcmd(controller, kOpBbuDesign, 0, bbuDesign, 0)) != 0) {
+    std::memset(bbuDesign, 0, sizeof bbuDesign);
+  }
+  unread = statusRead != 0 ? statusRead : designRead;
+
+  std::uint8_t head[32] = {};
   if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) != 0)
     return failed("PD List", "Failed to get the PD list", status);
   const std::uint32_t drives = Bytes(head, sizeof head).u32(4);
-  if (drives > 0xFFFF) return -1;
+  if (drives > 0xFFFF) return stop(-1);
   std::vector<std::uint8_t> list(drives * kPdEntry + 8, 0);
   if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, list.data(), static_cast<std::uint32_t>(list.size()))) != 0) {
     return failed("PD List", "Failed to get the PD list", status);
@@ -222,13 +232,13 @@ int ShowSummaryCp::summarize(CpController* controller) {
   if (status != 0) {
     legacy::printReadFailure(index_, enumerationRead, status);
     printMessage(0x30023, index_);
-    return status;
+    return stop(status);
   }
   // Enclosures that cannot be read are no healthy ones.
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
   if (enclosures != nullptr && (status = enclosures->refresh(ctrl, false)) != 0) {
     printMessage(0x18, index_, "Failed to get Enclosure information\n");
-    return status;
+    return stop(status);
   }
   const bool enclosuresHealthy = enclosures != nullptr && enclosures->isAllOk() == 1;
 
@@ -246,6 +256,8 @@ int ShowSummaryCp::summarize(CpController* controller) {
   const std::uint32_t word = status64.u32(8);
   const bool attention = c.u16(1494) != 0 || (battery && word != 0) || !enclosuresHealthy || !allVdsOptimal ||
                          !allDrivesGood;
+  // Without the battery's status the controller's is known only when
+  // something else needs attention.
   const std::string product = c.text(1344, 80), package = c.text(1600, 96);
   put("Hardware\n");
   put("        Controller\n");
@@ -260,17 +272,22 @@ int ShowSummaryCp::summarize(CpController* controller) {
     printMessage(0x37201, static_cast<unsigned long long>(Bytes(mfcDefaults, sizeof mfcDefaults).u64(0)));
     printMessage(0x37202, package.c_str());
   }
-  put(attention ? "                 Status            : Need Attention\n" : "                 Status            : Optimal\n");
+  put(std::string("                 Status            : ") +
+      (attention ? "Need Attention\n" : statusRead != 0 ? std::string(report::kUnread) + "\n" : "Optimal\n"));
 
   if (battery) {
     const std::uint8_t type = status64.u8(0);
     std::string typeText;
-    if (type == 0) typeText = "No Battery";
+    if (statusRead != 0) typeText = report::kUnread;
+    else if (type == 0) typeText = "No Battery";
     else if (type <= 4 || (type == 5 && status64.u8(1) == 0)) typeText = SwBbuCp::batteryTypeName(type);
-    else typeText = Bytes(bbuDesign, sizeof bbuDesign).text(26, 8);
+    else typeText = designRead != 0 ? report::kUnread : Bytes(bbuDesign, sizeof bbuDesign).text(26, 8);
     put("        BBU\n");
     put("                 BBU Type          : " + typeText + "\n");
-    put("                 Status            : " + batteryStatusText(word) + "\n");
+    put("                 Status            : " + (statusRead != 0 ? report::kUnread : batteryStatusText(word)) + "\n");
+    // Named on the console, also when the summary goes to a file.
+    if (statusRead != 0) legacy::printReadFailure(index_, "Failed to get BBU Information", statusRead);
+    else if (designRead != 0) legacy::printReadFailure(index_, "Failed to get the BBU design information", designRead);
   }
 
   std::vector<std::uint8_t> inquiry(512, 0);
@@ -280,18 +297,18 @@ int ShowSummaryCp::summarize(CpController* controller) {
       std::uint16_t id = 0;
       if ((status = enclosures->getEnclosureDeviceId(e, &id)) != 0) {
         printMessage(0x18, index_, "Failed to get Enclosure information\n");
-        return status;
+        return stop(status);
       }
       if (manager->getPdByDeviceId(id) == nullptr) continue;
       std::fill(inquiry.begin(), inquiry.end(), 0);
       if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0)) != 0) {
         printMessage(0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
-        return status;
+        return stop(status);
       }
       std::uint16_t type = 0;
       if ((status = enclosures->getEnclosureType(e, &type)) != 0) {
         printMessage(0x18, index_, "Failed to get Enclosure information\n");
-        return status;
+        return stop(status);
       }
       put("                 Product Id        : " + Bytes(inquiry.data() + 4, 96).printableAll(16, 16) + "\n");
       put(format("                 Type              : %s\n", enclosureTypeName(type)));
@@ -300,11 +317,6 @@ int ShowSummaryCp::summarize(CpController* controller) {
   }
 
   if (!deviceIds.empty() || !toFile_) put(toFile_ ? "        PD \n" : "        PD \n");
-  // The first value the summary shows as unread (a drive's operation
-  // progress, the snapshot support); a later read that ends the summary
-  // does not replace it.
-  int unread = 0;
-  const auto stop = [&unread](int failure) { return unread != 0 ? unread : failure; };
   std::vector<std::uint8_t> connectorList;
   for (std::uint16_t id : deviceIds) {
     std::memset(info, 0, sizeof info);

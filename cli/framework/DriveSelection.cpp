@@ -578,7 +578,7 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
     // Only "all" enclosures walks the library's list; one read serves it.
     const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data());
     if (status != 0) {
-      report(status, "Failed to get enclosure information");
+      report(status, report::failedWith("Failed to get enclosure information", status));
       return status;
     }
   }

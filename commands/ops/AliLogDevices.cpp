@@ -156,25 +156,33 @@ int SwAliLogCp::printDeviceInformation(CpController* controller, std::uint8_t) {
   Controller* ctrl = ops::controllerOf(controller);
   std::uint8_t head[32] = {};
   int status = ctrlcmd::sendDcmd(ctrl, kPdList, 0, head, sizeof head);
-  if (status != 0) return status;
+  if (status != 0) return printUnread(status, "Device list could not be read");
   std::uint32_t count = u32At(head + 4);
   if (count > kMaxDevices) count = kMaxDevices;
   const std::size_t size = count * kPdEntrySize + 8;
   std::unique_ptr<std::uint8_t[]> list(new (std::nothrow) std::uint8_t[size]());
-  if (!list) return -1;
+  if (!list) return printUnread(-1, "Device list could not be read");
   status = ctrlcmd::sendDcmd(ctrl, kPdList, 0, list.get(), static_cast<std::uint32_t>(size));
-  if (status != 0) return status;
+  if (status != 0) return printUnread(status, "Device list could not be read");
   // The second answer counts its own entries; only those it holds are read.
   std::uint32_t listed = u32At(list.get() + 4);
   if (listed > count) listed = count;
   emit("\n                              Device Information");
   emit("\n                              ==================");
   newline();
+  int firstUnread = 0;
   for (std::uint32_t i = 0; i < listed; ++i) {
     const std::uint16_t deviceId = u16At(list.get() + 8 + kPdEntrySize * i);
     std::uint8_t info[kPdInfoSize] = {};
     status = ctrlcmd::sendDcmd(ctrl, kPdInfo, deviceId, info, sizeof info);
-    if (status != 0) return status;
+    // A device whose record cannot be read is named in its place; the
+    // devices after it still follow.
+    if (status != 0) {
+      printUnread(status, ctrlcmd::format("Device %u information could not be read", deviceId));
+      newline();
+      if (firstUnread == 0) firstUnread = status;
+      continue;
+    }
     const std::uint8_t* inquiry = info + 4;
     emit("\nDevice Name:       ");
     pad25(printable(inquiry + 8, 8));
@@ -239,5 +247,5 @@ int SwAliLogCp::printDeviceInformation(CpController* controller, std::uint8_t) {
     newline();
     newline();
   }
-  return 0;
+  return firstUnread;
 }

@@ -110,19 +110,14 @@ std::string SwAliLogCp::eventLine(const std::uint8_t* event, std::uint32_t seque
 
 int SwAliLogCp::printEventHistory(CpController* controller) {
   const std::uint8_t index = ops::controllerIndexOf(ops::controllerOf(controller));
-  if (manager_ == nullptr || manager_->refresh() != 0) {
-    printMessage(0x30022, index);
-    return -1;
-  }
+  int status = manager_ != nullptr ? manager_->refresh() : -1;
+  if (status != 0) return snapshotUnread(0x30022, index, status);
   Adapter* adapter = nullptr;
-  if (manager_->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index);
-    return -1;
-  }
+  status = manager_->getAdapter(&adapter);
+  if (status != 0 || adapter == nullptr) return snapshotUnread(0x30023, index, status);
   VZ_EVT_LOG_INFO* info = nullptr;
-  int status = adapter->getEventLogInfo(&info);
-  if (status != 0) return status;
-  if (info == nullptr) return -1;
+  status = adapter->getEventLogInfo(&info);
+  if (status != 0 || info == nullptr) return printUnread(status != 0 ? status : -1, "NVRAM event history could not be read");
   const VZ_EVT_LOG_INFO sequence = *info;
   emit("                            NVRAM Event History");
   emit("\n                           ===================");
@@ -150,13 +145,18 @@ int SwAliLogCp::printEventHistory(CpController* controller) {
                            : 0;
   const std::size_t maxSize = kEventsPerRead * kEventSize + 8;
   std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[maxSize]);
-  if (!buffer) return -1;
+  // The events printed before a read that fails stay; the ones from there
+  // on are named as unread.
+  const auto eventsUnread = [&](int failure) {
+    return printUnread(failure, ctrlcmd::format("Events from sequence # %u could not be read", start));
+  };
+  if (!buffer) return eventsUnread(-1);
   while (left > 0) {
     const std::uint32_t size =
         left <= kEventsPerRead ? static_cast<std::uint32_t>(left) * kEventSize + 8 : static_cast<std::uint32_t>(maxSize);
     std::memset(buffer.get(), 0, maxSize);
     status = adapter->getEvents(start, buffer.get(), size, kAllEvents);
-    if (status != 0) return status;
+    if (status != 0) return eventsUnread(status);
     // Never more events than the request had room for.
     std::uint32_t count = u32At(buffer.get());
     const std::uint32_t room = (size - 8) / kEventSize;

@@ -15,6 +15,7 @@
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
 #include "commands/ops/SwAliLogCp.h"
+#include "commands/system/SystemText.h"
 #include "model/element/ReportValues.h"
 
 namespace {
@@ -93,42 +94,32 @@ int SwAliLogCp::printRedundantSpace(CpController*, const std::uint8_t* ldInfo) {
 
 int SwAliLogCp::printVdArrays(CpController*, std::uint8_t targetId) {
   if (manager_ == nullptr) return -1;
+  // What could not be read is named with the catalogue's words and the
+  // read's status.
+  const auto unread = [this](int status, std::string what) {
+    return printUnread(status != 0 ? status : -1, systemtext::trim(what));
+  };
   ArrayList<DiskGroup*>* groups = nullptr;
   int status = manager_->getDiskGroups(&groups);
-  if (status != 0 || groups == nullptr) {
-    printMessage(0x30024);
-    return status != 0 ? status : -1;
-  }
+  if (status != 0 || groups == nullptr) return unread(status, systemtext::message(0x30024));
   for (std::uint32_t g = 0; g < groups->getCount(); ++g) {
     DiskGroup* group = groups->get(static_cast<std::uint16_t>(g));
     ArrayList<Array*>* arrays = nullptr;
     status = group != nullptr ? group->getArrays(&arrays) : -1;
-    if (status != 0 || arrays == nullptr) {
-      printMessage(0x35017, "Array List");
-      return status != 0 ? status : -1;
-    }
+    if (status != 0 || arrays == nullptr) return unread(status, systemtext::message(0x35017, "Array List"));
     for (std::uint32_t a = 0; a < arrays->getCount(); ++a) {
       Array* array = arrays->get(static_cast<std::uint16_t>(a));
-      if (array == nullptr) {
-        printMessage(0x35017, "Array");
-        return -1;
-      }
+      if (array == nullptr) return unread(-1, systemtext::message(0x35017, "Array"));
       ArrayList<VirtualDisk*>* vds = nullptr;
       status = array->getVirtualDisks(&vds);
-      if (status != 0 || vds == nullptr) {
-        printMessage(0x35017, "VD");
-        return status != 0 ? status : -1;
-      }
+      if (status != 0 || vds == nullptr) return unread(status, systemtext::message(0x35017, "VD"));
       for (std::uint32_t v = 0; v < vds->getCount(); ++v) {
         VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(v));
         const auto* id = vd != nullptr ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
         if (id == nullptr || id->getTargetId() != targetId) continue;
         ArrayList<PhysicalDevice*>* drives = nullptr;
         status = array->getPhysicalDevices(&drives);
-        if (status != 0 || drives == nullptr) {
-          printMessage(0x35017, "PD");
-          return status != 0 ? status : -1;
-        }
+        if (status != 0 || drives == nullptr) return unread(status, systemtext::message(0x35017, "PD"));
         emit("Number of Physical Devices  : ");
         number(drives->getCount());
         newline();
@@ -147,15 +138,17 @@ int SwAliLogCp::printVdArrays(CpController*, std::uint8_t targetId) {
   return 0;
 }
 
-int SwAliLogCp::printLogicalDrives(CpController* controller, std::uint8_t) {
+int SwAliLogCp::printLogicalDrives(CpController* controller, std::uint8_t ctrlIndex) {
   Controller* ctrl = ops::controllerOf(controller);
   std::uint8_t list[kLdListSize] = {};
   int status = ctrlcmd::sendDcmd(ctrl, kLdList, 0, list, sizeof list);
-  if (status != 0) return status;
+  if (status != 0) return printUnread(status, "Logical drive list could not be read");
   // The drive arrays are taken from a fresh snapshot once for the section.
-  if (manager_ == nullptr || manager_->refresh() != 0) return -1;
+  status = manager_ != nullptr ? manager_->refresh() : -1;
+  if (status != 0) return snapshotUnread(0x30022, ctrlIndex, status);
   std::uint32_t count = u16At(list);
   if (count > kMaxLds) count = kMaxLds;
+  int firstUnread = 0;
   emit("\n\n# of Logical Drives :");
   number(count);
   newline();
@@ -177,13 +170,11 @@ int SwAliLogCp::printLogicalDrives(CpController* controller, std::uint8_t) {
     // drives and the rest of the log still follow.
     status = ctrlcmd::sendDcmd(ctrl, kLdInfo, target, info, sizeof info);
     if (status != 0) {
-      const std::string unread =
-          report::withStatus(ctrlcmd::format("Logical drive %u information could not be read", i), status);
-      emit("\n\n" + unread);
+      newline();
+      printUnread(status, ctrlcmd::format("Logical drive %u information could not be read", i));
       newline();
       newline();
-      newline();
-      noteFailure(status, unread);
+      if (firstUnread == 0) firstUnread = status;
       continue;
     }
     emit("\n\nDetail Logical Drive Information");
@@ -266,10 +257,12 @@ int SwAliLogCp::printLogicalDrives(CpController* controller, std::uint8_t) {
       }
     }
     emit(ctrlcmd::format("\n%-30s: %d\n", "Logical Drive owner's Device ID", u16At(info + 300)));
+    // Arrays that cannot be read are named under the drive; the drives
+    // after it still follow.
     status = printVdArrays(controller, target);
-    if (status != 0) return status;
+    if (status != 0 && firstUnread == 0) firstUnread = status;
     newline();
     newline();
   }
-  return 0;
+  return firstUnread;
 }

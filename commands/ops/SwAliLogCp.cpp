@@ -19,6 +19,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
+#include "commands/system/SystemText.h"
 #include "qdx/QdxStatus.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
@@ -107,17 +108,28 @@ int SwAliLogCp::process(CpController* controller, ParsedObject* parsed) {
   CmdObject* command = ops::commandOf(parsed);
   const std::uint8_t index = command != nullptr ? command->getControllerIndex() : ops::controllerIndexOf(ctrl);
   const int printed = printAliLog(controller, index);
-  if (printed != 0 || firstFailure_ == 0) return printed;
-  // The report went on past reads that failed; they are marked where their
-  // values would be, and the first one is the result.
-  report(firstFailure_, failureText_);
-  return firstFailure_;
+  if (printed == 0) return 0;
+  // The report went on past reads that failed; they are marked or named
+  // where their values would be, and the first one is the result.
+  report(printed, failureText_);
+  return printed;
 }
 
 void SwAliLogCp::noteFailure(int status, const std::string& text) {
   if (status == 0 || firstFailure_ != 0) return;
   firstFailure_ = status;
   failureText_ = text;
+}
+
+int SwAliLogCp::printUnread(int status, const std::string& what) {
+  const std::string line = report::failedWith(what, status);
+  emit("\n" + line + "\n");
+  noteFailure(status, line);
+  return status;
+}
+
+int SwAliLogCp::snapshotUnread(std::uint32_t message, std::uint8_t ctrlIndex, int status) {
+  return printUnread(status != 0 ? status : -1, systemtext::trim(systemtext::message(message, ctrlIndex)));
 }
 
 int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
@@ -137,22 +149,14 @@ int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
   newline();
   newline();
   printControllerSections();
-  // A section whose read fails ends the log there, and the report names the
-  // section; values marked unread before it stay marked in the log, and the
-  // first failure is still the result.
-  const auto endAt = [this](int status, const char* section) {
-    noteFailure(status, section);
-    report(firstFailure_, section);
-    return firstFailure_;
-  };
-  int status = printDeviceInformation(controller, ctrlIndex);
-  if (status != 0) return endAt(status, "Failed to get Device Information.");
+  // Each section names a read that fails where its text would be and keeps
+  // it as the log's result when it is the first (noteFailure): the log goes
+  // on past it, so a section's own status decides nothing here.
+  (void)printDeviceInformation(controller, ctrlIndex);
   newline();
-  status = printLogicalDrives(controller, ctrlIndex);
-  if (status != 0) return endAt(status, "Failed to get Logical Drive Information.");
+  (void)printLogicalDrives(controller, ctrlIndex);
   newline();
-  status = printEventHistory(controller);
-  if (status != 0) return endAt(status, "Failed to get NVRAM Event History.");
+  (void)printEventHistory(controller);
   newline();
   newline();
   emit("                              Online History");
@@ -164,7 +168,7 @@ int SwAliLogCp::printAliLog(CpController* controller, std::uint8_t ctrlIndex) {
   printDateTime();
   newline();
   newline();
-  return 0;
+  return firstFailure_;
 }
 
 void SwAliLogCp::printTermLog(Controller* controller, std::uint8_t ctrlIndex) {

@@ -24,6 +24,8 @@ class SwAliLogCp : public RVCliRootCp {
 
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
 
+  // The whole log; 0, or the first read that failed on the way (the log
+  // goes on past it: each section names its own).
   [[nodiscard]] int printAliLog(CpController* controller, std::uint8_t ctrlIndex);
 
   // --- host facts ---
@@ -47,7 +49,8 @@ class SwAliLogCp : public RVCliRootCp {
   static std::string raidLevelList(std::uint16_t bits);
   static std::string domainIdText(const std::uint8_t* id16);
 
-  // --- the other sections; 0 or the first failing status ---
+  // --- the other sections; 0 or the first failing status, each read that
+  // fails named where its text would be (printUnread) ---
   [[nodiscard]] int printDeviceInformation(CpController* controller, std::uint8_t ctrlIndex);
   [[nodiscard]] int printDefectCounts(Controller* controller, std::uint16_t deviceId);
   [[nodiscard]] int printLogicalDrives(CpController* controller, std::uint8_t ctrlIndex);
@@ -88,4 +91,10 @@ class SwAliLogCp : public RVCliRootCp {
   int firstFailure_ = 0;
   std::string failureText_;
   void noteFailure(int status, const std::string& text);
+  // Prints what could not be read with the read's status on a line of its
+  // own, keeps it (noteFailure) and answers the status.
+  int printUnread(int status, const std::string& what);
+  // The same for a refresh or adapter of the RAID manager that failed: the
+  // catalogue's line of the controller (status -1 when none came back).
+  int snapshotUnread(std::uint32_t message, std::uint8_t ctrlIndex, int status);
 };

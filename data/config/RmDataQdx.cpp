@@ -174,7 +174,22 @@ PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {
   // A record that could not be read ends the walk above; the element made
   // for this device is still its element, and no second one is made.
   if (PhysicalDevice* made = findCachedPdMadeFor(deviceId)) return made;
-  PhysicalDevice* drive = createPdElement(new PdIdQdx(PdIdQdx::kNoEnclosureIndex, 255, deviceId, 0xFFFF));
+  // A drive of the list the cache holds (read again since the list of the
+  // cache's drives could not be) takes its place from the list, so that it
+  // keeps that place also when its own record cannot be read. One the list
+  // does not hold is known by its device id alone.
+  PdIdQdx* id = nullptr;
+  QdxPdList* list = nullptr;
+  if (cache_->holdsPdList() && cache_->readPdList(&list) == 0) {
+    const std::uint32_t count = cache_->pdListCount(list);
+    for (std::uint32_t i = 0; i < count && id == nullptr; ++i) {
+      const QdxPdAddress& entry = list->addr[i];
+      if (entry.deviceId == deviceId)
+        id = new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, entry.enclosureDeviceId);
+    }
+  }
+  if (id == nullptr) id = new PdIdQdx(PdIdQdx::kNoEnclosureIndex, 255, deviceId, 0xFFFF);
+  PhysicalDevice* drive = createPdElement(id);
   if (drive == nullptr) return nullptr;
   if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);
   drives_->add(drive);

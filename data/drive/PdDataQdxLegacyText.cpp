@@ -5,6 +5,7 @@
 #include "model/element/Adapter.h"
 #include "data/drive/DriveTexts.h"
 #include "data/drive/PdDataQdx.h"
+#include "model/element/ReportValues.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {
@@ -247,7 +248,7 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
   int unread = readSsdHealthInfo(&health);
   if (unread == 0 && health == 1) unread = fetchPdSecondaryInfo();
   if (unread != 0) {
-    text += drivetext::failedToGet("SSD health information") + "\n";
+    text += report::failedWith(drivetext::failedToGet("SSD health information"), unread) + "\n";
   } else if (health == 1) {
     const QdxPdSecondaryInfo& s = *secondary_;
     text += format("Drive Temperature Warning Threshold :%dC\n", s.tempWarningThreshold);
