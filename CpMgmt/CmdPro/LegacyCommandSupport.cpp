@@ -205,9 +205,10 @@ int checkRoomForVd(RaidManager* manager, int index) {
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
   int refusal = 0;
-  const int status = manager != nullptr ? manager->canCreateVd(&possible, &piWarning, &refusal) : -1;
+  const char* unread = "Failed to get the RAID manager";
+  const int status = manager != nullptr ? manager->canCreateVd(&possible, &piWarning, &refusal, &unread) : -1;
   if (status != 0) {
-    printReadFailure(index, kVdCreationUnread, status);
+    printReadFailure(index, unread, status);
     printMessage(kMsgOperationFailed, index, "configuration");
     return status;
   }

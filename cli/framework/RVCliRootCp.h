@@ -224,9 +224,6 @@ inline constexpr const char* kPermissionUnread = "Failed to get allowed operatio
 inline constexpr const char* kVdListUnread = "Failed to get the VD list";
 // A virtual drive of the configuration that could not be looked up.
 inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
-// Whether a new virtual drive can be made on fresh drives, when what tells
-// it cannot be read (never "not allowed").
-inline constexpr const char* kVdCreationUnread = "Failed to get the VD count, its maximum or the unconfigured drives";
 // The drive groups of the configuration could not be read.
 inline constexpr const char* kGroupsUnread = "Failed to read the drive groups";
 // The controller information (its capabilities and limits) could not be
