@@ -206,9 +206,11 @@ class RVCliRootCp : public CommandProcessor {
   // "VD", "JBOD" or "EPD": the first member of a virtual-drive row.
   const char* targetLabel_ = "VD";
 
-  // The failure row of a drive of the wrong kind (checkTargetKind): a
-  // virtual-drive operation row; processors with rows of their own override.
-  virtual void addTargetKindRow(int number, const std::string& operation, const std::string& message);
+  // The failure row of a drive of the wrong kind, or of one whose kind
+  // cannot be read (checkTargetKind): a virtual-drive operation row with
+  // the code (-1 for a refusal, else the read's status, which the message
+  // then names); processors with rows of their own override.
+  virtual void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message);
 };
 
 // The enclosure item of a path without enclosure (/cx/sy).

@@ -113,9 +113,10 @@ void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progr
   }
 }
 
-void ShowVdInfoCp::addTargetKindRow(int number, const std::string& /*operation*/, const std::string& message) {
+void ShowVdInfoCp::addTargetKindRow(int number, const std::string& /*operation*/, int code,
+                                    const std::string& message) {
   json::Object row;
-  fillVdStatusRow(static_cast<std::uint8_t>(number & 0xFF), -1, message, row, targetLabel_);
+  fillVdStatusRow(static_cast<std::uint8_t>(number & 0xFF), code, message, row, targetLabel_);
   detailedStatus->insert(row);
 }
 
