@@ -598,7 +598,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     std::uint8_t* list = readIdentList(controller_, &size, &identRead);
     std::string guid;
     if (list == nullptr) {
-      unread(identRead != 0 ? identRead : -1, "the VD identity list");
+      unread(identRead, "the VD identity list");
       rows["VD GUID"] = text(report::kUnread);
     } else if (guidText(list, size, target, &guid)) {
       rows["VD GUID"] = text(guid);
