@@ -55,9 +55,10 @@ int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* 
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
   int refusal = 0;
+  const char* unread = nullptr;
   // A read that fails allows nothing, and is no "not allowed".
-  if (const int possibleRead = manager->canCreateVd(&possible, &piWarning, &refusal)) {
-    report(possibleRead, kVdCreationUnread);
+  if (const int possibleRead = manager->canCreateVd(&possible, &piWarning, &refusal, &unread)) {
+    report(possibleRead, report::failedWith(unread, possibleRead));
     return possibleRead;
   }
   if (possible == 0) {

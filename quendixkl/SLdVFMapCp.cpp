@@ -154,9 +154,12 @@ void SLdVFMapCp::addVfMapRow(int targetId, int status, const std::string& operat
   }
 }
 
-void SLdVFMapCp::addTargetKindRow(int number, const std::string& /*operation*/, const std::string& message) {
+void SLdVFMapCp::addTargetKindRow(int targetId, const std::string& /*operation*/, int code,
+                                  const std::string& message) {
   json::Object row;
-  addVfMapRow(number, -1, message, row);
+  addVfMapRow(targetId, -1, message, row);
+  // The row's text is the message, which names a read's status itself.
+  if (code != -1) row["ErrCd"] = number(code);
   detailedStatus->insert(row);
 }
 

@@ -32,7 +32,7 @@ class SLdVFMapCp : public RVCliRootCp {
   static void addVfMapRow(int targetId, int status, const std::string& operation, json::Object& row);
 
  protected:
-  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
+  void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) override;
 };
 
 // The access text of a function-map code: "R-W", "Read", "Blocked",

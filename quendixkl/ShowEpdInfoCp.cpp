@@ -92,14 +92,14 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
       numberGiven = keyValueToInt(options.getKeyValue(TOKEN_OBJ_EPD, i));
       bool present = false;
       if (const int read = namedVdPresent(manager, numberGiven, 0, &present); read != 0) {
-        const std::string message = std::string("Failed to get ") + label + " information";
-        addTargetKindRow(numberGiven, "", message);
+        const std::string message = report::failedWith(std::string("Failed to get ") + label + " information", read);
+        addTargetKindRow(numberGiven, "", read, message);
         fail(read, message);
         continue;
       }
       if (!present) {
         const std::string message = std::string("Invalid ") + label + " number";
-        addTargetKindRow(numberGiven, "", message);
+        addTargetKindRow(numberGiven, "", -1, message);
         fail(-1, message);
         continue;
       }
@@ -115,7 +115,8 @@ int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
     // when every drive is shown.
     int kindRead = 0;
     if (const int kind = checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording, &kindRead); kind != 0) {
-      if (kind == kTargetKindUnread) fail(kindRead, std::string("Failed to get ") + targetLabel() + " information");
+      if (kind == kTargetKindUnread)
+        fail(kindRead, report::failedWith(std::string("Failed to get ") + targetLabel() + " information", kindRead));
       else if (!all) fail(-1, vdTarget ? std::string("Invalid VD number") : std::string("Invalid ") + label + " number");
       continue;
     }

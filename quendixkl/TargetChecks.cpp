@@ -5,6 +5,7 @@
 // must be active for them (mode 5 for emulated drives, 6 for JBOD drives).
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/framework/CpController.h"
@@ -92,12 +93,13 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   int emulated = 0;
   int others = 0;
   int firstUnread = 0;
-  std::vector<int> unread;
+  // Each drive whose kind could not be read, with its read's status.
+  std::vector<std::pair<int, int>> unread;
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     std::uint8_t epd = 0;
     if (const int read = vds->get(i)->isEpd(&epd)) {
       if (firstUnread == 0) firstUnread = read;
-      unread.push_back(targetIdOf(vds->get(i)));
+      unread.emplace_back(targetIdOf(vds->get(i)), read);
     } else if (epd == 1) {
       ++emulated;
     } else {
@@ -110,7 +112,7 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   const bool noneOfKind = all && (vdTarget ? others : emulated) == 0;
   if (noneOfKind && !unread.empty()) {
     const std::string message = std::string("Failed to get ") + targetLabel_ + " information";
-    for (int number : unread) addTargetKindRow(number, "", message);
+    for (const auto& [number, read] : unread) addTargetKindRow(number, "", read, report::failedWith(message, read));
     report(firstUnread, report::failedWith(message, firstUnread));
     return firstUnread;
   }
@@ -128,12 +130,13 @@ int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::st
   const int read = vd != nullptr ? vd->isEpd(&epd) : -1;
   if (unread != nullptr) *unread = read;
   if (read != 0) {
-    addTargetKindRow(number, operation, std::string("Failed to get ") + targetLabel_ + " information");
+    addTargetKindRow(number, operation, read,
+                     report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
     return kTargetKindUnread;
   }
   if (isVdTarget ? epd == 0 : epd == 1) return 0;
   if (!isAll) {
-    addTargetKindRow(number, operation,
+    addTargetKindRow(number, operation, -1,
                      isVdTarget ? "Invalid VD number" : (epdWording ? "Invalid EPD number" : "Invalid JBOD number"));
   }
   return -1;

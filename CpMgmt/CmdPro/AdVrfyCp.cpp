@@ -72,6 +72,9 @@ int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x11, index, "AdpSetVerifyPo *");
     return -1;
   }
+  // The heading comes first, so that a record that cannot be read is
+  // named under the adapter it belongs to.
+  printMessage(0x12, index);
   int status = legacycp::sendPrivateDcmd(controller, 0x010E8481, 0, feature, 0);
   if (status != 0) {
     legacycp::text("\n" + report::failedWith("Failed to read MFC feature data from adapter", status) + "\n");
@@ -87,7 +90,6 @@ int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
     legacycp::text("\n" + report::failedWith("Failed to read PCI data from adapter", status) + "\n");
     return status;
   }
-  printMessage(0x12, index);
   return compareWithFile(record->getFileName(), length);
 }
 

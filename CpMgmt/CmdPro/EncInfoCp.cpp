@@ -424,15 +424,17 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   RaidManager* manager = nullptr;
   Adapter* adapter = legacycp::adapterOf(controller, index_, false, &manager);
   if (adapter == nullptr) return -1;
+  // The adapter answered: a read that fails is named, not taken for an
+  // adapter that could not be reached.
   std::uint8_t enumeration = 0;
   if (const int read = adapter->isEnclosureEnumerationSupported(&enumeration); read != 0) {
-    legacy::printMessageWithStatus(read, 0x30023, index_);
+    legacy::printReadFailure(index_, "Failed to get the enclosure enumeration support", read);
     return read;
   }
   if (enumeration != 0) {
     std::uint8_t connectors = 0;
     if (const int read = adapter->getConnectorCount(&connectors); read != 0) {
-      legacy::printMessageWithStatus(read, 0x30023, index_);
+      legacy::printReadFailure(index_, "Failed to get the connectors", read);
       return read;
     }
   }

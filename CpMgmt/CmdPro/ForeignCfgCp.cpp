@@ -422,7 +422,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
         status = manager->getForeignConfig(&snapshot, position, 0);
         if (status != 0 || snapshot == nullptr) {
           delete snapshot;
-          printMessage(0x35034, n, index);
+          printMessageWithStatus(status != 0 ? status : -1, 0x35034, n, index);
           result.note(status != 0 ? status : -1);
           return result.get();
         }
@@ -437,7 +437,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
           status = manager->getForeignConfig(&snapshot, kAllConfigs, 1);
           if (status != 0 || snapshot == nullptr) {
             delete snapshot;
-            printMessage(0x3503D, index);
+            printMessageWithStatus(status != 0 ? status : -1, 0x3503D, index);
             result.note(status != 0 ? status : -1);
             continue;
           }
@@ -472,7 +472,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
         status = manager->getForeignConfig(&snapshot, position, 1);
         if (status != 0 || snapshot == nullptr) {
           delete snapshot;
-          printMessage(0x35034, n, index);
+          printMessageWithStatus(status != 0 ? status : -1, 0x35034, n, index);
           result.note(status != 0 ? status : -1);
           continue;
         }
@@ -487,7 +487,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
         status = manager->getForeignConfig(&snapshot, readIndex, 1);
         if (status != 0 || snapshot == nullptr) {
           delete snapshot;
-          printMessage(0x3503D, index);
+          printMessageWithStatus(status != 0 ? status : -1, 0x3503D, index);
           result.note(status != 0 ? status : -1);
           continue;
         }

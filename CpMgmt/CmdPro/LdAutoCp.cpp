@@ -439,7 +439,8 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     }
     if (drives->getCount() > 0) {
       int refusal = 0;
-      const int check = raidManager->canCreateVd(&possible, &piWarning, &refusal);
+      const char* unread = nullptr;
+      const int check = raidManager->canCreateVd(&possible, &piWarning, &refusal, &unread);
       if (check == 0 && possible == 0) {
         char text[80];
         std::snprintf(text, sizeof text, "\nNo More Configuration is allowed on adapter %d.\n", index);
@@ -448,7 +449,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
         result.note(refusal != 0 ? refusal : 11);
       }
       if (check != 0) {
-        printReadFailure(index, kVdCreationUnread, check);
+        printReadFailure(index, unread, check);
         printMessage(kMsgOperationFailed, index, "configuration");
         result.note(check);
       }

@@ -102,7 +102,7 @@ int driveControllerIndex(PhysicalDevice* drive) {
   std::string report;
   const int status = vd->getLegacyVdInfoText(&report);
   if (report.empty()) {
-    printMessage(kMsgFailedToGet, "Virtual Drive information");
+    printMessageWithStatus(status, kMsgFailedToGet, "Virtual Drive information");
     unread->note(status);
     return -1;
   }
@@ -121,7 +121,7 @@ int driveControllerIndex(PhysicalDevice* drive) {
   EnclSlotId key(*enclosure, slot);
   // A drive list that cannot be read is no drive that is not there.
   const int found = manager->getPdByEnclSlot(&key, out);
-  if (found != 0) printMessage(kMsgOperationFailed, controllerIndexOf(controller), "get PD list");
+  if (found != 0) printMessageWithStatus(found, kMsgOperationFailed, controllerIndexOf(controller), "get PD list");
   return found;
 }
 
@@ -205,9 +205,10 @@ int checkRoomForVd(RaidManager* manager, int index) {
   std::uint8_t possible = 0;
   std::uint8_t piWarning = 0;
   int refusal = 0;
-  const int status = manager != nullptr ? manager->canCreateVd(&possible, &piWarning, &refusal) : -1;
+  const char* unread = "Failed to get the RAID manager";
+  const int status = manager != nullptr ? manager->canCreateVd(&possible, &piWarning, &refusal, &unread) : -1;
   if (status != 0) {
-    printReadFailure(index, kVdCreationUnread, status);
+    printReadFailure(index, unread, status);
     printMessage(kMsgOperationFailed, index, "configuration");
     return status;
   }

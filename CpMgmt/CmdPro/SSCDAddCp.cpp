@@ -602,11 +602,12 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
       std::uint8_t possible = 0;
       std::uint8_t piWarning = 0;
       int refusal = 0;
-      status = manager->canCreateVd(&possible, &piWarning, &refusal);
+      const char* unread = nullptr;
+      status = manager->canCreateVd(&possible, &piWarning, &refusal, &unread);
       // A controller that cannot say whether a volume can be made gets
       // none, nor the cache drive over the whole drives instead.
       if (status != 0) {
-        printReadFailure(index, kVdCreationUnread, status);
+        printReadFailure(index, unread, status);
         printMessage(kMsgConfigureFailed, index);
         return status;
       }

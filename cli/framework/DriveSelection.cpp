@@ -358,7 +358,7 @@ int RVCliRootCp::checkNamedVds(KeyValueLookup& options, bool isVdTarget) {
   if (listed) read = allTargetsExist(options, isVdTarget, &ofKind);
   // The list was read above: what fails here is a drive's kind.
   if (read != 0) {
-    setStatus(read, std::string("Failed to get ") + targetLabel_ + " information");
+    setStatus(read, report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
     return read;
   }
   if (!listed || !ofKind) {

@@ -272,9 +272,9 @@ void RVCliRootCp::fillVdOperationRow(std::uint8_t vd, const std::string& operati
   row["ErrMsg"] = text(code != 0 ? message : "-");
 }
 
-void RVCliRootCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+void RVCliRootCp::addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) {
   json::Object row;
-  fillVdOperationRow(static_cast<std::uint8_t>(number & 0xFF), operation, static_cast<std::uint32_t>(-1), message, row);
+  fillVdOperationRow(static_cast<std::uint8_t>(number & 0xFF), operation, static_cast<std::uint32_t>(code), message, row);
   detailedStatus->insert(row);
 }
 

@@ -206,9 +206,11 @@ class RVCliRootCp : public CommandProcessor {
   // "VD", "JBOD" or "EPD": the first member of a virtual-drive row.
   const char* targetLabel_ = "VD";
 
-  // The failure row of a drive of the wrong kind (checkTargetKind): a
-  // virtual-drive operation row; processors with rows of their own override.
-  virtual void addTargetKindRow(int number, const std::string& operation, const std::string& message);
+  // The failure row of a drive of the wrong kind, or of one whose kind
+  // cannot be read (checkTargetKind): a virtual-drive operation row with
+  // the code (-1 for a refusal, else the read's status, which the message
+  // then names); processors with rows of their own override.
+  virtual void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message);
 };
 
 // The enclosure item of a path without enclosure (/cx/sy).
@@ -224,9 +226,6 @@ inline constexpr const char* kPermissionUnread = "Failed to get allowed operatio
 inline constexpr const char* kVdListUnread = "Failed to get the VD list";
 // A virtual drive of the configuration that could not be looked up.
 inline constexpr const char* kVdInfoUnread = "Failed to get VD information";
-// Whether a new virtual drive can be made on fresh drives, when what tells
-// it cannot be read (never "not allowed").
-inline constexpr const char* kVdCreationUnread = "Failed to get the VD count, its maximum or the unconfigured drives";
 // The drive groups of the configuration could not be read.
 inline constexpr const char* kGroupsUnread = "Failed to read the drive groups";
 // The controller information (its capabilities and limits) could not be

@@ -296,6 +296,17 @@ std::size_t freeWordLength(ScanSession& session, const char* text, std::size_t l
   return keep;
 }
 
+std::size_t gluedNumberLength(ScanSession& session, const char* text, std::size_t length) {
+  std::size_t digits = 0;
+  while (digits < length && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (session.mode == ScanMode::Legacy) return digits;
+  std::string rest(text + digits, length - digits);
+  trimTrailingBlanks(rest);
+  std::uint16_t code = TOKEN_UNKNOWN;
+  std::uint16_t next = kAnyPosition;
+  return lookupKeyword(session.table, session.flags.lookupContext, rest.c_str(), &code, &next) ? digits : length;
+}
+
 [[nodiscard]] int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
   std::size_t left = session.line.size() - session.cursor;
   std::size_t n = left < maximum ? left : maximum;
@@ -378,6 +389,11 @@ namespace {
     }
     case ScanRule::Number:
       return number(s, text, length);
+    case ScanRule::GluedWord:
+      // A number's digits with letters glued to them are no number: "0xFF"
+      // is not 0 followed by a word.
+      s.value = trimmed(text, length);
+      return TOKEN_UNKNOWN;
     case ScanRule::Colon:
       return sign(s, TOKEN_COLON, text, length);
     case ScanRule::Equal:

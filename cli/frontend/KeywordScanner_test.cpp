@@ -97,6 +97,9 @@ const ScanCase kLegacyScans[] = {
     {"letters then digits are two words", L, "-PdInfo -PhysDrv PD0 ",
      {{33, "-PdInfo"}, {265, "-PhysDrv"}, {448, "PD"}, {352, "0"}},
      {{33, "PdInfo"}, {265, "PhysDrv"}, {448, "PD"}, {352, "0"}}},
+    {"the older syntax reads digits glued to letters as a number and a word", L, "-AdpCount 0x1 ",
+     {{3, "-AdpCount"}, {352, "0"}, {532, "x"}, {352, "1"}},
+     {{3, "AdpCount"}, {352, "0"}, {352, "1"}}},
     {"largest accepted number", L, "-AdpCount 2147483646 ",
      {{3, "-AdpCount"}, {352, "2147483646"}},
      {{3, "AdpCount"}, {352, "2147483646"}}},
@@ -298,6 +301,15 @@ const ScanCase kObjectScans[] = {
     {"special characters glued to numbers are unknown words alone", O, "show +1 30% ",
      {{134, "show"}, {532, "+"}, {352, "1"}, {352, "30"}, {532, "%"}},
      {{134, "show"}, {808, "+"}, {352, "1"}, {352, "30"}, {808, "%"}}},
+    // Digits with letters glued to them are one word, no number: "0xFF" is
+    // not 0 before a word (a list would take it for a repeat of 0); a
+    // size's unit is a keyword where it stands, and stays a word of its own.
+    {"digits with letters glued to them are no number", O, "show 0,0xFF 0x1 3x4 ",
+     {{134, "show"}, {352, "0"}, {553, ","}, {532, "0xFF"}, {532, "0x1"}, {532, "3x4"}},
+     {{134, "show"}, {352, "0"}, {553, ","}}},
+    {"a size's unit glued to its number is the number and the unit", O, "add size=100GB ",
+     {{135, "add"}, {403, "size"}, {499, "="}, {352, "100"}, {356, "GB"}},
+     {{135, "add"}, {403, "size"}, {499, "="}, {352, "100"}, {356, "GB"}}},
     {"a lone dash is dropped, the blank run after it is unknown", O, "show 1- ",
      {{134, "show"}, {352, "1"}, {532, ""}},
      {{134, "show"}, {352, "1"}, {808, ""}}},

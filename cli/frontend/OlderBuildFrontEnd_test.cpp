@@ -220,6 +220,12 @@ TEST(OlderBuildGrammar, RefusedLines) {
       {"/c0 add jbod drives=682", "Invalid object range or count "},
       {"/c0 add jbod drives=252:682", "Invalid object range or count "},
       {"/c0/p682 show", "Invalid object range or count "},
+      // A word that is no number is no repeat of the number its digits
+      // begin with.
+      {"/c0/d0,0xFF show", nullptr},
+      {"/c0/v0,0x1 show", nullptr},
+      {"/c0/e252/s3,3x4 show", nullptr},
+      {"/c0/e252/s3 add hotsparedrive dgs=0,0xFF", nullptr},
       {"/c0/ln1 show", nullptr},
       {"/c0 get bios file=b.rom", nullptr},
       {"/c0 show sasaddress", nullptr},

@@ -20,6 +20,7 @@ enum class ScanRule {
   NegativeNumber,
   DecimalNumber,
   Number,
+  GluedWord,
   QuestionMark,
   Colon,
   Equal,
@@ -56,6 +57,12 @@ struct ScanSession {
 // in quendix; in quendixkl the characters before the first "=" (0 when the
 // match starts with it, and the "=" is read on its own).
 std::size_t freeWordLength(ScanSession& session, const char* text, std::size_t length);
+
+// How many characters of digits glued to letters ("100GB", "0xFF") are a
+// number followed by a word: the digits, when the rest is a keyword where
+// it stands (a size's unit) or in the older syntax; otherwise all of them,
+// which are then one word that is no number (GluedWord).
+std::size_t gluedNumberLength(ScanSession& session, const char* text, std::size_t length);
 
 // Runs the action of `rule` on the matched text. Returns the code to hand to
 // the grammar, or -1 when the rule returns nothing.

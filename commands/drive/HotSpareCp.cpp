@@ -16,6 +16,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/element/Spare.h"
 #include "cli/frontend/TokenCodes.h"
@@ -51,7 +52,8 @@ CommandProcessor* DeleteHSPCp::create(unsigned short /*controllerType*/) { retur
 int AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
   *out = nullptr;
   ArrayList<DiskGroup*> groups(4);
-  if (const int read = currentRaidManager->getNumberedDiskGroups(&groups)) return report(read, kGroupsUnread);
+  if (const int read = currentRaidManager->getNumberedDiskGroups(&groups))
+    return report(read, report::failedWith(kGroupsUnread, read));
   if (groups.getCount() == 0) return report(-1, "No Drive Group found.");
   auto* arrays = new (std::nothrow) ArrayList<Array*>(4);
   if (arrays == nullptr) return report(-1, "Memory allocation failed");

@@ -155,15 +155,15 @@ void ShowSystemCp::noteControllerStatus(CpController* controller, int status, co
   const Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   const ControllerId* id = ctrl != nullptr ? ctrl->getControllerId() : nullptr;
   const unsigned index = id != nullptr ? static_cast<std::uint8_t>(id->getIndex()) : 0;
-  char text[160];
+  char named[160];
   // One its library could not read at discovery is named as the count
   // names it.
   if (id != nullptr && id->getReadStatus() == status)
-    std::snprintf(text, sizeof text, "Controller %u could not be read (status 0x%X)", index,
-                  static_cast<unsigned>(status));
+    std::snprintf(named, sizeof named, "Controller %u could not be read", index);
   else
-    std::snprintf(text, sizeof text, "%s of controller %u (status 0x%X)", fallback, index,
-                  static_cast<unsigned>(status));
+    std::snprintf(named, sizeof named, "%s of controller %u", fallback, index);
+  // A failure of the tool's own (negative) has no status to name.
+  const std::string text = report::failedWith(named, status);
   if (status_ == 0) {
     status_ = status;
     description_ = text;
@@ -228,38 +228,41 @@ int ShowSystemCp::addHostInfo(json::Object& out, int count) {
   return 0;
 }
 
-int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& row) {
+int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& row, const char** unreadName) {
   Controller* ctrl = controller->getController();
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   // A value that cannot be read is marked unread and the rest of the row
-  // is shown; the first such read is the row's status.
+  // is shown; the first such read is the row's status, and is named.
   int first = 0;
-  auto read = [&first](int status) {
-    if (status != 0 && first == 0) first = status;
+  auto read = [&first, unreadName](int status, const char* what) {
+    if (status != 0 && first == 0) {
+      first = status;
+      *unreadName = what;
+    }
     return status == 0;
   };
   const auto unread = [] { return text(report::kUnread); };
   // The groups as this build numbers them, so that the count agrees with
   // the drive-group list.
   ArrayList<DiskGroup*> numbered(4);
-  const bool groupsRead = read(manager->getNumberedDiskGroups(&numbered));
+  const bool groupsRead = read(manager->getNumberedDiskGroups(&numbered), "Failed to get the drive groups");
 
   row["Ctl"] = number(static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()));
   std::string product;
-  if (read(adapter->getProductName(&product)))
+  if (read(adapter->getProductName(&product), "Failed to get the model"))
     row["Model"] = text(withoutBlanks(product));
   else
     row["Model"] = unread();
   std::uint8_t ports = 0;
-  if (read(adapter->getBackendPortCount(&ports)))
+  if (read(adapter->getBackendPortCount(&ports), "Failed to get the port count"))
     row["Ports"] = number(ports);
   else
     row["Ports"] = unread();
   std::uint16_t drives = 0;
-  if (read(adapter->getPdDiskPresentCount(&drives)))
+  if (read(adapter->getPdDiskPresentCount(&drives), "Failed to get the drive count"))
     row["PDs"] = number(drives);
   else
     row["PDs"] = unread();
@@ -279,17 +282,17 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   else
     row["DNOpt"] = unread();
   std::uint16_t vds = 0;
-  if (read(adapter->getVdCount(&vds)))
+  if (read(adapter->getVdCount(&vds), "Failed to get the VD count"))
     row["VDs"] = number(vds);
   else
     row["VDs"] = unread();
   std::uint16_t degraded = 0;
-  if (read(manager->getDegradedVdCount(&degraded)))
+  if (read(manager->getDegradedVdCount(&degraded), "Failed to get the degraded VD count"))
     row["VNOpt"] = number(degraded);
   else
     row["VNOpt"] = unread();
   std::uint32_t battery = 0;
-  if (!read(adapter->getBatteryState(&battery))) row["BBU"] = unread();
+  if (!read(adapter->getBatteryState(&battery), "Failed to get the battery state")) row["BBU"] = unread();
   else if (const char* state = batteryText(battery)) row["BBU"] = text(state);
   // A patrol-read mode that cannot be read is no mode: the column is marked,
   // the rest of the row stands and the report fails with the read's status.
@@ -299,15 +302,16 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   row["sPR"] = text(prRead != 0 ? report::kUnread : prMode == 2 ? "Off" : "On");
   int unconfigured = 0, hotSpare = 0;
   std::uint8_t powerSaving = 0;
-  const bool spinRead = read(adapter->getEnableSpinDnUnconfState(&unconfigured)) &&
-                        read(adapter->getDisableSpinDnHSState(&hotSpare)) &&
-                        read(adapter->isPowerSavingsSupported(&powerSaving));
+  constexpr const char* kSpinDownUnread = "Failed to get the drive spin-down settings";
+  const bool spinRead = read(adapter->getEnableSpinDnUnconfState(&unconfigured), kSpinDownUnread) &&
+                        read(adapter->getDisableSpinDnHSState(&hotSpare), kSpinDownUnread) &&
+                        read(adapter->isPowerSavingsSupported(&powerSaving), kSpinDownUnread);
   if (spinRead)
     row["DS"] = text(powerSavingText(unconfigured != 0, hotSpare == 0, powerSaving != 0));
   else
     row["DS"] = unread();
   std::uint8_t emergency = 0;
-  if (read(adapter->isEmergencySparesSupported(&emergency)))
+  if (read(adapter->isEmergencySparesSupported(&emergency), "Failed to get the emergency spare support"))
     row["EHS"] = text(emergency != 0 ? "Y" : "N");
   else
     row["EHS"] = unread();
@@ -315,34 +319,40 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   // is no health state (a failed read's status would show as one).
   auto* data = dynamic_cast<RmDataQdx*>(manager->getData());
   std::uint8_t health = 0;
-  if (read(data != nullptr ? data->readSafeModeCode(&health) : -1))
+  if (read(data != nullptr ? data->readSafeModeCode(&health) : -1, "Failed to get the health state"))
     row["Hlth"] = text(healthText(health));
   else
     row["Hlth"] = unread();
   return first;
 }
 
-int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& row) {
+int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& row, const char** unreadName) {
   itcmd::AdapterRef adapter;
   if (!itcmd::adapterOf(controller, &adapter)) return 0;
   std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
-  if (const int status = itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data())) return status;
+  if (const int status = itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data())) {
+    *unreadName = "Failed to get the controller information";
+    return status;
+  }
   // The model, the ids (with the adapter type they give) and the PCI
   // address come from three reads: the row shows what was read and marks
   // what was not; the first failure is the row's.
   int first = 0;
-  auto unread = [&first](int status) {
-    if (first == 0) first = status;
+  auto unread = [&first, unreadName](int status, const char* what) {
+    if (first == 0) {
+      first = status;
+      *unreadName = what;
+    }
     return text(report::kUnread);
   };
   row["Ctl"] = number(static_cast<std::uint8_t>(controller->getController()->getControllerId()->getIndex()));
   if (const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), kQdxReadManPage0))
-    row["Model"] = unread(static_cast<int>(status));
+    row["Model"] = unread(static_cast<int>(status), "Failed to get the model");
   else
     row["Model"] = text(itcmd::fieldText(info.data(), 1344, 80));
   if (const std::uint32_t status = itcmd::ctrlInfoReadStatus(info.data(), kQdxReadIocPage0)) {
     for (const char* column : {"AdapterType", "VendId", "DevId", "SubVendId", "SubDevId"})
-      row[column] = unread(static_cast<int>(status));
+      row[column] = unread(static_cast<int>(status), "Failed to get the adapter's ids");
   } else {
     const std::uint16_t deviceId = itcmd::u16At(info.data(), 2);
     if (deviceId == 0x97) {
@@ -357,14 +367,15 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
   }
   std::uint8_t pci[itcmd::kPciInfoSize] = {};
   if (const int status = itcmd::getItPciInfo(adapter.type, adapter.libCtrlId, pci))
-    row["PCI Address"] = unread(status);
+    row["PCI Address"] = unread(status, "Failed to get the PCI address");
   else
     row["PCI Address"] =
         text(systemtext::format("00:%02x:%02x:%02x", static_cast<unsigned>(itcmd::u32At(pci, 0)), pci[4], pci[5]));
   return first;
 }
 
-int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Array& rows) {
+int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Array& rows, const char** unread) {
+  *unread = nullptr;
   json::Object row;
   // A controller its library could not read at discovery keeps its row,
   // with its number alone, and fails the report.
@@ -376,8 +387,8 @@ int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Arr
     return id->getReadStatus();
   }
   int status = 0;
-  if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row);
-  else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row);
+  if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row, unread);
+  else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row, unread);
   else return 0;
   // One whose values cannot be read keeps its place the same way, with
   // none of the values read so far; a row that its number begins marks its
@@ -400,16 +411,18 @@ void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows,
     if (controller == nullptr) continue;
     if (controller->getType() == kCpTypeRaid) {
       raidSeen_ = true;
-      const int status = addControllerRow(kCpTypeRaid, controller, raidRows);
-      noteControllerStatus(controller, status, fallback);
+      const char* unread = nullptr;
+      const int status = addControllerRow(kCpTypeRaid, controller, raidRows, &unread);
+      noteControllerStatus(controller, status, unread != nullptr ? unread : fallback);
       response["System Overview"] = raidRows;
       continue;
     }
     Controller* ctrl = controller->getController();
     const int idType = ctrl != nullptr && ctrl->getControllerId() != nullptr ? ctrl->getControllerId()->getType() : -1;
     if (idType != kIdTypeItLibrary && idType != kIdTypeIrLibrary) continue;
-    const int status = addControllerRow(idType, controller, itRows);
-    noteControllerStatus(controller, status, fallback);
+    const char* unread = nullptr;
+    const int status = addControllerRow(idType, controller, itRows, &unread);
+    noteControllerStatus(controller, status, unread != nullptr ? unread : fallback);
     response["IT System Overview"] = itRows;
   }
 }

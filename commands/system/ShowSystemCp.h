@@ -60,12 +60,17 @@ class ShowSystemCp : public RVCliRootCp {
   [[nodiscard]] int showControllerCount(int count);
   [[nodiscard]] int addHostInfo(json::Object& out, int count);
   // Builds the RAID controller's overview row; 0, or the status of the
-  // first query that failed (the row is then left out).
-  [[nodiscard]] int fillRaidControllerRow(CpController* controller, json::Object& row);
-  [[nodiscard]] int addControllerRow(int type, CpController* controller, json::Array& rows);
+  // first query that failed, which *unread then names ("Failed to get the
+  // drive count"; left null when no value was read). A value that could
+  // not be read is marked in the row.
+  [[nodiscard]] int fillRaidControllerRow(CpController* controller, json::Object& row, const char** unread);
+  // The row of a controller of the type; its status, and in *unread what
+  // could not be read, as the fill functions give them.
+  [[nodiscard]] int addControllerRow(int type, CpController* controller, json::Array& rows, const char** unread);
   [[nodiscard]] int addNeedAttentionDrives(json::Object& out);
-  // The overview row of an IR or IT adapter; always 0.
-  [[nodiscard]] int fillItControllerRow(CpController* controller, json::Object& row);
+  // The overview row of an IR or IT adapter; 0, or the status of its first
+  // read that failed, named in *unread as for the RAID row.
+  [[nodiscard]] int fillItControllerRow(CpController* controller, json::Object& row, const char** unread);
   // The drives of an adapter that need attention, as drive-table rows.
   [[nodiscard]] int addItNeedAttentionRows(CpController* controller, json::Array& rows);
   // The controller pass of the summary and the details; notes the first
@@ -73,8 +78,9 @@ class ShowSystemCp : public RVCliRootCp {
   void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
                       const char* fallback);
   void noteStatus(int status, const std::string& fallback);
-  // A controller row's failure: fallback, the controller's number and the
-  // status, beside the failures already named.
+  // A controller row's failure: what could not be read (fallback, when the
+  // row names nothing), the controller's number and the status, beside the
+  // failures already named.
   void noteControllerStatus(CpController* controller, int status, const char* fallback);
   // Whether the count of the listed controllers is the host's: a
   // controller that could not be read may take no number at all (an IR

@@ -611,7 +611,8 @@ TEST_F(SystemCommands, AnEarlierControllersFailureIsNotHiddenByALaterSuccess) {
   EXPECT_EQ(rows[0]["Ctl"], 0);
   EXPECT_EQ(rows[0]["Model"], "Velmaraz9341-4i");
   EXPECT_EQ(rows[0]["DS"], "Unread");
-  EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get Ctrl Info of controller 0 (status 0xB)");
+  EXPECT_EQ(doc["Command Status"]["Description"],
+            "Failed to get the drive spin-down settings of controller 0 (status 0xB)");
   EXPECT_EQ(rows[1]["Ctl"], 1);
 }
 

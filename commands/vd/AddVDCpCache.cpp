@@ -191,8 +191,9 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
   if (group == nullptr) {
     std::uint8_t allowed = 0, piWarning = 0;
     int refusal = 0;
-    status = manager->canCreateVd(&allowed, &piWarning, &refusal);
-    if (status != 0) return setUnread(status, kVdCreationUnread);
+    const char* unread = nullptr;
+    status = manager->canCreateVd(&allowed, &piWarning, &refusal, &unread);
+    if (status != 0) return setUnread(status, unread);
     // The controller's own "no" keeps its code (26: no more virtual drives).
     if (refusal != 0) return setResult(refusal, "");
     if (allowed == 0) return setResult(11, "Configuration not allowed");

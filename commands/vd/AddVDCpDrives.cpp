@@ -423,8 +423,9 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   if (manager == nullptr || a == nullptr) return -1;
   std::uint8_t allowed = 0, piWarning = 0;
   int refusal = 0;
-  const int possible = manager->canCreateVd(&allowed, &piWarning, &refusal);
-  if (possible != 0) return setUnread(possible, kVdCreationUnread);
+  const char* creationUnread = nullptr;
+  const int possible = manager->canCreateVd(&allowed, &piWarning, &refusal, &creationUnread);
+  if (possible != 0) return setUnread(possible, creationUnread);
   if (allowed == 0) return setResult(-1, "Configuration not allowed");
   ArrayList<__pdId> references(4);
   const bool named = has(options, kKeyPd) && intValue(options, kKeyPd, 0, -1) != kAll;

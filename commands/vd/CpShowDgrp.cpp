@@ -112,7 +112,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   // without any.
   const int read = manager->getNumberedDiskGroups(&numbered);
   if (read != 0) {
-    setStatus(read, kGroupsUnread);
+    setStatus(read, report::failedWith(kGroupsUnread, read));
     return read;
   }
   const bool haveGroups = numbered.getCount() > 0;
@@ -124,6 +124,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   // The show fails with its first failed read; what was read is shown all
   // the same. A read that no group's row names is named in the description.
   int unreadable = 0;
+  // The status of the first failed read as it came, named with its text
+  // (a failure of the tool's own, negative, names no status).
+  int unreadStatus = 0;
   std::string unreadText;
   // Later failures of a section are named by a row of their own, as the
   // description names only the first.
@@ -132,6 +135,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     if (status == 0) return;
     if (unreadable == 0) {
       unreadable = reportStatus(status);
+      unreadStatus = status;
       if (what != nullptr) unreadText = what;
       if (what != nullptr) named.push_back(what);
       return;
@@ -286,12 +290,12 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   }
   (*responseObject)["Response Data"] = document;
   if (unreadable != 0 && !unreadText.empty()) {
-    setStatus(unreadable, unreadText);
+    setStatus(unreadable, report::failedWith(unreadText, unreadStatus));
     return unreadable;
   }
   // The rows name each group that could not be read.
   if (unreadable != 0)
-    return setCommandStatus(unreadable, report::failedWith("Failed to read the drive group", unreadable));
+    return setCommandStatus(unreadable, report::failedWith("Failed to read the drive group", unreadStatus));
   if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
   return setCommandStatus(0, "");
 }
@@ -305,7 +309,7 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   // Groups that cannot be read are not shown as a controller without
   // cache groups.
   if (int status = manager->getNumberedDiskGroups(&groups)) {
-    setStatus(status, kGroupsUnread);
+    setStatus(status, report::failedWith(kGroupsUnread, status));
     return status;
   }
   // A cache group whose table can be read only in part is shown with its
@@ -398,7 +402,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   // number typed would be one not found.
   ArrayList<DiskGroup*> groups(4);
   if (int status = manager->getNumberedDiskGroups(&groups)) {
-    setStatus(status, kGroupsUnread);
+    setStatus(status, report::failedWith(kGroupsUnread, status));
     return status;
   }
   const std::uint16_t groupCount = groups.getCount();

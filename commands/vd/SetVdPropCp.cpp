@@ -218,13 +218,13 @@ SetVdPropCp::Next SetVdPropCp::dispatch(int key, Step& step) {
   }
 }
 
-void SetVdPropCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+void SetVdPropCp::addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) {
   if (holdKindRow_) {
     heldKindRow_ = message;
     return;
   }
   json::Object row;
-  fillPropertyRow(static_cast<std::uint8_t>(number & 0xFF), "-", operation, -1, message, row, targetLabel_);
+  fillPropertyRow(static_cast<std::uint8_t>(number & 0xFF), "-", operation, code, message, row, targetLabel_);
   detailedStatus->insert(row);
   anyRowFailed_ = true;
 }
@@ -376,11 +376,11 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     const int kind = checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording, &kindRead);
     holdKindRow_ = false;
     if (kind == kTargetKindUnread) {
-      unreadRows(step, firstProperty, kindRead, report::failedWith(heldKindRow_, kindRead));
+      unreadRows(step, firstProperty, kindRead, heldKindRow_);
       continue;
     }
     if (kind != 0) {
-      if (!heldKindRow_.empty()) addTargetKindRow(step.vdNumber, "", heldKindRow_);
+      if (!heldKindRow_.empty()) addTargetKindRow(step.vdNumber, "", -1, heldKindRow_);
       continue;
     }
     // The drive's properties are one change: when a request of a later

@@ -38,7 +38,7 @@ class SetVdPropCp : public RVCliRootCp {
  protected:
   // A drive of the wrong kind: a property row with property "-" and the
   // operation as its value.
-  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
+  void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) override;
 
  private:
   // How a property branch ends.

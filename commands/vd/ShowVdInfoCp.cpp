@@ -113,9 +113,10 @@ void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progr
   }
 }
 
-void ShowVdInfoCp::addTargetKindRow(int number, const std::string& /*operation*/, const std::string& message) {
+void ShowVdInfoCp::addTargetKindRow(int number, const std::string& /*operation*/, int code,
+                                    const std::string& message) {
   json::Object row;
-  fillVdStatusRow(static_cast<std::uint8_t>(number & 0xFF), -1, message, row, targetLabel_);
+  fillVdStatusRow(static_cast<std::uint8_t>(number & 0xFF), code, message, row, targetLabel_);
   detailedStatus->insert(row);
 }
 
@@ -268,12 +269,12 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     } else if (full) {
       int ended = 0;
       std::string endedPart;
-      status = vd->printVdProperties(*responseObject, &ended, &endedPart);
+      std::string unreadPart;
+      status = vd->printVdProperties(*responseObject, &ended, &endedPart, &unreadPart);
       if (status != 0) {
-        // The read that ended the report is named when it is the first
-        // failure; after an earlier one it has a row of its own.
-        fail(status, ended == 0 && !endedPart.empty() ? ("Failed to read " + endedPart).c_str()
-                                                      : "Failed to get VD information");
+        // The first failure is named with its read; a later one that ended
+        // the report has a row of its own.
+        fail(status, !unreadPart.empty() ? ("Failed to read " + unreadPart).c_str() : "Failed to get VD information");
         // A later failure that ended the report is named too: its parts
         // are missing, which the first failure's row does not say.
         if (ended != 0) {

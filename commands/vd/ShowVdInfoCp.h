@@ -33,5 +33,5 @@ class ShowVdInfoCp : public RVCliRootCp {
   static void formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed, char* out128, std::uint8_t pointInTime);
 
  protected:
-  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
+  void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) override;
 };

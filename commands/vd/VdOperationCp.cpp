@@ -57,10 +57,10 @@ void VdOperationCp::successRow(VdStep& step, const char* operation) { addRow(ste
 
 // The frame notes the row's failure: a kind that could not be read fails
 // with the read's status.
-void VdOperationCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+void VdOperationCp::addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) {
   VdStep step;
   step.number = number;
-  putRow(step, operation.c_str(), -1, message);
+  putRow(step, operation.c_str(), code, message);
 }
 
 void VdOperationCp::refuseRow(VdStep& step, const char* operation, const char* message) {

@@ -50,7 +50,7 @@ class VdOperationCp : public RVCliRootCp {
   enum class Next { kContinue, kStop };
 
   // A JBOD or emulated drive of the wrong kind: a refused row.
-  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
+  void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message) override;
   virtual const FrameTexts& texts() const = 0;
   // Runs the branch of the command's operation for one virtual drive;
   // kStop ends the loop and the command with *result.

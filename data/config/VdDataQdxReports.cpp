@@ -392,11 +392,13 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   return text;
 }
 
-int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::string* endedPart) {
+int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::string* endedPart,
+                                 std::string* unreadPart) {
   using report::number;
   using report::text;
   *endedStatus = 0;
   endedPart->clear();
+  unreadPart->clear();
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return -1;
   const std::uint8_t target = targetByte();
@@ -410,6 +412,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) {
     *endedStatus = rowStatus;
     *endedPart = "the VD's table row";
+    *unreadPart = *endedPart;
     return rowStatus;
   }
   int status = 0;
@@ -425,17 +428,25 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   const int oemRead = adapter->getOem(&oem);
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
   const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
+  // A whole row marks the value it could not read.
+  if (rowStatus != 0) *unreadPart = "a value of the VD's table row";
+  else if (oemRead != 0) *unreadPart = "the controller's OEM id";
   auto kept = [&](int failure, const char* part) {
     *endedPart = part;
-    if (firstUnread == 0) return failure;
+    if (firstUnread == 0) {
+      *unreadPart = part;
+      return failure;
+    }
     *endedStatus = failure;
     return firstUnread;
   };
   // Values read later whose reads fail are shown unread; the report then
-  // fails with the first of them.
+  // fails with the first of them, which is named.
   int laterUnread = 0;
-  auto unread = [&laterUnread](int failure) {
-    if (laterUnread == 0) laterUnread = failure;
+  auto unread = [&laterUnread, &firstUnread, unreadPart](int failure, const char* part) {
+    if (laterUnread != 0 || failure == 0) return;
+    laterUnread = failure;
+    if (firstUnread == 0) *unreadPart = part;
   };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
@@ -480,7 +491,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     if (info_ == nullptr && infoRead == 0) {
       infoRead = fetchVdInfo();
       if (infoRead == 0 && info_ == nullptr) infoRead = -1;
-      if (infoRead != 0) unread(infoRead);
+      if (infoRead != 0) unread(infoRead, "the VD's information");
     }
     return info_ == nullptr;
   };
@@ -569,7 +580,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   // leaves it unread.
   if (const int dateRead = getCreationDateTime(&date, &time); dateRead != 0) {
     const bool recordUnread = info_ == nullptr;
-    if (recordUnread) unread(dateRead);
+    if (recordUnread) unread(dateRead, "the VD's information");
     date = time = recordUnread ? report::kUnread : "N/A";
   }
   rows["Creation Date"] = text(date);
@@ -587,7 +598,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     std::uint8_t* list = readIdentList(controller_, &size, &identRead);
     std::string guid;
     if (list == nullptr) {
-      unread(identRead);
+      unread(identRead, "the VD identity list");
       rows["VD GUID"] = text(report::kUnread);
     } else if (guidText(list, size, target, &guid)) {
       rows["VD GUID"] = text(guid);
@@ -610,11 +621,11 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     } else if (read) {
       rows["Emulation type"] = text(emulated == 1 && bit66Clear == 0 && disabled == 1 ? "None" : "default");
     } else if (emulationRead != 0) {
-      unread(emulationRead);
+      unread(emulationRead, "the emulation settings");
       rows["Emulation type"] = text(report::kUnread);
     }
   } else {
-    unread(mfcRead);
+    unread(mfcRead, "the manufacturing defaults");
     rows["Emulation type"] = text(report::kUnread);
   }
   std::uint8_t bypassSupported = 0, cacheType = 0;
@@ -631,7 +642,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   // could not be read have already failed the report.
   bool bypassRows = bypassKnown && bypassSupported != 0 && cacheType == 0;
   if (!bypassKnown) {
-    unread(bypassRead);
+    unread(bypassRead, "the cache bypass settings");
     rows["Cachebypass size"] = text(report::kUnread);
     rows["Cachebypass Mode"] = text(report::kUnread);
   }

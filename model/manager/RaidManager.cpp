@@ -684,19 +684,26 @@ int SnapShotRaidManager::importForeignConfig(std::uint8_t index) {
 
 int SnapShotRaidManager::clearForeignConfig(std::uint8_t index) { return data_->clearForeignConfig(index); }
 
-int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal) {
+int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal,
+                                     const char** unread) {
   *piWarning = 0;
   *possible = 0;
   *refusal = 0;
+  *unread = nullptr;
+  // The read that failed is named with the status it answers.
+  auto failed = [unread](int status, const char* what) {
+    *unread = what;
+    return status;
+  };
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
-  if (status != 0) return status;
+  if (status != 0) return failed(status, "Failed to get the controller information");
   std::uint16_t count = 0;
   std::uint8_t maximum = 0;
   status = getVdCount(&count);
-  if (status != 0) return status;
+  if (status != 0) return failed(status, "Failed to get the VD count");
   status = adapter->getMaxLdCount(&maximum);
-  if (status != 0) return status;
+  if (status != 0) return failed(status, "Failed to get the maximum VD count");
   if (count >= maximum) {
     *refusal = 26;
     return 0;
@@ -705,12 +712,12 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
   bool usable = false;
   // A list that cannot be read is no controller without a usable drive.
   status = getUnconfiguredPds(&unconfigured);
-  if (status != 0) return status;
+  if (status != 0) return failed(status, "Failed to get the unconfigured drives");
   if (unconfigured != nullptr) {
     for (std::uint16_t i = 0; i < unconfigured->getCount() && !usable; ++i) {
       std::uint8_t canSpare = 0;
       status = unconfigured->get(i)->canBeHotSpare(&canSpare);
-      if (status != 0) return status;
+      if (status != 0) return failed(status, "Failed to get the information of an unconfigured drive");
       std::uint16_t piCapable = 0;
       if (unconfigured->get(i)->isPiCapable(&piCapable) == 0 && piCapable == 0) *piWarning = 1;
       usable = canSpare == 1;
@@ -721,8 +728,11 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
     return 0;
   }
   status = data_->isSupportedA(possible);
-  if (status != 0) *possible = 0;
-  return status;
+  if (status != 0) {
+    *possible = 0;
+    return failed(status, "Failed to get whether the configuration allows a new VD");
+  }
+  return 0;
 }
 
 int SnapShotRaidManager::canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) {

@@ -101,9 +101,12 @@ class RaidManager {
   // controller holds as many virtual drives as it allows; 11: no
   // unconfigured drive can take part; 0: the configuration's own answer);
   // otherwise the status of the read that could not tell, *possible 0. A
-  // read that fails is never a "no". *piWarning is set when an unconfigured
-  // drive lacks protection information.
-  [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal) = 0;
+  // read that fails is never a "no"; *unread then names it (a failure
+  // line's text, "Failed to get the VD count" ...), else it is null.
+  // *piWarning is set when an unconfigured drive lacks protection
+  // information.
+  [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal,
+                                        const char** unread) = 0;
   [[nodiscard]] virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
   [[nodiscard]] virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
 #if QOV_OLDER_BUILD
@@ -242,7 +245,8 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
   [[nodiscard]] int importForeignConfig(std::uint8_t index) override;
   [[nodiscard]] int clearForeignConfig(std::uint8_t index) override;
-  [[nodiscard]] int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal) override;
+  [[nodiscard]] int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal,
+                                const char** unread) override;
   [[nodiscard]] int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
   [[nodiscard]] int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
 #if QOV_OLDER_BUILD

@@ -230,13 +230,14 @@ TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
     int absent;        // status of the look-up of 252:12 (no drive)
     int lists;         // status of the all-drives and unconfigured lists
     int creation;      // status of canCreateVd
+    const char* creationUnread;  // the read canCreateVd names
     int usable;        // status of getUsableUnconfiguredPds
   } cases[] = {
-      {"drive list", "0x02010000", 3, 3, 3, 3, 3},
+      {"drive list", "0x02010000", 3, 3, 3, 3, "Failed to get the unconfigured drives", 3},
       // The data object answers the look-ups from the drive list.
-      {"configuration", "0x04010000", 0, 0, 3, 3, 3},
+      {"configuration", "0x04010000", 0, 0, 3, 3, "Failed to get the unconfigured drives", 3},
       // A record that cannot be read keeps its drive in the lists.
-      {"drive records", "0x02020000", 0, 0, 0, 3, 3},
+      {"drive records", "0x02020000", 0, 0, 0, 3, "Failed to get the information of an unconfigured drive", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,8 +269,10 @@ TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
     std::uint8_t possible = 0xEE;
     std::uint8_t warning = 0;
     int refusal = -7;
-    EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal), c.creation);
+    const char* unread = nullptr;
+    EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal, &unread), c.creation);
     EXPECT_EQ(possible, 0);
+    EXPECT_STREQ(unread, c.creationUnread);
     ArrayList<PhysicalDevice*>* usable = nullptr;
     EXPECT_EQ(rm->getUsableUnconfiguredPds(&usable, 0), c.usable);
     EXPECT_EQ(usable, nullptr);
@@ -617,9 +620,11 @@ TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
   std::uint8_t possible = 0;
   std::uint8_t warning = 0xEE;
   int refusal = -7;
-  EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal), 0);
+  const char* unread = "";
+  EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal, &unread), 0);
   EXPECT_EQ(possible, 1);
   EXPECT_EQ(refusal, 0);
+  EXPECT_EQ(unread, nullptr);
   ArrayList<DiskGroup*>* groups = nullptr;
   ASSERT_EQ(rm->getDiskGroups(&groups), 0);
   // "os" fills its array: no room for another virtual drive.
@@ -632,7 +637,7 @@ TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
   ASSERT_EQ(rm->refresh(), 0);
   // The controller's "no" is an answer, apart from the status.
   possible = 0xEE;
-  EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal), 0);
+  EXPECT_EQ(rm->canCreateVd(&possible, &warning, &refusal, &unread), 0);
   EXPECT_EQ(possible, 0);
   EXPECT_EQ(refusal, 26);
 
