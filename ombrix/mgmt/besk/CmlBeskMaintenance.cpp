@@ -94,20 +94,18 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
   uint32_t type = 0;
   uint8_t flags = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0 || CmlBeskGetUnitStatusFlags(c, unit, &flags) != 0) return -1;
-  const bool told = osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1);
-  if (told && CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0) return -1;
-  if (unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode) == 0) return 0;
-  // The unit stays: the operating system, told it goes, is told it is
-  // back. The call fails with the refusal either way; a notice that fails
-  // is marked on it.
-  if (told) {
-    CmlErrorRecord kept;
-    CmlGetLastError(&kept);
-    const bool back = CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd) == 0;
-    if (!back) CmlKeepPutBackError();
-    gCmlLastError = kept;
-    if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+  const bool tell = osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1);
+  // What the notice took from the host is what a unit that stays gets
+  // back: nothing of a unit the host did not have.
+  uint8_t taken = 0;
+  if (tell && CmlOsRescanUnitCounted(&gCmlOs, controller, unit, kRescanRemove, &taken) != 0) {
+    CmlOsGiveBackUnit(&gCmlOs, controller, unit, taken);
+    return -1;
   }
+  if (unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode) == 0) return 0;
+  // The call fails with the refusal either way; a give-back that fails is
+  // marked on it.
+  CmlOsGiveBackUnit(&gCmlOs, controller, unit, taken);
   return -1;
 }
 
