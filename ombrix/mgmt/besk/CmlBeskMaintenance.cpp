@@ -244,7 +244,7 @@ namespace {
   // A drive the unit already holds as its replacement (the start of an
   // earlier rebuild was refused) needs only the start; any other drive of
   // the unit is no replacement.
-  bool waiting = false;
+  bool waiting = false, made = false;
   if (replacement.b[4] != 0xFF && replacement.b[4] == unit.b[4] && replacement.b[3] > 1) {
     if (waitsForRebuild(c, replacement, &waiting) != 0) return -1;
     if (!waiting) return refuse(kApiBadReplacement);
@@ -252,21 +252,30 @@ namespace {
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
     if (CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0) != 0) return -1;
+    made = true;
   } else {
     if (replacement.b[3] != 1) return refuse(kApiBadReplacement);
     uint32_t type = 0;
     if (CmlBeskGetUnitType(c, replacement, &type) != 0) return -1;
     if (type != kCmlUnitCbod && type != kCmlUnitSpare) return refuse(kApiBadReplacement);
   }
+  // A CBOD made of a free drive that the unit then does not take is
+  // deleted again, so that the drive is free as before; one that cannot be
+  // stays, and the failure says so.
+  auto dropMade = [&] {
+    if (made) CmlPutBackAfterFailure([&] { return CmlBeskDeleteUnit(c, replacement, 0, kCmlDeleteUnit); });
+    return -1;
+  };
   int fd = -1;
-  if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
-  int rc = waiting ? 0 : sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0);
-  if (rc == 0) {
-    rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
-    // No command takes a replacement back: the drive stays the unit's,
-    // waiting for its rebuild, and the refusal says so.
-    if (rc != 0 && !waiting) gCmlLastError.flags |= kCmlErrLeftSet;
+  if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return dropMade();
+  if (!waiting && sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0) != 0) {
+    (void)CmlOsCloseDevice(&gCmlOs, fd);  // the refusal is the call's result
+    return dropMade();
   }
+  const int rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
+  // No command takes a replacement back: the drive stays the unit's,
+  // waiting for its rebuild, and the refusal says so.
+  if (rc != 0 && !waiting) gCmlLastError.flags |= kCmlErrLeftSet;
   (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }

@@ -66,6 +66,20 @@ class CmlFirstFailure {
   CmlErrorRecord kept_{};
 };
 
+// What a failed operation does to give back what it had changed: runs
+// `putBack` (0 when it gave it back), keeping the operation's failure as
+// the last error; a put-back that fails is kept (CmlKeepPutBackError) and
+// marks that failure kCmlErrLeftSet.
+template <class PutBack>
+void CmlPutBackAfterFailure(PutBack putBack) {
+  CmlFirstFailure failure;
+  failure.note();
+  const bool back = putBack() == 0;
+  if (!back) CmlKeepPutBackError();
+  (void)failure.result();  // noted above: it only puts the failure back in place
+  if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+}
+
 // A rescan's failures: the first kept as CmlFirstFailure keeps it, and each
 // added, with its object, to the caller's list (none when it is null).
 class CmlRescanFailureLog {

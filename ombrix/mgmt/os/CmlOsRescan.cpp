@@ -105,13 +105,10 @@ bool writeText(int fd, const char *text) {
 
 void CmlOsGiveBackUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t taken) {
   if (taken == 0) return;
-  CmlErrorRecord kept;
-  CmlGetLastError(&kept);
-  uint8_t added = 0;
-  const bool back = CmlOsTellHostOfUnit(ctx, controller, unit, kCmlOsHostAdd, taken, &added) == 0;
-  if (!back) CmlKeepPutBackError();
-  gCmlLastError = kept;
-  if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+  CmlPutBackAfterFailure([&] {
+    uint8_t added = 0;
+    return CmlOsTellHostOfUnit(ctx, controller, unit, kCmlOsHostAdd, taken, &added);
+  });
 }
 
 [[nodiscard]] int CmlOsTellHostOfUnit(CmlOsContext *, CmlAddress controller, CmlAddress unit, uint8_t operation,

@@ -243,19 +243,34 @@ int LogicalDisk::startRebuild(bool ignoreEccErrors) {
 
 // The unit took a drive as its replacement and the start of the rebuild
 // was refused; no command gives the drive back. Each drive of the list the
-// unit now holds is named, with how its rebuild is started.
+// unit now holds is named, with how its rebuild is started. Or the unit
+// did not take the free drive made a CBOD for it, and that CBOD could not
+// be deleted again: it is named, with the failure of that delete.
 void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
   bool named = false;
   for (int port : driveList) {
+    CmlAddress holder{};
     bool member = false;
     try {
-      member = isDegradedMember(port);
+      holder = driveHolder(port);
+      member = holdsDegraded(holder);
     } catch (const QZ_Exception& unread) {
       std::cout << "Whether disk " << port << " is now a member of " << unitquery::unitPath(*this)
                 << " could not be read " << failureCode(unread) << "." << '\n';
       continue;
     }
-    if (!member) continue;
+    if (!member) {
+      // Only the first drive of the list is the replacement.
+      if (port != driveList.front() || holder.b[4] == 0xFF || holder.b[3] != 1) continue;
+      CmlErrorRecord kept{};
+      CmlGetPutBackError(&kept);
+      kept.text[sizeof kept.text - 1] = '\0';
+      // A CBOD has no unit object, so it is named by its number alone.
+      std::cout << "Disk " << port << " stays a CBOD unit, number " << static_cast<unsigned>(holder.b[4])
+                << ", made of it for the rebuild: it could not be deleted again "
+                << failureCode(QZ_Exception(static_cast<const char*>(kept.text))) << "." << '\n';
+      continue;
+    }
     std::cout << "Disk " << port << " is now a member of " << unitquery::unitPath(*this)
               << ", waiting for its rebuild: the rebuild start was refused " << failureCode(refusal) << "."
               << '\n';
