@@ -43,12 +43,9 @@ void nameHostViewLeft(const std::string& path, bool lineOpen) {
   CmlErrorRecord record{};
   CmlGetLastError(&record);
   if ((record.flags & kCmlErrLeftSet) == 0) return;
-  CmlErrorRecord notice{};
-  CmlGetPutBackError(&notice);
-  notice.text[sizeof notice.text - 1] = '\0';
   std::cout << (lineOpen ? "\n" : "") << "The unit " << path
             << " stays, but the operating system was told it is gone: it could not be told back." << '\n'
-            << oneLine(QZ_Exception(static_cast<const char*>(notice.text))) << '\n';
+            << oneLine(lastPutBackError()) << '\n';
 }
 
 }  // namespace

@@ -262,13 +262,10 @@ void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
     if (!member) {
       // Only the first drive of the list is the replacement.
       if (port != driveList.front() || holder.b[4] == 0xFF || holder.b[3] != 1) continue;
-      CmlErrorRecord kept{};
-      CmlGetPutBackError(&kept);
-      kept.text[sizeof kept.text - 1] = '\0';
       // A CBOD has no unit object, so it is named by its number alone.
       std::cout << "Disk " << port << " stays a CBOD unit, number " << static_cast<unsigned>(holder.b[4])
                 << ", made of it for the rebuild: it could not be deleted again "
-                << failureCode(QZ_Exception(static_cast<const char*>(kept.text))) << "." << '\n';
+                << failureCode(lastPutBackError()) << "." << '\n';
       continue;
     }
     std::cout << "Disk " << port << " is now a member of " << unitquery::unitPath(*this)
