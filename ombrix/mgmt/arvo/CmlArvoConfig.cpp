@@ -564,8 +564,9 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   p.count = static_cast<uint16_t>(replacement.b[4] | memberIndex << 8);
   if (send(u, &p) != 0) {
     // The CBOD made of the free drive is deleted again, so that the drive
-    // is free as before; one that cannot be stays, and the failure says so.
-    if (made) CmlPutBackAfterFailure([&] { return CmlArvoDeleteUnit(c, replacement, 0, 0x80); });
+    // is free as before; one that cannot be stays, and the failure says so,
+    // naming the drive.
+    if (made) CmlPutBackAfterFailure([&] { return CmlArvoDeleteUnit(c, replacement, 0, 0x80); }, &replacementDrive);
     return -1;
   }
   if (CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit) == 0) return 0;

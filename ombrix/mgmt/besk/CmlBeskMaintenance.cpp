@@ -261,9 +261,11 @@ namespace {
   }
   // A CBOD made of a free drive that the unit then does not take is
   // deleted again, so that the drive is free as before; one that cannot be
-  // stays, and the failure says so.
+  // stays, and the failure says so, naming the drive.
   auto dropMade = [&] {
-    if (made) CmlPutBackAfterFailure([&] { return CmlBeskDeleteUnit(c, replacement, 0, kCmlDeleteUnit); });
+    if (made)
+      CmlPutBackAfterFailure([&] { return CmlBeskDeleteUnit(c, replacement, 0, kCmlDeleteUnit); },
+                             &replacementDrive);
     return -1;
   };
   int fd = -1;

@@ -245,8 +245,11 @@ int LogicalDisk::startRebuild(bool ignoreEccErrors) {
 // was refused; no command gives the drive back. Each drive of the list the
 // unit now holds is named, with how its rebuild is started. Or the unit
 // did not take the free drive made a CBOD for it, and that CBOD could not
-// be deleted again: it is named, with the failure of that delete.
+// be deleted again: it is named (the library names its drive), with the
+// failure of that delete.
 void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
+  CmlAddress madeOf{};
+  (void)CmlGetPutBackObject(&madeOf);  // a copy of what the library keeps: it cannot fail
   bool named = false;
   for (int port : driveList) {
     CmlAddress holder{};
@@ -260,8 +263,9 @@ void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
       continue;
     }
     if (!member) {
-      // Only the first drive of the list is the replacement.
-      if (port != driveList.front() || holder.b[4] == 0xFF || holder.b[3] != 1) continue;
+      const bool made = madeOf.b[0] == kCmlAddrPort && madeOf.b[1] == static_cast<uint8_t>(controller->getId()) &&
+                        madeOf.b[2] == port;
+      if (!made || holder.b[4] == 0xFF || holder.b[3] != 1) continue;
       // A CBOD has no unit object, so it is named by its number alone.
       std::cout << "Disk " << port << " stays a CBOD unit, number " << static_cast<unsigned>(holder.b[4])
                 << ", made of it for the rebuild: it could not be deleted again "
