@@ -96,7 +96,9 @@ class AuditLog {
   [[nodiscard]] int setDizuduzuMode(CmlAddress unit, uint8_t mode);
   [[nodiscard]] int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
   [[nodiscard]] int exportUnit(CmlAddress unit, uint8_t makeOsAware);
-  [[nodiscard]] int removeUnit(CmlAddress unit, uint8_t makeOsAware);
+  // `drivesLeft` receives the drives the removal left on their ports after
+  // the unit went, each with its failure.
+  [[nodiscard]] int removeUnit(CmlAddress unit, uint8_t makeOsAware, CmlRescanFailures* drivesLeft);
   [[nodiscard]] int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
   // `units` receives the units the split made, `unread` those of them that
   // could not be read (the split then fails after it was made).

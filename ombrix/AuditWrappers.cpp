@@ -332,19 +332,32 @@ int AuditLog::rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint
   });
 }
 
-#define OMBRIX_UNIT_REMOVAL_WRAPPER(wrapper, call, op)                                         \
-  int AuditLog::wrapper(CmlAddress unit, uint8_t makeOsAware) {                                \
-    const int result = call(unit, makeOsAware);                                                \
-    return logged(result, [&] {                                                                \
-      const UnitPlace place = unitOf(unit);                                                    \
-      return one(unitRemovalOp(op, place.controller, place.unit, makeOsAware != 0, result));   \
-    });                                                                                        \
-  }
+namespace {
 
-OMBRIX_UNIT_REMOVAL_WRAPPER(exportUnit, CmlExportUnit, UnitRemovalOp::ExportUnit)
-OMBRIX_UNIT_REMOVAL_WRAPPER(removeUnit, CmlRemoveUnit, UnitRemovalOp::RemoveUnit)
-OMBRIX_UNIT_REMOVAL_WRAPPER(deleteUnit, CmlDeleteUnit, UnitRemovalOp::DeleteUnit)
-#undef OMBRIX_UNIT_REMOVAL_WRAPPER
+// The audit line of a unit's export, removal or deletion.
+auto removalLine(UnitRemovalOp op, CmlAddress unit, uint8_t makeOsAware, int result) {
+  return [=] {
+    const UnitPlace place = unitOf(unit);
+    return one(unitRemovalOp(op, place.controller, place.unit, makeOsAware != 0, result));
+  };
+}
+
+}  // namespace
+
+int AuditLog::exportUnit(CmlAddress unit, uint8_t makeOsAware) {
+  const int result = CmlExportUnit(unit, makeOsAware);
+  return logged(result, removalLine(UnitRemovalOp::ExportUnit, unit, makeOsAware, result));
+}
+
+int AuditLog::removeUnit(CmlAddress unit, uint8_t makeOsAware, CmlRescanFailures* drivesLeft) {
+  const int result = CmlRemoveUnitListingLeft(unit, makeOsAware, drivesLeft);
+  return logged(result, removalLine(UnitRemovalOp::RemoveUnit, unit, makeOsAware, result));
+}
+
+int AuditLog::deleteUnit(CmlAddress unit, uint8_t makeOsAware) {
+  const int result = CmlDeleteUnit(unit, makeOsAware);
+  return logged(result, removalLine(UnitRemovalOp::DeleteUnit, unit, makeOsAware, result));
+}
 
 int AuditLog::splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units,
                           CmlAddressList128* unread) {

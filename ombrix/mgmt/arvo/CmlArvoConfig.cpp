@@ -413,22 +413,22 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   uint32_t type = 0;
   uint8_t flags = 0;
   if (CmlArvoGetUnitType(c, top, &type) != 0 || CmlArvoGetUnitStatusFlags(c, top, &flags) != 0) return -1;
-  const bool told = osAware && type != 12 && type != 13 && (flags & 1);
-  if (told && tellOs(top, 0) != 0) return -1;
+  const bool tell = osAware && type != 12 && type != 13 && (flags & 1);
+  // What the notice took from the host is what a unit that stays gets
+  // back: nothing of a unit the host did not have.
+  CmlAddress controller = top;
+  controller.b[0] = kCmlAddrController;
+  uint8_t taken = 0;
+  if (tell && CmlOsRescanUnitCounted(&gCmlOs, controller, top, kCmlOsHostRemove, &taken) != 0) {
+    CmlOsGiveBackUnit(&gCmlOs, controller, top, taken);
+    return -1;
+  }
   CmlArvoPacket p = packet(0x15, 2, u.b[4]);
   p.count = static_cast<uint16_t>(mode << 8);
   if (send(u, &p) == 0) return 0;
-  // The unit stays: the operating system, told it goes, is told it is
-  // back. The call fails with the refusal either way; a notice that fails
-  // is marked on it.
-  if (told) {
-    CmlErrorRecord kept;
-    CmlGetLastError(&kept);
-    const bool back = tellOs(top, 1) == 0;
-    if (!back) CmlKeepPutBackError();
-    gCmlLastError = kept;
-    if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
-  }
+  // The call fails with the refusal either way; a give-back that fails is
+  // marked on it.
+  CmlOsGiveBackUnit(&gCmlOs, controller, top, taken);
   return -1;
 }
 
@@ -554,14 +554,21 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
     if (share < least) least = share;
   }
   if (have < kReserve || have - kReserve < least) return refuse(kApiReplacementSmall);
-  if (replacement.b[4] == 0xFF) {
+  const bool made = replacement.b[4] == 0xFF;
+  if (made) {
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
     if (CmlArvoCreateUnit(c, &one, 12, 0, 0, &replacement) != 0) return -1;
   }
   CmlArvoPacket p = packet(0x09, 2, u.b[4]);
   p.count = static_cast<uint16_t>(replacement.b[4] | memberIndex << 8);
-  if (send(u, &p) != 0) return -1;
+  if (send(u, &p) != 0) {
+    // The CBOD made of the free drive is deleted again, so that the drive
+    // is free as before; one that cannot be stays, and the failure says so,
+    // naming the drive.
+    if (made) CmlPutBackAfterFailure([&] { return CmlArvoDeleteUnit(c, replacement, 0, 0x80); }, &replacementDrive);
+    return -1;
+  }
   if (CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit) == 0) return 0;
   // No command takes a replacement back: the drive stays the unit's,
   // waiting for its rebuild, and the refusal says so.

@@ -416,7 +416,8 @@ uint32_t CmlBeskRaid50GroupSize(uint32_t drives, uint32_t requested) {
   // (named): a reading that failed is no reason to take it away again.
   uint8_t luns = 1;
   if (CmlBeskReadUnitLunCount(c, *unit, &luns) != 0) return -1;
-  if (CmlOsTellHostOfUnit(&gCmlOs, controller, *unit, kRescanAdd, luns) != 0) {
+  uint8_t told = 0;
+  if (CmlOsTellHostOfUnit(&gCmlOs, controller, *unit, kRescanAdd, luns, &told) != 0) {
     // The OS could not be told: the unit goes again, the OS's error kept.
     const CmlErrorRecord kept = gCmlLastError;
     // The create fails either way, with the OS's error; a unit that could

@@ -94,20 +94,18 @@ CmlAddress topUnit(uint8_t controller, uint8_t number) {
   uint32_t type = 0;
   uint8_t flags = 0;
   if (CmlBeskGetUnitType(c, unit, &type) != 0 || CmlBeskGetUnitStatusFlags(c, unit, &flags) != 0) return -1;
-  const bool told = osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1);
-  if (told && CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0) return -1;
-  if (unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode) == 0) return 0;
-  // The unit stays: the operating system, told it goes, is told it is
-  // back. The call fails with the refusal either way; a notice that fails
-  // is marked on it.
-  if (told) {
-    CmlErrorRecord kept;
-    CmlGetLastError(&kept);
-    const bool back = CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanAdd) == 0;
-    if (!back) CmlKeepPutBackError();
-    gCmlLastError = kept;
-    if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+  const bool tell = osAware && type != kCmlUnitCbod && type != kCmlUnitSpare && (flags & 1);
+  // What the notice took from the host is what a unit that stays gets
+  // back: nothing of a unit the host did not have.
+  uint8_t taken = 0;
+  if (tell && CmlOsRescanUnitCounted(&gCmlOs, controller, unit, kRescanRemove, &taken) != 0) {
+    CmlOsGiveBackUnit(&gCmlOs, controller, unit, taken);
+    return -1;
   }
+  if (unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode) == 0) return 0;
+  // The call fails with the refusal either way; a give-back that fails is
+  // marked on it.
+  CmlOsGiveBackUnit(&gCmlOs, controller, unit, taken);
   return -1;
 }
 
@@ -246,7 +244,7 @@ namespace {
   // A drive the unit already holds as its replacement (the start of an
   // earlier rebuild was refused) needs only the start; any other drive of
   // the unit is no replacement.
-  bool waiting = false;
+  bool waiting = false, made = false;
   if (replacement.b[4] != 0xFF && replacement.b[4] == unit.b[4] && replacement.b[3] > 1) {
     if (waitsForRebuild(c, replacement, &waiting) != 0) return -1;
     if (!waiting) return refuse(kApiBadReplacement);
@@ -254,21 +252,32 @@ namespace {
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
     if (CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0) != 0) return -1;
+    made = true;
   } else {
     if (replacement.b[3] != 1) return refuse(kApiBadReplacement);
     uint32_t type = 0;
     if (CmlBeskGetUnitType(c, replacement, &type) != 0) return -1;
     if (type != kCmlUnitCbod && type != kCmlUnitSpare) return refuse(kApiBadReplacement);
   }
+  // A CBOD made of a free drive that the unit then does not take is
+  // deleted again, so that the drive is free as before; one that cannot be
+  // stays, and the failure says so, naming the drive.
+  auto dropMade = [&] {
+    if (made)
+      CmlPutBackAfterFailure([&] { return CmlBeskDeleteUnit(c, replacement, 0, kCmlDeleteUnit); },
+                             &replacementDrive);
+    return -1;
+  };
   int fd = -1;
-  if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
-  int rc = waiting ? 0 : sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0);
-  if (rc == 0) {
-    rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
-    // No command takes a replacement back: the drive stays the unit's,
-    // waiting for its rebuild, and the refusal says so.
-    if (rc != 0 && !waiting) gCmlLastError.flags |= kCmlErrLeftSet;
+  if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return dropMade();
+  if (!waiting && sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0) != 0) {
+    (void)CmlOsCloseDevice(&gCmlOs, fd);  // the refusal is the call's result
+    return dropMade();
   }
+  const int rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
+  // No command takes a replacement back: the drive stays the unit's,
+  // waiting for its rebuild, and the refusal says so.
+  if (rc != 0 && !waiting) gCmlLastError.flags |= kCmlErrLeftSet;
   (void)CmlOsCloseDevice(&gCmlOs, fd);  // the call's result stands
   return rc;
 }

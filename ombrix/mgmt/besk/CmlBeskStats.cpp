@@ -195,7 +195,8 @@ int CmlBeskClearDriveHistogramA(CmlBeskContext *ctx, CmlAddress d) { return clea
 int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 4); }
 // The extended counters are seven values written one by one: each is read
 // first, so that a refused write puts back those already cleared and the
-// clear is whole or absent.
+// clear is whole or absent; a counter that cannot be put back marks the
+// clear's failure kCmlErrLeftSet, the first such put-back's failure kept.
 [[nodiscard]] int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress d) {
   constexpr uint16_t kFirst = 7, kLast = 13;
   uint32_t before[kLast - kFirst + 1] = {};
@@ -208,9 +209,15 @@ int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress d) { return clea
     failure.note();
     // Each counter put back on its own: one that cannot be does not stop the
     // others, and the clear's own failure is the result.
-    for (uint16_t q = kFirst; q < p; ++q)
-      if (statsWrite(ctx, d, q, &before[q - kFirst], 4) != 0) failure.note();
-    return failure.result();
+    bool left = false;
+    for (uint16_t q = kFirst; q < p; ++q) {
+      if (before[q - kFirst] == 0 || statsWrite(ctx, d, q, &before[q - kFirst], 4) == 0) continue;
+      if (!left) CmlKeepPutBackError();
+      left = true;
+    }
+    const int result = failure.result();
+    if (left) gCmlLastError.flags |= kCmlErrLeftSet;
+    return result;
   }
   return 0;
 }

@@ -45,6 +45,11 @@ int CmlGetLastError(CmlErrorRecord *out);
 // it right after the give-back failed), CmlGetPutBackError reads it.
 void CmlKeepPutBackError();
 int CmlGetPutBackError(CmlErrorRecord *out);
+// The object such a put-back was for (a drive, a unit), kept after
+// CmlKeepPutBackError, which forgets the one before; all 0xFF when the
+// put-back named none.
+void CmlKeepPutBackObject(const CmlAddress &object);
+int CmlGetPutBackObject(CmlAddress *out);
 // With a nonzero language the text is rebuilt first from the localised
 // files in `directory`.
 int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
@@ -65,6 +70,22 @@ class CmlFirstFailure {
   bool failed_ = false;
   CmlErrorRecord kept_{};
 };
+
+// What a failed operation does to give back what it had changed: runs
+// `putBack` (0 when it gave it back), keeping the operation's failure as
+// the last error; a put-back that fails is kept (CmlKeepPutBackError) and
+// marks that failure kCmlErrLeftSet.
+// `object`, when given, is kept as what a failed put-back was for.
+template <class PutBack>
+void CmlPutBackAfterFailure(PutBack putBack, const CmlAddress *object = nullptr) {
+  CmlFirstFailure failure;
+  failure.note();
+  const bool back = putBack() == 0;
+  if (!back) CmlKeepPutBackError();
+  if (!back && object != nullptr) CmlKeepPutBackObject(*object);
+  (void)failure.result();  // noted above: it only puts the failure back in place
+  if (!back) gCmlLastError.flags |= kCmlErrLeftSet;
+}
 
 // A rescan's failures: the first kept as CmlFirstFailure keeps it, and each
 // added, with its object, to the caller's list (none when it is null).

@@ -207,6 +207,45 @@ TEST(CmlLastError, FirstFailureGivesBackTheFirstRecord) {
   EXPECT_STREQ(r.firmwareText, "first");
 }
 
+// A put-back after a failure: the failure stays the last error; one that
+// fails is kept with what it was for, and marks that failure left set.
+TEST(CmlLastError, PutBackAfterFailureKeepsTheFailureAndNamesWhatIsLeft) {
+  CmlAddress drive{};
+  ASSERT_EQ(CmlMakeDriveAddress(0, 10, &drive), 0);
+  CmlAddress object{};
+  CmlErrorRecord r;
+
+  CmlRecordApiError(46);
+  CmlPutBackAfterFailure([] { return 0; }, &drive);
+  CmlGetLastError(&r);
+  EXPECT_EQ(r.apiCode, 46u);
+  EXPECT_EQ(r.flags & kCmlErrLeftSet, 0u) << "a put-back that worked leaves nothing";
+
+  CmlRecordApiError(46);
+  CmlPutBackAfterFailure([] {
+    CmlRecordApiError(59);
+    return -1;
+  }, &drive);
+  CmlGetLastError(&r);
+  EXPECT_EQ(r.apiCode, 46u);
+  EXPECT_NE(r.flags & kCmlErrLeftSet, 0u);
+  CmlGetPutBackError(&r);
+  EXPECT_EQ(r.apiCode, 59u);
+  CmlGetPutBackObject(&object);
+  EXPECT_EQ(hexOf(object), hexOf(drive));
+
+  // The next failed put-back that names nothing forgets that drive.
+  CmlRecordApiError(46);
+  CmlPutBackAfterFailure([] {
+    CmlRecordApiError(70);
+    return -1;
+  });
+  CmlGetPutBackObject(&object);
+  EXPECT_EQ(hexOf(object), "FF FF FF FF FF FF FF FF");
+  CmlGetPutBackError(&r);
+  EXPECT_EQ(r.apiCode, 70u);
+}
+
 TEST(CmlFrame, VersionAndFeatureStubs) {
   EXPECT_STREQ(CmlGetApiVersion(), "2.08.00.017");
   EXPECT_GT(std::strlen(CmlGetLegalNotice()), 0u);

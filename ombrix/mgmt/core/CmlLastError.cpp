@@ -11,6 +11,9 @@ CmlErrorRecord gCmlLastError;
 
 namespace {
 CmlErrorRecord gPutBackError;
+// What the failed put-back was for, when its caller names it; all 0xFF
+// when it does not.
+CmlAddress gPutBackObject = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 }  // namespace
 
 namespace {
@@ -138,7 +141,17 @@ int CmlGetLastError(CmlErrorRecord *out) {
   return 0;
 }
 
-void CmlKeepPutBackError() { CmlCopyBytes(&gPutBackError, &gCmlLastError, sizeof gPutBackError); }
+void CmlKeepPutBackError() {
+  CmlCopyBytes(&gPutBackError, &gCmlLastError, sizeof gPutBackError);
+  CmlFillBytes(gPutBackObject.b, 0xFF, sizeof gPutBackObject.b);
+}
+
+void CmlKeepPutBackObject(const CmlAddress &object) { gPutBackObject = object; }
+
+int CmlGetPutBackObject(CmlAddress *out) {
+  *out = gPutBackObject;
+  return 0;
+}
 
 int CmlGetPutBackError(CmlErrorRecord *out) {
   CmlCopyBytes(out, &gPutBackError, sizeof *out);

@@ -398,20 +398,23 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteExport); }, [&] { return CmlArvoDeleteUnit(&gCmlArvo, u, os, 0); });
 }
 
-[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os) {
+[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os, CmlRescanFailures *drivesLeft) {
+  CmlRescanFailureLog left(drivesLeft);
   const CmlRoute route = CmlCoreRoute(u, kCmlRuleR11);
   if (route != CmlRoute::kBesk && route != CmlRoute::kArvo) return -1;
   CmlAddressList128 drives;
   if (CmlCoreGetUnitDriveList(api, u, &drives) != 0) return -1;
   if (CmlCoreExportUnit(api, u, os) != 0) return -1;
-  int result = 0;
   for (uint32_t i = 0; i < drives.count && i < 128; ++i) {
     uint32_t controller = 0, port = 0;
-    if (CmlAddressGetDrive(drives.entry[i], &controller, &port) != 0) return -1;
+    if (CmlAddressGetDrive(drives.entry[i], &controller, &port) != 0) {
+      left.note(kCmlRescanDriveRemove, drives.entry[i]);
+      continue;
+    }
     if (port == 255) continue;
-    if (CmlCoreRemoveDrive(api, drives.entry[i]) != 0) result = -1;
+    if (CmlCoreRemoveDrive(api, drives.entry[i]) != 0) left.note(kCmlRescanDriveRemove, drives.entry[i]);
   }
-  return result;
+  return left.result();
 }
 
 [[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *d, uint32_t t, uint32_t s, uint32_t os, CmlAddress *u) {
@@ -442,7 +445,10 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
 }
 int CmlDeleteUnit(CmlAddress u, uint32_t os) { return CmlCoreDeleteUnit(&gCmlApi, u, static_cast<uint8_t>(os)); }
 int CmlExportUnit(CmlAddress u, uint32_t os) { return CmlCoreExportUnit(&gCmlApi, u, static_cast<uint8_t>(os)); }
-int CmlRemoveUnit(CmlAddress u, uint32_t os) { return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os)); }
+int CmlRemoveUnit(CmlAddress u, uint32_t os) { return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os), nullptr); }
+int CmlRemoveUnitListingLeft(CmlAddress u, uint32_t os, CmlRescanFailures *drivesLeft) {
+  return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os), drivesLeft);
+}
 
 // ---- maintenance tasks ----
 

@@ -137,7 +137,12 @@
 [[nodiscard]] int CmlCoreImportUnit(CmlApiContext *api, const CmlAddressList128 *drives, uint8_t osAware, CmlAddressList128 *units);
 [[nodiscard]] int CmlCoreDeleteUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
 [[nodiscard]] int CmlCoreExportUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
-[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware);
+// The unit is exported, then each of its drives taken off its port. Once
+// the unit is gone a drive that cannot be removed stops nothing: each is
+// listed in *drivesLeft (none when it is null; kCmlRescanDriveRemove, the
+// drive) with its failure, and the call fails with the first.
+[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware,
+                                    CmlRescanFailures *drivesLeft);
 
 // A create's failure after the unit is made and told of whose only fault is
 // the write cache the older family's create turns on: the unit stays
@@ -164,6 +169,8 @@ constexpr int kCmlCreateUnreadCacheNotEnabled = -3;
 [[nodiscard]] int CmlDeleteUnit(CmlAddress unit, uint32_t osAware);
 [[nodiscard]] int CmlExportUnit(CmlAddress unit, uint32_t osAware);
 [[nodiscard]] int CmlRemoveUnit(CmlAddress unit, uint32_t osAware);
+// The same, listing the drives it leaves on their ports after the unit went.
+[[nodiscard]] int CmlRemoveUnitListingLeft(CmlAddress unit, uint32_t osAware, CmlRescanFailures *drivesLeft);
 
 // ---- maintenance tasks ----
 

@@ -51,12 +51,24 @@ void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *c
                              uint8_t request);
 // 1 when the controller's driver was built for VMware.
 [[nodiscard]] int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller);
+// The operation bytes of a unit notice.
+enum : uint8_t { kCmlOsHostRemove = 0, kCmlOsHostAdd = 1 };
 // Tells the host's SCSI layer that a unit was removed (0) or added (1).
 [[nodiscard]] int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation);
+// The same, saying in *changed how many LUNs, from LUN 0 on, the host was
+// told of (also when it fails part way): a LUN already in the state told
+// ends the notice, so a host that lacks a unit is told nothing of it.
+[[nodiscard]] int CmlOsRescanUnitCounted(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation,
+                                         uint8_t *changed);
 // The same for a unit whose LUN count the caller has read: the host's part
 // alone (no driver check, no reading of the controller).
 [[nodiscard]] int CmlOsTellHostOfUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation,
-                                      uint8_t luns);
+                                      uint8_t luns, uint8_t *changed);
+// A unit that stays after a removal notice took `taken` of its LUNs from
+// the host: those are given back, and no other. The last error stays the
+// caller's; a give-back that fails marks it kCmlErrLeftSet and is kept as
+// the put-back error (CmlGetPutBackError).
+void CmlOsGiveBackUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t taken);
 [[nodiscard]] int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present);
 
 // ---- time ----

@@ -274,6 +274,53 @@ TEST_F(CmlRescan, NothingWhenTheLunCountCannotBeRead) {
   }
 }
 
+// A removal notice says how many LUNs it took from the host, also when it
+// fails part way; the give-back of a unit that stays adds those and no
+// other, keeping the caller's error.
+TEST_F(CmlRescan, RemovalSaysWhatItTookAndOnlyThatIsGivenBack) {
+  uint8_t taken = 9;
+  // The host lacks unit 4: nothing is taken, nothing given back.
+  ASSERT_EQ(CmlOsRescanUnitCounted(&gCmlOs, ctrl(0), unit(0, 4), kCmlOsHostRemove, &taken), 0);
+  EXPECT_EQ(taken, 0);
+  CmlOsGiveBackUnit(&gCmlOs, ctrl(0), unit(0, 4), taken);
+  EXPECT_TRUE(PortSpy::instance().writes.empty());
+  EXPECT_EQ(view(0), json::parse("[[2,0],[2,1]]"));
+
+  // The second LUN's line fails: the first is gone, and said to be.
+  addHook({{"hostCall", "write"}, {"errno", "EIO"}, {"count", 1}, {"after", 1}});
+  EXPECT_EQ(CmlOsRescanUnitCounted(&gCmlOs, ctrl(0), unit(0, 2), kCmlOsHostRemove, &taken), -1);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(view(0), json::parse("[[2,1]]"));
+  CmlOsGiveBackUnit(&gCmlOs, ctrl(0), unit(0, 2), taken);
+  EXPECT_EQ(view(0), json::parse("[[2,1],[2,0]]"));
+  CmlErrorRecord record{};
+  CmlGetLastError(&record);
+  EXPECT_EQ(record.apiCode, kCmlApiRemoveNode);
+  EXPECT_EQ(record.flags & kCmlErrLeftSet, 0u);
+
+  // Both taken; the give-back fails at the first: marked, its own failure kept.
+  ASSERT_EQ(CmlOsRescanUnitCounted(&gCmlOs, ctrl(0), unit(0, 2), kCmlOsHostRemove, &taken), 0);
+  EXPECT_EQ(taken, 2);
+  addHook({{"hostCall", "write"}, {"errno", "EIO"}, {"count", 1}});
+  CmlRecordApiError(kCmlApiBadArgument);
+  CmlOsGiveBackUnit(&gCmlOs, ctrl(0), unit(0, 2), taken);
+  CmlGetLastError(&record);
+  EXPECT_EQ(record.apiCode, kCmlApiBadArgument);
+  EXPECT_NE(record.flags & kCmlErrLeftSet, 0u);
+  CmlErrorRecord putBack{};
+  CmlGetPutBackError(&putBack);
+  EXPECT_EQ(putBack.apiCode, kCmlApiAddNode);
+  EXPECT_EQ(view(0), json::array());
+
+  // The sysfs form counts the delete files written.
+  ASSERT_EQ(CmlOsRescanUnitCounted(&gCmlOs, ctrl(0), unit(0, 2), kCmlOsHostAdd, &taken), 0);
+  EXPECT_EQ(taken, 2);
+  PortSpy::instance().failOpen = {"/proc/scsi/scsi", "/sys/bus/scsi/devices/0:0:2:1/delete"};
+  EXPECT_EQ(CmlOsRescanUnitCounted(&gCmlOs, ctrl(0), unit(0, 2), kCmlOsHostRemove, &taken), -1);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(view(0), json::parse("[[2,1]]"));
+}
+
 TEST_F(CmlRescan, SysfsFormWhenTheProcFileCannotBeOpened) {
   PortSpy::instance().failOpen = {"/proc/scsi/scsi"};
   ASSERT_EQ(CmlOsRescanUnit(&gCmlOs, ctrl(0), unit(0, 4), 1), 0);

@@ -74,6 +74,13 @@ bool writeText(int fd, const char *text) {
 }
 
 [[nodiscard]] int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation) {
+  uint8_t changed = 0;
+  return CmlOsRescanUnitCounted(ctx, controller, unit, operation, &changed);
+}
+
+[[nodiscard]] int CmlOsRescanUnitCounted(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation,
+                                         uint8_t *changed) {
+  *changed = 0;
   if (CmlOsIsVmwareDriver(ctx, controller) == 1) return 0;
   const int32_t generation = CmlOsGetGeneration(ctx, controller);
   uint8_t luns = 1;
@@ -93,11 +100,20 @@ bool writeText(int fd, const char *text) {
     default:
       return -1;
   }
-  return CmlOsTellHostOfUnit(ctx, controller, unit, operation, luns);
+  return CmlOsTellHostOfUnit(ctx, controller, unit, operation, luns, changed);
+}
+
+void CmlOsGiveBackUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t taken) {
+  if (taken == 0) return;
+  CmlPutBackAfterFailure([&] {
+    uint8_t added = 0;
+    return CmlOsTellHostOfUnit(ctx, controller, unit, kCmlOsHostAdd, taken, &added);
+  });
 }
 
 [[nodiscard]] int CmlOsTellHostOfUnit(CmlOsContext *, CmlAddress controller, CmlAddress unit, uint8_t operation,
-                                      uint8_t luns) {
+                                      uint8_t luns, uint8_t *changed) {
+  *changed = 0;
   const int host = controller.b[1];
   const int target = unit.b[4];
   const CmlOsPort &os = CmlOsGetPort();
@@ -121,6 +137,7 @@ bool writeText(int fd, const char *text) {
         }
         if (!writeText(del, "1")) return failWith(del, kCmlApiRemoveNode);
         (void)os.close(del);
+        ++*changed;
       }
       return 0;
     }
@@ -128,6 +145,7 @@ bool writeText(int fd, const char *text) {
     for (int lun = 0; lun < luns; ++lun) {
       std::snprintf(line, sizeof line, "0 %d %d", target, lun);
       if (!writeText(fd, line)) return failWith(fd, kCmlApiAddNode);
+      ++*changed;
     }
     (void)os.close(fd);
     return 0;
@@ -144,6 +162,7 @@ bool writeText(int fd, const char *text) {
     std::snprintf(line, sizeof line, "scsi %s-single-device %d 0 %d %d", operation == 0 ? "remove" : "add", host,
                   target, lun);
     if (!writeText(fd, line)) return failWith(fd, operation == 0 ? kCmlApiRemoveNode : kCmlApiAddNode);
+    ++*changed;
   }
   (void)os.close(fd);
   return 0;

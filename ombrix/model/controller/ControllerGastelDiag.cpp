@@ -9,6 +9,7 @@
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/model/controller/ControllerGastel.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -34,17 +35,19 @@ struct TriggerEvent {
   const char* label;
   ResultFunction<int(CmlAddress)> enable;
   ResultFunction<int(CmlAddress)> disable;
+  ResultFunction<int(CmlAddress, uint8_t*)> read;
   ResultFunction<int(CmlAddress, uint16_t)> clearCount;
 };
 
 const TriggerEvent kEvents[] = {
     {"ctlreset", "controller soft reset", CmlEnableDiagCtlResetTrigger,
-     CmlDisableDiagCtlResetTrigger, CmlSetDiagCtlResetCount},
+     CmlDisableDiagCtlResetTrigger, CmlGetDiagCtlResetTrigger, CmlSetDiagCtlResetCount},
     {"fwassert", "firmware assert", CmlEnableDiagFwAssertTrigger, CmlDisableDiagFwAssertTrigger,
-     CmlSetDiagFwAssertCount},
+     CmlGetDiagFwAssertTrigger, CmlSetDiagFwAssertCount},
     {"driveerr", "drive error", CmlEnableDiagDriveErrTrigger, CmlDisableDiagDriveErrTrigger,
-     CmlSetDiagDriveErrCount},
+     CmlGetDiagDriveErrTrigger, CmlSetDiagDriveErrCount},
 };
+constexpr size_t kEventCount = sizeof kEvents / sizeof kEvents[0];
 
 const TriggerEvent* findEvent(const std::string& word) {
   for (const TriggerEvent& event : kEvents)
@@ -68,9 +71,33 @@ int ControllerGastel::setDiagEventTrigger(std::stringstream& words, const std::s
   const bool on = state == "on";
   std::cout << "Setting trigger event of [" << (one != nullptr ? one->label : "all events")
             << "] on /" << name << " to [" << state << "]" << std::flush;
-  for (const TriggerEvent& e : kEvents) {
+  auto failed = [&] {
+    std::cout << " ... Failed.\n";
+    throwLibraryError();
+  };
+  // "all" is three writes: the states they change are read first, so that
+  // a refused write sets back the ones made before it, last first, and the
+  // setting is whole or absent. One that cannot be set back is named.
+  bool wasOn[kEventCount] = {};
+  if (one == nullptr)
+    for (size_t i = 0; i < kEventCount; ++i) {
+      uint8_t bit = 0;
+      if (kEvents[i].read(address, &bit) != 0) failed();
+      wasOn[i] = bit != 0;
+    }
+  for (size_t i = 0; i < kEventCount; ++i) {
+    const TriggerEvent& e = kEvents[i];
     if (one != nullptr && one != &e) continue;
-    if ((on ? e.enable : e.disable)(address) != 0) throwLibraryError();
+    if ((on ? e.enable : e.disable)(address) == 0) continue;
+    const QZ_Exception refusal = lastApiError();
+    std::cout << " ... Failed.\n";
+    for (size_t j = one == nullptr ? i : 0; j-- > 0;) {
+      if (wasOn[j] == on) continue;
+      if ((on ? kEvents[j].disable : kEvents[j].enable)(address) == 0) continue;
+      std::cout << "The trigger event of [" << kEvents[j].label << "] on /" << name << " is left "
+                << state << ": it could not be set back " << failureCode(lastApiError()) << "." << '\n';
+    }
+    throw refusal;
   }
   std::cout << " ... Done.\n";
   return 0;

@@ -3,6 +3,7 @@
 // commands, and the port removal those commands also reach.
 #include <cctype>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
+#include "ombrix/model/controller/RescanFailures.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -41,12 +43,9 @@ void nameHostViewLeft(const std::string& path, bool lineOpen) {
   CmlErrorRecord record{};
   CmlGetLastError(&record);
   if ((record.flags & kCmlErrLeftSet) == 0) return;
-  CmlErrorRecord notice{};
-  CmlGetPutBackError(&notice);
-  notice.text[sizeof notice.text - 1] = '\0';
   std::cout << (lineOpen ? "\n" : "") << "The unit " << path
             << " stays, but the operating system was told it is gone: it could not be told back." << '\n'
-            << oneLine(QZ_Exception(static_cast<const char*>(notice.text))) << '\n';
+            << oneLine(lastPutBackError()) << '\n';
 }
 
 }  // namespace
@@ -91,9 +90,25 @@ int Controller::removeUnit(const std::string& unitName, int makeOsAware, int exp
   std::cout << "Removing /" << name << "/" << unitName << " ... ";
   std::cout.flush();
   const uint8_t flag = static_cast<uint8_t>(makeOsAware);
+  // Room for a failure on every drive of the unit: kept off the stack.
+  auto drivesLeft = std::make_unique<CmlRescanFailures>();
+  drivesLeft->count = 0;
+  drivesLeft->missed = 0;
   const int result = exportUnit ? theAuditLog->exportUnit(unit->getAddress(), flag)
-                                : theAuditLog->removeUnit(unit->getAddress(), flag);
+                                : theAuditLog->removeUnit(unit->getAddress(), flag, drivesLeft.get());
   if (result != 0) {
+    // The unit went before its drives: one that stays on its port leaves
+    // the unit gone all the same.
+    // (The name may be the unit object's own: the path is made first.)
+    if (drivesLeft->count + drivesLeft->missed > 0) {
+      const std::string path = "/" + name + "/" + unitName;
+      dropUnitObject(unitName);
+      std::cout << '\n'
+                << "The unit " << path
+                << " is removed; the drives of it that could not be removed stay on their ports." << '\n';
+      showRescanFailures(name, *drivesLeft);
+      throwLibraryError();
+    }
     nameHostViewLeft("/" + name + "/" + unitName, true);
     throwLibraryError();
   }

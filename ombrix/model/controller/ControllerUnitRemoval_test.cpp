@@ -90,6 +90,27 @@ TEST_F(UnitRemoval, RemoveAndExportBothRemove) {
   EXPECT_TRUE(hasUnitObject("u2"));
 }
 
+// A removal is an export and then the drives' removals: a drive that
+// stays after the unit went leaves the unit gone, its object dropped (the
+// shell goes on without it); a refused export leaves both as they were.
+TEST_F(UnitRemoval, ARefusedDriveRemovalLeavesTheUnitGoneAndNamesTheDrive) {
+  addHook({{"qzOpcode", "0xA"}, {"fwError", "0x010C"}, {"count", 1}});
+  Outcome o = run("remove u1");
+  EXPECT_NE(0u, o.code);
+  EXPECT_EQ("Removing /c0/u1 ... \nThe unit /c0/u1 is removed; the drives of it that could not be removed stay on "
+            "their ports.\n",
+            o.out);
+  EXPECT_EQ("The drive of /c0/p2 could not be removed: (0x03:0x010C): Parameter index does not exist\n", o.err);
+  EXPECT_EQ((std::vector<int>{0, 2}), simulatedUnits());
+  EXPECT_FALSE(hasUnitObject("u1"));
+  addHook({{"qzOpcode", "0x15"}, {"fwError", "0x010C"}, {"count", 1}});
+  o = run("remove u2");
+  EXPECT_NE(0u, o.code);
+  EXPECT_EQ("Removing /c0/u2 ... ", o.out);
+  EXPECT_EQ((std::vector<int>{0, 2}), simulatedUnits());
+  EXPECT_TRUE(hasUnitObject("u2"));
+}
+
 TEST_F(UnitRemoval, RemoveOfAPortRemovesItsDriveWithoutAsking) {
   EXPECT_EQ(0u, run("remove p3").code);
   EXPECT_EQ((std::vector<std::string>{"p3.remove 1"}), calls());

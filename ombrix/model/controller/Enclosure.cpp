@@ -111,15 +111,24 @@ Enclosure::~Enclosure() {
 
 // ---- discovery ----
 
-// An element list or number the library could not give: the line says
-// which, the library's error says why, and the run fails; the discovery
-// ends there, and the kind's table is not known.
+// An element list or number the library could not give: the discovery
+// ends there, and the kind's table is not known. It is kept, not told: a
+// command that does not depend on the kind is served as it is, one that
+// does names it (nameUnlisted) and fails.
 bool Enclosure::listingFailed(const char* kind, const char* what) {
-  std::cout << "Error: Cannot get " << what << " from API\n";
-  const QZ_Exception failure = lastApiError();
-  unlisted.emplace(kind, failure);
-  Controller::showFailure(failure);
+  unlisted.emplace(kind, Unlisted{what, lastApiError()});
   return false;
+}
+
+void Enclosure::nameUnlisted(const char* kind) const {
+  const auto found = unlisted.find(kind);
+  if (found == unlisted.end()) return;
+  std::cout << "Error: Cannot get " << found->second.what << " from API\n" << std::flush;
+  Controller::showFailure(found->second.failure);
+}
+
+void Enclosure::nameEveryUnlisted() const {
+  for (const char* kind : {"fan", "slot", "pwrs", "temp"}) nameUnlisted(kind);
 }
 
 bool Enclosure::discoverFans() {
@@ -187,32 +196,31 @@ bool Enclosure::discoverAlarms() {
 
 // ---- lookups and texts ----
 
-namespace {
-
 // An element not in its table is not known to be absent when the kind's
-// list could not be read: that failure is raised.
+// list could not be read: that list is named and its failure raised. One
+// in the table was listed, and is served.
 template <class Element>
-Element* lookUp(const std::map<std::string, Element*>& table, const std::string& name, unsigned code,
-                const std::map<std::string, QZ_Exception>& unlisted, const char* kind) {
-  if (auto failure = unlisted.find(kind); failure != unlisted.end() && table.count(name) == 0)
-    throw failure->second;
+Element* Enclosure::lookUp(const std::map<std::string, Element*>& table, const std::string& name, unsigned code,
+                           const char* kind) const {
+  if (auto failure = unlisted.find(kind); failure != unlisted.end() && table.count(name) == 0) {
+    std::cout << "Error: Cannot get " << failure->second.what << " from API\n";
+    throw failure->second.failure;
+  }
   return findInTable(table, name, code);
 }
-
-}  // namespace
 
 Slot* Enclosure::getSlot(const std::string& name) const {
   // The drive port tables write a slot as "slt" and its number: that name
   // is typed back too.
   const bool shortName = name.compare(0, 3, "slt") == 0;
-  return lookUp(slots, shortName ? "slot" + name.substr(3) : name, 113, unlisted, "slot");
+  return lookUp(slots, shortName ? "slot" + name.substr(3) : name, 113, "slot");
 }
-Fan* Enclosure::getFan(const std::string& name) const { return lookUp(fans, name, 114, unlisted, "fan"); }
+Fan* Enclosure::getFan(const std::string& name) const { return lookUp(fans, name, 114, "fan"); }
 TempSensor* Enclosure::getTempSensor(const std::string& name) const {
-  return lookUp(tempSensors, name, 127, unlisted, "temp");
+  return lookUp(tempSensors, name, 127, "temp");
 }
 PowerSupply* Enclosure::getPowerSupply(const std::string& name) const {
-  return lookUp(powerSupplies, name, 129, unlisted, "pwrs");
+  return lookUp(powerSupplies, name, 129, "pwrs");
 }
 Alarm* Enclosure::getAlarm(const std::string& name) const { return findInTable(alarms, name, 111); }
 Door* Enclosure::getDoor(const std::string& name) const { return findInTable(doors, name, 111); }
@@ -334,6 +342,7 @@ void Enclosure::printUnreadSummary(const std::string& name, const std::string& r
 
 void Enclosure::printSummary(bool withHeader) {
   using element::column;
+  nameEveryUnlisted();
   if (withHeader) printSummaryHeader(true);
   if (discoveryFailed == 1) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
@@ -346,6 +355,7 @@ void Enclosure::printSummary(bool withHeader) {
 
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
+  nameEveryUnlisted();
   if (withHeader) printSummaryHeader(false);
   std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
@@ -480,12 +490,12 @@ void Enclosure::printStatusTable() {
   }
 }
 
-// A table whose list could not be read shows what was found and names the
-// failure again; the run fails.
+// A table whose list could not be read names the failure and shows what
+// was found; the run fails.
 template <class Element>
 void Enclosure::showKind(const std::map<std::string, Element*>& table, const char* kind) const {
+  nameUnlisted(kind);
   printTable(table, kind);
-  if (auto failure = unlisted.find(kind); failure != unlisted.end()) Controller::showFailure(failure->second);
 }
 
 void Enclosure::showSlots() { showKind(slots, "slot"); }

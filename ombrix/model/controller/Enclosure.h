@@ -121,18 +121,33 @@ class Enclosure : public Object {
   std::map<std::string, Alarm*> alarms;
   std::map<std::string, TempSensor*> tempSensors;
   std::map<std::string, PowerSupply*> powerSupplies;
-  // The element lists (or numbers) that could not be read, by the kind's
-  // name prefix ("fan", "slot", "pwrs", "temp"): the kind's table and count
-  // are not known.
-  std::map<std::string, QZ_Exception> unlisted;
+  // An element list (or number) that could not be read: what it was, for
+  // the line that names it, and the library's failure.
+  struct Unlisted {
+    std::string what;
+    QZ_Exception failure;
+  };
+  // Those of the discovery, by the kind's name prefix ("fan", "slot",
+  // "pwrs", "temp"): the kind's table and count are not known. Each is
+  // named, and fails the run, where a command depends on that kind.
+  std::map<std::string, Unlisted> unlisted;
 
  private:
   [[nodiscard]] bool listingFailed(const char* kind, const char* what);
+  // When the kind's list could not be read: its line ("Error: Cannot get
+  // fan ID list from API") and its failure; the run fails.
+  void nameUnlisted(const char* kind) const;
+  // The same for every kind, in the discovery's order.
+  void nameEveryUnlisted() const;
   // A count of a kind of elements as a listing cell: empty when its list
   // could not be read.
   std::string countCell(const char* kind, size_t count, int width) const;
   std::string drivesCell() const;
-  // A kind's table, then the failure of its list when it could not be read.
+  // The element of a table by its name; `kind` names the table's list.
+  template <class Element>
+  Element* lookUp(const std::map<std::string, Element*>& table, const std::string& name, unsigned code,
+                  const char* kind) const;
+  // A kind's table, after the failure of its list when it could not be read.
   template <class Element>
   void showKind(const std::map<std::string, Element*>& table, const char* kind) const;
   bool discoverFans();

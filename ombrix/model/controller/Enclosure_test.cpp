@@ -332,11 +332,12 @@ TEST_F(Enclosures, SafteEnclosureOfAGenerationSixController) {
 }
 
 // An element list the library cannot give is no enclosure without such
-// elements: its line names the list, the library's error follows on
-// standard error and the run fails; the other lists are still read. The
-// kind's count is left empty in the listing, its table names the failure
-// again, and an element of that kind named fails with it.
-TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
+// elements, nor does it fail what does not depend on it: the discovery
+// keeps it and goes on with the other lists, printing nothing. The listing
+// row names it (its line, then the library's error on standard error), its
+// count left empty, and the run fails; so does its table, and an element
+// of that kind named. The other kinds' elements are served.
+TEST_F(Enclosures, AnElementListThatCannotBeReadFailsWhatDependsOnIt) {
   const std::string unreadable = "(0x03:0x010C): Parameter index does not exist \n";
   const struct {
     int readsBefore;  // the enclosure's buffer reads that go through first
@@ -344,17 +345,18 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
     const char* counts;  // slots, drives, fans, sensors, supplies
     const char* words;   // the kind's table
     std::function<void(Enclosure&)> lookUp;
+    std::function<void(Enclosure&)> other;  // an element of another kind
   } cases[] = {
       {0, "Error: Cannot get fan ID list from API\n", "e0            4      1       Unread 2        1        \n",
-       "show fans", [](Enclosure& e) { (void)e.getFan("fan0"); }},
+       "show fans", [](Enclosure& e) { (void)e.getFan("fan0"); }, [](Enclosure& e) { (void)e.getSlot("slot1"); }},
       {1, "Error: Cannot get slot ID list from API\n", "e0            Unread Unread  2     2        1        \n",
-       "show slots", [](Enclosure& e) { (void)e.getSlot("slt1"); }},
+       "show slots", [](Enclosure& e) { (void)e.getSlot("slt1"); }, [](Enclosure& e) { (void)e.getFan("fan0"); }},
       {2, "Error: Cannot get power supply ID list from API\n",
        "e0            4      1       2     2        Unread   \n", nullptr,
-       [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }},
+       [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }, [](Enclosure& e) { (void)e.getTempSensor("temp0"); }},
       {3, "Error: Cannot get temp sensor ID list from API\n",
        "e0            4      1       2     Unread   1        \n", "show temps",
-       [](Enclosure& e) { (void)e.getTempSensor("temp0"); }},
+       [](Enclosure& e) { (void)e.getTempSensor("temp0"); }, [](Enclosure& e) { (void)e.getPowerSupply("pwrs0"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -365,16 +367,27 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
     {
       fetest::CapturedStreams streams;
       enclosure = safteEnclosure();
+      c.other(*enclosure);
+      EXPECT_EQ(streams.out(), "");
+      EXPECT_EQ(streams.err(), "");
+    }
+    EXPECT_FALSE(shell->hasFailed());
+    {
+      fetest::CapturedStreams streams;
       enclosure->printSummaryWithoutAlarms(false);
       EXPECT_EQ(streams.out(), std::string(c.line) + c.counts);
       EXPECT_EQ(streams.err(), unreadable + "\n");
     }
     EXPECT_TRUE(shell->hasFailed());
     std::string failure;
-    try {
-      c.lookUp(*enclosure);
-    } catch (const QZ_Exception& e) {
-      failure = e.getMessage();
+    {
+      fetest::CapturedStreams streams;
+      try {
+        c.lookUp(*enclosure);
+      } catch (const QZ_Exception& e) {
+        failure = e.getMessage();
+      }
+      EXPECT_EQ(streams.out(), c.line);
     }
     EXPECT_EQ(failure, unreadable);
     // SAF-TE shows no power supply table.
@@ -382,7 +395,7 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsTheRun) {
     fetest::CapturedStreams streams;
     std::stringstream words(c.words);
     EXPECT_EQ(enclosure->processCommand(words), 0);
-    EXPECT_EQ(streams.out(), "");
+    EXPECT_EQ(streams.out(), c.line);
     EXPECT_EQ(streams.err(), unreadable + "\n");
   }
 }

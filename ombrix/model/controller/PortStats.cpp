@@ -14,6 +14,7 @@
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlPorts.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/ModelErrors.h"
@@ -316,6 +317,14 @@ void Port::clearDriveStatistics(const std::string& type, bool extendedAnswered, 
   }
   if (CmlClearDriveStats(address, kind, 0) != 0) {
     std::cout << "Failed.\n";
+    // A clear of several counters puts back those it cleared before its
+    // refusal; one that could not be is named, with that failure.
+    CmlErrorRecord record{};
+    CmlGetLastError(&record);
+    if ((record.flags & kCmlErrLeftSet) != 0)
+      std::cout << "The " << recordName(kind) << " on " << path
+                << " is left part cleared: it could not be put back whole.\n"
+                << oneLine(lastPutBackError()) << "\n";
     raiseApiError();
   }
   std::cout << "Done.\n";

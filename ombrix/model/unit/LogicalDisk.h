@@ -175,8 +175,14 @@ class LogicalDisk : public Object {
   // The drive on `port` is a member of this unit in the degraded state; a
   // failed read throws the library's error.
   bool isDegradedMember(int port);
-  // After a refused rebuild start that left a replacement in the unit: the
-  // drives of `driveList` the unit now holds, named with the refusal's code.
+  // The unit that holds the drive on `port` (unit number 0xFF: none); a
+  // failed read throws the library's error.
+  CmlAddress driveHolder(int port);
+  // That holder is this unit, keeping the drive in the degraded state.
+  bool holdsDegraded(CmlAddress holder);
+  // After a refused rebuild that left a change behind: the drives of
+  // `driveList` the unit now holds, named with the refusal's code, or the
+  // unit made of the replacement drive that could not be deleted again.
   void nameReplacementsLeft(const QZ_Exception& refusal);
   // Every excluded drive must be a drive of the source unit (CLI error 47).
   int checkExcludedDrives(LogicalDisk* source);

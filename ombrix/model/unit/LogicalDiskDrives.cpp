@@ -121,12 +121,18 @@ CmlAddressList128 LogicalDisk::getDriveAddresses() {
   return list;
 }
 
-bool LogicalDisk::isDegradedMember(int port) {
+bool LogicalDisk::isDegradedMember(int port) { return holdsDegraded(driveHolder(port)); }
+
+CmlAddress LogicalDisk::driveHolder(int port) {
   CmlAddress drive;
   if (CmlMakeDriveAddress(static_cast<uint32_t>(controller->getId()), static_cast<uint32_t>(port), &drive) != 0)
     throwLibraryError();
   CmlAddress holder;
   if (CmlGetDriveUnitAddress(drive, &holder) != 0) throwLibraryError();
+  return holder;
+}
+
+bool LogicalDisk::holdsDegraded(CmlAddress holder) {
   if (holder.b[4] != address.b[4] || holder.b[3] <= 1) return false;
   return unitquery::statusOf(holder) == 0xEF;
 }

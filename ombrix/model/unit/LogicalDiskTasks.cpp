@@ -243,19 +243,35 @@ int LogicalDisk::startRebuild(bool ignoreEccErrors) {
 
 // The unit took a drive as its replacement and the start of the rebuild
 // was refused; no command gives the drive back. Each drive of the list the
-// unit now holds is named, with how its rebuild is started.
+// unit now holds is named, with how its rebuild is started. Or the unit
+// did not take the free drive made a CBOD for it, and that CBOD could not
+// be deleted again: it is named (the library names its drive), with the
+// failure of that delete.
 void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
+  CmlAddress madeOf{};
+  (void)CmlGetPutBackObject(&madeOf);  // a copy of what the library keeps: it cannot fail
   bool named = false;
   for (int port : driveList) {
+    CmlAddress holder{};
     bool member = false;
     try {
-      member = isDegradedMember(port);
+      holder = driveHolder(port);
+      member = holdsDegraded(holder);
     } catch (const QZ_Exception& unread) {
       std::cout << "Whether disk " << port << " is now a member of " << unitquery::unitPath(*this)
                 << " could not be read " << failureCode(unread) << "." << '\n';
       continue;
     }
-    if (!member) continue;
+    if (!member) {
+      const bool made = madeOf.b[0] == kCmlAddrPort && madeOf.b[1] == static_cast<uint8_t>(controller->getId()) &&
+                        madeOf.b[2] == port;
+      if (!made || holder.b[4] == 0xFF || holder.b[3] != 1) continue;
+      // A CBOD has no unit object, so it is named by its number alone.
+      std::cout << "Disk " << port << " stays a CBOD unit, number " << static_cast<unsigned>(holder.b[4])
+                << ", made of it for the rebuild: it could not be deleted again "
+                << failureCode(lastPutBackError()) << "." << '\n';
+      continue;
+    }
     std::cout << "Disk " << port << " is now a member of " << unitquery::unitPath(*this)
               << ", waiting for its rebuild: the rebuild start was refused " << failureCode(refusal) << "."
               << '\n';

@@ -11,14 +11,22 @@ void raiseCliError(const void*, unsigned code) { throw QZ_Exception(code); }
 
 void raiseApiError() { throw lastApiError(); }
 
-QZ_Exception lastApiError() {
+namespace {
+
+QZ_Exception errorOf(int (*read)(CmlErrorRecord*)) {
   CmlErrorRecord record;
   std::memset(&record, 0, sizeof record);
-  CmlGetLastError(&record);
+  (void)read(&record);  // both readers copy a record kept in memory: they cannot fail
   // The text is read only up to the end of its field.
   record.text[sizeof record.text - 1] = '\0';
   return QZ_Exception(static_cast<const char*>(record.text));
 }
+
+}  // namespace
+
+QZ_Exception lastApiError() { return errorOf(CmlGetLastError); }
+
+QZ_Exception lastPutBackError() { return errorOf(CmlGetPutBackError); }
 
 uint32_t lastApiCode() {
   CmlErrorRecord record;

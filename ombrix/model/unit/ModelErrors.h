@@ -17,6 +17,9 @@
 // The exception raiseApiError throws, for a caller that reports the
 // library's failure and goes on.
 QZ_Exception lastApiError();
+// The same of the failure of a put-back that the library's last failure is
+// marked with (kCmlErrLeftSet).
+QZ_Exception lastPutBackError();
 // The library's own API error code of its last failure; 0 for a failure of
 // another kind (firmware, transport, system).
 uint32_t lastApiCode();
