@@ -158,9 +158,12 @@ void ShowSystemCp::noteControllerStatus(CpController* controller, int status, co
   char text[160];
   // One its library could not read at discovery is named as the count
   // names it.
+  const auto* unarmed = manager_ != nullptr ? manager_->armingFailureOf(ctrl) : nullptr;
   if (id != nullptr && id->getReadStatus() == status)
     std::snprintf(text, sizeof text, "Controller %u could not be read (status 0x%X)", index,
                   static_cast<unsigned>(status));
+  else if (unarmed != nullptr && unarmed->status == status)
+    std::snprintf(text, sizeof text, "%s", CpControllerMgmt::armingFailureText(*unarmed).c_str());
   else
     std::snprintf(text, sizeof text, "%s of controller %u (status 0x%X)", fallback, index,
                   static_cast<unsigned>(status));
@@ -374,6 +377,13 @@ int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Arr
     row["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
     rows.insert(row);
     return id->getReadStatus();
+  }
+  // So does an adapter whose events could not be enabled: it is refused
+  // what reaches it, as a command on it is.
+  if (const auto* unarmed = manager_ != nullptr ? manager_->armingFailureOf(ctrl) : nullptr) {
+    row["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
+    rows.insert(row);
+    return unarmed->status;
   }
   int status = 0;
   if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row);
