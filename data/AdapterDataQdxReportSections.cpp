@@ -214,9 +214,11 @@ int AdapterDataQdx::printProductAndAddresses(json::Object* out) {
           secondKind ? std::string("NA") : mfcRead != 0 ? std::string(report::kUnread) : fieldText(mfc + 2, 16));
   setText(section, "SAS Address", sasAddressText(defaultsRead, mfcDefaults_, " "));
   std::uint8_t pci[112] = {};
+  // The whole status: a failure whose low byte is 0 is still one.
   const int pciStatus = getController() != nullptr ? getController()->getPciInfo(pci) : -1;
+  if (unread == 0) unread = pciStatus;
   setText(section, "PCI Address",
-          (pciStatus & 0xFF) != 0 ? std::string("NA") : format("00:%02x:%02x:%02x", loadU32(pci), pci[4], pci[5]));
+          pciStatus != 0 ? std::string("NA") : format("00:%02x:%02x:%02x", loadU32(pci), pci[4], pci[5]));
   setText(section, "System Time",
           format("%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour,
                  local.tm_min, local.tm_sec));
@@ -623,7 +625,7 @@ int AdapterDataQdx::printBasics(json::Object* out) {
   const int defaultsRead = fetchMfcDefaults();
   setText(s, "SAS Address", sasAddressText(defaultsRead, mfcDefaults_, ""));
   std::uint8_t pci[112] = {};
-  const int pciStatus = (getController() != nullptr ? getController()->getPciInfo(pci) : -1) & 0xFF;
+  const int pciStatus = getController() != nullptr ? getController()->getPciInfo(pci) : -1;
   setText(s, "PCI Address", pciStatus != 0 ? std::string("NA") : format("00:%02x:%02x:%02x", loadU32(pci), pci[4], pci[5]));
   setText(s, "Mfg Date", fromMfc(packedDate(loadU16(mfc))));
   setText(s, "Rework Date", fromMfc(packedDate(loadU16(mfc + 18))));
@@ -720,7 +722,7 @@ int AdapterDataQdx::printBusInfo(json::Object* out) {
     }
   setText(s, "Device Interface", deviceText);
   std::uint8_t pci[112] = {};
-  const int pciStatus = (getController() != nullptr ? getController()->getPciInfo(pci) : -1) & 0xFF;
+  const int pciStatus = getController() != nullptr ? getController()->getPciInfo(pci) : -1;
   if (pciStatus != 0) return pciStatus;
   setNumber(s, "Bus Number", static_cast<long>(loadU32(pci)));
   setNumber(s, "Device Number", pci[4]);

@@ -53,6 +53,18 @@ int CpController::refuseUnreadable(int readStatus, std::uint8_t index) {
   return readStatus;
 }
 
+// The adapter was read, but no event would keep what the command reads or
+// changes current: it fails with the arming's status and sends nothing,
+// named as the run names that adapter.
+int CpController::refuseUnarmed(const ControllerMgmt::ArmingFailure& failure, std::uint8_t index) {
+  const std::string text = CpControllerMgmt::armingFailureText(failure);
+  if (gObjectSyntaxMode)
+    CpControllerMgmt::getInstance()->printStatus(failure.status, text, index);
+  else
+    printMessage(kMsgText, (text + "\n").c_str());
+  return failure.status;
+}
+
 void CpController::setNumberInDoubt(std::uint8_t unreadIndex, int status) {
   doubtIndex_ = unreadIndex;
   doubtStatus_ = status;
@@ -63,6 +75,8 @@ int CpController::refuseIfUnserved() const {
   if (id == nullptr) return 0;
   if (id->getReadStatus() != 0)
     return refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
+  if (const auto* unarmed = CpControllerMgmt::getInstance()->armingFailureOf(controller_))
+    return refuseUnarmed(*unarmed, static_cast<std::uint8_t>(id->getIndex()));
   if (doubtStatus_ != 0)
     return refuseNumberInDoubt(static_cast<std::uint8_t>(id->getIndex()), doubtIndex_, doubtStatus_);
   return 0;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cli/services/CBFunctor.h"
+#include "model/discovery/ControllerMgmt.h"
 
 class CommandProcessor;
 class Controller;
@@ -47,15 +48,20 @@ class CpController {
   // failed vendor query leaves in doubt (that controller's number and the
   // query's status): execute then fails and sends nothing.
   void setNumberInDoubt(std::uint8_t unreadIndex, int status);
-  // The refusal of a controller that could not be read, or whose number
-  // rests on one that could not: printed, the failed read's status; 0 when
-  // it can be served.
+  // The refusal of a controller that could not be read, of an adapter
+  // whose events could not be enabled, or of a controller whose number
+  // rests on one that could not be read: printed, the failure's status; 0
+  // when it can be served.
   [[nodiscard]] int refuseIfUnserved() const;
   // A controller that its library lists but could not read at discovery
   // (readStatus, never 0): named with the status in its status block
   // (object syntax) or on a line of its own; the answer is that status,
   // whole (the run's exit takes what fits in a process status).
   [[nodiscard]] static int refuseUnreadable(int readStatus, std::uint8_t index);
+  // An adapter whose events could not be enabled at start-up: named as the
+  // run names it, in its status block or on a line of its own; the answer
+  // is the arming's status.
+  [[nodiscard]] static int refuseUnarmed(const ControllerMgmt::ArmingFailure& failure, std::uint8_t index);
 
   // --- Drive firmware held in memory (a drive image inside a controller
   // image); the drive and enclosure commands define these ---

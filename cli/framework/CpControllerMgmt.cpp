@@ -202,14 +202,29 @@ void CpControllerMgmt::loadControllerIds(std::uint16_t commandId) {
   // The libraries' start-up enabled the adapters' driver events: one it
   // could not arm is named here, on standard error, so the report (and a
   // JSON document) stays as it is. The failure is the exit of what reaches
-  // that adapter only: its library refuses the adapter's commands with the
-  // arming status, and a count or a command on another controller keeps
-  // its own exit.
+  // that adapter only: a command on it is refused with the arming status
+  // (no event would keep what it reads or changes current), while a count
+  // or a command on another controller keeps its own exit.
   for (const ControllerMgmt::ArmingFailure& failure : ControllerMgmt::takeArmingFailures()) {
-    std::fprintf(stderr, "Events of adapter 0x%X could not be enabled (status 0x%X)\n", failure.ctrlId,
-                 static_cast<unsigned>(failure.status));
+    std::fprintf(stderr, "%s\n", armingFailureText(failure).c_str());
     unarmed_.push_back(failure);
   }
+}
+
+const ControllerMgmt::ArmingFailure* CpControllerMgmt::armingFailureOf(const Controller* controller) const {
+  if (controller == nullptr || !isAdapter(controller)) return nullptr;
+  const auto* id = dynamic_cast<const AbItCtrlId*>(controller->getControllerId());
+  if (id == nullptr) return nullptr;
+  for (const ControllerMgmt::ArmingFailure& failure : unarmed_)
+    if (failure.ctrlId == id->getLibCtrlId()) return &failure;
+  return nullptr;
+}
+
+std::string CpControllerMgmt::armingFailureText(const ControllerMgmt::ArmingFailure& failure) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Events of adapter 0x%X could not be enabled (status 0x%X)", failure.ctrlId,
+                static_cast<unsigned>(failure.status));
+  return text;
 }
 
 Controller* CpControllerMgmt::findListedController(std::uint8_t index,
@@ -405,15 +420,6 @@ void CpControllerMgmt::noteNumberInDoubt(CpController* cp, const Controller* con
                          unread->getControllerId()->getReadStatus());
 }
 
-int CpControllerMgmt::failedStatusOf(const Controller* controller, int status) const {
-  if (status == 0 || controller == nullptr || !isAdapter(controller)) return status;
-  const auto* id = dynamic_cast<const AbItCtrlId*>(controller->getControllerId());
-  if (id == nullptr) return status;
-  for (const ControllerMgmt::ArmingFailure& failure : unarmed_)
-    if (failure.ctrlId == id->getLibCtrlId()) return failure.status;
-  return status;
-}
-
 void CpControllerMgmt::releaseControllers() {
   vendorUnread_ = nullptr;
   RaidManager::releaseAll();
@@ -526,7 +532,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       noteNumberInDoubt(&probe, found);
       const int refused = probe.refuseIfUnserved();
       if (refused == 0) continue;
-      status = failedStatusOf(found, refused);
+      status = refused;
       stop = true;
       continue;
     }
@@ -634,13 +640,10 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       // status (the refusal said why) is no count but the run's failure, as
       // a count's own failed read is.
       if (answersCount(commandId) && cp->stoppedAtChecks()) {
-        run.recordCommand(failedStatusOf(cp->getController(), status));
+        run.recordCommand(status);
         status = -1;
       }
-      if (!answersCount(commandId)) {
-        status = failedStatusOf(cp->getController(), status);
-        run.recordCommand(status);
-      }
+      if (!answersCount(commandId)) run.recordCommand(status);
 
       // Each controller has its own result: a failing one does not keep the
       // command from the next (the run keeps the first failure).
@@ -692,7 +695,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       CpController* cp = pending->get(static_cast<std::uint16_t>(i));
       if (cp->isFinished()) continue;
       ranOne = true;
-      status = failedStatusOf(cp->getController(), cp->execute());
+      status = cp->execute();
       run.recordCommand(status);
     }
   }

@@ -69,6 +69,13 @@ class CpControllerMgmt {
   // host's controllers are then unknown, not absent.
   bool listingFailed() const;
 
+  // The start-up arming failure of `controller` when it is an adapter
+  // whose driver events could not be enabled (its library serves it, but
+  // no event keeps its cache current), else null.
+  const ControllerMgmt::ArmingFailure* armingFailureOf(const Controller* controller) const;
+  // The line that names such an adapter, with the failure's status.
+  static std::string armingFailureText(const ControllerMgmt::ArmingFailure& failure);
+
   // One "Command Status" document with an "ErrCd" member; answers 0.
   int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
 
@@ -84,10 +91,6 @@ class CpControllerMgmt {
   [[nodiscard]] int compareWithFile(ArrayList<CpController*>* list);
   // End of a command line: every RAID manager, controller and id.
   void releaseControllers();
-  // The status a failed command on `controller` ends with: the arming
-  // failure of an adapter whose events could not be enabled (its library
-  // refuses it for that), else `status`.
-  [[nodiscard]] int failedStatusOf(const Controller* controller, int status) const;
 
   ArrayList<ControllerId*>* controllerIds_ = nullptr;
   ArrayList<Controller*>* controllers_ = nullptr;

@@ -198,21 +198,31 @@ int ITSwCtAlCp::addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId
 int ITSwCtAlCp::fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller,
                                     json::Object& out) {
   hasDrives_ = false;
-  // A list that cannot be read is no controller without drives; the
-  // drives after one that cannot be read are still shown, and the first
-  // failure is the answer.
+  // A list that cannot be read is no controller without drives.
   std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
   const int listed = itcmd::getItPdList(type, libCtrlId, list.data());
   if (listed != 0) return listed;
   const std::uint32_t count = itcmd::pdListCount(list.data());
   if (count != 0) hasDrives_ = true;
   Controller* model = controller != nullptr ? controller->getController() : nullptr;
-  int first = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const int shown = itcmd::printItPdDetails(model, out, itcmd::pdListDeviceId(list.data(), i), "");
-    if (first == 0) first = shown;
+    const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
+    const int shown = itcmd::printItPdDetails(model, out, deviceId, "");
+    if (shown == 0) continue;
+    // A drive whose information cannot be read keeps its section in its
+    // place from the list, marked unread, and is named with the read's
+    // status; the drives after it are still shown.
+    const std::string path = itcmd::printUnreadItPdDetails(model, out, deviceId, itcmd::pdListEnclosureId(list.data(), i),
+                                                           itcmd::pdListSlot(list.data(), i));
+    noteFailure(shown, "Failed to get drive information of " +
+                           (path.empty() ? "device " + std::to_string(deviceId) : path));
   }
-  return first;
+  return 0;
+}
+
+void ITSwCtAlCp::noteFailure(int status, const std::string& own) {
+  itcmd::addItFailureRow(detailedStatus, getControllerIndex(), status, own);
+  if (first_ == 0) first_ = status;
 }
 
 int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
@@ -220,15 +230,8 @@ int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
   if (!itcmd::adapterOf(controller, &adapter)) return report(-1, "Failed to communicate with the Controller.");
   const std::uint8_t type = adapter.type;
   const std::uint32_t id = adapter.libCtrlId;
-  const std::uint8_t ctrl = getControllerIndex();
-  int first = 0;
-  auto failed = [&](int status, const char* own) {
-    json::Object row;
-    itcmd::fillItStatusRow(ctrl, status, itcmd::sectionMessage(status, own), row);
-    detailedStatus->clear();
-    detailedStatus->insert(row);
-    if (first == 0) first = status;
-  };
+  first_ = 0;
+  auto failed = [&](int status, const char* own) { noteFailure(status, own); };
   auto section = [&](const char* title, const char* own, int (ITSwCtAlCp::*builder)(std::uint8_t, std::uint32_t,
                                                                                       json::Object&)) {
     json::Object object;
@@ -280,5 +283,5 @@ int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
   if (hasDrives_) (*responseObject)["Physical Device Information"] = drives;
   // Every section has printed what it holds; the first failure is the
   // command's status.
-  return first;
+  return first_;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cli/framework/RVCliRootCp.h"
 #include "cli/services/ArrayList.h"
@@ -28,6 +29,11 @@ class ITSwCtAlCp : public RVCliRootCp {
   [[nodiscard]] int fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller, json::Object& out);
 
  private:
+  // A status row of its own for a failure; the first failure is kept as
+  // the command's status.
+  void noteFailure(int status, const std::string& own);
+
   bool hasDrives_ = false;
   int pciStatus_ = 0;
+  int first_ = 0;
 };

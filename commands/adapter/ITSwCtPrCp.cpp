@@ -86,6 +86,12 @@ std::string sectionMessage(int status, const char* own) {
   return text.empty() ? std::string(own) : text;
 }
 
+void addItFailureRow(json::Array* detailed, std::uint8_t ctrl, int status, const std::string& own) {
+  json::Object row;
+  fillItStatusRow(ctrl, status, sectionMessage(status, own.c_str()), row);
+  detailed->insert(row);
+}
+
 std::string localTimeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -182,19 +188,9 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   productIdStatus_ = 0;
   productIdFailure_.clear();
   const int basics = fillItCtrlBasics(adapter.type, adapter.libCtrlId, *responseObject);
-  if (basics != 0) {
-    json::Object row;
-    itcmd::fillItStatusRow(ctrl, basics, itcmd::sectionMessage(basics, "Failed to get Ctrl info"), row);
-    detailedStatus->clear();
-    detailedStatus->insert(row);
-  }
+  if (basics != 0) itcmd::addItFailureRow(detailedStatus, ctrl, basics, "Failed to get Ctrl info");
   const int drives = addItPdListSection(adapter.type, adapter.libCtrlId);
-  if (drives != 0) {
-    json::Object row;
-    itcmd::fillItStatusRow(ctrl, drives, itcmd::sectionMessage(drives, "Failed to get PD Info"), row);
-    detailedStatus->clear();
-    detailedStatus->insert(row);
-  }
+  if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, "Failed to get PD Info");
   // The report shows every member; its status is the first failure: the
   // firmware image's, the summary's, then the drive table's.
   if (productIdStatus_ != 0) {

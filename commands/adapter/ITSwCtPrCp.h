@@ -52,6 +52,10 @@ void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, 
 // The message of a failed section: the firmware text of the status, else
 // the section's own.
 std::string sectionMessage(int status, const char* own);
+// Appends the status row of a failed section (its message as
+// sectionMessage gives it) to the detailed status: each failure keeps its
+// own row.
+void addItFailureRow(json::Array* detailed, std::uint8_t ctrl, int status, const std::string& own);
 // The local time as "%02d/%02d/%02d %02d:%02d:%02d" (month, day, year, time).
 std::string localTimeText();
 // The members read from the PCI information and the driver-version answer

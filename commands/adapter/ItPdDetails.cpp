@@ -48,7 +48,24 @@ std::string fixedText(const std::uint8_t* p, std::size_t off, std::size_t width)
   return fieldText(p, off, width);
 }
 
+int controllerIndexOf(const AbItCtrlId* id) { return static_cast<int>(id->getIndex() & 0xFF); }
+
+// The drive's table, its one row under its title, and the legend.
+void addDriveTable(Controller* controller, json::Object& response, const std::string& title, json::Object row,
+                   std::uint16_t deviceId, std::uint8_t slot) {
+  json::Array rows;
+  rows.insert(row);
+  response[title] = rows;
+  PdDataQdx drive(controller, new PdIdQdx(0xFF, slot, deviceId, 0xFF));
+  response[json::kLegacyMessage] = Text(drive.getDriveTableLegend());
+}
+
 }  // namespace
+
+std::string itDrivePath(int ctrl, std::uint16_t enclosure, std::uint8_t slot) {
+  return enclosure != kNoEnclosure ? format("/c%lld/e%lld/s%lld", ctrl, enclosure, slot)
+                                   : format("/c%lld/s%lld", ctrl, slot);
+}
 
 const char* speedText(std::uint8_t code) {
   switch (code) {
@@ -85,9 +102,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   const std::uint16_t enclosure = u16At(r, 256);
   if (enclosure == deviceId || r[165] == 1) return 0;
   const std::uint8_t slot = r[259];
-  const int ctrl = static_cast<int>(id->getIndex() & 0xFF);
-  const std::string base = enclosure != kNoEnclosure ? format("Drive /c%lld/e%lld/s%lld", ctrl, enclosure, slot)
-                                                     : format("Drive /c%lld/s%lld", ctrl, slot);
+  const std::string base = "Drive " + itDrivePath(controllerIndexOf(id), enclosure, slot);
 
   json::Object state;
   state["Shield Counter"] = Number(static_cast<long>(r[420]));
@@ -189,15 +204,18 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   json::Object row;
   bool isEnclosure = false;
   fillItDriveRowFrom(r, deviceId, isEnclosure, row);
-  json::Array rows;
-  rows.insert(row);
-  response[base] = rows;
-  {
-    PdDataQdx drive(controller, new PdIdQdx(0xFF, slot, deviceId, 0xFF));
-    response[json::kLegacyMessage] = Text(drive.getDriveTableLegend());
-  }
+  addDriveTable(controller, response, base, row, deviceId, slot);
   response[base + " - Detailed Information"] = detailed;
   return 0;
+}
+
+std::string printUnreadItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
+                                   std::uint16_t enclosure, std::uint8_t slot) {
+  auto* id = controller != nullptr ? dynamic_cast<AbItCtrlId*>(controller->getControllerId()) : nullptr;
+  if (id == nullptr || enclosure == deviceId) return std::string();
+  const std::string path = itDrivePath(controllerIndexOf(id), enclosure, slot);
+  addDriveTable(controller, response, "Drive " + path, unreadItDriveRow(enclosure, slot, deviceId), deviceId, slot);
+  return path;
 }
 
 }  // namespace itcmd

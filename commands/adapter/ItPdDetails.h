@@ -19,6 +19,17 @@ namespace itcmd {
 [[nodiscard]] int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
                      const std::string& configId);
 
+// The report of a drive whose information cannot be read, from its place
+// in the drive list (enclosure device id, 0xFFFF none, and slot): its
+// title and table, the row marked unread beside its place and device id,
+// and the legend. The drive's path ("/c3/s0"), or an empty text for an
+// enclosure device (its own device id as enclosure), which adds nothing.
+std::string printUnreadItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
+                                   std::uint16_t enclosure, std::uint8_t slot);
+// A drive's path: "/c%d/e%d/s%d", or "/c%d/s%d" without an enclosure
+// (0xFFFF); its report's title is "Drive " and the path.
+std::string itDrivePath(int ctrl, std::uint16_t enclosure, std::uint8_t slot);
+
 // "1.5Gb/s" .. "12.0Gb/s" by speed code, else "Unknown".
 const char* speedText(std::uint8_t code);
 // The serial number of ATA IDENTIFY data in reading order: leading white

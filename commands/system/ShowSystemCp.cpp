@@ -155,15 +155,22 @@ void ShowSystemCp::noteControllerStatus(CpController* controller, int status, co
   const Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   const ControllerId* id = ctrl != nullptr ? ctrl->getControllerId() : nullptr;
   const unsigned index = id != nullptr ? static_cast<std::uint8_t>(id->getIndex()) : 0;
-  char named[160];
   // One its library could not read at discovery is named as the count
-  // names it.
-  if (id != nullptr && id->getReadStatus() == status)
+  // names it; one whose events could not be enabled by its arming's text,
+  // which carries its own status. A failure of the tool's own (negative)
+  // has no status to name.
+  const auto* unarmed = manager_ != nullptr ? manager_->armingFailureOf(ctrl) : nullptr;
+  char named[160];
+  std::string text;
+  if (id != nullptr && id->getReadStatus() == status) {
     std::snprintf(named, sizeof named, "Controller %u could not be read", index);
-  else
+    text = report::failedWith(named, status);
+  } else if (unarmed != nullptr && unarmed->status == status) {
+    text = CpControllerMgmt::armingFailureText(*unarmed);
+  } else {
     std::snprintf(named, sizeof named, "%s of controller %u", fallback, index);
-  // A failure of the tool's own (negative) has no status to name.
-  const std::string text = report::failedWith(named, status);
+    text = report::failedWith(named, status);
+  }
   if (status_ == 0) {
     status_ = status;
     description_ = text;
@@ -385,6 +392,13 @@ int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Arr
     row["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
     rows.insert(row);
     return id->getReadStatus();
+  }
+  // So does an adapter whose events could not be enabled: it is refused
+  // what reaches it, as a command on it is.
+  if (const auto* unarmed = manager_ != nullptr ? manager_->armingFailureOf(ctrl) : nullptr) {
+    row["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
+    rows.insert(row);
+    return unarmed->status;
   }
   int status = 0;
   if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row, unread);

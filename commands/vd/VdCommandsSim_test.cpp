@@ -244,6 +244,25 @@ TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadHidesNoOtherGroupsDrives) {
   EXPECT_EQ(column(namedData, "VD LIST", "DG/VD"), (std::vector<std::string>{"1/0"}));
 }
 
+// The drive-group cell of each drive row: a group that cannot be read
+// hides no other group's member (a drive is in one group at most), and a
+// drive its own record places in no array is in none of them, the
+// unreadable one too.
+TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadLeavesTheOtherDrivesTheirGroups) {
+  int status = 0;
+  const ordered_json data = responseData(show({kAllGroups}, true, &status));
+  auto groupsOf = [&data](const char* list) {
+    std::vector<std::string> cells;
+    for (const auto& row : data.value(list, ordered_json::array()))
+      cells.push_back(row.value("DG", ordered_json()).dump());
+    return cells;
+  };
+  EXPECT_EQ(groupsOf("DG Drive LIST"), (std::vector<std::string>{"1", "1", "2", "2", "2"}));
+  // The two foreign drives are "F" whatever the groups.
+  EXPECT_EQ(groupsOf("UN-CONFIGURED DRIVE LIST"),
+            (std::vector<std::string>{"\"-\"", "\"-\"", "\"-\"", "\"-\"", "\"-\"", "\"F\"", "\"F\""}));
+}
+
 // A setting of every group names the unreadable one under its number with
 // a failed row (it was passed over without one) and goes on to the others,
 // under their own numbers (this controller cannot transport a group, which

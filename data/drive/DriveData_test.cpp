@@ -95,12 +95,15 @@ TEST_F(DriveDataTest, ADriveAskingItsManagerSurvivesTheSnapshotBeingCompleted) {
   std::uint8_t span = 0xEE;
   std::uint8_t arm = 0xEE;
   std::uint8_t exact = 0xEE;
-  EXPECT_EQ(member->findDrivePosition(&group, &span, &arm, &exact), 0);
+  bool found = false;
+  EXPECT_EQ(member->findDrivePosition(&group, &span, &arm, &exact, &found), 0);
+  EXPECT_TRUE(found);
   EXPECT_EQ(group, 1);
   EXPECT_EQ(span, 0);
   EXPECT_EQ(arm, 1);
   EXPECT_EQ(exact, 1);
-  EXPECT_EQ(data(11)->findDrivePosition(&group, &span, &arm, nullptr), 255);
+  EXPECT_EQ(data(11)->findDrivePosition(&group, &span, &arm, nullptr, &found), 0);
+  EXPECT_FALSE(found);
 }
 
 TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndIsAskedForAgain) {

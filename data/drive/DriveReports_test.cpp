@@ -183,13 +183,16 @@ TEST_F(DriveReportsTest, FindDrivePositionLeavesTheWalksCountersWhenNothingMatch
   std::uint8_t span = 0xEE;
   std::uint8_t arm = 0xEE;
   std::uint8_t exact = 0xEE;
+  bool found = true;
   // Two drive groups; the last holds one array of three drives.
-  EXPECT_EQ(data(11)->findDrivePosition(&group, &span, &arm, &exact), 255);
+  EXPECT_EQ(data(11)->findDrivePosition(&group, &span, &arm, &exact, &found), 0);
+  EXPECT_FALSE(found);
   EXPECT_EQ(group, 2);
   EXPECT_EQ(span, 1);
   EXPECT_EQ(arm, 3);
   EXPECT_EQ(exact, 1);
-  EXPECT_EQ(data(14)->findDrivePosition(&group, &span, &arm, &exact), 0);
+  EXPECT_EQ(data(14)->findDrivePosition(&group, &span, &arm, &exact, &found), 0);
+  EXPECT_TRUE(found);
   EXPECT_EQ(group, 1);
   EXPECT_EQ(span, 0);
   EXPECT_EQ(arm, 2);

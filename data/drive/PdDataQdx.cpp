@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint32_t kOpPdInfo = 0x02020000;
 constexpr std::uint32_t kOpPdSecondaryInfo = 0x02020100;
 constexpr std::uint32_t kOpPdAllowedOps = 0x020A0000;
+constexpr std::uint8_t kDdfMember = 0x02;
 constexpr std::uint8_t kDdfForeign = 0x10;
 
 std::uint8_t interfaceOf(const VZ_PD_INFO* info) { return static_cast<std::uint8_t>(info->ddfInterface >> 4); }
@@ -171,6 +172,7 @@ PD_FIELD_GETTER(getNotSupported, std::uint8_t, info_->notSupported)
 PD_FIELD_GETTER(isForeign, std::uint8_t, (info_->ddfFlags & kDdfForeign) != 0)
 PD_FIELD_GETTER(getDeviceRef, std::uint32_t, info_->deviceId | (std::uint32_t{info_->sequenceNumber} << 16))
 PD_FIELD_GETTER(getPowerState, std::uint8_t, info_->powerState)
+PD_FIELD_GETTER(getTransportReady, std::uint8_t, info_->transportReady)
 PD_FIELD_GETTER(isFdeCapable, std::uint8_t, (info_->securityFlags >> 0) & 1)
 PD_FIELD_GETTER(isSecured, std::uint8_t, (info_->securityFlags >> 2) & 1)
 PD_FIELD_GETTER(isLocked, std::uint8_t, (info_->securityFlags >> 3) & 1)
@@ -231,11 +233,6 @@ std::uint8_t PdDataQdx::isInVirtualDrive() { return fetchPdInfo() == 0 ? (info_-
 
 std::uint8_t PdDataQdx::isForeignImportable() {
   return fetchPdInfo() == 0 && isForeignFlagSet() != 0 && (allowedOps_ & (1u << 13)) == 0 ? 1 : 0;
-}
-
-std::uint8_t PdDataQdx::getTransportReady() {
-  const int status = fetchPdInfo();
-  return status == 0 ? info_->transportReady : static_cast<std::uint8_t>(status);
 }
 
 int PdDataQdx::isRecordOpBit27Set() {
@@ -547,17 +544,21 @@ std::uint8_t PdDataQdx::getWwnText(char* out, std::size_t size) {
 // When nothing matches, the outputs get the counters as the walks left
 // them: the number of drive groups, of the last group's arrays and of the
 // last array's drives.
-std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
-                                          std::uint8_t* exact) {
+int PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm, std::uint8_t* exact,
+                                 bool* found) {
+  *found = false;
   RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
-  if (manager == nullptr || getAdapter(&adapter) != 0 || fetchPdInfo() != 0) return 255;
+  int status = getAdapter(&adapter);
+  if (status == 0) status = fetchPdInfo();
+  if (status != 0) return status;
   std::uint8_t uneven = 0;
   if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
   // Positions count the groups as this build numbers them.
   ArrayList<DiskGroup*> numbered(4);
-  int status = manager->getNumberedDiskGroups(&numbered);
-  if (status != 0) return static_cast<std::uint8_t>(status);
+  status = manager->getNumberedDiskGroups(&numbered);
+  if (status != 0) return status;
   ArrayList<DiskGroup*>* groups = &numbered;
   std::uint8_t exactFlag = 1;
   std::uint16_t vdDriveCount = 0;
@@ -565,57 +566,73 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
   std::uint16_t i = 0;
   std::uint16_t j = 0;
   std::uint16_t k = 0;
-  bool found = false;
-  for (i = 0; i < groups->getCount() && !found; ++i) {
+  bool match = false;
+  // One group's arrays and drives; the status of a read that failed.
+  auto walkGroup = [&](DiskGroup* group) {
     ArrayList<Array*>* arrays = nullptr;
-    status = groups->get(i)->getArrays(&arrays);
-    if (status != 0) return static_cast<std::uint8_t>(status);
-    if (arrays == nullptr) return 255;
-    for (j = 0; j < arrays->getCount() && !found; ++j) {
+    int read = group != nullptr ? group->getArrays(&arrays) : -1;
+    if (read != 0) return read;
+    if (arrays == nullptr) return -1;
+    for (j = 0; j < arrays->getCount() && !match; ++j) {
       Array* array = arrays->get(j);
-      if (array == nullptr) return 255;
-      // The drive count and level decide whether span and arm are exact: a
-      // read that fails ends the search as the other reads here do. An
+      if (array == nullptr) return -1;
+      // An array the configuration does not hold (a span's missing array)
+      // holds no drive.
+      std::uint8_t missing = 0;
+      if ((read = array->isMissing(&missing)) != 0) return read;
+      if (missing != 0) continue;
+      // The drive count and level decide whether span and arm are exact. An
       // array holding no virtual drive has no list (-1).
       ArrayList<VirtualDisk*>* vds = nullptr;
       if (array->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0) {
         VirtualDisk* vd = vds->get(0);
-        if (vd == nullptr) return 255;
-        status = vd->getRaidLevel(&raidLevel);
-        if (status != 0) return static_cast<std::uint8_t>(status);
+        if (vd == nullptr) return -1;
+        if ((read = vd->getRaidLevel(&raidLevel)) != 0) return read;
         const auto* id = dynamic_cast<const VdId*>(vd->getId());
         ArrayList<PhysicalDevice*> members(32);
-        if (id != nullptr) {
-          status = manager->getPdsOfVd(&members, static_cast<std::uint8_t>(id->getTargetId()));
-          if (status != 0) return static_cast<std::uint8_t>(status);
-        }
+        if (id != nullptr && (read = manager->getPdsOfVd(&members, static_cast<std::uint8_t>(id->getTargetId()))) != 0)
+          return read;
         if (members.getCount() > 0) vdDriveCount = members.getCount();
       }
       if (uneven != 0 && vdDriveCount > 2 && raidLevel == 1) exactFlag = 0;
       ArrayList<PhysicalDevice*>* drives = nullptr;
-      status = array->getPhysicalDevices(&drives);
-      if (status != 0) return static_cast<std::uint8_t>(status);
-      if (drives == nullptr) return 255;
+      if ((read = array->getPhysicalDevices(&drives)) != 0) return read;
+      if (drives == nullptr) return -1;
       for (k = 0; k < drives->getCount(); ++k) {
         // A member that cannot be read (the row of a missing drive) is not
         // this drive, whose record is held; the rows keep their places.
         std::uint16_t id = 0;
         if (drives->get(k)->getDeviceId(&id) == 0 && id == info_->deviceId) {
-          found = true;
+          match = true;
           break;
         }
       }
-      if (found) break;
+      if (match) break;
     }
-    if (found) break;
+    return 0;
+  };
+  // A group that cannot be walked whole leaves the drive's place unknown
+  // only when no later group holds it (a drive is in one group at most)
+  // and its own record says it is an array member; the group's number
+  // stays its own. The first such read is kept.
+  int unwalked = 0;
+  for (i = 0; i < groups->getCount(); ++i) {
+    const int read = walkGroup(groups->get(i));
+    if (read != 0 && unwalked == 0) unwalked = read;
+    if (match) break;
   }
+  if (!match && (info_->ddfFlags & kDdfMember) == 0) unwalked = 0;
+  // Without the group walked past, whether span and arm are exact (which
+  // any earlier array decides) cannot be told either.
+  if (unwalked != 0 && (!match || (exact != nullptr && uneven != 0))) return unwalked;
   *driveGroup = static_cast<std::uint8_t>(i);
   if (exactFlag == 1) {
     *span = static_cast<std::uint8_t>(j);
     *arm = static_cast<std::uint8_t>(k);
   }
   if (exact != nullptr) *exact = exactFlag;
-  return found ? 0 : 255;
+  *found = match;
+  return 0;
 }
 
 int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag) {

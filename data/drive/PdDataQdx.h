@@ -214,7 +214,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int resumeCopyback() override;
   [[nodiscard]] int getOemFruText(std::uint8_t* found, std::uint8_t* out12) override;
   [[nodiscard]] int isRecordOpBit27Set() override;
-  std::uint8_t getTransportReady() override;
+  [[nodiscard]] int getTransportReady(std::uint8_t* out) override;
   [[nodiscard]] int isAttentionState(std::uint8_t* out) override;
   std::uint8_t isGlobalSpare() override;
   std::uint8_t isDedicatedSpare() override;
@@ -251,9 +251,12 @@ class PdDataQdx : public PdData {
   std::uint8_t getWwnText(char* out, std::size_t size);
   [[nodiscard]] int readBridgeLogPage(std::uint8_t* buffer158, std::uint16_t deviceId);
   [[nodiscard]] int readTemperatureLogPage(std::uint8_t* buffer32);
-  // Where the drive sits in the configuration; 0 found, 255 not found.
-  std::uint8_t findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
-                                 std::uint8_t* exact);
+  // Where the drive sits in the configuration: 0 when the configuration
+  // could be walked, with *found telling whether the drive is in a drive
+  // group (the positions are set then); else the status of the read that
+  // failed, whole, and *found false (no answer either way).
+  [[nodiscard]] int findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
+                                      std::uint8_t* exact, bool* found);
   // Appends the names of the controller connectors that carry the port.
   [[nodiscard]] int getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag);
   // ATA IDENTIFY DEVICE through the controller's pass-through; 0 or 1.
@@ -268,7 +271,8 @@ class PdDataQdx : public PdData {
   static void setPauseFunction(PauseFunction pause);
 
   // --- Drive table ---
-  // The drive groups a dedicated spare serves, in manager order.
+  // The drive groups a dedicated spare serves, in manager order: 0, or
+  // the status of a read that failed (whole).
   [[nodiscard]] int getDedicatedSpareGroups(ArrayList<std::uint8_t>* out);
 
   // --- Partition check ---

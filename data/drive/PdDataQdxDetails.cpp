@@ -400,14 +400,14 @@ int PdDataQdx::buildPoliciesSection(Adapter* adapter, json::Object& section) {
   std::uint8_t span = 0;
   std::uint8_t row = 0;
   std::uint8_t exact = 1;
-  // 255 is a drive in no group; another answer is a read that failed.
-  const std::uint8_t position = findDrivePosition(&group, &span, &row, &exact);
-  if (position == 0) {
+  bool found = false;
+  // A drive in no group has no position member.
+  if (const int positionRead = findDrivePosition(&group, &span, &row, &exact, &found)) {
+    failure.note(positionRead);
+    section["Drive position"] = Text(report::kUnread);
+  } else if (found) {
     section["Drive position"] = Text(exact == 1 ? format("DriveGroup:%d, Span:%d, Row:%d", group, span, row)
                                                 : format("DriveGroup:%d ", group));
-  } else if (position != 255) {
-    failure.note(position);
-    section["Drive position"] = Text(report::kUnread);
   }
   section["Enclosure position"] = Number(info.enclosurePosition);
   std::uint8_t morePhys = 0;

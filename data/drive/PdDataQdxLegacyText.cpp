@@ -74,14 +74,15 @@ int PdDataQdx::getLegacyPdInfoText(std::string* out) {
   std::uint8_t span = 0;
   std::uint8_t arm = 0;
   std::uint8_t exact = 1;
-  // 255: the drive is in no drive group (no line); another answer is a
-  // read of the configuration that failed, named where the line would be.
-  const std::uint8_t position = findDrivePosition(&group, &span, &arm, &exact);
-  if (position != 0 && position != 255) {
+  bool found = false;
+  // A drive in no drive group has no line; a read of the configuration
+  // that failed is named where the line would be.
+  const int position = findDrivePosition(&group, &span, &arm, &exact, &found);
+  if (position != 0) {
     unread = position;
     text += drivetext::failedToGet("drive position") + "\n";
   }
-  if (position == 0) {
+  if (position == 0 && found) {
     // A position exact only to the drive group has no span and arm.
     if (exact != 1) {
       span = 0;

@@ -73,12 +73,17 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
   row["DID"] = Number(info.deviceId);
   row["State"] = Text(stateWordOf(stateWord(), info));
 
+  // A drive group that cannot be told (the configuration or a drive it
+  // depends on could not be read) is marked unread, not shown as none.
   if (info.ddfFlags & 0x10) {
     row["DG"] = Text("F");
   } else if (info.ddfFlags & 0x08) {
     ArrayList<std::uint8_t> groups(4);
     std::string text;
-    if (getDedicatedSpareGroups(&groups) == 0) {
+    if (const int groupsRead = getDedicatedSpareGroups(&groups)) {
+      unread = groupsRead;
+      text = report::kUnread;
+    } else {
       for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
         if (i != 0) text += ",";
         text += std::to_string(groups.get(i));
@@ -89,7 +94,11 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
     std::uint8_t group = 0;
     std::uint8_t span = 0;
     std::uint8_t arm = 0;
-    if (findDrivePosition(&group, &span, &arm, nullptr) != 0) {
+    bool found = false;
+    if (const int positionRead = findDrivePosition(&group, &span, &arm, nullptr, &found)) {
+      unread = positionRead;
+      row["DG"] = Text(report::kUnread);
+    } else if (!found) {
       row["DG"] = Text("-");
     } else {
       row["DG"] = Number(group);
@@ -172,15 +181,15 @@ std::string PdDataQdx::getDriveTableLegend() {
 int PdDataQdx::getDedicatedSpareGroups(ArrayList<std::uint8_t>* out) {
   QdxData* cache = QdxData::getInstance(controller_);
   RaidManager* manager = RaidManager::getInstance(controller_);
-  if (cache == nullptr || manager == nullptr) return 0xFF;
+  if (cache == nullptr || manager == nullptr) return -1;
   QdxConfig* config = nullptr;
   int status = cache->readConfig(&config, 0);
-  if (status != 0) return static_cast<std::uint8_t>(status);
+  if (status != 0) return status;
   ArrayList<DiskGroup*> groups(4);
   status = manager->getNumberedDiskGroups(&groups);
-  if (status != 0) return static_cast<std::uint8_t>(status);
+  if (status != 0) return status;
   status = fetchPdInfo();
-  if (status != 0) return static_cast<std::uint8_t>(status);
+  if (status != 0) return status;
 
   const ConfigRecordView view = cache->configView();
   ArrayList<std::uint16_t> served(4);
@@ -195,14 +204,21 @@ int PdDataQdx::getDedicatedSpareGroups(ArrayList<std::uint8_t>* out) {
   for (std::uint16_t k = 0; k < groups.getCount(); ++k) {
     ArrayList<Array*>* arrays = nullptr;
     status = groups.get(k)->getArrays(&arrays);
-    if (status != 0 || arrays == nullptr) return static_cast<std::uint8_t>(status != 0 ? status : -1);
+    if (status != 0 || arrays == nullptr) return status != 0 ? status : -1;
     bool qualifies = true;
     for (std::uint16_t a = 0; a < arrays->getCount() && qualifies; ++a) {
       std::uint16_t ref = 0;
-      if (arrays->get(a) == nullptr || arrays->get(a)->getArrayRef(&ref) != 0) {
+      Array* array = arrays->get(a);
+      if (array == nullptr) return -1;
+      // A missing array has no reference and is served by no spare; one
+      // whose reference cannot be read leaves the group unknown.
+      std::uint8_t missing = 0;
+      if (const int missingRead = array->isMissing(&missing)) return missingRead;
+      if (missing != 0) {
         qualifies = false;
         break;
       }
+      if (const int refRead = array->getArrayRef(&ref)) return refRead;
       bool listed = false;
       for (std::uint16_t i = 0; i < served.getCount() && !listed; ++i) listed = served.get(i) == ref;
       qualifies = listed;

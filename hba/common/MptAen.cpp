@@ -386,9 +386,9 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
   // A controller whose positions cannot be read is left out. Left out of
   // the library's own registration, no event keeps its cache: it is kept
   // unarmed with the read's status, as one whose events could not be
-  // enabled, for the library to refuse the commands that reach it. One that
-  // could not be read at discovery is refused those reads and every command
-  // already, with its own status.
+  // enabled, which the event-arming question answers. One that could not
+  // be read at discovery is refused those reads and every command already,
+  // with its own status.
   auto leftOut = [&](uint32_t ctrlId, uint32_t pos, uint32_t status) {
     keep(status);
     if (!internal || (L.unreadAtDiscovery && L.unreadAtDiscovery(ctrlId))) return;

@@ -225,6 +225,9 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
       // are asked through RAID pass-through).
       {"a drive's INQUIRY",
        {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}, 0x8017, 4},
+      // The walk's last record: the rebuild's answer looks at every one.
+      {"the last device's INQUIRY",
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}, 0x8017, 6},
       // After the walk's and the enclosure device's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},

@@ -718,10 +718,11 @@ TEST_F(IrAen, InitLibRegistersItselfAndEnablesTheMappedDriverEvents) {
 }
 
 // One adapter's refused enable at InitLib costs the other adapter nothing;
-// the one left unarmed is refused, with that status, to the commands that
-// reach it (its events would keep no cache current), a registration naming
-// it as well.
-TEST_F(IrAen, AnAdapterWhoseEventsCannotBeEnabledIsRefusedAndCostsTheOtherNothing) {
+// the one left unarmed is still served (its information is read as the
+// other's is) and the failure marks its events alone: the event-arming
+// question answers it with that status, the other with 0. A registration
+// naming it later tries its arming again.
+TEST_F(IrAen, AnAdapterWhoseEventsCannotBeEnabledIsMarkedUnarmedAndCostsTheOtherNothing) {
   hook({{"adapter", 0}, {"callback", 20}, {"errno", "EIO"}, {"count", 1}});
   fresh([&] {
     init();
@@ -736,14 +737,23 @@ TEST_F(IrAen, AnAdapterWhoseEventsCannotBeEnabledIsRefusedAndCostsTheOtherNothin
     EXPECT_EQ(ir::gAenRegIR.m_proc[0]->m_regAenInput.count, 1u);
     EXPECT_EQ(ir::gAenRegIR.m_proc[0]->m_regAenInput.regAenInfo[0].ctrlId, kIr | 1);
     Cmd info(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, 2384);
-    EXPECT_EQ(info.send(), 0x8017);
+    EXPECT_EQ(info.send(), 0);
     Cmd other(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr | 1, 2384);
     EXPECT_EQ(other.send(), 0);
+    EXPECT_EQ(info.as<uint16_t>(), 0x1000) << "its vendor id read";
+    auto arming = [](uint32_t ctrlId) {
+      Cmd ask(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_EVENT_ARMING, ctrlId, sizeof(uint32_t));
+      std::memset(ask.data.data(), 0xA5, ask.data.size());
+      const int status = ask.send();
+      return std::make_pair(status, ask.as<uint32_t>());
+    };
+    EXPECT_EQ(arming(kIr), std::make_pair(0, 0x8017u));
+    EXPECT_EQ(arming(kIr | 1), std::make_pair(0, 0u));
 
     Registration later({{kIr, 0x0000FFFF, 0}}, collect);
-    EXPECT_EQ(later.send(), 0x8017);
-    EXPECT_EQ(later.out().regCtrlCount, 0u);
-    EXPECT_EQ(masks(), std::make_pair(nlohmann::json("0xFFFFFFFF"), nlohmann::json("0x30508000")));
+    EXPECT_EQ(later.send(), 0);
+    EXPECT_EQ(later.out().regCtrlCount, 1u);
+    EXPECT_EQ(masks(), std::make_pair(nlohmann::json("0x30508000"), nlohmann::json("0x30508000")));
   });
 }
 

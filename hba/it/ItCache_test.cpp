@@ -291,6 +291,9 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"address", "0x10000002"}, {"after", 2}},
        0x4004, 2, kDrive0, 0},
+      // The walk's last record: the rebuild's answer looks at every one.
+      {"the last device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 4}},
+       0x8017, 4, kDrive2, 2},
   };
   for (const Row &r : rows) {
     hookOnce(r.hook);

@@ -318,14 +318,13 @@ struct Finaliser {
       DebugLog(kItLogFail,
                "InitLib: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!", rc);
     }
-    // An adapter whose events could not be enabled would be served with a
-    // cache that no event keeps: the commands that reach it are refused
-    // with that status, as for one that could not be read.
+    // An adapter whose events could not be enabled is still served (its
+    // cache was read whole at discovery); the failure marks its events
+    // alone, for the event-arming question to answer, so that a caller
+    // can tell that no event keeps that cache current.
     for (uint32_t i = 0; i < list->count && i < AB_MAX_CONTROLLERS; ++i) {
       CABCtrl *ctrl = unarmed[i] != AB_SUCCESS ? CABSystem_GetCtrl(list->ctrlId[i]) : nullptr;
-      if (!ctrl) continue;
-      ctrl->armStatus = unarmed[i];
-      if (ctrl->readStatus == 0) ctrl->readStatus = unarmed[i];
+      if (ctrl) ctrl->armStatus = unarmed[i];
     }
   }
   return AB_SUCCESS;

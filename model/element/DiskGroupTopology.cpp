@@ -307,7 +307,8 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       row["FSpace"] = text("-");
       row["State"] = text("Msng");
       row["Size"] = text("-");
-      row["TR"] = text(drive->isDisabledForRemoval() != 0 ? "Y" : "N");
+      // A missing drive has no record to tell it.
+      row["TR"] = text("-");
     } else {
       row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
       row["Type"] = text("DRIVE");
@@ -316,7 +317,8 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
       row["FSpace"] = text("-");
       row["State"] = memberElement(driveRow, "State");
       row["Size"] = memberElement(driveRow, "Size");
-      row["TR"] = text(drive->isDisabledForRemoval() != 0 ? "Y" : "N");
+      std::uint8_t disabled = 0;
+      row["TR"] = text(!read(drive->isDisabledForRemoval(&disabled)) ? kUnread : disabled != 0 ? "Y" : "N");
     }
     row["PDC"] = text("-");
     row["PI"] = text("-");

@@ -174,7 +174,7 @@ class PdData : public RaidElementData {
   [[nodiscard]] virtual int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                                   std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) = 0;
   [[nodiscard]] virtual int isRecordOpBit27Set() = 0;
-  virtual std::uint8_t getTransportReady() = 0;
+  [[nodiscard]] virtual int getTransportReady(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int isAttentionState(std::uint8_t* out) = 0;
   virtual std::uint8_t isGlobalSpare() = 0;
   virtual std::uint8_t isDedicatedSpare() = 0;

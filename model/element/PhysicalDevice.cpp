@@ -209,7 +209,7 @@ int PhysicalDevice::suspendCopyback() { return pdData_->suspendCopyback(); }
 int PhysicalDevice::resumeCopyback() { return pdData_->resumeCopyback(); }
 int PhysicalDevice::getVendorSpecificInfo(std::uint8_t* found, std::uint8_t* out12) { return pdData_->getOemFruText(found, out12); }
 int PhysicalDevice::getInfoFlag363Bit3() { return pdData_->isRecordOpBit27Set(); }
-std::uint8_t PhysicalDevice::isDisabledForRemoval() { return pdData_->getTransportReady(); }
+int PhysicalDevice::isDisabledForRemoval(std::uint8_t* out) { return pdData_->getTransportReady(out); }
 int PhysicalDevice::needsAttention(std::uint8_t* out) { return pdData_->isAttentionState(out); }
 std::uint8_t PhysicalDevice::isGlobalHotSpare() { return pdData_->isGlobalSpare(); }
 std::uint8_t PhysicalDevice::isHotSpare() { return pdData_->isDedicatedSpare(); }

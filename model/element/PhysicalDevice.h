@@ -184,7 +184,9 @@ class PhysicalDevice : public RaidElement {
   [[nodiscard]] int resumeCopyback();
   [[nodiscard]] int getVendorSpecificInfo(std::uint8_t* found, std::uint8_t* out12);
   [[nodiscard]] int getInfoFlag363Bit3();
-  std::uint8_t isDisabledForRemoval();
+  // Whether the drive is marked disabled for removal (its transport-ready
+  // byte): 0 or the status of its record's read.
+  [[nodiscard]] int isDisabledForRemoval(std::uint8_t* out);
   [[nodiscard]] int needsAttention(std::uint8_t* out);
   std::uint8_t isGlobalHotSpare();
   std::uint8_t isHotSpare();

@@ -1123,7 +1123,8 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
        with(unarmed,
             [](auto& o) {
               o.status = 23;
-              o.out = "Controller = 2\nStatus = Failure\nDescription = Controller could not be read (status 0x8017)\n";
+              o.out = "Controller = 2\nStatus = Failure\nDescription = Events of adapter 0x4000000 could not be "
+                      "enabled (status 0x8017)\n";
             }),
        hook0, Outcome::kNamed},
   };
