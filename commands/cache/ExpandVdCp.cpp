@@ -216,6 +216,20 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   }
   json::Array results;
   json::Object statusRow = freshStatusRow();
+  // Every drive the command names is looked up before any group is grown
+  // or expansion started: a number that names none expands nothing.
+  std::vector<NamedVd> named;
+  if (!firstIsAll(options, kKeyVd) && !lookUpNamedVds(currentRaidManager, vds, options, kKeyVd, true, &named)) {
+    for (const NamedVd& target : named) {
+      if (target.vd == nullptr) continue;
+      statusRow["VD"] = number(target.number);
+      statusRow["Status"] = text(namedMissingRow("VD"));
+      detailedStatus->insert(statusRow);
+    }
+    bool notFound = false;
+    const int unread = addNotFoundRows(options, &notFound);
+    return setResult(unread != 0 ? unread : -1, "");
+  }
   bool failed = false;
   int firstFailure = 0;
   auto refuse = [&](const std::string& why) {
