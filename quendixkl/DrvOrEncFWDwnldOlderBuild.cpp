@@ -39,6 +39,7 @@ constexpr std::size_t kStatusCodesAt = 32;
 constexpr std::uint8_t kInterfaceSata = 3;
 constexpr int kBlockedAttempts = 3;
 constexpr const char* kNoParallel = "FW doesnot support Parallel Drive FW Update.";
+constexpr const char* kOfflineLeft = "Disable Offline failed.";
 // No request withdraws a prepared update or empties a drive's download
 // buffer, and nothing the tool can read tells beforehand that a transfer
 // will be refused: a failed transfer says what it leaves. A parallel
@@ -318,38 +319,33 @@ void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::str
   };
   int status = setDriveFwOfflineMode(controller, true);
   if (status != 0) return fail("", "Enable Offline failed.", status);
+  // After a failed step the drives are brought back online; when that is
+  // refused too, the drive's row says they stay offline, with its status.
+  auto backOnline = [&]() -> std::string {
+    const int back = setDriveFwOfflineMode(controller, false);
+    if (back == 0) return std::string();
+    return "; " + report::failedWith(kOfflineLeft, back) + ": the drives stay offline";
+  };
   std::string message;
   bool activate = !modeE_;
   if (modeE_) {
     std::uint64_t taken = 0;
     status = downloadModeE(controller, deviceId, image, interfaceType, &message, &taken);
     if (status != 0) {
-      fail(message, "Mode E download failed.", status, taken != 0 ? modeELeft(taken) : std::string());
-      // Best effort after a failure the drive's row already gives.
-      (void)setDriveFwOfflineMode(controller, false);
-      return;
+      const std::string left = taken != 0 ? modeELeft(taken) : std::string();
+      return fail(message, "Mode E download failed.", status, left + backOnline());
     }
     activate = activateNow_;
   }
   if (activate) {
     message.clear();
     status = activateModeF(controller, deviceId, interfaceType, &message);
-    if (status != 0) {
-      fail(message, "Mode F activate failed.", status);
-      // Best effort after a failure the drive's row already gives.
-      (void)setDriveFwOfflineMode(controller, false);
-      return;
-    }
+    if (status != 0) return fail(message, "Mode F activate failed.", status, backOnline());
     drivefw::pause(delaySeconds_);
     status = standardInquiry(controller, deviceId);
-    if (status != 0) {
-      fail("", "Failed in standard Inquiry.", status);
-      // Best effort after a failure the drive's row already gives.
-      (void)setDriveFwOfflineMode(controller, false);
-      return;
-    }
+    if (status != 0) return fail("", "Failed in standard Inquiry.", status, backOnline());
   }
   status = setDriveFwOfflineMode(controller, false);
-  if (status != 0) return fail("", "Disable Offline failed.", status);
+  if (status != 0) return fail("", kOfflineLeft, status);
   addDriveStatusRow(drivePath, "-", 0);
 }

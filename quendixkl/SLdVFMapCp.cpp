@@ -340,6 +340,10 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     if (status != 0) outcome.fail(status, memberText(row, "ErrMsg"));
   } else {
     std::vector<std::uint8_t> entry(kMapHeader + functions);
+    // Every drive the command names is looked up before any map entry is
+    // written: a number that names none leaves all of them as they are.
+    std::vector<NamedVd> named;
+    const bool everyNamedExists = lookUpNamedVds(manager, vds, options, key, vdTarget, &named);
     for (int n = 0; n < options.getKeyCount(key); ++n) {
       const int number = keyValueToInt(options.getKeyValue(key, n));
       json::Object row;
@@ -351,6 +355,11 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
       if (const int kind =
               checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options), &kindRead)) {
         outcome.fail(kind == kTargetKindUnread ? kindRead : -1, kindUnread(targetLabel(), kindRead));
+        continue;
+      }
+      if (!everyNamedExists) {
+        addTargetKindRow(number, "", namedMissingRow(targetLabel()));
+        outcome.fail(-1);
         continue;
       }
       std::fill(entry.begin(), entry.end(), 0);

@@ -124,17 +124,26 @@ int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& 
   return 0;
 }
 
-int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll,
-                                 int number, bool epdWording, int* unread) {
+int RVCliRootCp::isOfTargetKind(VirtualDisk* vd, bool isVdTarget, bool* ofKind) {
+  *ofKind = false;
   std::uint8_t epd = 0;
   const int read = vd != nullptr ? vd->isEpd(&epd) : -1;
+  if (read != 0) return read;
+  *ofKind = epd == (isVdTarget ? 0 : 1);
+  return 0;
+}
+
+int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll,
+                                 int number, bool epdWording, int* unread) {
+  bool ofKind = false;
+  const int read = isOfTargetKind(vd, isVdTarget, &ofKind);
   if (unread != nullptr) *unread = read;
   if (read != 0) {
     addTargetKindRow(number, operation, read,
                      report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
     return kTargetKindUnread;
   }
-  if (isVdTarget ? epd == 0 : epd == 1) return 0;
+  if (ofKind) return 0;
   if (!isAll) {
     addTargetKindRow(number, operation, -1,
                      isVdTarget ? "Invalid VD number" : (epdWording ? "Invalid EPD number" : "Invalid JBOD number"));
@@ -161,9 +170,7 @@ int RVCliRootCp::allTargetsExist(KeyValueLookup& options, bool isVdTarget, bool*
       VirtualDisk* vd = vds->get(i);
       if (targetIdOf(vd) != number) continue;
       // A drive whose kind cannot be read is not taken for a missing one.
-      std::uint8_t epd = 0;
-      if (const int read = vd->isEpd(&epd)) return read;
-      found = epd == (isVdTarget ? 0 : 1);
+      if (const int read = isOfTargetKind(vd, isVdTarget, &found)) return read;
     }
     if (!found) return 0;
   }

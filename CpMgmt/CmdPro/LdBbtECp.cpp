@@ -166,6 +166,8 @@ int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive clears none of their logs.
+  if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
   FirstFailure result;
   bool handled = false;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {

@@ -266,6 +266,10 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive changes none of them.
+  if (record->getAction() != kShowProgress && record->getAction() != kProgressDisplay) {
+    if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
+  }
   // Every named drive is handled; the first failure is the result.
   FirstFailure result;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {

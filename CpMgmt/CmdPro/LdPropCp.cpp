@@ -520,6 +520,10 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive changes none of them.
+  if (record->getCommandId() == 30) {
+    if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
+  }
 
   if (record->getCommandId() == 30 && property == kRemoveBlocked) {
     // Only drives blocked through an offline SSD-cache drive qualify; the

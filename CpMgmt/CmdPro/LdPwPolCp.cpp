@@ -120,6 +120,8 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   const VdSelection selection(record, vdCount);
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive changes none of them.
+  if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
   FirstFailure result;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
@@ -205,6 +207,10 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
   const VdSelection selection(record, vdCount);
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive joins none of them.
+  if (record->getCommandId() == kJoinMirror) {
+    if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
+  }
   FirstFailure result;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);

@@ -193,6 +193,8 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive expands none of them.
+  if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
   FirstFailure result;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);

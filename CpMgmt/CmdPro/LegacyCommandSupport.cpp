@@ -358,6 +358,21 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   return -1;
 }
 
+[[nodiscard]] int requireListedVds(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                                   int index) {
+  if (selection.all()) return 0;
+  int result = 0;
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, sorted);
+    std::uint8_t answer = 0;
+    if (manager->isVdPresent(number, 0, &answer) != 0) continue;  // the drive's own check names the read
+    if (answer == 1 && findVdByNumber(sorted, number) != nullptr) continue;
+    printMessage(kMsgVdMissing, index, number);
+    result = -1;
+  }
+  return result;
+}
+
 [[nodiscard]] int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) {
   *out = nullptr;
   VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);

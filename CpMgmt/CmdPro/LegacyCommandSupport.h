@@ -200,6 +200,14 @@ RaidManager* raidManagerOf(CpController* controller, int index);
 // absent or the list has no such drive; otherwise the read's status.
 [[nodiscard]] int selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
                              std::uint8_t number, int index, VirtualDisk** out);
+// Before a command changes the drives of a typed list: 0 when every number
+// names a drive of the sorted list (and for an every-drive selection);
+// otherwise -1, the "does not exist" message printed for each number that
+// names none, and the command changes no drive. A presence that cannot be
+// read names no drive missing: the command's own check of that drive
+// fails it.
+[[nodiscard]] int requireListedVds(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                                   int index);
 // The drive of that number from the manager, its sequence left for the
 // manager to resolve: 0 with *out the drive; otherwise the manager's status
 // or -1, "Failed to get VD object" printed.

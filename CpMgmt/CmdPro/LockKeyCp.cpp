@@ -387,6 +387,8 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
+  // A number that names no drive secures none of them.
+  if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
   // Every named drive is secured or the run fails; the first failure is
   // the result.
   FirstFailure result;

@@ -196,7 +196,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
-  // A named drive that is not there fails the run; the others are handled.
+  // A number that names no drive erases none of them.
+  if (action != kProgressDisplay && action != kShowProgress) {
+    if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
+  }
   FirstFailure result;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);

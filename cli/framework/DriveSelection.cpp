@@ -379,6 +379,31 @@ int RVCliRootCp::namedVdPresent(RaidManager* manager, long long number, std::uin
   return 0;
 }
 
+bool RVCliRootCp::lookUpNamedVds(RaidManager* manager, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options, int key,
+                                 bool isVdTarget, std::vector<NamedVd>* out) {
+  out->clear();
+  bool allExist = true;
+  for (int n = 0; n < options.getKeyCount(key); ++n) {
+    NamedVd named;
+    named.number = keyValueToInt(options.getKeyValue(key, n));
+    bool present = false;
+    named.unread = namedVdPresent(manager, named.number, 0, &present);
+    for (std::uint32_t k = 0; present && vds != nullptr && k < vds->getCount() && named.vd == nullptr; ++k) {
+      VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(k));
+      if (vdNumber(vd) == named.number) named.vd = vd;
+    }
+    bool ofKind = true;
+    if (named.vd != nullptr && isOfTargetKind(named.vd, isVdTarget, &ofKind) == 0 && !ofKind) named.vd = nullptr;
+    if (named.unread == 0 && named.vd == nullptr) allExist = false;
+    out->push_back(named);
+  }
+  return allExist;
+}
+
+std::string RVCliRootCp::namedMissingRow(const char* label) {
+  return std::string("Not applied: not every ") + label + " named exists";
+}
+
 bool RVCliRootCp::isVdSelected(VirtualDisk* vd, KeyValueLookup* options) {
   if (options == nullptr) return false;
   const int number = vdNumber(vd);

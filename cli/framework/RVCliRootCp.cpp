@@ -294,6 +294,12 @@ int RVCliRootCp::checkTargetKind(VirtualDisk* /*vd*/, bool /*isVdTarget*/, const
   return 0;
 }
 
+// Every drive of this build is a virtual drive.
+int RVCliRootCp::isOfTargetKind(VirtualDisk* /*vd*/, bool /*isVdTarget*/, bool* ofKind) {
+  *ofKind = true;
+  return 0;
+}
+
 int RVCliRootCp::allTargetsExist(KeyValueLookup& /*options*/, bool /*isVdTarget*/, bool* allFound) {
   if (allFound == nullptr) return -1;
   *allFound = true;

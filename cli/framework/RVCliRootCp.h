@@ -100,6 +100,10 @@ class RVCliRootCp : public CommandProcessor {
   // *allFound; true for the all target and without numbers. 0, or the
   // status of the list's or a drive's read that could not tell.
   [[nodiscard]] int allTargetsExist(KeyValueLookup& options, bool isVdTarget, bool* allFound);
+  // Whether the virtual drive is of the command's kind (a virtual drive, or
+  // a JBOD or emulated drive), in *ofKind. 0, or the status of the read of
+  // its kind that could not tell.
+  [[nodiscard]] static int isOfTargetKind(VirtualDisk* vd, bool isVdTarget, bool* ofKind);
   // The key of the command's drive numbers.
   static std::uint16_t targetKey(bool isVdTarget);
   // The command names emulated drives (no JBOD marker).
@@ -173,6 +177,25 @@ class RVCliRootCp : public CommandProcessor {
   // 0-255); otherwise the configuration read's status, which says nothing
   // of the drive.
   [[nodiscard]] static int namedVdPresent(RaidManager* manager, long long number, std::uint8_t refresh, bool* present);
+  // A virtual drive a command names by number, looked up before any named
+  // drive is changed.
+  struct NamedVd {
+    int number = 0;             // as typed (-1 when it is no number of int)
+    VirtualDisk* vd = nullptr;  // its drive of the list; null when none is had
+    int unread = 0;             // the status of a presence read that could not tell
+  };
+  // Looks up each value of key (keyValueToInt) in the list, into *out in
+  // the order typed; a drive of another kind than the command's is none.
+  // False when a number names no drive: a command then changes none. A
+  // presence that cannot be read names no drive missing (its entry keeps
+  // the read's status), nor does a kind that cannot be read (its entry
+  // keeps the drive, whose own check then fails).
+  [[nodiscard]] static bool lookUpNamedVds(RaidManager* manager, ArrayList<VirtualDisk*>* vds,
+                                           KeyValueLookup& options, int key, bool isVdTarget,
+                                           std::vector<NamedVd>* out);
+  // The row text of a named drive left unchanged because another number
+  // names none (label: "VD", "EPD" ...).
+  static std::string namedMissingRow(const char* label);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);

@@ -230,6 +230,17 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
       }
       targets.push_back(findByTarget(vds, static_cast<unsigned>(typed)));
     }
+    // A number that names no drive clears no log: every drive named is
+    // looked up before any is cleared.
+    if (failed) {
+      for (VirtualDisk* vd : targets) {
+        if (vd == nullptr) continue;
+        json::Object row;
+        fillVdOperationRow(vdcmd::targetIdOf(vd), "", static_cast<std::uint32_t>(-1), namedMissingRow("VD"), row);
+        detailedStatus->insert(row);
+      }
+      return finish(true, "", lastStatus);
+    }
   }
   for (VirtualDisk* vd : targets) {
     if (vd == nullptr) continue;

@@ -216,6 +216,20 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   }
   json::Array results;
   json::Object statusRow = freshStatusRow();
+  // Every drive the command names is looked up before any group is grown
+  // or expansion started: a number that names none expands nothing.
+  std::vector<NamedVd> named;
+  if (!firstIsAll(options, kKeyVd) && !lookUpNamedVds(currentRaidManager, vds, options, kKeyVd, true, &named)) {
+    for (const NamedVd& target : named) {
+      if (target.vd == nullptr) continue;
+      statusRow["VD"] = number(target.number);
+      statusRow["Status"] = text(namedMissingRow("VD"));
+      detailedStatus->insert(statusRow);
+    }
+    bool notFound = false;
+    const int unread = addNotFoundRows(options, &notFound);
+    return setResult(unread != 0 ? unread : -1, "");
+  }
   bool failed = false;
   int firstFailure = 0;
   auto refuse = [&](const std::string& why) {
@@ -328,7 +342,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
         }
       }
       // Everything that can refuse the request is settled before the group
-      // is grown: the resize cannot be taken back.
+      // is grown: only the expansion's own start can fail after it.
       if (want == 0) {
         refuse("Online Capacity Expansion with size zero is not needed");
         break;
@@ -355,13 +369,19 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       const std::uint8_t share = shareOf(want, free);
       // The group's new size is its smallest drive's: a drive whose size
       // cannot be read fails the command with its status, and so does a
-      // resize the controller refuses.
+      // resize the controller refuses. The size it had is kept to put it
+      // back.
+      std::uint64_t before = 0, smallest = 0;
       if (expandArray) {
-        std::uint64_t smallest = 0;
-        const int sizeUnread = array->getSmallestDriveSize(&smallest);
+        const char* unreadWhat = kDriveInfoUnread;
+        int sizeUnread = array->getSmallestDriveSize(&smallest);
+        if (sizeUnread == 0) {
+          sizeUnread = array->getSize(&before);
+          unreadWhat = kGroupsUnread;
+        }
         const int resized = sizeUnread != 0 ? sizeUnread : array->resizeToSmallestDrive();
         if (resized != 0) {
-          refuse(report::failedWith(sizeUnread != 0 ? kDriveInfoUnread : "Array Expansion Failed", resized));
+          refuse(report::failedWith(sizeUnread != 0 ? unreadWhat : "Array Expansion Failed", resized));
           if (firstFailure == 0) firstFailure = resized;
           break;
         }
@@ -370,6 +390,12 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       if (started != 0) {
         refuse(report::failedWith("Failed to start the expansion", started));
         if (firstFailure == 0) firstFailure = started;
+        // The group grown for the expansion is given its size back; one
+        // that stays grown is named.
+        if (expandArray && smallest != before) {
+          if (const int back = array->resizeTo(before))
+            refuse(report::failedWith("The drive group grown before could not be put back", back));
+        }
         break;
       }
       const std::uint64_t added = hundredths(free, share);

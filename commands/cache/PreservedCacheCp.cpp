@@ -183,19 +183,41 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     detailedStatus->insert(row);
     failed = true;
   };
+  // The k-th number typed, when it names a drive with preserved cache. A
+  // number past the target ids names no drive, whatever its low bits.
+  auto namedCache = [&](unsigned k, unsigned* target) {
+    std::uint64_t typed = 0;
+    if (!numberValue(options, kKeyVd, static_cast<int>(k), 255, &typed) || !hasPreservedCache(typed)) return false;
+    *target = static_cast<unsigned>(typed);
+    return true;
+  };
+  const char* const kNoCache = "Virtual Drive doesn't have Preserved Cache Data.";
+  const char* const kNotApplied = "Not applied: not every VD named has Preserved Cache Data";
+  if (!all) {
+    // Every number is looked up before any cache is discarded: one that
+    // names no preserved cache discards none.
+    bool everyNamedHasCache = true;
+    for (unsigned k = 0; k < count && everyNamedHasCache; ++k) {
+      unsigned t = 0;
+      everyNamedHasCache = namedCache(k, &t);
+    }
+    if (!everyNamedHasCache) {
+      for (unsigned k = 0; k < count; ++k) {
+        unsigned t = 0;
+        if (namedCache(k, &t)) refuse(static_cast<int>(t), -1, kNotApplied);
+        else refuse(typedValue(options, kKeyVd, static_cast<int>(k)), -1, kNoCache);
+      }
+      report(1, "");
+      return exitStatusOf(1, 0);
+    }
+  }
   for (unsigned k = 0; k < count; ++k) {
     unsigned t = k;
     if (all) {
       if (!hasPreservedCache(t)) continue;
-    } else {
-      std::uint64_t typed = 0;
-      // A number past the target ids names no drive, whatever its low bits.
-      if (!numberValue(options, kKeyVd, static_cast<int>(k), 255, &typed) || !hasPreservedCache(typed)) {
-        refuse(typedValue(options, kKeyVd, static_cast<int>(k)), -1,
-               "Virtual Drive doesn't have Preserved Cache Data.");
-        continue;
-      }
-      t = static_cast<unsigned>(typed);
+    } else if (!namedCache(k, &t)) {
+      refuse(typedValue(options, kKeyVd, static_cast<int>(k)), -1, kNoCache);
+      continue;
     }
     VirtualDisk* vd = findByTarget(vds, t);
     std::uint8_t access = 0, cacheOffline = 0, state = 0;

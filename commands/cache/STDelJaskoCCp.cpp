@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -125,7 +126,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
   const int checked = checkOsPartitions(count, cmd, vds);
   if (checked != 0) return checked;
 
-  bool failed = false, deleted = false;
+  bool failed = false;
   // The first failure of the deletions is the command's: its description
   // and status.
   int firstStatus = 0;
@@ -135,6 +136,18 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
     if (firstStatus != 0) return;
     firstStatus = status;
     firstDescription = description;
+  };
+  // A deletion cannot be taken back: when the command fails, each drive it
+  // deleted is named in a row of its own beside the failure.
+  std::vector<std::uint8_t> gone;
+  auto nameDeleted = [&](int status) {
+    for (const std::uint8_t number : gone) {
+      json::Object row;
+      row["VD"] = report::number(number);
+      row["Status"] = text("Deleted");
+      detailedStatus->insert(row);
+    }
+    return status;
   };
   for (std::uint16_t i = vds->getCount(); i-- > 0;) {
     std::uint8_t number = 0;
@@ -157,20 +170,20 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
     const std::uint8_t cacheDrive = vd->isSsdCacheVd();
     std::uint8_t media = 0;
     const int scanned = scanVdMedia(vd, &media);
-    if (scanned != 0) return scanned;
+    if (scanned != 0) return nameDeleted(scanned);
     if (media != kMediaFlashAccelerator) continue;
     VdIdQdx id(number, VdIdQdx::kUnresolvedSequence);
     const int result = manager->deleteVd(&id, cacheDrive, 0, 0);
     if (result == 0) {
-      deleted = true;
+      gone.push_back(number);
     } else {
       char what[48];
       std::snprintf(what, sizeof what, "Failed to delete VD %u", number);
       keep(result, report::failedWith(what, result));
     }
   }
-  if (failed) return setResult(firstStatus != 0 ? firstStatus : -1, firstDescription);
-  if (!deleted) return setResult(-1, "ZavazIderu not found");
+  if (failed) return nameDeleted(setResult(firstStatus != 0 ? firstStatus : -1, firstDescription));
+  if (gone.empty()) return setResult(-1, "ZavazIderu not found");
   json::Object response;
   response[json::kLegacyMessage] = text("Clear ZavazIderu succeeded.");
   *responseObject = response;

@@ -326,6 +326,11 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     }
   }
 
+  // Every drive the command names is looked up before any is changed: a
+  // number that names none leaves all of them as they are.
+  std::vector<NamedVd> named;
+  const bool everyNamedExists = all || lookUpNamedVds(manager, vds, options, key, vdTarget, &named);
+
   const int firstProperty = options.getKeyCount(TOKEN_OBJ_CONTROLLER) + options.getKeyCount(key);
   for (int j = 0; j < selected; ++j) {
     stopText_ = nullptr;
@@ -343,7 +348,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       step.vd = vds->get(static_cast<std::uint16_t>(j));
       step.vdNumber = targetIdOf(step.vd);
     } else {
-      step.vdNumber = intValue(options, key, j);
+      step.vdNumber = named[static_cast<std::size_t>(j)].number;
     }
     // After a refused write the command makes no more changes: the drives
     // behind it are named, none of theirs applied.
@@ -352,16 +357,13 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     if (!all) {
-      bool present = false;
       // A drive whose presence cannot be read fails alone: each drive's
-      // properties are a record of its own, and the next drive's presence
-      // is read again.
-      if (const int read = namedVdPresent(manager, step.vdNumber, 0, &present); read != 0) {
+      // properties are a record of its own.
+      if (const int read = named[static_cast<std::size_t>(j)].unread; read != 0) {
         failedRead(step, "", "", kept(read), std::string("Failed to get ") + targetLabel_ + " information");
         continue;
       }
-      for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
-        if (targetIdOf(vds->get(k)) == step.vdNumber) step.vd = vds->get(k);
+      step.vd = named[static_cast<std::size_t>(j)].vd;
       if (step.vd == nullptr) {
         refuse(step, "", "", (std::string("Invalid ") + targetLabel_ + " number").c_str());
         continue;
@@ -381,6 +383,10 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     }
     if (kind != 0) {
       if (!heldKindRow_.empty()) addTargetKindRow(step.vdNumber, "", -1, heldKindRow_);
+      continue;
+    }
+    if (!everyNamedExists) {
+      notAppliedRows(step, firstProperty, namedMissingRow(targetLabel_).c_str());
       continue;
     }
     // The drive's properties are one change: when a request of a later

@@ -174,6 +174,10 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   const int listed = manager->getVirtualDisks(&vds);
   if (listed != 0 || vds == nullptr) return frameReadFailed(t.vdListFailed, "the VD list", listed);
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
+  // Every drive the command names is looked up before any is sent its
+  // operation: a number that names none leaves all of them as they are.
+  std::vector<NamedVd> named;
+  const bool everyNamedExists = all || lookUpNamedVds(manager, vds, options, key, vdTarget, &named);
 
   for (int i = 0; i < selected; ++i) {
     VdStep step;
@@ -184,14 +188,13 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       step.vd = vds->get(static_cast<std::uint16_t>(i));
       step.number = targetIdOf(step.vd);
     } else {
-      step.number = intValue(options, key, i);
-      bool present = false;
-      if (const int read = namedVdPresent(manager, step.number, 0, &present); read != 0) {
-        failedReadRow(step, "", kept(read), std::string("Failed to get ") + targetLabel() + " information");
+      const NamedVd& target = named[static_cast<std::size_t>(i)];
+      step.number = target.number;
+      if (target.unread != 0) {
+        failedReadRow(step, "", kept(target.unread), std::string("Failed to get ") + targetLabel() + " information");
         continue;
       }
-      for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
-        if (targetIdOf(vds->get(k)) == step.number) step.vd = vds->get(k);
+      step.vd = target.vd;
       if (step.vd == nullptr) {
         refuseRow(step, "", (std::string("Invalid ") + targetLabel() + " number").c_str());
         continue;
@@ -202,6 +205,10 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       // A drive of the other kind is passed over in silence only with all.
       if (kind == kTargetKindUnread) firstFailure_.note(kindRead);
       else if (!all) firstFailure_.note(-1);
+      continue;
+    }
+    if (!everyNamedExists) {
+      refuseRow(step, "", namedMissingRow(targetLabel()).c_str());
       continue;
     }
     int result = 0;

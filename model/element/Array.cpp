@@ -370,8 +370,10 @@ int Array::resizeToSmallestDrive() {
   std::uint64_t size = 0;
   const int status = getSmallestDriveSize(&size);
   if (status != 0) return status;
-  return arrayData_->setSize(size);
+  return resizeTo(size);
 }
+
+int Array::resizeTo(std::uint64_t size) { return arrayData_->setSize(size); }
 
 std::string Array::toString() {
   std::string text = arrayData_->toString();

@@ -56,6 +56,9 @@ class Array : public RaidElement {
   [[nodiscard]] int computeVdSizeForSegment(ArraySpaceInfo* segment, std::uint64_t* out);
   [[nodiscard]] int getSmallestDriveSize(std::uint64_t* out);
   [[nodiscard]] int resizeToSmallestDrive();
+  // Gives the array this size per drive: the controller takes it while the
+  // array's virtual drives still fit, so a growth can also be taken back.
+  [[nodiscard]] int resizeTo(std::uint64_t size);
 
  protected:
   ArrayData* arrayData_;
