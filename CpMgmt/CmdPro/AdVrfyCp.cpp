@@ -77,7 +77,7 @@ int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
   printMessage(0x12, index);
   int status = legacycp::sendPrivateDcmd(controller, 0x010E8481, 0, feature, 0);
   if (status != 0) {
-    legacycp::text("\n" + report::failedWith("Failed to read MFC feature data from adapter", status) + "\n");
+    legacycp::text(report::failedLine("Failed to read MFC feature data from adapter", status));
     return status;
   }
   status = legacycp::sendDcmd(controller, 0x010E0201, 0, defaults, 0);
@@ -87,7 +87,7 @@ int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
   const int length = defaults[62] == 0 ? 64 : defaults[62];
   status = legacycp::sendDcmd(controller, 0x010E0100, 0, pci, 0);
   if (status != 0) {
-    legacycp::text("\n" + report::failedWith("Failed to read PCI data from adapter", status) + "\n");
+    legacycp::text(report::failedLine("Failed to read PCI data from adapter", status));
     return status;
   }
   return compareWithFile(record->getFileName(), length);

@@ -64,7 +64,7 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   int read = adapter->isPowerSavingsSupported(&perDrive);
   if (read == 0) read = adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
   if (read != 0) {
-    printText("\n" + report::failedWith("Failed to read controller information from adapter", read) + "\n");
+    printText(report::failedLine("Failed to read controller information from adapter", read));
     return read;
   }
   if (perDrive == 0) {

@@ -169,7 +169,7 @@ void printPlanUnread(int index, const UnConfiguredVd* plan) {
 }
 
 int defaultsUnread(int planned) {
-  if (planned != -1) printText("\n" + report::failedWith("Failed to read MFC default data from adapter", planned) + "\n");
+  if (planned != -1) printText(report::failedLine("Failed to read MFC default data from adapter", planned));
   return planned;
 }
 

@@ -35,6 +35,16 @@ inline std::string failedWith(const std::string& text, int status) {
   return status < 0 ? text : withStatus(text, status);
 }
 
+// The same on a line of its own, a blank line before it: built by
+// appending (the optimiser at -O3 warns, falsely, of an overlap in a
+// "\n" + ... concatenation).
+inline std::string failedLine(const std::string& text, int status) {
+  std::string line(1, '\n');
+  line += failedWith(text, status);
+  line += '\n';
+  return line;
+}
+
 inline json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);
 }
