@@ -80,7 +80,7 @@ int PdDataQdx::getLegacyPdInfoText(std::string* out) {
   const int position = findDrivePosition(&group, &span, &arm, &exact, &found);
   if (position != 0) {
     unread = position;
-    text += drivetext::failedToGet("drive position") + "\n";
+    text += report::failedWith(drivetext::failedToGet("drive position"), position) + "\n";
   }
   if (position == 0 && found) {
     // A position exact only to the drive group has no span and arm.
