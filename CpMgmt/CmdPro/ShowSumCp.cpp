@@ -229,9 +229,10 @@ int ShowSummaryCp::summarize(CpController* controller) {
     status = adapter->getConnectorCount(&connectors);
     enumerationRead = "Failed to get the connectors";
   }
+  // The adapter answered: the read that failed is named, not taken for an
+  // adapter that could not be reached.
   if (status != 0) {
     legacy::printReadFailure(index_, enumerationRead, status);
-    printMessage(0x30023, index_);
     return stop(status);
   }
   // Enclosures that cannot be read are no healthy ones.
