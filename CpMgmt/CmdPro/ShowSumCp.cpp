@@ -238,7 +238,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
   // Enclosures that cannot be read are no healthy ones.
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
   if (enclosures != nullptr && (status = enclosures->refresh(ctrl, false)) != 0) {
-    printMessage(0x18, index_, "Failed to get Enclosure information\n");
+    legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
     return stop(status);
   }
   const bool enclosuresHealthy = enclosures != nullptr && enclosures->isAllOk() == 1;
@@ -297,18 +297,18 @@ int ShowSummaryCp::summarize(CpController* controller) {
     for (std::uint8_t e = 0; e < enclosures->getCount(); ++e) {
       std::uint16_t id = 0;
       if ((status = enclosures->getEnclosureDeviceId(e, &id)) != 0) {
-        printMessage(0x18, index_, "Failed to get Enclosure information\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
         return stop(status);
       }
       if (manager->getPdByDeviceId(id) == nullptr) continue;
       std::fill(inquiry.begin(), inquiry.end(), 0);
       if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0)) != 0) {
-        printMessage(0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
         return stop(status);
       }
       std::uint16_t type = 0;
       if ((status = enclosures->getEnclosureType(e, &type)) != 0) {
-        printMessage(0x18, index_, "Failed to get Enclosure information\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
         return stop(status);
       }
       put("                 Product Id        : " + Bytes(inquiry.data() + 4, 96).printableAll(16, 16) + "\n");
