@@ -229,15 +229,16 @@ int ShowSummaryCp::summarize(CpController* controller) {
     status = adapter->getConnectorCount(&connectors);
     enumerationRead = "Failed to get the connectors";
   }
+  // The adapter answered: the read that failed is named, not taken for an
+  // adapter that could not be reached.
   if (status != 0) {
     legacy::printReadFailure(index_, enumerationRead, status);
-    printMessage(0x30023, index_);
     return stop(status);
   }
   // Enclosures that cannot be read are no healthy ones.
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
   if (enclosures != nullptr && (status = enclosures->refresh(ctrl, false)) != 0) {
-    printMessage(0x18, index_, "Failed to get Enclosure information\n");
+    legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
     return stop(status);
   }
   const bool enclosuresHealthy = enclosures != nullptr && enclosures->isAllOk() == 1;
@@ -296,18 +297,18 @@ int ShowSummaryCp::summarize(CpController* controller) {
     for (std::uint8_t e = 0; e < enclosures->getCount(); ++e) {
       std::uint16_t id = 0;
       if ((status = enclosures->getEnclosureDeviceId(e, &id)) != 0) {
-        printMessage(0x18, index_, "Failed to get Enclosure information\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
         return stop(status);
       }
       if (manager->getPdByDeviceId(id) == nullptr) continue;
       std::fill(inquiry.begin(), inquiry.end(), 0);
       if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0)) != 0) {
-        printMessage(0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
         return stop(status);
       }
       std::uint16_t type = 0;
       if ((status = enclosures->getEnclosureType(e, &type)) != 0) {
-        printMessage(0x18, index_, "Failed to get Enclosure information\n");
+        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
         return stop(status);
       }
       put("                 Product Id        : " + Bytes(inquiry.data() + 4, 96).printableAll(16, 16) + "\n");

@@ -585,7 +585,7 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
   if (listStatus != 0) {
     // The report names the read: the callers' "No drive found!" would say
     // there is none.
-    report(listStatus, "Failed to get drive information");
+    report(listStatus, report::failedWith("Failed to get drive information", listStatus));
     return listStatus;
   }
   const std::uint32_t count = itcmd::pdListCount(list.data());

@@ -80,7 +80,7 @@ int PdDataQdx::getLegacyPdInfoText(std::string* out) {
   const int position = findDrivePosition(&group, &span, &arm, &exact, &found);
   if (position != 0) {
     unread = position;
-    text += drivetext::failedToGet("drive position") + "\n";
+    text += report::failedWith(drivetext::failedToGet("drive position"), position) + "\n";
   }
   if (position == 0 && found) {
     // A position exact only to the drive group has no span and arm.
@@ -191,7 +191,7 @@ int PdDataQdx::getFirmwareStateText(std::string* out) {
         hasOemFru = true;
       }
     } else {
-      text += drivetext::failedToGet("ATA identify data");
+      text += report::failedWith(drivetext::failedToGet("ATA identify data"), unread);
     }
   } else {
     text += printable(info.inquiryData + 8, 48);
@@ -199,7 +199,7 @@ int PdDataQdx::getFirmwareStateText(std::string* out) {
   if (interfaceCode == 2) {
     std::uint8_t found = 0;
     unread = getOemFruText(&found, oemFru);
-    if (unread != 0) text += "\n" + drivetext::failedToGet("OEM FRU data");
+    if (unread != 0) text += "\n" + report::failedWith(drivetext::failedToGet("OEM FRU data"), unread);
     else if (found != 0) hasOemFru = true;
   }
   if (hasOemFru) text += "\nJOV FRU/CRU: " + printable(oemFru, 12);
