@@ -231,22 +231,8 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
       status = array->isMissing(&missing);
       if (status != 0) return failed(status);
       if (missing != 0) continue;
-      if (record->getDontExpandArray() != 1) {
-        status = array->resizeToSmallestDrive();
-        if (status != 0) return failed(status);
-      }
-      ArrayList<ArraySpaceInfo*>* segments = nullptr;
-      status = array->getFreeSegments(&segments);
-      if (status == kStatusNoSpace || (status == 0 && (segments == nullptr || segments->getCount() == 0))) {
-        printMessage(0x37009, number, index);
-        freeSegments(segments);
-        // No room to grow: the drive cannot be expanded as asked.
-        result.note(-1);
-        continue;
-      }
-      freeSegments(segments);
-      // Free space that cannot be read is no answer that there is none.
-      if (status != 0) return failed(status);
+      // What the request names is read before the group is grown: after it,
+      // only the free space and the expansion's start can fail.
       std::uint8_t level = 0;
       status = vd->getRaidLevel(&level);
       if (status != 0) return failed(status);
@@ -257,9 +243,47 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
         result.note(status);
         return result.get();
       }
+      ArrayGrowth growth(array);
+      if (record->getDontExpandArray() != 1) {
+        status = growth.grow();
+        if (status != 0) return failed(status);
+      }
+      // A group grown for an expansion that is not started is given its
+      // size back; one that stays grown is named.
+      auto putBack = [&]() {
+        if (const int back = growth.takeBack()) {
+          printReadFailure(index,
+                           "The drive group of Virtual Drive " + std::to_string(number) +
+                               " grown before could not be put back",
+                           back);
+          result.note(back);
+        }
+      };
+      ArrayList<ArraySpaceInfo*>* segments = nullptr;
+      status = array->getFreeSegments(&segments);
+      if (status == kStatusNoSpace || (status == 0 && (segments == nullptr || segments->getCount() == 0))) {
+        printMessage(0x37009, number, index);
+        freeSegments(segments);
+        // No room to grow: the drive cannot be expanded as asked.
+        result.note(-1);
+        putBack();
+        continue;
+      }
+      freeSegments(segments);
+      // Free space that cannot be read is no answer that there is none.
+      if (status != 0) {
+        const int ended = failed(status);
+        putBack();
+        return ended;
+      }
       status = vd->startReconstruction(level, 0, members, record->getExpansionAmount());
-      if (status == 0) printMessage(0x37006, number, index);
-      else (void)failed(status);
+      if (status == 0) {
+        printMessage(0x37006, number, index);
+      } else {
+        // The span's failure is noted; the next span is still expanded.
+        (void)failed(status);
+        putBack();
+      }
     }
   }
   return result.get();

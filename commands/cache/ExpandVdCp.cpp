@@ -69,6 +69,17 @@ bool addressed(ExpandVdCp& cp, VirtualDisk* vd, KeyValueLookup& options) {
   return firstIsAll(options, kKeyVd) || cp.isVdSelected(vd, &options);
 }
 
+// What a group's growth for the expansion could not do.
+const char* growthFailure(ArrayGrowth::Step step) {
+  switch (step) {
+    case ArrayGrowth::Step::DriveSizes: return kDriveInfoUnread;
+    case ArrayGrowth::Step::GroupSize: return kGroupsUnread;
+    case ArrayGrowth::Step::None:
+    case ArrayGrowth::Step::Resize: break;
+  }
+  return "Array Expansion Failed";
+}
+
 std::string sizeOrDash(std::uint64_t blocks, std::uint16_t sectorSize) {
   return blocks == 0 ? std::string("-") : blocksText(blocks, sectorSize);
 }
@@ -369,19 +380,11 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       const std::uint8_t share = shareOf(want, free);
       // The group's new size is its smallest drive's: a drive whose size
       // cannot be read fails the command with its status, and so does a
-      // resize the controller refuses. The size it had is kept to put it
-      // back.
-      std::uint64_t before = 0, smallest = 0;
+      // resize the controller refuses.
+      ArrayGrowth growth(array);
       if (expandArray) {
-        const char* unreadWhat = kDriveInfoUnread;
-        int sizeUnread = array->getSmallestDriveSize(&smallest);
-        if (sizeUnread == 0) {
-          sizeUnread = array->getSize(&before);
-          unreadWhat = kGroupsUnread;
-        }
-        const int resized = sizeUnread != 0 ? sizeUnread : array->resizeToSmallestDrive();
-        if (resized != 0) {
-          refuse(report::failedWith(sizeUnread != 0 ? unreadWhat : "Array Expansion Failed", resized));
+        if (const int resized = growth.grow()) {
+          refuse(report::failedWith(growthFailure(growth.failedStep()), resized));
           if (firstFailure == 0) firstFailure = resized;
           break;
         }
@@ -392,10 +395,8 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
         if (firstFailure == 0) firstFailure = started;
         // The group grown for the expansion is given its size back; one
         // that stays grown is named.
-        if (expandArray && smallest != before) {
-          if (const int back = array->resizeTo(before))
-            refuse(report::failedWith("The drive group grown before could not be put back", back));
-        }
+        if (const int back = growth.takeBack())
+          refuse(report::failedWith("The drive group grown before could not be put back", back));
         break;
       }
       const std::uint64_t added = hundredths(free, share);

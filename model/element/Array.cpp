@@ -375,6 +375,29 @@ int Array::resizeToSmallestDrive() {
 
 int Array::resizeTo(std::uint64_t size) { return arrayData_->setSize(size); }
 
+int ArrayGrowth::grow() {
+  std::uint64_t smallest = 0;
+  failed_ = Step::DriveSizes;
+  int status = array_->getSmallestDriveSize(&smallest);
+  if (status != 0) return status;
+  failed_ = Step::GroupSize;
+  status = array_->getSize(&before_);
+  if (status != 0) return status;
+  failed_ = Step::Resize;
+  status = array_->resizeTo(smallest);
+  if (status != 0) return status;
+  failed_ = Step::None;
+  changed_ = smallest != before_;
+  return 0;
+}
+
+int ArrayGrowth::takeBack() {
+  if (!changed_) return 0;
+  const int status = array_->resizeTo(before_);
+  if (status == 0) changed_ = false;
+  return status;
+}
+
 std::string Array::toString() {
   std::string text = arrayData_->toString();
   char line[64];

@@ -81,6 +81,33 @@ class ArrayHmg : public Array {
   [[nodiscard]] int isRedundant(std::uint8_t* out) override;
 };
 
+// An array grown to its smallest drive's size for an expansion. The size
+// it had is kept, so that an expansion that is then not started gives the
+// array its size back rather than leaving it grown.
+class ArrayGrowth {
+ public:
+  // The step of grow() that failed.
+  enum class Step { None, DriveSizes, GroupSize, Resize };
+
+  explicit ArrayGrowth(Array* array) : array_(array) {}
+
+  // Reads the smallest drive's size and the array's own, then sends the
+  // resize (also when the two are equal). 0, or the status of the step
+  // failedStep() names; a failed read sends nothing.
+  [[nodiscard]] int grow();
+  Step failedStep() const { return failed_; }
+  // Gives the array the size it had before grow() changed it: 0 when it is
+  // put back or was never changed, else the controller's status (the array
+  // then stays grown).
+  [[nodiscard]] int takeBack();
+
+ private:
+  Array* array_;
+  std::uint64_t before_ = 0;
+  bool changed_ = false;
+  Step failed_ = Step::None;
+};
+
 // Data drives of an array of n drives at a RAID level; false for levels
 // other than 0, 1, 5 and 6, and where the level leaves no data drive.
 bool dataDriveCount(std::uint8_t raidLevel, std::uint64_t n, std::uint64_t* out);
