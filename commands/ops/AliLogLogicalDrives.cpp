@@ -123,14 +123,25 @@ int SwAliLogCp::printVdArrays(CpController*, std::uint8_t targetId) {
         emit("Number of Physical Devices  : ");
         number(drives->getCount());
         newline();
+        // A member whose drive record cannot be read is marked, not shown
+        // as device 0, and named after the list with its status.
+        int membersUnread = 0;
         for (std::uint32_t j = 0; j < drives->getCount(); ++j) {
           if (j % 16 != 0) newline();
-          // A list member: its record was read with the list.
           std::uint16_t deviceId = 0;
-          if (PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(j))) (void)drive->getDeviceId(&deviceId);
+          PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(j));
+          const int read = drive != nullptr ? drive->getDeviceId(&deviceId) : -1;
           emit("Device IDs:     ");
-          number(deviceId);
+          if (read == 0) {
+            number(deviceId);
+          } else {
+            emit("Unread ");
+            if (membersUnread == 0) membersUnread = read;
+          }
         }
+        if (membersUnread != 0)
+          (void)printUnread(membersUnread, "Device IDs of logical drive " + std::to_string(targetId) +
+                                               " could not all be read");  // noted as the run's failure; the next drive follows
         break;
       }
     }
