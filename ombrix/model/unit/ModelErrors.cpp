@@ -20,6 +20,14 @@ QZ_Exception lastApiError() {
   return QZ_Exception(static_cast<const char*>(record.text));
 }
 
+QZ_Exception keptSecondError() {
+  CmlErrorRecord record;
+  std::memset(&record, 0, sizeof record);
+  CmlGetPutBackError(&record);
+  record.text[sizeof record.text - 1] = '\0';
+  return QZ_Exception(static_cast<const char*>(record.text));
+}
+
 uint32_t lastApiCode() {
   CmlErrorRecord record;
   std::memset(&record, 0, sizeof record);

@@ -17,6 +17,10 @@
 // The exception raiseApiError throws, for a caller that reports the
 // library's failure and goes on.
 QZ_Exception lastApiError();
+// The exception of the library's second failure kept apart from its last
+// error (CmlGetPutBackError): a put-back that failed after a refusal, or the
+// second of two failures one result stands for.
+QZ_Exception keptSecondError();
 // The library's own API error code of its last failure; 0 for a failure of
 // another kind (firmware, transport, system).
 uint32_t lastApiCode();
