@@ -20,6 +20,7 @@
 #include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -84,9 +85,12 @@ std::string portText(uint8_t port) {
 void printReportRow(const std::string& unit, const std::string& type, const std::string& status,
                     const std::string& rebuild, const std::string& other, const std::string& port,
                     const std::string& stripe, const std::string& size) {
+  // An unread port fills its narrow column: a blank still parts it from the
+  // next.
   std::cout << LogicalDisk::padText(unit, 9) << LogicalDisk::padText(type, 10)
             << LogicalDisk::padText(status, 15) << LogicalDisk::padText(rebuild, 8)
-            << LogicalDisk::padText(other, 8) << LogicalDisk::padText(port, 6)
+            << LogicalDisk::padText(other, 8)
+            << (port == report::kUnread ? element::unreadColumn(6) : LogicalDisk::padText(port, 6))
             << LogicalDisk::padText(stripe, 8) << LogicalDisk::padText(size, 10) << '\n';
 }
 
