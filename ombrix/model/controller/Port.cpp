@@ -7,6 +7,7 @@
 #include "cli/services/ResultFunction.h"
 #include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -101,10 +102,7 @@ std::string speedText(uint8_t speed) {
 
 // What each attribute line shows, for the line naming a reading of it that
 // failed.
-constexpr struct {
-  const char* word;
-  const char* what;
-} kAttributeNames[] = {
+constexpr WordName kAttributeNames[] = {
     {"status", "The status"},
     {"model", "The model"},
     {"serial", "The serial number"},
@@ -128,9 +126,8 @@ constexpr struct {
 };
 
 std::string attributeWhat(const std::string& word) {
-  for (const auto& entry : kAttributeNames)
-    if (word == entry.word) return entry.what;
-  return "The " + word;
+  const std::string_view what = nameOfWord(kAttributeNames, word, {});
+  return what.empty() ? "The " + word : std::string(what);
 }
 
 }  // namespace

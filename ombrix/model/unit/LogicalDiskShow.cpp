@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "model/element/ReportValues.h"
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -630,10 +631,7 @@ bool atEnd(std::stringstream& words) { return (words >> std::ws).eof(); }
 
 // What each attribute line shows, for the line naming a reading of it that
 // failed.
-constexpr struct {
-  const char* word;
-  const char* what;
-} kAttributeNames[] = {
+constexpr WordName kAttributeNames[] = {
     {"status", "The status"},
     {"rebuildstatus", "The rebuild status"},
     {"verifystatus", "The verify status"},
@@ -661,10 +659,9 @@ constexpr struct {
 // only, named with what could not be read, and the run fails; the next
 // attribute is still shown. A refusal (a CLI error) ends the command.
 void showEachAttribute(LogicalDisk& unit, const std::string& word) {
-  std::string what = "The " + word;
-  for (const auto& entry : kAttributeNames)
-    if (word == entry.word) what = entry.what;
-  Controller::showOrName(what + " of " + unitquery::unitPath(unit), [&] { unit.showAttribute(word); });
+  const std::string_view what = nameOfWord(kAttributeNames, word, {});
+  Controller::showOrName((what.empty() ? "The " + word : std::string(what)) + " of " + unitquery::unitPath(unit),
+                         [&] { unit.showAttribute(word); });
 }
 
 // A question of the controller that a shown value waits on. When it cannot

@@ -11,22 +11,23 @@ void raiseCliError(const void*, unsigned code) { throw QZ_Exception(code); }
 
 void raiseApiError() { throw lastApiError(); }
 
-QZ_Exception lastApiError() {
+namespace {
+
+// The exception of an error record the library fills; they always answer 0.
+QZ_Exception errorOf(int (*read)(CmlErrorRecord*)) {
   CmlErrorRecord record;
   std::memset(&record, 0, sizeof record);
-  CmlGetLastError(&record);
+  read(&record);
   // The text is read only up to the end of its field.
   record.text[sizeof record.text - 1] = '\0';
   return QZ_Exception(static_cast<const char*>(record.text));
 }
 
-QZ_Exception keptSecondError() {
-  CmlErrorRecord record;
-  std::memset(&record, 0, sizeof record);
-  CmlGetPutBackError(&record);
-  record.text[sizeof record.text - 1] = '\0';
-  return QZ_Exception(static_cast<const char*>(record.text));
-}
+}  // namespace
+
+QZ_Exception lastApiError() { return errorOf(CmlGetLastError); }
+
+QZ_Exception keptSecondError() { return errorOf(CmlGetPutBackError); }
 
 uint32_t lastApiCode() {
   CmlErrorRecord record;
