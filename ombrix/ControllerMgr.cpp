@@ -212,9 +212,10 @@ void ControllerMgr::showEnclosures() {
 }
 
 void ControllerMgr::showEach(const char* what, const std::function<void(Controller&)>& show, bool refusalsSkipped) {
-  for (auto& [name, controller] : controllers) {
+  for (auto& entry : controllers) {
+    Controller& controller = *entry.second;
     try {
-      Controller::showOrName(std::string(what) + " of /" + name, [&] { show(*controller); });
+      Controller::showOrName(std::string(what) + " of /" + entry.first, [&] { show(controller); });
     } catch (const QZ_Exception&) {
       if (!refusalsSkipped) throw;
     }

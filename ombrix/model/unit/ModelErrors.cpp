@@ -13,11 +13,12 @@ void raiseApiError() { throw lastApiError(); }
 
 namespace {
 
-// The exception of an error record the library fills; they always answer 0.
+// The exception of an error record the library fills.
 QZ_Exception errorOf(int (*read)(CmlErrorRecord*)) {
   CmlErrorRecord record;
   std::memset(&record, 0, sizeof record);
-  read(&record);
+  // Both readers of the library's error records always answer 0.
+  (void)read(&record);
   // The text is read only up to the end of its field.
   record.text[sizeof record.text - 1] = '\0';
   return QZ_Exception(static_cast<const char*>(record.text));
