@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/element/ReportValues.h"
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -273,13 +274,12 @@ namespace {
 
 // What the report of a type word shows, for the line naming a reading of
 // it that failed.
-std::string statisticsWhat(const std::string& type) {
-  if (type == "inst") return "The instantaneous statistics";
-  if (type == "ra" || type == "raondisk") return "The running average statistics";
-  if (type == "lct" || type == "lctondisk") return "The long command times";
-  if (type == "histdata" || type == "histdataondisk") return "The histogram";
-  return "The extended statistics";
-}
+constexpr WordName kStatisticsNames[] = {
+    {"inst", "The instantaneous statistics"},  {"ra", "The running average statistics"},
+    {"raondisk", "The running average statistics"}, {"lct", "The long command times"},
+    {"lctondisk", "The long command times"},   {"histdata", "The histogram"},
+    {"histdataondisk", "The histogram"},       {"ext", "The extended statistics"},
+};
 
 }  // namespace
 
@@ -299,7 +299,8 @@ void Port::showDriveStatistics(const std::string& type, bool withHeader) {
 void Port::showStatisticsCommand(std::stringstream& words) {
   // A report whose reading fails is named and the next still shown.
   const auto showNamed = [&](const std::string& type) {
-    Controller::showOrName(statisticsWhat(type) + " of " + path, [&] { showDriveStatistics(type, true); });
+    Controller::showOrName(std::string(nameOfWord(kStatisticsNames, type, "The statistics")) + " of " + path,
+                           [&] { showDriveStatistics(type, true); });
   };
   words >> std::ws;
   if (words.eof()) {
