@@ -211,47 +211,46 @@ void ControllerMgr::showEnclosures() {
   }
 }
 
-void ControllerMgr::showAlarms() {
-  for (auto& [name, controller] : controllers) controller->showAlarms();
+void ControllerMgr::showEach(const char* what, const std::function<void(Controller&)>& show, bool refusalsSkipped) {
+  for (auto& entry : controllers) {
+    Controller& controller = *entry.second;
+    try {
+      Controller::showOrName(std::string(what) + " of /" + entry.first, [&] { show(controller); });
+    } catch (const QZ_Exception&) {
+      if (!refusalsSkipped) throw;
+    }
+  }
   failUnreached();
 }
+
+void ControllerMgr::showAlarms() { showEach("The events", &Controller::showAlarms, false); }
 
 void ControllerMgr::showAlarmsWith(const std::string& word) {
   std::cout << "\nCtl  Date                        Severity  Alarm Message\n"
             << std::string(kAlarmRuleWidth, '-') << '\n';
   if (word != "reverse" && !isHelpWord(word)) throwError(56);
   if (word == "reverse") {
-    for (auto& [name, controller] : controllers) controller->showAlarmsReverse();
-    failUnreached();
+    showEach("The events", &Controller::showAlarmsReverse, false);
   } else if (!controllers.empty()) {
     theShell->getHelp()->printShellHelp("show");
   }
 }
 
 void ControllerMgr::showDiag() {
-  for (auto& [name, controller] : controllers) controller->showDiag();
-  failUnreached();
+  showEach("The diagnostic report", [](Controller& controller) { controller.showDiag(); }, false);
 }
 
-void ControllerMgr::showSchedules(void (Controller::*show)()) {
-  for (auto& [name, controller] : controllers) try {
-      (controller->*show)();
-    } catch (const QZ_Exception& error) {
-      // A controller without schedules refuses (a CLI error) and the
-      // listing goes on without a word; one whose schedule could not be
-      // read is reported and fails the run, the listing going on.
-      if (error.getCode() != 0) continue;
-      std::cerr << error.getMessage() << "\n\n";
-      if (theShell != nullptr) theShell->noteFailure();
-    }
-  failUnreached();
+// A controller without schedules refuses (a CLI error) and the listing goes
+// on without a word.
+void ControllerMgr::showRebuildSchedules() {
+  showEach("The rebuild schedule", &Controller::showRebuildSchedule, true);
 }
 
-void ControllerMgr::showRebuildSchedules() { showSchedules(&Controller::showRebuildSchedule); }
+void ControllerMgr::showVerifySchedules() { showEach("The verify schedule", &Controller::showVerifySchedule, true); }
 
-void ControllerMgr::showVerifySchedules() { showSchedules(&Controller::showVerifySchedule); }
-
-void ControllerMgr::showSelftestSchedules() { showSchedules(&Controller::showSelftestSchedule); }
+void ControllerMgr::showSelftestSchedules() {
+  showEach("The selftest schedule", &Controller::showSelftestSchedule, true);
+}
 
 void ControllerMgr::rescanAll(bool scan) {
   for (auto& [name, controller] : controllers) controller->rescan(scan ? 1 : 0);

@@ -4,6 +4,7 @@
 #ifndef OMBRIX_CONTROLLER_MGR_H
 #define OMBRIX_CONTROLLER_MGR_H
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -97,8 +98,12 @@ class ControllerMgr {
   bool withoutClass(const std::string& name) const;
   // Names every controller that could not be read and raises the last one's failure.
   void failUnreached() const;
-  // One of the schedule listings over every controller.
-  void showSchedules(void (Controller::*show)());
+  // One report over every controller: a controller whose report could not
+  // be read is named ("<what> of /cN could not be read: ..."), what it
+  // showed stands and the run fails, the listing going on. With
+  // refusalsSkipped a controller without the report (a CLI error) is passed
+  // over without a word; otherwise its refusal ends the command.
+  void showEach(const char* what, const std::function<void(Controller&)>& show, bool refusalsSkipped);
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
   // Enclosures that could not be read keep their rows: "/c0/e1" for one

@@ -388,6 +388,7 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   uint8_t flags = 0;
   if (CmlArvoGetUnitStatusFlags(c, made, &flags) != 0) {
     if (cacheEnabled) return -1;
+    CmlKeepPutBackError();
     gCmlLastError = enableFailure;
     return kCmlCreateUnreadCacheNotEnabled;
   }

@@ -40,9 +40,11 @@ void CmlRecordApiError(uint32_t apiCode);
 void CmlRecordOsError(int osErrno);
 int CmlGetLastError(CmlErrorRecord *out);
 // A failed operation that could not give back what it had changed marks its
-// error kCmlErrLeftSet and keeps the give-back's own failure here, so that
-// it can be named too: CmlKeepPutBackError copies the last error in (call
-// it right after the give-back failed), CmlGetPutBackError reads it.
+// error kCmlErrLeftSet (or says so otherwise) and keeps the give-back's own
+// failure here, so that it can be named too; an operation whose result
+// stands for two failures keeps its second one here the same way.
+// CmlKeepPutBackError copies the last error in (call it right after the
+// failure), CmlGetPutBackError reads it.
 void CmlKeepPutBackError();
 int CmlGetPutBackError(CmlErrorRecord *out);
 // The object such a put-back was for (a drive, a unit), kept after

@@ -112,7 +112,10 @@ namespace {
     if (lbaReorderingOffForAvMode(c, a) == 0) return 0;
     CmlFirstFailure failure;
     failure.note();
-    if (before != on && CmlBeskSetAvMode(c, a, &before) != 0) *leftOn = true;
+    if (before != on && CmlBeskSetAvMode(c, a, &before) != 0) {
+      *leftOn = true;
+      CmlKeepPutBackError();
+    }
     return failure.result();
   });
 }

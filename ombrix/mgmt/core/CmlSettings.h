@@ -11,7 +11,9 @@
 
 [[nodiscard]] int CmlCommitController(CmlAddress a);
 // AV mode on and LBA reordering off, both or neither: a refused second
-// write puts AV mode back as it was, and *leftOn says that it could not.
+// write puts AV mode back as it was, and *leftOn says that it could not
+// (the last error is the refusal's, the put-back's own failure is kept as
+// CmlKeepPutBackError keeps it).
 [[nodiscard]] int CmlEnableAvMode(CmlAddress a, bool *leftOn);
 [[nodiscard]] int CmlSetAvModeOn(CmlAddress a);
 [[nodiscard]] int CmlDisableAvMode(CmlAddress a);

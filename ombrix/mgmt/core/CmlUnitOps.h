@@ -149,7 +149,8 @@
 // named, the last error is the enable's. Any other failure is -1.
 constexpr int kCmlCreateCacheNotEnabled = -2;
 // The same with the new unit's status flags not read either (the host not
-// told of it); the last error is still the enable's, the first failure.
+// told of it); the last error is still the enable's, the first failure, and
+// the read's own failure is kept as CmlKeepPutBackError keeps it.
 constexpr int kCmlCreateUnreadCacheNotEnabled = -3;
 
 [[nodiscard]] int CmlCreateUnit(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint32_t osAware, CmlAddress *unit);

@@ -252,6 +252,8 @@ void Controller::showFailure(const QZ_Exception& failure) {
 }
 
 void Controller::showUnread(const std::string& what, const QZ_Exception& failure) {
+  // What the report printed before the failure comes first.
+  std::cout.flush();
   std::cerr << what << " could not be read: " << oneLine(failure) << std::endl;
   if (theShell != nullptr) theShell->noteFailure();
 }
@@ -264,6 +266,19 @@ std::string Controller::unreadCell() {
 std::string Controller::unreadValue(const QZ_Exception& failure) {
   showFailure(failure);
   return report::kUnread;
+}
+
+std::string Controller::textOrUnread(const std::string& what, const std::function<std::string()>& read) {
+  return readOrUnread(what, read, std::string(report::kUnread));
+}
+
+void Controller::showOrName(const std::string& what, const std::function<void()>& show) {
+  try {
+    show();
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() != 0) throw;
+    showUnread(what, failure);
+  }
 }
 
 std::optional<QZ_Exception> Controller::judgeWarning(const std::function<void()>& warn,

@@ -76,6 +76,25 @@ class Controller : public Object {
   // The value of a reading that failed: the failure is shown as above and
   // the value is "Unread".
   static std::string unreadValue(const QZ_Exception& failure);
+  // What `read` gives, or `unread` when its library read fails: the failure
+  // is named as by showUnread and the run fails, so that the rest of a row,
+  // a table or a report is still shown. A refusal (a CLI error) is thrown on.
+  template <class Read, class Value>
+  static Value readOrUnread(const std::string& what, Read read, Value unread) {
+    try {
+      return read();
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() != 0) throw;
+      showUnread(what, failure);
+      return unread;
+    }
+  }
+  // The same for a text, "Unread" when it cannot be read.
+  static std::string textOrUnread(const std::string& what, const std::function<std::string()>& read);
+  // Runs one part of a report (a line, a row, a table): a library read that
+  // fails in it withholds the rest of that part only, named as by showUnread,
+  // and the run fails. A refusal (a CLI error) is thrown on.
+  static void showOrName(const std::string& what, const std::function<void()>& show);
   // Runs the reads that decide only a change's warning. One that fails
   // decides nothing of the change: `unjudged` is printed in place of the
   // warning, and the failure is given back for the command to end with once

@@ -158,7 +158,10 @@ int Controller::showPerformanceStats(std::stringstream& words) {
   }
   if (type != "inst" && type != "ra" && type != "none") throwCliError(kInvalidStatsType);
   std::cout << "Drive Performance Monitor Configuration for /" << name << " ...\n";
-  if (printPerformanceMonitorConfig() != 0) return 0;
+  // The statistics are read from the drives apart from the configuration:
+  // a configuration that cannot be read is named and the table still shown.
+  // The result says nothing more than the lines printed.
+  (void)printPerformanceMonitorConfig();
   if (type == "ra")
     printRunningAverageStats();
   else
@@ -187,7 +190,7 @@ int Controller::printPerformanceMonitorConfig() {
   uint8_t record[28] = {};
   if (CmlGetPerfMonitorConfig(address, record) != 0) {
     std::cout << "API pmstat config interface failed." << "\n";
-    showFailure(lastApiError());
+    showUnread("The performance monitor configuration of /" + name, lastApiError());
     return -1;
   }
   std::cout << "Version: " << static_cast<unsigned>(record[0]) << "\n";

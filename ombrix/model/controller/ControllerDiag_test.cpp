@@ -316,13 +316,21 @@ TEST_F(DiagTest, MonitorConfiguration) {
   addHook({{"qzParam", "0x9/5"}, {"fwError", "0x010C"}});
   o = capture([&] { EXPECT_EQ(-1, c().printPerformanceMonitorConfig()); });
   EXPECT_EQ("Performance Monitor: OFF\nAPI pmstat config interface failed.\n", o.out);
-  // The statistics table is left out after a failed configuration.
+  // The statistics are read from the drives: the table is still shown
+  // after a configuration that cannot be read, which is named.
   o = call([&](std::stringstream& w) { c().showPerformanceStats(w); }, "");
   EXPECT_FALSE(o.raised);
   EXPECT_EQ(
       "Drive Performance Monitor Configuration for /c0 ...\n"
-      "Performance Monitor: OFF\nAPI pmstat config interface failed.\n",
+      "Performance Monitor: OFF\nAPI pmstat config interface failed.\n"
+      "Requested data: Instantaneous Drive Statistics\n\n"
+      "                               Queue           Xfer         Resp\n"
+      "Port   Status           Unit   Depth   IOPs    Rate(MB/s)   Time(ms)\n" +
+          std::string(72, '-') + "\n",
       o.out);
+  EXPECT_EQ("The performance monitor configuration of /c0 could not be read: (0x03:0x010C): Parameter index "
+            "does not exist\n",
+            o.err);
 }
 
 TEST_F(DiagTest, StatisticsTypes) {

@@ -26,6 +26,7 @@
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ModelFactory.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
@@ -257,8 +258,11 @@ int ControllerGastel::setAvMode(const std::string& attribute) {
   bool leftOn = false;
   if ((on ? CmlEnableAvMode(address, &leftOn) : CmlDisableAvMode(address)) != 0) {
     std::cout << "Failed." << std::endl;
+    // The refusal ends the command; a put-back that failed after it is
+    // named with its own failure.
     if (leftOn)
-      std::cout << "AV Mode Policy on /" << name << " is left on: it could not be set back." << std::endl;
+      std::cout << "AV Mode Policy on /" << name << " is left on: it could not be set back." << '\n'
+                << oneLine(lastPutBackError()) << std::endl;
     throwLibraryError();
   }
   std::cout << "Done." << std::endl;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
 #include "ombrix/TypedNumber.h"
@@ -382,12 +383,18 @@ void ControllerGastel::readSchedule(CmlSchedule* schedule) {
   if (CmlGetTaskSchedule(address, schedule) != 0) throwLibraryError();
 }
 
+// The slots of a listing are one read of every slot: one that fails
+// withholds the listing. The state its status column shows is read apart:
+// one that cannot be read marks that column unread, named.
 void ControllerGastel::showRebuildSchedule() {
   uint8_t state = 0;
-  if (CmlGetRebuildScheduleState(address, &state) != 0) throwLibraryError();
+  const bool stateRead = CmlGetRebuildScheduleState(address, &state) == 0;
+  if (!stateRead) showUnread("The rebuild schedule state of /" + name, lastApiError());
   CmlSchedule schedule;
   readSchedule(&schedule);
-  const std::string status = state == 0 || state == 2 ? "disabled" : "enabled";
+  const std::string status = !stateRead                  ? std::string(report::kUnread)
+                             : state == 0 || state == 2 ? "disabled"
+                                                        : "enabled";
   std::cout << "\n"
             << "Rebuild Schedule for Controller /c" << number << "\n"
             << std::string(56, '=') << "\n"
@@ -401,12 +408,16 @@ void ControllerGastel::showRebuildSchedule() {
 
 void ControllerGastel::showVerifySchedule() {
   uint8_t state = 0;
-  if (CmlGetVerifyState(address, &state) != 0) throwLibraryError();
+  const bool stateRead = CmlGetVerifyState(address, &state) == 0;
+  if (!stateRead) showUnread("The verify state of /" + name, lastApiError());
   CmlSchedule schedule;
   readSchedule(&schedule);
   // The slots' status reads differently with basic verify: without the
   // answer there is nothing to show them by.
   const bool basic = basicVerifyAnswer();
+  // With basic verify the state decides between the weekly start and the
+  // slots: without it neither is shown.
+  if (!stateRead && basic) return;
   if (basic && state == kVerifyStateBasic) {
     uint16_t start = 0;
     if (CmlGetVerifyPreferredStart(address, &start) != 0) throwLibraryError();
@@ -417,7 +428,9 @@ void ControllerGastel::showVerifySchedule() {
     return;
   }
   std::string status;
-  if (basic)
+  if (!stateRead)
+    status = report::kUnread;
+  else if (basic)
     status = state == 1 ? "on" : "";
   else
     status = state == 1 ? "enabled" : "disabled";
@@ -434,10 +447,11 @@ void ControllerGastel::showVerifySchedule() {
 
 void ControllerGastel::showSelftestSchedule() {
   uint16_t flags = 0;
-  if (CmlGetSelftestMask(address, &flags) != 0) throwLibraryError();
+  const bool flagsRead = CmlGetSelftestMask(address, &flags) == 0;
+  if (!flagsRead) showUnread("The selftest state of /" + name, lastApiError());
   CmlSchedule schedule;
   readSchedule(&schedule);
-  const std::string status = (flags & 2) ? "enabled" : "disabled";
+  const std::string status = !flagsRead ? std::string(report::kUnread) : (flags & 2) ? "enabled" : "disabled";
   std::cout << "\n"
             << "Selftest Schedule for Controller /c" << number << "\n"
             << std::string(43, '=') << "\n"

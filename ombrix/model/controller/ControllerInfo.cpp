@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
 #include "ombrix/TypedNumber.h"
@@ -187,35 +188,46 @@ int Controller::printPortInfo(const std::string& portWord) {
   if (CmlGetPortStatus(drive, &status) != 0) throwLibraryError();
   if (status == 0) throwCliError(20);
 
-  char model[64] = "N/A";
-  char serial[32] = "N/A";
-  char firmware[32] = "N/A";
-  CmlAddress unitAddress{};
+  // Everything is read before anything is printed; a value that cannot be
+  // read is marked and named, and the report goes on.
+  const std::string path = "/" + name + "/" + portWord;
+  const auto text = [&](const char* what, size_t bytes, int (*read)(CmlAddress, char*)) {
+    return textOrUnread(std::string(what) + " of " + path, [&] {
+      std::string buffer(bytes, '\0');
+      if (read(drive, buffer.data()) != 0) throwLibraryError();
+      // The text ends within its buffer.
+      buffer[bytes - 1] = '\0';
+      return std::string(buffer.c_str());
+    });
+  };
+  const std::string model = text("The model", 64, CmlGetDriveModel);
+  const std::string serial = text("The serial number", 32, CmlGetDriveSerialNumber);
+  const std::string firmware = text("The firmware version", 32, CmlGetDriveFirmwareVersion);
+  const std::string unit = textOrUnread("The unit of " + path, [&] {
+    CmlAddress unitAddress{};
+    uint32_t controller = 0, level3 = 0, unitNumber = 0, level1 = 0, level2 = 0;
+    if (CmlGetDriveUnitAddress(drive, &unitAddress) != 0 ||
+        CmlAddressGetUnit(unitAddress, &controller, &level3, &unitNumber, &level1, &level2) != 0)
+      throwLibraryError();
+    return unitNumber == kNoUnit ? std::string("NO UNIT") : std::to_string(unitNumber);
+  });
   uint64_t sectors = 0;
-  if (CmlGetDriveModel(drive, model) != 0 || CmlGetDriveSerialNumber(drive, serial) != 0 ||
-      CmlGetDriveFirmwareVersion(drive, firmware) != 0 ||
-      CmlGetDriveUnitAddress(drive, &unitAddress) != 0 ||
-      CmlGetDriveCapacity(drive, &sectors) != 0)
-    throwLibraryError();
-  model[sizeof model - 1] = serial[sizeof serial - 1] = firmware[sizeof firmware - 1] = '\0';
-  char capacity[64] = {};
-  // Fails only for a null buffer.
-  (void)theShell->formatCapacity(sectors, capacity);
+  const std::string capacity = textOrUnread("The capacity of " + path, [&] {
+    if (CmlGetDriveCapacity(drive, &sectors) != 0) throwLibraryError();
+    char formatted[64] = {};
+    // Fails only for a null buffer.
+    (void)theShell->formatCapacity(sectors, formatted);
+    return std::string(formatted);
+  });
+  const std::string blocks = capacity == report::kUnread ? std::string(report::kUnread) : std::to_string(sectors);
 
   std::cout << "Controller " << number << ", Port " << port << '\n';
   std::cout << "----------------------" << '\n';
   std::cout << "Status:    " << driveStatusName(status) << '\n';
   std::cout << "Model:     " << model << '\n';
-  std::cout << "Size:      " << capacity << " (" << sectors << " blocks)" << '\n';
+  std::cout << "Size:      " << capacity << " (" << blocks << " blocks)" << '\n';
   std::cout << "Serial #:  " << serial << '\n';
   std::cout << "FW:        " << firmware << '\n';
-
-  uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
-  if (CmlAddressGetUnit(unitAddress, &controller, &level3, &unit, &level1, &level2) != 0)
-    throwLibraryError();
-  if (unit == kNoUnit)
-    std::cout << "Unit:      NO UNIT" << '\n';
-  else
-    std::cout << "Unit:      " << unit << '\n';
+  std::cout << "Unit:      " << unit << '\n';
   return 0;
 }

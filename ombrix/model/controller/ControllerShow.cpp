@@ -2,7 +2,6 @@
 // ports and battery, the port table and the controller's row of the
 // shell's controller list.
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -309,19 +308,19 @@ void Controller::showSummaryRow() {
   const long portTotal = getPortCount();
   const long drives = getDriveCount();
   // The unit counts take in every unit: one that cannot be read marks both
-  // cells unread, the reason on standard error, and the run fails; the row
-  // and the other controllers' rows stand.
-  std::optional<long> unitTotal, notOptimal;
-  try {
-    unitTotal = getUnitCount();
-    notOptimal = getNotOptimalUnitCount();
-  } catch (const QZ_Exception& failure) {
-    showFailure(failure);
-    unitTotal.reset();
-    notOptimal.reset();
-  }
-  const auto countCell = [](const std::optional<long>& count, int width) {
-    return count ? theShell->padColumn(*count, width) : theShell->padColumn(report::kUnread, width);
+  // cells unread, named on standard error, and the run fails; the row and
+  // the other controllers' rows stand.
+  long unitTotal = 0;
+  long notOptimal = 0;
+  const bool counted = readOrUnread("The unit counts of /" + name,
+                                    [&] {
+                                      unitTotal = getUnitCount();
+                                      notOptimal = getNotOptimalUnitCount();
+                                      return true;
+                                    },
+                                    false);
+  const auto countCell = [counted](long count, int width) {
+    return counted ? theShell->padColumn(count, width) : theShell->padColumn(report::kUnread, width);
   };
   const long rebuildRate = getRebuildRate();
   const std::string verifyRate = getVerifyRateText();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
@@ -119,37 +120,71 @@ void Controller::showAllUnitStatus() {
 
 void Controller::showUnitStatusOld(CmlAddress controllerAddress) {
   const CmlAddressList128 list = unitList(controllerAddress);
-  std::vector<CmlAddress> unitEntries;
-  for (uint32_t i = 0; i < list.count; ++i)
-    if (isUnitEntry(list.entry[i])) unitEntries.push_back(list.entry[i]);
-  std::cout << "# of units: " << unitEntries.size() << "\n";
-  for (const CmlAddress& entry : unitEntries) {
-    uint32_t type = 0;
-    if (CmlGetUnitType(entry, &type) != 0) throwLibraryError();
-    char typeName[64] = {};
-    // Fails only for a null buffer.
-    (void)theShell->unitTypeName(type, typeName);
-    uint64_t sectors = 0;
-    if (CmlGetUnitCapacity(entry, &sectors) != 0) throwLibraryError();
-    const std::string capacity = shellCapacity(sectors);
-    uint8_t flags = 0;
-    if (CmlGetUnitStatusFlags(entry, &flags) != 0) throwLibraryError();
-    uint8_t status = 0;
-    if (CmlGetUnitStatus(entry, &status) != 0) throwLibraryError();
-    char modeName[32] = {};
-    // Fails only for a null buffer.
-    (void)theShell->unitModeName(status, modeName);
-    std::string completion;
-    if (status == LogicalDisk::kStatusVerifying || status == LogicalDisk::kStatusInitializing ||
-        status == LogicalDisk::kStatusRebuilding || status == LogicalDisk::kStatusMigrating) {
-      uint32_t percent = 0;
-      if (CmlGetUnitPercentComplete(entry, &percent) != 0) throwLibraryError();
-      completion = " (" + std::to_string(static_cast<int32_t>(percent)) + "%)";
+  // An entry whose type cannot be read may be a unit: it keeps its line,
+  // marked unread, and is counted.
+  struct Entry {
+    CmlAddress address;
+    std::optional<QZ_Exception> typeFailure;
+  };
+  std::vector<Entry> unitEntries;
+  for (uint32_t i = 0; i < list.count; ++i) {
+    try {
+      if (isUnitEntry(list.entry[i])) unitEntries.push_back({list.entry[i], std::nullopt});
+    } catch (const QZ_Exception& failure) {
+      unitEntries.push_back({list.entry[i], failure});
     }
+  }
+  std::cout << "# of units: " << unitEntries.size() << "\n";
+  for (const Entry& unitEntry : unitEntries) {
+    const CmlAddress entry = unitEntry.address;
     uint32_t unitNumber = 0;
     if (CmlAddressGetUnitNumber(entry, &unitNumber) != 0) throwLibraryError();
-    std::cout << "\tUnit " << unitNumber << ": " << typeName << " " << capacity << " " << "( "
-              << sectors << " blocks): " << modeName << completion << "\n";
+    const std::string unitPath = "/" + name + "/u" + std::to_string(unitNumber);
+    if (unitEntry.typeFailure) {
+      showUnread("The type of " + unitPath, *unitEntry.typeFailure);
+      std::cout << "\tUnit " << unitNumber << ": " << report::kUnread << "\n";
+      continue;
+    }
+    // Each value that cannot be read is marked and named; the line and the
+    // other units' lines stand.
+    const std::string typeName = textOrUnread("The type of " + unitPath, [&] {
+      uint32_t type = 0;
+      if (CmlGetUnitType(entry, &type) != 0) throwLibraryError();
+      char text[64] = {};
+      // Fails only for a null buffer.
+      (void)theShell->unitTypeName(type, text);
+      return std::string(text);
+    });
+    uint64_t sectors = 0;
+    const bool sized = readOrUnread("The capacity of " + unitPath, [&] {
+      if (CmlGetUnitCapacity(entry, &sectors) != 0) throwLibraryError();
+      return true;
+    }, false);
+    uint8_t status = 0;
+    const bool statusRead = readOrUnread("The status of " + unitPath, [&] {
+      if (CmlGetUnitStatus(entry, &status) != 0) throwLibraryError();
+      return true;
+    }, false);
+    std::string modeName = report::kUnread;
+    std::string completion;
+    if (statusRead) {
+      char text[32] = {};
+      // Fails only for a null buffer.
+      (void)theShell->unitModeName(status, text);
+      modeName = text;
+      if (status == LogicalDisk::kStatusVerifying || status == LogicalDisk::kStatusInitializing ||
+          status == LogicalDisk::kStatusRebuilding || status == LogicalDisk::kStatusMigrating) {
+        completion = " (" + textOrUnread("The task percentage of " + unitPath, [&] {
+          uint32_t percent = 0;
+          if (CmlGetUnitPercentComplete(entry, &percent) != 0) throwLibraryError();
+          return std::to_string(static_cast<int32_t>(percent));
+        }) + "%)";
+      }
+    }
+    std::cout << "\tUnit " << unitNumber << ": " << typeName << " "
+              << (sized ? shellCapacity(sectors) : std::string(report::kUnread)) << " " << "( "
+              << (sized ? std::to_string(sectors) : std::string(report::kUnread)) << " blocks): " << modeName
+              << completion << "\n";
   }
 }
 
@@ -163,16 +198,30 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
     CmlAddress drive;
     if (CmlMakeDriveAddress(controllerId, i, &drive) != 0) throwLibraryError();
     // The status first: a port without a drive has no model, serial number
-    // or capacity to read, and shows none.
+    // or capacity to read, and shows none. A status that cannot be read
+    // leaves the port's line with nothing else known.
+    const std::string portPath = "/" + name + "/p" + std::to_string(i);
     uint8_t status = 0;
-    if (CmlGetPortStatus(drive, &status) != 0) throwLibraryError();
+    if (CmlGetPortStatus(drive, &status) != 0) {
+      showUnread("The status of " + portPath, lastApiError());
+      std::cout << "\tPort " << i << ": " << report::kUnread << "\n";
+      continue;
+    }
     std::string model;
     std::string serial;
-    uint64_t sectors = 0;
+    std::string capacity;
+    std::string blocks;
     if (status != 0) {
-      model = readText(drive, CmlGetDriveModel, 64);
-      serial = readText(drive, CmlGetDriveSerialNumber, 32);
-      if (CmlGetDriveCapacity(drive, &sectors) != 0) throwLibraryError();
+      // A value that cannot be read is marked and named; the line stands.
+      model = textOrUnread("The model of " + portPath, [&] { return readText(drive, CmlGetDriveModel, 64); });
+      serial = textOrUnread("The serial number of " + portPath,
+                            [&] { return readText(drive, CmlGetDriveSerialNumber, 32); });
+      uint64_t sectors = 0;
+      capacity = textOrUnread("The capacity of " + portPath, [&] {
+        if (CmlGetDriveCapacity(drive, &sectors) != 0) throwLibraryError();
+        return shellCapacity(sectors);
+      });
+      blocks = capacity == report::kUnread ? std::string(report::kUnread) : std::to_string(sectors);
     }
     // A port without a drive answers that it has none: it gets no line. A
     // unit that cannot be read leaves its line with the unit marked unread,
@@ -192,8 +241,8 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
       if (ownerFailure) showUnread(unitOfPort, *ownerFailure);
       continue;
     }
-    std::cout << "\tPort " << i << ": " << model << " " << serial << " " << shellCapacity(sectors) << " "
-              << "(" << sectors << " blocks): " << driveStatusName(status);
+    std::cout << "\tPort " << i << ": " << model << " " << serial << " " << capacity << " "
+              << "(" << blocks << " blocks): " << driveStatusName(status);
     std::cout.flush();
     if (ownerFailure) {
       std::cout << "(Unread)\n";
@@ -223,16 +272,20 @@ void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
 }
 
 void Controller::printInfoReport(CmlAddress controllerAddress) {
-  // Everything is read before anything is printed.
-  const std::string driver = readText(controllerAddress, readDriverText, 128);
-  const std::string modelText = readText(controllerAddress, CmlGetModel, 128);
-  const std::string firmware = readText(controllerAddress, CmlGetFirmwareVersion, 32);
-  const std::string bios = readText(controllerAddress, CmlGetBiosVersion, 32);
-  const std::string monitor = readText(controllerAddress, CmlGetMonitorVersion, 32);
-  const std::string serial = readText(controllerAddress, CmlGetSerialNumber, 32);
-  const std::string pcb = readText(controllerAddress, CmlGetPcbRevision, 32);
-  const std::string pchip = readText(controllerAddress, CmlGetPchipVersion, 32);
-  const std::string achip = readText(controllerAddress, CmlGetAchipVersion, 32);
+  // Everything is read before anything is printed; a text that cannot be
+  // read is marked and named, and the report goes on.
+  const auto text = [&](const char* what, int (*read)(CmlAddress, char*), size_t bytes) {
+    return textOrUnread(std::string(what) + " of /" + name, [&] { return readText(controllerAddress, read, bytes); });
+  };
+  const std::string driver = text("The driver version", readDriverText, 128);
+  const std::string modelText = text("The model", CmlGetModel, 128);
+  const std::string firmware = text("The firmware version", CmlGetFirmwareVersion, 32);
+  const std::string bios = text("The BIOS version", CmlGetBiosVersion, 32);
+  const std::string monitor = text("The monitor version", CmlGetMonitorVersion, 32);
+  const std::string serial = text("The serial number", CmlGetSerialNumber, 32);
+  const std::string pcb = text("The PCB revision", CmlGetPcbRevision, 32);
+  const std::string pchip = text("The PCHIP version", CmlGetPchipVersion, 32);
+  const std::string achip = text("The ACHIP version", CmlGetAchipVersion, 32);
   std::cout << "Controller: c" << number << "\n"
             << "-------------" << "\n"
             << "Driver:   " << driver << "\n"
@@ -277,9 +330,12 @@ void Controller::allAttributeNames(std::ostream& out) {
 }
 
 int Controller::showAlarmsCommand(std::stringstream& words) {
+  // The events are read one after the other: one that cannot be read ends
+  // the list after those shown, named.
+  const std::string what = "The events of /" + name;
   words >> std::ws;
   if (words.eof()) {
-    showAlarms();
+    showOrName(what, [&] { showAlarms(); });
     return 0;
   }
   std::string word;
@@ -288,6 +344,6 @@ int Controller::showAlarmsCommand(std::stringstream& words) {
   // "reverse" ends the command: a further word is not one of its words.
   words >> std::ws;
   if (!words.eof()) throwCliError(31);
-  showAlarmsReverse();
+  showOrName(what, [&] { showAlarmsReverse(); });
   return 0;
 }

@@ -242,17 +242,20 @@ TEST_F(SummaryReports, InfoReport) {
   EXPECT_NE(out.find("VERIFYING (25%)\n\n# of ports: 7\n"), std::string::npos) << out;
 }
 
+// Everything is read before anything is printed: a text that cannot be
+// read is named first, its line marked, and the report goes on.
 TEST_F(SummaryReports, InfoReportReadsEverythingBeforePrinting) {
   addHook({{"qzParam", "0x402/7"}, {"fwError", "0x010C"}, {"count", 1}});
   CapturedStreams streams;
   try {
     controller.printInfoReport(ctrl(0));
-    ADD_FAILURE() << "no error";
   } catch (const QZ_Exception& e) {
-    EXPECT_EQ(e.getCode(), 0u);
-    EXPECT_EQ(e.getMessage(), cmltest::lastErrorText() + "\n");
+    ADD_FAILURE() << e.getMessage();
   }
-  EXPECT_EQ(streams.out(), "");
+  const std::string out = streams.out();
+  EXPECT_NE(out.find("PCB:      Rev 032\nPCHIP:    Unread\nACHIP:    2.00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("VERIFYING (25%)\n\n# of ports: 7\n"), std::string::npos) << out;
+  EXPECT_EQ(streams.err(), "The PCHIP version of /c0 could not be read: (0x03:0x010C): Parameter index does not exist\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/services/ResultFunction.h"
 #include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -99,6 +100,36 @@ std::string speedText(uint8_t speed) {
   }
 }
 
+// What each attribute line shows, for the line naming a reading of it that
+// failed.
+constexpr WordName kAttributeNames[] = {
+    {"status", "The status"},
+    {"model", "The model"},
+    {"serial", "The serial number"},
+    {"firmware", "The firmware version"},
+    {"capacity", "The capacity"},
+    {"smart", "The SMART data"},
+    {"unit", "The unit"},
+    {"drvintf", "The drive interface"},
+    {"ports", "The drive port count"},
+    {"connections", "The drive connection count"},
+    {"rasect", "The reallocated sector count"},
+    {"pohrs", "The power on hours"},
+    {"temperature", "The temperature"},
+    {"spindlespd", "The spindle speed"},
+    {"wwn", "The WWN"},
+    {"identify", "The identify status"},
+    {"ncq", "The queuing state"},
+    {"lspeed", "The link speed"},
+    {"iostat", "The I/O count"},
+    {"driveinfo", "The drive information"},
+};
+
+std::string attributeWhat(const std::string& word) {
+  const std::string_view what = nameOfWord(kAttributeNames, word, {});
+  return what.empty() ? "The " + word : std::string(what);
+}
+
 }  // namespace
 
 Port::Port(Controller* owner, const std::string& name, int number, CmlAddress address)
@@ -135,7 +166,7 @@ void Port::show(std::stringstream& words) {
   }
   if (word == "all") {
     if (!wordsExhausted(words)) raiseCliError(this, 84);
-    for (const std::string& attribute : listAllAttributes()) showAttribute(attribute);
+    for (const std::string& attribute : listAllAttributes()) showEachAttribute(attribute);
     return;
   }
   if (isHelpWord(word)) {
@@ -148,8 +179,12 @@ void Port::show(std::stringstream& words) {
     return;
   }
   do {
-    showAttribute(word);
+    showEachAttribute(word);
   } while (nextWord(words, word));
+}
+
+void Port::showEachAttribute(const std::string& word) {
+  Controller::showOrName(attributeWhat(word) + " of " + path, [&] { showAttribute(word); });
 }
 
 std::vector<std::string> Port::listAllAttributes() {
@@ -161,7 +196,16 @@ std::vector<std::string> Port::listAllAttributes() {
     list.insert(list.end(), {"lspeed", "ncq", "identify"});
   }
   list.push_back("unit");
-  const std::string interface = generation >= 6 ? getConnectionText(false) : "SATA";
+  // An interface that cannot be read keeps the SMART line, which then shows
+  // the failure.
+  std::string interface = "SATA";
+  if (generation >= 6) {
+    try {
+      interface = getConnectionText(false);
+    } catch (const QZ_Exception&) {
+      interface = "SATA";
+    }
+  }
   if (interface == "SATA") list.push_back("smart");
   return list;
 }
@@ -240,11 +284,10 @@ void Port::showCapacity() {
   requireDrive();
   uint64_t sectors = 0;
   // A capacity that cannot be read keeps its line with the value unread,
-  // the reason on standard error, and the run fails.
+  // named on standard error, and the run fails.
   if (CmlGetDriveCapacity(address, &sectors) != 0) {
     std::cout << path << " Capacity = " << report::kUnread << "\n";
-    std::cerr << lastApiError().getMessage() << '\n';
-    if (theShell != nullptr) theShell->noteFailure();
+    Controller::showUnread(attributeWhat("capacity") + " of " + path, lastApiError());
     return;
   }
   char text[32] = {};
@@ -265,7 +308,9 @@ void Port::showSmartData() {
   requireDrive();
   uint8_t data[kSmartBytes];
   std::memset(data, 0, sizeof data);
-  if (theAuditLog->getDriveSmartData(address, data) != 0) raiseApiError();
+  afterLabel([&] {
+    if (theAuditLog->getDriveSmartData(address, data) != 0) raiseApiError();
+  });
   char byte[4];
   for (size_t i = 0; i < kSmartBytes; ++i) {
     std::snprintf(byte, sizeof byte, "%02X ", data[i]);
@@ -328,10 +373,10 @@ void Port::showDriveCount(const std::string& word) {
     read = CmlGetDriveSpindleSpeed(address, &rpm) == 0;
     value = std::to_string(static_cast<int32_t>(rpm)) + " RPM";
   }
-  // A value that cannot be read is "Unread"; its reason goes to standard
-  // error and the run fails.
+  // A value that cannot be read is "Unread"; it is named on standard error
+  // and the run fails.
   std::cout << (read ? value : std::string(report::kUnread)) << "\n";
-  if (!read) Controller::showFailure(lastApiError());
+  if (!read) Controller::showUnread(attributeWhat(word) + " of " + path, lastApiError());
 }
 
 void Port::showWwn() {

@@ -68,9 +68,13 @@ class Port : public Object {
   void showDriveStatistics(const std::string& type, bool withHeader);
   // The port's row of an I/O table with its count.
   void printIoStatRow(int count);
-  // The first columns of a statistics row; true when the drive belongs to
-  // a unit (with the unit check) or, without it, always.
-  bool printRowHead(bool unitCheck);
+  // The first columns of a statistics row: whether the drive belongs to a
+  // unit (with the unit check; without it, kInUnit), or kUnread when its
+  // status or unit could not be read (the cells marked, the failure named).
+  // In the controller's tables of the newer generations a port without a
+  // drive has no row: kLeftOut, nothing printed.
+  enum class RowHead { kLeftOut, kNoUnit, kInUnit, kUnread };
+  RowHead printRowHead(bool unitCheck, bool inControllerTable);
   // "show dpmstat [type=...]", "set dpmstat=clear [type=...]", "show iostat".
   void showStatisticsCommand(std::stringstream& words);
   void clearStatisticsCommand(std::stringstream& words);
@@ -91,6 +95,10 @@ class Port : public Object {
   void removeCommand(std::stringstream& words);
   std::vector<std::string> listAllAttributes();
   void showAttribute(const std::string& word);
+  // showAttribute, a reading of the attribute that fails named as a failure
+  // of the run (its line withheld or its value "Unread"), the caller going
+  // on with the next; a CLI error is thrown.
+  void showEachAttribute(const std::string& word);
 
   void showUnit();
   void showDriveInterface();

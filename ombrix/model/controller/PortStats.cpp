@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/element/ReportValues.h"
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -16,6 +18,7 @@
 #include "ombrix/mgmt/core/CmlPorts.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/UnitQueries.h"
@@ -92,31 +95,63 @@ void printShortHead() {
 
 }  // namespace
 
-bool Port::printRowHead(bool unitCheck) {
-  const uint8_t status = readStatus();
+Port::RowHead Port::printRowHead(bool unitCheck, bool inControllerTable) {
+  // The newer generations list only the ports with a drive in the
+  // controller's tables.
+  const bool emptyLeftOut = inControllerTable && owner->getGeneration() >= kFirstWithoutEmptyRows;
+  if (!unitCheck && !emptyLeftOut) {
+    std::cout << col(name, 7);
+    return RowHead::kInUnit;
+  }
+  // A status or unit that cannot be read marks its cells unread and is
+  // named; the row keeps its place, and what the rest of the row would show
+  // depends on them.
+  uint8_t status = 0;
+  if (CmlGetPortStatus(address, &status) != 0) {
+    Controller::showUnread("The status of " + path, lastApiError());
+    std::cout << col(name, 7);
+    if (unitCheck) std::cout << col(report::kUnread, 17) << col(report::kUnread, 7);
+    return RowHead::kUnread;
+  }
+  if (emptyLeftOut && (status & kDriveAttached) == 0) return RowHead::kLeftOut;
   if ((status & kDriveAttached) == 0 && unitCheck) {
     std::cout << col(name, 7) << col(Controller::driveStatusName(status), 17) << col("-", 7);
-    return false;
+    return RowHead::kNoUnit;
   }
   std::cout << col(name, 7);
   // Without the unit check the row head is the port name alone.
-  if (!unitCheck) return true;
-  const UnitTexts texts = getUnitTexts();
+  if (!unitCheck) return RowHead::kInUnit;
+  UnitTexts texts;
+  const bool unitRead = Controller::readOrUnread(
+      "The unit of " + path,
+      [&] {
+        texts = getUnitTexts();
+        return true;
+      },
+      false);
+  if (!unitRead) {
+    // A drive that is OK shows its unit's status.
+    std::cout << col(status == kStatusOk ? report::kUnread : Controller::driveStatusName(status), 17)
+              << col(report::kUnread, 7);
+    return RowHead::kUnread;
+  }
   const bool inUnit = texts.unit.size() > 1 && texts.unit[0] == 'u' &&
                       texts.unit.find_first_not_of("0123456789", 1) == std::string::npos;
   std::cout << col(status == kStatusOk && inUnit ? texts.status : Controller::driveStatusName(status), 17)
             << col(texts.unit, 7);
-  return texts.unit != "-";
+  return texts.unit != "-" ? RowHead::kInUnit : RowHead::kNoUnit;
 }
 
 void Port::showPerformanceRow(bool withHeader, int saved, bool instant) {
   if (withHeader) printStatisticsHead();
-  if (!withHeader && owner->getGeneration() >= kFirstWithoutEmptyRows) {
-    // A status that cannot be read is thrown: the row is not left out as
-    // an empty port's.
-    if ((readStatus() & kDriveAttached) == 0) return;
-    printRowHead(true);
-  } else if (!printRowHead(true)) {
+  const RowHead head = printRowHead(true, !withHeader);
+  if (head == RowHead::kLeftOut) return;
+  if (head == RowHead::kUnread) {
+    std::cout << col(report::kUnread, 8) << col(report::kUnread, 8) << col(report::kUnread, 13)
+              << col(report::kUnread, 10) << "\n";
+    return;
+  }
+  if (head == RowHead::kNoUnit && (withHeader || owner->getGeneration() < kFirstWithoutEmptyRows)) {
     std::cout << col("-", 8) << col("-", 8) << col("-", 13) << col("-", 10) << "\n";
     return;
   }
@@ -129,7 +164,12 @@ void Port::showPerformanceRow(bool withHeader, int saved, bool instant) {
     result = CmlGetDriveHistogramHeader(address, bytes, static_cast<uint32_t>(saved));
     for (int i = 0; i < 4; ++i) record[i] = u32(bytes + 4 * i);
   }
-  if (result != 0) raiseApiError();
+  if (result != 0) {
+    Controller::showUnread("The statistics of " + path, lastApiError());
+    std::cout << col(report::kUnread, 8) << col(report::kUnread, 8) << col(report::kUnread, 13)
+              << col(report::kUnread, 10) << "\n";
+    return;
+  }
   const float rate = static_cast<float>(record[1]) / 1024;
   std::cout << col(static_cast<unsigned long>(record[3]), 8) << col(static_cast<unsigned long>(record[0]), 8)
             << col(printed("%.3f", rate), 13) << col(static_cast<unsigned long>(record[2]), 10) << "\n";
@@ -146,20 +186,23 @@ void Port::showExtendedStats(bool withHeader) {
     std::cout << kNotSupported << " controller type/model.\n";
     return;
   }
-  const uint8_t status = readStatus();
   if (withHeader) {
     std::cout << "\n"
               << "                  Sectors                            Commands           \n"
               << "       -----------------------------  ----------------------------------------\n"
               << "Port   Read      Write     Write-FUA  Read      Write     Write-FUA  Flush\n"
               << std::string(78, '-') << "\n";
-  } else if (owner->getGeneration() >= kFirstWithoutEmptyRows && (status & kDriveAttached) == 0) {
+  }
+  // The row head without the unit check is the port's name alone.
+  if (printRowHead(false, !withHeader) == RowHead::kLeftOut) return;
+  uint32_t counters[7] = {};
+  const int widths[7] = {10, 10, 11, 10, 10, 11, 10};
+  if (CmlGetDriveExtStats(address, counters) != 0) {
+    Controller::showUnread("The extended statistics of " + path, lastApiError());
+    for (int width : widths) std::cout << col(report::kUnread, width);
+    std::cout << "\n";
     return;
   }
-  printRowHead(false);
-  uint32_t counters[7] = {};
-  if (CmlGetDriveExtStats(address, counters) != 0) raiseApiError();
-  const int widths[7] = {10, 10, 11, 10, 10, 11, 10};
   for (int i = 0; i < 7; ++i)
     std::cout << (counters[i] > kLargestCounter ? col("########", widths[i])
                                                  : col(static_cast<unsigned long>(counters[i]), widths[i]));
@@ -176,10 +219,12 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
   std::vector<uint8_t> table(kMostLongCommands * kLongCommandBytes, 0);
   if (CmlGetDriveCommandTimes(address, table.data(), static_cast<uint32_t>(saved)) != 0)
     raiseApiError();
-  bool inUnit = false;
+  // The response times and commands are shown for a drive in a unit: a
+  // unit that cannot be read leaves them unread.
+  RowHead head = RowHead::kNoUnit;
   if (withHeader) {
     printShortHead();
-    inUnit = printRowHead(true);
+    head = printRowHead(true, false);
     std::cout << "\n\n"
               << "                     Resp\n"
               << "Date       Time      Time(ms) --------- CDB / ATA Task File (hex) -----------\n"
@@ -188,7 +233,9 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
   for (uint32_t i = 0; i < entries; ++i) {
     const uint8_t* entry = table.data() + i * kLongCommandBytes;
     std::cout << col(stamp(u32(entry + 20)), 21);
-    if (inUnit) {
+    if (head == RowHead::kUnread) {
+      std::cout << element::unreadColumn(9) << col(report::kUnread, 47);
+    } else if (head == RowHead::kInUnit) {
       const uint32_t ticks = CmlTicksBetween(u32(entry + 12), u32(entry + 16));
       std::cout << col(printed("%06.3f", static_cast<float>(ticks) / 1000), 9);
       char hex[4];
@@ -204,15 +251,17 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
 }
 
 void Port::showHistogram(bool withHeader, int saved) {
+  // The bins are one read: one that fails withholds the report.
+  uint8_t bytes[kHistogramBins * 4] = {};
+  if (CmlGetDriveHistogram(address, bytes, static_cast<uint32_t>(saved)) != 0) raiseApiError();
   if (withHeader) {
     printShortHead();
-    printRowHead(true);
+    // The bins are shown whatever the drive's unit.
+    printRowHead(true, false);
     std::cout << "\n\n"
               << "Bin     Response Time(ms)      IO Count\n"
               << std::string(47, '-') << "\n";
   }
-  uint8_t bytes[kHistogramBins * 4] = {};
-  if (CmlGetDriveHistogram(address, bytes, static_cast<uint32_t>(saved)) != 0) raiseApiError();
   for (uint32_t k = 1; k <= kHistogramBins; ++k) {
     const unsigned long count = u32(bytes + 4 * (k - 1));
     if (k < kHistogramBins)
@@ -221,6 +270,19 @@ void Port::showHistogram(bool withHeader, int saved) {
       std::cout << col("38", 8) << col("10000+", 23) << col(count, 13) << "\n";
   }
 }
+
+namespace {
+
+// What the report of a type word shows, for the line naming a reading of
+// it that failed.
+constexpr WordName kStatisticsNames[] = {
+    {"inst", "The instantaneous statistics"},  {"ra", "The running average statistics"},
+    {"raondisk", "The running average statistics"}, {"lct", "The long command times"},
+    {"lctondisk", "The long command times"},   {"histdata", "The histogram"},
+    {"histdataondisk", "The histogram"},       {"ext", "The extended statistics"},
+};
+
+}  // namespace
 
 void Port::showDriveStatistics(const std::string& type, bool withHeader) {
   if (type == "inst")
@@ -236,9 +298,14 @@ void Port::showDriveStatistics(const std::string& type, bool withHeader) {
 }
 
 void Port::showStatisticsCommand(std::stringstream& words) {
+  // A report whose reading fails is named and the next still shown.
+  const auto showNamed = [&](const std::string& type) {
+    Controller::showOrName(std::string(nameOfWord(kStatisticsNames, type, "The statistics")) + " of " + path,
+                           [&] { showDriveStatistics(type, true); });
+  };
   words >> std::ws;
   if (words.eof()) {
-    showDriveStatistics("inst", true);
+    showNamed("inst");
     return;
   }
   for (std::string word; words >> word;) {
@@ -251,7 +318,7 @@ void Port::showStatisticsCommand(std::stringstream& words) {
     if (type != "inst" && type != "ra" && type != "lct" && type != "histdata" && type != "ext" &&
         type != "raondisk" && type != "lctondisk" && type != "histdataondisk")
       raiseCliError(this, kInvalidStatsType);
-    showDriveStatistics(type, true);
+    showNamed(type);
   }
 }
 
@@ -410,13 +477,22 @@ void Port::showIoStat() {
 }
 
 void Port::printIoStatRow(int count) {
-  const uint8_t status = readStatus();
+  // A status or unit that cannot be read marks its cells unread, named;
+  // the count was read with the table and stands.
+  uint8_t status = 0;
+  if (CmlGetPortStatus(address, &status) != 0) {
+    Controller::showUnread("The status of " + path, lastApiError());
+    std::cout << col(path, 8) << col(report::kUnread, 17) << col(report::kUnread, 7)
+              << shell().padColumn(static_cast<long>(count), 8) << "\n";
+    return;
+  }
   if ((status & kDriveAttached) == 0) {
     std::cout << col(path, 8) << col(Controller::driveStatusName(status), 17) << col("-", 7)
               << col("-", 8) << "\n";
     return;
   }
-  const UnitTexts texts = getUnitTexts();
+  const UnitTexts texts = Controller::readOrUnread("The unit of " + path, [&] { return getUnitTexts(); },
+                                                   UnitTexts{report::kUnread, report::kUnread});
   std::cout << col(path, 8)
             << col(status == kStatusOk && texts.unit.size() > 1 ? texts.status
                                                                  : Controller::driveStatusName(status),

@@ -231,11 +231,12 @@ TEST_F(PortTest, EmptyPortsAndUnknownWords) {
     EXPECT_EQ(c.code, outcome.code) << c.words;
     EXPECT_EQ("", outcome.out) << c.words;
   }
-  // "all" asks the drive's interface first, which an empty port cannot tell.
+  // "all" asks the drive's interface first, which an empty port cannot
+  // tell: the SMART line stays on the list, and the status, the first
+  // attribute, says that there is no drive.
   Outcome all = run(port("p5"), "show all");
   EXPECT_EQ("", all.out);
-  EXPECT_EQ(0u, all.code);
-  EXPECT_NE("", all.raised);
+  EXPECT_EQ(175u, all.code);
   // The statistics words reach the statistics commands (PortStats_test.cpp).
   EXPECT_EQ(146u, run(port("p0"), "show dpmstat status").code);
   EXPECT_EQ(87u, run(port("p0"), "set dpmstat=clear status").code);

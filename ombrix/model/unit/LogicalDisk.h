@@ -195,8 +195,8 @@ class LogicalDisk : public Object {
   std::string statusText() const;
   std::string statusTextOf(CmlAddress at) const;
   std::string combinedStatusText() const;
-  // The status as a report cell: empty, the failure shown, when it cannot
-  // be read.
+  // The status as a report cell: "Unread", the failure named, when it
+  // cannot be read.
   std::string statusCell() const;
   // The background task runs: asked of the address for a RAID-6 unit, of
   // the unit itself for every other kind.
@@ -204,11 +204,13 @@ class LogicalDisk : public Object {
   // "N%" while the address rebuilds, verifies, initializes or migrates.
   std::string percentTextOf(CmlAddress at) const;
   std::string percentText() const;
-  // As a report cell: empty, the failure shown, when it cannot be read.
-  std::string percentCellOf(CmlAddress at) const;
+  // As a report cell of the row `path` names: "Unread", the failure named,
+  // when it cannot be read.
+  std::string percentCellOf(CmlAddress at, const std::string& path) const;
   // The %RCmpl and %V/I/M columns.
   std::pair<std::string, std::string> percentColumns() const;
-  // Both as report cells: empty, the failure shown, when they cannot be read.
+  // Both as report cells: "Unread", the failure named, when they cannot be
+  // read.
   std::pair<std::string, std::string> percentColumnCells() const;
   // Capacities in GB as the stream prints a double ("298.091", "1024").
   std::string sizeTextOf(CmlAddress at) const;

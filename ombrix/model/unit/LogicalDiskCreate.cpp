@@ -196,12 +196,13 @@ class PolicySteps {
     else
       Controller::showFailure(error);
   }
-  // The older family's create that could not read the unit back nor turn
-  // its cache on gives one failure for both: kept once, told once.
+  // The older family's create that could not turn the cache on: its failure
+  // is kept once, whether the create kept it first (with the unit not read
+  // back) or the cache's step does.
   void keepCacheEnableFailure(const QZ_Exception& error) {
     if (!cacheFailureKept) keep(error);
+    cacheFailureKept = true;
   }
-  void cacheFailureKeptWithUnit() { cacheFailureKept = true; }
   void finish() const {
     if (first) throw *first;
   }
@@ -443,8 +444,14 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   const bool unitUnread = result != 0 && result != kCmlCreateCacheNotEnabled;
   if (result == kCmlCreateCacheNotEnabled || result == kCmlCreateUnreadCacheNotEnabled)
     cacheEnableFailure = lastApiError();
-  if (unitUnread) steps.keep(lastApiError());
-  if (unitUnread && cacheEnableFailure) steps.cacheFailureKeptWithUnit();
+  // Each failure is named with its own error. With both, the switch-on's,
+  // the first, leads where the cache was asked on (a cache asked off is
+  // decided apart from it), and the read's is the one the library keeps
+  // apart.
+  if (unitUnread) {
+    if (cacheEnableFailure && writeCache) steps.keepCacheEnableFailure(*cacheEnableFailure);
+    steps.keep(result == kCmlCreateUnreadCacheNotEnabled ? lastPutBackError() : lastApiError());
+  }
 
   address = created;
   uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "model/element/ReportValues.h"
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -20,7 +21,9 @@
 #include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/model/unit/UnitQueries.h"
 
@@ -83,24 +86,27 @@ std::string portText(uint8_t port) {
 void printReportRow(const std::string& unit, const std::string& type, const std::string& status,
                     const std::string& rebuild, const std::string& other, const std::string& port,
                     const std::string& stripe, const std::string& size) {
+  // An unread port fills its narrow column: a blank still parts it from the
+  // next.
   std::cout << LogicalDisk::padText(unit, 9) << LogicalDisk::padText(type, 10)
             << LogicalDisk::padText(status, 15) << LogicalDisk::padText(rebuild, 8)
-            << LogicalDisk::padText(other, 8) << LogicalDisk::padText(port, 6)
+            << LogicalDisk::padText(other, 8)
+            << (port == report::kUnread ? element::unreadColumn(6) : LogicalDisk::padText(port, 6))
             << LogicalDisk::padText(stripe, 8) << LogicalDisk::padText(size, 10) << '\n';
 }
 
 std::string onOff(uint8_t value) { return value == 1 ? "on" : value == 0 ? "off" : "unknown"; }
 
-// A report cell whose reading fails is marked "Unread", the reason on
-// standard error, and the run fails; its row and the rows after it stand.
-template <class Read, class Cell>
-Cell cellOrUnread(Read read, Cell unread) {
-  try {
-    return read();
-  } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
-    return unread;
-  }
+// The path of a report row: "/c0/u1", "/c0/u1-0", "/c0/u1/v0".
+std::string rowPath(const LogicalDisk& unit, const std::string& row) {
+  return "/" + unit.getControllerName() + "/" + row;
+}
+
+// A report cell whose reading fails is marked "Unread" and named with what
+// could not be read; the run fails, its row and the rows after it stand.
+std::string cellOrUnread(const std::string& what, const std::string& path,
+                         const std::function<std::string()>& read) {
+  return Controller::textOrUnread(what + path, read);
 }
 
 }  // namespace
@@ -199,17 +205,18 @@ std::string LogicalDisk::percentTextOf(CmlAddress at) const {
 
 std::string LogicalDisk::percentText() const { return percentTextOf(address); }
 
-std::string LogicalDisk::percentCellOf(CmlAddress at) const {
-  return cellOrUnread([&] { return percentTextOf(at); }, std::string(report::kUnread));
+std::string LogicalDisk::percentCellOf(CmlAddress at, const std::string& path) const {
+  return cellOrUnread("The task percentage of ", path, [&] { return percentTextOf(at); });
 }
 
 std::pair<std::string, std::string> LogicalDisk::percentColumnCells() const {
-  return cellOrUnread([&] { return percentColumns(); },
-                      std::pair<std::string, std::string>(report::kUnread, report::kUnread));
+  return Controller::readOrUnread("The task percentages of " + unitquery::unitPath(*this),
+                                  [&] { return percentColumns(); },
+                                  std::pair<std::string, std::string>(report::kUnread, report::kUnread));
 }
 
 std::string LogicalDisk::statusCell() const {
-  return cellOrUnread([&] { return statusText(); }, std::string(report::kUnread));
+  return cellOrUnread("The status of ", unitquery::unitPath(*this), [&] { return statusText(); });
 }
 
 std::pair<std::string, std::string> LogicalDisk::percentColumns() const {
@@ -332,12 +339,13 @@ int LogicalDisk::printTableRow() {
   // The cache column waits on the controller's answer to whether it has
   // read-cache modes, the percentages and a RAID-6 unit's status on the
   // unit's sub-unit lists.
+  const std::string path = unitquery::unitPath(*this);
   const std::pair<std::string, std::string> columns = percentColumnCells();
   const std::string status = statusCell();
-  const std::string stripe = stripeText();
-  const std::string size = sizeText();
-  const std::string cache = cellOrUnread([&] { return cacheText(); }, std::string(report::kUnread));
-  const std::string verify = autoVerifyText();
+  const std::string stripe = cellOrUnread("The stripe size of ", path, [&] { return stripeText(); });
+  const std::string size = cellOrUnread("The size of ", path, [&] { return sizeText(); });
+  const std::string cache = cellOrUnread("The cache policy of ", path, [&] { return cacheText(); });
+  const std::string verify = cellOrUnread("The auto-verify policy of ", path, [&] { return autoVerifyText(); });
   std::cout << padText(name, 6) << padText(typeName, 10) << padText(status, 15)
             << padText(columns.first, 8) << padText(columns.second, 8) << padText(stripe, 8)
             << padText(size, 10) << padText(cache, 7) << padText(verify, 7) << '\n';
@@ -346,49 +354,95 @@ int LogicalDisk::printTableRow() {
 
 namespace {
 
-// The status of a sub-unit of drives: "WARNING" in place of "OK" when its
-// drive does not report itself OK.
-std::string memberStatusText(const LogicalDisk& unit, CmlAddress member, uint8_t port) {
-  std::string status = unit.statusTextOf(member);
-  if (status != "OK" || port == kNoPort) return status;
-  CmlAddress drive;
-  if (CmlMakeDriveAddress(static_cast<uint32_t>(unit.controller->getId()), port, &drive) != 0)
-    LogicalDisk::throwLibraryError();
-  uint8_t driveStatus = kDriveOk;
-  if (CmlGetPortStatus(drive, &driveStatus) != 0) LogicalDisk::throwLibraryError();
-  return driveStatus == kDriveOk ? status : "WARNING";
+// The port of a row's first drive, "-" for none; unread when the drive list
+// cannot be read.
+struct RowPort {
+  bool read = false;
+  uint8_t port = kNoPort;
+  std::string text() const { return read ? portText(port) : std::string(report::kUnread); }
+};
+
+RowPort rowPortOf(CmlAddress at, const std::string& path) {
+  RowPort port;
+  port.read = Controller::readOrUnread("The port of " + path,
+                                       [&] {
+                                         port.port = firstPortOf(at);
+                                         return true;
+                                       },
+                                       false);
+  return port;
 }
 
-std::string typeText(CmlAddress at) { return Controller::unitTypeName(static_cast<int>(typeOf(at))); }
+// The status of a sub-unit of drives: "WARNING" in place of "OK" when its
+// drive does not report itself OK. A port that could not be read leaves an
+// "OK" undecided.
+std::string memberStatusText(const LogicalDisk& unit, CmlAddress member, const RowPort& port,
+                             const std::string& path) {
+  return cellOrUnread("The status of ", path, [&] {
+    std::string status = unit.statusTextOf(member);
+    if (status != "OK" || (port.read && port.port == kNoPort)) return status;
+    if (!port.read) return std::string(report::kUnread);
+    CmlAddress drive;
+    if (CmlMakeDriveAddress(static_cast<uint32_t>(unit.controller->getId()), port.port, &drive) != 0)
+      LogicalDisk::throwLibraryError();
+    uint8_t driveStatus = kDriveOk;
+    if (CmlGetPortStatus(drive, &driveStatus) != 0) LogicalDisk::throwLibraryError();
+    return driveStatus == kDriveOk ? status : std::string("WARNING");
+  });
+}
+
+std::string typeCell(CmlAddress at, const std::string& path) {
+  return cellOrUnread("The type of ", path,
+                      [&] { return Controller::unitTypeName(static_cast<int>(typeOf(at))); });
+}
+
+// The sub-units of a unit or group; none, the failure named, when the list
+// cannot be read.
+CmlAddressList128 subunitRows(CmlAddress at, const std::string& path) {
+  return Controller::readOrUnread("The sub-units of " + path, [&] { return subunitsOf(at); },
+                                  unitquery::emptyList());
+}
+
+// The row of a sub-unit of drives: its port, status with the "WARNING"
+// rule, percent and size.
+void printDriveRow(const LogicalDisk& unit, const std::string& row, CmlAddress at) {
+  const std::string path = rowPath(unit, row);
+  const RowPort port = rowPortOf(at, path);
+  printReportRow(row, typeCell(at, path), memberStatusText(unit, at, port, path), unit.percentCellOf(at, path),
+                 "-", port.text(), "-", cellOrUnread("The size of ", path, [&] { return unit.sizeTextOf(at); }));
+}
 
 // The unit's own row, its port column given.
 void printUnitRow(LogicalDisk& unit, const std::string& port, const std::string& stripe) {
+  const std::string path = unitquery::unitPath(unit);
   const std::pair<std::string, std::string> columns = unit.percentColumnCells();
   std::string status = unit.statusCell();
-  if (status != report::kUnread && unit.hasStatusMark()) status += "*";
+  // The mark belongs to the status: without the flags it is not known.
+  if (status != report::kUnread)
+    status = cellOrUnread("The status flags of ", path, [&] { return unit.hasStatusMark() ? status + "*" : status; });
   printReportRow(unit.name, unit.typeName, status, columns.first, columns.second, port, stripe,
-                 unit.sizeText());
+                 cellOrUnread("The size of ", path, [&] { return unit.sizeText(); }));
+}
+
+std::string stripeCell(LogicalDisk& unit) {
+  return cellOrUnread("The stripe size of ", unitquery::unitPath(unit), [&] { return unit.stripeText(); });
 }
 
 }  // namespace
 
 int LogicalDisk::showUnit(bool withHeader) {
   if (withHeader) printTableHeader();
-  const std::string port = portText(firstPortOf(address));
-  printUnitRow(*this, port, stripeText());
+  const RowPort port = rowPortOf(address, unitquery::unitPath(*this));
+  printUnitRow(*this, port.text(), stripeCell(*this));
   return 0;
 }
 
 int LogicalDisk::showRaidUnit(bool withHeader) {
   if (withHeader) printTableHeader();
-  printUnitRow(*this, "-", stripeText());
-  const CmlAddressList128 subunits = subunitsOf(address);
-  for (uint32_t i = 0; i < entriesOf(subunits); ++i) {
-    const CmlAddress sub = subunits.entry[i];
-    const uint8_t port = firstPortOf(sub);
-    printReportRow(name + "-" + std::to_string(i), typeText(sub), memberStatusText(*this, sub, port),
-                   percentCellOf(sub), "-", portText(port), "-", sizeTextOf(sub));
-  }
+  printUnitRow(*this, "-", stripeCell(*this));
+  const CmlAddressList128 subunits = subunitRows(address, unitquery::unitPath(*this));
+  for (uint32_t i = 0; i < entriesOf(subunits); ++i)
+    printDriveRow(*this, name + "-" + std::to_string(i), subunits.entry[i]);
   printVolumeRows();
   return 0;
 }
@@ -396,21 +450,21 @@ int LogicalDisk::showRaidUnit(bool withHeader) {
 int LogicalDisk::showNestedUnit(bool withHeader) {
   if (withHeader) printTableHeader();
   const bool raid50 = unitType == kTypeRaid50;
-  printUnitRow(*this, "-", raid50 ? std::string("-") : stripeText());
-  const CmlAddressList128 groups = subunitsOf(address);
+  printUnitRow(*this, "-", raid50 ? std::string("-") : stripeCell(*this));
+  const CmlAddressList128 groups = subunitRows(address, unitquery::unitPath(*this));
   for (uint32_t i = 0; i < entriesOf(groups); ++i) {
     const CmlAddress group = groups.entry[i];
     const std::string groupName = name + "-" + std::to_string(i);
-    printReportRow(groupName, typeText(group), statusTextOf(group), percentCellOf(group), "-", "-",
-                   raid50 ? stripeTextOf(group) : std::string("-"), "-");
-    const CmlAddressList128 members = subunitsOf(group);
-    for (uint32_t j = 0; j < entriesOf(members); ++j) {
-      const CmlAddress member = members.entry[j];
-      const uint8_t port = firstPortOf(member);
-      printReportRow(groupName + "-" + std::to_string(j), typeText(member),
-                     memberStatusText(*this, member, port), percentCellOf(member), "-",
-                     portText(port), "-", sizeTextOf(member));
-    }
+    const std::string path = rowPath(*this, groupName);
+    printReportRow(groupName, typeCell(group, path),
+                   cellOrUnread("The status of ", path, [&] { return statusTextOf(group); }),
+                   percentCellOf(group, path), "-", "-",
+                   raid50 ? cellOrUnread("The stripe size of ", path, [&] { return stripeTextOf(group); })
+                          : std::string("-"),
+                   "-");
+    const CmlAddressList128 members = subunitRows(group, path);
+    for (uint32_t j = 0; j < entriesOf(members); ++j)
+      printDriveRow(*this, groupName + "-" + std::to_string(j), members.entry[j]);
   }
   printVolumeRows();
   return 0;
@@ -419,12 +473,18 @@ int LogicalDisk::showNestedUnit(bool withHeader) {
 void LogicalDisk::printVolumeRows() const {
   if (controller->getGeneration() <= 4) return;
   CmlAddressList128 volumes = unitquery::emptyList();
-  if (CmlReadUnitLunList(address, &volumes) != 0) throwLibraryError();
+  if (CmlReadUnitLunList(address, &volumes) != 0) {
+    Controller::showUnread("The volumes of " + unitquery::unitPath(*this), lastApiError());
+    return;
+  }
   // The destination of a migration has no volume sizes of its own yet.
   const bool destination = name.compare(0, 2, "du") == 0;
   for (uint32_t v = 0; v < entriesOf(volumes); ++v) {
-    printReportRow(name + "/v" + std::to_string(v), "Volume", "-", "-", "-", "-", "-",
-                   destination ? std::string("N/A") : volumeSizeTextOf(volumes.entry[v]));
+    const std::string row = name + "/v" + std::to_string(v);
+    printReportRow(row, "Volume", "-", "-", "-", "-", "-",
+                   destination ? std::string("N/A")
+                               : cellOrUnread("The size of ", rowPath(*this, row),
+                                              [&] { return volumeSizeTextOf(volumes.entry[v]); }));
   }
 }
 
@@ -432,23 +492,16 @@ void LogicalDisk::printVolumeRows() const {
 
 int LogicalDisk::showOldStyle() {
   const Shell& shell = *theShell;
+  // Whether the unit is there, and its kind, decide the whole report.
   uint8_t flags = 0;
   if (CmlGetUnitStatusFlags(address, &flags) != 0) throwLibraryError();
   if (flags == 0) throwCliError(6);
   const uint32_t type = typeOf(address);
   if (type == kTypeDrive) throwCliError(6);
 
-  const uint8_t status = statusOf(address);
-  uint64_t sectors = 0;
-  if (CmlGetUnitCapacity(address, &sectors) != 0) throwLibraryError();
-  const CmlAddressList128 subunits = subunitsOf(address);
-  std::string stripe = "N/A";
-  if (type == kTypeRaid0 || (type >= kTypeRaid5 && type <= kTypeRaid50)) {
-    uint32_t kb = 0;
-    if (CmlGetUnitStripeSize(address, &kb) != 0) throwLibraryError();
-    if (kb != 0 && kb != UINT32_MAX) stripe = std::to_string(kb) + "k";
-  }
-
+  // Every other value that cannot be read is marked and named, and the
+  // report goes on with what does not depend on it.
+  const std::string path = unitquery::unitPath(*this);
   // The names and the capacity fail only for a null buffer.
   auto modeName = [&](uint8_t value) {
     char buffer[32] = {};
@@ -460,57 +513,92 @@ int LogicalDisk::showOldStyle() {
     (void)shell.unitTypeName(value, buffer);
     return std::string(buffer);
   };
-  // Read after its label is printed: a port that cannot be read ends the
-  // line with "Unread" and the report with the read's failure.
-  auto physicalPort = [](CmlAddress at) {
-    uint8_t port = kNoPort;
-    try {
-      port = firstPortOf(at);
-    } catch (const QZ_Exception&) {
-      std::cout << report::kUnread << '\n';
-      throw;
-    }
-    return port == kNoPort ? std::string("N/A") : std::to_string(port);
+  // A status with the percentage of its task, where it is shown.
+  auto statusLine = [&](CmlAddress at, const std::string& of, bool withPercent) {
+    uint8_t status = 0;
+    if (!Controller::readOrUnread("The status of " + of,
+                                  [&] {
+                                    status = statusOf(at);
+                                    return true;
+                                  },
+                                  false))
+      return std::string(report::kUnread);
+    std::string text = modeName(status);
+    if (withPercent && taskStatus(status))
+      text += " (" + cellOrUnread("The task percentage of ", of, [&] { return std::to_string(percentOf(at)); }) +
+              "%)";
+    return text;
   };
-  char capacity[32] = {};
-  (void)shell.formatCapacity(sectors, capacity);
+  auto physicalPort = [](CmlAddress at, const std::string& of) {
+    return cellOrUnread("The port of ", of, [&] {
+      const uint8_t port = firstPortOf(at);
+      return port == kNoPort ? std::string("N/A") : std::to_string(port);
+    });
+  };
+  // A type that cannot be read leaves what depends on it (the ports or
+  // members below the sub-unit) out.
+  auto typeOfRow = [](CmlAddress at, const std::string& of) {
+    return Controller::readOrUnread("The type of " + of, [&] { return std::optional<uint32_t>(typeOf(at)); },
+                                    std::optional<uint32_t>());
+  };
+  auto typeText = [&](const std::optional<uint32_t>& kind) {
+    return kind ? typeNameOf(*kind) : std::string(report::kUnread);
+  };
+
+  const std::string status = statusLine(address, path, type != kTypeRaid10 && type != kTypeRaid50);
+  const std::string capacity = cellOrUnread("The size of ", path, [&] {
+    uint64_t sectors = 0;
+    if (CmlGetUnitCapacity(address, &sectors) != 0) throwLibraryError();
+    char text[32] = {};
+    (void)shell.formatCapacity(sectors, text);
+    return std::string(text) + " (" + std::to_string(sectors) + " blocks)";
+  });
+  const std::optional<CmlAddressList128> subunits = Controller::readOrUnread(
+      "The sub-units of " + path, [&] { return std::optional<CmlAddressList128>(subunitsOf(address)); },
+      std::optional<CmlAddressList128>());
+  std::string stripe = "N/A";
+  if (type == kTypeRaid0 || (type >= kTypeRaid5 && type <= kTypeRaid50)) {
+    stripe = cellOrUnread("The stripe size of ", path, [&] {
+      uint32_t kb = 0;
+      if (CmlGetUnitStripeSize(address, &kb) != 0) throwLibraryError();
+      return kb != 0 && kb != UINT32_MAX ? std::to_string(kb) + "k" : std::string("N/A");
+    });
+  }
 
   std::cout << "Unit /c" << controller->getId() << "/u" << unitNumber << '\n'
             << "---------------------" << '\n'
-            << "Status:        " << modeName(status);
-  if (taskStatus(status) && type != kTypeRaid10 && type != kTypeRaid50)
-    std::cout << " (" << percentOf(address) << "%)";
-  std::cout << '\n'
+            << "Status:        " << status << '\n'
             << "Unit Type:     " << typeNameOf(type) << '\n'
             << "Stripe Size:   " << stripe << '\n'
-            << "Size:          " << capacity << " (" << sectors << " blocks)" << '\n'
-            << "# of subunits: " << entriesOf(subunits) << '\n';
+            << "Size:          " << capacity << '\n'
+            << "# of subunits: " << (subunits ? std::to_string(entriesOf(*subunits)) : std::string(report::kUnread))
+            << '\n';
+  if (!subunits) return 0;
 
-  for (uint32_t i = 0; i < entriesOf(subunits); ++i) {
-    const CmlAddress sub = subunits.entry[i];
-    const uint32_t subType = typeOf(sub);
-    const uint8_t subStatus = statusOf(sub);
-    std::cout << '\n'
-              << "\tSubunit " << i << ":    " << typeNameOf(subType) << ": " << modeName(subStatus);
-    if (taskStatus(subStatus)) std::cout << " (" << percentOf(sub) << "%)";
-    std::cout << '\n';
-    if (subType == kTypeDrive || subType == kTypeSubunit || subType == kTypeSingle) {
-      std::cout << "\tPhysical Port: " << physicalPort(sub) << '\n'
+  for (uint32_t i = 0; i < entriesOf(*subunits); ++i) {
+    const CmlAddress sub = subunits->entry[i];
+    const std::string subPath = path + "-" + std::to_string(i);
+    const std::optional<uint32_t> subType = typeOfRow(sub, subPath);
+    std::cout << '\n' << "\tSubunit " << i << ":    " << typeText(subType) << ": " << statusLine(sub, subPath, true) << '\n';
+    if (!subType) continue;
+    if (*subType == kTypeDrive || *subType == kTypeSubunit || *subType == kTypeSingle) {
+      std::cout << "\tPhysical Port: " << physicalPort(sub, subPath) << '\n'
                 << "\tLogical  Port: " << i << '\n';
-    } else if (subType == kTypeRaid1Old || subType == kTypeRaid1 || subType == kTypeRaid5 ||
-               subType == kTypeRaid6) {
-      const CmlAddressList128 members = subunitsOf(sub);
+    } else if (*subType == kTypeRaid1Old || *subType == kTypeRaid1 || *subType == kTypeRaid5 ||
+               *subType == kTypeRaid6) {
+      const CmlAddressList128 members = subunitRows(sub, subPath);
       for (uint32_t j = 0; j < entriesOf(members); ++j) {
         const CmlAddress member = members.entry[j];
+        const std::string memberPath = subPath + "-" + std::to_string(j);
         std::cout << '\n'
-                  << "\t\tSubunit " << j << ":    " << typeNameOf(typeOf(member)) << ": "
-                  << modeName(statusOf(member)) << '\n'
-                  << "\t\tPhysical Port: " << physicalPort(member) << '\n'
+                  << "\t\tSubunit " << j << ":    " << typeText(typeOfRow(member, memberPath)) << ": "
+                  << statusLine(member, memberPath, false) << '\n'
+                  << "\t\tPhysical Port: " << physicalPort(member, memberPath) << '\n'
                   << "\t\tLogical  Port: " << j << '\n';
       }
     }
   }
-  if (entriesOf(subunits) == 0) std::cout << "\tPhysical Port: " << physicalPort(address) << '\n';
+  if (entriesOf(*subunits) == 0) std::cout << "\tPhysical Port: " << physicalPort(address, path) << '\n';
   return 0;
 }
 
@@ -540,6 +628,41 @@ void showLabelled(const LogicalDisk& unit, const std::string& label,
 }
 
 bool atEnd(std::stringstream& words) { return (words >> std::ws).eof(); }
+
+// What each attribute line shows, for the line naming a reading of it that
+// failed.
+constexpr WordName kAttributeNames[] = {
+    {"status", "The status"},
+    {"rebuildstatus", "The rebuild status"},
+    {"verifystatus", "The verify status"},
+    {"initializestatus", "The initialization status"},
+    {"volumes", "The volume count"},
+    {"name", "The name"},
+    {"serial", "The serial number"},
+    {"qpolicy", "The command queuing policy"},
+    {"dizuduzu", "The dizuduzu policy"},
+    {"identify", "The identify status"},
+    {"parity", "The parity number"},
+    {"ignoreecc", "The ignore ECC policy"},
+    {"autoverify", "The auto verify policy"},
+    {"rdcache", "The read cache policy"},
+    {"cache", "The write cache policy"},
+    {"wrcache", "The write cache policy"},
+    {"writedpo", "The write DPO policy"},
+    {"rapidrecovery", "The rapid RAID recovery setting"},
+    {"rrr", "The rapid RAID recovery setting"},
+    {"ignorebbunotready", "The ignore BBU not ready setting"},
+    {"ignorebbu", "The ignore BBU not ready setting"},
+};
+
+// One attribute's line: a reading of it that fails withholds that line
+// only, named with what could not be read, and the run fails; the next
+// attribute is still shown. A refusal (a CLI error) ends the command.
+void showEachAttribute(LogicalDisk& unit, const std::string& word) {
+  const std::string_view what = nameOfWord(kAttributeNames, word, {});
+  Controller::showOrName((what.empty() ? "The " + word : std::string(what)) + " of " + unitquery::unitPath(unit),
+                         [&] { unit.showAttribute(word); });
+}
 
 // A question of the controller that a shown value waits on. When it cannot
 // be answered the line is shown with its value unread, the reason goes to
@@ -576,7 +699,7 @@ int LogicalDisk::showCommand(std::stringstream& words) {
   words >> word;
   if (word == "all") {
     if (!atEnd(words)) throwCliError(66);
-    for (const std::string& attribute : allAttributesList()) showAttribute(attribute);
+    for (const std::string& attribute : allAttributesList()) showEachAttribute(*this, attribute);
     return showReport(*this);
   }
   if (word == "?" || word == "help") {
@@ -602,7 +725,7 @@ int LogicalDisk::showCommand(std::stringstream& words) {
     return 0;
   }
   do {
-    showAttribute(word);
+    showEachAttribute(*this, word);
   } while (words >> word);
   return 0;
 }
@@ -611,7 +734,7 @@ int LogicalDisk::show(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) return showReport(*this);
   do {
-    showAttribute(word);
+    showEachAttribute(*this, word);
   } while (words >> word);
   return 0;
 }

@@ -143,10 +143,13 @@ TEST_F(UnitShow, AttributesOneLineEach) {
   // Every reading worked; the word that names no attribute fails the run.
   EXPECT_TRUE(shell->hasFailed());
   // The drives of this controller are in no enclosure slot: the identify
-  // state cannot be read, and the reading says why.
+  // state cannot be read, and the line naming it says why.
   const Outcome identify = run(*u, "show identify");
+  EXPECT_FALSE(identify.thrown) << identify.message;
   EXPECT_EQ("", identify.out);
-  EXPECT_EQ("(0x0B:0x0065): Port is not connected to a drive slot\n", identify.message);
+  EXPECT_EQ("The identify status of /c0/u0 could not be read: (0x0B:0x0065): Port is not connected to a "
+            "drive slot\n",
+            identify.err);
 }
 
 // Attributes a generation does not have, and the words that must end the
@@ -397,11 +400,12 @@ TEST_F(UnitShow, RaidSixCombinedStatusAndPercentColumns) {
 }
 
 // A sub-unit or parity list that cannot be read is no unit without
-// sub-units: a text that waits on it fails with the library error, a
-// report cell is left empty with the error on standard error and the run
-// failing, the rest of its row shown.
+// sub-units: a text that waits on it fails with the library error; a report
+// cell is marked Unread and a line withheld, each named with what could not
+// be read and the error on standard error, the run failing, the rest of the
+// row or report shown.
 TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
-  const std::string error = "(0x03:0x010C): Parameter index does not exist \n";
+  const std::string error = "(0x03:0x010C): Parameter index does not exist";
   constexpr int kRebuilding = 0xDF, kInitializing = 0xF7;
   const auto show = [](const char* words) {
     return [words](LogicalDisk& u) {
@@ -414,26 +418,30 @@ TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
     int kind;
     int status;
     std::function<void(LogicalDisk&)> action;
-    bool thrown;
     const char* out;
+    const char* named;  // what the line on standard error names; null: thrown
     int readsBefore = 0;  // descriptor reads the unit's status takes first
   } cases[] = {
       {"percent text", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { (void)u.percentText(); },
-       true, ""},
+       "", nullptr},
       {"percent columns", LogicalDisk::kTypeRaid5, kRebuilding,
-       [](LogicalDisk& u) { (void)u.percentColumns(); }, true, ""},
+       [](LogicalDisk& u) { (void)u.percentColumns(); }, "", nullptr},
       {"RAID-6 percent columns", LogicalDisk::kTypeRaid6, kRebuilding,
-       [](LogicalDisk& u) { (void)u.percentColumns(); }, true, ""},
+       [](LogicalDisk& u) { (void)u.percentColumns(); }, "", nullptr},
       {"RAID-6 status", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { (void)u.statusText(); },
-       true, ""},
+       "", nullptr},
       {"percent cell", LogicalDisk::kTypeRaid5, kRebuilding,
-       [](LogicalDisk& u) { std::cout << u.percentCellOf(u.address); }, false, "Unread"},
+       [](LogicalDisk& u) { std::cout << u.percentCellOf(u.address, "/c0/u0-1"); }, "Unread",
+       "The task percentage of /c0/u0-1"},
       {"RAID-6 status cell", LogicalDisk::kTypeRaid6, kRebuilding, [](LogicalDisk& u) { std::cout << u.statusCell(); },
-       false, "Unread"},
-      {"table row", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { u.printTableRow(); }, false,
-       "u0    RAID-5    REBUILDING     Unread  Unread  64K     1         Ri     OFF    \n"},
-      {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"), true, "", 6},
-      {"initializestatus", LogicalDisk::kTypeRaid5, kInitializing, show("show initializestatus"), true, "", 2},
+       "Unread", "The status of /c0/u0"},
+      {"table row", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { u.printTableRow(); },
+       "u0    RAID-5    REBUILDING     Unread  Unread  64K     1         Ri     OFF    \n",
+       "The task percentages of /c0/u0"},
+      {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"), "",
+       "The rebuild status of /c0/u0", 6},
+      {"initializestatus", LogicalDisk::kTypeRaid5, kInitializing, show("show initializestatus"), "",
+       "The initialization status of /c0/u0", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -452,12 +460,12 @@ TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
     u->typeName = "RAID-5";
     addHook({{"qzParam", "0x300/11"}, {"fwError", "0x010C"}, {"after", c.readsBefore}, {"count", 1}});
     const Outcome read = capture([&] { c.action(*u); });
-    EXPECT_EQ(c.thrown, read.thrown) << read.message;
+    EXPECT_EQ(c.named == nullptr, read.thrown) << read.message;
     EXPECT_EQ(c.out, read.out);
-    if (c.thrown) {
-      EXPECT_EQ(error, read.message);
+    if (c.named == nullptr) {
+      EXPECT_EQ(error + " \n", read.message);
     } else {
-      EXPECT_EQ(error + "\n", read.err);
+      EXPECT_EQ(std::string(c.named) + " could not be read: " + error + "\n", read.err);
       EXPECT_TRUE(shell->hasFailed());
     }
   }

@@ -17,8 +17,9 @@
 // The exception raiseApiError throws, for a caller that reports the
 // library's failure and goes on.
 QZ_Exception lastApiError();
-// The same of the failure of a put-back that the library's last failure is
-// marked with (kCmlErrLeftSet).
+// The exception of the library's second failure kept apart from its last
+// error (CmlGetPutBackError): a put-back that failed after a refusal, or the
+// second of two failures one result stands for.
 QZ_Exception lastPutBackError();
 // The library's own API error code of its last failure; 0 for a failure of
 // another kind (firmware, transport, system).
