@@ -1588,8 +1588,8 @@ TEST(SweepJudge, AChangeRefusedWithItsPutBack) {
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("F7"));
   run.out += "The controller is left offline: it could not be put back (status 0x3)\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
-  // The put-back's failure names the run as the change's does.
-  run.out = "Online mode could not be set (status 0x3)\nThe controller is left offline\n";
+  // The put-back's failure names the run as the change's does: its status.
+  run.out = "Online mode setting: status 0x3\nThe controller is left offline\n";
   facts.hook = json::parse(R"({"controller":0,"frame":4,"command":"0x3B","status":4,"count":1,"after":1})");
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
 }
