@@ -613,10 +613,12 @@ std::size_t occurrences(const json& hook, const std::vector<json>& journal) {
 
 namespace {
 
-// A request as it was sent, without how it was answered.
-std::string sentText(json entry) {
+// What a request asks for: the object it reads, without how it was sent
+// (the driver's path, the transfer's length: a record probed with a short
+// buffer and read again is one object) or answered.
+std::string askedFor(json entry) {
   for (const char* m : {"caller", "status", "iocStatus", "iocLogInfo", "scsiStatus", "fwError", "errno", "driverStatus",
-                        "hooked", "changed", "hook"})
+                        "hooked", "changed", "hook", "path", "length", "direction"})
     entry.erase(m);
   return entry.dump();
 }
@@ -632,13 +634,13 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   std::vector<std::string> base;
   for (const json& entry : baseJournal) {
     if (!keyMatches(key, entry)) continue;
-    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : sentText(entry);
-    base.push_back(entry.value("hooked", false) ? std::string() : sentText(entry));
+    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : askedFor(entry);
+    base.push_back(entry.value("hooked", false) ? std::string() : askedFor(entry));
   }
   if (failed.empty()) return n;
   for (const std::string& b : base) n.base += !b.empty() && b != failed;
   for (const json& entry : runJournal)
-    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && sentText(entry) != failed)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && askedFor(entry) != failed)
       ++n.run;
   return n;
 }
@@ -1455,7 +1457,12 @@ bool contentLine(const std::string& line) {
 std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
                                 std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
-  if (!facts.hook.is_object() || texts().dependedReads.finds(keyOf(facts.hook).dump())) return {};
+  if (!facts.hook.is_object()) return {};
+  // The request and which of its occurrences were failed ("after",
+  // "count"), without the answer.
+  json asked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
+  if (texts().dependedReads.finds(asked.dump())) return {};
   std::multiset<std::string> printed;
   for (const std::string& l : runLines)
     if (contentLine(l)) printed.insert(l);

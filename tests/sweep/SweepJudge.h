@@ -89,9 +89,10 @@ std::size_t occurrences(const json& hook, const std::vector<json>& journal);
 // the hook's key that differ from the occurrence the hook failed (as the
 // baseline sent it, its "after"-th: another drive's record, another unit's
 // parameter, another page address), as many as the baseline sent and as
-// the run sent. The same request sent again (a page's header and then the
-// page) reads no other object; an MPI2 command a hook answered keeps too
-// little of itself to tell and is not counted.
+// the run sent. The same request sent again (a record probed with a short
+// buffer and then read whole, through another path) reads no other object;
+// an MPI2 command a hook answered keeps too little of itself to tell and is
+// not counted.
 struct OtherReads {
   std::size_t base = 0, run = 0;
 };

@@ -1722,6 +1722,10 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       {"the report ended at the failed section", R"({"controller":0,"opcode":"0x05010000","status":3,"count":1})", 1,
        1, "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nFailed to get BBU Information (status 3)\n",
        Outcome::kF9},
+      // A read the rest of the report depends on (depended-reads.txt).
+      {"a read the rest depends on", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nController could not be read (status 3)\n",
+       Outcome::kNamed},
       // Nothing of the report but the failure: a read the whole of it needs.
       {"nothing printed but the failure", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nController could not be read (status 3)\n", Outcome::kNamed},
@@ -1764,9 +1768,13 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   const sweep::OtherReads all = sweep::otherObjectsRead(
       third, drives, {record("08"), record("09"), record("0a", "sweep"), record("0a"), record("0b"), record("0c")});
   EXPECT_EQ(all.run, 4u);
-  // The same page read twice reads no other object.
+  // The same record read twice reads no other object, nor a record probed
+  // with a short buffer and read whole.
   const json log = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
   EXPECT_EQ(sweep::otherObjectsRead(log, {record("08"), record("08")}, {record("08", "sweep")}).base, 0u);
+  json probe = record("08"), whole = record("08");
+  probe["length"] = 8, whole["length"] = 196, whole["path"] = "family0";
+  EXPECT_EQ(sweep::otherObjectsRead(log, {probe, whole}, {record("08", "sweep")}).base, 0u);
   // A short report (a status block) is no report withheld.
   sweep::Baseline shortBase;
   shortBase.run = observed(0, "Controller = 1\nStatus = Success\nDescription = None\n", {}, {});
