@@ -547,6 +547,9 @@ sweep::Judgement judged(const sweep::Baseline& baseline, const std::vector<json>
   facts.fileSizeLimit = fileSizeLimitOf(step);
   facts.journalCut = run.journalCut;
   facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
+  facts.caseFailureMet =
+      std::any_of(baseJournal.begin(), baseJournal.end(), [](const json& e) { return e.value("hook", "") == "case"; }) &&
+      !sweep::caseFailureMoved(baseJournal, run.journal);
   return sweep::judge(baseline, run.observed, facts);
 }
 

@@ -1458,6 +1458,24 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
                                 std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
+  // The case's own failure, met as in the baseline, named no more: a JSON
+  // member keeps its line whether a comma follows it or not.
+  if (facts.caseFailureMet) {
+    auto bare = [](std::string l) {
+      while (!l.empty() && (l.back() == ',' || l.back() == ' ')) l.pop_back();
+      return l;
+    };
+    std::multiset<std::string> printed;
+    for (const std::string& l : runLines) printed.insert(bare(l));
+    for (const std::string& l : baseLines) {
+      if (!namesAFailure(l)) continue;
+      if (auto it = printed.find(bare(l)); it != printed.end()) {
+        printed.erase(it);
+        continue;
+      }
+      return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
+    }
+  }
   // The request and which of its occurrences were failed ("after",
   // "count"), without the answer.
   json asked = facts.hook;

@@ -234,6 +234,10 @@ struct RunFacts {
   // The reads of other objects by the failed request's kind (see
   // otherObjectsRead), in the baseline and in the run (0: none known).
   OtherReads otherReads;
+  // The case's own hooks answered the run's requests as the baseline's (a
+  // failure of the case's the baseline met, and the run met the same way:
+  // see caseFailureMoved).
+  bool caseFailureMet = false;
 };
 
 // A state value the run left otherwise than the baseline is withheld when
@@ -292,7 +296,10 @@ struct RunFacts {
 // several times ("count": 1) and sent it fewer times than the baseline,
 // dropping more lines than it adds, withheld its report past the failed
 // read (F9), unless the failed request is one the rest of the report
-// depends on (the depended-reads table).
+// depends on (the depended-reads table); and so did one that met the
+// case's own failure as the baseline did (caseFailureMet) and dropped a
+// line of the baseline's naming it (its row in a list of failures given
+// way to the run's).
 // Under a file size limit the simulator's own files cannot grow past
 // it: the journal is cut short, and a hook that keeps a count ("count",
 // "after") cannot write it into the state, which the simulator names ("...:

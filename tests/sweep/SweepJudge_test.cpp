@@ -1775,6 +1775,33 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   json probe = record("08"), whole = record("08");
   probe["length"] = 8, whole["length"] = 196, whole["path"] = "family0";
   EXPECT_EQ(sweep::otherObjectsRead(log, {probe, whole}, {record("08", "sweep")}).base, 0u);
+  // The case's own failure met as in the baseline: its row in the list of
+  // failures given way to the run's is withheld.
+  {
+    sweep::Baseline failing;
+    failing.run = observed(255,
+                           "Ctrl Status ErrCd ErrMsg\n   3 Failed 32791 Failed to get Version Info\n"
+                           "Drive /c3/s0 :\nState = Onln\n",
+                           {}, {});
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"function":"0x04","page":"sasPhy.0","iocStatus":"0x0004","count":1})");
+    facts.program = "quendix";
+    const sweep::Observed run = observed(
+        255, "Ctrl Status ErrCd ErrMsg\n   3 Failed 16388 Failed to get drive information\nDrive /c3/s0 :\nState = Onln\n",
+        {}, {});
+    facts.caseFailureMet = true;
+    const sweep::Judgement j = sweep::judge(failing, run, facts);
+    EXPECT_EQ(j.outcome, Outcome::kF9);
+    EXPECT_EQ(j.diff.at(0),
+              "withheld past the read: the case's own failure, met as in the baseline, named no more:    3 Failed 32791 "
+              "Failed to get Version Info");
+    // Both rows kept; or the case's failure not met as in the baseline.
+    sweep::Observed both = run;
+    both.out += "   3 Failed 32791 Failed to get Version Info\n";
+    EXPECT_EQ(sweep::judge(failing, both, facts).outcome, Outcome::kNamed);
+    facts.caseFailureMet = false;
+    EXPECT_EQ(sweep::judge(failing, run, facts).outcome, Outcome::kNamed);
+  }
   // A short report (a status block) is no report withheld.
   sweep::Baseline shortBase;
   shortBase.run = observed(0, "Controller = 1\nStatus = Success\nDescription = None\n", {}, {});
