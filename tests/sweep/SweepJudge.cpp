@@ -1458,22 +1458,19 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
                                 std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
-  // The case's own failure, met as in the baseline, named no more: a JSON
-  // member keeps its line whether a comma follows it or not.
+  // The case's own failure, met as in the baseline, named no more: no line
+  // of the run holds what the baseline's line says of it (a labelled line's
+  // value: a description may join it to the run's own failure).
   if (facts.caseFailureMet) {
-    auto bare = [](std::string l) {
-      while (!l.empty() && (l.back() == ',' || l.back() == ' ')) l.pop_back();
-      return l;
-    };
-    std::multiset<std::string> printed;
-    for (const std::string& l : runLines) printed.insert(bare(l));
     for (const std::string& l : baseLines) {
       if (!namesAFailure(l)) continue;
-      if (auto it = printed.find(bare(l)); it != printed.end()) {
-        printed.erase(it);
-        continue;
+      std::string label, said;
+      if (!labelled(l, &label, &said) || said.empty()) {
+        said = l.substr(l.find_first_not_of(" \t"));
+        while (!said.empty() && said.back() == ',') said.pop_back();
       }
-      return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
+      if (std::none_of(runLines.begin(), runLines.end(), [&](const std::string& r) { return r.find(said) != std::string::npos; }))
+        return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
     }
   }
   // The request and which of its occurrences were failed ("after",

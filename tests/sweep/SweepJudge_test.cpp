@@ -1799,6 +1799,14 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     sweep::Observed both = run;
     both.out += "   3 Failed 32791 Failed to get Version Info\n";
     EXPECT_EQ(sweep::judge(failing, both, facts).outcome, Outcome::kNamed);
+    // The run's description joins its failure to the case's.
+    sweep::Baseline described;
+    described.run = observed(255, "Status = Failure\nDescription = Failed to get Ctrl Info of controller 2 (status 0x4004)\n",
+                             {}, {});
+    const sweep::Observed joined = observed(
+        255, "Status = Failure\nDescription = Failed to get PD Info (status 0x4004). Failed to get Ctrl Info of controller 2 "
+             "(status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(described, joined, facts).outcome, Outcome::kNamed);
     facts.caseFailureMet = false;
     EXPECT_EQ(sweep::judge(failing, run, facts).outcome, Outcome::kNamed);
   }
