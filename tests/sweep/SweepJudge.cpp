@@ -1204,9 +1204,16 @@ struct LeftValue {
 // send, `sentNew` whether it sent one the baseline did not.
 bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFacts& facts,
                         const std::vector<LeftValue>& left, const std::vector<std::string>& withheldSent, bool sentNew) {
-  uint64_t adapter = 0;
-  if (!facts.hook.is_object() || !facts.hook.contains("adapter") || !number(facts.hook["adapter"], &adapter))
-    return false;
+  // The adapters the failures name: the hook's, and a put-back's (the next
+  // adapter's arming, refused after the first's).
+  std::set<int64_t> adapters;
+  for (const json* h : {&facts.hook, &facts.putBack}) {
+    uint64_t adapter = 0;
+    if (h->is_null()) continue;
+    if (!h->is_object() || !h->contains("adapter") || !number((*h)["adapter"], &adapter)) return false;
+    adapters.insert(static_cast<int64_t>(adapter));
+  }
+  if (adapters.empty()) return false;
   if (sentNew || run.status != base.status || run.out != base.out || run.err == base.err) return false;
   // Standard error without the new arming lines is the baseline's.
   std::multiset<std::string> had;
@@ -1223,18 +1230,22 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
     first = false;
   }
   if (rest != base.err) return false;
-  const std::string events = "/adapters/" + std::to_string(adapter) + "/events/";
-  for (const LeftValue& v : left)
-    if (v.at.compare(0, events.size(), events) != 0 || !v.asBefore) return false;
+  for (const LeftValue& v : left) {
+    const bool events = std::any_of(adapters.begin(), adapters.end(), [&](int64_t a) {
+      const std::string prefix = "/adapters/" + std::to_string(a) + "/events/";
+      return v.at.compare(0, prefix.size(), prefix) == 0;
+    });
+    if (!events || !v.asBefore) return false;
+  }
   for (const std::string& c : withheldSent) {
     const json change = json::parse(c, nullptr, false);
     if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
-        field(change, "adapter") != static_cast<int64_t>(adapter))
+        !adapters.count(field(change, "adapter")))
       return false;
   }
   // The arming may ask again what failed (the registration reads the log
-  // position itself): what counts is that nothing went to the adapter
-  // after the last request the hook failed.
+  // position itself): what counts is that nothing went to an adapter whose
+  // arming failed after the last request a hook failed.
   bool failed = false;
   bool sentAfter = false;
   for (const std::string& r : run.requests) {
@@ -1243,7 +1254,7 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
     if (entry.value("hook", "") == "sweep") {
       failed = true;
       sentAfter = false;
-    } else if (failed && field(entry, "adapter") == static_cast<int64_t>(adapter)) {
+    } else if (failed && adapters.count(field(entry, "adapter"))) {
       sentAfter = true;
     }
   }

@@ -1158,6 +1158,23 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
     EXPECT_EQ(sweep::outcomeName(sweep::judge(*c.baseline, c.run, facts).outcome),
               std::string(sweep::outcomeName(c.outcome)));
   }
+  // Adapter 0's arming refused and then the next change, adapter 2's
+  // arming, refused too: both withheld and named, neither adapter reached.
+  const std::string named2 = "Events of adapter 0x4000002 could not be enabled (status 0x8017)\n";
+  const std::string failed2 = R"({"adapter":2,"callback":19,"errno":5,"hook":"sweep","kind":"callback"})";
+  const sweep::Observed neither = with(unarmed, [&](auto& o) {
+    o.err = named + named2;
+    o.state["/adapters/2/events/mask/0"] = "\"0xFFFFFFFF\"";
+    o.changes.clear();
+    o.requests = {info0, failed0, failed2};
+  });
+  sweep::RunFacts both;
+  both.hook = json::parse(hook0);
+  both.putBack = json::parse(R"({"adapter":2,"callback":19,"errno":"EIO","count":1})");
+  both.program = "quendix";
+  EXPECT_EQ(sweep::judge(base, neither, both).outcome, Outcome::kWithheld);
+  EXPECT_EQ(sweep::judge(base, with(neither, [&](auto& o) { o.requests.push_back(read2); }), both).outcome,
+            Outcome::kF1);
 }
 
 // Under a step's file size limit the simulator's own files cannot grow past
