@@ -546,10 +546,13 @@ sweep::Judgement judged(const sweep::Baseline& baseline, const std::vector<json>
   facts.change = change;
   facts.fileSizeLimit = fileSizeLimitOf(step);
   facts.journalCut = run.journalCut;
-  facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
-  facts.caseFailureMet =
-      std::any_of(baseJournal.begin(), baseJournal.end(), [](const json& e) { return e.value("hook", "") == "case"; }) &&
-      !sweep::caseFailureMoved(baseJournal, run.journal);
+  // What only a failing run is judged by (each a walk of both journals).
+  if (run.observed.status != 0) {
+    if (hook.value("count", 0) == 1) facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
+    facts.caseFailureMet =
+        std::any_of(baseJournal.begin(), baseJournal.end(), [](const json& e) { return e.value("hook", "") == "case"; }) &&
+        !sweep::caseFailureMoved(baseJournal, run.journal);
+  }
   return sweep::judge(baseline, run.observed, facts);
 }
 

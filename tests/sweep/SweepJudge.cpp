@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "cli/services/ProcessExit.h"
@@ -1408,11 +1409,30 @@ std::set<std::string> namesOf(const std::string& object, const std::map<std::str
   return {};
 }
 
+// A question of a text answered once: a step's many runs ask the same of
+// the baseline's lines and of the state's pointers, each a run of regular
+// expressions. What is kept is dropped whole when it grows large.
+template <typename Ask>
+bool remembered(std::unordered_map<std::string, bool>& memo, const std::string& text, Ask ask) {
+  if (const auto it = memo.find(text); it != memo.end()) return it->second;
+  if (memo.size() > 500000) memo.clear();
+  return memo.emplace(text, ask(text)).first->second;
+}
+
+// Whether a state value is one the firmware moves or notes by itself.
+bool firmwareValue(const std::string& at) {
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, at, [](const std::string& t) { return texts().firmwareValues.finds(t); });
+}
+
 // Whether a baseline's line names its own failure: what could not be read,
 // a change that failed, a reason of absence or refusal.
 bool namesAFailure(const std::string& line) {
-  return texts().readFailure.finds(line) || (texts().changeFailure.finds(line) && !statusLine(line)) ||
-         texts().absence.finds(line);
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, line, [](const std::string& l) {
+    return texts().readFailure.finds(l) || (texts().changeFailure.finds(l) && !statusLine(l)) ||
+           texts().absence.finds(l);
+  });
 }
 
 // Whether a run that exits as its baseline, which failed, did not meet the
@@ -1447,11 +1467,14 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
 // "Status = Failure", "Description = ..."), nor a line of structure alone
 // (a rule, a brace, a section's opening).
 bool contentLine(const std::string& line) {
-  if (std::none_of(line.begin(), line.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) return false;
-  std::string label, value;
-  if (!labelled(line, &label, &value)) return true;
-  if (texts().outcomeLabels.finds(label) || statusLine(line)) return false;
-  return value.empty() || value.find_first_not_of("{}[] ") != std::string::npos;
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, line, [](const std::string& l) {
+    if (std::none_of(l.begin(), l.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) return false;
+    std::string label, value;
+    if (!labelled(l, &label, &value)) return true;
+    if (texts().outcomeLabels.finds(label) || statusLine(l)) return false;
+    return value.empty() || value.find_first_not_of("{}[] ") != std::string::npos;
+  });
 }
 
 // Why a failing run withheld its report past the failed read ("" when it
@@ -1590,7 +1613,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     // Only what the firmware moves by itself (progress, a clock, a counter
     // it advances) may lie between: any other value between is part set.
     long double rn = 0, bn = 0, sn = 0;
-    if (!withheld && texts().firmwareValues.finds(at) && numberText(r, &rn) && numberText(b, &bn) &&
+    if (!withheld && firmwareValue(at) && numberText(r, &rn) && numberText(b, &bn) &&
         numberText(s, &sn))
       withheld = (sn < rn && rn < bn) || (bn < rn && rn < sn);
     std::string array, element;
@@ -1653,7 +1676,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     decided = false;
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < decidedAt.size(); ++i) {
-      const bool note = texts().firmwareValues.finds(decidedAt[i]);
+      const bool note = firmwareValue(decidedAt[i]);
       if (note && withheldChanges.empty()) {
         decided = true;
         kept.push_back(decidedValues[i]);
@@ -1802,7 +1825,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       bool skip = false;
       for (const Objects* o : {&s, &b, &r}) {
         const std::string raw = rawOf(*o, at);
-        skip = skip || (!raw.empty() && (baseline.changing.state.count(raw) || texts().firmwareValues.finds(raw)));
+        skip = skip || (!raw.empty() && (baseline.changing.state.count(raw) || firmwareValue(raw)));
       }
       if (skip || movedUp(at)) continue;
       const std::string sv = valueAt(s.values, at), bv = valueAt(b.values, at), rv = valueAt(r.values, at);
