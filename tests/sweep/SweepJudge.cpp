@@ -1783,7 +1783,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // baseline's own requests: a run that sent one of its own decided it),
   // is half made unless a new line names each object made (the made table,
   // with the object's number where a list numbers it).
-  if (failing) {
+  // (A run that left the state as the baseline did, or as it found it,
+  // made all of the change or none.)
+  if (failing && !stateSame && run.state != baseline.snapshot.state) {
     const Objects s = objectsOf(baseline.snapshot.state, baseline.snapshot.arrays);
     const Objects b = objectsOf(base.state, base.arrays);
     const Objects r = objectsOf(run.state, run.arrays);
