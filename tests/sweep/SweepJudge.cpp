@@ -1496,14 +1496,26 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // of the run holds what the baseline's line says of it (a labelled line's
   // value: a description may join it to the run's own failure).
   if (facts.caseFailureMet) {
+    // Words apart by one blank: a table realigned by another row keeps its
+    // rows.
+    auto words = [](const std::string& text) {
+      std::string out;
+      for (char c : text) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+      }
+      while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+      return out;
+    };
+    std::vector<std::string> printed;
+    for (const std::string& r : runLines) printed.push_back(words(r));
     for (const std::string& l : baseLines) {
       if (!namesAFailure(l)) continue;
       std::string label, said;
-      if (!labelled(l, &label, &said) || said.empty()) {
-        said = l.substr(l.find_first_not_of(" \t"));
-        while (!said.empty() && said.back() == ',') said.pop_back();
-      }
-      if (std::none_of(runLines.begin(), runLines.end(), [&](const std::string& r) { return r.find(said) != std::string::npos; }))
+      if (!labelled(l, &label, &said) || said.empty()) said = l;
+      said = words(said);
+      if (std::none_of(printed.begin(), printed.end(), [&](const std::string& r) { return r.find(said) != std::string::npos; }))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
     }
   }

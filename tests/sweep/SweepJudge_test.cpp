@@ -1816,6 +1816,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     sweep::Observed both = run;
     both.out += "   3 Failed 32791 Failed to get Version Info\n";
     EXPECT_EQ(sweep::judge(failing, both, facts).outcome, Outcome::kNamed);
+    // A table realigned by another row keeps the case's row.
+    sweep::Baseline table;
+    table.run = observed(255, "Ctl Model       Status\n  3 Unread      -\n", {}, {});
+    EXPECT_EQ(sweep::judge(table, observed(255, "Ctl Model              Status\n  3 Unread             -\n"
+                                                "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
+              Outcome::kNamed);
     // The run's description joins its failure to the case's.
     sweep::Baseline described;
     described.run = observed(255, "Status = Failure\nDescription = Failed to get Ctrl Info of controller 2 (status 0x4004)\n",
