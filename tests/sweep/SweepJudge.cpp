@@ -1435,30 +1435,64 @@ bool namesAFailure(const std::string& line) {
   });
 }
 
+// What a line naming a failure says of it, to be found in another line:
+// a labelled line's value (a description may join it to another failure),
+// its words apart by one blank (a table realigned by another row keeps its
+// rows) and its statuses as '#' (the same object named with another
+// failure's status is still named).
+std::string failureSaid(const std::string& line) {
+  static std::unordered_map<std::string, std::string> memo;
+  if (const auto it = memo.find(line); it != memo.end()) return it->second;
+  if (memo.size() > 500000) memo.clear();
+  std::string label, said;
+  if (!labelled(line, &label, &said) || said.empty()) said = line;
+  std::string out;
+  for (char c : said) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+  static const std::regex status(R"(\b(status|rval|errcd|error code)(\W{0,4})(0x)?[0-9a-f]+\b)", std::regex::icase);
+  return memo.emplace(line, std::regex_replace(out, status, "$1$2#")).first->second;
+}
+
+// The first of `lines` that holds what `line` says of its failure, or
+// lines.size().
+std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::string& line) {
+  const std::string said = failureSaid(line);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (failureSaid(lines[i]).find(said) != std::string::npos) return i;
+  return lines.size();
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
-// baseline's own failure first: the baseline names its failure, and the run
-// prints none of those lines, or prints a new line naming its own failure
-// before the first of them in standard output (the first failure of a run
-// is its exit). False where the baseline names nothing: which failure came
-// first cannot be told.
+// baseline's own failure first: the baseline names its failure, and no
+// line of the run holds what those lines say of it, or a new line naming
+// the run's own failure comes before the first that does in standard
+// output (the first failure of a run is its exit). False where the
+// baseline names nothing: which failure came first cannot be told.
 bool baselineFailureNotFirst(const Observed& base, const Observed& run, const std::vector<std::string>& newLines,
                              const std::string& forms) {
   if (base.status == 0) return false;
   std::vector<std::string> baseLines = linesOf(base.out), err = linesOf(base.err);
   baseLines.insert(baseLines.end(), err.begin(), err.end());
-  std::set<std::string> failureLines;
+  std::vector<std::string> failureLines;
   for (const std::string& l : baseLines)
-    if (namesAFailure(l)) failureLines.insert(l);
+    if (namesAFailure(l)) failureLines.push_back(l);
   if (failureLines.empty()) return false;
-  std::vector<std::string> runLines = linesOf(run.out), runErr = linesOf(run.err);
-  const bool met = std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) { return failureLines.count(l) > 0; }) ||
-                   std::any_of(runErr.begin(), runErr.end(), [&](const std::string& l) { return failureLines.count(l) > 0; });
+  const std::vector<std::string> runOut = linesOf(run.out), runErr = linesOf(run.err);
+  std::size_t first = runOut.size();
+  bool met = false;
+  for (const std::string& f : failureLines) {
+    const std::size_t at = failureHeldAt(runOut, f);
+    first = std::min(first, at);
+    met = met || at < runOut.size() || failureHeldAt(runErr, f) < runErr.size();
+  }
   if (!met) return true;
   const std::set<std::string> added(newLines.begin(), newLines.end());
-  for (const std::string& l : runLines) {
-    if (failureLines.count(l)) return false;
-    if (added.count(l) && texts().readFailure.finds(l, forms)) return true;
-  }
+  for (std::size_t i = 0; i < first; ++i)
+    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms)) return true;
   return false;
 }
 
@@ -1493,31 +1527,11 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
   // The case's own failure, met as in the baseline, named no more: no line
-  // of the run holds what the baseline's line says of it (a labelled line's
-  // value: a description may join it to the run's own failure).
+  // of the run holds what the baseline's line says of it (see failureSaid).
   if (facts.caseFailureMet) {
-    // Words apart by one blank: a table realigned by another row keeps its
-    // rows.
-    auto words = [](const std::string& text) {
-      std::string out;
-      for (char c : text) {
-        const bool blank = c == ' ' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ')) continue;
-        out += blank ? ' ' : c;
-      }
-      while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
-      return out;
-    };
-    std::vector<std::string> printed;
-    for (const std::string& r : runLines) printed.push_back(words(r));
-    for (const std::string& l : baseLines) {
-      if (!namesAFailure(l)) continue;
-      std::string label, said;
-      if (!labelled(l, &label, &said) || said.empty()) said = l;
-      said = words(said);
-      if (std::none_of(printed.begin(), printed.end(), [&](const std::string& r) { return r.find(said) != std::string::npos; }))
+    for (const std::string& l : baseLines)
+      if (namesAFailure(l) && failureHeldAt(runLines, l) == runLines.size())
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
-    }
   }
   // The request and which of its occurrences were failed ("after",
   // "count"), without the answer.

@@ -1651,6 +1651,9 @@ TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
       {"the baseline's failure first", 255, "VD 5: Invalid VD number\nVD 0: Failed to get VD information (status 3)\n",
        Outcome::kNamed},
       {"the baseline's failure not met", 255, "VD 0: Failed to get VD information (status 3)\n", Outcome::kF8},
+      // One description joining the baseline's failure, first, and the run's.
+      {"the baseline's failure first in a joined line", 255,
+       "VD 0: Success\nVD 5: Invalid VD number. VD 0: Failed to get VD information (status 3)\n", Outcome::kNamed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1822,6 +1825,17 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(table, observed(255, "Ctl Model              Status\n  3 Unread             -\n"
                                                 "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // The same object named with the run's failure's status.
+    sweep::Baseline unread;
+    unread.run = observed(255, "Description = Controller 3 could not be read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(unread, observed(255, "Description = Controller 3 could not be read (status 0x8017)\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(unread, observed(255, "Description = Controller 2 could not be read (status 0x4004)\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kF9);
     // The run's description joins its failure to the case's.
     sweep::Baseline described;
     described.run = observed(255, "Status = Failure\nDescription = Failed to get Ctrl Info of controller 2 (status 0x4004)\n",
