@@ -1526,18 +1526,6 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
                                 std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
-  // The case's own failure, met as in the baseline, named no more: no line
-  // of the run holds what the baseline's line says of it (see failureSaid).
-  if (facts.caseFailureMet) {
-    for (const std::string& l : baseLines)
-      if (namesAFailure(l) && failureHeldAt(runLines, l) == runLines.size())
-        return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
-  }
-  // The request and which of its occurrences were failed ("after",
-  // "count"), without the answer.
-  json asked = facts.hook;
-  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
-  if (texts().dependedReads.finds(asked.dump())) return {};
   std::multiset<std::string> printed;
   for (const std::string& l : runLines)
     if (contentLine(l)) printed.insert(l);
@@ -1550,6 +1538,21 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       ++kept;
     }
   }
+  // The case's own failure, met as in the baseline, named no more where
+  // the report went on past the run's (two lines of its content or more):
+  // no line of the run holds what the baseline's line says of it (see
+  // failureSaid). A report that ends at its first failure (a count)
+  // names that one alone.
+  if (facts.caseFailureMet && kept >= 2) {
+    for (const std::string& l : baseLines)
+      if (namesAFailure(l) && failureHeldAt(runLines, l) == runLines.size())
+        return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
+  }
+  // The request and which of its occurrences were failed ("after",
+  // "count"), without the answer.
+  json asked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
+  if (texts().dependedReads.finds(asked.dump())) return {};
   if (named && content >= kReport && kept >= 2 && (content - kept) * 2 > content && added * 4 <= dropped)
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
            " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";

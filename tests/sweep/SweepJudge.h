@@ -297,9 +297,11 @@ struct RunFacts {
 // dropping more lines than it adds, withheld its report past the failed
 // read (F9), unless the failed request is one the rest of the report
 // depends on (the depended-reads table); and so did one that met the
-// case's own failure as the baseline did (caseFailureMet) and dropped a
-// line of the baseline's naming it (its row in a list of failures given
-// way to the run's).
+// case's own failure as the baseline did (caseFailureMet), went on with its
+// report past its own failure (two lines of the baseline's content kept)
+// and prints no line holding what the baseline's line naming the case's
+// failure said of it (its row in a list of failures given way to the
+// run's).
 // Under a file size limit the simulator's own files cannot grow past
 // it: the journal is cut short, and a hook that keeps a count ("count",
 // "after") cannot write it into the state, which the simulator names ("...:

@@ -1820,22 +1820,30 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     both.out += "   3 Failed 32791 Failed to get Version Info\n";
     EXPECT_EQ(sweep::judge(failing, both, facts).outcome, Outcome::kNamed);
     // A table realigned by another row keeps the case's row.
+    const std::string drives = "Drive /c3/s0 :\nState = Onln\nSize = 558 GB\n";
     sweep::Baseline table;
-    table.run = observed(255, "Ctl Model       Status\n  3 Unread      -\n", {}, {});
-    EXPECT_EQ(sweep::judge(table, observed(255, "Ctl Model              Status\n  3 Unread             -\n"
+    table.run = observed(255, drives + "Ctl Model       Status\n  3 Unread      -\n", {}, {});
+    EXPECT_EQ(sweep::judge(table, observed(255, drives + "Ctl Model              Status\n  3 Unread             -\n"
                                                 "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
               Outcome::kNamed);
     // The same object named with the run's failure's status.
     sweep::Baseline unread;
-    unread.run = observed(255, "Description = Controller 3 could not be read (status 0x4004)\n", {}, {});
-    EXPECT_EQ(sweep::judge(unread, observed(255, "Description = Controller 3 could not be read (status 0x8017)\n", {}, {}),
-                           facts)
+    unread.run = observed(255, drives + "Description = Controller 3 could not be read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(unread, observed(255, drives + "Description = Controller 3 could not be read (status 0x8017)\n",
+                                            {}, {}), facts)
                   .outcome,
               Outcome::kNamed);
-    EXPECT_EQ(sweep::judge(unread, observed(255, "Description = Controller 2 could not be read (status 0x4004)\n", {}, {}),
-                           facts)
+    EXPECT_EQ(sweep::judge(unread, observed(255, drives + "Description = Controller 2 could not be read (status 0x4004)\n",
+                                            {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // A report that ends at its first failure (a count) names that one.
+    sweep::Baseline count;
+    count.run = observed(255, "Status = Failure\nDescription = Controller 4 could not be read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(count, observed(255, "Status = Failure\nDescription = Controller 3 could not be read (status "
+                                                "0x4004)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
     // The run's description joins its failure to the case's.
     sweep::Baseline described;
     described.run = observed(255, "Status = Failure\nDescription = Failed to get Ctrl Info of controller 2 (status 0x4004)\n",
