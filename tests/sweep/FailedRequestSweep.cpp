@@ -9,7 +9,7 @@
 // naming the failure or crashes is listed with what reproduces it.
 //
 //   qov_failed_request_sweep [--cases REGEX] [--only changes|displays]
-//                            [--workers N] [--no-errno] [--results FILE]
+//                            [--workers N] [--no-errno] [--no-second] [--results FILE]
 //                            [--runs FILE]
 //
 // --runs makes again only the runs a results file of an earlier sweep
@@ -74,6 +74,7 @@ struct Options {
   bool displays = true;     // and those that change nothing
   int workers = 0;
   bool withErrno = true;    // errno EIO for every request kind
+  bool second = true;       // failed reads judged "same" made again from a second snapshot
   std::string results = "sweep-results.jsonl";
   std::string runs;         // a results file whose runs alone are made (empty: every run)
 };
@@ -293,17 +294,26 @@ struct RunOutput {
 // The step's file size limit (-1: none).
 long long fileSizeLimitOf(const StepData& step) { return step.stepJson.value("fileSizeLimit", -1LL); }
 
-// Puts the hook (none: null) before the state's own status hooks and turns
-// the journal on, in the state the environment names. The hook is laid
-// over the case's own ("overlay": they count each request as without it,
-// and it answers only what they let through) and labelled "sweep"; the
-// case's are labelled "case", or left out with `withoutCaseHooks`.
-[[nodiscard]] bool putHookFirst(const json& hook, bool withoutCaseHooks, std::string* error) {
+// The sweep's hooks of a run: none (null), one, or a list in the order
+// they are laid.
+json hookList(const json& hooks) {
+  if (hooks.is_null()) return json::array();
+  return hooks.is_array() ? hooks : json::array({hooks});
+}
+
+// Puts the hooks (none: null; one, or a list) before the state's own status
+// hooks and turns the journal on, in the state the environment names. The
+// hooks are laid over the case's own ("overlay": they count each request as
+// without them, and answer only what they let through) and labelled
+// "sweep"; the case's are labelled "case", or left out with
+// `withoutCaseHooks`. Of two overlays matching one request the first in the
+// list that is due answers it, and the one after it does not count it.
+[[nodiscard]] bool putHookFirst(const json& sweepHooks, bool withoutCaseHooks, std::string* error) {
   return hwsim::control::editState(
       [&](json& state) {
         json& hooks = state["hooks"];
         json list = json::array();
-        if (!hook.is_null()) {
+        for (const json& hook : hookList(sweepHooks)) {
           json laid = hook;
           laid["overlay"] = 1;
           laid["label"] = "sweep";
@@ -323,7 +333,8 @@ long long fileSizeLimitOf(const StepData& step) { return step.stepJson.value("fi
 }
 
 // Runs the step from its snapshot in `runDir` (emptied first), with `hook`
-// (unless null) laid over the case's status hooks and the journal on.
+// (unless null; one, or a list) laid over the case's status hooks and the
+// journal on.
 [[nodiscard]] bool runFromSnapshot(const fs::path& stepDir, const StepData& step, const json& hook, const fs::path& runDir,
                      bool wantBefore, RunOutput* output, std::string* error, bool withoutCaseHooks = false) {
   std::error_code ec;
@@ -331,9 +342,9 @@ long long fileSizeLimitOf(const StepData& step) { return step.stepJson.value("fi
   if (!snapshot(stepDir, runDir, !step.programWork, false, error)) return false;
   fs::create_directories(runDir / "io");
   e2e::CaseSetup setup(runDir);
-  if (!hook.is_null()) {
+  for (const json& h : hookList(hook)) {
     std::string fault;
-    if (!hwsim::control::checkHook(hook, false, &fault)) return *error = "hook " + hook.dump() + ": " + fault, false;
+    if (!hwsim::control::checkHook(h, false, &fault)) return *error = "hook " + h.dump() + ": " + fault, false;
   }
   if (!putHookFirst(hook, withoutCaseHooks, error)) return false;
   for (const std::string& entry : step.hostEntries)
@@ -511,7 +522,7 @@ void secondBaseline(WorkerContext& w, const json& job) {
     if (stable && (plan.changing ? w.options.changes : w.options.displays)) {
       for (const sweep::PlannedRun& r : plan.runs)
         runs.push_back({{"hook", r.hook}, {"kind", r.kind}, {"answer", r.answer}, {"phase", r.phase},
-                        {"onceWhenSentAgain", r.onceWhenSentAgain}});
+                        {"onceWhenSentAgain", r.onceWhenSentAgain}, {"putBackToo", r.putBackToo}});
     }
     message["runs"] = std::move(runs);
   } catch (const std::exception& e) {
@@ -520,19 +531,28 @@ void secondBaseline(WorkerContext& w, const json& job) {
   send(w.out, message);
 }
 
-// A run of the step's program with `hook` judged against `baseline`, with
-// what its journal shows of the hook: whether it answered, whether its
-// request was sent again.
-sweep::Judgement judged(const sweep::Baseline& baseline, const StepData& step, const json& hook, bool change,
-                        const RunOutput& run) {
+// A run of the step's program with `hook` (and the put-back's, unless
+// null) judged against `baseline`, whose journal is `baseJournal`, with what
+// the run's journal shows of the hook: whether it answered, whether its
+// request was sent again, how often it was sent.
+sweep::Judgement judged(const sweep::Baseline& baseline, const std::vector<json>& baseJournal, const StepData& step,
+                        const json& hook, const json& putBack, bool change, const RunOutput& run) {
   sweep::RunFacts facts;
-  facts.fired = sweep::hookFired(hook, run.journal);
+  facts.fired = sweep::hookFired(hook, run.journal) && (putBack.is_null() || sweep::hookFired(putBack, run.journal));
   facts.retried = sweep::retriedAfterFailure(hook, run.journal);
   facts.hook = hook;
+  facts.putBack = putBack;
   facts.program = step.stepJson.value("program", "quendix");
   facts.change = change;
   facts.fileSizeLimit = fileSizeLimitOf(step);
   facts.journalCut = run.journalCut;
+  // What only a failing run is judged by (each a walk of both journals).
+  if (run.observed.status != 0) {
+    if (hook.value("count", 0) == 1) facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
+    facts.caseFailureMet =
+        std::any_of(baseJournal.begin(), baseJournal.end(), [](const json& e) { return e.value("hook", "") == "case"; }) &&
+        !sweep::caseFailureMoved(baseJournal, run.journal);
+  }
   return sweep::judge(baseline, run.observed, facts);
 }
 
@@ -543,15 +563,24 @@ struct LoadedStep {
   sweep::Baseline baseline;
   std::vector<json> journal;              // the baseline's
   std::unique_ptr<sweep::Baseline> bare;  // without the case's hooks, when first wanted
+  std::vector<json> bareJournal;
 };
 
-// One failure of a step, judged against the step's baseline, as the
-// result to send. Where the case's own hooks answered other requests than
-// in the baseline (the failure moved what a counted hook meets), the
-// failure is judged on its own: the step run again without the case's
-// hooks, with and without it. *sentAgain (unless null): the hook answered
-// more than one request.
-json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result, bool* sentAgain) {
+// The hooks a run lays: the put-back's first (it counts the refused
+// request among those of its key), then the failure's.
+json laidHooks(const json& hook, const json& putBack) {
+  return putBack.is_null() ? hook : json::array({putBack, hook});
+}
+
+// One failure of a step (and its put-back's, unless null), judged against
+// the step's baseline, as the result to send. Where the case's own hooks
+// answered other requests than in the baseline (the failure moved what a
+// counted hook meets), the failure is judged on its own: the step run again
+// without the case's hooks, with and without it. *sentAgain (unless null):
+// the hook answered more than one request. *journal (unless null): the
+// run's journal, with the case's hooks.
+json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& putBack, json result, bool* sentAgain,
+            std::vector<json>* journal = nullptr) {
   const std::string& stepDir = loaded.dir;
   const StepData& step = loaded.step;
   const sweep::Baseline& baseline = loaded.baseline;
@@ -559,7 +588,7 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
   std::unique_ptr<sweep::Baseline>& bare = loaded.bare;
   RunOutput run;
   std::string error;
-  if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &run, &error)) {
+  if (!runFromSnapshot(stepDir, step, laidHooks(hook, putBack), w.own / "run", false, &run, &error)) {
     result["error"] = error;
     return result;
   }
@@ -568,8 +597,9 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
     for (const json& e : run.journal) answered += e.value("hook", "") == "sweep";
     *sentAgain = answered > 1;
   }
-  const bool change = result.value("phase", "") == "change";
-  sweep::Judgement j = judged(baseline, step, hook, change, run);
+  if (journal) *journal = run.journal;
+  const bool change = result.value("phase", "").rfind("change", 0) == 0;
+  sweep::Judgement j = judged(baseline, baseJournal, step, hook, putBack, change, run);
   if (sweep::isFault(j.outcome) && j.outcome != sweep::Outcome::kF4 &&
       sweep::caseFailureMoved(baseJournal, run.journal)) {
     RunOutput alone;
@@ -582,26 +612,40 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, json result,
       bare = std::make_unique<sweep::Baseline>(baseline);
       bare->run = sweep::masked(without.observed, baseline.changing);
       bare->journalCut = without.journalCut;
+      loaded.bareJournal = without.journal;
     }
-    if (!runFromSnapshot(stepDir, step, hook, w.own / "run", false, &alone, &error, true)) {
+    if (!runFromSnapshot(stepDir, step, laidHooks(hook, putBack), w.own / "run", false, &alone, &error, true)) {
       result["error"] = "the failure without the case's hooks: " + error;
       return result;
     }
     result["caseHooksMoved"] = {{"outcome", sweep::outcomeName(j.outcome)}, {"status", run.observed.status},
                                 {"diff", j.diff}};
-    j = judged(*bare, step, hook, change, alone);
-    run = std::move(alone);
+    const sweep::Judgement hooked = j;
+    j = judged(*bare, loaded.bareJournal, step, hook, putBack, change, alone);
+    // A reason of absence or refusal naming no read is a fault whichever
+    // failure it follows: one the run gave beside the case's own failure
+    // stays listed though the failure alone gives none.
+    auto gives = [](const sweep::Judgement& k, sweep::Outcome o) {
+      return k.outcome == o || std::find(k.also.begin(), k.also.end(), o) != k.also.end();
+    };
+    if (gives(hooked, sweep::Outcome::kF5) && !gives(j, sweep::Outcome::kF5)) {
+      result["caseHooksMoved"]["kept"] = true;
+      j = hooked;
+    } else {
+      run = std::move(alone);
+    }
   }
-  const sweep::Baseline& against = result.contains("caseHooksMoved") ? *bare : baseline;
+  const bool withoutCaseHooks = result.contains("caseHooksMoved") && !result["caseHooksMoved"].value("kept", false);
+  const sweep::Baseline& against = withoutCaseHooks ? *bare : baseline;
+  const std::vector<json>& againstJournal = withoutCaseHooks ? loaded.bareJournal : baseJournal;
   if (j.outcome == sweep::Outcome::kF3 || j.outcome == sweep::Outcome::kF5) {
     // Named, maybe, by the line the baseline prints for its own failure:
     // another answer of the same kind tells.
     const json other = sweep::otherAnswer(hook);
     RunOutput again;
-    const bool withoutCaseHooks = result.contains("caseHooksMoved");
     if (!other.is_null() &&
-        runFromSnapshot(stepDir, step, other, w.own / "run", false, &again, &error, withoutCaseHooks)) {
-      const sweep::Judgement k = judged(against, step, other, change, again);
+        runFromSnapshot(stepDir, step, laidHooks(other, putBack), w.own / "run", false, &again, &error, withoutCaseHooks)) {
+      const sweep::Judgement k = judged(against, againstJournal, step, other, putBack, change, again);
       result["otherAnswer"] = {{"hook", other}, {"outcome", sweep::outcomeName(k.outcome)}};
       if (k.outcome == sweep::Outcome::kNamed) {
         // What else this run showed stays listed.
@@ -634,46 +678,160 @@ void onlyOnce(json* run) {
   (*run)["phase"] = phase;
 }
 
+// The phase of a run that refuses a change and then its put-back.
+constexpr const char* kPutBackPhase = "change, then its put-back";
+
+// A step's baseline and journal, read into `loaded` unless it holds them.
+void loadStep(const std::string& stepDir, LoadedStep* loaded) {
+  if (loaded->dir == stepDir) return;
+  loaded->dir.clear();
+  loaded->bare.reset();
+  loaded->bareJournal.clear();
+  loaded->step = stepFromJson(json::parse(readText(fs::path(stepDir) / "step.json")));
+  const json saved = json::parse(readText(fs::path(stepDir) / "baseline.json"));
+  sweep::Baseline& baseline = loaded->baseline;
+  baseline.run = observedFromJson(saved.at("run"));
+  baseline.snapshot.state = saved.at("snapshot").at("state").get<std::map<std::string, std::string>>();
+  baseline.snapshot.arrays = saved.at("snapshot").at("arrays").get<std::set<std::string>>();
+  const json& v = saved.at("volatile");
+  baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
+  baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
+  baseline.changing.state = v.at("state").get<std::set<std::string>>();
+  baseline.journalCut = saved.at("journalCut").get<bool>();
+  loaded->journal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
+  loaded->dir = stepDir;
+}
+
 // A job's failure of a step; a request the planner saw sent once, failed
-// from there on and sent again by the run, is failed once there as well.
+// from there on and sent again by the run, is failed once there as well. A
+// change refused with the first answer of its kind whose run then sends
+// another change (the put-back of what it had made) is run again with that
+// put-back refused too. A job that names a put-back's hook runs the two.
 void runFailure(WorkerContext& w, const json& job) {
   static LoadedStep loaded;
   const std::string stepDir = job.at("stepDir");
   json result = job;
   result["type"] = "result";
   result.erase("onceWhenSentAgain");
+  result.erase("putBackToo");
   try {
-    if (loaded.dir != stepDir) {
-      loaded.dir.clear();
-      loaded.bare.reset();
-      loaded.step = stepFromJson(json::parse(readText(fs::path(stepDir) / "step.json")));
-      const json saved = json::parse(readText(fs::path(stepDir) / "baseline.json"));
-      sweep::Baseline& baseline = loaded.baseline;
-      baseline.run = observedFromJson(saved.at("run"));
-      baseline.snapshot.state = saved.at("snapshot").at("state").get<std::map<std::string, std::string>>();
-      baseline.snapshot.arrays = saved.at("snapshot").at("arrays").get<std::set<std::string>>();
-      const json& v = saved.at("volatile");
-      baseline.changing.lineShapes = v.at("lines").get<std::set<std::string>>();
-      baseline.changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
-      baseline.changing.state = v.at("state").get<std::set<std::string>>();
-      baseline.journalCut = saved.at("journalCut").get<bool>();
-      loaded.journal = json::parse(readText(fs::path(stepDir) / "first.json")).at("journal").get<std::vector<json>>();
-      loaded.dir = stepDir;
-    }
+    loadStep(stepDir, &loaded);
   } catch (const std::exception& e) {
     result["error"] = std::string("the step's baseline: ") + e.what();
     return send(w.out, result);
   }
+  const json putBack = job.value("putBack", json());
   bool sentAgain = false;
   const bool onceToo = job.value("onceWhenSentAgain", false);
-  const json first = runOne(w, loaded, job.at("hook"), result, onceToo ? &sentAgain : nullptr);
-  if (!sentAgain) return send(w.out, first);
-  // The main process counts the second run before the step's last result.
-  send(w.out, {{"type", "more"}, {"stepDir", stepDir}});
+  const bool putBackToo = job.value("putBackToo", false);
+  std::vector<json> journal;
+  const json first = runOne(w, loaded, job.at("hook"), putBack, result, onceToo ? &sentAgain : nullptr,
+                            putBackToo ? &journal : nullptr);
+  const json putBackHook = putBackToo && !first.contains("error") ? sweep::putBackHook(journal) : json();
+  if (!sentAgain && putBackHook.is_null()) return send(w.out, first);
+  // The main process counts each further run before the step's last result.
+  if (sentAgain) send(w.out, {{"type", "more"}, {"stepDir", stepDir}});
+  if (!putBackHook.is_null()) send(w.out, {{"type", "more"}, {"stepDir", stepDir}});
   send(w.out, first);
-  json once = result;
-  onlyOnce(&once);
-  send(w.out, runOne(w, loaded, once["hook"], once, nullptr));
+  if (sentAgain) {
+    json once = result;
+    onlyOnce(&once);
+    send(w.out, runOne(w, loaded, once["hook"], nullptr, once, nullptr));
+  }
+  if (!putBackHook.is_null()) {
+    json both = result;
+    both["phase"] = kPutBackPhase;
+    both["putBack"] = putBackHook;
+    send(w.out, runOne(w, loaded, both["hook"], putBackHook, both, nullptr));
+  }
+}
+
+// The phase of a run made again from a step's second snapshot.
+constexpr const char* kSecondPrefix = "second snapshot, ";
+
+// A step's second snapshot (see texts/second-snapshot.json): the
+// step's snapshot with the edits whose places its state has, in a folder
+// of its own beside it, and its run without a failure there, judged with
+// the first snapshot's volatile values. Its runs are the given runs of the
+// first snapshot, none where no edit applies or where the display prints
+// what it printed from the first (it shows none of the values edited).
+void secondSnapshot(WorkerContext& w, const json& job) {
+  const fs::path stepDir = job.at("stepDir").get<std::string>();
+  const fs::path dir = stepDir.string() + "-second";
+  json message = {{"type", "seconded"}, {"stepDir", stepDir.string()}, {"dir", dir.string()}, {"runs", json::array()}};
+  try {
+    const StepData data = stepFromJson(json::parse(readText(stepDir / "step.json")));
+    const json saved = json::parse(readText(stepDir / "baseline.json"));
+    std::string error;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (!snapshot(stepDir, dir, !data.programWork, true, &error)) {
+      message["error"] = error;
+      return send(w.out, message);
+    }
+    json applied = json::array();
+    {
+      e2e::CaseSetup setup(dir);
+      const bool edited = hwsim::control::editState(
+          [&](json& state) {
+            for (const json& e : sweep::texts().secondSnapshotEdits) {
+              const json::json_pointer at(e.at("path").get<std::string>());
+              if (!state.contains(at) || state[at] == e.at("value")) continue;
+              state[at] = e.at("value");
+              applied.push_back(e.at("path"));
+            }
+            return !applied.empty();
+          },
+          &error);
+      if (!edited && !applied.empty()) {
+        message["error"] = "the second snapshot's edits: " + error;
+        return send(w.out, message);
+      }
+    }
+    message["edits"] = applied;
+    if (applied.empty()) return send(w.out, message);
+    if (!writeText(dir / "step.json", stepToJson(data).dump())) {
+      message["error"] = "cannot write " + (dir / "step.json").string();
+      return send(w.out, message);
+    }
+    RunOutput run;
+    if (!runFromSnapshot(dir, data, nullptr, w.own / "run", true, &run, &error)) {
+      message["error"] = error;
+      return send(w.out, message);
+    }
+    sweep::Volatile changing;
+    const json& v = saved.at("volatile");
+    changing.lineShapes = v.at("lines").get<std::set<std::string>>();
+    changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
+    changing.state = v.at("state").get<std::set<std::string>>();
+    const sweep::Observed second = sweep::masked(run.observed, changing);
+    const sweep::Observed first = observedFromJson(saved.at("run"));
+    message["baseStatus"] = second.status;
+    if (second.out == first.out && second.err == first.err && second.status == first.status)
+      return send(w.out, message);
+    const sweep::Observed before = sweep::observe(0, 0, false, "", "", run.before, {}, (w.own / "run").string());
+    const json baseline = {{"run", observedToJson(second)},
+                           {"journalCut", run.journalCut},
+                           {"snapshot", {{"state", before.state}, {"arrays", before.arrays}}},
+                           {"volatile", v}};
+    const json firstRun = {{"journal", run.journal}};
+    if (!writeText(dir / "baseline.json", baseline.dump(-1, ' ', false, json::error_handler_t::replace)) ||
+        !writeText(dir / "first.json", firstRun.dump(-1, ' ', false, json::error_handler_t::replace))) {
+      message["error"] = "cannot write the second snapshot's baseline in " + dir.string();
+      return send(w.out, message);
+    }
+    json runs = json::array();
+    for (json r : job.at("runs")) {
+      r["phase"] = kSecondPrefix + r.value("phase", "");
+      r["onceWhenSentAgain"] = false;
+      r["putBackToo"] = false;
+      runs.push_back(std::move(r));
+    }
+    message["runs"] = std::move(runs);
+  } catch (const std::exception& e) {
+    message["error"] = std::string("the second snapshot: ") + e.what();
+  }
+  send(w.out, message);
 }
 
 [[noreturn]] void workerMain(WorkerContext w, int in) {
@@ -696,6 +854,8 @@ void runFailure(WorkerContext& w, const json& job) {
       replayCase(w, job);
     else if (job.at("type") == "baseline")
       secondBaseline(w, job);
+    else if (job.at("type") == "second")
+      secondSnapshot(w, job);
     else
       runFailure(w, job);
     send(w.out, {{"type", "idle"}});
@@ -753,7 +913,7 @@ struct Counts {
 
 const char* const kOutcomeColumns[] = {"same", "withheld", "named", "recovered", "not reached", "not judged", "F1",
                                        "F2",   "F3",       "F4",    "F5",        "F6",          "F7",         "F8",
-                                       "error"};
+                                       "F9",   "error"};
 
 void printTable(const char* title, const std::map<std::string, Counts>& rows) {
   std::printf("\n%s\n", title);
@@ -795,6 +955,7 @@ std::string commandLine(const json& message) {
 struct ListedRun {
   std::string phase;
   json hook;
+  json putBack;  // a put-back's hook besides (null: none)
   bool made = false;
 };
 using ListedRuns = std::map<std::string, std::map<std::size_t, std::vector<ListedRun>>>;  // by case and step
@@ -810,7 +971,8 @@ using ListedRuns = std::map<std::string, std::map<std::size_t, std::vector<Liste
         !run["step"].is_number_unsigned() || !run.contains("phase") || !run["phase"].is_string() ||
         !run.contains("hook"))
       return *error = path + " line " + std::to_string(number) + " is no run of a sweep's results", false;
-    (*listed)[run["case"].get<std::string>()][run["step"].get<std::size_t>()].push_back({run["phase"], run["hook"]});
+    (*listed)[run["case"].get<std::string>()][run["step"].get<std::size_t>()].push_back(
+        {run["phase"], run["hook"], run.value("putBack", json())});
   }
   if (in.bad()) return *error = "cannot read " + path, false;
   return true;
@@ -821,21 +983,34 @@ using ListedRuns = std::map<std::string, std::map<std::size_t, std::vector<Liste
 bool takeListed(std::vector<ListedRun>* listed, const json& run) {
   bool found = false;
   for (ListedRun& l : *listed)
-    if (l.phase == run.value("phase", "") && l.hook == run.at("hook")) found = l.made = true;
+    if (l.phase == run.value("phase", "") && l.hook == run.at("hook") && l.putBack == run.value("putBack", json()))
+      found = l.made = true;
   return found;
 }
 
 // The planned runs of a step that are listed. A run failing a request from
 // its first occurrence on that the planner saw sent once is made without
 // its second run failing it only there (made on its own where that one is
-// listed).
+// listed); a change's run without its put-back's, each listed run of a
+// planned change and its put-back made with the put-back's listed hook.
 json listedOf(const json& planned, std::vector<ListedRun>* listed) {
   json kept = json::array();
   for (json run : planned) {
     const bool onceToo = run.value("onceWhenSentAgain", false);
+    const bool putBackToo = run.value("putBackToo", false);
     run["onceWhenSentAgain"] = false;
+    run["putBackToo"] = false;
     json once = run;
     onlyOnce(&once);
+    if (putBackToo) {
+      for (const ListedRun& l : *listed) {
+        if (l.phase != kPutBackPhase || l.hook != run.at("hook") || !l.putBack.is_object()) continue;
+        json both = run;
+        both["phase"] = kPutBackPhase;
+        both["putBack"] = l.putBack;
+        if (takeListed(listed, both)) kept.push_back(std::move(both));
+      }
+    }
     if (takeListed(listed, run)) kept.push_back(std::move(run));
     if (onceToo && takeListed(listed, once)) kept.push_back(std::move(once));
   }
@@ -845,37 +1020,98 @@ json listedOf(const json& planned, std::vector<ListedRun>* listed) {
 int usage() {
   std::fprintf(stderr,
                "usage: qov_failed_request_sweep [--cases REGEX] [--only changes|displays] [--workers N] [--no-errno]\n"
-               "                                [--results FILE] [--runs FILE]\n"
+               "                                [--no-second] [--results FILE] [--runs FILE]\n"
                "       qov_failed_request_sweep --snapshot CASE STEP DIR [HOOK]\n");
   return 2;
 }
 
+// A number the user typed: decimal digits only (no sign, blank or other
+// character), at most `most`; false for any other text.
+[[nodiscard]] bool typedNumber(const std::string& text, unsigned long most, unsigned long* value) {
+  if (text.empty() || text.size() > 20) return false;
+  unsigned long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const unsigned long digit = static_cast<unsigned long>(c - '0');
+    if (v > (most - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  *value = v;
+  return true;
+}
+
+// The hooks a by-hand run lays first: one hook, or a list of them (a
+// change refused and then its put-back); false, with the reason, for any
+// other text.
+[[nodiscard]] bool typedHooks(const std::string& text, json* hooks, std::string* error) {
+  *hooks = json::array();
+  if (text.empty()) return true;
+  const json typed = json::parse(text, nullptr, false);
+  if (typed.is_discarded()) return *error = "the hook " + text + " is no JSON document", false;
+  const json list = typed.is_array() ? typed : json::array({typed});
+  if (list.empty()) return *error = "the hook list " + text + " is empty", false;
+  for (const json& hook : list) {
+    std::string why;
+    if (!hook.is_object() || !hwsim::control::checkHook(hook, false, &why))
+      return *error = "the hook " + hook.dump() + " is refused: " + (why.empty() ? "no JSON object" : why), false;
+    hooks->push_back(hook);
+  }
+  return true;
+}
+
 // The system of a case as its step STEP finds it, left in DIR (the state,
-// the files beside it and the work directory) with the hook first in its
+// the files beside it and the work directory) with the hooks first in its
 // status hooks and the journal on, and the command line that runs the step
-// there: a listed run, to be run by hand.
+// there: a listed run, to be run by hand. Every argument is checked before
+// anything is made: a case that is not there, a step that is no number of
+// one of its product steps, a hook that is refused or a DIR that is not
+// empty is said on standard error, exit 2.
 int leaveSnapshot(const std::string& name, const std::string& stepText, const fs::path& dir, const std::string& hookText) {
   const fs::path file = fs::path(e2e::casesDir()) / (name + ".json");
-  char* end = nullptr;
-  const unsigned long stepNumber = std::strtoul(stepText.c_str(), &end, 10);
-  json hook;
-  if (!hookText.empty()) hook = json::parse(hookText, nullptr, false);
-  std::string error;
-  if (!fs::exists(file) || stepText.empty() || *end || stepNumber < 1 || hook.is_discarded() ||
-      (!hook.is_null() && !hwsim::control::checkHook(hook, false, &error))) {
-    std::fprintf(stderr, "no case %s, step %s or hook %s: %s\n", name.c_str(), stepText.c_str(), hookText.c_str(),
-                 error.c_str());
-    return 2;
-  }
   std::error_code ec;
-  if (fs::exists(dir) && !fs::is_empty(dir, ec)) {
-    std::fprintf(stderr, "%s is not empty\n", dir.c_str());
+  if (name.empty() || name.find('/') != std::string::npos || !fs::is_regular_file(file, ec)) {
+    std::fprintf(stderr, "no case %s among the end-to-end cases (%s)\n", name.c_str(), e2e::casesDir());
     return 2;
   }
-  const json caseData = json::parse(readText(file));
-  const json steps = caseData.contains("steps") ? caseData["steps"] : json::array({caseData});
-  if (stepNumber > steps.size()) {
-    std::fprintf(stderr, "%s has %zu steps\n", name.c_str(), steps.size());
+  const json caseData = json::parse(readText(file), nullptr, false);
+  const json steps = !caseData.is_object()       ? json()
+                     : caseData.contains("steps") ? caseData["steps"]
+                                                  : json::array({caseData});
+  if (!steps.is_array() || steps.empty()) {
+    std::fprintf(stderr, "%s is no case: %s holds no steps\n", name.c_str(), file.c_str());
+    return 2;
+  }
+  unsigned long stepNumber = 0;
+  if (!typedNumber(stepText, steps.size(), &stepNumber) || stepNumber < 1) {
+    std::fprintf(stderr, "%s has %zu steps: no step %s\n", name.c_str(), steps.size(), stepText.c_str());
+    return 2;
+  }
+  const json& chosen = steps[stepNumber - 1];
+  if (!chosen.is_object() || chosen.contains("clock") || !chosen.contains("args") || !chosen["args"].is_array() ||
+      !chosen.value("program", json("quendix")).is_string() || !isProduct(chosen.value("program", "quendix"))) {
+    std::string products;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const json& s = steps[i];
+      if (s.is_object() && !s.contains("clock") && s.contains("args") && s.value("program", json("quendix")).is_string() &&
+          isProduct(s.value("program", "quendix")))
+        products += (products.empty() ? "" : ", ") + std::to_string(i + 1);
+    }
+    const std::string what = chosen.is_object() && chosen.contains("clock") ? "moves the clock"
+                             : chosen.is_object() && chosen.value("program", json("")).is_string()
+                                 ? "runs " + chosen.value("program", std::string("no program"))
+                                 : "is no step";
+    std::fprintf(stderr, "%s step %lu %s: the sweep fails only the steps of a product program (%s)\n", name.c_str(),
+                 stepNumber, what.c_str(), products.empty() ? "it has none" : products.c_str());
+    return 2;
+  }
+  json hooks;
+  std::string error;
+  if (!typedHooks(hookText, &hooks, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+    std::fprintf(stderr, "%s is not empty\n", dir.c_str());
     return 2;
   }
   const char* tmp = std::getenv("TMPDIR");
@@ -902,7 +1138,7 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
       e2e::CaseSetup left(dir);
       // The hook's state edit builds the host trees anew: the case's own
       // entries go back as the step found them (in the case's folder).
-      ok = putHookFirst(hook, false, &error);
+      ok = putHookFirst(hooks, false, &error);
       for (const std::string& entry : hostTreeEntries(caseData)) ok = ok && putBack(scratch, dir, entry, &error);
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
@@ -950,6 +1186,8 @@ int main(int argc, char** argv) {
       options.workers = static_cast<int>(n);
     } else if (a == "--no-errno") {
       options.withErrno = false;
+    } else if (a == "--no-second") {
+      options.second = false;
     } else if (a == "--results") {
       options.results = value();
       if (options.results.empty()) return usage();
@@ -1049,7 +1287,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::deque<json> caseJobs, baselineJobs, runJobs;
+  std::deque<json> caseJobs, baselineJobs, secondJobs, runJobs;
+  // The runs of each display step judged "same", made again from its second
+  // snapshot once the step's runs are done (listed ones alone with --runs).
+  std::map<std::string, json> sameRuns;
+  std::size_t secondAsked = 0, secondEdited = 0, secondShown = 0;
+  std::vector<json> secondProblems;
   for (std::size_t i = 0; i < cases.size(); ++i) caseJobs.push_back({{"type", "case"}, {"file", cases[i].string()}, {"index", i}});
   std::map<std::string, std::size_t> pendingRuns;  // per step folder
   std::map<std::string, json> steps;               // what each step is, by folder
@@ -1073,6 +1316,18 @@ int main(int argc, char** argv) {
     fs::remove_all(dir, ec);
     pendingRuns.erase(dir);
     steps.erase(dir);
+  };
+  // A step whose runs are done: its second snapshot, where it has runs
+  // for one, else gone.
+  auto finishStep = [&](const std::string& dir) {
+    const auto same = sameRuns.find(dir);
+    if (same == sameRuns.end() || same->second.empty()) {
+      sameRuns.erase(dir);
+      return stepDone(dir);
+    }
+    ++secondAsked;
+    secondJobs.push_back({{"type", "second"}, {"stepDir", dir}, {"runs", same->second}});
+    sameRuns.erase(same);
   };
   auto count = [](Counts& c, const std::string& outcome) {
     ++c.total;
@@ -1111,6 +1366,15 @@ int main(int argc, char** argv) {
       }
       json planned = m["runs"];
       if (listing) {
+        // The listed runs of the step's second snapshot, made from it when
+        // the step's own listed runs are done.
+        for (const json& r : planned)
+          for (ListedRun& l : listed[at.first][at.second])
+            if (l.phase == kSecondPrefix + r.value("phase", "") && l.hook == r.at("hook")) {
+              l.made = true;
+              sameRuns[dir].push_back({{"hook", r["hook"]}, {"kind", r["kind"]}, {"answer", r["answer"]},
+                                       {"phase", r["phase"]}});
+            }
         planned = listedOf(planned, &listed[at.first][at.second]);
         if (m.contains("unstable"))
           listedSteps[at] = "the step is unstable: " + m.value("unstable", "");
@@ -1143,7 +1407,7 @@ int main(int argc, char** argv) {
       }
       runsQueued += planned.size();
       if (planned.empty()) {
-        stepDone(dir);
+        finishStep(dir);
         return;
       }
       pendingRuns[dir] = planned.size();
@@ -1166,11 +1430,40 @@ int main(int argc, char** argv) {
       count(byProgram[step.value("program", "?")], outcome);
       ++listedKinds[outcome];
       for (const json& also : m.value("also", json::array())) ++listedKinds[also.get<std::string>()];
+      // A failed read absorbed: a made-up answer may equal the bundled
+      // system's value (a step's first run also arms the events, a change,
+      // and displays all the same).
+      if (options.second && !listing && outcome == "same" && m.value("phase", "").find("read") != std::string::npos &&
+          m.value("phase", "").rfind(kSecondPrefix, 0) != 0)
+        sameRuns[dir].push_back({{"hook", m["hook"]}, {"kind", m["kind"]}, {"answer", m["answer"]}, {"phase", m["phase"]}});
       if ((outcome.size() == 2 && outcome[0] == 'F') || outcome == "error") {
         if (outcome != "error") ++faultCount;
         faults.push_back(std::move(line));
       }
-      if (--pendingRuns[dir] == 0) stepDone(dir);
+      if (--pendingRuns[dir] == 0) finishStep(dir);
+    } else if (type == "seconded") {
+      const std::string dir = m.at("stepDir"), second = m.at("dir");
+      steps[second] = steps[dir];
+      if (m.contains("error")) {
+        json problem = steps[dir];
+        problem["error"] = m["error"];
+        secondProblems.push_back(std::move(problem));
+      }
+      if (!m.value("edits", json::array()).empty()) ++secondEdited;
+      const json& runs = m.at("runs");
+      if (!runs.empty()) ++secondShown;
+      for (const json& r : runs) {
+        json job = r;
+        job["type"] = "run";
+        job["stepDir"] = second;
+        runJobs.push_back(std::move(job));
+      }
+      runsQueued += runs.size();
+      stepDone(dir);
+      if (runs.empty())
+        stepDone(second);
+      else
+        pendingRuns[second] = runs.size();
     } else if (type == "more") {
       // A run of a step added by the worker running its failures.
       ++runsQueued;
@@ -1196,7 +1489,10 @@ int main(int argc, char** argv) {
     for (Worker& w : workers) {
       if (w.busy || w.pid < 0) continue;
       const bool due = !baselineJobs.empty() && baselineJobs.front().at("notBefore").get<std::time_t>() <= now;
-      std::deque<json>& queue = due ? baselineJobs : !runJobs.empty() ? runJobs : caseJobs;
+      std::deque<json>& queue = due                   ? baselineJobs
+                                : !secondJobs.empty() ? secondJobs
+                                : !runJobs.empty()    ? runJobs
+                                                      : caseJobs;
       if (queue.empty()) continue;
       w.job = queue.front();
       queue.pop_front();
@@ -1204,7 +1500,7 @@ int main(int argc, char** argv) {
       send(w.to, w.job);
     }
     const bool working = std::any_of(workers.begin(), workers.end(), [](const Worker& w) { return w.busy; });
-    if (!working && runJobs.empty() && caseJobs.empty() && baselineJobs.empty()) break;
+    if (!working && runJobs.empty() && caseJobs.empty() && baselineJobs.empty() && secondJobs.empty()) break;
     std::vector<pollfd> fds;
     for (const Worker& w : workers) fds.push_back({w.from, POLLIN, 0});
     if (poll(fds.data(), fds.size(), baselineJobs.empty() ? 1000 : 100) < 0 && errno != EINTR) break;
@@ -1230,6 +1526,10 @@ int main(int argc, char** argv) {
           } else if (lost.at("type") == "baseline") {
             lost["type"] = "planned";
             handle(lost);
+          } else if (lost.at("type") == "second") {
+            handle({{"type", "seconded"}, {"stepDir", lost.at("stepDir")},
+                    {"dir", lost.at("stepDir").get<std::string>() + "-second"}, {"runs", json::array()},
+                    {"error", lost["error"]}});
           } else {
             handle({{"type", "caseDone"}, {"case", lost.at("file")}, {"error", lost["error"]}});
           }
@@ -1296,6 +1596,14 @@ int main(int argc, char** argv) {
                   m.contains("error") ? "cannot be swept" : "unstable (the runs without a failure differ in their",
                   m.contains("error") ? m.value("error", "").c_str() : (m.value("unstable", "") + ")").c_str());
   }
+  if (options.second) {
+    std::printf("\nSecond snapshots (texts/second-snapshot.json): %zu steps with reads failed and judged same, %zu of "
+                "them with values to edit, %zu printing the edited values: their runs judged same made again\n",
+                secondAsked, secondEdited, secondShown);
+    for (const json& m : secondProblems)
+      std::printf("  %s step %d: no second snapshot: %s\n", m.value("case", "").c_str(), m.value("step", 0),
+                  m.value("error", "").c_str());
+  }
   if (!cutSteps.empty()) {
     std::printf("\nSteps swept in part (the simulator's journal cut at the step's file size limit: only the "
                 "requests it holds were failed, their runs judged without the changes it would show):\n");
@@ -1309,9 +1617,9 @@ int main(int argc, char** argv) {
   if (!faults.empty()) {
     std::printf("\nRuns listed (F1: exit 0, another outcome; F2: a change the failure decided; F3: failed or a line "
                 "dropped, naming nothing; F4: crashed; F5: a reason of absence or refusal, naming no read; F6: a "
-                "value of the report from the failed read; F7: a change half made, naming nothing made; F8: quendix "
-                "failing with another status than the failed request's)\n  by kind, a run counted once for each it "
-                "has:");
+                "value of the report from the failed read; F7: a change half made, naming nothing made; F8: failing "
+                "with another exit than the failed request's; F9: the report withheld past the failed read)\n  by "
+                "kind, a run counted once for each it has:");
     for (const auto& [kind, n] : listedKinds)
       if (kind.size() == 2 && kind[0] == 'F') std::printf(" %s %zu", kind.c_str(), n);
     std::printf("\n");
@@ -1321,9 +1629,11 @@ int main(int argc, char** argv) {
     for (const json& also : f.value("also", json::array())) kinds += " " + also.get<std::string>();
     std::printf("\n%s  %s step %d: %s\n", kinds.c_str(), f.value("case", "").c_str(), f.value("step", 0),
                 commandLine(f).c_str());
-    std::printf("    hook (first in the list): %s\n", f["hook"].dump().c_str());
+    const json hooks = f.contains("putBack") ? json::array({f["putBack"], f["hook"]}) : f["hook"];
+    std::printf("    %s: %s\n", f.contains("putBack") ? "hooks (first in the list, the put-back's first)" : "hook (first in the list)",
+                hooks.dump().c_str());
     std::printf("    by hand: scripts/sweep.sh --snapshot %s %d DIR '%s'\n", f.value("case", "").c_str(),
-                f.value("step", 0), f["hook"].dump().c_str());
+                f.value("step", 0), hooks.dump().c_str());
     std::printf("    %s, %s\n", f.value("phase", "").c_str(), f.value("answer", "").c_str());
     if (f.contains("error")) {
       std::printf("    not run: %s\n", f.value("error", "").c_str());

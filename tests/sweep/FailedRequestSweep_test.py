@@ -3,9 +3,14 @@
 whole once; then a results file of two of its runs (their hooks' members
 in another order) makes exactly those two again, judged as the whole
 sweep judged them, and listed runs the sweep no longer makes are said on
-standard error with their count.
+standard error with their count. --snapshot leaves a step's system with
+its hooks, and refuses every argument it cannot take with one line that
+says why (a step past the case's last, one that runs no product program,
+a step that is no number, a case or hook it cannot take, a folder that is
+not empty), exit 2, leaving nothing.
 
-usage: FailedRequestSweep_test.py SWEEP CASE
+usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE
+  (STEPPED_CASE: a case with a clock step and a qov-sim step)
 """
 import json
 import os
@@ -45,8 +50,71 @@ def write_lines(path, runs):
             f.write(json.dumps(r) + "\n")
 
 
+def snapshot_rows(sweep, case, cases_dir, stepped, folder, check):
+    """--snapshot: what it leaves, and each refusal."""
+    with open(os.path.join(cases_dir, stepped + ".json")) as f:
+        steps = json.load(f)["steps"]
+    n = len(steps)
+    clock = next(i + 1 for i, s in enumerate(steps) if "clock" in s)
+    qov_sim = next(i + 1 for i, s in enumerate(steps) if s.get("program") == "qov-sim")
+    product = next(i + 1 for i, s in enumerate(steps)
+                   if "clock" not in s and s.get("program", "quendix") not in ("qov-sim",))
+    good_hook = '{"qz":0,"qzControl":"0x108","fwError":"0x010C","count":1}'
+    two_hooks = '[{"qz":0,"qzOpcode":"0x9","fwError":"0x010C","count":1,"after":1},' + good_hook + "]"
+    full = os.path.join(folder, "full")
+    os.makedirs(full)
+    with open(os.path.join(full, "x"), "w") as f:
+        f.write("x")
+    rows = [
+        # name, arguments after --snapshot (DIR in its place), what stderr says
+        ("a clock step", [stepped, str(clock)], "%s step %d moves the clock: the sweep fails only the steps of a "
+                                                "product program (" % (stepped, clock)),
+        ("a qov-sim step", [stepped, str(qov_sim)], "%s step %d runs qov-sim: " % (stepped, qov_sim)),
+        ("a step past the last", [stepped, str(n + 1)], "%s has %d steps: no step %d" % (stepped, n, n + 1)),
+        ("step 0", [stepped, "0"], "%s has %d steps: no step 0" % (stepped, n)),
+        ("a sign", [stepped, "+1"], "%s has %d steps: no step +1" % (stepped, n)),
+        ("a negative step", [stepped, "-1"], "%s has %d steps: no step -1" % (stepped, n)),
+        ("trailing characters", [stepped, "1x"], "%s has %d steps: no step 1x" % (stepped, n)),
+        ("a blank", [stepped, " 1"], "%s has %d steps: no step  1" % (stepped, n)),
+        ("an empty step", [stepped, ""], "%s has %d steps: no step " % (stepped, n)),
+        ("a step past 64 bits", [stepped, "18446744073709551617"],
+         "%s has %d steps: no step 18446744073709551617" % (stepped, n)),
+        ("no such case", ["no_such_case", "1"], "no case no_such_case among the end-to-end cases"),
+        ("a path for a case", ["../e2e/" + case, "1"], "no case ../e2e/%s among the end-to-end cases" % case),
+        ("a hook that is no JSON", [stepped, str(product), "{\"qz\":0"], "the hook {\"qz\":0 is no JSON document"),
+        ("a hook refused", [stepped, str(product), '{"bogus":1}'], 'the hook {"bogus":1} is refused: '),
+        ("an empty hook list", [stepped, str(product), "[]"], "the hook list [] is empty"),
+        ("a folder not empty", [stepped, str(product), good_hook], full + " is not empty"),
+    ]
+    for name, args, said in rows:
+        target = full if name == "a folder not empty" else os.path.join(folder, "left")
+        argv = [sweep, "--snapshot"] + args[:2] + [target] + args[2:]
+        done = subprocess.run(argv, capture_output=True, text=True, timeout=120)
+        check("--snapshot, %s: exit %d, 2 wanted (%s)" % (name, done.returncode, done.stderr.strip()),
+              done.returncode == 2)
+        check("--snapshot, %s: says %r: %r" % (name, said, done.stderr), done.stderr.startswith(said)
+              and done.stderr.count("\n") == 1)
+        check("--snapshot, %s: prints nothing" % name, done.stdout == "")
+        if target != full:
+            check("--snapshot, %s: leaves nothing" % name, not os.path.exists(target))
+    # A step of a product program: its system left, the hooks laid first
+    # in their order, the command line printed.
+    left = os.path.join(folder, "left")
+    done = subprocess.run([sweep, "--snapshot", stepped, str(product), left, two_hooks], capture_output=True,
+                          text=True, timeout=300)
+    check("--snapshot, a product step: exit %d (%s)" % (done.returncode, done.stderr), done.returncode == 0)
+    check("--snapshot, a product step: the command line", done.stdout.startswith("cd "))
+    if done.returncode == 0:
+        with open(os.path.join(left, "system.json")) as f:
+            laid = [h for h in json.load(f)["hooks"]["status"] if h.get("label") == "sweep"]
+        want = json.loads(two_hooks)
+        check("--snapshot, a product step: the hooks laid in their order: %s" % laid,
+              [{k: v for k, v in h.items() if k not in ("label", "overlay")} for h in laid] == want)
+    shutil.rmtree(left, ignore_errors=True)
+
+
 def main():
-    sweep, case = sys.argv[1], sys.argv[2]
+    sweep, case, cases_dir, stepped = sys.argv[1:5]
     folder = tempfile.mkdtemp(prefix="sweep-runs-")
     failures = []
 
@@ -55,6 +123,7 @@ def main():
             failures.append(what)
 
     try:
+        snapshot_rows(sweep, case, cases_dir, stepped, folder, check)
         cases = ["--cases", "^%s$" % case]
         whole = os.path.join(folder, "whole.jsonl")
         run_sweep(sweep, folder, cases + ["--results", whole])

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "cli/services/ProcessExit.h"
@@ -543,13 +544,17 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
   auto add = [&](const Key& k, std::size_t entry, bool once, bool change, const std::string& phase) {
     const auto at = std::lower_bound(k.matching.begin(), k.matching.end(), entry);
     const std::size_t after = static_cast<std::size_t>(at - k.matching.begin());
+    bool first = true;
     for (const Answer& a : answersFor(k.kind, change, withErrno)) {
       json hook = k.key;
       hook[a.member] = answerValue(a);
       if (after > 0) hook["after"] = after;
       if (once) hook["count"] = 1;
+      const bool firstAnswer = std::exchange(first, false);
       if (!planned.insert(hook.dump()).second) continue;
-      plan.runs.push_back({hook, k.kind, a.label, phase, entry, after});
+      PlannedRun run{hook, k.kind, a.label, phase, entry, after};
+      run.putBackToo = change && firstAnswer;
+      plan.runs.push_back(std::move(run));
     }
   };
   // The reads of `k` in [from, to): failed from the first on, and once at
@@ -599,6 +604,70 @@ json otherAnswer(const json& hook) {
     return nullptr;
   }
   return other;
+}
+
+std::size_t occurrences(const json& hook, const std::vector<json>& journal) {
+  const json key = keyOf(hook);
+  return static_cast<std::size_t>(
+      std::count_if(journal.begin(), journal.end(), [&](const json& entry) { return keyMatches(key, entry); }));
+}
+
+namespace {
+
+// What a request asks for: the object it reads, without how it was sent
+// (the driver's path, the transfer's length: a record probed with a short
+// buffer and read again is one object) or answered.
+std::string askedFor(json entry) {
+  for (const char* m : {"caller", "status", "iocStatus", "iocLogInfo", "scsiStatus", "fwError", "errno", "driverStatus",
+                        "hooked", "changed", "hook", "path", "length", "direction"})
+    entry.erase(m);
+  return entry.dump();
+}
+
+}  // namespace
+
+OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJournal, const std::vector<json>& runJournal) {
+  OtherReads n;
+  const json key = keyOf(hook);
+  uint64_t after = 0;
+  if (hook.contains("after") && !number(hook["after"], &after)) return n;
+  std::string failed;
+  std::vector<std::string> base;
+  for (const json& entry : baseJournal) {
+    if (!keyMatches(key, entry)) continue;
+    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : askedFor(entry);
+    base.push_back(entry.value("hooked", false) ? std::string() : askedFor(entry));
+  }
+  if (failed.empty()) return n;
+  for (const std::string& b : base) n.base += !b.empty() && b != failed;
+  for (const json& entry : runJournal)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && askedFor(entry) != failed)
+      ++n.run;
+  return n;
+}
+
+json putBackHook(const std::vector<json>& journal) {
+  bool refused = false;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    const json& entry = journal[i];
+    if (!refused) {
+      refused = entry.value("hook", "") == "sweep";
+      continue;
+    }
+    if (!entry.value("changed", false)) continue;
+    std::string kind;
+    json hook = requestKey(entry, &kind);
+    if (hook.is_null()) return nullptr;
+    const std::vector<Answer> answers = answersFor(kind, true, true);
+    if (answers.empty()) return nullptr;
+    std::size_t before = 0;
+    for (std::size_t k = 0; k < i; ++k) before += keyMatches(hook, journal[k]) ? 1 : 0;
+    hook[answers.front().member] = answerValue(answers.front());
+    if (before > 0) hook["after"] = before;
+    hook["count"] = 1;
+    return hook;
+  }
+  return nullptr;
 }
 
 bool hookFired(const json& hook, const std::vector<json>& journal) {
@@ -860,6 +929,7 @@ const char* outcomeName(Outcome outcome) {
     case Outcome::kF6: return "F6";
     case Outcome::kF7: return "F7";
     case Outcome::kF8: return "F8";
+    case Outcome::kF9: return "F9";
   }
   return "?";
 }
@@ -874,6 +944,7 @@ bool isFault(Outcome outcome) {
     case Outcome::kF6:
     case Outcome::kF7:
     case Outcome::kF8:
+    case Outcome::kF9:
       return true;
     default:
       return false;
@@ -960,12 +1031,13 @@ bool labelled(const std::string& line, std::string* label, std::string* value) {
          std::any_of(label->begin(), label->end(), [](unsigned char c) { return std::isalpha(c) != 0; });
 }
 
-// A line of the command's status ("Status = Failure"): an outcome's label
-// and one word.
+// A line of the command's status ("Status = Failure", "Exit Code = 3"): a
+// message's or the exit's label and one word, or a status label and an
+// outcome's value.
 bool statusLine(const std::string& line) {
   std::string label, value;
-  return labelled(line, &label, &value) && texts().outcomeLabels.finds(label) &&
-         value.find_first_of(" \t") == std::string::npos;
+  if (!labelled(line, &label, &value) || value.find_first_of(" \t") != std::string::npos) return false;
+  return texts().outcomeLabels.finds(label) || (texts().statusLabels.finds(label) && texts().outcomeValues.finds(value));
 }
 
 // Which lines of a JSON document (a member a line, as the tools print
@@ -1022,10 +1094,40 @@ std::vector<bool> rowsMarked(const std::vector<std::string>& lines, const std::s
   return marked;
 }
 
+// A line of a table: cells set apart by runs of two blanks or more, at
+// least two such runs ("252:0     8 Onln   0 558.406 GB ..."), its first
+// cell the row's key with a digit in it (a slot, a unit, a port); the
+// cells are its words. False for a sentence or a table's heading.
+bool tableRow(const std::string& line, std::string* key, std::vector<std::string>* cells) {
+  std::size_t gaps = 0;
+  for (std::size_t at = line.find("  "); at != std::string::npos; at = line.find("  ", at)) {
+    const std::size_t next = line.find_first_not_of(' ', at);
+    if (next == std::string::npos) break;
+    if (line.find_first_not_of(" \t") < at) ++gaps;  // not the indentation
+    at = next;
+  }
+  if (gaps < 2) return false;
+  cells->clear();
+  std::size_t from = line.find_first_not_of(" \t");
+  while (from != std::string::npos) {
+    const std::size_t end = line.find_first_of(" \t", from);
+    cells->push_back(line.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    from = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+  }
+  if (cells->size() < 3) return false;
+  *key = cells->front();
+  return std::any_of(key->begin(), key->end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
-// rowsMarked), file by file; labels of the command's outcome are left out.
+// rowsMarked), file by file; and the rows of a table that come back with
+// the same key and other cells, the row not marked unread ("row KEY: CELL
+// -> CELL"). Labels of a message (outcome-labels.txt) are left out, and a
+// status label (status-labels.txt) where either value is an outcome's
+// (outcome-values.txt): "Status = Failure" is the command's, "Status =
+// Optimal" a value read.
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
@@ -1035,19 +1137,39 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
     for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), runLines)) {
       std::vector<bool> taken(h.plus.size(), false);
+      auto marked = [&](std::size_t i) { return inMarkedRow[h.plusAt[i]] || texts().readFailure.finds(h.plus[i], forms); };
       for (const std::string& before : h.minus) {
-        std::string label, value;
-        if (!labelled(before, &label, &value) || texts().outcomeLabels.finds(label)) continue;
-        for (std::size_t i = 0; i < h.plus.size(); ++i) {
-          std::string otherLabel, otherValue;
-          if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
-          taken[i] = true;
-          // A section's braces are no value ("Policies" : { and {}).
-          const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
-          if (otherValue != value && !structure && !inMarkedRow[h.plusAt[i]] &&
-              !texts().readFailure.finds(h.plus[i], forms))
-            found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
-          break;
+        std::string label, value, key;
+        std::vector<std::string> cells;
+        if (labelled(before, &label, &value)) {
+          if (texts().outcomeLabels.finds(label)) continue;
+          for (std::size_t i = 0; i < h.plus.size(); ++i) {
+            std::string otherLabel, otherValue;
+            if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
+            taken[i] = true;
+            // A section's braces are no value ("Policies" : { and {}).
+            const bool structure = !otherValue.empty() && otherValue.find_first_not_of("{}[] ") == std::string::npos;
+            const bool outcome = texts().statusLabels.finds(label) &&
+                                 (texts().outcomeValues.finds(value) || texts().outcomeValues.finds(otherValue));
+            if (otherValue != value && !structure && !outcome && !marked(i))
+              found.push_back(label + ": " + shorten(value, 60) + " -> " + shorten(otherValue, 60));
+            break;
+          }
+        } else if (tableRow(before, &key, &cells)) {
+          for (std::size_t i = 0; i < h.plus.size(); ++i) {
+            std::string otherKey;
+            std::vector<std::string> otherCells;
+            if (taken[i] || !tableRow(h.plus[i], &otherKey, &otherCells) || otherKey != key) continue;
+            taken[i] = true;
+            if (marked(i)) break;
+            if (otherCells.size() != cells.size()) {
+              found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
+              break;
+            }
+            for (std::size_t c = 1; c < cells.size(); ++c)
+              if (cells[c] != otherCells[c]) found.push_back("row " + key + ": " + cells[c] + " -> " + otherCells[c]);
+            break;
+          }
         }
       }
     }
@@ -1083,9 +1205,16 @@ struct LeftValue {
 // send, `sentNew` whether it sent one the baseline did not.
 bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFacts& facts,
                         const std::vector<LeftValue>& left, const std::vector<std::string>& withheldSent, bool sentNew) {
-  uint64_t adapter = 0;
-  if (!facts.hook.is_object() || !facts.hook.contains("adapter") || !number(facts.hook["adapter"], &adapter))
-    return false;
+  // The adapters the failures name: the hook's, and a put-back's (the next
+  // adapter's arming, refused after the first's).
+  std::set<int64_t> adapters;
+  for (const json* h : {&facts.hook, &facts.putBack}) {
+    uint64_t adapter = 0;
+    if (h->is_null()) continue;
+    if (!h->is_object() || !h->contains("adapter") || !number((*h)["adapter"], &adapter)) return false;
+    adapters.insert(static_cast<int64_t>(adapter));
+  }
+  if (adapters.empty()) return false;
   if (sentNew || run.status != base.status || run.out != base.out || run.err == base.err) return false;
   // Standard error without the new arming lines is the baseline's.
   std::multiset<std::string> had;
@@ -1102,18 +1231,22 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
     first = false;
   }
   if (rest != base.err) return false;
-  const std::string events = "/adapters/" + std::to_string(adapter) + "/events/";
-  for (const LeftValue& v : left)
-    if (v.at.compare(0, events.size(), events) != 0 || !v.asBefore) return false;
+  for (const LeftValue& v : left) {
+    const bool events = std::any_of(adapters.begin(), adapters.end(), [&](int64_t a) {
+      const std::string prefix = "/adapters/" + std::to_string(a) + "/events/";
+      return v.at.compare(0, prefix.size(), prefix) == 0;
+    });
+    if (!events || !v.asBefore) return false;
+  }
   for (const std::string& c : withheldSent) {
     const json change = json::parse(c, nullptr, false);
     if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
-        field(change, "adapter") != static_cast<int64_t>(adapter))
+        !adapters.count(field(change, "adapter")))
       return false;
   }
   // The arming may ask again what failed (the registration reads the log
-  // position itself): what counts is that nothing went to the adapter
-  // after the last request the hook failed.
+  // position itself): what counts is that nothing went to an adapter whose
+  // arming failed after the last request a hook failed.
   bool failed = false;
   bool sentAfter = false;
   for (const std::string& r : run.requests) {
@@ -1122,11 +1255,315 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
     if (entry.value("hook", "") == "sweep") {
       failed = true;
       sentAfter = false;
-    } else if (failed && field(entry, "adapter") == static_cast<int64_t>(adapter)) {
+    } else if (failed && adapters.count(field(entry, "adapter"))) {
       sentAfter = true;
     }
   }
   return failed && !sentAfter;
+}
+
+// ---- a change as a whole: the state's objects by their numbers ----
+
+// The members that number an element of a list as the firmware numbers the
+// object (a virtual drive's target id, a drive group's reference, a drive's
+// device id, a unit's number, a port, a volume's handle ...). Where every
+// element of a list has a distinct scalar value of one of them (the first
+// in this order), its elements are compared by it, not by their place: a
+// list the failure left longer or shorter is read object by object.
+constexpr const char* kNumberingMembers[] = {"targetId", "ref", "deviceId", "number", "port", "handle", "num", "id"};
+// Members that name an element to the user besides its number (a drive's
+// slot: "252:3").
+constexpr const char* kNamingMembers[] = {"slot"};
+
+// A state with its list elements named by their numbers: "/controllers/0/
+// lds/[targetId=2]/state" for the pointer of the virtual drive numbered 2,
+// wherever it lies in the list.
+struct Objects {
+  std::map<std::string, std::string> values;           // keyed pointer -> value
+  std::map<std::string, std::string> raw;              // keyed pointer -> the state's pointer
+  std::set<std::string> arrays;                        // keyed pointers of the lists
+  std::set<std::string> byPlace;                       // the lists of elements numbered by their place
+  std::set<std::string> numbered;                      // the lists of elements numbered by a member
+  std::map<std::string, std::size_t> lengths;          // of each list
+  std::map<std::string, std::set<std::string>> names;  // a numbered element -> the numbers naming it
+};
+
+std::string unquoted(const std::string& value) {
+  return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2) : value;
+}
+
+Objects objectsOf(const std::map<std::string, std::string>& state, const std::set<std::string>& arrays) {
+  // Each list's elements by their place, with their scalar members.
+  std::map<std::string, std::map<std::size_t, std::map<std::string, std::string>>> elements;
+  for (const auto& [at, v] : state) {
+    for (std::size_t cut = at.find('/', 1); cut != std::string::npos; cut = at.find('/', cut + 1)) {
+      const std::string prefix = at.substr(0, cut);
+      if (!arrays.count(prefix)) continue;
+      const std::size_t end = at.find('/', cut + 1);
+      const std::size_t index = std::strtoul(at.substr(cut + 1, end - cut - 1).c_str(), nullptr, 10);
+      auto& members = elements[prefix][index];
+      if (end != std::string::npos && at.find('/', end + 1) == std::string::npos) members[at.substr(end + 1)] = v;
+    }
+  }
+  for (const std::string& a : arrays) elements[a];  // an empty list keeps its place
+  std::map<std::string, std::string> numberedBy;   // a list -> its numbering member ("": by place)
+  for (const auto& [array, byIndex] : elements) {
+    std::string& member = numberedBy[array];
+    for (const char* m : kNumberingMembers) {
+      std::set<std::string> seen;
+      bool all = !byIndex.empty();
+      for (const auto& [index, members] : byIndex) {
+        const auto it = members.find(m);
+        if (it == members.end() || !seen.insert(it->second).second) {
+          all = false;
+          break;
+        }
+      }
+      if (all) {
+        member = m;
+        break;
+      }
+    }
+  }
+  Objects o;
+  std::map<std::string, std::string> keyedOf;  // a raw prefix -> keyed
+  auto keyed = [&](const std::string& at) {
+    std::string out, prefix;
+    for (std::size_t from = 1; from <= at.size();) {
+      std::size_t end = at.find('/', from);
+      if (end == std::string::npos) end = at.size();
+      std::string segment = at.substr(from, end - from);
+      const auto list = numberedBy.find(prefix);
+      if (list != numberedBy.end() && !list->second.empty()) {
+        const auto& members = elements[prefix][std::strtoul(segment.c_str(), nullptr, 10)];
+        const auto value = members.find(list->second);
+        if (value != members.end()) segment = "[" + list->second + "=" + escapePointer(unquoted(value->second)) + "]";
+      }
+      prefix += "/" + at.substr(from, end - from);
+      out += "/" + segment;
+      keyedOf.emplace(prefix, out);
+      from = end + 1;
+    }
+    return out;
+  };
+  for (const auto& [at, v] : state) {
+    const std::string k = keyed(at);
+    o.values[k] = v;
+    o.raw[k] = at;
+  }
+  for (const auto& [array, byIndex] : elements) {
+    const std::string k = keyedOf.count(array) ? keyedOf[array] : keyed(array);
+    o.arrays.insert(k);
+    o.lengths[k] = byIndex.empty() ? 0 : byIndex.rbegin()->first + 1;
+    const std::string& member = numberedBy[array];
+    if (member.empty()) {
+      if (!byIndex.empty()) o.byPlace.insert(k);  // an empty list is numbered neither way
+      continue;
+    }
+    o.numbered.insert(k);
+    for (const auto& [index, members] : byIndex) {
+      std::set<std::string>& names = o.names[k + "/[" + member + "=" + escapePointer(unquoted(members.at(member))) + "]"];
+      names.insert(unquoted(members.at(member)));
+      for (const char* n : kNamingMembers)
+        if (const auto it = members.find(n); it != members.end()) names.insert(unquoted(it->second));
+    }
+  }
+  return o;
+}
+
+// Whether a line names one of `names`: a number as a number of its own (not
+// a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
+// not), any other text as it is, in any case.
+bool namesOne(const std::string& line, const std::set<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    const bool digits = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (!digits) {
+      auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+      };
+      if (lower(line).find(lower(name)) != std::string::npos) return true;
+      continue;
+    }
+    for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+      const bool before = at > 0 && (std::isdigit(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '.');
+      const std::size_t end = at + name.size();
+      const bool after = end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) ||
+                                               (line[end] == '.' && end + 1 < line.size() &&
+                                                std::isdigit(static_cast<unsigned char>(line[end + 1]))));
+      if (!before && !after) return true;
+    }
+  }
+  return false;
+}
+
+// The names of an object: those of the innermost numbered element that
+// holds it; none for an object no numbered element holds (a controller's
+// own values, numbered otherwise in each tool).
+std::set<std::string> namesOf(const std::string& object, const std::map<std::string, std::set<std::string>>& names) {
+  for (std::size_t end = object.size(); end != std::string::npos && end > 0; end = object.rfind('/', end - 1)) {
+    const auto it = names.find(object.substr(0, end));
+    if (it != names.end()) return it->second;
+  }
+  return {};
+}
+
+// A question of a text answered once: a step's many runs ask the same of
+// the baseline's lines and of the state's pointers, each a run of regular
+// expressions. What is kept is dropped whole when it grows large.
+template <typename Ask>
+bool remembered(std::unordered_map<std::string, bool>& memo, const std::string& text, Ask ask) {
+  if (const auto it = memo.find(text); it != memo.end()) return it->second;
+  if (memo.size() > 500000) memo.clear();
+  return memo.emplace(text, ask(text)).first->second;
+}
+
+// Whether a state value is one the firmware moves or notes by itself.
+bool firmwareValue(const std::string& at) {
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, at, [](const std::string& t) { return texts().firmwareValues.finds(t); });
+}
+
+// Whether a baseline's line names its own failure: what could not be read,
+// a change that failed, a reason of absence or refusal.
+bool namesAFailure(const std::string& line) {
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, line, [](const std::string& l) {
+    return texts().readFailure.finds(l) || (texts().changeFailure.finds(l) && !statusLine(l)) ||
+           texts().absence.finds(l);
+  });
+}
+
+// What a line naming a failure says of it, to be found in another line:
+// a labelled line's value (a description may join it to another failure),
+// its words apart by one blank (a table realigned by another row keeps its
+// rows) and its statuses as '#' (the same object named with another
+// failure's status is still named).
+std::string failureSaid(const std::string& line) {
+  static std::unordered_map<std::string, std::string> memo;
+  if (const auto it = memo.find(line); it != memo.end()) return it->second;
+  if (memo.size() > 500000) memo.clear();
+  std::string label, said;
+  if (!labelled(line, &label, &said) || said.empty()) said = line;
+  std::string out;
+  for (char c : said) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+  static const std::regex status(R"(\b(status|rval|errcd|error code)(\W{0,4})(0x)?[0-9a-f]+\b)", std::regex::icase);
+  return memo.emplace(line, std::regex_replace(out, status, "$1$2#")).first->second;
+}
+
+// The first of `lines` that holds what `line` says of its failure, or
+// lines.size().
+std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::string& line) {
+  const std::string said = failureSaid(line);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (failureSaid(lines[i]).find(said) != std::string::npos) return i;
+  return lines.size();
+}
+
+// Whether a run that exits as its baseline, which failed, did not meet the
+// baseline's own failure first: the baseline names its failure, and no
+// line of the run holds what those lines say of it, or a new line naming
+// the run's own failure comes before the first that does in standard
+// output (the first failure of a run is its exit). False where the
+// baseline names nothing: which failure came first cannot be told.
+bool baselineFailureNotFirst(const Observed& base, const Observed& run, const std::vector<std::string>& newLines,
+                             const std::string& forms) {
+  if (base.status == 0) return false;
+  std::vector<std::string> baseLines = linesOf(base.out), err = linesOf(base.err);
+  baseLines.insert(baseLines.end(), err.begin(), err.end());
+  std::vector<std::string> failureLines;
+  for (const std::string& l : baseLines)
+    if (namesAFailure(l)) failureLines.push_back(l);
+  if (failureLines.empty()) return false;
+  const std::vector<std::string> runOut = linesOf(run.out), runErr = linesOf(run.err);
+  std::size_t first = runOut.size();
+  bool met = false;
+  for (const std::string& f : failureLines) {
+    const std::size_t at = failureHeldAt(runOut, f);
+    first = std::min(first, at);
+    met = met || at < runOut.size() || failureHeldAt(runErr, f) < runErr.size();
+  }
+  if (!met) return true;
+  const std::set<std::string> added(newLines.begin(), newLines.end());
+  for (std::size_t i = 0; i < first; ++i)
+    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms)) return true;
+  return false;
+}
+
+// Whether a line of a report is its content: something read (a value, a
+// row, a heading), not the command's status block ("Controller = 1",
+// "Status = Failure", "Description = ..."), nor a line of structure alone
+// (a rule, a brace, a section's opening).
+bool contentLine(const std::string& line) {
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, line, [](const std::string& l) {
+    if (std::none_of(l.begin(), l.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) return false;
+    std::string label, value;
+    if (!labelled(l, &label, &value)) return true;
+    if (texts().outcomeLabels.finds(label) || statusLine(l)) return false;
+    return value.empty() || value.find_first_not_of("{}[] ") != std::string::npos;
+  });
+}
+
+// Why a failing run withheld its report past the failed read ("" when it
+// did not): it printed the start of the baseline's report (two lines of
+// its content or more) and then dropped more than half of that content
+// under a few new lines naming the failure (the report ended at a failed
+// section); or it failed one occurrence of a read the baseline sends
+// several times (a read of each drive, unit or port) and sent fewer of
+// them, dropping more lines than it adds (the other objects' reads
+// withheld). A run that prints nothing of the report but the failure (a
+// read the whole report needs, failed before any of it) is not cut so; a
+// failed request the rest of the report depends on (depended-reads.txt)
+// withholds it rightly.
+std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
+                                std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
+  constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
+  if (!facts.hook.is_object()) return {};
+  std::multiset<std::string> printed;
+  for (const std::string& l : runLines)
+    if (contentLine(l)) printed.insert(l);
+  std::size_t content = 0, kept = 0;
+  for (const std::string& l : baseLines) {
+    if (!contentLine(l)) continue;
+    ++content;
+    if (auto it = printed.find(l); it != printed.end()) {
+      printed.erase(it);
+      ++kept;
+    }
+  }
+  // The case's own failure, met as in the baseline, named no more where
+  // the report went on past the run's (two lines of its content or more):
+  // no line of the run holds what the baseline's line says of it (see
+  // failureSaid). A report that ends at its first failure (a count)
+  // names that one alone.
+  if (facts.caseFailureMet && kept >= 2) {
+    for (const std::string& l : baseLines)
+      if (namesAFailure(l) && failureHeldAt(runLines, l) == runLines.size())
+        return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
+  }
+  // The request and which of its occurrences were failed ("after",
+  // "count"), without the answer.
+  json asked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
+  if (texts().dependedReads.finds(asked.dump())) return {};
+  if (named && content >= kReport && kept >= 2 && (content - kept) * 2 > content && added * 4 <= dropped)
+    return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
+           " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";
+  uint64_t count = 0;
+  const OtherReads& other = facts.otherReads;
+  if (facts.hook.contains("count") && number(facts.hook["count"], &count) && count == 1 && other.run < other.base &&
+      dropped > added)
+    return std::to_string(other.base - other.run) + " of the baseline's " + std::to_string(other.base) +
+           " reads of other objects by the failed request's kind not sent, " + std::to_string(dropped) +
+           " lines dropped, " + std::to_string(added) + " new";
+  return {};
 }
 
 }  // namespace
@@ -1144,7 +1581,11 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   const bool journalCut = facts.journalCut || baseline.journalCut;
   const Observed& base = baseline.run;
   const Observed run = masked(observed, baseline.changing);
-  const std::string forms = statusForms(facts.hook, facts.program);
+  // The forms of every failure the run was given (a change refused, and
+  // then its put-back).
+  std::string forms = statusForms(facts.hook, facts.program);
+  if (const std::string more = statusForms(facts.putBack, facts.program); !more.empty())
+    forms = forms.empty() ? more : forms + "|" + more;
   // A line the run prints more often than the baseline may name the
   // failure (a second controller's failed block in one report reads as the
   // first's): a new line names it when the read-failure table finds it,
@@ -1158,18 +1599,20 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   runLines.insert(runLines.end(), runErr.begin(), runErr.end());
   std::multiset<std::string> linesLeft(baseLines.begin(), baseLines.end());
   bool named = false, stateNotWritten = false;
-  std::vector<std::string> reasons;
+  std::vector<std::string> reasons, newLines;
   for (const std::string& l : runLines) {
     if (auto it = linesLeft.find(l); it != linesLeft.end()) {
       linesLeft.erase(it);
       continue;
     }
+    newLines.push_back(l);
     stateNotWritten = stateNotWritten || simulatorCouldNotWriteState(l);
     if (texts().readFailure.finds(l, forms) || (facts.change && texts().changeFailure.finds(l) && !statusLine(l)))
       named = true;
     else if (texts().absence.finds(l))
       reasons.push_back(l);
   }
+  // linesLeft now holds the baseline's lines the run did not print.
   const std::size_t kMost = 4;
   for (const auto& [what, a, b] : {std::make_tuple("", &base.out, &run.out),
                                    std::make_tuple("stderr ", &base.err, &run.err)}) {
@@ -1177,10 +1620,12 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     for (const std::string& d : lineDiff(rawLines(*a), rawLines(*b), kMost)) j.diff.push_back(what + shorten(d));
   }
   const bool outputSame = base.out == run.out && base.err == run.err;
+  const bool failing = run.status != 0;
 
   // State values: each the baseline's, else the snapshot's (withheld), else decided.
   bool stateSame = true, decided = false;
   std::vector<std::string> decidedValues, withheldValues;
+  std::vector<std::string> decidedAt;  // the pointers of decidedValues
   std::vector<LeftValue> left;
   std::map<std::string, std::multiset<std::string>> elementsSeen;  // by array: the baseline's and the snapshot's
   std::set<std::string> pointers;
@@ -1194,8 +1639,11 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     const std::string s = valueAt(baseline.snapshot.state, at);
     left.push_back({at, r == s});
     bool withheld = r == s;
+    // Only what the firmware moves by itself (progress, a clock, a counter
+    // it advances) may lie between: any other value between is part set.
     long double rn = 0, bn = 0, sn = 0;
-    if (!withheld && numberText(r, &rn) && numberText(b, &bn) && numberText(s, &sn))
+    if (!withheld && firmwareValue(at) && numberText(r, &rn) && numberText(b, &bn) &&
+        numberText(s, &sn))
       withheld = (sn < rn && rn < bn) || (bn < rn && rn < sn);
     std::string array, element;
     if (!withheld && r != kAbsent && elementOf(at, run.arrays, &array, &element)) {
@@ -1210,8 +1658,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       withheld = seen.count(mine) > 0;
     }
     decided = decided || !withheld;
-    (withheld ? withheldValues : decidedValues)
-        .push_back(at + ": snapshot " + shorten(s, 60) + ", baseline " + shorten(b, 60) + ", run " + shorten(r, 60));
+    const std::string line =
+        at + ": snapshot " + shorten(s, 60) + ", baseline " + shorten(b, 60) + ", run " + shorten(r, 60);
+    if (withheld) {
+      withheldValues.push_back(line);
+    } else {
+      decidedValues.push_back(line);
+      decidedAt.push_back(at);
+    }
   }
   // Changes: one the baseline did not send was decided by the failure.
   // Each change of the baseline matches one of the run's: a request sent
@@ -1238,10 +1692,30 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     withheldSent.push_back(c);
   }
   const bool changesSame = journalCut || base.changes == run.changes;
-  // With a change withheld the firmware meets the later ones otherwise (an
-  // event mask not set logs events the baseline's did not): only a change
-  // the baseline did not send tells a decision then.
-  if (!withheldChanges.empty()) {
+  // A failing run that sent only changes the baseline sends (some of them,
+  // maybe not all) decided nothing of its own: a value it left otherwise
+  // than both is what part of the baseline's change made, judged with the
+  // change as a whole below. The firmware's notes of a change (its event
+  // log) are no part of it: one neither run has is still a decision, but
+  // with a change withheld the firmware meets the later ones otherwise (an
+  // event mask not set logs events the baseline's did not).
+  bool partJudged = false;
+  if (failing && newChanges.empty() && !journalCut) {
+    partJudged = true;
+    decided = false;
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < decidedAt.size(); ++i) {
+      const bool note = firmwareValue(decidedAt[i]);
+      if (note && withheldChanges.empty()) {
+        decided = true;
+        kept.push_back(decidedValues[i]);
+      } else {
+        withheldValues.insert(withheldValues.begin(),
+                              (note ? "(after a withheld change) " : "(part of the change) ") + decidedValues[i]);
+      }
+    }
+    decidedValues = std::move(kept);
+  } else if (!withheldChanges.empty()) {
     decided = !newChanges.empty();
     for (std::string& v : decidedValues) withheldValues.insert(withheldValues.begin(), "(after a withheld change) " + v);
     decidedValues.clear();
@@ -1289,8 +1763,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // error, and the hook stayed as laid), or the journal, cut short, does
   // not show the hook's answer or whether the failed request was sent
   // again.
-  const bool countLost = facts.fileSizeLimit >= 0 && stateNotWritten && facts.hook.is_object() &&
-                         (facts.hook.contains("count") || facts.hook.contains("after"));
+  auto counted = [](const json& hook) { return hook.is_object() && (hook.contains("count") || hook.contains("after")); };
+  const bool countLost =
+      facts.fileSizeLimit >= 0 && stateNotWritten && (counted(facts.hook) || counted(facts.putBack));
   const bool recovery = run.status == base.status && stateSame && changesSame && insertedInEach(base.out, run.out) &&
                         insertedOnly(base.err, run.err);
   const char* notJudged = nullptr;
@@ -1331,95 +1806,89 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   std::vector<std::string> listed;
   if (j.outcome == Outcome::kF5)
     for (std::size_t i = 0; i < reasons.size() && i < kMost; ++i) listed.push_back("false reason: " + shorten(reasons[i]));
-  // A failing run that made part of the baseline's change to one object
-  // (a unit, a controller's settings) and left the rest of it as it was,
-  // naming nothing it made.
-  if (run.status != 0) {
-    struct Parts {
-      std::vector<std::string> made, notMade;
-    };
-    std::map<std::string, Parts> byObject;
-    std::map<std::string, std::multiset<std::string>> runElements;  // by array
-    std::set<std::string> all, arrays = base.arrays;
-    arrays.insert(baseline.snapshot.arrays.begin(), baseline.snapshot.arrays.end());
-    for (const auto& [at, v] : base.state) all.insert(at);
-    for (const auto& [at, v] : baseline.snapshot.state) all.insert(at);
-    // An event log (its entries and counters) is what the firmware noted of
-    // the change, no part of it.
-    auto logged = [](const std::string& at) {
-      for (const char* segment : {"/events/", "/eventLog/", "/log/"})
-        if (at.find(segment) != std::string::npos) return true;
-      return false;
-    };
-    for (const std::string& at : all) {
-      if (baseline.changing.state.count(at) || logged(at)) continue;
-      const std::string b = valueAt(base.state, at);
-      if (b == valueAt(baseline.snapshot.state, at)) continue;
-      bool done = valueAt(run.state, at) == b;
-      // An element the baseline added (an event logged) that the run has
-      // at another place.
-      std::string array, element;
-      if (!done && b != kAbsent && elementOf(at, base.arrays, &array, &element)) {
-        auto& seen = runElements[array];
-        if (seen.empty()) {
-          seen = elementTexts(run.state, array);
-          seen.insert("");  // looked at
-        }
-        done = seen.count(elementText(base.state, element)) > 0;
-      }
-      Parts& parts = byObject[objectOf(at, arrays)];
-      (done ? parts.made : parts.notMade).push_back(at);
+  // A failing run's change as a whole, its objects by their numbers: one
+  // object the baseline changes made and another not, or left otherwise
+  // than both runs, or an object the baseline leaves alone changed (by the
+  // baseline's own requests: a run that sent one of its own decided it),
+  // is half made unless a new line names each object made (the made table,
+  // with the object's number where a list numbers it).
+  // (A run that left the state as the baseline did, or as it found it,
+  // made all of the change or none.)
+  if (failing && !stateSame && run.state != baseline.snapshot.state) {
+    const Objects s = objectsOf(baseline.snapshot.state, baseline.snapshot.arrays);
+    const Objects b = objectsOf(base.state, base.arrays);
+    const Objects r = objectsOf(run.state, run.arrays);
+    std::set<std::string> arrays = s.arrays, byPlace = s.byPlace;
+    arrays.insert(b.arrays.begin(), b.arrays.end());
+    byPlace.insert(b.byPlace.begin(), b.byPlace.end());
+    std::map<std::string, std::set<std::string>> names = s.names;
+    for (const Objects* o : {&b, &r}) {
+      arrays.insert(o->arrays.begin(), o->arrays.end());
+      byPlace.insert(o->byPlace.begin(), o->byPlace.end());
+      for (const auto& [k, n] : o->names) names[k].insert(n.begin(), n.end());
     }
-    // The length of each list in the run and in the baseline: where one
-    // differs, its elements are other objects at the same places (a unit
-    // removed moves the next ones up) and are not read so.
-    auto lengths = [&](const std::map<std::string, std::string>& state) {
-      std::map<std::string, std::size_t> n;
-      for (const auto& [at, v] : state) {
-        for (std::size_t cut = at.find('/', 1); cut != std::string::npos; cut = at.find('/', cut + 1)) {
-          const std::string prefix = at.substr(0, cut);
-          if (!arrays.count(prefix)) continue;
-          const std::size_t end = at.find('/', cut + 1);
-          const std::size_t index = std::strtoul(at.substr(cut + 1, end - cut - 1).c_str(), nullptr, 10);
-          std::size_t& most = n[prefix];
-          most = std::max(most, index + 1);
-        }
-      }
-      return n;
-    };
-    const bool candidates = std::any_of(byObject.begin(), byObject.end(), [](const auto& o) {
-      return !o.second.made.empty() && !o.second.notMade.empty();
-    });
-    const std::map<std::string, std::size_t> runLengths = candidates ? lengths(run.state) : std::map<std::string, std::size_t>{};
-    const std::map<std::string, std::size_t> baseLengths = candidates ? lengths(base.state) : std::map<std::string, std::size_t>{};
-    auto shifted = [&](const std::string& object) {
-      for (const auto& [array, n] : baseLengths) {
-        if (object.compare(0, array.size(), array) != 0 || (object.size() > array.size() && object[array.size()] != '/'))
-          continue;
-        const auto other = runLengths.find(array);
-        if (other == runLengths.end() || other->second != n) return true;
-      }
-      for (const auto& [array, n] : runLengths)
-        if (object.compare(0, array.size(), array) == 0 && (object.size() == array.size() || object[array.size()] == '/') &&
-            !baseLengths.count(array))
+    // A list one run numbers by a member holds the same objects in the
+    // other (the one element it has left may lack the member's rivals).
+    for (const Objects* o : {&s, &b, &r})
+      for (const std::string& list : o->numbered) byPlace.erase(list);
+    // A list numbered by its places whose length differs between the runs
+    // holds other objects at the same places (a log's entry moved up): it
+    // is not read so.
+    auto movedUp = [&](const std::string& at) {
+      for (const std::string& list : byPlace) {
+        if (at.compare(0, list.size(), list) != 0 || (at.size() > list.size() && at[list.size()] != '/')) continue;
+        const auto x = b.lengths.find(list), y = r.lengths.find(list);
+        if ((x == b.lengths.end()) != (y == r.lengths.end()) || (x != b.lengths.end() && x->second != y->second))
           return true;
+      }
       return false;
     };
-
-    const bool namesMade = [&] {
-      for (const std::string& text : {run.out, run.err})
-        for (const std::string& l : linesOf(text))
-          if (texts().made.finds(l)) return true;
-      return false;
-    }();
-    for (const auto& [object, parts] : byObject) {
-      if (parts.made.empty() || parts.notMade.empty() || namesMade || shifted(object)) continue;
+    auto rawOf = [](const Objects& o, const std::string& at) {
+      const auto it = o.raw.find(at);
+      return it == o.raw.end() ? std::string() : it->second;
+    };
+    std::set<std::string> all;
+    for (const Objects* o : {&s, &b, &r})
+      for (const auto& [at, v] : o->values) all.insert(at);
+    std::vector<std::string> made, notMade, own;  // own: neither the snapshot's nor the baseline's
+    std::set<std::string> madeObjects;
+    for (const std::string& at : all) {
+      bool skip = false;
+      for (const Objects* o : {&s, &b, &r}) {
+        const std::string raw = rawOf(*o, at);
+        skip = skip || (!raw.empty() && (baseline.changing.state.count(raw) || firmwareValue(raw)));
+      }
+      if (skip || movedUp(at)) continue;
+      const std::string sv = valueAt(s.values, at), bv = valueAt(b.values, at), rv = valueAt(r.values, at);
+      if (rv == bv && bv == sv) continue;
+      const std::string object = objectOf(at, arrays);
+      if (bv != sv && rv == bv) {
+        made.push_back(at);
+        madeObjects.insert(object);
+      } else if (bv != sv && rv == sv) {
+        notMade.push_back(at);
+      } else if (partJudged) {
+        // Neither run's value: what of the baseline's requests the run sent made it.
+        own.push_back(at);
+        madeObjects.insert(object);
+      }
+    }
+    const bool half = (!made.empty() && (!notMade.empty() || !own.empty())) || !own.empty();
+    // Each object made named by a new line of the made table.
+    const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
+      const std::set<std::string> n = namesOf(object, names);
+      return std::any_of(newLines.begin(), newLines.end(), [&](const std::string& l) {
+        return texts().made.finds(l) && (n.empty() || namesOne(l, n));
+      });
+    });
+    if (half && !namesMade) {
       j.also.push_back(Outcome::kF7);
-      listed.push_back("half made: " + (object.empty() ? std::string("/") : object) + ", " +
-                       std::to_string(parts.made.size()) + " values as the baseline's (" + shorten(parts.made[0], 80) +
-                       "), " + std::to_string(parts.notMade.size()) + " as before (" + shorten(parts.notMade[0], 80) +
-                       ")");
-      break;
+      std::string what = "half made: " + std::to_string(made.size()) + " values as the baseline's";
+      if (!made.empty()) what += " (" + shorten(made[0], 80) + ")";
+      what += ", " + std::to_string(notMade.size()) + " as before";
+      if (!notMade.empty()) what += " (" + shorten(notMade[0], 80) + ")";
+      if (!own.empty()) what += ", " + std::to_string(own.size()) + " of neither (" + shorten(own[0], 80) + ")";
+      listed.push_back(what);
     }
   }
   // A value of the baseline's report from the failed read, where the run
@@ -1431,16 +1900,28 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     for (std::size_t i = 0; i < values.size() && i < kMost; ++i) listed.push_back("value: " + values[i]);
     if (values.size() > kMost) listed.push_back("value: ... " + std::to_string(values.size() - kMost) + " more");
   }
-  // The failed request's status lost: the run exits with it, or with 255
-  // for one that does not fit the process status's byte.
-  uint64_t wanted = 0;
-  if ((facts.program == "quendix" || facts.program == "quendixkl") && facts.hook.is_object() &&
-      facts.hook.contains("status") && number(facts.hook["status"], &wanted) && run.status != 0 &&
-      run.status != failureExitStatus(static_cast<long long>(wanted)) &&
-      run.status != base.status) {
+  // The failed request's status lost: the run exits with what the product
+  // gives for that failure (see failureExits), also where the baseline
+  // fails with the same exit, unless the baseline's own failure is still
+  // met first (its naming lines kept, and before the run's in standard
+  // output).
+  std::set<int> wanted = failureExits(facts.hook, facts.program);
+  for (int e : failureExits(facts.putBack, facts.program)) wanted.insert(e);
+  if (failing && !wanted.empty() && !wanted.count(run.status) &&
+      (run.status != base.status || baselineFailureNotFirst(base, run, newLines, forms))) {
     j.also.push_back(Outcome::kF8);
-    listed.push_back("lost status: exit " + std::to_string(run.status) + ", the failed request's status " +
-                     std::to_string(wanted));
+    std::string exits;
+    for (int e : wanted) exits += (exits.empty() ? "" : " or ") + std::to_string(e);
+    listed.push_back("lost status: exit " + std::to_string(run.status) + ", the failed request's " + exits +
+                     (run.status == base.status ? " (the baseline's exit, its own failure not met first)" : ""));
+  }
+  // A report withheld past the failed read.
+  if (failing) {
+    const std::string why = withheldPastTheRead(baseLines, runLines, linesLeft.size(), newLines.size(), named, facts);
+    if (!why.empty()) {
+      j.also.push_back(Outcome::kF9);
+      listed.push_back("withheld past the read: " + why);
+    }
   }
   j.diff.insert(j.diff.begin(), listed.begin(), listed.end());
   settle(&j);

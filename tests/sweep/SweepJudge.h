@@ -55,6 +55,10 @@ struct PlannedRun {
   // as well (the hook with "count": 1) only where the run sends the request
   // again; otherwise the two runs are one.
   bool onceWhenSentAgain = false;
+  // A change refused with the first answer its kind gets: where the run
+  // then sends another change (the put-back of what it made before), that
+  // is refused too in a run of its own (see putBackHook).
+  bool putBackToo = false;
 };
 
 struct Plan {
@@ -69,13 +73,39 @@ struct Plan {
 // middle and its last occurrence before that change; each change failed at
 // its occurrence; each distinct read after the last change failed from its
 // first occurrence after it on, and once at its first, a middle and its
-// last after it. For a step that changed nothing (a display), each
+// last after it; a change refused with its kind's first answer is also
+// refused with its put-back (putBackToo). For a step that changed nothing (a display), each
 // distinct read is failed from its first occurrence on, and once at its
 // first, a middle and its last. A middle occurrence is failed where a read
 // occurs three times or more, the last where it occurs twice or more; a
 // read that occurs once in the journal is failed once at it only where the
 // run failing it from there on sends it again (onceWhenSentAgain).
 Plan planRuns(const std::vector<json>& journal, bool withErrno);
+
+// The requests of a journal that a hook with the key of `hook` matches.
+std::size_t occurrences(const json& hook, const std::vector<json>& journal);
+
+// The reads of other objects beside a failed occurrence: the requests of
+// the hook's key that differ from the occurrence the hook failed (as the
+// baseline sent it, its "after"-th: another drive's record, another unit's
+// parameter, another page address), as many as the baseline sent and as
+// the run sent. The same request sent again (a record probed with a short
+// buffer and then read whole, through another path) reads no other object;
+// an MPI2 command a hook answered keeps too little of itself to tell and is
+// not counted.
+struct OtherReads {
+  std::size_t base = 0, run = 0;
+};
+OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJournal, const std::vector<json>& runJournal);
+
+// The hook that fails a run's put-back: the first change the run sent
+// after the request the sweep's hook answered (the entry labelled
+// "sweep"), failed once with the first answer a change of its kind gets,
+// "after" every request of its key the run sent before it (the refused one
+// among them: this hook is laid before the refusal's, and so counts it).
+// Null where the run sent no change after the refusal, or one no hook can
+// fail.
+json putBackHook(const std::vector<json>& journal);
 
 // Whether the run's journal shows the hook answering a request: an entry
 // carrying its answer where the hook, first in the list, had let its
@@ -172,7 +202,8 @@ enum class Outcome {
   kF5,          // fails giving a reason of absence or refusal, naming no read (a false reason)
   kF6,          // a value of the baseline's report comes back otherwise, not marked unread
   kF7,          // fails with its change half made, naming nothing it made
-  kF8,          // quendix or quendixkl failing with another status than the failed request's
+  kF8,          // failing with another exit than the product gives for the failed request's answer
+  kF9,          // fails withholding its report past the failed read
 };
 const char* outcomeName(Outcome outcome);
 // F1 to F4: listed for a developer.
@@ -192,6 +223,7 @@ struct RunFacts {
   bool fired = true;      // the hook answered a request (hookFired)
   bool retried = false;   // the failed request was sent again (retriedAfterFailure)
   json hook;              // the failure laid (null: not known)
+  json putBack;           // a second failure laid: the put-back's after the change's refusal (null: none)
   bool change = false;    // the failed request is a change
   std::string program;    // the step's program
   // The step's file size limit (-1: none), and whether it cut the
@@ -199,33 +231,78 @@ struct RunFacts {
   // the journal's and the state's neither.
   long long fileSizeLimit = -1;
   bool journalCut = false;
+  // The reads of other objects by the failed request's kind (see
+  // otherObjectsRead), in the baseline and in the run (0: none known).
+  OtherReads otherReads;
+  // The case's own hooks answered the run's requests as the baseline's (a
+  // failure of the case's the baseline met, and the run met the same way:
+  // see caseFailureMoved).
+  bool caseFailureMet = false;
 };
 
 // A state value the run left otherwise than the baseline is withheld when
-// it is the snapshot's, a count between the snapshot's and the baseline's,
-// or an element of an array (an event log entry) that the baseline's or
-// the snapshot's array holds at any place; any other is decided, unless
-// the run withheld a change (then only a change the baseline did not send
-// is a decision).
+// it is the snapshot's, a value the firmware moves by itself (the
+// firmware-values table: a clock, progress, a sequence number, an event
+// log's counter) between the snapshot's and the baseline's, or an element
+// of an array (an event log entry) that the baseline's or the snapshot's
+// array holds at any place; any other is decided (F2), unless the run
+// fails and sent no change the baseline does not send: then it is part of
+// the baseline's change made (see F7), and only a firmware note neither
+// run has (an event logged otherwise) is still decided, and that only
+// where the run withheld none of the baseline's changes. A change the
+// baseline did not send is decided, unless the run leaves no value of its
+// own (a clean-up: nothing lasts).
 // A run that retried the failed request and then exits, leaves the state,
 // sends the changes and prints every line as the baseline, with lines of
 // its own naming the failure (a retry notice), recovered.
 // A failing run names its failure with a line its baseline lacks that the
-// read-failure table finds (with the hook's answer for "{status}"), or,
-// where the failed request is a change, that the change-failure table
-// finds (other than a status line, "Status = Failure"); one whose new
-// lines give a reason of the absence table instead is F5. A
-// run that leaves the state and the changes as the baseline and prints a
-// line of the baseline's report with its label and another value that the
-// read-failure table does not find (no mark of an unread value), in a JSON
-// report neither in a member of the row it is a cell of (a list's object of
-// scalar members), is F6; the
-// labels of the outcome-label table (Status, Description ...) are left
-// out. A failing run that made some of the baseline's change and left
-// some as it was is F7, unless a line of its output names what was made
-// (the made table). quendix or quendixkl failing with a status other than
-// the failed request's answer (status 3: exit 3) and the baseline's exit
-// is F8. Under a file size limit the simulator's own files cannot grow past
+// read-failure table finds (with the failed answers for "{status}": the
+// hook's and the put-back's), or, where the failed request is a change,
+// that the change-failure table finds (other than a status line, "Status =
+// Failure"); one whose new lines give a reason of the absence table
+// instead is F5.
+// A run that leaves the state and the changes as the baseline and prints
+// a line of the baseline's report with its label and another value that
+// the read-failure table does not find (no mark of an unread value), in a
+// JSON report neither in a member of the row it is a cell of (a list's
+// object of scalar members), or a row of a table (cells set apart by two
+// blanks, a key with a digit first) with its key and other cells, the row
+// not marked unread, is F6; the labels of a message (outcome-labels:
+// Description, Exit Code ...) are left out, and a status label
+// (status-labels) where either value is an outcome's (outcome-values:
+// "Status = Failure" is the command's, "Status = Optimal" is read).
+// A failing run's change is judged as a whole, its state's list elements
+// compared by the member that numbers them (kNumberingMembers: a drive
+// group's ref, a virtual drive's targetId, a unit's number, a port ...;
+// by their place where no member numbers every element, and then not in a
+// list whose length differs between the runs): where one value the
+// baseline changes is as the baseline's and another as before, or a value
+// is neither (part of the baseline's requests sent, a bit mask part set),
+// or a value the baseline leaves alone is changed by the baseline's own
+// requests, it is half made (F7), unless each object made is named by a
+// line the baseline lacks that the made table finds and that names the
+// object's number (any such line for an object no list numbers). The
+// firmware-values table's values are no part of a change.
+// A failing run exits with what the product gives for the failed answer
+// (failureExits: quendix the status as it reaches it, 255 above a byte; the
+// other programs 1); another exit is F8, also where it is the baseline's
+// exit, unless the baseline's own failure is met first (the baseline's
+// lines naming its failure are printed, and before the run's own naming
+// line in standard output), or the baseline names no failure of its own.
+// A failing run that prints the start of the baseline's report (two
+// lines of its content or more: values, rows, headings, not the status
+// block) and drops more than half of its content under a few new lines
+// naming the failure, or that failed one occurrence of a request sent
+// several times ("count": 1) and sent it fewer times than the baseline,
+// dropping more lines than it adds, withheld its report past the failed
+// read (F9), unless the failed request is one the rest of the report
+// depends on (the depended-reads table); and so did one that met the
+// case's own failure as the baseline did (caseFailureMet), went on with its
+// report past its own failure (two lines of the baseline's content kept)
+// and prints no line holding what the baseline's line naming the case's
+// failure said of it (its row in a list of failures given way to the
+// run's).
+// Under a file size limit the simulator's own files cannot grow past
 // it: the journal is cut short, and a hook that keeps a count ("count",
 // "after") cannot write it into the state, which the simulator names ("...:
 // cannot write ${RUN}/system.json.tmp.N: File too large") and answers the

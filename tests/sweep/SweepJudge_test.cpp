@@ -1,5 +1,6 @@
 #include "tests/sweep/SweepJudge.h"
 #include "tests/sweep/SweepTexts.h"
+#include "platform/hwsim/SimStore.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -482,7 +483,16 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
        observed(3, "Controller = 0\nStatus = Failure\nDescription = flash write failed (status 3)\n",
                 {{"/x", "0"}, {"/y", "6"}, {"/n", "1"}, {"/log/0/code", "10"}}, {"c2"}),
        true, Outcome::kF2},
-      {"a count past the baseline's", with(same, [](auto& o) { o.status = 3, o.out += "Failed\n", o.state["/n"] = "4"; }),
+      {"a count past the baseline's", with(same, [](auto& o) { o.out += "Failed\n", o.state["/n"] = "4"; }), true,
+       Outcome::kF2},
+      // A failing run that sent only the baseline's changes decided nothing
+      // of its own: a count past the baseline's is part of its change made.
+      {"a count past the baseline's, failing with the baseline's changes",
+       with(same, [](auto& o) { o.status = 3, o.out += "Failed: status 3\n", o.state["/n"] = "4"; }), true,
+       Outcome::kF7},
+      {"a count past the baseline's, failing with a change of its own",
+       with(same,
+            [](auto& o) { o.status = 3, o.out += "Failed: status 3\n", o.state["/n"] = "4", o.changes.push_back("c2"); }),
        true, Outcome::kF2},
       {"exit 0, other output", with(same, [](auto& o) { o.out = "Controller = 0\n"; }), true, Outcome::kF1},
       {"exit 0, a line more, not retried", with(same, [](auto& o) { o.out += "Flash open failed. Retrying...\n"; }),
@@ -694,8 +704,11 @@ TEST(SweepJudge, ChangesAreMatchedOneForOneAndLogEntriesWithoutTheirNumber) {
   sweep::RunFacts facts;
   facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","fwError":"0x010C"})");
   facts.program = "ombrix";
-  // One removal refused: what the firmware then did is no decision.
+  // One removal refused: what the firmware then did is no decision, but
+  // the unit left between is the change half made.
   sweep::Observed one = observed(1, failed, {{"/unit", "half"}}, {"remove"});
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, one, facts).outcome), std::string("F7"));
+  one.out += "The unit /c0/u0 is left half removed.\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, one, facts).outcome), std::string("named"));
   // Both sent, logged the other way round.
   sweep::Observed swapped = observed(1, failed,
@@ -761,7 +774,7 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       {"the firmware's error with its code", qz, "ombrix", 1, "Enabling ... Failed.\n(0x03:0x010C): Parameter index\n",
        Outcome::kNamed, {}},
       {"an IOC status", mpi, "tessmar3", 1, "INQUIRY: IOCStatus = 0x0004\n", Outcome::kNamed, {}},
-      {"an errno", eio, "quendix", 23, "Events could not be enabled (errno 5)\n", Outcome::kNamed, {}},
+      {"an errno", eio, "quendix", 255, "Events could not be enabled (errno 5)\n", Outcome::kNamed, {}},
       {"a read named by its call", dcmd3, "quendix", 3, failure + "Description = getOem failed\n", Outcome::kNamed, {}},
       // What names nothing: the exit line, the status block, an error
       // code alone, another status than the request's.
@@ -812,27 +825,37 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
       // The failed request's status lost.
       {"another exit", dcmd3, "quendix", 255, failure + "Description = Failed to get drive list\n", Outcome::kF8, {}},
       {"another exit of ombrix", qz, "ombrix", 1, "(0x03:0x010C): Parameter index\n", Outcome::kNamed, {}},
-      {"another exit for an errno", eio, "quendix", 23, "Drive list could not be read (errno 5)\n", Outcome::kNamed,
+      // A failed driver call exits as its library's status gives it (255
+      // for 0x8017), never as that status's low byte.
+      {"another exit for an errno", eio, "quendix", 23, "Drive list could not be read (errno 5)\n", Outcome::kF8,
        {}},
+      {"an errno's exit", eio, "quendix", 255, "Drive list could not be read (errno 5)\n", Outcome::kNamed, {}},
+      {"an IOC status's exit, as the IT/IR library gives it", mpi, "quendix", 255,
+       "Page read failed (status 0x4004)\n", Outcome::kNamed, {}},
+      {"an IOC status's exit, cut to its low byte", mpi, "quendix", 4, "Page read failed (status 0x4004)\n",
+       Outcome::kF8, {}},
+      {"an IOC status lost", mpi, "quendix", 3, "Page read failed (status 0x4004)\n", Outcome::kF8, {}},
+      // ombrix and the utilities exit 1 for every failure.
+      {"another exit of a utility", mpiEio, "tessmar3", 2, "IOC facts failed (status 52)\n", Outcome::kF8, {}},
       // A failed driver call reaches the product as its library's status:
       // the RAID library's and quendix's IT/IR library's 0x8017, the
       // message-passing library's 52 in tessmar and wendrop; ombrix's
       // library keeps the errno.
-      {"the RAID library's status for an errno", eio, "quendix", 23, "Get BBU Status Failed (status 0x8017)\n",
+      {"the RAID library's status for an errno", eio, "quendix", 255, "Get BBU Status Failed (status 0x8017)\n",
        Outcome::kNamed, {}},
-      {"the RAID library's status ending a sentence", eio, "quendix", 23,
+      {"the RAID library's status ending a sentence", eio, "quendix", 255,
        "Error reading firmware term log data (status 0x8017).\n", Outcome::kNamed, {}},
-      {"the RAID library's status as an error code", eio, "quendix", 23,
+      {"the RAID library's status as an error code", eio, "quendix", 255,
        "beginCtlrPropUpdate failed with error code 32791\n", Outcome::kNamed, {}},
-      {"the RAID library's status as rval", eio, "quendix", 23, "ProcessLibCommandCall failed; rval = 0x8017\n",
+      {"the RAID library's status as rval", eio, "quendix", 255, "ProcessLibCommandCall failed; rval = 0x8017\n",
        Outcome::kNamed, {}},
-      {"the RAID library's status of a frame", frameEio, "quendix", 23, "Pass-through failed (status 0x8017)\n",
+      {"the RAID library's status of a frame", frameEio, "quendix", 255, "Pass-through failed (status 0x8017)\n",
        Outcome::kNamed, {}},
-      {"the RAID library's status of a callback", callbackEio, "quendixkl", 23, "Events failed (status 32791)\n",
+      {"the RAID library's status of a callback", callbackEio, "quendixkl", 255, "Events failed (status 32791)\n",
        Outcome::kNamed, {}},
-      {"quendix's IT/IR library's status of an MPI request", mpiEio, "quendix", 23,
+      {"quendix's IT/IR library's status of an MPI request", mpiEio, "quendix", 255,
        "IOC facts failed (status 0x8017)\n", Outcome::kNamed, {}},
-      {"quendix's IT/IR library's status of a driver call", adapterEio, "quendix", 23,
+      {"quendix's IT/IR library's status of a driver call", adapterEio, "quendix", 255,
        "Adapter info failed (status 0x8017)\n", Outcome::kNamed, {}},
       {"the message-passing library's status of an MPI request", mpiEio, "tessmar3", 1,
        "IOC facts failed (status 52)\n", Outcome::kNamed, {}},
@@ -840,7 +863,7 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        Outcome::kNamed, {}},
       {"the RAID library's status from another library", mpiEio, "tessmar3", 1, "IOC facts failed (status 0x8017)\n",
        Outcome::kF3, {}},
-      {"the message-passing library's status from quendix", adapterEio, "quendix", 23,
+      {"the message-passing library's status from quendix", adapterEio, "quendix", 255,
        "Adapter info failed (status 52)\n", Outcome::kF3, {}},
       {"a library's status from ombrix", qzEio, "ombrix", 1, "Enabling ... Failed (status 0x8017)\n", Outcome::kF3,
        {}},
@@ -848,7 +871,7 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        Outcome::kF3, {}},
       {"rval of the request's status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x03\n",
        Outcome::kNamed, {}},
-      {"rval alone", eio, "quendix", 23, "ProcessLibCommandCall failed; rval = -1\n", Outcome::kF3, {}},
+      {"rval alone", eio, "quendix", 255, "ProcessLibCommandCall failed; rval = -1\n", Outcome::kF3, {}},
       // quendix's IT/IR library answers an IOC status as 0x4000 plus it.
       {"the IT/IR library's form of an IOC status", mpi, "quendix", 255,
        "GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4004\n", Outcome::kNamed, {}},
@@ -858,7 +881,7 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        Outcome::kNamed, {}},
       {"get and failed too far apart", dcmd3, "quendix", 3, "Get the one of the many records Failed\n", Outcome::kF3,
        {}},
-      {"rval as part of a word", eio, "quendix", 23, "ProcessLibCommandCall failed; interval = 0x8017\n",
+      {"rval as part of a word", eio, "quendix", 255, "ProcessLibCommandCall failed; interval = 0x8017\n",
        Outcome::kF3, {}},
       // A status that does not fit a byte exits 255, never its low byte.
       {"a status above a byte exits 255", wide, "quendix", 255,
@@ -1031,7 +1054,7 @@ TEST(SweepJudge, ARowMarkedUnreadInJsonIsMarkedAsAWhole) {
     facts.program = "quendix";
     const sweep::Baseline& against = c.run.nested ? nestedBase : base;
     sweep::Observed run = against.run;
-    run.status = 4;
+    run.status = 255;  // the IT/IR library's 0x4004
     run.out = document(c.run);
     const sweep::Judgement j = sweep::judge(against, run, facts);
     EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
@@ -1122,9 +1145,12 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
       {"the command refused for the unarmed adapter", &base,
        with(unarmed,
             [](auto& o) {
-              o.status = 23;
-              o.out = "Controller = 2\nStatus = Failure\nDescription = Events of adapter 0x4000000 could not be "
-                      "enabled (status 0x8017)\n";
+              o.status = 255;
+              o.out = "Controller = 2
+Status = Failure
+Description = Events of adapter 0x4000000 could not be "
+                      "enabled (status 0x8017)
+";
             }),
        hook0, Outcome::kNamed},
   };
@@ -1136,6 +1162,23 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
     EXPECT_EQ(sweep::outcomeName(sweep::judge(*c.baseline, c.run, facts).outcome),
               std::string(sweep::outcomeName(c.outcome)));
   }
+  // Adapter 0's arming refused and then the next change, adapter 2's
+  // arming, refused too: both withheld and named, neither adapter reached.
+  const std::string named2 = "Events of adapter 0x4000002 could not be enabled (status 0x8017)\n";
+  const std::string failed2 = R"({"adapter":2,"callback":19,"errno":5,"hook":"sweep","kind":"callback"})";
+  const sweep::Observed neither = with(unarmed, [&](auto& o) {
+    o.err = named + named2;
+    o.state["/adapters/2/events/mask/0"] = "\"0xFFFFFFFF\"";
+    o.changes.clear();
+    o.requests = {info0, failed0, failed2};
+  });
+  sweep::RunFacts both;
+  both.hook = json::parse(hook0);
+  both.putBack = json::parse(R"({"adapter":2,"callback":19,"errno":"EIO","count":1})");
+  both.program = "quendix";
+  EXPECT_EQ(sweep::judge(base, neither, both).outcome, Outcome::kWithheld);
+  EXPECT_EQ(sweep::judge(base, with(neither, [&](auto& o) { o.requests.push_back(read2); }), both).outcome,
+            Outcome::kF1);
 }
 
 // Under a step's file size limit the simulator's own files cannot grow past
@@ -1266,19 +1309,20 @@ TEST(SweepJudge, TheSimulatorsUnwrittenStateLineIsTheSameWhateverItsProcessId) {
 TEST(SweepJudge, AChangeHalfMadeIsListed) {
   sweep::Baseline base;
   // The step turns AV mode on and LBA reordering off on controller 0 (two
-  // writes); adapter 1's event mask is set at the start, and its name
-  // kept.
+  // writes) and adapter 1's address; adapter 1's event mask is set at the
+  // start (the program's arming, no part of the command's change), and
+  // the controller's name kept.
   base.run = observed(0, "Enabling AV Mode Policy on /c0... Done.\n",
                       {{"/qz/0/params/avmode", "1"}, {"/qz/0/params/lbareorder", "0"}, {"/qz/0/name", "\"c0\""},
-                       {"/adapters/1/mask/0", "\"0x3050\""}, {"/adapters/1/mask/1", "\"0x0000\""},
+                       {"/adapters/1/events/mask/0", "\"0x3050\""}, {"/adapters/1/events/mask/1", "\"0x0000\""},
                        {"/adapters/1/sasAddress", "\"5006\""}},
                       {"w1", "w2", "m1"});
   base.run.state["/qz/0/log/entries"] = "5";
   base.run.state["/qz/0/events/log/0/code"] = "9";
   base.run.state["/qz/0/events/log/0/time"] = "6";
-  base.run.arrays = {"/qz", "/adapters", "/adapters/1/mask", "/qz/0/events/log"};
+  base.run.arrays = {"/qz", "/adapters", "/adapters/1/events/mask", "/qz/0/events/log"};
   base.snapshot.state = {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/qz/0/name", "\"c0\""},
-                         {"/adapters/1/mask/0", "\"0xFFFF\""}, {"/adapters/1/mask/1", "\"0xFFFF\""},
+                         {"/adapters/1/events/mask/0", "\"0xFFFF\""}, {"/adapters/1/events/mask/1", "\"0xFFFF\""},
                          {"/adapters/1/sasAddress", "\"5005\""}};
   base.snapshot.state["/qz/0/log/entries"] = "4";
   base.snapshot.state["/qz/0/events/log/0/code"] = "8";
@@ -1298,16 +1342,24 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   const Case cases[] = {
       {"the first write kept, the second refused", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"}, refused,
        Outcome::kF7},
-      {"both undone", {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"}, refused,
-       Outcome::kNamed},
-      // The start-up's registration of another adapter is a change of its own.
+      {"both undone",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}},
+       {"w1", "m1"}, refused, Outcome::kNamed},
+      // The start-up's arming of an adapter is no part of the command's change.
       {"the whole change withheld, the start-up's made",
-       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}}, {"m1"}, refused, Outcome::kNamed},
-      // The adapter's address not set beside its event mask: the mask is
-      // an object of its own.
-      {"another object's change withheld beside the start-up's",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}}, {"m1"},
        refused, Outcome::kNamed},
+      // The change is judged as a whole: one of its objects made and
+      // another left as it was is half made, each object whole as it is.
+      {"one object made, another left as it was", {{"/adapters/1/sasAddress", "\"5005\""}}, {"w1", "w2", "m1"},
+       refused, Outcome::kF7},
+      {"one object left as it was, another made",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"}, refused, Outcome::kF7},
+      // An object the baseline leaves alone changed beside it.
+      {"the change undone, another object changed by its requests",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""},
+        {"/qz/0/name", "\"c9\""}},
+       {"w1", "m1"}, refused, Outcome::kF7},
       // The firmware's log noted otherwise is no part of the change.
       {"an event noted otherwise", {{"/qz/0/events/log/0/time", "5"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
       {"the log's counter as before", {{"/qz/0/log/entries", "4"}}, {"w1", "w2", "m1"}, refused, Outcome::kNamed},
@@ -1320,7 +1372,9 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
        refused + "ETHERNET PORT Failed to programmed Ethernet Port\n", Outcome::kF7},
   };
   // A rescan finds two units; the run finds only the second, which then
-  // lies where the baseline has the first (no unit half made).
+  // lies where the baseline has the first: units are numbered, and so
+  // compared by their numbers, not their places. The second found and the
+  // first not is half made, unless the run names what it found.
   sweep::Baseline rescan;
   rescan.snapshot.state = {{"/qz/0/units/0/id", "0"}, {"/qz/0/units/0/capacity", "100"}};
   rescan.snapshot.arrays = {"/qz", "/qz/0/units"};
@@ -1335,7 +1389,16 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   second.state["/qz/0/units/1/id"] = "2";
   second.state["/qz/0/units/1/capacity"] = "300";
   second.state["/qz/0/units/1/stripe"] = "64";
+  const sweep::Judgement found = sweep::judge(rescan, second, facts);
+  EXPECT_EQ(sweep::outcomeName(found.outcome), std::string("F7"));
+  EXPECT_EQ(found.diff.at(0),
+            "half made: 3 values as the baseline's (/qz/0/units/[id=2]/capacity), 3 as before "
+            "(/qz/0/units/[id=1]/capacity)");
+  second.out += "Found the following unit(s): [/c0/u2].\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
+  // A unit found named by another number names nothing made.
+  second.out = refused + "Found the following unit(s): [/c0/u12].\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("F7"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sweep::Observed run = base.run;
@@ -1346,9 +1409,496 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
     const sweep::Judgement j = sweep::judge(base, run, facts);
     EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
     if (c.outcome == Outcome::kF7) {
-      EXPECT_EQ(j.diff.at(0).rfind("half made: /qz/0, 1 values as the baseline's", 0), 0u) << j.diff.at(0);
+      EXPECT_EQ(j.diff.at(0).rfind("half made: ", 0), 0u) << j.diff.at(0);
     }
   }
+}
+
+// A failing run's change judged as a whole, its objects compared by the
+// numbers the firmware gives them (a drive group's reference, a virtual
+// drive's target id, a unit's number, a port), wherever they lie in their
+// lists: one object made and another left as it was, an object left
+// otherwise than both runs by the baseline's own requests (a bit mask part
+// set), or an object the baseline leaves alone changed, is half made
+// unless a new line of the run names each object made.
+TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
+  using State = std::map<std::string, std::string>;
+  const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
+                                        "/qzControllers", "/qzControllers/0/units", "/qzControllers/0/drives",
+                                        "/qzControllers/0/exportedUnits"};
+  const State before = {{"/controllers/0/arrays/0/ref", "0"},        {"/controllers/0/arrays/0/size", "800"},
+                        {"/controllers/0/lds/0/targetId", "0"},      {"/controllers/0/lds/0/size", "100"},
+                        {"/controllers/0/lds/1/targetId", "1"},      {"/controllers/0/lds/1/size", "200"},
+                        {"/controllers/0/lds/2/targetId", "2"},      {"/controllers/0/lds/2/size", "300"},
+                        {"/controllers/0/diagTriggers", "32768"},    {"/controllers/0/rebuild/progress", "0"},
+                        {"/qzControllers/0/id", "0"},                {"/qzControllers/0/units/0/number", "2"},
+                        {"/qzControllers/0/units/0/kind", "5"},      {"/qzControllers/0/units/1/number", "4"},
+                        {"/qzControllers/0/units/1/kind", "1"},      {"/qzControllers/0/drives/0/port", "3"},
+                        {"/qzControllers/0/drives/1/port", "10"},    {"/qzControllers/0/exportedUnits", "[]"}};
+  // The baseline's changes over the state before, by what the step does.
+  struct Step {
+    const char* name;
+    State changed;                   // over `before`; "(absent)": removed
+    std::vector<std::string> sends;  // its changes
+  };
+  auto state = [&](const State& over) {
+    State s = before;
+    for (const auto& [at, v] : over) {
+      if (v == "(absent)")
+        s.erase(at);
+      else
+        s[at] = v;
+    }
+    return s;
+  };
+  const Step grow{"grow the group, then the VD", {{"/controllers/0/arrays/0/size", "935"}, {"/controllers/0/lds/1/size", "335"}},
+                  {"resize", "expand"}};
+  // Every VD deleted: the list empty.
+  const Step del{"delete every VD",
+                 {{"/controllers/0/lds/0/targetId", "(absent)"}, {"/controllers/0/lds/0/size", "(absent)"},
+                  {"/controllers/0/lds/1/targetId", "(absent)"}, {"/controllers/0/lds/1/size", "(absent)"},
+                  {"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"},
+                  {"/controllers/0/lds", "[]"}},
+                 {"delete 2", "delete 1", "delete 0"}};
+  const Step triggers{"three triggers on", {{"/controllers/0/diagTriggers", "32775"}}, {"t1", "t2", "t3"}};
+  const Step rebuild{"rebuild onto port 10 (a unit made of the drive, then taken into unit 2)",
+                     {{"/qzControllers/0/units/0/kind", "6"}, {"/qzControllers/0/drives/1/port", "(absent)"}},
+                     {"cbod", "replace"}};
+  // Unit 4 exported and its drive taken out: the unit list one shorter.
+  const Step removal{"export unit 4, then remove its drive",
+                     {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
+                      {"/qzControllers/0/exportedUnits", "(absent)"}, {"/qzControllers/0/exportedUnits/0", "\"u4\""},
+                      {"/qzControllers/0/drives/1/port", "(absent)"}},
+                     {"export", "remove"}};
+  struct Case {
+    const char* name;
+    const Step* step;
+    State run;  // over the state before
+    std::vector<std::string> sends;
+    std::string out;
+    Outcome outcome;
+  };
+  const std::string failed = "Failed (status 3)\n";
+  const Case cases[] = {
+      // One object made, another not.
+      {"the group grown, the VD as before", &grow, {{"/controllers/0/arrays/0/size", "935"}}, {"resize"}, failed,
+       Outcome::kF7},
+      {"the group grown and named", &grow, {{"/controllers/0/arrays/0/size", "935"}}, {"resize"},
+       failed + "Drive group 0 was grown: it cannot shrink again\n", Outcome::kNamed},
+      {"another group named grown", &grow, {{"/controllers/0/arrays/0/size", "935"}}, {"resize"},
+       failed + "Drive group 3 was grown\n", Outcome::kF7},
+      {"neither grown", &grow, {}, {}, failed, Outcome::kNamed},
+      // One VD deleted among others: the list shorter, its VDs compared by
+      // their target ids, not their places.
+      {"one VD deleted, two left", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"}, failed,
+       Outcome::kF7},
+      {"one VD deleted and named", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "VD 2 deleted before the failure\n", Outcome::kNamed},
+      // The middle VD deleted: the last moves up to its place.
+      {"the middle VD deleted, named by another's number", &del,
+       {{"/controllers/0/lds/1/targetId", "2"}, {"/controllers/0/lds/1/size", "300"},
+        {"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}},
+       {"delete 1"}, failed + "VD 2 deleted\n", Outcome::kF7},
+      // A bit mask part set by some of the baseline's writes: only what the
+      // firmware moves by itself may lie between the two.
+      {"a mask part set", &triggers, {{"/controllers/0/diagTriggers", "32769"}}, {"t1"}, failed, Outcome::kF7},
+      // Set back by a request the baseline does not send: nothing lasts.
+      {"a mask set back", &triggers, {}, {"t1", "t1 back"}, failed, Outcome::kNamed},
+      {"a mask as before", &triggers, {}, {}, failed, Outcome::kNamed},
+      {"progress between", &triggers, {{"/controllers/0/rebuild/progress", "40"}}, {}, failed, Outcome::kNamed},
+      // After the refused replace, the unit made of the drive by a request
+      // the baseline sends too is left: an object the baseline leaves alone.
+      {"a unit left made of the drive", &rebuild, {{"/qzControllers/0/units/2/number", "5"}, {"/qzControllers/0/units/2/kind", "9"}},
+       {"cbod"}, failed, Outcome::kF7},
+      {"the unit made of the drive deleted again", &rebuild, {}, {"cbod", "delete cbod"}, failed, Outcome::kNamed},
+      {"the unit left and named", &rebuild, {{"/qzControllers/0/units/2/number", "5"}, {"/qzControllers/0/units/2/kind", "9"}},
+       {"cbod"}, failed + "The unit /c0/u5 made of port 10 is left: it could not be deleted again\n", Outcome::kNamed},
+      // The unit exported, its drive still there.
+      {"the unit exported, its drive left", &removal,
+       {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
+        {"/qzControllers/0/exportedUnits", "(absent)"}, {"/qzControllers/0/exportedUnits/0", "\"u4\""}},
+       {"export"}, failed, Outcome::kF7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step->name) + ": " + c.name);
+    sweep::Baseline base;
+    base.snapshot.state = before;
+    base.snapshot.arrays = arrays;
+    base.run = observed(0, "Done\n", state(c.step->changed), c.step->sends);
+    base.run.arrays = arrays;
+    sweep::Observed run = observed(3, c.out, state(c.run), c.sends);
+    run.arrays = arrays;
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x03070100","status":3,"count":1})");
+    facts.program = "quendix";
+    facts.change = true;
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    if (c.outcome == Outcome::kF7) {
+      EXPECT_EQ(j.diff.at(0).rfind("half made: ", 0), 0u) << j.diff.at(0);
+    }
+  }
+  // A line that names what was made is a new one: the baseline's own
+  // report of it, printed again, names nothing the failure left.
+  sweep::Baseline base;
+  base.snapshot.state = before;
+  base.snapshot.arrays = arrays;
+  base.run = observed(0, "Drive group 0 was grown\nDone\n", state(grow.changed), grow.sends);
+  base.run.arrays = arrays;
+  sweep::Observed run = observed(3, "Drive group 0 was grown\n" + failed, state({{"/controllers/0/arrays/0/size", "935"}}),
+                                 {"resize"});
+  run.arrays = arrays;
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"opcode":"0x03070100","status":3,"count":1})");
+  facts.program = "quendix";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("F7"));
+}
+
+// The sweep also refuses a change and then its put-back (the first change
+// the refused run sends after it): a put-back left undone is half made
+// unless a new line names what is left.
+TEST(SweepJudge, AChangeRefusedWithItsPutBack) {
+  auto entry = [](const char* text, bool changed, const char* hook = nullptr) {
+    json e = json::parse(text);
+    if (changed) e["changed"] = true;
+    if (hook) e["hook"] = hook;
+    return e;
+  };
+  const char* offline = R"({"kind":"dcmd","controller":0,"opcode":"0x01130100","status":0})";
+  const char* chunk = R"({"kind":"scsi","controller":0,"frame":4,"cdb":"3b0e","status":0})";
+  const char* info = R"({"kind":"dcmd","controller":0,"opcode":"0x01010000","status":0})";
+  // The run refused the image's second chunk; then it set the controller
+  // online again (the same request as the one that took it offline).
+  const std::vector<json> refused = {entry(info, false), entry(offline, true), entry(chunk, true),
+                                     entry(chunk, false, "sweep"), entry(info, false), entry(offline, true)};
+  EXPECT_EQ(sweep::putBackHook(refused),
+            json::parse(R"({"controller":0,"opcode":"0x01130100","status":3,"after":1,"count":1})"));
+  // Nothing sent after the refusal, or only reads: no put-back.
+  EXPECT_EQ(sweep::putBackHook({refused.begin(), refused.end() - 1}), json(nullptr));
+  EXPECT_EQ(sweep::putBackHook({entry(offline, true)}), json(nullptr));
+  EXPECT_EQ(sweep::occurrences(json::parse(R"({"controller":0,"opcode":"0x01130100","status":3})"), refused), 2u);
+  // Each change refused with its kind's first answer gets its put-back run.
+  const sweep::Plan plan = sweep::planRuns({dcmd("0x01"), dcmd("0x10", true)}, false);
+  std::vector<std::pair<std::string, bool>> putBackToo;
+  for (const sweep::PlannedRun& r : plan.runs) putBackToo.push_back({r.hook.dump(), r.putBackToo});
+  EXPECT_EQ(putBackToo, (std::vector<std::pair<std::string, bool>>{
+                            {R"({"controller":0,"opcode":"0x00000001","status":3})", false},
+                            {R"({"controller":0,"count":1,"opcode":"0x00000010","status":3})", true},
+                            {R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x0C"})", false},
+                            {R"({"controller":0,"count":1,"opcode":"0x00000010","status":"0x32"})", false}}));
+  // The download offline: the drive's revision changes, the controller is
+  // online again after it in the baseline; refused, and its put-back
+  // refused, it is left offline.
+  sweep::Baseline base;
+  base.snapshot.state = {{"/controllers/0/drives/0/deviceId", "10"}, {"/controllers/0/drives/0/revision", "\"N003\""},
+                         {"/controllers/0/microcode/offline", "false"}};
+  base.snapshot.arrays = {"/controllers", "/controllers/0/drives"};
+  base.run = observed(0, "Firmware Download Succeeded.\n", base.snapshot.state, {"offline", "chunk", "chunk", "online"});
+  base.run.arrays = base.snapshot.arrays;
+  base.run.state["/controllers/0/drives/0/revision"] = "\"N004\"";
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"frame":4,"command":"0x3B","status":3,"count":1,"after":1})");
+  facts.putBack = json::parse(R"({"controller":0,"opcode":"0x01130100","status":3,"after":1,"count":1})");
+  facts.program = "quendixkl";
+  facts.change = true;
+  sweep::Observed run = observed(3, "ModeE PD FW Download failed. (status 0x3)\n", base.snapshot.state, {"offline", "chunk"});
+  run.arrays = base.snapshot.arrays;
+  run.state["/controllers/0/microcode/offline"] = "true";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("F7"));
+  run.out += "The controller is left offline: it could not be put back (status 0x3)\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
+  // The put-back's failure names the run as the change's does: its status.
+  run.out = "Online mode setting: status 0x3\nThe controller is left offline\n";
+  facts.hook = json::parse(R"({"controller":0,"frame":4,"command":"0x3B","status":4,"count":1,"after":1})");
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
+}
+
+// The failed request's status: quendix and quendixkl exit with it (255 for
+// one above a byte, a driver call's errno as its library's 0x8017, an IOC
+// status as the IT/IR library's 0x4000 plus it); ombrix and the utilities
+// exit 1. Where the baseline fails with the same exit, the run's status is
+// still lost unless the baseline's own failure is met first.
+TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"opcode":"0x02010000","status":3})"), "quendix"), (std::set<int>{3}));
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"opcode":"0x02010000","status":"0x32"})"), "quendixkl"),
+            (std::set<int>{50}));
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"opcode":"0x02010000","status":32791})"), "quendix"),
+            (std::set<int>{255}));
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"adapter":1,"function":"0x04","iocStatus":"0x0004"})"), "quendix"),
+            (std::set<int>{255}));
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"ioctl":"0xC0104D05","errno":"EIO"})"), "quendix"),
+            (std::set<int>{255}));
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"qz":0,"qzParam":"0x402/11","fwError":"0x010C"})"), "ombrix"),
+            (std::set<int>{1}));
+  EXPECT_EQ(sweep::failureExits(json::parse(R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})"), "tessmar3"),
+            (std::set<int>{1}));
+  EXPECT_EQ(sweep::failureExits(json(nullptr), "quendix"), (std::set<int>{}));
+  // The baseline refuses VD 5 ("Invalid VD number", exit 255) after it set
+  // VD 0's cache; the run cannot read VD 0.
+  sweep::Baseline base;
+  base.run = observed(255, "VD 0: Success\nVD 5: Invalid VD number\n", {}, {});
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"opcode":"0x03010000","status":3,"count":1})");
+  facts.program = "quendix";
+  struct Case {
+    const char* name;
+    int status;
+    std::string out;
+    Outcome outcome;
+  } cases[] = {
+      {"the run's failure first, the baseline's exit", 255,
+       "VD 0: Failed to get VD information (status 3)\nVD 5: Invalid VD number\n", Outcome::kF8},
+      {"the run's failure first, its exit", 3, "VD 0: Failed to get VD information (status 3)\nVD 5: Invalid VD number\n",
+       Outcome::kNamed},
+      {"the baseline's failure first", 255, "VD 5: Invalid VD number\nVD 0: Failed to get VD information (status 3)\n",
+       Outcome::kNamed},
+      {"the baseline's failure not met", 255, "VD 0: Failed to get VD information (status 3)\n", Outcome::kF8},
+      // One description joining the baseline's failure, first, and the run's.
+      {"the baseline's failure first in a joined line", 255,
+       "VD 0: Success\nVD 5: Invalid VD number. VD 0: Failed to get VD information (status 3)\n", Outcome::kNamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(c.status, c.out, {}, {});
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+  // A baseline that names no failure of its own: which came first cannot be told.
+  sweep::Baseline silent;
+  silent.run = observed(255, "VD 0: Success\n", {}, {});
+  EXPECT_EQ(sweep::outcomeName(
+                sweep::judge(silent, observed(255, "VD 0: Failed to get VD information (status 3)\n", {}, {}), facts).outcome),
+            std::string("named"));
+}
+
+// Values of a report compared beside labelled lines: a table's row by its
+// key, cell by cell, and a status label's value where it is no outcome's.
+TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
+  const std::string report =
+      "Controller = 1\nStatus = Success\n\n--------------------------------\n"
+      "EID:Slt DID State DG     Size Intf Med\n--------------------------------\n"
+      "252:0     8 Onln   0 558.4 GB SAS  HDD\n252:1     9 Onln   0 558.4 GB SAS  HDD\n"
+      "--------------------------------\nBBU Status = Optimal\nStatus = Optimal\n";
+  sweep::Baseline base;
+  base.run = observed(0, report, {}, {});
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1,"after":1})");
+  facts.program = "quendix";
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string out = report;
+    out.replace(out.find(from), from.size(), to);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    int status;
+    std::string out;
+    Outcome outcome;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"a row's cell from the failed read", 0, replaced("252:1     9 Onln   0", "252:1     9 Onln   -"), Outcome::kF1,
+       {"value: row 252:1: 0 -> -"}},
+      {"a row marked unread", 3,
+       replaced("252:1     9 Onln   0 558.4 GB SAS  HDD", "252:1     9 Unread -  -        -    -") +
+           "Drive 252:1 could not be read (status 3)\n",
+       Outcome::kNamed, {}},
+      {"a row realigned", 0, replaced("252:1     9 Onln   0", "252:1  9 Onln  0"), Outcome::kF1, {}},
+      {"a status read otherwise", 3,
+       replaced("\nStatus = Optimal", "\nStatus = Unknown") + "Failed to get the status (status 3)\n", Outcome::kF6,
+       {"value: Status: Optimal -> Unknown"}},
+      {"the command's status", 3,
+       replaced("Status = Success", "Status = Failure") + "Failed to get the status (status 3)\n", Outcome::kNamed, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::Judgement j = sweep::judge(base, observed(c.status, c.out, {}, {}), facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    std::vector<std::string> values;
+    for (const std::string& d : j.diff)
+      if (d.rfind("value: ", 0) == 0) values.push_back(d);
+    EXPECT_EQ(values, c.values);
+  }
+}
+
+// A failing run that drops more than half of the baseline's report under
+// a few new lines naming the failure, or that failed one occurrence of a
+// read of several objects and sent fewer of them, dropping lines, withheld
+// the report past the failed read.
+TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
+  std::string report = "Controller = 1\nStatus = Success\n";
+  for (int i = 0; i < 8; ++i) report += "Drive 252:" + std::to_string(i) + " = Onln\n";
+  report += "BBU Status = Optimal\n";
+  sweep::Baseline base;
+  base.run = observed(0, report, {}, {});
+  std::string marked = "Controller = 1\nStatus = Failure\n";
+  for (int i = 0; i < 8; ++i) marked += "Drive 252:" + std::to_string(i) + " = Unread\n";
+  marked += "BBU Status = Optimal\nDrive records could not be read (status 3)\n";
+  struct Case {
+    const char* name;
+    const char* hook;
+    std::size_t baseSent, runSent;  // reads of the other drives
+    std::string out;
+    Outcome outcome;
+  } cases[] = {
+      // The report ends at the failed section: its start printed, the rest
+      // given way to one line.
+      {"the report ended at the failed section", R"({"controller":0,"opcode":"0x05010000","status":3,"count":1})", 1,
+       1, "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nFailed to get BBU Information (status 3)\n",
+       Outcome::kF9},
+      // A read the rest of the report depends on (depended-reads.txt).
+      {"a read the rest depends on", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nController could not be read (status 3)\n",
+       Outcome::kNamed},
+      // Nothing of the report but the failure: a read the whole of it needs.
+      {"nothing printed but the failure", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
+       "Controller = 1\nStatus = Failure\nController could not be read (status 3)\n", Outcome::kNamed},
+      {"each value marked", R"({"controller":0,"opcode":"0x02020000","status":3})", 8, 8, marked, Outcome::kNamed},
+      {"the other drives not read", R"({"controller":0,"opcode":"0x02020000","status":3,"count":1,"after":2})", 7, 2,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nDrive 252:2 = Unread\n"
+       "Failed to get Device Information (status 3)\nBBU Status = Optimal\n",
+       Outcome::kF9},
+      {"the other drives read", R"({"controller":0,"opcode":"0x02020000","status":3,"count":1,"after":2})", 7, 7,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nDrive 252:2 = Unread\n"
+       "Drive 252:3 = Onln\nDrive 252:4 = Onln\nDrive 252:5 = Onln\nDrive 252:6 = Onln\nDrive 252:7 = Onln\n"
+       "Failed to get Device Information (status 3)\nBBU Status = Optimal\n",
+       Outcome::kNamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts;
+    facts.hook = json::parse(c.hook);
+    facts.program = "quendix";
+    facts.otherReads = {c.baseSent, c.runSent};
+    const sweep::Judgement j = sweep::judge(base, observed(3, c.out, {}, {}), facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)));
+    if (c.outcome == Outcome::kF9) {
+      EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
+    }
+  }
+  // The reads of other objects: the failed request's kind sent for another
+  // drive; the same request sent again is none, nor one a hook answered.
+  auto record = [](const char* mbox, const char* hook = nullptr) {
+    json e = {{"kind", "dcmd"}, {"controller", 0}, {"opcode", "0x02020000"}, {"mbox", mbox}, {"status", 0}};
+    if (hook) e["hook"] = hook, e["status"] = 3;
+    return e;
+  };
+  const json third = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1,"after":2})");
+  const std::vector<json> drives = {record("08"), record("09"), record("0a"), record("0a"), record("0b"), record("0c")};
+  const sweep::OtherReads stopped =
+      sweep::otherObjectsRead(third, drives, {record("08"), record("09"), record("0a", "sweep")});
+  EXPECT_EQ(stopped.base, 4u);  // 08, 09, 0b, 0c: 0a read twice is one object
+  EXPECT_EQ(stopped.run, 2u);
+  const sweep::OtherReads all = sweep::otherObjectsRead(
+      third, drives, {record("08"), record("09"), record("0a", "sweep"), record("0a"), record("0b"), record("0c")});
+  EXPECT_EQ(all.run, 4u);
+  // The same record read twice reads no other object, nor a record probed
+  // with a short buffer and read whole.
+  const json log = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
+  EXPECT_EQ(sweep::otherObjectsRead(log, {record("08"), record("08")}, {record("08", "sweep")}).base, 0u);
+  json probe = record("08"), whole = record("08");
+  probe["length"] = 8, whole["length"] = 196, whole["path"] = "family0";
+  EXPECT_EQ(sweep::otherObjectsRead(log, {probe, whole}, {record("08", "sweep")}).base, 0u);
+  // The case's own failure met as in the baseline: its row in the list of
+  // failures given way to the run's is withheld.
+  {
+    sweep::Baseline failing;
+    failing.run = observed(255,
+                           "Ctrl Status ErrCd ErrMsg\n   3 Failed 32791 Failed to get Version Info\n"
+                           "Drive /c3/s0 :\nState = Onln\n",
+                           {}, {});
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"function":"0x04","page":"sasPhy.0","iocStatus":"0x0004","count":1})");
+    facts.program = "quendix";
+    const sweep::Observed run = observed(
+        255, "Ctrl Status ErrCd ErrMsg\n   3 Failed 16388 Failed to get drive information\nDrive /c3/s0 :\nState = Onln\n",
+        {}, {});
+    facts.caseFailureMet = true;
+    const sweep::Judgement j = sweep::judge(failing, run, facts);
+    EXPECT_EQ(j.outcome, Outcome::kF9);
+    EXPECT_EQ(j.diff.at(0),
+              "withheld past the read: the case's own failure, met as in the baseline, named no more:    3 Failed 32791 "
+              "Failed to get Version Info");
+    // Both rows kept; or the case's failure not met as in the baseline.
+    sweep::Observed both = run;
+    both.out += "   3 Failed 32791 Failed to get Version Info\n";
+    EXPECT_EQ(sweep::judge(failing, both, facts).outcome, Outcome::kNamed);
+    // A table realigned by another row keeps the case's row.
+    const std::string drives = "Drive /c3/s0 :\nState = Onln\nSize = 558 GB\n";
+    sweep::Baseline table;
+    table.run = observed(255, drives + "Ctl Model       Status\n  3 Unread      -\n", {}, {});
+    EXPECT_EQ(sweep::judge(table, observed(255, drives + "Ctl Model              Status\n  3 Unread             -\n"
+                                                "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
+              Outcome::kNamed);
+    // The same object named with the run's failure's status.
+    sweep::Baseline unread;
+    unread.run = observed(255, drives + "Description = Controller 3 could not be read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(unread, observed(255, drives + "Description = Controller 3 could not be read (status 0x8017)\n",
+                                            {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(unread, observed(255, drives + "Description = Controller 2 could not be read (status 0x4004)\n",
+                                            {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
+    // A report that ends at its first failure (a count) names that one.
+    sweep::Baseline count;
+    count.run = observed(255, "Status = Failure\nDescription = Controller 4 could not be read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(count, observed(255, "Status = Failure\nDescription = Controller 3 could not be read (status "
+                                                "0x4004)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    // The run's description joins its failure to the case's.
+    sweep::Baseline described;
+    described.run = observed(255, "Status = Failure\nDescription = Failed to get Ctrl Info of controller 2 (status 0x4004)\n",
+                             {}, {});
+    const sweep::Observed joined = observed(
+        255, "Status = Failure\nDescription = Failed to get PD Info (status 0x4004). Failed to get Ctrl Info of controller 2 "
+             "(status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(described, joined, facts).outcome, Outcome::kNamed);
+    facts.caseFailureMet = false;
+    EXPECT_EQ(sweep::judge(failing, run, facts).outcome, Outcome::kNamed);
+  }
+  // A short report (a status block) is no report withheld.
+  sweep::Baseline shortBase;
+  shortBase.run = observed(0, "Controller = 1\nStatus = Success\nDescription = None\n", {}, {});
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"opcode":"0x05010000","status":3,"count":1})");
+  facts.program = "quendix";
+  EXPECT_EQ(sweep::judge(shortBase, observed(3, "Failed to get BBU Information (status 3)\n", {}, {}), facts).outcome,
+            Outcome::kNamed);
+}
+
+// A display's values also come from a second snapshot whose values differ
+// from the bundled system's: a made-up answer that equals the bundled
+// value (patrol read mode 0, "Auto") then shows. Each edit names a place of
+// the bundled system and gives it another value.
+TEST(SweepJudge, TheSecondSnapshotsEditsChangeTheBundledValues) {
+  const json fixture = json::parse(hwsim::defaultFixture());
+  const json& edits = sweep::texts().secondSnapshotEdits;
+  ASSERT_TRUE(edits.is_array());
+  EXPECT_GE(edits.size(), 5u);
+  for (const json& e : edits) {
+    SCOPED_TRACE(e.dump());
+    const json::json_pointer at(e.at("path").get<std::string>());
+    ASSERT_TRUE(fixture.contains(at));
+    EXPECT_NE(fixture.at(at), e.at("value"));
+    EXPECT_EQ(fixture.at(at).type(), e.at("value").type());
+    EXPECT_FALSE(e.value("why", "").empty());
+  }
+  // The same made-up answer: the run as the first snapshot's baseline,
+  // and otherwise than the second's.
+  sweep::Baseline first, second;
+  first.run = observed(0, "Patrol Read Mode = Auto\n", {}, {});
+  second.run = observed(0, "Patrol Read Mode = Manual\n", {}, {});
+  const sweep::Observed madeUp = observed(0, "Patrol Read Mode = Auto\n", {}, {});
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"opcode":"0x01040300","status":3})");
+  facts.program = "quendix";
+  EXPECT_EQ(sweep::judge(first, madeUp, facts).outcome, Outcome::kSame);
+  const sweep::Judgement j = sweep::judge(second, madeUp, facts);
+  EXPECT_EQ(j.outcome, Outcome::kF1);
+  EXPECT_EQ(j.diff.at(0), "value: Patrol Read Mode: Manual -> Auto");
 }
 
 // The tables: each a regular expression a line, comments and blank lines

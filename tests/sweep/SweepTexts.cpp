@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ambrisol/include/ambrisol/AbLibCommand.h"
+#include "cli/services/ProcessExit.h"
 #include "hba/common/MptConfig.h"
 #include "platform/hwsim/SimHooks.h"
 #include "zollib/include/zollib/ZolLib2.h"
@@ -81,13 +82,18 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
     const char* name;
     TextTable* table;
     bool whole;
+    bool mayBeEmpty = false;  // a table of exceptions
   };
   const File files[] = {{"read-failure.txt", &texts->readFailure, false},
                         {"absence.txt", &texts->absence, false},
                         {"made.txt", &texts->made, false},
                         {"change-failure.txt", &texts->changeFailure, false},
                         {"outcome-labels.txt", &texts->outcomeLabels, true},
-                        {"arming-failure.txt", &texts->armingFailure, true}};
+                        {"status-labels.txt", &texts->statusLabels, true},
+                        {"outcome-values.txt", &texts->outcomeValues, true},
+                        {"arming-failure.txt", &texts->armingFailure, true},
+                        {"firmware-values.txt", &texts->firmwareValues, false},
+                        {"depended-reads.txt", &texts->dependedReads, false, true}};
   for (const File& f : files) {
     const std::filesystem::path path = dir / f.name;
     std::ifstream in(path, std::ios::binary);
@@ -96,8 +102,24 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
     if (in.bad()) return *error = path.string() + ": cannot be read", false;
     std::string why;
     if (!TextTable::parse(text, f.whole, f.table, &why)) return *error = path.string() + ": " + why, false;
-    if (f.table->size() == 0) return *error = path.string() + ": no expression", false;
+    if (f.table->size() == 0 && !f.mayBeEmpty) return *error = path.string() + ": no expression", false;
   }
+  const std::filesystem::path edits = dir / "second-snapshot.json";
+  std::ifstream in(edits, std::ios::binary);
+  if (!in) return *error = edits.string() + ": cannot be opened", false;
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("edits") || !doc["edits"].is_array())
+    return *error = edits.string() + ": no JSON object with a list of edits", false;
+  for (const nlohmann::json& e : doc["edits"]) {
+    if (!e.is_object() || !e.contains("path") || !e["path"].is_string() || !e.contains("value"))
+      return *error = edits.string() + ": an edit without a path and a value: " + e.dump(), false;
+    try {
+      (void)nlohmann::json::json_pointer(e["path"].get<std::string>());  // only checked: no pointer, no edit
+    } catch (const std::exception& x) {
+      return *error = edits.string() + ": " + e["path"].get<std::string>() + ": " + x.what(), false;
+    }
+  }
+  texts->secondSnapshotEdits = doc["edits"];
   return true;
 }
 
@@ -148,6 +170,17 @@ std::string statusForms(const nlohmann::json& hook, const std::string& program) 
     if (adapter && !quendix) return forms + "|" + numberForms(QOV_STATUS_IOCTL_ERROR);
     return forms + "|" + numberForms(AB_ERR_IOCTL_FAILED);
   }
+  return {};
+}
+
+std::set<int> failureExits(const nlohmann::json& hook, const std::string& program) {
+  if (!hook.is_object()) return {};
+  if (program != "quendix" && program != "quendixkl") return {1};
+  uint64_t v = 0;
+  if (hook.contains("status") && hwsim::hookNumber(hook["status"], &v)) return {failureExitStatus(static_cast<long long>(v))};
+  if (hook.contains("iocStatus") && hwsim::hookNumber(hook["iocStatus"], &v))
+    return {failureExitStatus(static_cast<long long>(hba::kMptStatusBase + (v & 0x7FFF)))};
+  if (hook.contains("errno")) return {failureExitStatus(AB_ERR_IOCTL_FAILED)};
   return {};
 }
 

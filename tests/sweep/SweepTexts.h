@@ -2,14 +2,18 @@
 // kept as tables beside it (texts/*.txt): what names a read that failed
 // or the failed request's status, the reasons that mean absence or
 // refusal, what names a change made, what names a change that failed, the
-// labels whose value is the command's outcome or a message, and the lines
-// naming an adapter whose events could not be enabled at start-up.
+// labels whose value is a message, those whose value is the command's
+// outcome or a value read and the outcome's values, the lines naming an
+// adapter whose events could not be enabled at start-up; the state values
+// the firmware moves or notes by itself, the reads the rest of a report
+// depends on, and the state edits of a display's second snapshot.
 #ifndef QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 #define QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +53,14 @@ struct Texts {
   TextTable made;           // made.txt
   TextTable changeFailure;  // change-failure.txt
   TextTable outcomeLabels;  // outcome-labels.txt (whole labels)
+  TextTable statusLabels;   // status-labels.txt (whole labels)
+  TextTable outcomeValues;  // outcome-values.txt (whole values)
   TextTable armingFailure;  // arming-failure.txt (whole lines)
+  TextTable firmwareValues; // firmware-values.txt (state pointers)
+  TextTable dependedReads;  // depended-reads.txt (failed requests, as their hook keys)
+  // second-snapshot.json: the state edits of a display's second snapshot,
+  // each {"path": a JSON pointer, "value": ..., "why": ...}.
+  nlohmann::json secondSnapshotEdits;
 };
 
 // The tables of `dir`; false, with the file and the reason in *error.
@@ -64,6 +75,13 @@ const Texts& texts();
 // status the library `program` asks through gives it; empty for a hook
 // with no answer.
 std::string statusForms(const nlohmann::json& hook, const std::string& program);
+
+// The exits a program gives for the failure a hook answers with: quendix
+// and quendixkl exit with the status the failure reaches them as (255 for
+// one that does not fit the exit's byte): a DCMD or frame status as it is,
+// an IOC status as the IT/IR library's, a failed driver call as its
+// library's; the other programs exit 1 for every failure. None for no hook.
+std::set<int> failureExits(const nlohmann::json& hook, const std::string& program);
 
 }  // namespace sweep
 
