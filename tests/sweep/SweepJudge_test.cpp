@@ -1703,7 +1703,7 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
       {"a row realigned", 0, replaced("252:1     9 Onln   0", "252:1  9 Onln  0"), Outcome::kF1, {}},
       // A row of the command's outcome for each object is no row read.
       {"a row of outcomes", 3,
-       replaced("252:1  Success     0 -", "252:1  Failure     3 Failed to get drive information (status 3)"),
+       replaced("252:1  Success     0 -", "252:1  Failure     3 -") + "Failed to get drive information (status 3)\n",
        Outcome::kNamed, {}},
       {"a status read otherwise", 3,
        replaced("\nStatus = Optimal", "\nStatus = Unknown") + "Failed to get the status (status 3)\n", Outcome::kF6,
