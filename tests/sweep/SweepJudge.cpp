@@ -1161,7 +1161,11 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
             std::vector<std::string> otherCells;
             if (taken[i] || !tableRow(h.plus[i], &otherKey, &otherCells) || otherKey != key) continue;
             taken[i] = true;
-            if (marked(i)) break;
+            // A row of outcomes (each drive's Success or Failure) is no row read.
+            const auto outcome = [](const std::string& c) { return texts().outcomeValues.finds(c); };
+            if (marked(i) || std::any_of(cells.begin(), cells.end(), outcome) ||
+                std::any_of(otherCells.begin(), otherCells.end(), outcome))
+              break;
             if (otherCells.size() != cells.size()) {
               found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
               break;

@@ -1679,7 +1679,8 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
       "Controller = 1\nStatus = Success\n\n--------------------------------\n"
       "EID:Slt DID State DG     Size Intf Med\n--------------------------------\n"
       "252:0     8 Onln   0 558.4 GB SAS  HDD\n252:1     9 Onln   0 558.4 GB SAS  HDD\n"
-      "--------------------------------\nBBU Status = Optimal\nStatus = Optimal\n";
+      "--------------------------------\nBBU Status = Optimal\nStatus = Optimal\n"
+      "Drive  Status  ErrCd ErrMsg\n252:1  Success     0 -\n";
   sweep::Baseline base;
   base.run = observed(0, report, {}, {});
   sweep::RunFacts facts;
@@ -1704,6 +1705,10 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
            "Drive 252:1 could not be read (status 3)\n",
        Outcome::kNamed, {}},
       {"a row realigned", 0, replaced("252:1     9 Onln   0", "252:1  9 Onln  0"), Outcome::kF1, {}},
+      // A row of the command's outcome for each object is no row read.
+      {"a row of outcomes", 3,
+       replaced("252:1  Success     0 -", "252:1  Failure     3 -") + "Failed to get drive information (status 3)\n",
+       Outcome::kNamed, {}},
       {"a status read otherwise", 3,
        replaced("\nStatus = Optimal", "\nStatus = Unknown") + "Failed to get the status (status 3)\n", Outcome::kF6,
        {"value: Status: Optimal -> Unknown"}},
