@@ -170,18 +170,6 @@ int ShowSummaryCp::summarize(CpController* controller) {
     printMessage(0x36017, index_, "AdpAll information");
     return status;
   }
-  // The first read the summary goes past (the battery's, a drive's
-  // operation progress, the snapshot support): a later read that ends the
-  // summary does not replace it.
-  int unread = 0;
-  const auto stop = [&unread](int failure) { return unread != 0 ? unread : failure; };
-  // A read that ends the summary is named on the console, also when the
-  // summary goes to a file.
-  const auto failed = [this, &stop](const char* what, const std::string& read, int failure) {
-    legacy::printReadFailure(index_, read, failure);
-    printMessage(0x36017, index_, what);
-    return stop(failure);
-  };
   // Status 34 or 1 is a controller without a battery. Any other failure
   // leaves the battery's values unread: the battery section says so, and
   // the summary goes on to fail once it is whole.
@@ -197,7 +185,31 @@ int ShowSummaryCp::summarize(CpController* controller) {
   } else if ((designRead = legacycp::sendDcmd(controller, kOpBbuDesign, 0, bbuDesign, 0)) != 0) {
     std::memset(bbuDesign, 0, sizeof bbuDesign);
   }
-  unread = statusRead != 0 ? statusRead : designRead;
+  int unread = statusRead != 0 ? statusRead : designRead;
+  // The battery's failure is named in its section, or where a later read
+  // ends the summary before it: the run's status is never one no line names.
+  bool batteryNamed = false;
+  const auto nameBattery = [&]() {
+    if (batteryNamed) return;
+    batteryNamed = true;
+    if (statusRead != 0) legacy::printReadFailure(index_, "Failed to get BBU Information", statusRead);
+    else if (designRead != 0) legacy::printReadFailure(index_, "Failed to get the BBU design information", designRead);
+  };
+  // The first read the summary goes past (the battery's, a drive's
+  // operation progress, the snapshot support): a later read that ends the
+  // summary does not replace it.
+  const auto stop = [&unread, &nameBattery](int failure) {
+    if (unread == 0) return failure;
+    nameBattery();
+    return unread;
+  };
+  // A read that ends the summary is named on the console, also when the
+  // summary goes to a file.
+  const auto failed = [this, &stop](const char* what, const std::string& read, int failure) {
+    legacy::printReadFailure(index_, read, failure);
+    printMessage(0x36017, index_, what);
+    return stop(failure);
+  };
 
   std::uint8_t head[32] = {};
   if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) != 0)
@@ -287,8 +299,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("                 BBU Type          : " + typeText + "\n");
     put("                 Status            : " + (statusRead != 0 ? report::kUnread : batteryStatusText(word)) + "\n");
     // Named on the console, also when the summary goes to a file.
-    if (statusRead != 0) legacy::printReadFailure(index_, "Failed to get BBU Information", statusRead);
-    else if (designRead != 0) legacy::printReadFailure(index_, "Failed to get the BBU design information", designRead);
+    nameBattery();
   }
 
   std::vector<std::uint8_t> inquiry(512, 0);
