@@ -1146,11 +1146,8 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
        with(unarmed,
             [](auto& o) {
               o.status = 255;
-              o.out = "Controller = 2
-Status = Failure
-Description = Events of adapter 0x4000000 could not be "
-                      "enabled (status 0x8017)
-";
+              o.out = "Controller = 2\nStatus = Failure\nDescription = Events of adapter 0x4000000 could not be "
+                      "enabled (status 0x8017)\n";
             }),
        hook0, Outcome::kNamed},
   };
