@@ -1814,8 +1814,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // object the baseline changes made and another not, or left otherwise
   // than both runs, or an object the baseline leaves alone changed (by the
   // baseline's own requests: a run that sent one of its own decided it),
-  // is half made unless a new line names each object made (the made table,
-  // with the object's number where a list numbers it).
+  // is half made unless a line of the run names each object made (the
+  // made table, with the object's number where a list numbers it).
   // (A run that left the state as the baseline did, or as it found it,
   // made all of the change or none.)
   if (failing && !stateSame && run.state != baseline.snapshot.state) {
@@ -1878,10 +1878,12 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       }
     }
     const bool half = (!made.empty() && (!notMade.empty() || !own.empty())) || !own.empty();
-    // Each object made named by a new line of the made table.
+    // Each object made named by a line of the made table that names it: a
+    // command over several objects reports each one it made as the
+    // baseline does ("Created VD 2" stands beside the refused drive's row).
     const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
       const std::set<std::string> n = namesOf(object, names);
-      return std::any_of(newLines.begin(), newLines.end(), [&](const std::string& l) {
+      return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) {
         return texts().made.finds(l) && (n.empty() || namesOne(l, n));
       });
     });

@@ -280,8 +280,9 @@ struct RunFacts {
 // is neither (part of the baseline's requests sent, a bit mask part set),
 // or a value the baseline leaves alone is changed by the baseline's own
 // requests, it is half made (F7), unless each object made is named by a
-// line the baseline lacks that the made table finds and that names the
-// object's number (any such line for an object no list numbers). The
+// line of the run that the made table finds and that names the object's
+// number (any such line for an object no list numbers): a command over
+// several objects reports each one it made as its baseline does. The
 // firmware-values table's values are no part of a change.
 // A failing run exits with what the product gives for the failed answer
 // (failureExits: quendix the status as it reaches it, 255 above a byte; the

@@ -1537,12 +1537,13 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       EXPECT_EQ(j.diff.at(0).rfind("half made: ", 0), 0u) << j.diff.at(0);
     }
   }
-  // A line that names what was made is a new one: the baseline's own
-  // report of it, printed again, names nothing the failure left.
+  // A command over several objects reports each one it made as its
+  // baseline does: the baseline's line naming the object made, printed
+  // again, names it; one naming another object names nothing made.
   sweep::Baseline base;
   base.snapshot.state = before;
   base.snapshot.arrays = arrays;
-  base.run = observed(0, "Drive group 0 was grown\nDone\n", state(grow.changed), grow.sends);
+  base.run = observed(0, "Drive group 0 was grown\nDrive group 3 was grown\nDone\n", state(grow.changed), grow.sends);
   base.run.arrays = arrays;
   sweep::Observed run = observed(3, "Drive group 0 was grown\n" + failed, state({{"/controllers/0/arrays/0/size", "935"}}),
                                  {"resize"});
@@ -1550,6 +1551,8 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   sweep::RunFacts facts;
   facts.hook = json::parse(R"({"controller":0,"opcode":"0x03070100","status":3,"count":1})");
   facts.program = "quendix";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
+  run.out = "Drive group 3 was grown\n" + failed;
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("F7"));
 }
 
