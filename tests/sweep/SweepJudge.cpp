@@ -1470,6 +1470,20 @@ std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::stri
   return lines.size();
 }
 
+// Whether the run still names the failure a line of the baseline names
+// with a read-failure text: a line holds what it says (failureHeldAt), or,
+// for a table's row, the row of the same key is still marked unread (the
+// failure may mark more of its cells).
+bool failureStillNamed(const std::vector<std::string>& runLines, const std::string& line) {
+  if (failureHeldAt(runLines, line) < runLines.size()) return true;
+  std::string key, other;
+  std::vector<std::string> cells, otherCells;
+  if (!tableRow(line, &key, &cells)) return false;
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    return tableRow(r, &other, &otherCells) && other == key && texts().readFailure.finds(r);
+  });
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
 // baseline's own failure first: the baseline names its failure, and no
 // line of the run holds what those lines say of it, or a new line naming
@@ -1549,7 +1563,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
     for (const std::string& l : baseLines)
-      if (namesAFailure(l) && failureHeldAt(runLines, l) == runLines.size())
+      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // The request and which of its occurrences were failed ("after",

@@ -301,8 +301,9 @@ struct RunFacts {
 // case's own failure as the baseline did (caseFailureMet), went on with its
 // report past its own failure (two lines of the baseline's content kept)
 // and prints no line holding what the baseline's line naming the case's
-// failure said of it (its row in a list of failures given way to the
-// run's).
+// failure (a read-failure text) said of it, nor, for a table's row, the
+// row of its key marked unread (its row in a list of failures given way to
+// the run's).
 // Under a file size limit the simulator's own files cannot grow past
 // it: the journal is cut short, and a hook that keeps a count ("count",
 // "after") cannot write it into the state, which the simulator names ("...:

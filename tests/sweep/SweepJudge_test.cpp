@@ -1853,6 +1853,16 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                                 "0x4004)\n", {}, {}), facts)
                   .outcome,
               Outcome::kNamed);
+    // The case's unread row marked unread in more of its cells.
+    sweep::Baseline rows;
+    rows.run = observed(255, drives + "p3    Unread   u0    558 GB\n", {}, {});
+    EXPECT_EQ(sweep::judge(rows, observed(255, drives + "p3    Unread   Unread  Unread\n", {}, {}), facts).outcome,
+              Outcome::kNamed);
+    // A reason of absence is an answer, no failure of the case's.
+    sweep::Baseline reason;
+    reason.run = observed(255, drives + "Basic Verify support: not supported\n", {}, {});
+    EXPECT_EQ(sweep::judge(reason, observed(255, drives + "Basic Verify support: Unread\n", {}, {}), facts).outcome,
+              Outcome::kNamed);
     // The run's description joins its failure to the case's.
     sweep::Baseline described;
     described.run = observed(255, "Status = Failure\nDescription = Failed to get Ctrl Info of controller 2 (status 0x4004)\n",
