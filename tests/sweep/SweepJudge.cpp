@@ -626,6 +626,14 @@ std::string askedFor(json entry) {
 
 }  // namespace
 
+bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run) {
+  const auto first = std::find_if(baseline.begin(), baseline.end(), [](const json& e) { return e.value("hook", "") == "case"; });
+  if (first == baseline.end()) return false;
+  const std::string asked = askedFor(*first);
+  return std::any_of(run.begin(), run.end(),
+                     [&](const json& e) { return e.value("hook", "") == "case" && askedFor(e) == asked; });
+}
+
 OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJournal, const std::vector<json>& runJournal) {
   OtherReads n;
   const json key = keyOf(hook);

@@ -366,6 +366,23 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
   }
 }
 
+// The run met the baseline's first failure of the case's own hooks again
+// when the same request is answered by them, however often it or others
+// were sent besides.
+TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
+  auto by = [](json e, const char* label) {
+    e["hook"] = label;
+    return e;
+  };
+  json hwconfig = {{"kind", "mpi"}, {"adapter", 1}, {"function", "0x04"}, {"page", "manufacturing.0"}, {"iocStatus", 4}};
+  json phy = {{"kind", "mpi"}, {"adapter", 1}, {"function", "0x04"}, {"page", "sasPhy.0"}, {"address", "0x00000003"}};
+  const std::vector<json> base = {phy, by(hwconfig, "case"), phy, by(hwconfig, "case")};
+  EXPECT_TRUE(sweep::caseFailureMetAgain(base, {by(phy, "sweep"), by(hwconfig, "case")}));
+  EXPECT_FALSE(sweep::caseFailureMetAgain(base, {by(phy, "sweep")}));
+  EXPECT_FALSE(sweep::caseFailureMetAgain(base, {phy, by(phy, "case")}));
+  EXPECT_FALSE(sweep::caseFailureMetAgain({phy}, {phy}));
+}
+
 // The other answer of a run that named nothing new is a failure of the same
 // kind with another text; an answer without one is not run again.
 TEST(SweepJudge, AnotherAnswerOfTheSameKind) {
