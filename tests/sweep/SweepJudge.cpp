@@ -1410,15 +1410,25 @@ bool namesOne(const std::string& line, const std::set<std::string>& names) {
   return false;
 }
 
-// The names of an object: those of the innermost numbered element that
-// holds it; none for an object no numbered element holds (a controller's
-// own values, numbered otherwise in each tool).
+// The names of an object: those of each numbered element that holds it
+// (a unit's member drive is named by its port and by the unit's number),
+// below the system's own list (a controller's number names all of it
+// otherwise in each tool, and so names nothing of it here) unless the
+// object is that element itself; none for an object no other numbered
+// element holds (a controller's own values).
 std::set<std::string> namesOf(const std::string& object, const std::map<std::string, std::set<std::string>>& names) {
+  std::set<std::string> found;
+  std::string outermost;
   for (std::size_t end = object.size(); end != std::string::npos && end > 0; end = object.rfind('/', end - 1)) {
-    const auto it = names.find(object.substr(0, end));
-    if (it != names.end()) return it->second;
+    const std::string holder = object.substr(0, end);
+    if (names.count(holder)) outermost = holder;
   }
-  return {};
+  for (std::size_t end = object.size(); end != std::string::npos && end > 0; end = object.rfind('/', end - 1)) {
+    const std::string holder = object.substr(0, end);
+    const auto it = names.find(holder);
+    if (it != names.end() && (holder != outermost || holder == object)) found.insert(it->second.begin(), it->second.end());
+  }
+  return found;
 }
 
 // A question of a text answered once: a step's many runs ask the same of

@@ -1438,7 +1438,7 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   using State = std::map<std::string, std::string>;
   const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
                                         "/qzControllers", "/qzControllers/0/units", "/qzControllers/0/drives",
-                                        "/qzControllers/0/exportedUnits"};
+                                        "/qzControllers/0/exportedUnits", "/qzControllers/0/units/2/children"};
   const State before = {{"/controllers/0/arrays/0/ref", "0"},        {"/controllers/0/arrays/0/size", "800"},
                         {"/controllers/0/lds/0/targetId", "0"},      {"/controllers/0/lds/0/size", "100"},
                         {"/controllers/0/lds/1/targetId", "1"},      {"/controllers/0/lds/1/size", "200"},
@@ -1483,6 +1483,11 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                       {"/qzControllers/0/exportedUnits", "(absent)"}, {"/qzControllers/0/exportedUnits/0", "\"u4\""},
                       {"/qzControllers/0/drives/1/port", "(absent)"}},
                      {"export", "remove"}};
+  // A unit made of drives 3 and 10, its write cache set after.
+  const Step make{"make unit 7 of ports 3 and 10, then set its cache",
+                  {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
+                   {"/qzControllers/0/units/2/children/1/port", "10"}, {"/qzControllers/0/units/2/cache", "4"}},
+                  {"create", "cache"}};
   struct Case {
     const char* name;
     const Step* step;
@@ -1528,6 +1533,15 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       {"the unit made of the drive deleted again", &rebuild, {}, {"cbod", "delete cbod"}, failed, Outcome::kNamed},
       {"the unit left and named", &rebuild, {{"/qzControllers/0/units/2/number", "5"}, {"/qzControllers/0/units/2/kind", "9"}},
        {"cbod"}, failed + "The unit /c0/u5 made of port 10 is left: it could not be deleted again\n", Outcome::kNamed},
+      // The unit made, its cache not set: the unit named names its drives.
+      {"the unit made and named, its cache refused", &make,
+       {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
+        {"/qzControllers/0/units/2/children/1/port", "10"}},
+       {"create"}, "Creating new unit on controller /c0 ... Done. The new unit is /c0/u7.\n" + failed, Outcome::kNamed},
+      {"the unit made, another named", &make,
+       {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
+        {"/qzControllers/0/units/2/children/1/port", "10"}},
+       {"create"}, "Creating new unit on controller /c0 ... Done. The new unit is /c0/u6.\n" + failed, Outcome::kF7},
       // The unit exported, its drive still there.
       {"the unit exported, its drive left", &removal,
        {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
