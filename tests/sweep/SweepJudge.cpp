@@ -1555,11 +1555,14 @@ bool contentLine(const std::string& line) {
 // several times (a read of each drive, unit or port) and sent fewer of
 // them, dropping more lines than it adds (the other objects' reads
 // withheld). A run that prints nothing of the report but the failure (a
-// read the whole report needs, failed before any of it) is not cut so; a
+// read the whole report needs, failed before any of it) is not cut so, nor
+// one naming its controller unread as a whole (controller-unread.txt); a
 // failed request the rest of the report depends on (depended-reads.txt)
 // withholds it rightly.
 std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
-                                std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
+                                const std::vector<std::string>& newLines, std::size_t dropped, bool named,
+                                const RunFacts& facts) {
+  const std::size_t added = newLines.size();
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
   std::multiset<std::string> printed;
@@ -1589,7 +1592,12 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   json asked = facts.hook;
   for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
   if (texts().dependedReads.finds(asked.dump())) return {};
-  if (named && content >= kReport && kept >= 2 && (content - kept) * 2 > content && added * 4 <= dropped)
+  // A controller that could not be read as a whole has no report to keep.
+  const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
+    return texts().controllerUnread.finds(l);
+  });
+  if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
+      added * 4 <= dropped)
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
            " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";
   uint64_t count = 0;
@@ -1955,7 +1963,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   }
   // A report withheld past the failed read.
   if (failing) {
-    const std::string why = withheldPastTheRead(baseLines, runLines, linesLeft.size(), newLines.size(), named, facts);
+    const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts);
     if (!why.empty()) {
       j.also.push_back(Outcome::kF9);
       listed.push_back("withheld past the read: " + why);

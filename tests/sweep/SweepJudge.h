@@ -303,7 +303,8 @@ struct RunFacts {
 // several times ("count": 1) and sent it fewer times than the baseline,
 // dropping more lines than it adds, withheld its report past the failed
 // read (F9), unless the failed request is one the rest of the report
-// depends on (the depended-reads table); and so did one that met the
+// depends on (the depended-reads table) or a new line names the controller
+// unread as a whole (the controller-unread table); and so did one that met the
 // case's own failure as the baseline did (caseFailureMet), went on with its
 // report past its own failure (two lines of the baseline's content kept)
 // and prints no line holding what the baseline's line naming the case's
