@@ -1786,9 +1786,9 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nController could not be read (status 3)\n",
        Outcome::kNamed},
       // The controller unread as a whole: nothing of its report to keep.
-      {"the controller unread as a whole", R"({"adapter":0,"function":"0x03","iocStatus":"0x0004","count":1})", 1, 1,
+      {"the controller unread as a whole", R"({"controller":0,"opcode":"0x01020100","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
-       "TESSMAR3: Controller with index 1 could not be read (ZOLLib2 Error 1).\n",
+       "Description = Controller could not be read (status 0x3)\n",
        Outcome::kNamed},
       // Nothing of the report but the failure: a read the whole of it needs.
       {"nothing printed but the failure", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
