@@ -549,9 +549,7 @@ sweep::Judgement judged(const sweep::Baseline& baseline, const std::vector<json>
   // What only a failing run is judged by (each a walk of both journals).
   if (run.observed.status != 0) {
     if (hook.value("count", 0) == 1) facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
-    facts.caseFailureMet =
-        std::any_of(baseJournal.begin(), baseJournal.end(), [](const json& e) { return e.value("hook", "") == "case"; }) &&
-        !sweep::caseFailureMoved(baseJournal, run.journal);
+    facts.caseFailureMet = sweep::caseFailureMetAgain(baseJournal, run.journal);
   }
   return sweep::judge(baseline, run.observed, facts);
 }
@@ -623,12 +621,17 @@ json runOne(WorkerContext& w, LoadedStep& loaded, const json& hook, const json& 
     const sweep::Judgement hooked = j;
     j = judged(*bare, loaded.bareJournal, step, hook, putBack, change, alone);
     // A reason of absence or refusal naming no read is a fault whichever
-    // failure it follows: one the run gave beside the case's own failure
-    // stays listed though the failure alone gives none.
+    // failure it follows, and so is the case's own failure named no more:
+    // one the run gave beside the case's failure stays listed though the
+    // failure alone gives none.
     auto gives = [](const sweep::Judgement& k, sweep::Outcome o) {
       return k.outcome == o || std::find(k.also.begin(), k.also.end(), o) != k.also.end();
     };
-    if (gives(hooked, sweep::Outcome::kF5) && !gives(j, sweep::Outcome::kF5)) {
+    const bool caseUnnamed = std::any_of(hooked.diff.begin(), hooked.diff.end(), [](const std::string& d) {
+      return d.rfind("withheld past the read: the case's own failure", 0) == 0;
+    });
+    if ((gives(hooked, sweep::Outcome::kF5) && !gives(j, sweep::Outcome::kF5)) ||
+        (caseUnnamed && !gives(j, sweep::Outcome::kF9))) {
       result["caseHooksMoved"]["kept"] = true;
       j = hooked;
     } else {

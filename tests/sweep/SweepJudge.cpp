@@ -626,6 +626,14 @@ std::string askedFor(json entry) {
 
 }  // namespace
 
+bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run) {
+  const auto first = std::find_if(baseline.begin(), baseline.end(), [](const json& e) { return e.value("hook", "") == "case"; });
+  if (first == baseline.end()) return false;
+  const std::string asked = askedFor(*first);
+  return std::any_of(run.begin(), run.end(),
+                     [&](const json& e) { return e.value("hook", "") == "case" && askedFor(e) == asked; });
+}
+
 OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJournal, const std::vector<json>& runJournal) {
   OtherReads n;
   const json key = keyOf(hook);
@@ -1402,15 +1410,25 @@ bool namesOne(const std::string& line, const std::set<std::string>& names) {
   return false;
 }
 
-// The names of an object: those of the innermost numbered element that
-// holds it; none for an object no numbered element holds (a controller's
-// own values, numbered otherwise in each tool).
+// The names of an object: those of each numbered element that holds it
+// (a unit's member drive is named by its port and by the unit's number),
+// below the system's own list (a controller's number names all of it
+// otherwise in each tool, and so names nothing of it here) unless the
+// object is that element itself; none for an object no other numbered
+// element holds (a controller's own values).
 std::set<std::string> namesOf(const std::string& object, const std::map<std::string, std::set<std::string>>& names) {
+  std::set<std::string> found;
+  std::string outermost;
   for (std::size_t end = object.size(); end != std::string::npos && end > 0; end = object.rfind('/', end - 1)) {
-    const auto it = names.find(object.substr(0, end));
-    if (it != names.end()) return it->second;
+    const std::string holder = object.substr(0, end);
+    if (names.count(holder)) outermost = holder;
   }
-  return {};
+  for (std::size_t end = object.size(); end != std::string::npos && end > 0; end = object.rfind('/', end - 1)) {
+    const std::string holder = object.substr(0, end);
+    const auto it = names.find(holder);
+    if (it != names.end() && (holder != outermost || holder == object)) found.insert(it->second.begin(), it->second.end());
+  }
+  return found;
 }
 
 // A question of a text answered once: a step's many runs ask the same of
@@ -1537,11 +1555,14 @@ bool contentLine(const std::string& line) {
 // several times (a read of each drive, unit or port) and sent fewer of
 // them, dropping more lines than it adds (the other objects' reads
 // withheld). A run that prints nothing of the report but the failure (a
-// read the whole report needs, failed before any of it) is not cut so; a
+// read the whole report needs, failed before any of it) is not cut so, nor
+// one naming its controller unread as a whole (controller-unread.txt); a
 // failed request the rest of the report depends on (depended-reads.txt)
 // withholds it rightly.
 std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
-                                std::size_t dropped, std::size_t added, bool named, const RunFacts& facts) {
+                                const std::vector<std::string>& newLines, std::size_t dropped, bool named,
+                                const RunFacts& facts) {
+  const std::size_t added = newLines.size();
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
   std::multiset<std::string> printed;
@@ -1571,7 +1592,12 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   json asked = facts.hook;
   for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
   if (texts().dependedReads.finds(asked.dump())) return {};
-  if (named && content >= kReport && kept >= 2 && (content - kept) * 2 > content && added * 4 <= dropped)
+  // A controller that could not be read as a whole has no report to keep.
+  const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
+    return texts().controllerUnread.finds(l);
+  });
+  if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
+      added * 4 <= dropped)
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
            " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";
   uint64_t count = 0;
@@ -1937,7 +1963,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   }
   // A report withheld past the failed read.
   if (failing) {
-    const std::string why = withheldPastTheRead(baseLines, runLines, linesLeft.size(), newLines.size(), named, facts);
+    const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts);
     if (!why.empty()) {
       j.also.push_back(Outcome::kF9);
       listed.push_back("withheld past the read: " + why);

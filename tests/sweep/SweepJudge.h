@@ -125,6 +125,13 @@ bool retriedAfterFailure(const json& hook, const std::vector<json>& journal);
 // again what it had answered or asked for the drives in another order).
 bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>& run);
 
+// Whether the run met the baseline's first failure of the case's own hooks
+// again: the request the case's hooks answered first in the baseline (what
+// it asks for, however it was sent) is answered by them in the run too. A
+// failure that moves what a counted hook of the case meets later still
+// meets that one.
+bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run);
+
 // The hook with another failure of the same kind in place of its answer
 // (DCMD and frame status 4 for 3, 3 for a change's 0x0C and 0x32, IOC
 // status 0x0007 for 0x0004, fwError 0x0114 for 0x010C and back), or null
@@ -234,9 +241,8 @@ struct RunFacts {
   // The reads of other objects by the failed request's kind (see
   // otherObjectsRead), in the baseline and in the run (0: none known).
   OtherReads otherReads;
-  // The case's own hooks answered the run's requests as the baseline's (a
-  // failure of the case's the baseline met, and the run met the same way:
-  // see caseFailureMoved).
+  // The run met the baseline's first failure of the case's own hooks again
+  // (see caseFailureMetAgain).
   bool caseFailureMet = false;
 };
 
@@ -297,7 +303,8 @@ struct RunFacts {
 // several times ("count": 1) and sent it fewer times than the baseline,
 // dropping more lines than it adds, withheld its report past the failed
 // read (F9), unless the failed request is one the rest of the report
-// depends on (the depended-reads table); and so did one that met the
+// depends on (the depended-reads table) or a new line names the controller
+// unread as a whole (the controller-unread table); and so did one that met the
 // case's own failure as the baseline did (caseFailureMet), went on with its
 // report past its own failure (two lines of the baseline's content kept)
 // and prints no line holding what the baseline's line naming the case's

@@ -366,6 +366,23 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
   }
 }
 
+// The run met the baseline's first failure of the case's own hooks again
+// when the same request is answered by them, however often it or others
+// were sent besides.
+TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
+  auto by = [](json e, const char* label) {
+    e["hook"] = label;
+    return e;
+  };
+  json hwconfig = {{"kind", "mpi"}, {"adapter", 1}, {"function", "0x04"}, {"page", "manufacturing.0"}, {"iocStatus", 4}};
+  json phy = {{"kind", "mpi"}, {"adapter", 1}, {"function", "0x04"}, {"page", "sasPhy.0"}, {"address", "0x00000003"}};
+  const std::vector<json> base = {phy, by(hwconfig, "case"), phy, by(hwconfig, "case")};
+  EXPECT_TRUE(sweep::caseFailureMetAgain(base, {by(phy, "sweep"), by(hwconfig, "case")}));
+  EXPECT_FALSE(sweep::caseFailureMetAgain(base, {by(phy, "sweep")}));
+  EXPECT_FALSE(sweep::caseFailureMetAgain(base, {phy, by(phy, "case")}));
+  EXPECT_FALSE(sweep::caseFailureMetAgain({phy}, {phy}));
+}
+
 // The other answer of a run that named nothing new is a failure of the same
 // kind with another text; an answer without one is not run again.
 TEST(SweepJudge, AnotherAnswerOfTheSameKind) {
@@ -1422,7 +1439,7 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   using State = std::map<std::string, std::string>;
   const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
                                         "/qzControllers", "/qzControllers/0/units", "/qzControllers/0/drives",
-                                        "/qzControllers/0/exportedUnits"};
+                                        "/qzControllers/0/exportedUnits", "/qzControllers/0/units/2/children"};
   const State before = {{"/controllers/0/arrays/0/ref", "0"},        {"/controllers/0/arrays/0/size", "800"},
                         {"/controllers/0/lds/0/targetId", "0"},      {"/controllers/0/lds/0/size", "100"},
                         {"/controllers/0/lds/1/targetId", "1"},      {"/controllers/0/lds/1/size", "200"},
@@ -1467,6 +1484,11 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                       {"/qzControllers/0/exportedUnits", "(absent)"}, {"/qzControllers/0/exportedUnits/0", "\"u4\""},
                       {"/qzControllers/0/drives/1/port", "(absent)"}},
                      {"export", "remove"}};
+  // A unit made of drives 3 and 10, its write cache set after.
+  const Step make{"make unit 7 of ports 3 and 10, then set its cache",
+                  {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
+                   {"/qzControllers/0/units/2/children/1/port", "10"}, {"/qzControllers/0/units/2/cache", "4"}},
+                  {"create", "cache"}};
   struct Case {
     const char* name;
     const Step* step;
@@ -1512,6 +1534,15 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       {"the unit made of the drive deleted again", &rebuild, {}, {"cbod", "delete cbod"}, failed, Outcome::kNamed},
       {"the unit left and named", &rebuild, {{"/qzControllers/0/units/2/number", "5"}, {"/qzControllers/0/units/2/kind", "9"}},
        {"cbod"}, failed + "The unit /c0/u5 made of port 10 is left: it could not be deleted again\n", Outcome::kNamed},
+      // The unit made, its cache not set: the unit named names its drives.
+      {"the unit made and named, its cache refused", &make,
+       {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
+        {"/qzControllers/0/units/2/children/1/port", "10"}},
+       {"create"}, "Creating new unit on controller /c0 ... Done. The new unit is /c0/u7.\n" + failed, Outcome::kNamed},
+      {"the unit made, another named", &make,
+       {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
+        {"/qzControllers/0/units/2/children/1/port", "10"}},
+       {"create"}, "Creating new unit on controller /c0 ... Done. The new unit is /c0/u6.\n" + failed, Outcome::kF7},
       // The unit exported, its drive still there.
       {"the unit exported, its drive left", &removal,
        {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
@@ -1754,6 +1785,11 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       // A read the rest of the report depends on (depended-reads.txt).
       {"a read the rest depends on", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nController could not be read (status 3)\n",
+       Outcome::kNamed},
+      // The controller unread as a whole: nothing of its report to keep.
+      {"the controller unread as a whole", R"({"controller":0,"opcode":"0x01020100","status":3,"count":1})", 1, 1,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+       "Description = Controller could not be read (status 0x3)\n",
        Outcome::kNamed},
       // Nothing of the report but the failure: a read the whole of it needs.
       {"nothing printed but the failure", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,

@@ -93,7 +93,8 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
                         {"outcome-values.txt", &texts->outcomeValues, true},
                         {"arming-failure.txt", &texts->armingFailure, true},
                         {"firmware-values.txt", &texts->firmwareValues, false},
-                        {"depended-reads.txt", &texts->dependedReads, false, true}};
+                        {"depended-reads.txt", &texts->dependedReads, false, true},
+                        {"controller-unread.txt", &texts->controllerUnread, false}};
   for (const File& f : files) {
     const std::filesystem::path path = dir / f.name;
     std::ifstream in(path, std::ios::binary);

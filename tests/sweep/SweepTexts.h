@@ -6,7 +6,8 @@
 // outcome or a value read and the outcome's values, the lines naming an
 // adapter whose events could not be enabled at start-up; the state values
 // the firmware moves or notes by itself, the reads the rest of a report
-// depends on, and the state edits of a display's second snapshot.
+// depends on, the lines naming a controller unread as a whole, and the
+// state edits of a display's second snapshot.
 #ifndef QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 #define QOV_TESTS_SWEEP_SWEEP_TEXTS_H
 
@@ -58,6 +59,7 @@ struct Texts {
   TextTable armingFailure;  // arming-failure.txt (whole lines)
   TextTable firmwareValues; // firmware-values.txt (state pointers)
   TextTable dependedReads;  // depended-reads.txt (failed requests, as their hook keys)
+  TextTable controllerUnread;  // controller-unread.txt
   // second-snapshot.json: the state edits of a display's second snapshot,
   // each {"path": a JSON pointer, "value": ..., "why": ...}.
   nlohmann::json secondSnapshotEdits;
