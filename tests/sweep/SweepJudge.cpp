@@ -1211,9 +1211,10 @@ struct LeftValue {
 // is one of that adapter's events ("/adapters/N/events/...") as the
 // snapshot has it, it sent no change the baseline did not and withheld
 // only that adapter's event registration (callback 20); and it sent that
-// adapter nothing after the last request the hook failed, so no command
-// reached it (a command that does is refused with the arming's status, and
-// is judged as any other). `withheldSent` are the baseline's changes the run did not
+// adapter no change after the last request the hook failed, so no command
+// changed it (a command that reaches it is refused with the arming's
+// status, and is judged as any other). Reads of it may follow: discovery
+// reads every adapter, armed or not, to number the controllers. `withheldSent` are the baseline's changes the run did not
 // send, `sentNew` whether it sent one the baseline did not.
 bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFacts& facts,
                         const std::vector<LeftValue>& left, const std::vector<std::string>& withheldSent, bool sentNew) {
@@ -1257,8 +1258,8 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
       return false;
   }
   // The arming may ask again what failed (the registration reads the log
-  // position itself): what counts is that nothing went to an adapter whose
-  // arming failed after the last request a hook failed.
+  // position itself): what counts is that no change went to an adapter
+  // whose arming failed after the last request a hook failed.
   bool failed = false;
   bool sentAfter = false;
   for (const std::string& r : run.requests) {
@@ -1267,7 +1268,7 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
     if (entry.value("hook", "") == "sweep") {
       failed = true;
       sentAfter = false;
-    } else if (failed && adapters.count(field(entry, "adapter"))) {
+    } else if (failed && adapters.count(field(entry, "adapter")) && entry.value("changed", false)) {
       sentAfter = true;
     }
   }

@@ -323,8 +323,8 @@ struct RunFacts {
 // from the baseline are an adapter's event arming at start-up, named by a
 // line of the arming-failure table and withheld (that adapter's event mask
 // as before, its registration not sent), and that sent that adapter
-// nothing after the failed request (no command reached it), withheld the
-// arming.
+// no change after the failed request (discovery reads every adapter; no
+// command changed it), withheld the arming.
 Judgement judge(const Baseline& baseline, const Observed& run, const RunFacts& facts);
 Judgement judge(const Baseline& baseline, const Observed& run, bool fired, bool retried = false);
 

@@ -1085,9 +1085,9 @@ TEST(SweepJudge, ARowMarkedUnreadInJsonIsMarkedAsAWhole) {
 // quendix arms each adapter's events at start-up (a registration, a
 // change); an adapter whose arming fails is named on standard error and
 // fails only the commands that reach it. A run whose only differences
-// are that line and the arming withheld, and that sent the adapter
-// nothing after the last failed request, withheld it; any other is judged as
-// before.
+// are that line and the arming withheld, and that sent the adapter no
+// change after the last failed request (discovery still reads it), withheld
+// it; any other is judged as before.
 TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
   const std::string registration0 = R"({"adapter":0,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
   const std::string registration2 = R"({"adapter":2,"callback":20,"changed":true,"kind":"callback","mask":["0x30508000"]})";
@@ -1096,6 +1096,8 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
   const std::string failed0 = R"({"adapter":0,"callback":19,"errno":5,"hook":"sweep","kind":"callback"})";
   const std::string read0 = R"({"adapter":0,"callback":18,"function":"0x04","kind":"mpi","page":"ioc.0"})";
   const std::string read2 = R"({"adapter":2,"callback":18,"function":"0x04","kind":"mpi","page":"ioc.0"})";
+  const std::string write0 =
+      R"({"adapter":0,"callback":18,"changed":true,"function":"0x04","kind":"mpi","page":"ioUnit.1"})";
   const std::string report = "Controller = 2\nStatus = Success\nDescription = Compare Firmware Version Succeeded\n";
   const std::string named = "Events of adapter 0x4000000 could not be enabled (status 0x8017)\n";
   sweep::Baseline base;
@@ -1133,16 +1135,19 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
       {"the same where the baseline failed", &failing,
        with(unarmed, [&](auto& o) { o.status = 255, o.err = "No license for the compare\n" + named; }), hook0,
        Outcome::kWithheld},
-      {"the command reached the adapter after its failed arming", &base,
-       with(unarmed, [&](auto& o) { o.requests.push_back(read0); }), hook0, Outcome::kF1},
+      {"discovery read the adapter after its failed arming", &base,
+       with(unarmed, [&](auto& o) { o.requests.push_back(read0); }), hook0, Outcome::kWithheld},
+      {"the command changed the adapter after its failed arming", &base,
+       with(unarmed, [&](auto& o) { o.requests.push_back(read0), o.requests.push_back(write0); }), hook0,
+       Outcome::kF1},
       // The arming goes on after a failed read and asks again: withheld
       // when that fails too and nothing follows for the adapter.
       {"the arming asked again and failed again", &base,
        with(unarmed, [&](auto& o) { o.requests = {info0, failed0, info0, failed0, read2, registration2, read2}; }),
        hook0, Outcome::kWithheld},
-      {"the command reached the adapter after the arming asked again", &base,
+      {"the command changed the adapter after the arming asked again", &base,
        with(unarmed,
-            [&](auto& o) { o.requests = {info0, failed0, info0, failed0, read2, registration2, read0, read2}; }),
+            [&](auto& o) { o.requests = {info0, failed0, info0, failed0, read2, registration2, write0, read2}; }),
        hook0, Outcome::kF1},
       {"the arming withheld without its line", &base, with(unarmed, [](auto& o) { o.err.clear(); }), hook0,
        Outcome::kF1},
@@ -1191,7 +1196,11 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
   both.putBack = json::parse(R"({"adapter":2,"callback":19,"errno":"EIO","count":1})");
   both.program = "quendix";
   EXPECT_EQ(sweep::judge(base, neither, both).outcome, Outcome::kWithheld);
+  const std::string write2 =
+      R"({"adapter":2,"callback":18,"changed":true,"function":"0x04","kind":"mpi","page":"ioUnit.1"})";
   EXPECT_EQ(sweep::judge(base, with(neither, [&](auto& o) { o.requests.push_back(read2); }), both).outcome,
+            Outcome::kWithheld);
+  EXPECT_EQ(sweep::judge(base, with(neither, [&](auto& o) { o.requests.push_back(write2); }), both).outcome,
             Outcome::kF1);
 }
 
