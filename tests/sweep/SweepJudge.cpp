@@ -630,8 +630,16 @@ bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<js
   const auto first = std::find_if(baseline.begin(), baseline.end(), [](const json& e) { return e.value("hook", "") == "case"; });
   if (first == baseline.end()) return false;
   const std::string asked = askedFor(*first);
-  return std::any_of(run.begin(), run.end(),
-                     [&](const json& e) { return e.value("hook", "") == "case" && askedFor(e) == asked; });
+  // Which time it was asked for: a record read in two places (a member's
+  // size, then its own section) is met again only where it was met.
+  const auto sameAsked = [&](const json& e) { return askedFor(e) == asked; };
+  const auto occurrence = std::count_if(baseline.begin(), first, sameAsked);
+  std::ptrdiff_t seen = 0;
+  for (const json& e : run) {
+    if (!sameAsked(e)) continue;
+    if (seen++ == occurrence) return e.value("hook", "") == "case";
+  }
+  return false;
 }
 
 OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJournal, const std::vector<json>& runJournal) {
@@ -1503,6 +1511,18 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
   });
 }
 
+// Whether a line of the run naming a failure is `line` but for its
+// statuses (hexadecimal numbers and numbers of four digits or more): the
+// same object named failing, by the run's own failure met first (a row of
+// a table of failures, whose code is a bare number).
+bool sameFailingLine(const std::vector<std::string>& runLines, const std::string& line) {
+  static const std::regex statuses(R"(\b(0x[0-9a-f]+|[0-9]{4,})\b)", std::regex::icase);
+  const std::string masked = std::regex_replace(failureSaid(line), statuses, "#");
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    return texts().readFailure.finds(r) && std::regex_replace(failureSaid(r), statuses, "#") == masked;
+  });
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
 // baseline's own failure first: the baseline names its failure, and no
 // line of the run holds what those lines say of it, or a new line naming
@@ -1585,7 +1605,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
     for (const std::string& l : baseLines)
-      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l))
+      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // The request and which of its occurrences were failed ("after",

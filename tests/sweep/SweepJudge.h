@@ -127,9 +127,9 @@ bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>
 
 // Whether the run met the baseline's first failure of the case's own hooks
 // again: the request the case's hooks answered first in the baseline (what
-// it asks for, however it was sent) is answered by them in the run too. A
-// failure that moves what a counted hook of the case meets later still
-// meets that one.
+// it asks for, however it was sent), at the same occurrence of what it
+// asks for, is answered by them in the run too. A failure that moves what
+// a counted hook of the case meets later still meets that one.
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run);
 
 // The hook with another failure of the same kind in place of its answer

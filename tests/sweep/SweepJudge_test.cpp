@@ -381,6 +381,10 @@ TEST(SweepJudge, TheCasesFirstFailureMetAgain) {
   EXPECT_FALSE(sweep::caseFailureMetAgain(base, {by(phy, "sweep")}));
   EXPECT_FALSE(sweep::caseFailureMetAgain(base, {phy, by(phy, "case")}));
   EXPECT_FALSE(sweep::caseFailureMetAgain({phy}, {phy}));
+  // The same record asked for at another time (read in two places) is
+  // another meeting.
+  EXPECT_FALSE(sweep::caseFailureMetAgain(base, {hwconfig, by(hwconfig, "case")}));
+  EXPECT_TRUE(sweep::caseFailureMetAgain({hwconfig, by(hwconfig, "case")}, {by(phy, "sweep"), hwconfig, by(hwconfig, "case")}));
 }
 
 // The other answer of a run that named nothing new is a failure of the same
@@ -1873,6 +1877,19 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     sweep::Observed both = run;
     both.out += "   3 Failed 32791 Failed to get Version Info\n";
     EXPECT_EQ(sweep::judge(failing, both, facts).outcome, Outcome::kNamed);
+    // The case's row of the drive whose read failed first by the run's
+    // failure: the same drive named with the run's status.
+    sweep::Baseline drive;
+    drive.run = observed(255, "Ctrl Status ErrCd ErrMsg\n   3 Failed 16388 Failed to get drive information of /c3/s0\n"
+                              "Drive /c3/s1 :\nState = Onln\n", {}, {});
+    EXPECT_EQ(sweep::judge(drive, observed(255, "Ctrl Status ErrCd ErrMsg\n   3 Failed 32791 Failed to get drive "
+                                                "information of /c3/s0\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(drive, observed(255, "Ctrl Status ErrCd ErrMsg\n   3 Failed 32791 Failed to get drive "
+                                                "information of /c3/s1\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     // A table realigned by another row keeps the case's row.
     const std::string drives = "Drive /c3/s0 :\nState = Onln\nSize = 558 GB\n";
     sweep::Baseline table;
