@@ -352,13 +352,11 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
 
   U32 (*const sections[])(CONTROLLER_INFO *, PAL_FILE *) = {getControllerConfig, getLogicalDriveConfig,
                                                              getPhysicalDriveConfig, getEnclosureConfig};
+  // A section that fails takes none of the others with it: each names what
+  // it could not read, and the command fails at the end.
   U32 result = 1;
-  for (auto section : sections) {
-    if (section(PtrControllerInfo, file) != 1) {
-      result = 0;
-      break;
-    }
-  }
+  for (auto section : sections)
+    if (section(PtrControllerInfo, file) != 1) result = 0;
   // A report that lacks what could not be read is no complete one.
   if (result == 1 && gDisplayLost) result = 0;
   if (result == 1) DisplayPrint(file, "%s", kRule);
