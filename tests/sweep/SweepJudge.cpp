@@ -624,6 +624,16 @@ std::string askedFor(json entry) {
   return entry.dump();
 }
 
+// The object a read asks for: as askedFor, but a SCSI command sent to a
+// device (an entry with its CDB and the device's handle) reads that device,
+// whatever page its CDB asks: the pages of one drive or enclosure (its
+// INQUIRY's data pages, an enclosure's configuration and status pages) are
+// no other object's.
+std::string objectAsked(json entry) {
+  if (entry.contains("cdb") && entry.contains("devHandle")) entry.erase("cdb");
+  return askedFor(std::move(entry));
+}
+
 }  // namespace
 
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run) {
@@ -651,13 +661,13 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   std::vector<std::string> base;
   for (const json& entry : baseJournal) {
     if (!keyMatches(key, entry)) continue;
-    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : askedFor(entry);
-    base.push_back(entry.value("hooked", false) ? std::string() : askedFor(entry));
+    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : objectAsked(entry);
+    base.push_back(entry.value("hooked", false) ? std::string() : objectAsked(entry));
   }
   if (failed.empty()) return n;
   for (const std::string& b : base) n.base += !b.empty() && b != failed;
   for (const json& entry : runJournal)
-    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && askedFor(entry) != failed)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && objectAsked(entry) != failed)
       ++n.run;
   return n;
 }

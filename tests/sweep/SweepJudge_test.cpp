@@ -1853,6 +1853,23 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   json probe = record("08"), whole = record("08");
   probe["length"] = 8, whole["length"] = 196, whole["path"] = "family0";
   EXPECT_EQ(sweep::otherObjectsRead(log, {probe, whole}, {record("08", "sweep")}).base, 0u);
+  // A SCSI command's other pages of the same device read no other object;
+  // the same command sent to another device does.
+  auto scsi = [](const char* cdb, int device, const char* hook = nullptr) {
+    json e = {{"kind", "mpi"}, {"adapter", 2}, {"function", "0x00"}, {"cdb", cdb}, {"devHandle", device}, {"iocStatus", 0}};
+    if (hook) e["hook"] = hook, e["iocStatus"] = 4;
+    return e;
+  };
+  const json inquiry = json::parse(R"({"adapter":2,"function":"0x00","command":"0x12","iocStatus":"0x0004","count":1})");
+  const sweep::OtherReads pages = sweep::otherObjectsRead(
+      inquiry, {scsi("120000006000", 9), scsi("120183004000", 9), scsi("1201b1004000", 9), scsi("120000006000", 10)},
+      {scsi("120000006000", 9, "sweep"), scsi("120000006000", 10)});
+  EXPECT_EQ(pages.base, 1u);  // device 10 alone
+  EXPECT_EQ(pages.run, 1u);
+  EXPECT_EQ(sweep::otherObjectsRead(inquiry, {scsi("120000006000", 9), scsi("120000006000", 10)},
+                                    {scsi("120000006000", 9, "sweep")})
+                .run,
+            0u);
   // The case's own failure met as in the baseline: its row in the list of
   // failures given way to the run's is withheld.
   {
