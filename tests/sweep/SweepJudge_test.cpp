@@ -1830,6 +1830,18 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // An adapter refused as a whole for its arming at start-up, in its status
+  // block; the arming's line beside the report refuses nothing.
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"function":"0x04","page":"log.0","iocStatus":"0x0004"})");
+    facts.program = "quendix";
+    const std::string start = "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n";
+    const std::string arming = "Events of adapter 0x4000001 could not be enabled (status 0x4004)\n";
+    EXPECT_EQ(sweep::judge(base, observed(255, start + "Description = " + arming, {}, {}), facts).outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(base, observed(255, start + arming, {}, {}), facts).outcome, Outcome::kF9);
+  }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
   auto record = [](const char* mbox, const char* hook = nullptr) {
