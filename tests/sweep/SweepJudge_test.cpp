@@ -1841,6 +1841,14 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(base, observed(255, start + "Description = " + arming, {}, {}), facts).outcome,
               Outcome::kNamed);
     EXPECT_EQ(sweep::judge(base, observed(255, start + arming, {}, {}), facts).outcome, Outcome::kF9);
+    // An enclosure's page at its first occurrence (the drive cache's walk)
+    // unreads the drive list as a whole; at a later one it does not.
+    const std::string unread = start + "Failed to get PD Info (status 0x4004)\n";
+    facts.hook = json::parse(R"({"adapter":2,"action":1,"address":"0x10000002","function":"0x04","page":"enclosure.0",
+                                 "iocStatus":"0x0004","count":1})");
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kNamed);
+    facts.hook["after"] = 1;
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kF9);
   }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
