@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -1145,6 +1146,32 @@ bool tableRow(const std::string& line, std::string* key, std::vector<std::string
   return std::any_of(key->begin(), key->end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// The words of a line in sorted order: two lines with the same words in
+// another order hold the same cells in other columns.
+std::vector<std::string> sortedWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// Whether the run moves a table's columns: a heading of the baseline's
+// (its first word without a digit) comes back with the same words in
+// another order (the columns of a table are those of its rows in the order
+// they first appear, so a row that holds fewer of them moves the others).
+bool columnsMoved(const std::vector<Hunk>& hunks) {
+  for (const Hunk& h : hunks)
+    for (const std::string& m : h.minus) {
+      const std::vector<std::string> words = sortedWords(m);
+      const std::size_t first = m.find_first_not_of(" \t");
+      if (words.size() < 2 || std::isdigit(static_cast<unsigned char>(m[first])) != 0) continue;
+      for (const std::string& p : h.plus)
+        if (p != m && sortedWords(p) == words) return true;
+    }
+  return false;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
@@ -1161,7 +1188,9 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
     const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
-    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), runLines)) {
+    const std::vector<Hunk> differ = hunks(linesOf(byFile ? a[s] : base), runLines);
+    const bool moved = columnsMoved(differ);
+    for (const Hunk& h : differ) {
       std::vector<bool> taken(h.plus.size(), false);
       auto marked = [&](std::size_t i) { return inMarkedRow[h.plusAt[i]] || texts().readFailure.finds(h.plus[i], forms); };
       for (const std::string& before : h.minus) {
@@ -1192,6 +1221,8 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
             if (marked(i) || std::any_of(cells.begin(), cells.end(), outcome) ||
                 std::any_of(otherCells.begin(), otherCells.end(), outcome))
               break;
+            // The row's cells in the columns its heading moved them to.
+            if (moved && sortedWords(before) == sortedWords(h.plus[i])) break;
             if (otherCells.size() != cells.size()) {
               found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
               break;

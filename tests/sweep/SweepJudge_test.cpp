@@ -1730,11 +1730,11 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
   sweep::RunFacts facts;
   facts.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1,"after":1})");
   facts.program = "quendix";
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string out = report;
+  auto moved = [](std::string out, const std::string& from, const std::string& to) {
     out.replace(out.find(from), from.size(), to);
     return out;
   };
+  auto replaced = [&](const std::string& from, const std::string& to) { return moved(report, from, to); };
   struct Case {
     const char* name;
     int status;
@@ -1758,6 +1758,18 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
        {"value: Status: Optimal -> Unknown"}},
       {"the command's status", 3,
        replaced("Status = Success", "Status = Failure") + "Failed to get the status (status 3)\n", Outcome::kNamed, {}},
+      // A row that holds fewer columns first: the others' cells move with
+      // their heading.
+      {"columns moved with their heading", 3,
+       moved(moved(moved(report, "EID:Slt DID State DG     Size Intf Med", "EID:Slt DID Med State DG     Size Intf"),
+                   "252:0     8 Onln   0 558.4 GB SAS  HDD", "252:0"),
+             "252:1     9 Onln   0 558.4 GB SAS  HDD", "252:1     9 HDD  Onln   0 558.4 GB SAS") +
+           "Failed to get drive information (status 3)\n",
+       Outcome::kNamed, {}},
+      {"cells moved under the same heading", 3,
+       replaced("252:1     9 Onln   0 558.4 GB SAS  HDD", "252:1     9 Onln   0 558.4 GB HDD  SAS") +
+           "Failed to get drive information (status 3)\n",
+       Outcome::kF6, {"value: row 252:1: SAS -> HDD", "value: row 252:1: HDD -> SAS"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
