@@ -1253,13 +1253,22 @@ struct LeftValue {
   bool asBefore;
 };
 
+// Whether a change is an adapter's event registration: callback 20 of the
+// management interface, or its twin on the control node, the event enable
+// ioctl (ZOL2EVENTENABLE).
+bool eventRegistration(const json& change) {
+  if (change.value("kind", "") == "callback") return field(change, "callback") == 20;
+  return change.value("kind", "") == "ioctl" && change.value("request", "") == "0xC01C4C16";
+}
+
 // Whether the run differs from the baseline only in the start-up arming
 // of the events of the adapter the hook names: its exit and standard
 // output are the baseline's, its standard error the baseline's with lines
 // of the arming-failure table put in, every state value it left otherwise
 // is one of that adapter's events ("/adapters/N/events/...") as the
 // snapshot has it, it sent no change the baseline did not and withheld
-// only that adapter's event registration (callback 20); and it sent that
+// only that adapter's event registration (callback 20, or the event
+// enable on the control node); and it sent that
 // adapter no change after the last request the hook failed, so no command
 // changed it (a command that reaches it is refused with the arming's
 // status, and is judged as any other). Reads of it may follow: discovery
@@ -1302,9 +1311,7 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
   }
   for (const std::string& c : withheldSent) {
     const json change = json::parse(c, nullptr, false);
-    if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
-        !adapters.count(field(change, "adapter")))
-      return false;
+    if (!change.is_object() || !eventRegistration(change) || !adapters.count(field(change, "adapter"))) return false;
   }
   // The arming may ask again what failed (the registration reads the log
   // position itself): what counts is that no change went to an adapter

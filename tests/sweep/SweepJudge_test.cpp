@@ -1206,6 +1206,24 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
             Outcome::kWithheld);
   EXPECT_EQ(sweep::judge(base, with(neither, [&](auto& o) { o.requests.push_back(write2); }), both).outcome,
             Outcome::kF1);
+  // On the control node the registration is the event enable ioctl; any
+  // other ioctl withheld is no arming.
+  const std::string enable0 =
+      R"({"adapter":0,"changed":true,"kind":"ioctl","mask":["0x30508000"],"path":"/dev/zol3ctl ioc 0","request":"0xC01C4C16"})";
+  const std::string other0 =
+      R"({"adapter":0,"changed":true,"kind":"ioctl","path":"/dev/zol3ctl ioc 0","request":"0xC0344C0A"})";
+  const std::string queryFailed0 =
+      R"({"adapter":0,"errno":5,"hook":"sweep","kind":"ioctl","path":"/dev/zol3ctl ioc 0","request":"0xC0204C15"})";
+  sweep::RunFacts node;
+  node.hook = json::parse(R"({"adapter":0,"ioctl":"0xC0204C15","errno":"EIO"})");
+  node.program = "quendix";
+  for (const auto& [change, outcome] : {std::pair{enable0, Outcome::kWithheld}, std::pair{other0, Outcome::kF1}}) {
+    SCOPED_TRACE(change);
+    sweep::Baseline onNode = base;
+    onNode.run.changes = {change, registration2};
+    const sweep::Observed left = with(unarmed, [&](auto& o) { o.requests = {queryFailed0, read2, registration2, read2}; });
+    EXPECT_EQ(sweep::judge(onNode, left, node).outcome, outcome);
+  }
 }
 
 // Under a step's file size limit the simulator's own files cannot grow past
