@@ -1646,6 +1646,14 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       ++kept;
     }
   }
+  // The request and which of its occurrences were failed ("after",
+  // "count"), without the answer. A request the rest of the report depends
+  // on withholds that rest rightly, the case's own failures in it as well
+  // (the drive list unread as a whole holds the drive the case's failure
+  // left unread).
+  json asked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
+  if (texts().dependedReads.finds(asked.dump())) return {};
   // The case's own failure, met as in the baseline, named no more where
   // the report went on past the run's (two lines of its content or more):
   // no line of the run holds what the baseline's line says of it (see
@@ -1656,11 +1664,6 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
-  // The request and which of its occurrences were failed ("after",
-  // "count"), without the answer.
-  json asked = facts.hook;
-  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
-  if (texts().dependedReads.finds(asked.dump())) return {};
   // A controller that could not be read as a whole has no report to keep.
   const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
     return texts().controllerUnread.finds(l);

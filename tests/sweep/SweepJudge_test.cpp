@@ -1940,6 +1940,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(j.diff.at(0),
               "withheld past the read: the case's own failure, met as in the baseline, named no more:    3 Failed 32791 "
               "Failed to get Version Info");
+    // A read the rest of the report depends on (a walk's page: the drive
+    // list unread as a whole) holds the case's failure in what it withholds.
+    sweep::RunFacts walk = facts;
+    walk.hook = json::parse(R"({"adapter":1,"action":1,"address":"0x00000009","function":"0x04","page":"sasDevice.0",
+                                "iocStatus":"0x0004"})");
+    EXPECT_EQ(sweep::judge(failing, run, walk).outcome, Outcome::kNamed);
     // Both rows kept; or the case's failure not met as in the baseline.
     sweep::Observed both = run;
     both.out += "   3 Failed 32791 Failed to get Version Info\n";
