@@ -1879,6 +1879,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kNamed);
     facts.hook["after"] = 1;
     EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kF9);
+    // Every drive's INQUIRY from one on: each drive's record unread as a
+    // whole; one drive's alone is not.
+    facts.hook = json::parse(R"({"adapter":2,"after":9,"command":"0x12","function":"0x00","iocStatus":"0x0004"})");
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kNamed);
+    facts.hook["count"] = 1;
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kF9);
   }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
