@@ -1546,11 +1546,26 @@ std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::stri
 }
 
 // Whether the run still names the failure a line of the baseline names
-// with a read-failure text: a line holds what it says (failureHeldAt), or,
+// with a read-failure text: a line holds what it says (failureHeldAt), or
+// each failure a description joins, or,
 // for a table's row, the row of the same key is still marked unread (the
 // failure may mark more of its cells).
 bool failureStillNamed(const std::vector<std::string>& runLines, const std::string& line) {
   if (failureHeldAt(runLines, line) < runLines.size()) return true;
+  // A description joining several failures ("... . ...") still names
+  // them where each is held, whatever the run named between them.
+  const std::string said = failureSaid(line);
+  if (said.find(". ") != std::string::npos) {
+    bool each = true;
+    for (std::size_t from = 0; each && from < said.size();) {
+      const std::size_t end = said.find(". ", from);
+      const std::string part = said.substr(from, end == std::string::npos ? std::string::npos : end - from);
+      each = std::any_of(runLines.begin(), runLines.end(),
+                         [&](const std::string& r) { return failureSaid(r).find(part) != std::string::npos; });
+      from = end == std::string::npos ? said.size() : end + 2;
+    }
+    if (each) return true;
+  }
   std::string key, other;
   std::vector<std::string> cells, otherCells;
   if (!tableRow(line, &key, &cells)) return false;

@@ -2012,6 +2012,19 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
         255, "Status = Failure\nDescription = Failed to get PD Info (status 0x4004). Failed to get Ctrl Info of controller 2 "
              "(status 0x4004)\n", {}, {});
     EXPECT_EQ(sweep::judge(described, joined, facts).outcome, Outcome::kNamed);
+    // The run's failure named between the failures the baseline joins.
+    sweep::Baseline two;
+    two.run = observed(255, drives + "Description = Failed to get Information from Host. Controller 2 could not be "
+                                     "read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(two, observed(255, drives + "Description = Failed to get Information from Host. Controller 1 "
+                                                      "could not be read (status 0x4004). Controller 2 could not be "
+                                                      "read (status 0x4004)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(two, observed(255, drives + "Description = Failed to get Information from Host. Controller 1 "
+                                                      "could not be read (status 0x4004)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     facts.caseFailureMet = false;
     EXPECT_EQ(sweep::judge(failing, run, facts).outcome, Outcome::kNamed);
   }
