@@ -73,12 +73,14 @@ void CpController::setNumberInDoubt(std::uint8_t unreadIndex, int status) {
 int CpController::refuseIfUnserved() const {
   const ControllerId* id = controller_ != nullptr ? controller_->getControllerId() : nullptr;
   if (id == nullptr) return 0;
+  // A number in doubt may name another controller than the one the user
+  // meant: what this one answered itself would be named of the wrong one.
+  if (doubtStatus_ != 0)
+    return refuseNumberInDoubt(static_cast<std::uint8_t>(id->getIndex()), doubtIndex_, doubtStatus_);
   if (id->getReadStatus() != 0)
     return refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
   if (const auto* unarmed = CpControllerMgmt::getInstance()->armingFailureOf(controller_))
     return refuseUnarmed(*unarmed, static_cast<std::uint8_t>(id->getIndex()));
-  if (doubtStatus_ != 0)
-    return refuseNumberInDoubt(static_cast<std::uint8_t>(id->getIndex()), doubtIndex_, doubtStatus_);
   return 0;
 }
 

@@ -179,6 +179,12 @@ void ShowSystemCp::noteControllerStatus(CpController* controller, int status, co
   }
 }
 
+void ShowSystemCp::noteLaterUnread(CpController* controller) {
+  // Each value of the row marked unread names its read, after the first.
+  for (const auto& [status, what] : laterUnread_) noteControllerStatus(controller, status, what);
+  laterUnread_.clear();
+}
+
 void ShowSystemCp::noteListingFailure() {
   // A host whose controllers cannot be listed is not one without them.
   if (listingFailed_) noteStatus(-1, "Failed to get Information from Host");
@@ -191,6 +197,9 @@ json::Object ShowSystemCp::statusObject() const {
 }
 
 bool ShowSystemCp::countStands() {
+  // Each controller the count cannot tell is named, the first one's status
+  // the count's.
+  bool stands = true;
   for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
     CpController* controller = controllers_->get(i);
     const Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
@@ -209,9 +218,9 @@ bool ShowSystemCp::countStands() {
       // beside it.
       description_ += std::string(". ") + text;
     }
-    return false;
+    stands = false;
   }
-  return true;
+  return stands;
 }
 
 int ShowSystemCp::showControllerCount(int count) {
@@ -244,10 +253,12 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   // A value that cannot be read is marked unread and the rest of the row
   // is shown; the first such read is the row's status, and is named.
   int first = 0;
-  auto read = [&first, unreadName](int status, const char* what) {
+  auto read = [this, &first, unreadName](int status, const char* what) {
     if (status != 0 && first == 0) {
       first = status;
       *unreadName = what;
+    } else if (status != 0) {
+      laterUnread_.emplace_back(status, what);
     }
     return status == 0;
   };
@@ -345,10 +356,12 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
   // address come from three reads: the row shows what was read and marks
   // what was not; the first failure is the row's.
   int first = 0;
-  auto unread = [&first, unreadName](int status, const char* what) {
+  auto unread = [this, &first, unreadName](int status, const char* what) {
     if (first == 0) {
       first = status;
       *unreadName = what;
+    } else {
+      laterUnread_.emplace_back(status, what);
     }
     return text(report::kUnread);
   };
@@ -428,6 +441,7 @@ void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows,
       const char* unread = nullptr;
       const int status = addControllerRow(kCpTypeRaid, controller, raidRows, &unread);
       noteControllerStatus(controller, status, unread != nullptr ? unread : fallback);
+      noteLaterUnread(controller);
       response["System Overview"] = raidRows;
       continue;
     }
@@ -437,6 +451,7 @@ void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows,
     const char* unread = nullptr;
     const int status = addControllerRow(idType, controller, itRows, &unread);
     noteControllerStatus(controller, status, unread != nullptr ? unread : fallback);
+    noteLaterUnread(controller);
     response["IT System Overview"] = itRows;
   }
 }

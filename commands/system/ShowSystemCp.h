@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/services/DocumentTree.h"
@@ -82,10 +83,13 @@ class ShowSystemCp : public RVCliRootCp {
   // row names nothing), the controller's number and the status, beside the
   // failures already named.
   void noteControllerStatus(CpController* controller, int status, const char* fallback);
+  // The row's further failures (the fill functions keep each read after
+  // the first that failed), named after the first.
+  void noteLaterUnread(CpController* controller);
   // Whether the count of the listed controllers is the host's: a
   // controller that could not be read may take no number at all (an IR
   // adapter that offers volumes, a RAID controller the vendor filter
-  // refuses). False notes the first such controller as the failure.
+  // refuses). False notes each such controller, the first as the failure.
   [[nodiscard]] bool countStands();
   // Notes the failure of a discovery that could not list the controllers.
   void noteListingFailure();
@@ -101,6 +105,8 @@ class ShowSystemCp : public RVCliRootCp {
   // The adapter of the last listed drive, for the legend when no RAID
   // drive needs attention.
   Controller* lastItAttentionController_ = nullptr;
+  // The reads of the row being filled that failed after its first.
+  std::vector<std::pair<int, const char*>> laterUnread_;
   // The first failure of the command and its description.
   int status_ = 0;
   std::string description_;

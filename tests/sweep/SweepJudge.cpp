@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -624,6 +625,16 @@ std::string askedFor(json entry) {
   return entry.dump();
 }
 
+// The object a read asks for: as askedFor, but a SCSI command sent to a
+// device (an entry with its CDB and the device's handle) reads that device,
+// whatever page its CDB asks: the pages of one drive or enclosure (its
+// INQUIRY's data pages, an enclosure's configuration and status pages) are
+// no other object's.
+std::string objectAsked(json entry) {
+  if (entry.contains("cdb") && entry.contains("devHandle")) entry.erase("cdb");
+  return askedFor(std::move(entry));
+}
+
 }  // namespace
 
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run) {
@@ -651,13 +662,13 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   std::vector<std::string> base;
   for (const json& entry : baseJournal) {
     if (!keyMatches(key, entry)) continue;
-    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : askedFor(entry);
-    base.push_back(entry.value("hooked", false) ? std::string() : askedFor(entry));
+    if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : objectAsked(entry);
+    base.push_back(entry.value("hooked", false) ? std::string() : objectAsked(entry));
   }
   if (failed.empty()) return n;
   for (const std::string& b : base) n.base += !b.empty() && b != failed;
   for (const json& entry : runJournal)
-    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && askedFor(entry) != failed)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && objectAsked(entry) != failed)
       ++n.run;
   return n;
 }
@@ -1135,6 +1146,32 @@ bool tableRow(const std::string& line, std::string* key, std::vector<std::string
   return std::any_of(key->begin(), key->end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// The words of a line in sorted order: two lines with the same words in
+// another order hold the same cells in other columns.
+std::vector<std::string> sortedWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// Whether the run moves a table's columns: a heading of the baseline's
+// (its first word without a digit) comes back with the same words in
+// another order (the columns of a table are those of its rows in the order
+// they first appear, so a row that holds fewer of them moves the others).
+bool columnsMoved(const std::vector<Hunk>& hunks) {
+  for (const Hunk& h : hunks)
+    for (const std::string& m : h.minus) {
+      const std::vector<std::string> words = sortedWords(m);
+      const std::size_t first = m.find_first_not_of(" \t");
+      if (words.size() < 2 || std::isdigit(static_cast<unsigned char>(m[first])) != 0) continue;
+      for (const std::string& p : h.plus)
+        if (p != m && sortedWords(p) == words) return true;
+    }
+  return false;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
@@ -1151,7 +1188,9 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
     const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
-    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), runLines)) {
+    const std::vector<Hunk> differ = hunks(linesOf(byFile ? a[s] : base), runLines);
+    const bool moved = columnsMoved(differ);
+    for (const Hunk& h : differ) {
       std::vector<bool> taken(h.plus.size(), false);
       auto marked = [&](std::size_t i) { return inMarkedRow[h.plusAt[i]] || texts().readFailure.finds(h.plus[i], forms); };
       for (const std::string& before : h.minus) {
@@ -1182,6 +1221,8 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
             if (marked(i) || std::any_of(cells.begin(), cells.end(), outcome) ||
                 std::any_of(otherCells.begin(), otherCells.end(), outcome))
               break;
+            // The row's cells in the columns its heading moved them to.
+            if (moved && sortedWords(before) == sortedWords(h.plus[i])) break;
             if (otherCells.size() != cells.size()) {
               found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
               break;
@@ -1212,13 +1253,22 @@ struct LeftValue {
   bool asBefore;
 };
 
+// Whether a change is an adapter's event registration: callback 20 of the
+// management interface, or its twin on the control node, the event enable
+// ioctl (ZOL2EVENTENABLE).
+bool eventRegistration(const json& change) {
+  if (change.value("kind", "") == "callback") return field(change, "callback") == 20;
+  return change.value("kind", "") == "ioctl" && change.value("request", "") == "0xC01C4C16";
+}
+
 // Whether the run differs from the baseline only in the start-up arming
 // of the events of the adapter the hook names: its exit and standard
 // output are the baseline's, its standard error the baseline's with lines
 // of the arming-failure table put in, every state value it left otherwise
 // is one of that adapter's events ("/adapters/N/events/...") as the
 // snapshot has it, it sent no change the baseline did not and withheld
-// only that adapter's event registration (callback 20); and it sent that
+// only that adapter's event registration (callback 20, or the event
+// enable on the control node); and it sent that
 // adapter no change after the last request the hook failed, so no command
 // changed it (a command that reaches it is refused with the arming's
 // status, and is judged as any other). Reads of it may follow: discovery
@@ -1261,9 +1311,7 @@ bool armingWithheldOnly(const Observed& base, const Observed& run, const RunFact
   }
   for (const std::string& c : withheldSent) {
     const json change = json::parse(c, nullptr, false);
-    if (!change.is_object() || change.value("kind", "") != "callback" || field(change, "callback") != 20 ||
-        !adapters.count(field(change, "adapter")))
-      return false;
+    if (!change.is_object() || !eventRegistration(change) || !adapters.count(field(change, "adapter"))) return false;
   }
   // The arming may ask again what failed (the registration reads the log
   // position itself): what counts is that no change went to an adapter
@@ -1498,11 +1546,26 @@ std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::stri
 }
 
 // Whether the run still names the failure a line of the baseline names
-// with a read-failure text: a line holds what it says (failureHeldAt), or,
+// with a read-failure text: a line holds what it says (failureHeldAt), or
+// each failure a description joins, or,
 // for a table's row, the row of the same key is still marked unread (the
 // failure may mark more of its cells).
 bool failureStillNamed(const std::vector<std::string>& runLines, const std::string& line) {
   if (failureHeldAt(runLines, line) < runLines.size()) return true;
+  // A description joining several failures ("... . ...") still names
+  // them where each is held, whatever the run named between them.
+  const std::string said = failureSaid(line);
+  if (said.find(". ") != std::string::npos) {
+    bool each = true;
+    for (std::size_t from = 0; each && from < said.size();) {
+      const std::size_t end = said.find(". ", from);
+      const std::string part = said.substr(from, end == std::string::npos ? std::string::npos : end - from);
+      each = std::any_of(runLines.begin(), runLines.end(),
+                         [&](const std::string& r) { return failureSaid(r).find(part) != std::string::npos; });
+      from = end == std::string::npos ? said.size() : end + 2;
+    }
+    if (each) return true;
+  }
   std::string key, other;
   std::vector<std::string> cells, otherCells;
   if (!tableRow(line, &key, &cells)) return false;
@@ -1598,6 +1661,14 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       ++kept;
     }
   }
+  // The request and which of its occurrences were failed ("after",
+  // "count"), without the answer. A request the rest of the report depends
+  // on withholds that rest rightly, the case's own failures in it as well
+  // (the drive list unread as a whole holds the drive the case's failure
+  // left unread).
+  json asked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
+  if (texts().dependedReads.finds(asked.dump())) return {};
   // The case's own failure, met as in the baseline, named no more where
   // the report went on past the run's (two lines of its content or more):
   // no line of the run holds what the baseline's line says of it (see
@@ -1608,11 +1679,6 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
-  // The request and which of its occurrences were failed ("after",
-  // "count"), without the answer.
-  json asked = facts.hook;
-  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
-  if (texts().dependedReads.finds(asked.dump())) return {};
   // A controller that could not be read as a whole has no report to keep.
   const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
     return texts().controllerUnread.finds(l);

@@ -88,8 +88,9 @@ std::size_t occurrences(const json& hook, const std::vector<json>& journal);
 // The reads of other objects beside a failed occurrence: the requests of
 // the hook's key that differ from the occurrence the hook failed (as the
 // baseline sent it, its "after"-th: another drive's record, another unit's
-// parameter, another page address), as many as the baseline sent and as
-// the run sent. The same request sent again (a record probed with a short
+// parameter, another page address; for a SCSI command, another device:
+// the pages a CDB asks of one device are that device's), as many as the
+// baseline sent and as the run sent. The same request sent again (a record probed with a short
 // buffer and then read whole, through another path) reads no other object;
 // an MPI2 command a hook answered keeps too little of itself to tell and is
 // not counted.

@@ -1206,6 +1206,24 @@ TEST(SweepJudge, AnAdaptersArmingWithheldAtStartUpFailsOnlyWhatReachesIt) {
             Outcome::kWithheld);
   EXPECT_EQ(sweep::judge(base, with(neither, [&](auto& o) { o.requests.push_back(write2); }), both).outcome,
             Outcome::kF1);
+  // On the control node the registration is the event enable ioctl; any
+  // other ioctl withheld is no arming.
+  const std::string enable0 =
+      R"({"adapter":0,"changed":true,"kind":"ioctl","mask":["0x30508000"],"path":"/dev/zol3ctl ioc 0","request":"0xC01C4C16"})";
+  const std::string other0 =
+      R"({"adapter":0,"changed":true,"kind":"ioctl","path":"/dev/zol3ctl ioc 0","request":"0xC0344C0A"})";
+  const std::string queryFailed0 =
+      R"({"adapter":0,"errno":5,"hook":"sweep","kind":"ioctl","path":"/dev/zol3ctl ioc 0","request":"0xC0204C15"})";
+  sweep::RunFacts node;
+  node.hook = json::parse(R"({"adapter":0,"ioctl":"0xC0204C15","errno":"EIO"})");
+  node.program = "quendix";
+  for (const auto& [change, outcome] : {std::pair{enable0, Outcome::kWithheld}, std::pair{other0, Outcome::kF1}}) {
+    SCOPED_TRACE(change);
+    sweep::Baseline onNode = base;
+    onNode.run.changes = {change, registration2};
+    const sweep::Observed left = with(unarmed, [&](auto& o) { o.requests = {queryFailed0, read2, registration2, read2}; });
+    EXPECT_EQ(sweep::judge(onNode, left, node).outcome, outcome);
+  }
 }
 
 // Under a step's file size limit the simulator's own files cannot grow past
@@ -1730,11 +1748,11 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
   sweep::RunFacts facts;
   facts.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1,"after":1})");
   facts.program = "quendix";
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string out = report;
+  auto moved = [](std::string out, const std::string& from, const std::string& to) {
     out.replace(out.find(from), from.size(), to);
     return out;
   };
+  auto replaced = [&](const std::string& from, const std::string& to) { return moved(report, from, to); };
   struct Case {
     const char* name;
     int status;
@@ -1758,6 +1776,18 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
        {"value: Status: Optimal -> Unknown"}},
       {"the command's status", 3,
        replaced("Status = Success", "Status = Failure") + "Failed to get the status (status 3)\n", Outcome::kNamed, {}},
+      // A row that holds fewer columns first: the others' cells move with
+      // their heading.
+      {"columns moved with their heading", 3,
+       moved(moved(moved(report, "EID:Slt DID State DG     Size Intf Med", "EID:Slt DID Med State DG     Size Intf"),
+                   "252:0     8 Onln   0 558.4 GB SAS  HDD", "252:0"),
+             "252:1     9 Onln   0 558.4 GB SAS  HDD", "252:1     9 HDD  Onln   0 558.4 GB SAS") +
+           "Failed to get drive information (status 3)\n",
+       Outcome::kNamed, {}},
+      {"cells moved under the same heading", 3,
+       replaced("252:1     9 Onln   0 558.4 GB SAS  HDD", "252:1     9 Onln   0 558.4 GB HDD  SAS") +
+           "Failed to get drive information (status 3)\n",
+       Outcome::kF6, {"value: row 252:1: SAS -> HDD", "value: row 252:1: HDD -> SAS"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1830,6 +1860,32 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // An adapter refused as a whole for its arming at start-up, in its status
+  // block; the arming's line beside the report refuses nothing.
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"function":"0x04","page":"log.0","iocStatus":"0x0004"})");
+    facts.program = "quendix";
+    const std::string start = "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n";
+    const std::string arming = "Events of adapter 0x4000001 could not be enabled (status 0x4004)\n";
+    EXPECT_EQ(sweep::judge(base, observed(255, start + "Description = " + arming, {}, {}), facts).outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(base, observed(255, start + arming, {}, {}), facts).outcome, Outcome::kF9);
+    // An enclosure's page at its first occurrence (the drive cache's walk)
+    // unreads the drive list as a whole; at a later one it does not.
+    const std::string unread = start + "Failed to get PD Info (status 0x4004)\n";
+    facts.hook = json::parse(R"({"adapter":2,"action":1,"address":"0x10000002","function":"0x04","page":"enclosure.0",
+                                 "iocStatus":"0x0004","count":1})");
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kNamed);
+    facts.hook["after"] = 1;
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kF9);
+    // Every drive's INQUIRY from one on: each drive's record unread as a
+    // whole; one drive's alone is not.
+    facts.hook = json::parse(R"({"adapter":2,"after":9,"command":"0x12","function":"0x00","iocStatus":"0x0004"})");
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kNamed);
+    facts.hook["count"] = 1;
+    EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kF9);
+  }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
   auto record = [](const char* mbox, const char* hook = nullptr) {
@@ -1853,6 +1909,23 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   json probe = record("08"), whole = record("08");
   probe["length"] = 8, whole["length"] = 196, whole["path"] = "family0";
   EXPECT_EQ(sweep::otherObjectsRead(log, {probe, whole}, {record("08", "sweep")}).base, 0u);
+  // A SCSI command's other pages of the same device read no other object;
+  // the same command sent to another device does.
+  auto scsi = [](const char* cdb, int device, const char* hook = nullptr) {
+    json e = {{"kind", "mpi"}, {"adapter", 2}, {"function", "0x00"}, {"cdb", cdb}, {"devHandle", device}, {"iocStatus", 0}};
+    if (hook) e["hook"] = hook, e["iocStatus"] = 4;
+    return e;
+  };
+  const json inquiry = json::parse(R"({"adapter":2,"function":"0x00","command":"0x12","iocStatus":"0x0004","count":1})");
+  const sweep::OtherReads pages = sweep::otherObjectsRead(
+      inquiry, {scsi("120000006000", 9), scsi("120183004000", 9), scsi("1201b1004000", 9), scsi("120000006000", 10)},
+      {scsi("120000006000", 9, "sweep"), scsi("120000006000", 10)});
+  EXPECT_EQ(pages.base, 1u);  // device 10 alone
+  EXPECT_EQ(pages.run, 1u);
+  EXPECT_EQ(sweep::otherObjectsRead(inquiry, {scsi("120000006000", 9), scsi("120000006000", 10)},
+                                    {scsi("120000006000", 9, "sweep")})
+                .run,
+            0u);
   // The case's own failure met as in the baseline: its row in the list of
   // failures given way to the run's is withheld.
   {
@@ -1873,6 +1946,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(j.diff.at(0),
               "withheld past the read: the case's own failure, met as in the baseline, named no more:    3 Failed 32791 "
               "Failed to get Version Info");
+    // A read the rest of the report depends on (a walk's page: the drive
+    // list unread as a whole) holds the case's failure in what it withholds.
+    sweep::RunFacts walk = facts;
+    walk.hook = json::parse(R"({"adapter":1,"action":1,"address":"0x00000009","function":"0x04","page":"sasDevice.0",
+                                "iocStatus":"0x0004"})");
+    EXPECT_EQ(sweep::judge(failing, run, walk).outcome, Outcome::kNamed);
     // Both rows kept; or the case's failure not met as in the baseline.
     sweep::Observed both = run;
     both.out += "   3 Failed 32791 Failed to get Version Info\n";
@@ -1933,6 +2012,19 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
         255, "Status = Failure\nDescription = Failed to get PD Info (status 0x4004). Failed to get Ctrl Info of controller 2 "
              "(status 0x4004)\n", {}, {});
     EXPECT_EQ(sweep::judge(described, joined, facts).outcome, Outcome::kNamed);
+    // The run's failure named between the failures the baseline joins.
+    sweep::Baseline two;
+    two.run = observed(255, drives + "Description = Failed to get Information from Host. Controller 2 could not be "
+                                     "read (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(two, observed(255, drives + "Description = Failed to get Information from Host. Controller 1 "
+                                                      "could not be read (status 0x4004). Controller 2 could not be "
+                                                      "read (status 0x4004)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(two, observed(255, drives + "Description = Failed to get Information from Host. Controller 1 "
+                                                      "could not be read (status 0x4004)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     facts.caseFailureMet = false;
     EXPECT_EQ(sweep::judge(failing, run, facts).outcome, Outcome::kNamed);
   }
