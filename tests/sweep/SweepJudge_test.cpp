@@ -888,6 +888,13 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        "Adapter info failed (status 52)\n", Outcome::kF3, {}},
       {"a library's status from ombrix", qzEio, "ombrix", 1, "Enabling ... Failed (status 0x8017)\n", Outcome::kF3,
        {}},
+      // Ombrix prints the errno its library keeps in hex, beside its class.
+      {"ombrix's errno with its class", qzEio, "ombrix", 1,
+       "The trigger event of [soft reset] on /c0 is left on: it could not be set back (0x09:0x0005).\n",
+       Outcome::kNamed, {}},
+      {"another errno with that class", qzEio, "ombrix", 1,
+       "The trigger event of [soft reset] on /c0 is left on: it could not be set back (0x09:0x0004).\n",
+       Outcome::kF3, {}},
       {"rval of another status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x8017\n",
        Outcome::kF3, {}},
       {"rval of the request's status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x03\n",
@@ -2015,7 +2022,7 @@ TEST(SweepJudge, TheTextTables) {
       {R"({"adapter":0,"function":"0x04","page":"log.0","errno":"EIO"})", "tessmar3", "EIO|5|0x0*34|52"},
       {R"({"function":"0x03","errno":"EIO"})", "tessmar2_static", "EIO|5|0x0*34|52"},
       {R"({"adapter":1,"ioctl":"0xC0384C11","errno":"EIO"})", "wendrop2", "EIO|5|0x0*34|52"},
-      {R"({"qz":0,"qzControl":"0x108","errno":"EIO"})", "ombrix", "EIO|5"},
+      {R"({"qz":0,"qzControl":"0x108","errno":"EIO"})", "ombrix", "EIO|5|0x0*5|5"},
       {R"({"hostCall":"write","errno":"EIO"})", "ombrix", "EIO|5"},
       {R"({"ioctl":"0xC0104D05"})", "quendix", ""},
   };
