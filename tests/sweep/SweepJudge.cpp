@@ -1631,6 +1631,16 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   return {};
 }
 
+// Whether `at` lies in a list of the run that holds the snapshot's
+// elements, each as often, in another order: a put-back adds its element
+// again at the end of the list (the host's view of a unit told back).
+bool snapshotsElementsReordered(const std::string& at, const Observed& run, const Observed& snapshot) {
+  std::string array, element;
+  if (!elementOf(at, run.arrays, &array, &element)) return false;
+  const std::multiset<std::string> mine = elementTexts(run.state, array);
+  return !mine.empty() && mine == elementTexts(snapshot.state, array);
+}
+
 }  // namespace
 
 Judgement judge(const Baseline& baseline, const Observed& observed, bool fired, bool retried) {
@@ -1799,7 +1809,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
       if (r == valueAt(base.state, at)) continue;
-      if (r != valueAt(baseline.snapshot.state, at)) return false;
+      if (r != valueAt(baseline.snapshot.state, at) && !snapshotsElementsReordered(at, run, baseline.snapshot))
+        return false;
       withheldSome = true;
     }
     return withheldSome;

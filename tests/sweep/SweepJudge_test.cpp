@@ -423,6 +423,45 @@ sweep::Observed observed(int status, const std::string& out, std::map<std::strin
   return o;
 }
 
+// A change refused whose put-back tells the host back: the host's list
+// holds the snapshot's elements again, the one told back at its end. The
+// notice the baseline did not send undid what the run began; one that
+// leaves an element the snapshot did not hold decided it.
+TEST(SweepJudge, APutBackThatReordersAListLeavesNothingOfItsOwn) {
+  sweep::Baseline base;
+  base.snapshot.state = {{"/v/0/t", "1"}, {"/v/1/t", "2"}, {"/v/2/t", "3"}};
+  base.snapshot.arrays = {"/v"};
+  base.run = observed(0, "Removing u2 ... Done.\n", {{"/v/0/t", "1"}, {"/v/1/t", "3"}}, {"remove 2", "delete 2"});
+  base.run.arrays = {"/v"};
+  const char* failed = "Removing u2 ... \n(0x03:0x010C): Parameter index does not exist\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> state;
+    std::vector<std::string> changes;
+    Outcome outcome;
+  } cases[] = {
+      {"told back, the list reordered", {{"/v/0/t", "1"}, {"/v/1/t", "3"}, {"/v/2/t", "2"}}, {"remove 2", "add 2"},
+       Outcome::kNamed},
+      {"told back in its place", {{"/v/0/t", "1"}, {"/v/1/t", "2"}, {"/v/2/t", "3"}}, {"remove 2", "add 2"},
+       Outcome::kNamed},
+      {"told of another", {{"/v/0/t", "1"}, {"/v/1/t", "3"}, {"/v/2/t", "4"}}, {"remove 2", "add 4"},
+       Outcome::kF2},
+      {"told back twice", {{"/v/0/t", "1"}, {"/v/1/t", "3"}, {"/v/2/t", "2"}, {"/v/3/t", "2"}},
+       {"remove 2", "add 2", "add 2"}, Outcome::kF2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(1, failed, c.state, c.changes);
+    run.arrays = {"/v"};
+    sweep::RunFacts facts;
+    facts.fired = true;
+    facts.change = true;
+    facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x15","fwError":"0x010C","count":1})");
+    facts.program = "ombrix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
 // A run against the run without the failure: absorbed, named, or one of
 // the faults the sweep lists.
 TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
