@@ -1497,6 +1497,15 @@ std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::stri
   return lines.size();
 }
 
+// A table's row as tableRow reads it, or one whose key is a word without
+// a digit (an object the table holds once: ombrix's "bbu" row).
+bool rowOfAnyKey(const std::string& line, std::string* key, std::vector<std::string>* cells) {
+  key->clear();
+  cells->clear();
+  if (tableRow(line, key, cells)) return true;
+  return cells->size() >= 3 && !key->empty();
+}
+
 // Whether the run still names the failure a line of the baseline names
 // with a read-failure text: a line holds what it says (failureHeldAt), or,
 // for a table's row, the row of the same key is still marked unread (the
@@ -1505,9 +1514,9 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
   if (failureHeldAt(runLines, line) < runLines.size()) return true;
   std::string key, other;
   std::vector<std::string> cells, otherCells;
-  if (!tableRow(line, &key, &cells)) return false;
+  if (!rowOfAnyKey(line, &key, &cells)) return false;
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
-    return tableRow(r, &other, &otherCells) && other == key && texts().readFailure.finds(r);
+    return rowOfAnyKey(r, &other, &otherCells) && other == key && texts().readFailure.finds(r);
   });
 }
 

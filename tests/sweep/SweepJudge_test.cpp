@@ -1966,6 +1966,18 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     rows.run = observed(255, drives + "p3    Unread   u0    558 GB\n", {}, {});
     EXPECT_EQ(sweep::judge(rows, observed(255, drives + "p3    Unread   Unread  Unread\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // The same for a row whose key is a word (the one battery of a table).
+    sweep::Baseline battery;
+    battery.run = observed(255, drives + "bbu   On    Yes   OK       Unread 2023-11-20\n", {}, {});
+    EXPECT_EQ(sweep::judge(battery, observed(255, drives + "bbu   On    Yes   Unread   Unread 2023-11-20\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(battery, observed(255, drives + "bbu   On    Yes   Unread   OK     2023-11-20\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(battery, observed(255, drives + "ups   On    Yes   Unread   OK     2023-11-20\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     // A reason of absence is an answer, no failure of the case's.
     sweep::Baseline reason;
     reason.run = observed(255, drives + "Basic Verify support: not supported\n", {}, {});
