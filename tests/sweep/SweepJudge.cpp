@@ -1532,6 +1532,31 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
   });
 }
 
+// Whether the run names the object of a line of the baseline unread as a
+// whole: a line of the run that begins with the object's name (the line's
+// row key, or the last part of a path it names: "u0" of "/c0/u0") and gives
+// the reason in place of the row's columns ("u0    Could not be read:
+// ..."). What the baseline could not read of it is not asked for then.
+bool objectUnreadWhole(const std::vector<std::string>& runLines, const std::string& line) {
+  std::set<std::string> names;
+  std::string key;
+  std::vector<std::string> cells;
+  if (rowOfAnyKey(line, &key, &cells)) names.insert(key);
+  static const std::regex path(R"((?:/[a-z]+[0-9]+)+)", std::regex::icase);
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), path); it != std::sregex_iterator(); ++it) {
+    const std::string p = it->str();
+    names.insert(p.substr(p.rfind('/') + 1));
+  }
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    std::string other;
+    std::vector<std::string> otherCells;
+    const std::size_t from = r.find_first_not_of(" \t");
+    if (from == std::string::npos || rowOfAnyKey(r, &other, &otherCells) || !texts().readFailure.finds(r)) return false;
+    const std::string first = r.substr(from, r.find_first_of(" \t", from) - from);
+    return names.count(first) > 0;
+  });
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
 // baseline's own failure first: the baseline names its failure, and no
 // line of the run holds what those lines say of it, or a new line naming
@@ -1614,7 +1639,8 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
     for (const std::string& l : baseLines)
-      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
+      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
+          !objectUnreadWhole(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // The request and which of its occurrences were failed ("after",

@@ -1978,6 +1978,15 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(battery, observed(255, drives + "ups   On    Yes   Unread   OK     2023-11-20\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // The object of the case's row and line named unread as a whole, the
+    // reason in place of its columns; another object so named names nothing.
+    sweep::Baseline policy;
+    policy.run = observed(255, drives + "u0    RAID-5    OK     64K    Unread OFF\n", {}, {});
+    policy.run.err = "The cache policy of /c0/u0 could not be read: (0x03:0x010C): Parameter index does not exist\n";
+    sweep::Observed whole = observed(255, drives + "u0    Could not be read: (0x03:0x010C): Parameter index\n", {}, {});
+    EXPECT_EQ(sweep::judge(policy, whole, facts).outcome, Outcome::kNamed);
+    whole.out = drives + "u1    Could not be read: (0x03:0x010C): Parameter index\n";
+    EXPECT_EQ(sweep::judge(policy, whole, facts).outcome, Outcome::kF9);
     // A reason of absence is an answer, no failure of the case's.
     sweep::Baseline reason;
     reason.run = observed(255, drives + "Basic Verify support: not supported\n", {}, {});
