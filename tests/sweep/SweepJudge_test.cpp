@@ -1472,6 +1472,9 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   // A unit found named by another number names nothing made.
   second.out = refused + "Found the following unit(s): [/c0/u12].\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("F7"));
+  // A drive the unit took, left waiting for the step that was refused.
+  second.out = refused + "Disk 7 is now a member of /c0/u2, waiting for its rebuild: the start was refused.\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sweep::Observed run = base.run;
