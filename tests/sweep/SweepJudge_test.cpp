@@ -1418,6 +1418,11 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       {"both undone",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}},
        {"w1", "m1"}, refused, Outcome::kNamed},
+      // The segment an event capture read selected is a cursor of the read.
+      {"both undone, the capture's segment selected otherwise",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""},
+        {"/qz/0/params/0x407~15", "0"}},
+       {"w1", "m1"}, refused, Outcome::kNamed},
       // The start-up's arming of an adapter is no part of the command's change.
       {"the whole change withheld, the start-up's made",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}}, {"m1"},
