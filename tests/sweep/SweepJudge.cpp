@@ -1647,7 +1647,9 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // "count"), without the answer.
   json asked = facts.hook;
   for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
-  if (texts().dependedReads.finds(asked.dump())) return {};
+  // An entry may name the program too ("tessmar2: {...}").
+  if (texts().dependedReads.finds(asked.dump()) || texts().dependedReads.finds(facts.program + ": " + asked.dump()))
+    return {};
   // A controller that could not be read as a whole has no report to keep.
   const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
     return texts().controllerUnread.finds(l);

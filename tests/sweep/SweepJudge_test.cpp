@@ -1884,6 +1884,22 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // A read the rest depends on for one program alone (tessmar's firmware
+  // check, IOC page 6).
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(
+        R"({"action":0,"adapter":3,"address":"0x00000000","function":"0x04","iocStatus":"0x0004","page":"ioc.6"})");
+    const sweep::Observed refused = observed(
+        1,
+        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+        "TESSMAR2: failure reading IOC Page 6; ZOLLIB Status = 0x00000001\n",
+        {}, {});
+    facts.program = "tessmar2";
+    EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kNamed);
+    facts.program = "wendrop3";
+    EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kF9);
+  }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
   auto record = [](const char* mbox, const char* hook = nullptr) {
