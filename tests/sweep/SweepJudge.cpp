@@ -1668,14 +1668,18 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   return {};
 }
 
-// Whether `at` lies in a list of the run that holds the snapshot's
-// elements, each as often, in another order: a put-back adds its element
-// again at the end of the list (the host's view of a unit told back).
+// Whether `at` lies in a list of the run (or a list holding the one it
+// lies in) that holds the snapshot's elements, each as often, in another
+// order: a put-back adds its element again at the end of the list (the
+// host's view of a unit told back, a list of [target, LUN] pairs).
 bool snapshotsElementsReordered(const std::string& at, const Observed& run, const Observed& snapshot) {
-  std::string array, element;
-  if (!elementOf(at, run.arrays, &array, &element)) return false;
-  const std::multiset<std::string> mine = elementTexts(run.state, array);
-  return !mine.empty() && mine == elementTexts(snapshot.state, array);
+  std::string in = at, array, element;
+  while (elementOf(in, run.arrays, &array, &element)) {
+    const std::multiset<std::string> mine = elementTexts(run.state, array);
+    if (!mine.empty() && mine == elementTexts(snapshot.state, array)) return true;
+    in = array;
+  }
+  return false;
 }
 
 }  // namespace

@@ -460,6 +460,27 @@ TEST(SweepJudge, APutBackThatReordersAListLeavesNothingOfItsOwn) {
     facts.program = "ombrix";
     EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
   }
+  // The same for a list of pairs (the host's [target, LUN] entries): the
+  // pair told back is an element of the outer list.
+  sweep::Baseline pairs;
+  pairs.snapshot.state = {{"/h/0/0", "0"}, {"/h/0/1", "0"}, {"/h/1/0", "1"}, {"/h/1/1", "0"}, {"/h/2/0", "2"}, {"/h/2/1", "0"}};
+  pairs.snapshot.arrays = {"/h", "/h/0", "/h/1", "/h/2"};
+  pairs.run = observed(0, "Removing u1 ... Done.\n", {{"/h/0/0", "0"}, {"/h/0/1", "0"}, {"/h/1/0", "2"}, {"/h/1/1", "0"}},
+                       {"remove 1", "delete 1"});
+  pairs.run.arrays = {"/h", "/h/0", "/h/1"};
+  sweep::Observed toldBack =
+      observed(1, failed,
+               {{"/h/0/0", "0"}, {"/h/0/1", "0"}, {"/h/1/0", "2"}, {"/h/1/1", "0"}, {"/h/2/0", "1"}, {"/h/2/1", "0"}},
+               {"remove 1", "add 1"});
+  toldBack.arrays = pairs.snapshot.arrays;
+  sweep::RunFacts facts;
+  facts.fired = true;
+  facts.change = true;
+  facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x15","fwError":"0x010C","count":1})");
+  facts.program = "ombrix";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(pairs, toldBack, facts).outcome), std::string("named"));
+  toldBack.state["/h/2/0"] = "3";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(pairs, toldBack, facts).outcome), std::string("F2"));
 }
 
 // A run against the run without the failure: absorbed, named, or one of
