@@ -1498,6 +1498,12 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   // A unit found named by another number names nothing made.
   second.out = refused + "Found the following unit(s): [/c0/u12].\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("F7"));
+  // The unit dropped by a rescan and not taken back.
+  second.out = refused + "Dropped and could not take back the following unit(s): [/c0/u2].\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
+  // What a rescan took off and did not add back, named by its number.
+  second.out = refused + "The drive of /c0/p2 could not be added: (0x03:0x010C): Parameter index does not exist\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
   // A drive the unit took, left waiting for the step that was refused.
   second.out = refused + "Disk 7 is now a member of /c0/u2, waiting for its rebuild: the start was refused.\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
