@@ -1545,6 +1545,15 @@ std::size_t failureHeldAt(const std::vector<std::string>& lines, const std::stri
   return lines.size();
 }
 
+// A table's row as tableRow reads it, or one whose key is a word without
+// a digit (an object the table holds once: ombrix's "bbu" row).
+bool rowOfAnyKey(const std::string& line, std::string* key, std::vector<std::string>* cells) {
+  key->clear();
+  cells->clear();
+  if (tableRow(line, key, cells)) return true;
+  return cells->size() >= 3 && !key->empty();
+}
+
 // Whether the run still names the failure a line of the baseline names
 // with a read-failure text: a line holds what it says (failureHeldAt), or
 // each failure a description joins, or,
@@ -1568,9 +1577,9 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
   }
   std::string key, other;
   std::vector<std::string> cells, otherCells;
-  if (!tableRow(line, &key, &cells)) return false;
+  if (!rowOfAnyKey(line, &key, &cells)) return false;
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
-    return tableRow(r, &other, &otherCells) && other == key && texts().readFailure.finds(r);
+    return rowOfAnyKey(r, &other, &otherCells) && other == key && texts().readFailure.finds(r);
   });
 }
 
@@ -1583,6 +1592,31 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
   const std::string masked = std::regex_replace(failureSaid(line), statuses, "#");
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
     return texts().readFailure.finds(r) && std::regex_replace(failureSaid(r), statuses, "#") == masked;
+  });
+}
+
+// Whether the run names the object of a line of the baseline unread as a
+// whole: a line of the run that begins with the object's name (the line's
+// row key, or the last part of a path it names: "u0" of "/c0/u0") and gives
+// the reason in place of the row's columns ("u0    Could not be read:
+// ..."). What the baseline could not read of it is not asked for then.
+bool objectUnreadWhole(const std::vector<std::string>& runLines, const std::string& line) {
+  std::set<std::string> names;
+  std::string key;
+  std::vector<std::string> cells;
+  if (rowOfAnyKey(line, &key, &cells)) names.insert(key);
+  static const std::regex path(R"((?:/[a-z]+[0-9]+)+)", std::regex::icase);
+  for (auto it = std::sregex_iterator(line.begin(), line.end(), path); it != std::sregex_iterator(); ++it) {
+    const std::string p = it->str();
+    names.insert(p.substr(p.rfind('/') + 1));
+  }
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    std::string other;
+    std::vector<std::string> otherCells;
+    const std::size_t from = r.find_first_not_of(" \t");
+    if (from == std::string::npos || rowOfAnyKey(r, &other, &otherCells) || !texts().readFailure.finds(r)) return false;
+    const std::string first = r.substr(from, r.find_first_of(" \t", from) - from);
+    return names.count(first) > 0;
   });
 }
 
@@ -1668,7 +1702,9 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // left unread).
   json asked = facts.hook;
   for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
-  if (texts().dependedReads.finds(asked.dump())) return {};
+  // An entry may name the program too ("tessmar2: {...}").
+  if (texts().dependedReads.finds(asked.dump()) || texts().dependedReads.finds(facts.program + ": " + asked.dump()))
+    return {};
   // The case's own failure, met as in the baseline, named no more where
   // the report went on past the run's (two lines of its content or more):
   // no line of the run holds what the baseline's line says of it (see
@@ -1676,7 +1712,8 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
     for (const std::string& l : baseLines)
-      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
+      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
+          !objectUnreadWhole(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // A controller that could not be read as a whole has no report to keep.
@@ -1695,6 +1732,20 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
            " reads of other objects by the failed request's kind not sent, " + std::to_string(dropped) +
            " lines dropped, " + std::to_string(added) + " new";
   return {};
+}
+
+// Whether `at` lies in a list of the run (or a list holding the one it
+// lies in) that holds the snapshot's elements, each as often, in another
+// order: a put-back adds its element again at the end of the list (the
+// host's view of a unit told back, a list of [target, LUN] pairs).
+bool snapshotsElementsReordered(const std::string& at, const Observed& run, const Observed& snapshot) {
+  std::string in = at, array, element;
+  while (elementOf(in, run.arrays, &array, &element)) {
+    const std::multiset<std::string> mine = elementTexts(run.state, array);
+    if (!mine.empty() && mine == elementTexts(snapshot.state, array)) return true;
+    in = array;
+  }
+  return false;
 }
 
 }  // namespace
@@ -1865,7 +1916,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
       if (r == valueAt(base.state, at)) continue;
-      if (r != valueAt(baseline.snapshot.state, at)) return false;
+      if (r != valueAt(baseline.snapshot.state, at) && !snapshotsElementsReordered(at, run, baseline.snapshot))
+        return false;
       withheldSome = true;
     }
     return withheldSome;

@@ -423,6 +423,66 @@ sweep::Observed observed(int status, const std::string& out, std::map<std::strin
   return o;
 }
 
+// A change refused whose put-back tells the host back: the host's list
+// holds the snapshot's elements again, the one told back at its end. The
+// notice the baseline did not send undid what the run began; one that
+// leaves an element the snapshot did not hold decided it.
+TEST(SweepJudge, APutBackThatReordersAListLeavesNothingOfItsOwn) {
+  sweep::Baseline base;
+  base.snapshot.state = {{"/v/0/t", "1"}, {"/v/1/t", "2"}, {"/v/2/t", "3"}};
+  base.snapshot.arrays = {"/v"};
+  base.run = observed(0, "Removing u2 ... Done.\n", {{"/v/0/t", "1"}, {"/v/1/t", "3"}}, {"remove 2", "delete 2"});
+  base.run.arrays = {"/v"};
+  const char* failed = "Removing u2 ... \n(0x03:0x010C): Parameter index does not exist\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> state;
+    std::vector<std::string> changes;
+    Outcome outcome;
+  } cases[] = {
+      {"told back, the list reordered", {{"/v/0/t", "1"}, {"/v/1/t", "3"}, {"/v/2/t", "2"}}, {"remove 2", "add 2"},
+       Outcome::kNamed},
+      {"told back in its place", {{"/v/0/t", "1"}, {"/v/1/t", "2"}, {"/v/2/t", "3"}}, {"remove 2", "add 2"},
+       Outcome::kNamed},
+      {"told of another", {{"/v/0/t", "1"}, {"/v/1/t", "3"}, {"/v/2/t", "4"}}, {"remove 2", "add 4"},
+       Outcome::kF2},
+      {"told back twice", {{"/v/0/t", "1"}, {"/v/1/t", "3"}, {"/v/2/t", "2"}, {"/v/3/t", "2"}},
+       {"remove 2", "add 2", "add 2"}, Outcome::kF2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(1, failed, c.state, c.changes);
+    run.arrays = {"/v"};
+    sweep::RunFacts facts;
+    facts.fired = true;
+    facts.change = true;
+    facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x15","fwError":"0x010C","count":1})");
+    facts.program = "ombrix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+  // The same for a list of pairs (the host's [target, LUN] entries): the
+  // pair told back is an element of the outer list.
+  sweep::Baseline pairs;
+  pairs.snapshot.state = {{"/h/0/0", "0"}, {"/h/0/1", "0"}, {"/h/1/0", "1"}, {"/h/1/1", "0"}, {"/h/2/0", "2"}, {"/h/2/1", "0"}};
+  pairs.snapshot.arrays = {"/h", "/h/0", "/h/1", "/h/2"};
+  pairs.run = observed(0, "Removing u1 ... Done.\n", {{"/h/0/0", "0"}, {"/h/0/1", "0"}, {"/h/1/0", "2"}, {"/h/1/1", "0"}},
+                       {"remove 1", "delete 1"});
+  pairs.run.arrays = {"/h", "/h/0", "/h/1"};
+  sweep::Observed toldBack =
+      observed(1, failed,
+               {{"/h/0/0", "0"}, {"/h/0/1", "0"}, {"/h/1/0", "2"}, {"/h/1/1", "0"}, {"/h/2/0", "1"}, {"/h/2/1", "0"}},
+               {"remove 1", "add 1"});
+  toldBack.arrays = pairs.snapshot.arrays;
+  sweep::RunFacts facts;
+  facts.fired = true;
+  facts.change = true;
+  facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x15","fwError":"0x010C","count":1})");
+  facts.program = "ombrix";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(pairs, toldBack, facts).outcome), std::string("named"));
+  toldBack.state["/h/2/0"] = "3";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(pairs, toldBack, facts).outcome), std::string("F2"));
+}
+
 // A run against the run without the failure: absorbed, named, or one of
 // the faults the sweep lists.
 TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
@@ -888,6 +948,13 @@ TEST(SweepJudge, TheReportIsReadForWhatItNamesAndShows) {
        "Adapter info failed (status 52)\n", Outcome::kF3, {}},
       {"a library's status from ombrix", qzEio, "ombrix", 1, "Enabling ... Failed (status 0x8017)\n", Outcome::kF3,
        {}},
+      // Ombrix prints the errno its library keeps in hex, beside its class.
+      {"ombrix's errno with its class", qzEio, "ombrix", 1,
+       "The trigger event of [soft reset] on /c0 is left on: it could not be set back (0x09:0x0005).\n",
+       Outcome::kNamed, {}},
+      {"another errno with that class", qzEio, "ombrix", 1,
+       "The trigger event of [soft reset] on /c0 is left on: it could not be set back (0x09:0x0004).\n",
+       Outcome::kF3, {}},
       {"rval of another status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x8017\n",
        Outcome::kF3, {}},
       {"rval of the request's status", dcmd3, "quendix", 3, "ProcessLibCommandCall failed; rval = 0x03\n",
@@ -1390,6 +1457,11 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       {"both undone",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}},
        {"w1", "m1"}, refused, Outcome::kNamed},
+      // The segment an event capture read selected is a cursor of the read.
+      {"both undone, the capture's segment selected otherwise",
+       {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""},
+        {"/qz/0/params/0x407~15", "0"}},
+       {"w1", "m1"}, refused, Outcome::kNamed},
       // The start-up's arming of an adapter is no part of the command's change.
       {"the whole change withheld, the start-up's made",
        {{"/qz/0/params/avmode", "0"}, {"/qz/0/params/lbareorder", "1"}, {"/adapters/1/sasAddress", "\"5005\""}}, {"m1"},
@@ -1444,6 +1516,15 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   // A unit found named by another number names nothing made.
   second.out = refused + "Found the following unit(s): [/c0/u12].\n";
   EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("F7"));
+  // The unit dropped by a rescan and not taken back.
+  second.out = refused + "Dropped and could not take back the following unit(s): [/c0/u2].\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
+  // What a rescan took off and did not add back, named by its number.
+  second.out = refused + "The drive of /c0/p2 could not be added: (0x03:0x010C): Parameter index does not exist\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
+  // A drive the unit took, left waiting for the step that was refused.
+  second.out = refused + "Disk 7 is now a member of /c0/u2, waiting for its rebuild: the start was refused.\n";
+  EXPECT_EQ(sweep::outcomeName(sweep::judge(rescan, second, facts).outcome), std::string("named"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sweep::Observed run = base.run;
@@ -1886,6 +1967,22 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     facts.hook["count"] = 1;
     EXPECT_EQ(sweep::judge(base, observed(255, unread, {}, {}), facts).outcome, Outcome::kF9);
   }
+  // A read the rest depends on for one program alone (tessmar's firmware
+  // check, IOC page 6).
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(
+        R"({"action":0,"adapter":3,"address":"0x00000000","function":"0x04","iocStatus":"0x0004","page":"ioc.6"})");
+    const sweep::Observed refused = observed(
+        1,
+        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+        "TESSMAR2: failure reading IOC Page 6; ZOLLIB Status = 0x00000001\n",
+        {}, {});
+    facts.program = "tessmar2";
+    EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kNamed);
+    facts.program = "wendrop3";
+    EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kF9);
+  }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
   auto record = [](const char* mbox, const char* hook = nullptr) {
@@ -1999,6 +2096,27 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     rows.run = observed(255, drives + "p3    Unread   u0    558 GB\n", {}, {});
     EXPECT_EQ(sweep::judge(rows, observed(255, drives + "p3    Unread   Unread  Unread\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // The same for a row whose key is a word (the one battery of a table).
+    sweep::Baseline battery;
+    battery.run = observed(255, drives + "bbu   On    Yes   OK       Unread 2023-11-20\n", {}, {});
+    EXPECT_EQ(sweep::judge(battery, observed(255, drives + "bbu   On    Yes   Unread   Unread 2023-11-20\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(battery, observed(255, drives + "bbu   On    Yes   Unread   OK     2023-11-20\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(battery, observed(255, drives + "ups   On    Yes   Unread   OK     2023-11-20\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
+    // The object of the case's row and line named unread as a whole, the
+    // reason in place of its columns; another object so named names nothing.
+    sweep::Baseline policy;
+    policy.run = observed(255, drives + "u0    RAID-5    OK     64K    Unread OFF\n", {}, {});
+    policy.run.err = "The cache policy of /c0/u0 could not be read: (0x03:0x010C): Parameter index does not exist\n";
+    sweep::Observed whole = observed(255, drives + "u0    Could not be read: (0x03:0x010C): Parameter index\n", {}, {});
+    EXPECT_EQ(sweep::judge(policy, whole, facts).outcome, Outcome::kNamed);
+    whole.out = drives + "u1    Could not be read: (0x03:0x010C): Parameter index\n";
+    EXPECT_EQ(sweep::judge(policy, whole, facts).outcome, Outcome::kF9);
     // A reason of absence is an answer, no failure of the case's.
     sweep::Baseline reason;
     reason.run = observed(255, drives + "Basic Verify support: not supported\n", {}, {});
@@ -2107,7 +2225,7 @@ TEST(SweepJudge, TheTextTables) {
       {R"({"adapter":0,"function":"0x04","page":"log.0","errno":"EIO"})", "tessmar3", "EIO|5|0x0*34|52"},
       {R"({"function":"0x03","errno":"EIO"})", "tessmar2_static", "EIO|5|0x0*34|52"},
       {R"({"adapter":1,"ioctl":"0xC0384C11","errno":"EIO"})", "wendrop2", "EIO|5|0x0*34|52"},
-      {R"({"qz":0,"qzControl":"0x108","errno":"EIO"})", "ombrix", "EIO|5"},
+      {R"({"qz":0,"qzControl":"0x108","errno":"EIO"})", "ombrix", "EIO|5|0x0*5|5"},
       {R"({"hostCall":"write","errno":"EIO"})", "ombrix", "EIO|5"},
       {R"({"ioctl":"0xC0104D05"})", "quendix", ""},
   };

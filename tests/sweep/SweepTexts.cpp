@@ -162,11 +162,13 @@ std::string statusForms(const nlohmann::json& hook, const std::string& program) 
     // library quendix loads answer every failed driver call (and an MPI
     // request the driver failed) with AB_ERR_IOCTL_FAILED, the
     // message-passing library of tessmar and wendrop with
-    // QOV_STATUS_IOCTL_ERROR. Ombrix's library keeps the errno, and the
-    // host's SCSI files are written to without a library.
+    // QOV_STATUS_IOCTL_ERROR. Ombrix's library keeps the errno, which ombrix
+    // prints in hex beside its class ("(0x09:0x0005)"), and the host's SCSI
+    // files are written to without a library.
     const bool secondFamily = hook.contains("qz") || hook.contains("hostCall");
     const bool adapter = hook.contains("adapter") || hook.contains("function");
     const bool quendix = program == "quendix" || program == "quendixkl";
+    if (hook.contains("qz")) return forms + "|" + numberForms(static_cast<uint64_t>(e));
     if (secondFamily) return forms;
     if (adapter && !quendix) return forms + "|" + numberForms(QOV_STATUS_IOCTL_ERROR);
     return forms + "|" + numberForms(AB_ERR_IOCTL_FAILED);

@@ -559,15 +559,20 @@ int CmlArvoResumeRebuild(CmlArvoContext *c, CmlAddress u) { return rebuildTask(c
   if (made) {
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
-    if (CmlArvoCreateUnit(c, &one, 12, 0, 0, &replacement) != 0) return -1;
+    if (CmlArvoCreateUnit(c, &one, 12, 0, 0, &replacement) != 0) {
+      // A CBOD made whose reading back failed is deleted again too.
+      if (replacement.b[4] != 0xFF)
+        CmlPutBackAfterFailure([&] { return CmlArvoDeleteUnit(c, replacement, 0, 0x80); }, &replacement);
+      return -1;
+    }
   }
   CmlArvoPacket p = packet(0x09, 2, u.b[4]);
   p.count = static_cast<uint16_t>(replacement.b[4] | memberIndex << 8);
   if (send(u, &p) != 0) {
     // The CBOD made of the free drive is deleted again, so that the drive
     // is free as before; one that cannot be stays, and the failure says so,
-    // naming the drive.
-    if (made) CmlPutBackAfterFailure([&] { return CmlArvoDeleteUnit(c, replacement, 0, 0x80); }, &replacementDrive);
+    // naming that CBOD.
+    if (made) CmlPutBackAfterFailure([&] { return CmlArvoDeleteUnit(c, replacement, 0, 0x80); }, &replacement);
     return -1;
   }
   if (CmlArvoSendUnitTask(c, u, u.b[4], 4, ignoreEcc ? 3 : 2, subunit) == 0) return 0;

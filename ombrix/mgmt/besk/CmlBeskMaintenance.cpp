@@ -245,29 +245,30 @@ namespace {
   // earlier rebuild was refused) needs only the start; any other drive of
   // the unit is no replacement.
   bool waiting = false, made = false;
+  // A CBOD made of a free drive that the unit then does not take is
+  // deleted again, so that the drive is free as before; one that cannot be
+  // stays, and the failure says so, naming that CBOD.
+  auto dropMade = [&] {
+    if (made)
+      CmlPutBackAfterFailure([&] { return CmlBeskDeleteUnit(c, replacement, 0, kCmlDeleteUnit); }, &replacement);
+    return -1;
+  };
   if (replacement.b[4] != 0xFF && replacement.b[4] == unit.b[4] && replacement.b[3] > 1) {
     if (waitsForRebuild(c, replacement, &waiting) != 0) return -1;
     if (!waiting) return refuse(kApiBadReplacement);
   } else if (replacement.b[4] == 0xFF) {
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
-    if (CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0) != 0) return -1;
-    made = true;
+    const int created = CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0);
+    // A CBOD made whose reading back failed is deleted again too.
+    made = replacement.b[4] != 0xFF;
+    if (created != 0) return dropMade();
   } else {
     if (replacement.b[3] != 1) return refuse(kApiBadReplacement);
     uint32_t type = 0;
     if (CmlBeskGetUnitType(c, replacement, &type) != 0) return -1;
     if (type != kCmlUnitCbod && type != kCmlUnitSpare) return refuse(kApiBadReplacement);
   }
-  // A CBOD made of a free drive that the unit then does not take is
-  // deleted again, so that the drive is free as before; one that cannot be
-  // stays, and the failure says so, naming the drive.
-  auto dropMade = [&] {
-    if (made)
-      CmlPutBackAfterFailure([&] { return CmlBeskDeleteUnit(c, replacement, 0, kCmlDeleteUnit); },
-                             &replacementDrive);
-    return -1;
-  };
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return dropMade();
   if (!waiting && sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0) != 0) {

@@ -306,7 +306,10 @@ void Controller::showPortTablePaged(int rowsPerPage) {
 void Controller::showSummaryRow() {
   const std::string model = getModel();
   const long portTotal = getPortCount();
-  const long drives = getDriveCount();
+  // Each value of the row that cannot be read is marked unread, named on
+  // standard error, and the run fails; the rest of the row, the other
+  // controllers' rows and the tables after them stand.
+  const std::string drives = textOrUnread("The drive count of /" + name, [&] { return std::to_string(getDriveCount()); });
   // The unit counts take in every unit: one that cannot be read marks both
   // cells unread, named on standard error, and the run fails; the row and
   // the other controllers' rows stand.
@@ -322,8 +325,9 @@ void Controller::showSummaryRow() {
   const auto countCell = [counted](long count, int width) {
     return counted ? theShell->padColumn(count, width) : theShell->padColumn(report::kUnread, width);
   };
-  const long rebuildRate = getRebuildRate();
-  const std::string verifyRate = getVerifyRateText();
+  const std::string rebuildRate =
+      textOrUnread("The rebuild rate of /" + name, [&] { return std::to_string(getRebuildRate()); });
+  const std::string verifyRate = textOrUnread("The verify rate of /" + name, [&] { return getVerifyRateText(); });
   const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
   std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
             << (portTotal < 0 ? theShell->padColumn(report::kUnread, 10) : theShell->padColumn(portTotal, 10))

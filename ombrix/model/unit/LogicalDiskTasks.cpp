@@ -245,31 +245,40 @@ int LogicalDisk::startRebuild(bool ignoreEccErrors) {
 // was refused; no command gives the drive back. Each drive of the list the
 // unit now holds is named, with how its rebuild is started. Or the unit
 // did not take the free drive made a CBOD for it, and that CBOD could not
-// be deleted again: it is named (the library names its drive), with the
-// failure of that delete.
+// be deleted again: it is named (the library keeps the CBOD it could not
+// delete; it was made of the list's first drive), with the failure of that
+// delete.
 void LogicalDisk::nameReplacementsLeft(const QZ_Exception& refusal) {
-  CmlAddress madeOf{};
-  (void)CmlGetPutBackObject(&madeOf);  // a copy of what the library keeps: it cannot fail
+  CmlAddress cbod{};
+  (void)CmlGetPutBackObject(&cbod);  // a copy of what the library keeps: it cannot fail
+  const bool cbodLeft =
+      cbod.b[0] == kCmlAddrUnit && cbod.b[1] == static_cast<uint8_t>(controller->getId()) && cbod.b[4] != 0xFF;
+  const auto nameCbod = [&](int port, uint8_t number, const std::string& unread) {
+    // A CBOD has no unit object, so it is named by its number alone.
+    std::cout << "Disk " << port << " stays a CBOD unit, number " << static_cast<unsigned>(number)
+              << ", made of it for the rebuild: it could not be deleted again " << failureCode(lastPutBackError())
+              << unread << "." << '\n';
+  };
   bool named = false;
   for (int port : driveList) {
+    const bool made = cbodLeft && port == driveList.front();
     CmlAddress holder{};
     bool member = false;
     try {
       holder = driveHolder(port);
       member = holdsDegraded(holder);
     } catch (const QZ_Exception& unread) {
-      std::cout << "Whether disk " << port << " is now a member of " << unitquery::unitPath(*this)
-                << " could not be read " << failureCode(unread) << "." << '\n';
+      // The unit did not take the drive its CBOD was made of (the delete
+      // follows only a refused replace): that CBOD is left all the same.
+      if (made)
+        nameCbod(port, cbod.b[4], "; what holds the disk could not be read " + failureCode(unread));
+      else
+        std::cout << "Whether disk " << port << " is now a member of " << unitquery::unitPath(*this)
+                  << " could not be read " << failureCode(unread) << "." << '\n';
       continue;
     }
     if (!member) {
-      const bool made = madeOf.b[0] == kCmlAddrPort && madeOf.b[1] == static_cast<uint8_t>(controller->getId()) &&
-                        madeOf.b[2] == port;
-      if (!made || holder.b[4] == 0xFF || holder.b[3] != 1) continue;
-      // A CBOD has no unit object, so it is named by its number alone.
-      std::cout << "Disk " << port << " stays a CBOD unit, number " << static_cast<unsigned>(holder.b[4])
-                << ", made of it for the rebuild: it could not be deleted again "
-                << failureCode(lastPutBackError()) << "." << '\n';
+      if (made && holder.b[4] != 0xFF && holder.b[3] == 1) nameCbod(port, holder.b[4], "");
       continue;
     }
     std::cout << "Disk " << port << " is now a member of " << unitquery::unitPath(*this)

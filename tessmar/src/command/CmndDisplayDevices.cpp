@@ -432,11 +432,14 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
   // says how many were.
   auto append = [&](U8 kind, void *record) { (void)DisplayListAppend(&list, kind, record); };
 
+  // A list that cannot be read is named and shows nothing; the members and
+  // hot spares, read through lists of their own, are still shown, and
+  // DISPLAY fails at its end.
   U32 deviceCount = 0;
   QOV_STATUS status = PalMpiGetDeviceCount(adapter, &deviceCount);
   if (status != QOV_STATUS_SUCCESS) {
-    ReportLibraryFailure("%s: failure getting adapter device count; ZOLLIB Status = %#010x \n", status);
-    failed = true;
+    DisplayLost("%s: failure getting adapter device count; ZOLLIB Status = %#010x \n", status);
+    deviceCount = 0;
   }
   PalDebugPrint(4, "Total Number of Devices are %d\n", static_cast<int>(deviceCount));
   for (U32 i = 0; !failed && i < deviceCount && list.used < list.capacity; ++i) {
@@ -497,16 +500,18 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
         break;
       }
       U32 size = sizeof(ZOLLIB2_RAID_VOLUME_INFO);
+      // A volume, or its member list, that cannot be read is named and
+      // lists no member; the other volumes, devices and hot spares are
+      // still shown.
       status = PalMpiGetRaidVolumeInfo(nullptr, v, adapter, TRUE, volume, &size);
       if (status != QOV_STATUS_SUCCESS) {
-        ReportLibraryFailure("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
-        failed = true;
+        DisplayLost("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
       } else if (volume->RaidStatus.VolumeEnabled == 1) {
         U32 members = 0;
         status = PalMpiGetRaidPhysDiskCount(&volume->Handle, &members);
         if (status != QOV_STATUS_SUCCESS) {
-          ReportLibraryFailure("%s: failure getting RAID Phys Disk count; ZOLLIB Status = %#010x \n", status);
-          failed = true;
+          DisplayLost("%s: failure getting RAID Phys Disk count; ZOLLIB Status = %#010x \n", status);
+          members = 0;
         } else {
           PalDebugPrint(4, "Total Number of PhysDisks are %d\n", static_cast<int>(members));
         }
