@@ -656,8 +656,11 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   }
   if (failed.empty()) return n;
   for (const std::string& b : base) n.base += !b.empty() && b != failed;
+  // A read the case's own hooks answered was sent all the same, as the
+  // baseline's count has it.
   for (const json& entry : runJournal)
-    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && askedFor(entry) != failed)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && entry.value("hook", "") != "sweep" &&
+        askedFor(entry) != failed)
       ++n.run;
   return n;
 }

@@ -1846,6 +1846,13 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   const sweep::OtherReads all = sweep::otherObjectsRead(
       third, drives, {record("08"), record("09"), record("0a", "sweep"), record("0a"), record("0b"), record("0c")});
   EXPECT_EQ(all.run, 4u);
+  // A drive whose record the case's own hook refuses in both runs is read
+  // in both: the run that fails the next drive's sends every other one.
+  const std::vector<json> caseFailing = {record("08"), record("09", "case"), record("0a"), record("0b")};
+  const sweep::OtherReads besideCase = sweep::otherObjectsRead(
+      third, caseFailing, {record("08"), record("09", "case"), record("0a", "sweep"), record("0b")});
+  EXPECT_EQ(besideCase.base, 3u);
+  EXPECT_EQ(besideCase.run, 3u);
   // The same record read twice reads no other object, nor a record probed
   // with a short buffer and read whole.
   const json log = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
