@@ -1502,6 +1502,10 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                   {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
                    {"/qzControllers/0/units/2/children/1/port", "10"}, {"/qzControllers/0/units/2/cache", "4"}},
                   {"create", "cache"}};
+  // The write policy of VDs 0 and 1 set, each with its own request.
+  const Step policy{"set the write policy of VDs 0 and 1",
+                    {{"/controllers/0/lds/0/size", "101"}, {"/controllers/0/lds/1/size", "201"}},
+                    {"set 0", "set 1"}};
   struct Case {
     const char* name;
     const Step* step;
@@ -1556,6 +1560,14 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
        {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
         {"/qzControllers/0/units/2/children/1/port", "10"}},
        {"create"}, "Creating new unit on controller /c0 ... Done. The new unit is /c0/u6.\n" + failed, Outcome::kF7},
+      // VD 0's refused, VD 1's set: the older syntax's line for each VD set
+      // names it.
+      {"one VD's policy set and named", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n"
+       "Set Write Policy to WriteThrough on Adapter 1, VD 1 (target id: 1) success\n",
+       Outcome::kNamed},
+      {"one VD's policy set, unnamed", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n", Outcome::kF7},
       // The unit exported, its drive still there.
       {"the unit exported, its drive left", &removal,
        {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
