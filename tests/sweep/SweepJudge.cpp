@@ -1532,6 +1532,16 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
 // the run's own failure comes before the first that does in standard
 // output (the first failure of a run is its exit). False where the
 // baseline names nothing: which failure came first cannot be told.
+// Whether a line only marks a value unread ("Status : Unread"): a value
+// the run's failure left unread may be shown before the line that names
+// that failure, where the report's order has it.
+bool unreadMarkOnly(const std::string& line) {
+  std::string label, value;
+  if (!labelled(line, &label, &value)) return false;
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value == "unread";
+}
+
 bool baselineFailureNotFirst(const Observed& base, const Observed& run, const std::vector<std::string>& newLines,
                              const std::string& forms) {
   if (base.status == 0) return false;
@@ -1552,7 +1562,7 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   if (!met) return true;
   const std::set<std::string> added(newLines.begin(), newLines.end());
   for (std::size_t i = 0; i < first; ++i)
-    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms)) return true;
+    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms) && !unreadMarkOnly(runOut[i])) return true;
   return false;
 }
 

@@ -1714,6 +1714,13 @@ TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
       // One description joining the baseline's failure, first, and the run's.
       {"the baseline's failure first in a joined line", 255,
        "VD 0: Success\nVD 5: Invalid VD number. VD 0: Failed to get VD information (status 3)\n", Outcome::kNamed},
+      // A value the run's failure left unread, shown where the report has
+      // it, before the baseline's failure: the line naming the run's
+      // failure follows the baseline's.
+      {"a value marked unread before the baseline's failure", 255,
+       "Status : Unread\nVD 5: Invalid VD number\nVD 0: Failed to get VD information (status 3)\n", Outcome::kNamed},
+      {"a value marked unread after the run's failure named first", 255,
+       "VD 0: Failed to get VD information (status 3)\nStatus : Unread\nVD 5: Invalid VD number\n", Outcome::kF8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
