@@ -1526,12 +1526,6 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
   });
 }
 
-// Whether a run that exits as its baseline, which failed, did not meet the
-// baseline's own failure first: the baseline names its failure, and no
-// line of the run holds what those lines say of it, or a new line naming
-// the run's own failure comes before the first that does in standard
-// output (the first failure of a run is its exit). False where the
-// baseline names nothing: which failure came first cannot be told.
 // Whether a line only marks a value unread ("Status : Unread"): a value
 // the run's failure left unread may be shown before the line that names
 // that failure, where the report's order has it.
@@ -1542,6 +1536,12 @@ bool unreadMarkOnly(const std::string& line) {
   return value == "unread";
 }
 
+// Whether a run that exits as its baseline, which failed, did not meet the
+// baseline's own failure first: the baseline names its failure, and no
+// line of the run holds what those lines say of it, or a new line naming
+// the run's own failure comes before the first that does in standard
+// output (the first failure of a run is its exit). False where the
+// baseline names nothing: which failure came first cannot be told.
 bool baselineFailureNotFirst(const Observed& base, const Observed& run, const std::vector<std::string>& newLines,
                              const std::string& forms) {
   if (base.status == 0) return false;
