@@ -1536,6 +1536,15 @@ bool unreadMarkOnly(const std::string& line) {
   return value == "unread";
 }
 
+// Whether a labelled line shows a value marked unread ("Connector :
+// Unread: Slot 0"), not a line saying what could not be read.
+bool unreadValue(const std::string& line) {
+  std::string label, value;
+  if (!labelled(line, &label, &value)) return false;
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value.rfind("unread", 0) == 0;
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
 // baseline's own failure first: the baseline names its failure, and no
 // line of the run holds what those lines say of it, or a new line naming
@@ -1616,9 +1625,16 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // no line of the run holds what the baseline's line says of it (see
   // failureSaid). A report that ends at its first failure (a count)
   // names that one alone.
+  // A value the case's failure left unread ("Connector : Unread: Slot 0")
+  // goes with its object where the run's own failure withholds that
+  // object: the failure is still named where a line naming it is kept.
   if (facts.caseFailureMet && kept >= 2) {
+    const bool stillNamedElsewhere = std::any_of(baseLines.begin(), baseLines.end(), [&](const std::string& l) {
+      return texts().readFailure.finds(l) && !unreadValue(l) && failureStillNamed(runLines, l);
+    });
     for (const std::string& l : baseLines)
-      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
+      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
+          !(stillNamedElsewhere && unreadValue(l)))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // The request and which of its occurrences were failed ("after",

@@ -1916,6 +1916,21 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                                 "information of /c3/s1\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // A value the case's failure marks unread goes with its drive, which
+    // the run's own failure withholds, where the line naming the case's
+    // failure is kept; without that line the failure is named no more.
+    sweep::Baseline marked;
+    marked.run = observed(3, "Hardware\nStatus : Optimal\nAdapter 1: Failed to get the connectors (status 0x3).\n"
+                             "PD\nConnector : Unread: Slot 0\nVendor Id : QOVDISK\nVirtual drive : os\n", {}, {});
+    const std::string withheldDrive = "Hardware\nStatus : Unread\nAdapter 1: Failed to get the connectors (status 0x3).\n"
+                                      "PD\nAdapter 1: Failed to get the PD list (status 0x3).\nVirtual drive : os\n";
+    EXPECT_EQ(sweep::judge(marked, observed(3, withheldDrive, {}, {}), facts).outcome, Outcome::kNamed);
+    const sweep::Judgement unnamed = sweep::judge(
+        marked, observed(3, "Hardware\nStatus : Unread\nPD\nAdapter 1: Failed to get the PD list (status 0x3).\n"
+                            "Virtual drive : os\n", {}, {}), facts);
+    EXPECT_TRUE(std::any_of(unnamed.diff.begin(), unnamed.diff.end(), [](const std::string& d) {
+      return d.rfind("withheld past the read: the case's own failure, met as in the baseline, named no more: ", 0) == 0;
+    }));
     // A table realigned by another row keeps the case's row.
     const std::string drives = "Drive /c3/s0 :\nState = Onln\nSize = 558 GB\n";
     sweep::Baseline table;
