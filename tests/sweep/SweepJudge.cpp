@@ -1147,6 +1147,8 @@ bool tableRow(const std::string& line, std::string* key, std::vector<std::string
 // status label (status-labels.txt) where either value is an outcome's
 // (outcome-values.txt): "Status = Failure" is the command's, "Status =
 // Optimal" a value read.
+bool namesAFailure(const std::string& line);
+
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
@@ -1161,7 +1163,9 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
         std::string label, value, key;
         std::vector<std::string> cells;
         if (labelled(before, &label, &value)) {
-          if (texts().outcomeLabels.finds(label)) continue;
+          // The baseline's line naming its failure, given way to the run's
+          // ("Adapter #1: Failed to Perform ... Operation."), is no value read.
+          if (texts().outcomeLabels.finds(label) || namesAFailure(before)) continue;
           for (std::size_t i = 0; i < h.plus.size(); ++i) {
             std::string otherLabel, otherValue;
             if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;

@@ -1787,6 +1787,17 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
       if (d.rfind("value: ", 0) == 0) values.push_back(d);
     EXPECT_EQ(values, c.values);
   }
+  // The baseline's line naming its own failure given way to the run's,
+  // which ends the report earlier: no value read otherwise.
+  sweep::Baseline failing;
+  failing.run = observed(3, "System\nAdapter 1: Failed to get the PD list (status 0x3).\n"
+                            "Adapter #1: Failed to Perform PD List Operation.\nExit Code: 0x03\n", {}, {});
+  const sweep::Judgement ended = sweep::judge(
+      failing, observed(3, "System\nAdapter 1: Failed to get the controller information (status 0x3).\n"
+                           "Adapter #1: Failed to Perform AdpAll information Operation.\nExit Code: 0x03\n", {}, {}),
+      facts);
+  EXPECT_TRUE(std::none_of(ended.diff.begin(), ended.diff.end(), [](const std::string& d) { return d.rfind("value: ", 0) == 0; }))
+      << ended.diff.at(0);
 }
 
 // A failing run that drops more than half of the baseline's report under
