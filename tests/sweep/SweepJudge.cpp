@@ -1632,7 +1632,23 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // A value the case's failure left unread ("Connector : Unread: Slot 0")
   // goes with its object where the run's own failure withholds that
   // object: the failure is still named where a line naming it is kept.
-  if (facts.caseFailureMet && kept >= 2) {
+  // A read the rest of the report depends on (the depended-reads table)
+  // that ends the report at its own failure leaves no place where the
+  // case's failure would be named.
+  json failedAsked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"})
+    failedAsked.erase(m);
+  const bool endedByDependedRead = [&] {
+    if (!texts().dependedReads.finds(failedAsked.dump())) return false;
+    const std::set<std::string> added(newLines.begin(), newLines.end()), base(baseLines.begin(), baseLines.end());
+    const auto first = std::find_if(runLines.begin(), runLines.end(), [&](const std::string& l) {
+      return added.count(l) && texts().readFailure.finds(l);
+    });
+    return first != runLines.end() && std::none_of(first, runLines.end(), [&](const std::string& l) {
+             return !added.count(l) && base.count(l) && contentLine(l);
+           });
+  }();
+  if (facts.caseFailureMet && kept >= 2 && !endedByDependedRead) {
     const bool stillNamedElsewhere = std::any_of(baseLines.begin(), baseLines.end(), [&](const std::string& l) {
       return texts().readFailure.finds(l) && !unreadValue(l) && failureStillNamed(runLines, l);
     });

@@ -1927,6 +1927,30 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                                 "information of /c3/s1\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // A read the rest depends on (the controller's own information) that
+    // ends the report at its failure: the case's failure, named further on
+    // in the baseline, has no place left; a report that goes on past it
+    // still names it, and so does one failed by a read nothing depends on.
+    {
+      sweep::Baseline later;
+      later.run = observed(3, "System\nOperating System: VMkernel\nHardware\nProduct : X\n"
+                              "Adapter 1: Failed to get the information of Device Id 8 (status 0x3).\nVirtual drive : os\n",
+                           {}, {});
+      const std::string ended = "System\nOperating System: VMkernel\nAdapter 1: Failed to get the controller information "
+                                "(status 0x3).\nAdapter #1: Failed to Perform AdpAll information Operation.\n";
+      auto namedNoMore = [&](const char* hook, const std::string& out) {
+        sweep::RunFacts f = facts;
+        f.hook = json::parse(hook);
+        const sweep::Judgement j = sweep::judge(later, observed(3, out, {}, {}), f);
+        return std::any_of(j.diff.begin(), j.diff.end(), [](const std::string& d) {
+          return d.find("the case's own failure, met as in the baseline, named no more") != std::string::npos;
+        });
+      };
+      const char* info = R"({"controller":0,"opcode":"0x01010000","status":3,"count":1,"after":4})";
+      EXPECT_FALSE(namedNoMore(info, ended));
+      EXPECT_TRUE(namedNoMore(info, ended + "Virtual drive : os\n"));
+      EXPECT_TRUE(namedNoMore(R"({"controller":0,"opcode":"0x05010000","status":3,"count":1})", ended));
+    }
     // A value the case's failure marks unread goes with its drive, which
     // the run's own failure withholds, where the line naming the case's
     // failure is kept; without that line the failure is named no more.
