@@ -1402,6 +1402,29 @@ Objects objectsOf(const std::map<std::string, std::string>& state, const std::se
 // Whether a line names one of `names`: a number as a number of its own (not
 // a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
 // not), any other text as it is, in any case.
+// The member lines of the JSON object a line is a member of, joined by
+// blanks: the lines between the nearest "{" above it and "}" below it,
+// where none of them opens or closes another; the line alone otherwise.
+std::string jsonRowOf(const std::vector<std::string>& lines, std::size_t at) {
+  auto trimmed = [](const std::string& l) {
+    const std::size_t from = l.find_first_not_of(" \t");
+    const std::size_t to = l.find_last_not_of(" \t,");
+    return from == std::string::npos ? std::string() : l.substr(from, to - from + 1);
+  };
+  const auto opensOrCloses = [](const std::string& t) {
+    return !t.empty() && (t.back() == '{' || t.back() == '[' || t.front() == '}' || t.front() == ']');
+  };
+  if (at >= lines.size() || trimmed(lines[at]).rfind('"', 0) != 0 || opensOrCloses(trimmed(lines[at]))) return lines.at(at);
+  std::size_t first = at, last = at;
+  while (first > 0 && !opensOrCloses(trimmed(lines[first - 1]))) --first;
+  while (last + 1 < lines.size() && !opensOrCloses(trimmed(lines[last + 1]))) ++last;
+  if (first == 0 || last + 1 >= lines.size() || trimmed(lines[first - 1]) != "{" || trimmed(lines[last + 1])[0] != '}')
+    return lines[at];
+  std::string row;
+  for (std::size_t i = first; i <= last; ++i) row += (row.empty() ? "" : " ") + trimmed(lines[i]);
+  return row;
+}
+
 bool namesOne(const std::string& line, const std::set<std::string>& names) {
   for (const std::string& name : names) {
     if (name.empty()) continue;
@@ -1991,11 +2014,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     // Each object made named by a line of the made table that names it: a
     // command over several objects reports each one it made as the
     // baseline does ("Created VD 2" stands beside the refused drive's row).
+    // In a JSON report the object a line names may be another member of
+    // its row ({"Drive" : "/c0/e252/s2", ..., "ErrMsg" : "... holds ..."}).
     const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
       const std::set<std::string> n = namesOf(object, names);
-      return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) {
-        return texts().made.finds(l) && (n.empty() || namesOne(l, n));
-      });
+      for (std::size_t i = 0; i < runLines.size(); ++i)
+        if (texts().made.finds(runLines[i]) && (n.empty() || namesOne(runLines[i], n) || namesOne(jsonRowOf(runLines, i), n)))
+          return true;
+      return false;
     });
     if (half && !namesMade) {
       j.also.push_back(Outcome::kF7);

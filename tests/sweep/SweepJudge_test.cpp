@@ -1566,6 +1566,13 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
        "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n"
        "Set Write Policy to WriteThrough on Adapter 1, VD 1 (target id: 1) success\n",
        Outcome::kNamed},
+      // In JSON the VD is another member of the row that says what is left.
+      {"one VD's policy set, named by its row", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "[\n\t{\n\t\t\"VD\" : \"/c0/v1\",\n\t\t\"ErrMsg\" : \"Failed (status 3); the write policy was set\"\n\t}\n]\n",
+       Outcome::kNamed},
+      {"one VD's policy set, another's row", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "[\n\t{\n\t\t\"VD\" : \"/c0/v2\",\n\t\t\"ErrMsg\" : \"Failed (status 3); the write policy was set\"\n\t}\n]\n",
+       Outcome::kF7},
       {"one VD's policy set, unnamed", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
        "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n", Outcome::kF7},
       // The unit exported, its drive still there.
