@@ -1664,10 +1664,14 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   const bool endedByDependedRead = [&] {
     if (!texts().dependedReads.finds(failedAsked.dump())) return false;
     const std::set<std::string> added(newLines.begin(), newLines.end()), base(baseLines.begin(), baseLines.end());
-    const auto first = std::find_if(runLines.begin(), runLines.end(), [&](const std::string& l) {
+    // The report itself: the files the run wrote follow it (a log that
+    // holds earlier runs' reports).
+    const auto end = std::find_if(runLines.begin(), runLines.end(),
+                                  [](const std::string& l) { return l.rfind("--- file ", 0) == 0; });
+    const auto first = std::find_if(runLines.begin(), end, [&](const std::string& l) {
       return added.count(l) && texts().readFailure.finds(l);
     });
-    return first != runLines.end() && std::none_of(first, runLines.end(), [&](const std::string& l) {
+    return first != end && std::none_of(first, end, [&](const std::string& l) {
              return !added.count(l) && base.count(l) && contentLine(l);
            });
   }();

@@ -1955,6 +1955,8 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       };
       const char* info = R"({"controller":0,"opcode":"0x01010000","status":3,"count":1,"after":4})";
       EXPECT_FALSE(namedNoMore(info, ended));
+      // A log the run appended to holds earlier reports after its own.
+      EXPECT_FALSE(namedNoMore(info, ended + "--- file VelmSAS.log\nHardware\nProduct : X\nVirtual drive : os\n"));
       EXPECT_TRUE(namedNoMore(info, ended + "Virtual drive : os\n"));
       EXPECT_TRUE(namedNoMore(R"({"controller":0,"opcode":"0x05010000","status":3,"count":1})", ended));
     }
