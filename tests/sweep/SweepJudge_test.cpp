@@ -1600,6 +1600,30 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       EXPECT_EQ(j.diff.at(0).rfind("half made: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // A command over every adapter that cannot read one: the older syntax's
+  // line for the adapter it changed names what was made.
+  {
+    const std::set<std::string> two = {"/controllers"};
+    const std::map<std::string, std::string> none = {{"/controllers/0/properties", "\"a\""},
+                                                      {"/controllers/1/properties", "\"a\""}};
+    sweep::Baseline all;
+    all.snapshot.state = none;
+    all.snapshot.arrays = two;
+    all.run = observed(0, "Adapter 1: Factory Default Set Successfully. \nAdapter 2: Factory Default Set Successfully. \n",
+                       {{"/controllers/0/properties", "\"d\""}, {"/controllers/1/properties", "\"d\""}}, {"d0", "d1"});
+    all.run.arrays = two;
+    sweep::RunFacts f;
+    f.hook = json::parse(R"({"controller":0,"opcode":"0x01010000","status":3})");
+    f.program = "quendix";
+    const std::map<std::string, std::string> second = {{"/controllers/0/properties", "\"a\""},
+                                                        {"/controllers/1/properties", "\"d\""}};
+    sweep::Observed one = observed(3, "Adapter 1 could not be read (status 0x3).\n"
+                                      "Adapter 2: Factory Default Set Successfully. \n", second, {"d1"});
+    one.arrays = two;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(all, one, f).outcome), std::string("named"));
+    one.out = "Adapter 1 could not be read (status 0x3).\n";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(all, one, f).outcome), std::string("F7"));
+  }
   // A command over several objects reports each one it made as its
   // baseline does: the baseline's line naming the object made, printed
   // again, names it; one naming another object names nothing made.
