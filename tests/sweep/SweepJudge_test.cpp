@@ -1532,6 +1532,14 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       {"one VD deleted and named", &del,
        {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
        failed + "VD 2 deleted before the failure\n", Outcome::kNamed},
+      // A table of outcomes, one row for each VD: the one deleted is named
+      // by its row.
+      {"one VD deleted, named by its row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "VD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n 2     0 Succeeded\n", Outcome::kNamed},
+      {"one VD deleted, another's row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "VD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n 1     0 Succeeded\n", Outcome::kF7},
       // The middle VD deleted: the last moves up to its place.
       {"the middle VD deleted, named by another's number", &del,
        {{"/controllers/0/lds/1/targetId", "2"}, {"/controllers/0/lds/1/size", "300"},
