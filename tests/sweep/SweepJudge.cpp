@@ -649,13 +649,18 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   if (hook.contains("after") && !number(hook["after"], &after)) return n;
   std::string failed;
   std::vector<std::string> base;
+  std::vector<bool> changes;
   for (const json& entry : baseJournal) {
     if (!keyMatches(key, entry)) continue;
     if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : askedFor(entry);
     base.push_back(entry.value("hooked", false) ? std::string() : askedFor(entry));
+    changes.push_back(entry.value("changed", false));
   }
   if (failed.empty()) return n;
-  for (const std::string& b : base) n.base += !b.empty() && b != failed;
+  // The baseline's change by the same request (a record read, then
+  // written back) is no read of another object: a run whose read failed
+  // rightly withholds it.
+  for (std::size_t i = 0; i < base.size(); ++i) n.base += !base[i].empty() && base[i] != failed && !changes[i];
   // A read the case's own hooks answered was sent all the same, as the
   // baseline's count has it.
   for (const json& entry : runJournal)

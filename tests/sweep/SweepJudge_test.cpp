@@ -1925,6 +1925,15 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       third, caseFailing, {record("08"), record("09", "case"), record("0a", "sweep"), record("0b")});
   EXPECT_EQ(besideCase.base, 3u);
   EXPECT_EQ(besideCase.run, 3u);
+  // A record read and then written back by the same request: the write
+  // the failed read withholds is no read of another object.
+  {
+    json write = record("00");
+    write["changed"] = true;
+    write["data"] = "0600";
+    const json options = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
+    EXPECT_EQ(sweep::otherObjectsRead(options, {record("00"), write}, {record("00", "sweep")}).base, 0u);
+  }
   // The same record read twice reads no other object, nor a record probed
   // with a short buffer and read whole.
   const json log = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
