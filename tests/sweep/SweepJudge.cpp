@@ -2025,12 +2025,28 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     // baseline does ("Created VD 2" stands beside the refused drive's row).
     // In a JSON report the object a line names may be another member of
     // its row ({"Drive" : "/c0/e252/s2", ..., "ErrMsg" : "... holds ..."}).
-    const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
+    const auto namedDirectly = [&](const std::string& object) {
       const std::set<std::string> n = namesOf(object, names);
       for (std::size_t i = 0; i < runLines.size(); ++i)
         if (texts().made.finds(runLines[i]) && (n.empty() || namesOne(runLines[i], n) || namesOne(jsonRowOf(runLines, i), n)))
           return true;
       return false;
+    };
+    // A drive a named object made holds in its drive list (a deleted
+    // group's members, unconfigured with it) is named with that object.
+    const auto heldByNamed = [&](const std::string& object) {
+      const std::set<std::string> n = namesOf(object, names);
+      return std::any_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& holder) {
+        if (holder == object || !namedDirectly(holder)) return false;
+        for (const Objects* o : {&s, &b})
+          for (auto it = o->values.lower_bound(holder + "/"); it != o->values.end() && it->first.rfind(holder + "/", 0) == 0; ++it)
+            if (it->first.find("/drives/", holder.size()) != std::string::npos && n.count(unquoted(it->second)))
+              return true;
+        return false;
+      });
+    };
+    const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
+      return namedDirectly(object) || heldByNamed(object);
     });
     if (half && !namesMade) {
       j.also.push_back(Outcome::kF7);

@@ -1611,6 +1611,44 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       EXPECT_EQ(j.diff.at(0).rfind("half made: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // Every VD deleted, each with its group; VD 0's refused: VD 1's row
+  // names it, and the drive its group held, unconfigured with it.
+  {
+    using State = std::map<std::string, std::string>;
+    const std::set<std::string> lists = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives",
+                                         "/controllers/0/arrays/1/drives", "/controllers/0/lds", "/controllers/0/drives"};
+    const State group0 = {{"/controllers/0/arrays/0/ref", "0"}, {"/controllers/0/arrays/0/drives/0", "8"},
+                          {"/controllers/0/lds/0/targetId", "0"}};
+    const State group1 = {{"/controllers/0/arrays/1/ref", "1"}, {"/controllers/0/arrays/1/drives/0", "12"},
+                          {"/controllers/0/lds/1/targetId", "1"}};
+    State before = {{"/controllers/0/drives/0/deviceId", "8"}, {"/controllers/0/drives/0/slot", "0"},
+                    {"/controllers/0/drives/0/state", "\"Online\""}, {"/controllers/0/drives/1/deviceId", "12"},
+                    {"/controllers/0/drives/1/slot", "4"}, {"/controllers/0/drives/1/state", "\"Online\""}};
+    State run = before;
+    before.insert(group0.begin(), group0.end());
+    before.insert(group1.begin(), group1.end());
+    run.insert(group0.begin(), group0.end());
+    run["/controllers/0/drives/1/state"] = "\"UGood\"";
+    const State after = {{"/controllers/0/drives/0/deviceId", "8"}, {"/controllers/0/drives/0/slot", "0"},
+                         {"/controllers/0/drives/0/state", "\"UGood\""}, {"/controllers/0/drives/1/deviceId", "12"},
+                         {"/controllers/0/drives/1/slot", "4"}, {"/controllers/0/drives/1/state", "\"UGood\""},
+                         {"/controllers/0/arrays", "[]"}, {"/controllers/0/lds", "[]"}};
+    sweep::Baseline deleted;
+    deleted.snapshot.state = before;
+    deleted.snapshot.arrays = lists;
+    deleted.run = observed(0, "Delete VD succeeded\n", after, {"delete 0", "delete 1"});
+    deleted.run.arrays = lists;
+    sweep::RunFacts f;
+    f.hook = json::parse(R"({"controller":0,"opcode":"0x03090000","status":3,"count":1})");
+    f.program = "quendixkl";
+    f.change = true;
+    sweep::Observed one = observed(3, "Delete VD failed (status 0x3)\nVD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n"
+                                      " 1     0 Succeeded\n", run, {"delete 1"});
+    one.arrays = lists;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("named"));
+    one.out = "Delete VD failed (status 0x3)\nVD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("F7"));
+  }
   // A command over every adapter that cannot read one: the older syntax's
   // line for the adapter it changed names what was made.
   {
