@@ -351,6 +351,11 @@ void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::str
     if (status != 0) return fail("", "Failed in standard Inquiry.", status, backOnline());
   }
   status = setDriveFwOfflineMode(controller, false);
-  if (status != 0) return fail("", kOfflineLeft, status);
+  if (status != 0) {
+    // The update itself was made: the row says so beside the drives left
+    // offline.
+    const std::string made = activate ? "; the new firmware is active" : taken != 0 ? imageLeft(taken) : "";
+    return fail("", kOfflineLeft, status, ": the drives stay offline" + made);
+  }
   addDriveStatusRow(drivePath, "-", 0);
 }
