@@ -1558,16 +1558,6 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
   });
 }
 
-// Whether a line only marks a value unread ("Status : Unread"): a value
-// the run's failure left unread may be shown before the line that names
-// that failure, where the report's order has it.
-bool unreadMarkOnly(const std::string& line) {
-  std::string label, value;
-  if (!labelled(line, &label, &value)) return false;
-  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return value == "unread";
-}
-
 // Whether a labelled line shows a value marked unread ("Connector :
 // Unread: Slot 0"), not a line saying what could not be read.
 bool unreadValue(const std::string& line) {
@@ -1603,7 +1593,9 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   if (!met) return true;
   const std::set<std::string> added(newLines.begin(), newLines.end());
   for (std::size_t i = 0; i < first; ++i)
-    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms) && !unreadMarkOnly(runOut[i])) return true;
+    // A value the run's failure left unread ("Status : Unread") may be
+    // shown before the line naming that failure, where the report has it.
+    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms) && !unreadValue(runOut[i])) return true;
   return false;
 }
 
