@@ -56,6 +56,11 @@ std::string modeELeft(std::uint64_t taken) {
   return "; the drive holds the first " + std::to_string(taken) +
          " bytes of the image, not activated: download it again before activating it";
 }
+// A whole image whose activation was refused waits in the drive's buffer
+// as well, for an activation alone.
+std::string imageLeft(std::uint64_t taken) {
+  return "; the drive holds the " + std::to_string(taken) + " bytes of the image, not activated: mode=F activates it";
+}
 
 bool parallelSupported(RaidManager* manager) {
   Adapter* adapter = nullptr;
@@ -328,8 +333,8 @@ void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::str
   };
   std::string message;
   bool activate = !modeE_;
+  std::uint64_t taken = 0;
   if (modeE_) {
-    std::uint64_t taken = 0;
     status = downloadModeE(controller, deviceId, image, interfaceType, &message, &taken);
     if (status != 0) {
       const std::string left = taken != 0 ? modeELeft(taken) : std::string();
@@ -340,12 +345,17 @@ void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::str
   if (activate) {
     message.clear();
     status = activateModeF(controller, deviceId, interfaceType, &message);
-    if (status != 0) return fail(message, "Mode F activate failed.", status, backOnline());
+    if (status != 0) return fail(message, "Mode F activate failed.", status, (taken != 0 ? imageLeft(taken) : "") + backOnline());
     drivefw::pause(delaySeconds_);
     status = standardInquiry(controller, deviceId);
     if (status != 0) return fail("", "Failed in standard Inquiry.", status, backOnline());
   }
   status = setDriveFwOfflineMode(controller, false);
-  if (status != 0) return fail("", kOfflineLeft, status);
+  if (status != 0) {
+    // The update itself was made: the row says so beside the drives left
+    // offline.
+    const std::string made = activate ? "; the new firmware is active" : taken != 0 ? imageLeft(taken) : "";
+    return fail("", kOfflineLeft, status, ": the drives stay offline" + made);
+  }
   addDriveStatusRow(drivePath, "-", 0);
 }

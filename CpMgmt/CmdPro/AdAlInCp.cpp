@@ -220,11 +220,18 @@ int AdpAlIInLogCp::writeReport(CpController* controller, ParsedObject*, std::uin
   const auto stop = [this](int status) {
     return batteryRead_ != 0 ? batteryRead_ : defectRead_ != 0 ? defectRead_ : status;
   };
-  if (int status = printDevices(controller)) return stop(status);
+  // A section that cannot be read is named in its place; the sections
+  // after it do not depend on it, and the report fails with the first
+  // read it went past.
+  int first = 0;
+  const auto note = [&first](int status) {
+    if (first == 0) first = status;
+  };
+  note(printDevices(controller));
   nl();
-  if (int status = printVirtualDrives(controller)) return stop(status);
+  note(printVirtualDrives(controller));
   nl();
-  if (int status = printEventHistory(controller)) return stop(status);
+  note(printEventHistory(controller));
   nl();
   nl();
   text("                              Online History");
@@ -238,7 +245,8 @@ int AdpAlIInLogCp::writeReport(CpController* controller, ParsedObject*, std::uin
   printDateTime();
   nl();
   nl();
-  return stop(termLog);
+  note(termLog);
+  return stop(first);
 }
 
 void AdpAlIInLogCp::printControllerInformation() {

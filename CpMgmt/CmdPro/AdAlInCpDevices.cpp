@@ -109,12 +109,16 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
   text("\n" + std::string(30, ' ') + std::string(18, '='));
   nl();
   std::uint8_t buffer[512];
+  // A device that cannot be read is named in its place; the others are shown.
+  int unread = 0;
   for (std::uint32_t i = 0; i < entries; ++i) {
     const std::uint16_t id = l.u16(8 + kPdEntry * i);
     std::memset(buffer, 0, sizeof buffer);
     if (int status = legacycp::sendDcmd(controller, kOpPdInfo, id, buffer, 0)) {
-      legacy::printMessageWithStatus(status, 0x35017, "PD");
-      return status;
+      nl();
+      legacy::printMessageWithStatus(status, 0x35017, ("the information of Device Id " + std::to_string(id)).c_str());
+      if (unread == 0) unread = status;
+      continue;
     }
     const Bytes info(buffer, sizeof buffer);
     const Bytes inquiry(buffer + 4, 96);
@@ -194,7 +198,7 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
     nl();
     nl();
   }
-  return 0;
+  return unread;
 }
 
 int AdpAlIInLogCp::printRedundantSpace(const std::uint8_t* vdInfo, std::uint16_t blockSize) {
@@ -285,6 +289,8 @@ int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
   num(static_cast<long>(count));
   nl();
   std::uint8_t buffer[384];
+  // A drive that cannot be read is named in its place; the others are shown.
+  int unread = 0;
   for (std::uint32_t i = 0; i < count && i < kMaxVds; ++i) {
     const std::size_t entry = 8 + 16 * static_cast<std::size_t>(i);
     const std::uint8_t target = l.u8(entry);
@@ -304,9 +310,12 @@ int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
     text(format("\n        Size                 : %lld MB", megabytes(l.u64(entry + 8), blockSize)));
     std::memset(buffer, 0, sizeof buffer);
     if (int status = legacycp::sendDcmd(controller, kOpVdInfo, target, buffer, 0)) {
+      // Named in its place with the read's status; the next drive is shown.
       nl();
-      printMessage(0x35017, "VD");
-      return status;
+      legacy::printMessageWithStatus(status, 0x35017, ("the information of Virtual Drive " + std::to_string(target)).c_str());
+      if (unread == 0) unread = status;
+      nl();
+      continue;
     }
     const Bytes v(buffer, sizeof buffer);
     text("\n\nDetail Logical Drive Information");
@@ -387,9 +396,9 @@ int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
       }
     }
     text(format("\n%-30s: %d\n", "Logical Drive owner's Device ID", v.u16(300)));
-    if (int status = printArrayDrives(target)) return status;
+    if (const int status = printArrayDrives(target); status != 0 && unread == 0) unread = status;
     nl();
     nl();
   }
-  return 0;
+  return unread;
 }

@@ -122,11 +122,17 @@ int AdpBbuCp::process(CpController* controller, ParsedObject* command) {
     case kGasGauge: return showGasGauge(controller, *record);
     case kModes: return showModes(controller);
     case kEverything: {
+      // A section that cannot be read names its read; the sections after
+      // it do not depend on it and are shown. The first failure is the
+      // command's.
       int result = showStatus(controller);
-      if (result == 0) result = showChargeTime(controller);
-      if (result == 0 && type != 6) result = showCapacity(controller);
-      if (result == 0) result = showDesign(controller);
-      if (result == 0) result = showProperties(controller);
+      const auto next = [&result](int section) {
+        if (result == 0) result = section;
+      };
+      next(showChargeTime(controller));
+      if (type != 6) next(showCapacity(controller));
+      next(showDesign(controller));
+      next(showProperties(controller));
       return result != 0 ? result : unread_;
     }
     case kLearn: return runCommand(controller, 0x05040000, "BBU Learn");
@@ -141,11 +147,16 @@ int AdpBbuCp::process(CpController* controller, ParsedObject* command) {
 int AdpBbuCp::showStatus(CpController* controller) {
   std::uint8_t status[64] = {}, design[64] = {};
   if (int s = read(controller, kOpStatus, status, "Get BBU Status Failed.")) return s;
-  if (int s = read(controller, kOpDesign, design, "Get BBU Design Info Failed.")) return s;
+  // Only the type name of a pack that names itself comes from the design
+  // record: a design record that cannot be read marks that name unread,
+  // and the status goes on.
+  const int designRead = read(controller, kOpDesign, design, "Get BBU Design Info Failed.");
+  noteUnread(designRead);
   const Bytes st(status, sizeof status);
-  printMessage(0x31301, index_);
-  printMessage(0x31302, typeName(status, design).c_str());
   const std::uint8_t type = st.u8(0);
+  const bool namedByDesign = !(type <= 4 || (type == 5 && st.u8(1) == 0));
+  printMessage(0x31301, index_);
+  printMessage(0x31302, designRead != 0 && namedByDesign ? report::kUnread : typeName(status, design).c_str());
   if (type == 0 || present_ == 0) {
     text("Battery State: Missing\n");
     return 0;

@@ -234,8 +234,10 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     auto restoreIds = [&]() {
       return idsChanged != 0 ? controller->restoreSsdOemIds(deviceId, previousMain, previousSub) : 0;
     };
-    int status = prepareDownload(controller, deviceId, file, driveMode, forceActivate);
-    if (status == 0) status = drivefw::checkControllerReady(controller);
+    // The controller is read before it is told of the transfer: a read
+    // that fails then leaves no update announced.
+    int status = drivefw::checkControllerReady(controller);
+    if (status == 0) status = prepareDownload(controller, deviceId, file, driveMode, forceActivate);
     if (status != 0) {
       printDownloadFailed(byDeviceId != 0, enclosure, slot, index, status);
       restoreIds();

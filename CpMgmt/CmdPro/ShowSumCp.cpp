@@ -163,16 +163,29 @@ int ShowSummaryCp::summarize(CpController* controller) {
     return status;
   }
   if (ctrl == nullptr || ctrl->getPciInfo(pciInfo) != 0) std::memset(pciInfo, 0, sizeof pciInfo);
-  status = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, mfcDefaults, 0);
-  if (status != 0) {
-    std::memset(mfcDefaults, 0, sizeof mfcDefaults);
-    legacy::printReadFailure(index_, "Failed to get the MFC defaults", status);
-    printMessage(0x36017, index_, "AdpAll information");
-    return status;
-  }
+  // From here on a read that fails withholds only what depends on it: its
+  // values are marked unread and the read is named in the section that
+  // shows them, and the summary goes on. The run fails with the first
+  // failure it names.
+  int result = 0;
+  const auto named = [&result](int failure) {
+    if (result == 0) result = failure;
+  };
+  const auto nameRead = [this, &named](const std::string& read, int failure) {
+    legacy::printReadFailure(index_, read, failure);
+    named(failure);
+  };
+  // The catalogue's line follows the read's for the lists and records the
+  // summary is made of.
+  const auto nameOperation = [this, &nameRead](const char* what, const std::string& read, int failure) {
+    nameRead(read, failure);
+    printMessage(0x36017, index_, what);
+  };
+
+  const int mfcRead = legacycp::sendDcmd(controller, kOpMfcDefaults, 0, mfcDefaults, 0);
+  if (mfcRead != 0) std::memset(mfcDefaults, 0, sizeof mfcDefaults);
   // Status 34 or 1 is a controller without a battery. Any other failure
-  // leaves the battery's values unread: the battery section says so, and
-  // the summary goes on to fail once it is whole.
+  // leaves the battery's values unread.
   bool battery = true;
   int statusRead = legacycp::sendDcmd(controller, kOpBbuStatus, 0, bbuStatus, 0);
   int designRead = 0;
@@ -185,79 +198,58 @@ int ShowSummaryCp::summarize(CpController* controller) {
   } else if ((designRead = legacycp::sendDcmd(controller, kOpBbuDesign, 0, bbuDesign, 0)) != 0) {
     std::memset(bbuDesign, 0, sizeof bbuDesign);
   }
-  int unread = statusRead != 0 ? statusRead : designRead;
-  // The battery's failure is named in its section, or where a later read
-  // ends the summary before it: the run's status is never one no line names.
-  bool batteryNamed = false;
-  const auto nameBattery = [&]() {
-    if (batteryNamed) return;
-    batteryNamed = true;
-    if (statusRead != 0) legacy::printReadFailure(index_, "Failed to get BBU Information", statusRead);
-    else if (designRead != 0) legacy::printReadFailure(index_, "Failed to get the BBU design information", designRead);
-  };
-  // The first read the summary goes past (the battery's, a drive's
-  // operation progress, the snapshot support): a later read that ends the
-  // summary does not replace it.
-  const auto stop = [&unread, &nameBattery](int failure) {
-    if (unread == 0) return failure;
-    nameBattery();
-    return unread;
-  };
-  // A read that ends the summary is named on the console, also when the
-  // summary goes to a file.
-  const auto failed = [this, &stop](const char* what, const std::string& read, int failure) {
-    legacy::printReadFailure(index_, read, failure);
-    printMessage(0x36017, index_, what);
-    return stop(failure);
-  };
 
+  // Each drive's record is read once and kept for the drive section.
   std::uint8_t head[32] = {};
-  if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head)) != 0)
-    return failed("PD List", "Failed to get the PD list", status);
-  const std::uint32_t drives = Bytes(head, sizeof head).u32(4);
-  if (drives > 0xFFFF) return stop(-1);
-  std::vector<std::uint8_t> list(drives * kPdEntry + 8, 0);
-  if ((status = legacycp::sendDcmd(controller, kOpPdList, 0, list.data(), static_cast<std::uint32_t>(list.size()))) != 0) {
-    return failed("PD List", "Failed to get the PD list", status);
+  int pdListRead = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head);
+  std::uint32_t drives = pdListRead == 0 ? Bytes(head, sizeof head).u32(4) : 0;
+  // A count past what any controller holds is no list to walk.
+  const bool countRefused = drives > 0xFFFF;
+  if (countRefused) {
+    drives = 0;
+    pdListRead = -1;
   }
+  std::vector<std::uint8_t> list(drives * kPdEntry + 8, 0);
+  if (pdListRead == 0) pdListRead = legacycp::sendDcmd(controller, kOpPdList, 0, list.data(), static_cast<std::uint32_t>(list.size()));
   // Only the entries the answer holds and the buffer has room for.
-  const std::uint32_t listed = Bytes(list.data(), list.size()).u32(4) < drives ? Bytes(list.data(), list.size()).u32(4) : drives;
-  std::vector<std::uint16_t> deviceIds;
+  std::uint32_t listed = 0;
+  if (pdListRead == 0) listed = std::min(Bytes(list.data(), list.size()).u32(4), drives);
+  struct DriveRecord {
+    std::uint16_t id = 0;
+    int read = 0;
+    std::vector<std::uint8_t> info;
+  };
+  std::vector<DriveRecord> driveRecords(listed);
+  bool drivesKnown = pdListRead == 0;
   bool allDrivesGood = true;
-  std::uint8_t info[512];
   for (std::uint32_t i = 0; i < listed; ++i) {
-    const std::uint16_t id = Bytes(list.data(), list.size()).u16(8 + kPdEntry * i);
-    deviceIds.push_back(id);
-    std::memset(info, 0, sizeof info);
-    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0)
-      return failed("PD information", "Failed to get the information of Device Id " + std::to_string(id), status);
-    const std::uint16_t state = Bytes(info, sizeof info).u16(184);
+    DriveRecord& drive = driveRecords[i];
+    drive.id = Bytes(list.data(), list.size()).u16(8 + kPdEntry * i);
+    drive.info.assign(512, 0);
+    drive.read = legacycp::sendDcmd(controller, kOpPdInfo, drive.id, drive.info.data(), 0);
+    if (drive.read != 0) {
+      std::fill(drive.info.begin(), drive.info.end(), 0);
+      drivesKnown = false;
+      continue;
+    }
+    const std::uint16_t state = Bytes(drive.info.data(), drive.info.size()).u16(184);
     if (state == 1 || state == 16 || state == 17) allDrivesGood = false;
   }
   std::uint8_t enumeration = 0, connectors = 0;
-  status = adapter->isEnclosureEnumerationSupported(&enumeration);
-  const char* enumerationRead = "Failed to get the enclosure enumeration support";
-  if (status == 0 && enumeration != 0) {
-    status = adapter->getConnectorCount(&connectors);
-    enumerationRead = "Failed to get the connectors";
+  int enumerationRead = adapter->isEnclosureEnumerationSupported(&enumeration);
+  const char* enumerationText = "Failed to get the enclosure enumeration support";
+  if (enumerationRead == 0 && enumeration != 0) {
+    enumerationRead = adapter->getConnectorCount(&connectors);
+    enumerationText = "Failed to get the connectors";
   }
-  // The adapter answered: the read that failed is named, not taken for an
-  // adapter that could not be reached.
-  if (status != 0) {
-    legacy::printReadFailure(index_, enumerationRead, status);
-    return stop(status);
-  }
-  // Enclosures that cannot be read are no healthy ones.
+  // Enclosures that cannot be read are no healthy ones, nor faulty ones.
   ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
-  if (enclosures != nullptr && (status = enclosures->refresh(ctrl, false)) != 0) {
-    legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
-    return stop(status);
-  }
+  const int enclosuresRead = enclosures != nullptr ? enclosures->refresh(ctrl, false) : 0;
   const bool enclosuresHealthy = enclosures != nullptr && enclosures->isAllOk() == 1;
 
   std::vector<std::uint8_t> vdList(4104, 0);
-  if ((status = legacycp::sendDcmd(controller, kOpVdList, 0, vdList.data(), 0)) != 0)
-    return failed("VD List", "Failed to get the VD list", status);
+  const int vdListRead = legacycp::sendDcmd(controller, kOpVdList, 0, vdList.data(), 0);
+  if (vdListRead != 0) std::fill(vdList.begin(), vdList.end(), 0);
   const Bytes vdBytes(vdList.data(), vdList.size());
   const std::uint32_t vds = vdBytes.u32(0) < kMaxVds ? vdBytes.u32(0) : kMaxVds;
   bool allVdsOptimal = true;
@@ -267,26 +259,32 @@ int ShowSummaryCp::summarize(CpController* controller) {
 
   const Bytes c(ctrlInfo, sizeof ctrlInfo), pci(pciInfo, sizeof pciInfo), status64(bbuStatus, sizeof bbuStatus);
   const std::uint32_t word = status64.u32(8);
-  const bool attention = c.u16(1494) != 0 || (battery && word != 0) || !enclosuresHealthy || !allVdsOptimal ||
-                         !allDrivesGood;
-  // Without the battery's status the controller's is known only when
-  // something else needs attention.
+  const bool attention = c.u16(1494) != 0 || (battery && statusRead == 0 && word != 0) ||
+                         (enclosuresRead == 0 && !enclosuresHealthy) || !allVdsOptimal || !allDrivesGood;
+  // Without one of the reads it is made of the controller's status is known
+  // only when something else needs attention.
+  const bool statusKnown = statusRead == 0 && drivesKnown && enclosuresRead == 0 && vdListRead == 0;
   const std::string product = c.text(1344, 80), package = c.text(1600, 96);
+  const std::string sasAddress =
+      mfcRead != 0 ? std::string(report::kUnread)
+                   : format("%llx", static_cast<unsigned long long>(Bytes(mfcDefaults, sizeof mfcDefaults).u64(0)));
   put("Hardware\n");
   put("        Controller\n");
   if (toFile_) {
     put(format("                 ProductName       : %s(Bus %d, Dev %d)\n", product.c_str(), static_cast<int>(pci.u32(0)),
                pci.u8(4)));
-    put(format("                 SAS Address       : %llx\n",
-               static_cast<unsigned long long>(Bytes(mfcDefaults, sizeof mfcDefaults).u64(0))));
+    put("                 SAS Address       : " + sasAddress + "\n");
     put(format("                 FW Package Version: %.96s\n", package.c_str()));
   } else {
     printMessage(0x37200, product.c_str(), static_cast<int>(pci.u32(0)), pci.u8(4));
-    printMessage(0x37201, static_cast<unsigned long long>(Bytes(mfcDefaults, sizeof mfcDefaults).u64(0)));
+    if (mfcRead != 0) put("                 SAS Address       : " + sasAddress + "\n");
+    else printMessage(0x37201, static_cast<unsigned long long>(Bytes(mfcDefaults, sizeof mfcDefaults).u64(0)));
     printMessage(0x37202, package.c_str());
   }
   put(std::string("                 Status            : ") +
-      (attention ? "Need Attention\n" : statusRead != 0 ? std::string(report::kUnread) + "\n" : "Optimal\n"));
+      (attention ? "Need Attention\n" : !statusKnown ? std::string(report::kUnread) + "\n" : "Optimal\n"));
+  // Named on the console, also when the summary goes to a file.
+  if (mfcRead != 0) nameRead("Failed to get the MFC defaults", mfcRead);
 
   if (battery) {
     const std::uint8_t type = status64.u8(0);
@@ -298,71 +296,116 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("        BBU\n");
     put("                 BBU Type          : " + typeText + "\n");
     put("                 Status            : " + (statusRead != 0 ? report::kUnread : batteryStatusText(word)) + "\n");
-    // Named on the console, also when the summary goes to a file.
-    nameBattery();
+    if (statusRead != 0) nameRead("Failed to get BBU Information", statusRead);
+    else if (designRead != 0) nameRead("Failed to get the BBU design information", designRead);
   }
 
   std::vector<std::uint8_t> inquiry(512, 0);
-  if (enclosures != nullptr && enclosures->getCount() > 0) {
+  const auto nameEnclosure = [this, &named](int failure, const char* what) {
+    legacy::printMessageWithStatus(failure, 0x18, index_, what);
+    named(failure);
+  };
+  if (enclosuresRead != 0) {
+    put("\n        Enclosure\n");
+    nameEnclosure(enclosuresRead, "Failed to get Enclosure information\n");
+  } else if (enclosures != nullptr && enclosures->getCount() > 0) {
     put("\n        Enclosure\n");
     for (std::uint8_t e = 0; e < enclosures->getCount(); ++e) {
       std::uint16_t id = 0;
-      if ((status = enclosures->getEnclosureDeviceId(e, &id)) != 0) {
-        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
-        return stop(status);
+      if (const int read = enclosures->getEnclosureDeviceId(e, &id); read != 0) {
+        nameEnclosure(read, "Failed to get Enclosure information\n");
+        continue;
       }
       if (manager->getPdByDeviceId(id) == nullptr) continue;
       std::fill(inquiry.begin(), inquiry.end(), 0);
-      if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0)) != 0) {
-        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Inquiry data of the Enclosure\n");
-        return stop(status);
-      }
+      const int inquiryRead = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0);
       std::uint16_t type = 0;
-      if ((status = enclosures->getEnclosureType(e, &type)) != 0) {
-        legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Enclosure information\n");
-        return stop(status);
-      }
-      put("                 Product Id        : " + Bytes(inquiry.data() + 4, 96).printableAll(16, 16) + "\n");
-      put(format("                 Type              : %s\n", enclosureTypeName(type)));
-      put(format("                 Status            : %s\n\n", enclosures->isEnclosureFaulty(e) ? "Faulty" : "OK"));
+      const int typeRead = enclosures->getEnclosureType(e, &type);
+      put("                 Product Id        : " +
+          (inquiryRead != 0 ? std::string(report::kUnread) : Bytes(inquiry.data() + 4, 96).printableAll(16, 16)) + "\n");
+      put(typeRead != 0 ? std::string("                 Type              : ") + report::kUnread + "\n"
+                        : format("                 Type              : %s\n", enclosureTypeName(type)));
+      put(format("                 Status            : %s\n", enclosures->isEnclosureFaulty(e) ? "Faulty" : "OK"));
+      if (inquiryRead != 0) nameEnclosure(inquiryRead, "Failed to get Inquiry data of the Enclosure\n");
+      if (typeRead != 0) nameEnclosure(typeRead, "Failed to get Enclosure information\n");
+      put("\n");
     }
   }
+  // Nothing the summary shows depends on these answers; the read is named
+  // all the same, as the command fails with it.
+  if (enumerationRead != 0) nameRead(enumerationText, enumerationRead);
 
-  if (!deviceIds.empty() || !toFile_) put(toFile_ ? "        PD \n" : "        PD \n");
+  if (!driveRecords.empty() || pdListRead != 0 || !toFile_) put("        PD \n");
+  if (countRefused) {
+    printMessage(0x36017, index_, "PD List");
+    named(-1);
+  } else if (pdListRead != 0) {
+    nameOperation("PD List", "Failed to get the PD list", pdListRead);
+  }
   std::vector<std::uint8_t> connectorList;
-  for (std::uint16_t id : deviceIds) {
-    std::memset(info, 0, sizeof info);
-    if ((status = legacycp::sendDcmd(controller, kOpPdInfo, id, info, 0)) != 0)
-      return stop(failed("PD information", "Failed to get the information of Device Id " + std::to_string(id), status));
-    const Bytes d(info, sizeof info);
-    PhysicalDevice* drive = manager->getPdByDeviceId(id);
-    if (drive == nullptr) return stop(-1);
+  int connectorsRead = 0;
+  bool connectorsNamed = false;
+  // The drives behind one enclosure find their connector through its record.
+  bool lookupNamed = false;
+  for (const DriveRecord& record : driveRecords) {
+    const std::uint16_t id = record.id;
+    if (record.read != 0) {
+      nameOperation("PD information", "Failed to get the information of Device Id " + std::to_string(id), record.read);
+      put("\n");
+      continue;
+    }
+    const std::uint8_t* info = record.info.data();
+    const Bytes d(info, record.info.size());
     if (d.u16(256) == id) continue;
+    PhysicalDevice* drive = manager->getPdByDeviceId(id);
+    if (drive == nullptr) {
+      // Listed by the controller but not in the snapshot the tool took at
+      // its start: the drive was added since.
+      legacy::printReadFailure(index_, "Failed to find Device Id " + std::to_string(id), -1);
+      named(-1);
+      put("\n");
+      continue;
+    }
     put("                Connector          : ");
+    bool connectorUnread = false;
+    int lookupUnread = 0;
     if (drive->hasValidEnclosureConnector() == 1) {
       std::string name;
       std::uint8_t location = 0, position = 0;
       // These answer -1 also where the controller does not enumerate its
       // enclosures; the parts then stay empty, as the summary shows them.
-      (void)drive->getEnclosureConnectorName(&name, 0);
-      (void)drive->getEnclosureConnectorText(&location);
-      (void)drive->getEnclosurePosition(&position, 0);
-      put(name);
-      put(format("<%s>", locationName(location)));
-      put("<Encl Pos ");
-      if (toFile_) put(format("%d", position));
-      else number(position);
-      put(">");
-    } else {
-      if (connectorList.empty()) {
-        connectorList.assign(168, 0);
-        if ((status = legacycp::sendDcmd(controller, kOpConnectors, 0, connectorList.data(), 0)) != 0)
-          return stop(failed("connector information", "Failed to get the connectors", status));
+      // Where it does (or that cannot be read), a part that cannot be had
+      // is unread: the enclosure's record or the connector list could not
+      // be read.
+      int lookup = drive->getEnclosureConnectorName(&name, 0);
+      if (const int read = drive->getEnclosureConnectorText(&location); lookup == 0) lookup = read;
+      if (const int read = drive->getEnclosurePosition(&position, 0); lookup == 0) lookup = read;
+      if (lookup != 0 && (enumerationRead != 0 || enumeration != 0)) {
+        put(report::kUnread);
+        // The connector list's own failure is named above.
+        if (enumerationRead == 0) lookupUnread = lookup;
+      } else {
+        put(name);
+        put(format("<%s>", locationName(location)));
+        put("<Encl Pos ");
+        if (toFile_) put(format("%d", position));
+        else number(position);
+        put(">");
       }
-      const std::size_t entry = 8 + 20 * static_cast<std::size_t>(d.u8(194));
-      const Bytes connectors168(connectorList.data(), connectorList.size());
-      put(connectors168.text(entry + 4, 16));
-      put(format("<%s> ", locationName(entry + 20 <= connectorList.size() ? connectors168.u8(entry) : 0)));
+    } else {
+      if (connectorList.empty() && connectorsRead == 0) {
+        connectorList.assign(168, 0);
+        connectorsRead = legacycp::sendDcmd(controller, kOpConnectors, 0, connectorList.data(), 0);
+      }
+      if (connectorsRead != 0) {
+        connectorUnread = true;
+        put(std::string(report::kUnread) + " ");
+      } else {
+        const std::size_t entry = 8 + 20 * static_cast<std::size_t>(d.u8(194));
+        const Bytes connectors168(connectorList.data(), connectorList.size());
+        put(connectors168.text(entry + 4, 16));
+        put(format("<%s> ", locationName(entry + 20 <= connectorList.size() ? connectors168.u8(entry) : 0)));
+      }
     }
     put(": Slot ");
     number(d.u8(259));
@@ -402,7 +445,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
       // line says so, and the summary fails once it is whole.
       put("                Operation In Progress : ");
       printMessage(0x35017, "operation progress");
-      if (unread == 0) unread = read;
+      named(read);
     } else {
       const char* operation = (progress[0] & 0x01)   ? "Rebuild\n"
                               : (progress[0] & 0x04) ? "Clear\n"
@@ -411,13 +454,23 @@ int ShowSummaryCp::summarize(CpController* controller) {
                                                      : nullptr;
       if (operation != nullptr) put(std::string("                Operation In Progress : ") + operation);
     }
+    if (lookupUnread != 0 && !lookupNamed) {
+      lookupNamed = true;
+      nameRead("Failed to get the enclosure connector of Device Id " + std::to_string(id), lookupUnread);
+    }
+    // The list is read once: the first drive that needed it names it.
+    if (connectorUnread && !connectorsNamed) {
+      connectorsNamed = true;
+      nameOperation("connector information", "Failed to get the connectors", connectorsRead);
+    }
     put("\n");
   }
 
-  if (vds > 0 || !toFile_) {
+  if (vds > 0 || vdListRead != 0 || !toFile_) {
     if (vds > 0) put("Storage\n\n");
     put("       Virtual Drives\n");
   }
+  if (vdListRead != 0) nameOperation("VD List", "Failed to get the VD list", vdListRead);
   std::uint8_t snapshots = 0;
   // Whether the drives carry a snapshot state is not known when the
   // support cannot be read: their lines say so, and the summary fails.
@@ -426,8 +479,11 @@ int ShowSummaryCp::summarize(CpController* controller) {
   for (std::uint32_t i = 0; i < vds; ++i) {
     const std::uint8_t target = vdBytes.u8(8 + kVdEntry * i);
     std::memset(vdInfo, 0, sizeof vdInfo);
-    if ((status = legacycp::sendDcmd(controller, kOpVdInfo, target, vdInfo, 0)) != 0)
-      return stop(failed("VD information", "Failed to get the information of Virtual Drive " + std::to_string(target), status));
+    if (const int read = legacycp::sendDcmd(controller, kOpVdInfo, target, vdInfo, 0); read != 0) {
+      nameOperation("VD information", "Failed to get the information of Virtual Drive " + std::to_string(target), read);
+      put("\n");
+      continue;
+    }
     const Bytes v(vdInfo, sizeof vdInfo);
     put("                Virtual drive      : Target Id ");
     number(v.u8(0));
@@ -462,11 +518,11 @@ int ShowSummaryCp::summarize(CpController* controller) {
     if (snapshotRead != 0) {
       put("                Snapshot State     : ");
       printMessage(0x35017, "snapshot state");
-      if (unread == 0) unread = snapshotRead;
+      named(snapshotRead);
     } else if (snapshots != 0) {
       put(v.u8(45) != 0 ? "                Snapshot State     : Enabled\n" : "                Snapshot State     : Disabled\n");
     }
     put("\n");
   }
-  return unread;
+  return result;
 }

@@ -139,8 +139,10 @@ void CtrlCommand::addRowTo(json::Array& list, const std::string& name, int rowSt
     // A request that failed is named with its status; the show command's
     // property was not read.
     const bool named = requestFailed && rowStatus > 0;
+    // A show row's code is the request's status whole; the tool's own -1
+    // reads 255 there, as the show's other refusals do.
     ctrlcmd::fillFailedPropertyRow(row, ctrlIndex, name, named ? report::withStatus(value, rowStatus) : value,
-                                   isSet ? rowStatus : static_cast<std::uint8_t>(rowStatus));
+                                   isSet || rowStatus > 0 ? rowStatus : static_cast<std::uint8_t>(rowStatus));
     if (named && !isSet) row["Value"] = ctrlcmd::text(report::kUnread);
   } else {
     row["Ctrl_Prop"] = ctrlcmd::text(name);

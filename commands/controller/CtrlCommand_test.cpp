@@ -104,7 +104,8 @@ TEST(CtrlCommandTest, FailedRequestRowsNameTheirStatus) {
   // command found itself is not given a status no request answered.
   const Case kCases[] = {
       {false, 3, false, "Unread", "Bios failed (status 0x3)", 3},
-      {false, 0x8017, false, "Unread", "Bios failed (status 0x8017)", 0x17},
+      // The status whole in a show's row too: 0x8017 is no status 0x17.
+      {false, 0x8017, false, "Unread", "Bios failed (status 0x8017)", 0x8017},
       {true, 3, false, "-", "Bios failed (status 0x3)", 3},
       {true, 0x8017, false, "-", "Bios failed (status 0x8017)", 0x8017},
       {false, 255, true, "-", "Bios failed", 255},

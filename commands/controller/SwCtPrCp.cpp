@@ -98,5 +98,7 @@ int SwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   *detailedStatus = run.failures;
   if (!run.properties.isEmpty()) (*responseObject)["Controller Properties"] = run.properties;
   report(run.failed ? 1 : 0, "");
-  return run.result(static_cast<std::uint8_t>(run.status));
+  // The status whole: a library status above a byte (0x8017) is no
+  // firmware status 0x17.
+  return run.result(run.status);
 }

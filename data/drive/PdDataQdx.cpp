@@ -419,14 +419,15 @@ int PdDataQdx::enclosureAttribute(EnclosureAttribute what, std::uint8_t force, s
   if (manager == nullptr || getAdapter(&adapter) != 0 || adapter->isEnclosureEnumerationSupported(&enumeration) != 0 ||
       enumeration != 1)
     return -1;
-  if (fetchPdInfo() != 0) return -1;
+  if (const int read = fetchPdInfo(); read != 0) return read;
   if (info_->enclosureDeviceId != info_->deviceId) {
     // The enclosure's own entry knows its position and connector.
     PhysicalDevice* enclosure = manager->getPdByDeviceId(info_->enclosureDeviceId);
     if (enclosure == nullptr || enclosure == static_cast<void*>(nullptr)) return -1;
     auto* enclosureData = dynamic_cast<PdDataQdx*>(enclosure->getData());
     if (enclosureData == nullptr || enclosureData == this) return -1;
-    return enclosureData->enclosureAttribute(what, 1, byteOut, nameOut) == 0 ? 0 : -1;
+    // The enclosure's record read failing is told by its status.
+    return enclosureData->enclosureAttribute(what, 1, byteOut, nameOut);
   }
   if (what == EnclosureAttribute::kPosition) {
     *byteOut = info_->enclosurePosition;
@@ -455,9 +456,9 @@ int PdDataQdx::enclosureAttribute(EnclosureAttribute what, std::uint8_t force, s
     }
   }
   std::string* name = nullptr;
-  if (adapter->getConnectorName(index, &name) != 0 || name == nullptr) {
+  if (const int read = adapter->getConnectorName(index, &name); read != 0 || name == nullptr) {
     delete name;
-    return -1;
+    return read != 0 ? read : -1;
   }
   *nameOut = *name;
   delete name;

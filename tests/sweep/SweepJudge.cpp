@@ -660,15 +660,23 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   if (hook.contains("after") && !number(hook["after"], &after)) return n;
   std::string failed;
   std::vector<std::string> base;
+  std::vector<bool> changes;
   for (const json& entry : baseJournal) {
     if (!keyMatches(key, entry)) continue;
     if (base.size() == after) failed = entry.value("hooked", false) ? std::string() : objectAsked(entry);
     base.push_back(entry.value("hooked", false) ? std::string() : objectAsked(entry));
+    changes.push_back(entry.value("changed", false));
   }
   if (failed.empty()) return n;
-  for (const std::string& b : base) n.base += !b.empty() && b != failed;
+  // The baseline's change by the same request (a record read, then
+  // written back) is no read of another object: a run whose read failed
+  // rightly withholds it.
+  for (std::size_t i = 0; i < base.size(); ++i) n.base += !base[i].empty() && base[i] != failed && !changes[i];
+  // A read the case's own hooks answered was sent all the same, as the
+  // baseline's count has it.
   for (const json& entry : runJournal)
-    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && objectAsked(entry) != failed)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && entry.value("hook", "") != "sweep" &&
+        objectAsked(entry) != failed)
       ++n.run;
   return n;
 }
@@ -1181,6 +1189,8 @@ bool columnsMoved(const std::vector<Hunk>& hunks) {
 // status label (status-labels.txt) where either value is an outcome's
 // (outcome-values.txt): "Status = Failure" is the command's, "Status =
 // Optimal" a value read.
+bool namesAFailure(const std::string& line);
+
 std::vector<std::string> changedValues(const std::string& base, const std::string& run, const std::string& forms) {
   std::vector<std::string> found;
   const std::vector<std::string> a = fileSections(base), b = fileSections(run);
@@ -1197,7 +1207,9 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
         std::string label, value, key;
         std::vector<std::string> cells;
         if (labelled(before, &label, &value)) {
-          if (texts().outcomeLabels.finds(label)) continue;
+          // The baseline's line naming its failure, given way to the run's
+          // ("Adapter #1: Failed to Perform ... Operation."), is no value read.
+          if (texts().outcomeLabels.finds(label) || namesAFailure(before)) continue;
           for (std::size_t i = 0; i < h.plus.size(); ++i) {
             std::string otherLabel, otherValue;
             if (taken[i] || !labelled(h.plus[i], &otherLabel, &otherValue) || otherLabel != label) continue;
@@ -1443,6 +1455,29 @@ Objects objectsOf(const std::map<std::string, std::string>& state, const std::se
 // Whether a line names one of `names`: a number as a number of its own (not
 // a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
 // not), any other text as it is, in any case.
+// The member lines of the JSON object a line is a member of, joined by
+// blanks: the lines between the nearest "{" above it and "}" below it,
+// where none of them opens or closes another; the line alone otherwise.
+std::string jsonRowOf(const std::vector<std::string>& lines, std::size_t at) {
+  auto trimmed = [](const std::string& l) {
+    const std::size_t from = l.find_first_not_of(" \t");
+    const std::size_t to = l.find_last_not_of(" \t,");
+    return from == std::string::npos ? std::string() : l.substr(from, to - from + 1);
+  };
+  const auto opensOrCloses = [](const std::string& t) {
+    return !t.empty() && (t.back() == '{' || t.back() == '[' || t.front() == '}' || t.front() == ']');
+  };
+  if (at >= lines.size() || trimmed(lines[at]).rfind('"', 0) != 0 || opensOrCloses(trimmed(lines[at]))) return lines.at(at);
+  std::size_t first = at, last = at;
+  while (first > 0 && !opensOrCloses(trimmed(lines[first - 1]))) --first;
+  while (last + 1 < lines.size() && !opensOrCloses(trimmed(lines[last + 1]))) ++last;
+  if (first == 0 || last + 1 >= lines.size() || trimmed(lines[first - 1]) != "{" || trimmed(lines[last + 1])[0] != '}')
+    return lines[at];
+  std::string row;
+  for (std::size_t i = first; i <= last; ++i) row += (row.empty() ? "" : " ") + trimmed(lines[i]);
+  return row;
+}
+
 bool namesOne(const std::string& line, const std::set<std::string>& names) {
   for (const std::string& name : names) {
     if (name.empty()) continue;
@@ -1620,6 +1655,15 @@ bool objectUnreadWhole(const std::vector<std::string>& runLines, const std::stri
   });
 }
 
+// Whether a labelled line shows a value marked unread ("Connector :
+// Unread: Slot 0"), not a line saying what could not be read.
+bool unreadValue(const std::string& line) {
+  std::string label, value;
+  if (!labelled(line, &label, &value)) return false;
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return value.rfind("unread", 0) == 0;
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
 // baseline's own failure first: the baseline names its failure, and no
 // line of the run holds what those lines say of it, or a new line naming
@@ -1646,7 +1690,9 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   if (!met) return true;
   const std::set<std::string> added(newLines.begin(), newLines.end());
   for (std::size_t i = 0; i < first; ++i)
-    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms)) return true;
+    // A value the run's failure left unread ("Status : Unread") may be
+    // shown before the line naming that failure, where the report has it.
+    if (added.count(runOut[i]) && texts().readFailure.finds(runOut[i], forms) && !unreadValue(runOut[i])) return true;
   return false;
 }
 
@@ -1710,10 +1756,16 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // no line of the run holds what the baseline's line says of it (see
   // failureSaid). A report that ends at its first failure (a count)
   // names that one alone.
+  // A value the case's failure left unread ("Connector : Unread: Slot 0")
+  // goes with its object where the run's own failure withholds that
+  // object: the failure is still named where a line naming it is kept.
   if (facts.caseFailureMet && kept >= 2) {
+    const bool stillNamedElsewhere = std::any_of(baseLines.begin(), baseLines.end(), [&](const std::string& l) {
+      return texts().readFailure.finds(l) && !unreadValue(l) && failureStillNamed(runLines, l);
+    });
     for (const std::string& l : baseLines)
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
-          !objectUnreadWhole(runLines, l))
+          !objectUnreadWhole(runLines, l) && !(stillNamedElsewhere && unreadValue(l)))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // A controller that could not be read as a whole has no report to keep.
@@ -2060,11 +2112,30 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     // Each object made named by a line of the made table that names it: a
     // command over several objects reports each one it made as the
     // baseline does ("Created VD 2" stands beside the refused drive's row).
-    const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
+    // In a JSON report the object a line names may be another member of
+    // its row ({"Drive" : "/c0/e252/s2", ..., "ErrMsg" : "... holds ..."}).
+    const auto namedDirectly = [&](const std::string& object) {
       const std::set<std::string> n = namesOf(object, names);
-      return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& l) {
-        return texts().made.finds(l) && (n.empty() || namesOne(l, n));
+      for (std::size_t i = 0; i < runLines.size(); ++i)
+        if (texts().made.finds(runLines[i]) && (n.empty() || namesOne(runLines[i], n) || namesOne(jsonRowOf(runLines, i), n)))
+          return true;
+      return false;
+    };
+    // A drive a named object made holds in its drive list (a deleted
+    // group's members, unconfigured with it) is named with that object.
+    const auto heldByNamed = [&](const std::string& object) {
+      const std::set<std::string> n = namesOf(object, names);
+      return std::any_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& holder) {
+        if (holder == object || !namedDirectly(holder)) return false;
+        for (const Objects* o : {&s, &b})
+          for (auto it = o->values.lower_bound(holder + "/"); it != o->values.end() && it->first.rfind(holder + "/", 0) == 0; ++it)
+            if (it->first.find("/drives/", holder.size()) != std::string::npos && n.count(unquoted(it->second)))
+              return true;
+        return false;
       });
+    };
+    const bool namesMade = std::all_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& object) {
+      return namedDirectly(object) || heldByNamed(object);
     });
     if (half && !namesMade) {
       j.also.push_back(Outcome::kF7);

@@ -1601,6 +1601,10 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                   {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
                    {"/qzControllers/0/units/2/children/1/port", "10"}, {"/qzControllers/0/units/2/cache", "4"}},
                   {"create", "cache"}};
+  // The write policy of VDs 0 and 1 set, each with its own request.
+  const Step policy{"set the write policy of VDs 0 and 1",
+                    {{"/controllers/0/lds/0/size", "101"}, {"/controllers/0/lds/1/size", "201"}},
+                    {"set 0", "set 1"}};
   struct Case {
     const char* name;
     const Step* step;
@@ -1627,6 +1631,14 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       {"one VD deleted and named", &del,
        {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
        failed + "VD 2 deleted before the failure\n", Outcome::kNamed},
+      // A table of outcomes, one row for each VD: the one deleted is named
+      // by its row.
+      {"one VD deleted, named by its row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "VD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n 2     0 Succeeded\n", Outcome::kNamed},
+      {"one VD deleted, another's row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "VD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n 1     0 Succeeded\n", Outcome::kF7},
       // The middle VD deleted: the last moves up to its place.
       {"the middle VD deleted, named by another's number", &del,
        {{"/controllers/0/lds/1/targetId", "2"}, {"/controllers/0/lds/1/size", "300"},
@@ -1655,6 +1667,24 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
        {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
         {"/qzControllers/0/units/2/children/1/port", "10"}},
        {"create"}, "Creating new unit on controller /c0 ... Done. The new unit is /c0/u6.\n" + failed, Outcome::kF7},
+      // VD 0's refused, VD 1's set: the older syntax's line for each VD set
+      // names it.
+      {"one VD's policy set and named", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n"
+       "Set Write Policy to WriteThrough on Adapter 1, VD 1 (target id: 1) success\n",
+       Outcome::kNamed},
+      // In JSON the VD is another member of the row that says what is left.
+      {"one VD's policy set, named by its row", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "[\n\t{\n\t\t\"VD\" : \"/c0/v1\",\n\t\t\"ErrMsg\" : \"Failed (status 3); the write policy was set\"\n\t}\n]\n",
+       Outcome::kNamed},
+      {"one VD's policy set, its row's status", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       failed + "[\n\t{\n\t\t\"VDID\" : 1,\n\t\t\"Status\" : \"Success\",\n\t\t\"Operation\" : \"Set\"\n\t}\n]\n",
+       Outcome::kNamed},
+      {"one VD's policy set, another's row", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "[\n\t{\n\t\t\"VD\" : \"/c0/v2\",\n\t\t\"ErrMsg\" : \"Failed (status 3); the write policy was set\"\n\t}\n]\n",
+       Outcome::kF7},
+      {"one VD's policy set, unnamed", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
+       "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n", Outcome::kF7},
       // The unit exported, its drive still there.
       {"the unit exported, its drive left", &removal,
        {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
@@ -1679,6 +1709,68 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
     if (c.outcome == Outcome::kF7) {
       EXPECT_EQ(j.diff.at(0).rfind("half made: ", 0), 0u) << j.diff.at(0);
     }
+  }
+  // Every VD deleted, each with its group; VD 0's refused: VD 1's row
+  // names it, and the drive its group held, unconfigured with it.
+  {
+    using State = std::map<std::string, std::string>;
+    const std::set<std::string> lists = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives",
+                                         "/controllers/0/arrays/1/drives", "/controllers/0/lds", "/controllers/0/drives"};
+    const State group0 = {{"/controllers/0/arrays/0/ref", "0"}, {"/controllers/0/arrays/0/drives/0", "8"},
+                          {"/controllers/0/lds/0/targetId", "0"}};
+    const State group1 = {{"/controllers/0/arrays/1/ref", "1"}, {"/controllers/0/arrays/1/drives/0", "12"},
+                          {"/controllers/0/lds/1/targetId", "1"}};
+    State before = {{"/controllers/0/drives/0/deviceId", "8"}, {"/controllers/0/drives/0/slot", "0"},
+                    {"/controllers/0/drives/0/state", "\"Online\""}, {"/controllers/0/drives/1/deviceId", "12"},
+                    {"/controllers/0/drives/1/slot", "4"}, {"/controllers/0/drives/1/state", "\"Online\""}};
+    State run = before;
+    before.insert(group0.begin(), group0.end());
+    before.insert(group1.begin(), group1.end());
+    run.insert(group0.begin(), group0.end());
+    run["/controllers/0/drives/1/state"] = "\"UGood\"";
+    const State after = {{"/controllers/0/drives/0/deviceId", "8"}, {"/controllers/0/drives/0/slot", "0"},
+                         {"/controllers/0/drives/0/state", "\"UGood\""}, {"/controllers/0/drives/1/deviceId", "12"},
+                         {"/controllers/0/drives/1/slot", "4"}, {"/controllers/0/drives/1/state", "\"UGood\""},
+                         {"/controllers/0/arrays", "[]"}, {"/controllers/0/lds", "[]"}};
+    sweep::Baseline deleted;
+    deleted.snapshot.state = before;
+    deleted.snapshot.arrays = lists;
+    deleted.run = observed(0, "Delete VD succeeded\n", after, {"delete 0", "delete 1"});
+    deleted.run.arrays = lists;
+    sweep::RunFacts f;
+    f.hook = json::parse(R"({"controller":0,"opcode":"0x03090000","status":3,"count":1})");
+    f.program = "quendixkl";
+    f.change = true;
+    sweep::Observed one = observed(3, "Delete VD failed (status 0x3)\nVD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n"
+                                      " 1     0 Succeeded\n", run, {"delete 1"});
+    one.arrays = lists;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("named"));
+    one.out = "Delete VD failed (status 0x3)\nVD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("F7"));
+  }
+  // A command over every adapter that cannot read one: the older syntax's
+  // line for the adapter it changed names what was made.
+  {
+    const std::set<std::string> two = {"/controllers"};
+    const std::map<std::string, std::string> none = {{"/controllers/0/properties", "\"a\""},
+                                                      {"/controllers/1/properties", "\"a\""}};
+    sweep::Baseline all;
+    all.snapshot.state = none;
+    all.snapshot.arrays = two;
+    all.run = observed(0, "Adapter 1: Factory Default Set Successfully. \nAdapter 2: Factory Default Set Successfully. \n",
+                       {{"/controllers/0/properties", "\"d\""}, {"/controllers/1/properties", "\"d\""}}, {"d0", "d1"});
+    all.run.arrays = two;
+    sweep::RunFacts f;
+    f.hook = json::parse(R"({"controller":0,"opcode":"0x01010000","status":3})");
+    f.program = "quendix";
+    const std::map<std::string, std::string> second = {{"/controllers/0/properties", "\"a\""},
+                                                        {"/controllers/1/properties", "\"d\""}};
+    sweep::Observed one = observed(3, "Adapter 1 could not be read (status 0x3).\n"
+                                      "Adapter 2: Factory Default Set Successfully. \n", second, {"d1"});
+    one.arrays = two;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(all, one, f).outcome), std::string("named"));
+    one.out = "Adapter 1 could not be read (status 0x3).\n";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(all, one, f).outcome), std::string("F7"));
   }
   // A command over several objects reports each one it made as its
   // baseline does: the baseline's line naming the object made, printed
@@ -1801,6 +1893,13 @@ TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
       // One description joining the baseline's failure, first, and the run's.
       {"the baseline's failure first in a joined line", 255,
        "VD 0: Success\nVD 5: Invalid VD number. VD 0: Failed to get VD information (status 3)\n", Outcome::kNamed},
+      // A value the run's failure left unread, shown where the report has
+      // it, before the baseline's failure: the line naming the run's
+      // failure follows the baseline's.
+      {"a value marked unread before the baseline's failure", 255,
+       "Status : Unread\nVD 5: Invalid VD number\nVD 0: Failed to get VD information (status 3)\n", Outcome::kNamed},
+      {"a value marked unread after the run's failure named first", 255,
+       "VD 0: Failed to get VD information (status 3)\nStatus : Unread\nVD 5: Invalid VD number\n", Outcome::kF8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1879,6 +1978,17 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
       if (d.rfind("value: ", 0) == 0) values.push_back(d);
     EXPECT_EQ(values, c.values);
   }
+  // The baseline's line naming its own failure given way to the run's,
+  // which ends the report earlier: no value read otherwise.
+  sweep::Baseline failing;
+  failing.run = observed(3, "System\nAdapter 1: Failed to get the PD list (status 0x3).\n"
+                            "Adapter #1: Failed to Perform PD List Operation.\nExit Code: 0x03\n", {}, {});
+  const sweep::Judgement ended = sweep::judge(
+      failing, observed(3, "System\nAdapter 1: Failed to get the controller information (status 0x3).\n"
+                           "Adapter #1: Failed to Perform AdpAll information Operation.\nExit Code: 0x03\n", {}, {}),
+      facts);
+  EXPECT_TRUE(std::none_of(ended.diff.begin(), ended.diff.end(), [](const std::string& d) { return d.rfind("value: ", 0) == 0; }))
+      << ended.diff.at(0);
 }
 
 // A failing run that drops more than half of the baseline's report under
@@ -1999,6 +2109,22 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   const sweep::OtherReads all = sweep::otherObjectsRead(
       third, drives, {record("08"), record("09"), record("0a", "sweep"), record("0a"), record("0b"), record("0c")});
   EXPECT_EQ(all.run, 4u);
+  // A drive whose record the case's own hook refuses in both runs is read
+  // in both: the run that fails the next drive's sends every other one.
+  const std::vector<json> caseFailing = {record("08"), record("09", "case"), record("0a"), record("0b")};
+  const sweep::OtherReads besideCase = sweep::otherObjectsRead(
+      third, caseFailing, {record("08"), record("09", "case"), record("0a", "sweep"), record("0b")});
+  EXPECT_EQ(besideCase.base, 3u);
+  EXPECT_EQ(besideCase.run, 3u);
+  // A record read and then written back by the same request: the write
+  // the failed read withholds is no read of another object.
+  {
+    json write = record("00");
+    write["changed"] = true;
+    write["data"] = "0600";
+    const json options = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
+    EXPECT_EQ(sweep::otherObjectsRead(options, {record("00"), write}, {record("00", "sweep")}).base, 0u);
+  }
   // The same record read twice reads no other object, nor a record probed
   // with a short buffer and read whole.
   const json log = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
@@ -2066,6 +2192,47 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                                 "information of /c3/s1\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // A read the rest depends on (the controller's own information): the
+    // case's failure, named further on in the baseline, is in what it
+    // withholds, also where the report goes on past it; one failed by a
+    // read nothing depends on still names it.
+    {
+      sweep::Baseline later;
+      later.run = observed(3, "System\nOperating System: VMkernel\nHardware\nProduct : X\n"
+                              "Adapter 1: Failed to get the information of Device Id 8 (status 0x3).\nVirtual drive : os\n",
+                           {}, {});
+      const std::string ended = "System\nOperating System: VMkernel\nAdapter 1: Failed to get the controller information "
+                                "(status 0x3).\nAdapter #1: Failed to Perform AdpAll information Operation.\n";
+      auto namedNoMore = [&](const char* hook, const std::string& out) {
+        sweep::RunFacts f = facts;
+        f.hook = json::parse(hook);
+        const sweep::Judgement j = sweep::judge(later, observed(3, out, {}, {}), f);
+        return std::any_of(j.diff.begin(), j.diff.end(), [](const std::string& d) {
+          return d.find("the case's own failure, met as in the baseline, named no more") != std::string::npos;
+        });
+      };
+      const char* info = R"({"controller":0,"opcode":"0x01010000","status":3,"count":1,"after":4})";
+      EXPECT_FALSE(namedNoMore(info, ended));
+      // A log the run appended to holds earlier reports after its own.
+      EXPECT_FALSE(namedNoMore(info, ended + "--- file VelmSAS.log\nHardware\nProduct : X\nVirtual drive : os\n"));
+      EXPECT_FALSE(namedNoMore(info, ended + "Virtual drive : os\n"));
+      EXPECT_TRUE(namedNoMore(R"({"controller":0,"opcode":"0x05010000","status":3,"count":1})", ended));
+    }
+    // A value the case's failure marks unread goes with its drive, which
+    // the run's own failure withholds, where the line naming the case's
+    // failure is kept; without that line the failure is named no more.
+    sweep::Baseline marked;
+    marked.run = observed(3, "Hardware\nStatus : Optimal\nAdapter 1: Failed to get the connectors (status 0x3).\n"
+                             "PD\nConnector : Unread: Slot 0\nVendor Id : QOVDISK\nVirtual drive : os\n", {}, {});
+    const std::string withheldDrive = "Hardware\nStatus : Unread\nAdapter 1: Failed to get the connectors (status 0x3).\n"
+                                      "PD\nAdapter 1: Failed to get the PD list (status 0x3).\nVirtual drive : os\n";
+    EXPECT_EQ(sweep::judge(marked, observed(3, withheldDrive, {}, {}), facts).outcome, Outcome::kNamed);
+    const sweep::Judgement unnamed = sweep::judge(
+        marked, observed(3, "Hardware\nStatus : Unread\nPD\nAdapter 1: Failed to get the PD list (status 0x3).\n"
+                            "Virtual drive : os\n", {}, {}), facts);
+    EXPECT_TRUE(std::any_of(unnamed.diff.begin(), unnamed.diff.end(), [](const std::string& d) {
+      return d.rfind("withheld past the read: the case's own failure, met as in the baseline, named no more: ", 0) == 0;
+    }));
     // A table realigned by another row keeps the case's row.
     const std::string drives = "Drive /c3/s0 :\nState = Onln\nSize = 558 GB\n";
     sweep::Baseline table;
