@@ -98,5 +98,7 @@ int SwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   *detailedStatus = run.failures;
   if (!run.properties.isEmpty()) (*responseObject)["Controller Properties"] = run.properties;
   report(run.failed ? 1 : 0, "");
-  return run.result(static_cast<std::uint8_t>(run.status));
+  // The status whole: the exit keeps a failure wider than a byte (a driver
+  // error) apart from the firmware status its low byte would read as.
+  return run.result(run.status);
 }
