@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -1135,6 +1136,32 @@ bool tableRow(const std::string& line, std::string* key, std::vector<std::string
   return std::any_of(key->begin(), key->end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// Whether a table's heading of the baseline comes back in the run with the
+// same words in another order (`removed` and `added`: the lines of each
+// that the other lacks): the table's columns came in another order (its
+// printer takes them in the order its rows first give them, and a row left
+// with its number alone gives none).
+bool columnsReordered(const std::vector<std::string>& removed, const std::vector<std::string>& added) {
+  auto words = [](const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) w.push_back(word);
+    return w;
+  };
+  std::string key;
+  std::vector<std::string> cells;
+  for (const std::string& before : removed) {
+    const std::vector<std::string> a = words(before);
+    if (a.size() < 3 || tableRow(before, &key, &cells)) continue;
+    for (const std::string& after : added) {
+      const std::vector<std::string> b = words(after);
+      if (b != a && b.size() == a.size() && !tableRow(after, &key, &cells) && std::is_permutation(a.begin(), a.end(), b.begin()))
+        return true;
+    }
+  }
+  return false;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
@@ -1151,7 +1178,14 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
   for (std::size_t s = 0; s < (byFile ? a.size() : 1); ++s) {
     const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
-    for (const Hunk& h : hunks(linesOf(byFile ? a[s] : base), runLines)) {
+    const std::vector<Hunk> hs = hunks(linesOf(byFile ? a[s] : base), runLines);
+    std::vector<std::string> removed, added;
+    for (const Hunk& h : hs) {
+      removed.insert(removed.end(), h.minus.begin(), h.minus.end());
+      added.insert(added.end(), h.plus.begin(), h.plus.end());
+    }
+    const bool reordered = columnsReordered(removed, added);
+    for (const Hunk& h : hs) {
       std::vector<bool> taken(h.plus.size(), false);
       auto marked = [&](std::size_t i) { return inMarkedRow[h.plusAt[i]] || texts().readFailure.finds(h.plus[i], forms); };
       for (const std::string& before : h.minus) {
@@ -1186,6 +1220,8 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
               found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
               break;
             }
+            // The same cells under columns that came in another order.
+            if (reordered && std::is_permutation(cells.begin(), cells.end(), otherCells.begin())) break;
             for (std::size_t c = 1; c < cells.size(); ++c)
               if (cells[c] != otherCells[c]) found.push_back("row " + key + ": " + cells[c] + " -> " + otherCells[c]);
             break;
@@ -1566,6 +1602,27 @@ bool contentLine(const std::string& line) {
     if (texts().outcomeLabels.finds(label) || statusLine(l)) return false;
     return value.empty() || value.find_first_not_of("{}[] ") != std::string::npos;
   });
+}
+
+// Whether the run's report refuses an adapter whose events could not be
+// enabled at start-up: a line of its standard output the baseline lacks
+// gives the arming-failure table's text, whole or as a label's value. The
+// command reached that adapter, whose values no event keeps current, and
+// its report is refused whole (standard error names every adapter left
+// unarmed, reached or not).
+bool reportRefusedUnarmed(const Observed& base, const Observed& run) {
+  std::multiset<std::string> had;
+  for (const std::string& l : linesOf(base.out)) had.insert(l);
+  for (const std::string& l : linesOf(run.out)) {
+    if (auto it = had.find(l); it != had.end()) {
+      had.erase(it);
+      continue;
+    }
+    std::string label, value;
+    if (texts().armingFailure.finds(l) || (labelled(l, &label, &value) && texts().armingFailure.finds(value)))
+      return true;
+  }
+  return false;
 }
 
 // Why a failing run withheld its report past the failed read ("" when it
@@ -1985,7 +2042,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // A report withheld past the failed read.
   if (failing) {
     const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts);
-    if (!why.empty()) {
+    if (!why.empty() && !reportRefusedUnarmed(base, run)) {
       j.also.push_back(Outcome::kF9);
       listed.push_back("withheld past the read: " + why);
     }

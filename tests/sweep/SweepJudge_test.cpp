@@ -1749,6 +1749,20 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
            "Drive 252:1 could not be read (status 3)\n",
        Outcome::kNamed, {}},
       {"a row realigned", 0, replaced("252:1     9 Onln   0", "252:1  9 Onln  0"), Outcome::kF1, {}},
+      // The columns in another order (a row left with its number alone
+      // gives the table's printer none): each row's cells under theirs.
+      {"the columns in another order", 0,
+       replaced("EID:Slt DID State DG     Size Intf Med\n--------------------------------\n"
+                "252:0     8 Onln   0 558.4 GB SAS  HDD\n252:1     9 Onln   0",
+                "EID:Slt DID DG State     Size Intf Med\n--------------------------------\n"
+                "252:0     8  0 Onln  558.4 GB SAS  HDD\n252:1     9  0 Onln "),
+       Outcome::kF1, {}},
+      {"the columns in another order and a cell from the failed read", 0,
+       replaced("EID:Slt DID State DG     Size Intf Med\n--------------------------------\n"
+                "252:0     8 Onln   0 558.4 GB SAS  HDD\n252:1     9 Onln   0",
+                "EID:Slt DID DG State     Size Intf Med\n--------------------------------\n"
+                "252:0     8  0 Onln  558.4 GB SAS  HDD\n252:1     9  - Onln "),
+       Outcome::kF1, {"value: row 252:1: Onln -> -", "value: row 252:1: 0 -> Onln"}},
       // A row of the command's outcome for each object is no row read.
       {"a row of outcomes", 3,
        replaced("252:1  Success     0 -", "252:1  Failure     3 -") + "Failed to get drive information (status 3)\n",
@@ -1829,6 +1843,25 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     if (c.outcome == Outcome::kF9) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
+  }
+  // An adapter whose events could not be enabled at start-up, refused to
+  // the command that reaches it: no value of it is kept current, and its
+  // report is refused whole. Named on standard error alone, the adapter
+  // left unarmed is no refusal of the report that ends.
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"callback":20,"errno":"EIO"})");
+    facts.program = "quendix";
+    const std::string arming = "Events of adapter 0x4000001 could not be enabled (status 0x8017)\n";
+    sweep::Observed refused =
+        observed(255, "Controller = 1\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nDescription = " + arming, {}, {});
+    refused.err = arming;
+    EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kNamed);
+    sweep::Observed ended = observed(
+        255, "Controller = 1\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nFailed to get BBU Information (status 0x8017)\n",
+        {}, {});
+    ended.err = arming;
+    EXPECT_EQ(sweep::judge(base, ended, facts).outcome, Outcome::kF9);
   }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
