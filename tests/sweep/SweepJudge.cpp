@@ -1428,6 +1428,33 @@ Objects objectsOf(const std::map<std::string, std::string>& state, const std::se
   return o;
 }
 
+// A drive group is named by each virtual drive on it (a span's "array"
+// gives the group's number), and a drive the group holds (its "drives"
+// give device ids) by the group's names as well: deleting a virtual drive
+// deletes its group and frees the group's drives, so a line naming the
+// virtual drive made names them.
+void nameDrivesByTheirGroups(const Objects& o, std::map<std::string, std::set<std::string>>* names) {
+  static const std::regex member(R"(^(.*)/arrays/\[ref=([^\]/]+)\]/drives/\d+$)");
+  static const std::regex span(R"(^(.*)/lds/\[targetId=([^\]/]+)\]/spans/\d+/array$)");
+  std::map<std::string, std::set<std::string>> onGroup;  // controller + group -> its virtual drives
+  for (const auto& [at, v] : o.values) {
+    std::smatch m;
+    if (std::regex_match(at, m, span)) onGroup[m[1].str() + "/" + unquoted(v)].insert(m[2].str());
+  }
+  for (const auto& [at, v] : o.values) {
+    std::smatch m;
+    if (!std::regex_match(at, m, member)) continue;
+    const auto vds = onGroup.find(m[1].str() + "/" + m[2].str());
+    for (const std::string& held : {m[1].str() + "/arrays/[ref=" + m[2].str() + "]",
+                                    m[1].str() + "/drives/[deviceId=" + escapePointer(unquoted(v)) + "]"}) {
+      const auto it = names->find(held);
+      if (it == names->end()) continue;
+      it->second.insert(m[2].str());
+      if (vds != onGroup.end()) it->second.insert(vds->second.begin(), vds->second.end());
+    }
+  }
+}
+
 // Whether a line names one of `names`: a number as a number of its own (not
 // a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
 // not), any other text as it is, in any case.
@@ -1949,6 +1976,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       byPlace.insert(o->byPlace.begin(), o->byPlace.end());
       for (const auto& [k, n] : o->names) names[k].insert(n.begin(), n.end());
     }
+    for (const Objects* o : {&s, &b, &r}) nameDrivesByTheirGroups(*o, &names);
     // A list one run numbers by a member holds the same objects in the
     // other (the one element it has left may lack the member's rivals).
     for (const Objects* o : {&s, &b, &r})

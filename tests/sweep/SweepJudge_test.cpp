@@ -1598,6 +1598,53 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
   run.out = "Drive group 3 was grown\n" + failed;
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("F7"));
+  // Deleting a virtual drive deletes its drive group and frees the group's
+  // drives: the virtual drive named deleted names them. VD 4 lies on group
+  // 0 of drives 12 and 13, VD 5 on group 1 of drive 14; VD 5's delete is
+  // refused, VD 4's is made.
+  {
+    const std::set<std::string> lists = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives",
+                                         "/controllers/0/arrays/1/drives", "/controllers/0/lds",
+                                         "/controllers/0/lds/0/spans", "/controllers/0/lds/1/spans",
+                                         "/controllers/0/drives"};
+    const State configured = {
+        {"/controllers/0/arrays/0/ref", "0"},         {"/controllers/0/arrays/0/drives/0", "12"},
+        {"/controllers/0/arrays/0/drives/1", "13"},   {"/controllers/0/arrays/1/ref", "1"},
+        {"/controllers/0/arrays/1/drives/0", "14"},   {"/controllers/0/lds/0/targetId", "4"},
+        {"/controllers/0/lds/0/spans/0/array", "0"},  {"/controllers/0/lds/1/targetId", "5"},
+        {"/controllers/0/lds/1/spans/0/array", "1"},  {"/controllers/0/drives/0/deviceId", "12"},
+        {"/controllers/0/drives/0/state", "\"Online\""}, {"/controllers/0/drives/1/deviceId", "13"},
+        {"/controllers/0/drives/1/state", "\"Online\""}, {"/controllers/0/drives/2/deviceId", "14"},
+        {"/controllers/0/drives/2/state", "\"Online\""}};
+    const State cleared = {{"/controllers/0/arrays", "[]"},
+                           {"/controllers/0/lds", "[]"},
+                           {"/controllers/0/drives/0/deviceId", "12"},
+                           {"/controllers/0/drives/0/state", "\"UGood\""},
+                           {"/controllers/0/drives/1/deviceId", "13"},
+                           {"/controllers/0/drives/1/state", "\"UGood\""},
+                           {"/controllers/0/drives/2/deviceId", "14"},
+                           {"/controllers/0/drives/2/state", "\"UGood\""}};
+    const State vd4Deleted = {
+        {"/controllers/0/arrays/0/ref", "1"},         {"/controllers/0/arrays/0/drives/0", "14"},
+        {"/controllers/0/lds/0/targetId", "5"},       {"/controllers/0/lds/0/spans/0/array", "1"},
+        {"/controllers/0/drives/0/deviceId", "12"},   {"/controllers/0/drives/0/state", "\"UGood\""},
+        {"/controllers/0/drives/1/deviceId", "13"},   {"/controllers/0/drives/1/state", "\"UGood\""},
+        {"/controllers/0/drives/2/deviceId", "14"},   {"/controllers/0/drives/2/state", "\"Online\""}};
+    sweep::Baseline deleting;
+    deleting.snapshot.state = configured;
+    deleting.snapshot.arrays = lists;
+    deleting.run = observed(0, "Done\n", cleared, {"delete 5", "delete 4"});
+    deleting.run.arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds", "/controllers/0/drives"};
+    const std::string refused = "Failed to delete VD 5 (status 3)\n";
+    for (const auto& [out, outcome] : {std::make_pair(refused + " 4 Deleted \n", "named"),
+                                       std::make_pair(refused + " 3 Deleted \n", "F7"), std::make_pair(refused, "F7")}) {
+      SCOPED_TRACE(out);
+      sweep::Observed left = observed(3, out, vd4Deleted, {"delete 4"});
+      left.arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives", "/controllers/0/lds",
+                     "/controllers/0/lds/0/spans", "/controllers/0/drives"};
+      EXPECT_EQ(sweep::outcomeName(sweep::judge(deleting, left, facts).outcome), std::string(outcome));
+    }
+  }
 }
 
 // The sweep also refuses a change and then its put-back (the first change
