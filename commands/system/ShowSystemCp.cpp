@@ -191,6 +191,9 @@ json::Object ShowSystemCp::statusObject() const {
 }
 
 bool ShowSystemCp::countStands() {
+  // Each controller that could not be read withholds the count: each is
+  // named, the first keeps the status.
+  bool stands = true;
   for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
     CpController* controller = controllers_->get(i);
     const Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
@@ -209,9 +212,9 @@ bool ShowSystemCp::countStands() {
       // beside it.
       description_ += std::string(". ") + text;
     }
-    return false;
+    stands = false;
   }
-  return true;
+  return stands;
 }
 
 int ShowSystemCp::showControllerCount(int count) {
