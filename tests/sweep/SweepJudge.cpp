@@ -1586,6 +1586,34 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
   });
 }
 
+// Whether a line of the run names a controller unread as a whole (the
+// controller-unread table: "Controller 3 could not be read") that `line`
+// names failing ("Failed to get the model of controller 3"), or whose row
+// `line` is (its key the controller's number) where the run keeps that row
+// with its number alone: nothing of it was read, the part the baseline
+// could not read included.
+bool controllerNamedUnread(const std::vector<std::string>& runLines, const std::string& line) {
+  static const std::regex named(R"(\bcontroller (?:with index )?(\d+)\b)", std::regex::icase);
+  std::set<std::string> failing;
+  for (std::sregex_iterator it(line.begin(), line.end(), named), end; it != end; ++it) failing.insert((*it)[1].str());
+  std::string key;
+  std::vector<std::string> cells;
+  if (tableRow(line, &key, &cells) && std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+      std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+        const std::size_t from = r.find_first_not_of(" \t"), to = r.find_last_not_of(" \t");
+        return from != std::string::npos && r.substr(from, to - from + 1) == key;
+      }))
+    failing.insert(key);
+  if (failing.empty()) return false;
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    if (!texts().controllerUnread.finds(r)) return false;
+    static const std::regex unread(R"(\bcontroller (?:with index )?(\d+) could not be read\b)", std::regex::icase);
+    for (std::sregex_iterator it(r.begin(), r.end(), unread), end; it != end; ++it)
+      if (failing.count((*it)[1].str())) return true;
+    return false;
+  });
+}
+
 // Whether a run that exits as its baseline, which failed, did not meet the
 // baseline's own failure first: the baseline names its failure, and no
 // line of the run holds what those lines say of it, or a new line naming
@@ -1689,7 +1717,8 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
     for (const std::string& l : baseLines)
-      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l))
+      if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
+          !controllerNamedUnread(runLines, l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // The request and which of its occurrences were failed ("after",

@@ -1988,6 +1988,29 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                             {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // The controller the case's failure reads a part of, named unread as a
+    // whole: nothing of it was read.
+    sweep::Baseline part;
+    part.run = observed(255, drives + "Description = Failed to get the model of controller 3 (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(part, observed(255, drives + "Description = Controller 3 could not be read (status 0x8017)\n",
+                                          {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(part, observed(255, drives + "Description = Controller 2 could not be read (status 0x8017)\n",
+                                          {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
+    // Its row, marked unread in the baseline, kept with its number alone.
+    sweep::Baseline row;
+    row.run = observed(255, drives + "Ctl  Model  Ids\n  3  Unread  0x97\n", {}, {});
+    EXPECT_EQ(sweep::judge(row, observed(255, drives + "Ctl  Model  Ids\n  3\n"
+                                         "Description = Controller 3 could not be read (status 0x8017)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(row, observed(255, drives + "Ctl  Model  Ids\n  3\n"
+                                         "Description = Controller 2 could not be read (status 0x8017)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     // A report that ends at its first failure (a count) names that one.
     sweep::Baseline count;
     count.run = observed(255, "Status = Failure\nDescription = Controller 4 could not be read (status 0x4004)\n", {}, {});
