@@ -657,8 +657,11 @@ OtherReads otherObjectsRead(const json& hook, const std::vector<json>& baseJourn
   }
   if (failed.empty()) return n;
   for (const std::string& b : base) n.base += !b.empty() && b != failed;
+  // A request the case's own hooks answered was sent in the run as in the
+  // baseline, which counts it too.
   for (const json& entry : runJournal)
-    if (keyMatches(key, entry) && !entry.value("hooked", false) && !entry.contains("hook") && askedFor(entry) != failed)
+    if (keyMatches(key, entry) && !entry.value("hooked", false) && entry.value("hook", "") != "sweep" &&
+        askedFor(entry) != failed)
       ++n.run;
   return n;
 }

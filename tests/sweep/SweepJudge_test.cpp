@@ -1860,6 +1860,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       {"a read the rest depends on", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nController could not be read (status 3)\n",
        Outcome::kNamed},
+      // A piece of a term log read piece by piece: the pieces after it
+      // cannot be found.
+      {"a term log's piece", R"({"after":1,"controller":0,"count":1,"opcode":"0x01090200","status":3})", 1, 1,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+       "Error reading firmware term log data (status 0x3).\n",
+       Outcome::kNamed},
       // The controller unread as a whole: nothing of its report to keep.
       {"the controller unread as a whole", R"({"controller":0,"opcode":"0x01020100","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
@@ -1926,6 +1932,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
   const sweep::OtherReads all = sweep::otherObjectsRead(
       third, drives, {record("08"), record("09"), record("0a", "sweep"), record("0a"), record("0b"), record("0c")});
   EXPECT_EQ(all.run, 4u);
+  // A record the case's own hooks answer is sent in both runs.
+  const std::vector<json> withCase = {record("08"), record("09", "case"), record("0a"), record("0b")};
+  const sweep::OtherReads caseAnswered =
+      sweep::otherObjectsRead(third, withCase, {record("08"), record("09", "case"), record("0a", "sweep"), record("0b")});
+  EXPECT_EQ(caseAnswered.base, 3u);
+  EXPECT_EQ(caseAnswered.run, 3u);
   // The same record read twice reads no other object, nor a record probed
   // with a short buffer and read whole.
   const json log = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3,"count":1})");
