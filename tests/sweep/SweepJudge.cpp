@@ -1719,9 +1719,23 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // failureSaid). A report that ends at its first failure (a count)
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
+    // A section of the baseline's (two lines of content or more beside the
+    // lines naming failures) in whose place the run names a failure of its
+    // own: what the section said of the case's failure is given way to the
+    // section's own (a list that could not be read, the log that could not
+    // be made).
+    std::set<std::string> givenWay;
+    for (const Hunk& h : hunks(baseLines, runLines)) {
+      const auto content = std::count_if(h.minus.begin(), h.minus.end(), [](const std::string& m) {
+        return contentLine(m) && !texts().readFailure.finds(m);
+      });
+      if (content >= 2 &&
+          std::any_of(h.plus.begin(), h.plus.end(), [](const std::string& p) { return texts().readFailure.finds(p); }))
+        givenWay.insert(h.minus.begin(), h.minus.end());
+    }
     for (const std::string& l : baseLines)
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
-          !controllerNamedUnread(runLines, l))
+          !controllerNamedUnread(runLines, l) && !givenWay.count(l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // The request and which of its occurrences were failed ("after",

@@ -2012,6 +2012,19 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                           {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // A section holding the case's failure, in whose place the run names a
+    // list it could not read: what the section said is given way to it.
+    sweep::Baseline section;
+    section.run = observed(255, drives + "Devices :\nDevice 8 = Onln\nDevice 9 information could not be read (status 0x3)\n"
+                                         "Device 10 = Onln\nTerm log = 12 lines\n", {}, {});
+    EXPECT_EQ(sweep::judge(section, observed(255, drives + "Device list could not be read (status 0x8017)\n"
+                                             "Term log = 12 lines\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(section, observed(255, drives + "Devices :\nDevice 8 = Onln\nDevice 10 = Onln\n"
+                                             "Term log could not be read (status 0x8017)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     // Its row, marked unread in the baseline, kept with its number alone.
     sweep::Baseline row;
     row.run = observed(255, drives + "Ctl  Model  Ids\n  3  Unread  0x97\n", {}, {});
