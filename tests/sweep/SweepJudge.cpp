@@ -1683,6 +1683,36 @@ bool reportRefusedUnarmed(const Observed& base, const Observed& run) {
   return false;
 }
 
+// Whether each part of the baseline's report the run drops gives way, in
+// its place, to lines naming what could not be read (a section whose list
+// could not be read, each record of a list that could not be read), and
+// the run goes on with the baseline's report past the last of them: the
+// report did not end at the failure.
+bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines) {
+  std::size_t lastNamed = 0;
+  bool any = false;
+  for (const Hunk& h : hunks(baseLines, runLines)) {
+    if (std::none_of(h.minus.begin(), h.minus.end(), contentLine)) continue;
+    bool named = false;
+    for (const std::string& p : h.plus) {
+      if (texts().readFailure.finds(p))
+        named = true;
+      else if (contentLine(p))
+        return false;
+    }
+    if (!named || h.plusAt.empty()) return false;
+    any = true;
+    lastNamed = std::max(lastNamed, h.plusAt.back());
+  }
+  if (!any) return false;
+  // Content the baseline has too, after the last part given way.
+  std::multiset<std::string> base(baseLines.begin(), baseLines.end());
+  std::size_t after = 0;
+  for (std::size_t i = lastNamed + 1; i < runLines.size(); ++i)
+    if (contentLine(runLines[i]) && base.count(runLines[i])) ++after;
+  return after >= 2;
+}
+
 // Why a failing run withheld its report past the failed read ("" when it
 // did not): it printed the start of the baseline's report (two lines of
 // its content or more) and then dropped more than half of that content
@@ -1713,13 +1743,20 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       ++kept;
     }
   }
+  // The request and which of its occurrences were failed ("after",
+  // "count"), without the answer.
+  json asked = facts.hook;
+  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
+  // What follows a read the rest of the report depends on is rightly
+  // withheld, the case's own failures there included.
+  if (texts().dependedReads.finds(asked.dump())) return {};
   // The case's own failure, met as in the baseline, named no more where
   // the report went on past the run's (two lines of its content or more):
   // no line of the run holds what the baseline's line says of it (see
   // failureSaid). A report that ends at its first failure (a count)
   // names that one alone.
   if (facts.caseFailureMet && kept >= 2) {
-    // A section of the baseline's (two lines of content or more beside the
+    // A section of the baseline's (a line of content or more beside the
     // lines naming failures) in whose place the run names a failure of its
     // own: what the section said of the case's failure is given way to the
     // section's own (a list that could not be read, the log that could not
@@ -1729,7 +1766,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       const auto content = std::count_if(h.minus.begin(), h.minus.end(), [](const std::string& m) {
         return contentLine(m) && !texts().readFailure.finds(m);
       });
-      if (content >= 2 &&
+      if (content >= 1 &&
           std::any_of(h.plus.begin(), h.plus.end(), [](const std::string& p) { return texts().readFailure.finds(p); }))
         givenWay.insert(h.minus.begin(), h.minus.end());
     }
@@ -1738,17 +1775,12 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
           !controllerNamedUnread(runLines, l) && !givenWay.count(l))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
-  // The request and which of its occurrences were failed ("after",
-  // "count"), without the answer.
-  json asked = facts.hook;
-  for (const char* m : {"status", "iocStatus", "fwError", "errno", "driverStatus", "fwText", "fwErrorText"}) asked.erase(m);
-  if (texts().dependedReads.finds(asked.dump())) return {};
   // A controller that could not be read as a whole has no report to keep.
   const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
     return texts().controllerUnread.finds(l);
   });
   if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
-      added * 4 <= dropped)
+      added * 4 <= dropped && !sectionsNamedInPlace(baseLines, runLines))
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
            " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";
   uint64_t count = 0;

@@ -1897,6 +1897,24 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // A section whose list could not be read named in its place, the report
+  // going on past it: it did not end at the failure. Ended there, it did.
+  {
+    sweep::Baseline sections;
+    std::string whole = "Controller = 1\nStatus = Success\nModel = X\nSerial = Y\n";
+    for (int i = 0; i < 8; ++i) whole += "Drive 252:" + std::to_string(i) + " = Onln\n";
+    sections.run = observed(0, whole + "BBU Status = Optimal\nBBU Temperature = 27 C\n", {}, {});
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x02010000","status":3})");
+    facts.program = "quendix";
+    const std::string start = "Controller = 1\nStatus = Failure\nModel = X\nSerial = Y\nDevice list could not be read (status 3)\n";
+    EXPECT_EQ(sweep::judge(sections, observed(3, start + "BBU Status = Optimal\nBBU Temperature = 27 C\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(sections, observed(3, start, {}, {}), facts).outcome, Outcome::kF9);
+    // One line of the report kept past it: the report ended there.
+    EXPECT_EQ(sweep::judge(sections, observed(3, start + "BBU Temperature = 27 C\n", {}, {}), facts).outcome, Outcome::kF9);
+  }
   // An adapter whose events could not be enabled at start-up, refused to
   // the command that reaches it: no value of it is kept current, and its
   // report is refused whole. Named on standard error alone, the adapter
@@ -2025,6 +2043,16 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                              "Term log could not be read (status 0x8017)\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // A read the rest of the report depends on, failed after the case's
+    // failure was met: what follows it is withheld, the case's failure too.
+    {
+      sweep::RunFacts depended = facts;
+      depended.hook = json::parse(R"({"after":4,"controller":0,"count":1,"opcode":"0x01010000","status":3})");
+      EXPECT_EQ(sweep::judge(section, observed(3, drives + "Description = Failed to get the log's information.\n", {}, {}),
+                             depended)
+                    .outcome,
+                Outcome::kNamed);
+    }
     // Its row, marked unread in the baseline, kept with its number alone.
     sweep::Baseline row;
     row.run = observed(255, drives + "Ctl  Model  Ids\n  3  Unread  0x97\n", {}, {});
