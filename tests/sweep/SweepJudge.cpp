@@ -1685,17 +1685,19 @@ bool reportRefusedUnarmed(const Observed& base, const Observed& run) {
 
 // Whether each part of the baseline's report the run drops gives way, in
 // its place, to lines naming what could not be read (a section whose list
-// could not be read, each record of a list that could not be read), and
-// the run goes on with the baseline's report past the last of them: the
-// report did not end at the failure.
-bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines) {
+// could not be read, each record of a list that could not be read), or
+// the failed answer (`forms`, see statusForms), and the run goes on with
+// the baseline's report past the last of them: the report did not end at
+// the failure.
+bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
+                          const std::string& forms) {
   std::size_t lastNamed = 0;
   bool any = false;
   for (const Hunk& h : hunks(baseLines, runLines)) {
     if (std::none_of(h.minus.begin(), h.minus.end(), contentLine)) continue;
     bool named = false;
     for (const std::string& p : h.plus) {
-      if (texts().readFailure.finds(p))
+      if (texts().readFailure.finds(p, forms))
         named = true;
       else if (contentLine(p))
         return false;
@@ -1780,7 +1782,8 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
     return texts().controllerUnread.finds(l);
   });
   if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
-      added * 4 <= dropped && !sectionsNamedInPlace(baseLines, runLines))
+      added * 4 <= dropped &&
+      !sectionsNamedInPlace(baseLines, runLines, statusForms(facts.hook, facts.program)))
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
            " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";
   uint64_t count = 0;
