@@ -1953,7 +1953,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // A run that leaves no value of its own, each the baseline's or, for
   // some, the snapshot's, changed nothing that lasts: a request the
   // baseline did not send (the close that ends a transfer the failure cut
-  // short) undid what the run began.
+  // short, a setting put back) undid what the run began. What the firmware
+  // notes or counts by itself of those requests (its event log, a
+  // sequence number) is no value that lasts.
   const bool untouched = [&] {
     bool withheldSome = false;
     std::set<std::string> all;
@@ -1964,7 +1966,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
       if (r == valueAt(base.state, at)) continue;
-      if (r != valueAt(baseline.snapshot.state, at)) return false;
+      if (r != valueAt(baseline.snapshot.state, at) && !firmwareValue(at)) return false;
       withheldSome = true;
     }
     return withheldSome;

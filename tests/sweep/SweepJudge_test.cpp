@@ -592,6 +592,29 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
   EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kWithheld);
   asFailed.status = 4;
   EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kF3);
+  // A setting made, a later one refused and the first put back by a
+  // request the baseline does not send: the firmware's count of the
+  // settings' notes left between the snapshot's and the baseline's lasts
+  // as no value of the run's own; a setting left otherwise does.
+  {
+    sweep::Baseline settings;
+    settings.snapshot.state = {{"/mode", "0"}, {"/delay", "0"}, {"/eventLog/nextSeq", "10"}};
+    settings.run = observed(0, "Status = Success\n", {{"/mode", "1"}, {"/delay", "12"}, {"/eventLog/nextSeq", "12"}},
+                            {"mode", "delay"});
+    const std::string refused = "Status = Failure\nThe delay could not be read back (status 0x3)\n";
+    EXPECT_EQ(sweep::judge(settings,
+                           observed(3, refused, {{"/mode", "0"}, {"/delay", "0"}, {"/eventLog/nextSeq", "11"}},
+                                    {"mode", "mode back"}),
+                           true)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(settings,
+                           observed(3, refused, {{"/mode", "2"}, {"/delay", "0"}, {"/eventLog/nextSeq", "11"}},
+                                    {"mode", "mode back"}),
+                           true)
+                  .outcome,
+              Outcome::kF2);
+  }
 }
 
 // The output's difference in the lines' order: what the run printed in
