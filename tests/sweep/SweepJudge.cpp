@@ -1647,6 +1647,34 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   return false;
 }
 
+// Whether `line` is the baseline's description (a message's label, such as
+// "Description") of the case's failure that the run's description of its
+// own failure (the failed answer, `forms`) took, the description holding
+// one failure: the case's failure is still marked in its place, every
+// other line of the baseline naming a failure still named in the run.
+bool descriptionTakenByTheRun(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
+                              const std::string& line, const std::string& forms) {
+  std::string label, value;
+  if (forms.empty() || !labelled(line, &label, &value) || !texts().outcomeLabels.finds(label)) return false;
+  const std::multiset<std::string> had(baseLines.begin(), baseLines.end());
+  const bool taken = std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    std::string otherLabel, otherValue;
+    return !had.count(r) && labelled(r, &otherLabel, &otherValue) && otherLabel == label &&
+           texts().readFailure.finds(otherValue, forms);
+  });
+  if (!taken) return false;
+  bool marked = false;
+  for (const std::string& b : baseLines) {
+    std::string otherLabel, otherValue;
+    if (b == line || !texts().readFailure.finds(b) ||
+        (labelled(b, &otherLabel, &otherValue) && texts().outcomeLabels.finds(otherLabel)))
+      continue;
+    if (!failureStillNamed(runLines, b)) return false;
+    marked = true;
+  }
+  return marked;
+}
+
 // Whether a line of a report is its content: something read (a value, a
 // row, a heading), not the command's status block ("Controller = 1",
 // "Status = Failure", "Description = ..."), nor a line of structure alone
@@ -1768,13 +1796,20 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
       const auto content = std::count_if(h.minus.begin(), h.minus.end(), [](const std::string& m) {
         return contentLine(m) && !texts().readFailure.finds(m);
       });
-      if (content >= 1 &&
-          std::any_of(h.plus.begin(), h.plus.end(), [](const std::string& p) { return texts().readFailure.finds(p); }))
+      // (Named by a line of its own, not by the status block's description
+      // nor by a value or a row marked unread.)
+      const auto inPlace = [](const std::string& p) {
+        std::string label, value, key;
+        std::vector<std::string> cells;
+        return texts().readFailure.finds(p) && !labelled(p, &label, &value) && !tableRow(p, &key, &cells);
+      };
+      if (content >= 1 && std::any_of(h.plus.begin(), h.plus.end(), inPlace))
         givenWay.insert(h.minus.begin(), h.minus.end());
     }
     for (const std::string& l : baseLines)
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
-          !controllerNamedUnread(runLines, l) && !givenWay.count(l))
+          !controllerNamedUnread(runLines, l) && !givenWay.count(l) &&
+          !descriptionTakenByTheRun(baseLines, runLines, l, statusForms(facts.hook, facts.program)))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // A controller that could not be read as a whole has no report to keep.

@@ -2066,6 +2066,17 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                              "Term log could not be read (status 0x8017)\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // The description holds one failure: the run's own, met first, takes
+    // it, the case's still marked in its row; not so where the row is
+    // gone.
+    sweep::Baseline described1;
+    described1.run = observed(255, drives + "Description = Patrol read mode could not be read (status 0x3)\n"
+                                            "  0  Opt  On      2&3\n  1  Opt  Unread  2&3\n", {}, {});
+    const std::string taken = drives + "Description = Failed to get the spin-down settings (status 0x4004)\n"
+                                       "  0  Opt  On      Unread\n";
+    EXPECT_EQ(sweep::judge(described1, observed(255, taken + "  1  Opt  Unread  2&3\n", {}, {}), facts).outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(described1, observed(255, taken, {}, {}), facts).outcome, Outcome::kF9);
     // A read the rest of the report depends on, failed after the case's
     // failure was met: what follows it is withheld, the case's failure too.
     {
