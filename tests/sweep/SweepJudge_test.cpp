@@ -615,6 +615,34 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
                   .outcome,
               Outcome::kF2);
   }
+  // A drive's pending SCT exchange (a log read through it) left with its
+  // reply half read: no setting lasts in it. Its unlock state and its
+  // count of challenges do.
+  {
+    sweep::Baseline exchange;
+    exchange.snapshot.state = {{"/controllers/0/drives/0/deviceId", "12"}};
+    exchange.snapshot.arrays = {"/controllers", "/controllers/0/drives"};
+    exchange.run = observed(0, "COMMAND SUCCESSFUL\n",
+                            {{"/controllers/0/drives/0/deviceId", "12"},
+                             {"/controllers/0/drives/0/sct/action", "50689"},
+                             {"/controllers/0/drives/0/sct/replyOffset", "1024"},
+                             {"/controllers/0/drives/0/sct/unlocked", "true"},
+                             {"/controllers/0/drives/0/sct/challenges", "1"}},
+                            {"write", "status", "data"});
+    exchange.run.arrays = exchange.snapshot.arrays;
+    const std::string failed = "Failed to read the SCT status (status 0x3)\n";
+    sweep::Observed halfRead = observed(3, failed,
+                                        {{"/controllers/0/drives/0/deviceId", "12"},
+                                         {"/controllers/0/drives/0/sct/action", "50689"},
+                                         {"/controllers/0/drives/0/sct/replyOffset", "0"},
+                                         {"/controllers/0/drives/0/sct/unlocked", "true"},
+                                         {"/controllers/0/drives/0/sct/challenges", "1"}},
+                                        {"write"});
+    halfRead.arrays = exchange.snapshot.arrays;
+    EXPECT_EQ(sweep::judge(exchange, halfRead, true).outcome, Outcome::kNamed);
+    halfRead.state.erase("/controllers/0/drives/0/sct/challenges");
+    EXPECT_EQ(sweep::judge(exchange, halfRead, true).outcome, Outcome::kF7);
+  }
 }
 
 // The output's difference in the lines' order: what the run printed in
