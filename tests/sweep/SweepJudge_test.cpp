@@ -2058,6 +2058,20 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(table, observed(255, drives + "Ctl Model              Status\n  3 Unread             -\n"
                                                 "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // A row of failures whose bare code is its status's (255 for one wider
+    // than a byte), named with the run's failure's status and code; not a
+    // row of another controller.
+    sweep::Baseline coded;
+    coded.run = observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   0 Failed   255 Failed to get Controller information "
+                                       "(status 0x8017)\n", {}, {});
+    EXPECT_EQ(sweep::judge(coded, observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   0 Failed     3 Failed to get "
+                                                         "Controller information (status 0x3)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(coded, observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   1 Failed     3 Failed to get "
+                                                         "Controller information (status 0x3)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     // The same object named with the run's failure's status.
     sweep::Baseline unread;
     unread.run = observed(255, drives + "Description = Controller 3 could not be read (status 0x4004)\n", {}, {});
