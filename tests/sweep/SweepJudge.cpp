@@ -1579,34 +1579,13 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
 
 // Whether a line of the run naming a failure is `line` but for its
 // statuses (hexadecimal numbers and numbers of four digits or more, and
-// the bare code a row of a table of failures gives its own status as: the
-// status in decimal, 255 for one wider than a byte): the same object named
-// failing, by the run's own failure met first.
+// the bare code after the word "Failed" in a row of a table of failures):
+// the same object named failing, by the run's own failure met first.
 bool sameFailingLine(const std::vector<std::string>& runLines, const std::string& line) {
   static const std::regex statuses(R"(\b(0x[0-9a-f]+|[0-9]{4,})\b)", std::regex::icase);
-  const auto masked = [](const std::string& raw) {
-    std::set<std::string> codes;
-    static const std::regex hex(R"(\b0x([0-9a-f]+)\b)", std::regex::icase);
-    for (std::sregex_iterator it(raw.begin(), raw.end(), hex), end; it != end; ++it) {
-      const unsigned long long v = std::strtoull((*it)[1].str().c_str(), nullptr, 16);
-      codes.insert(std::to_string(v));
-      if (v > 0xFF) codes.insert("255");
-    }
-    std::string out = std::regex_replace(failureSaid(raw), statuses, "#");
-    std::string word, result;
-    for (std::size_t i = 0; i <= out.size(); ++i) {
-      const bool digit = i < out.size() && std::isdigit(static_cast<unsigned char>(out[i]));
-      if (digit) {
-        word += out[i];
-        continue;
-      }
-      const bool alone = !word.empty() && (result.empty() || !std::isalnum(static_cast<unsigned char>(result.back()))) &&
-                         (i == out.size() || !std::isalnum(static_cast<unsigned char>(out[i])));
-      result += alone && codes.count(word) ? "#" : word;
-      word.clear();
-      if (i < out.size()) result += out[i];
-    }
-    return result;
+  static const std::regex rowCode(R"(\b(failed\s+)[0-9]+\b)", std::regex::icase);
+  const auto masked = [](const std::string& l) {
+    return std::regex_replace(std::regex_replace(failureSaid(l), statuses, "#"), rowCode, "$1#");
   };
   const std::string said = masked(line);
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {

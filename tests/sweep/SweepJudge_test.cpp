@@ -2058,9 +2058,9 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(table, observed(255, drives + "Ctl Model              Status\n  3 Unread             -\n"
                                                 "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
               Outcome::kNamed);
-    // A row of failures whose bare code is its status's (255 for one wider
-    // than a byte), named with the run's failure's status and code; not a
-    // row of another controller.
+    // A row of failures with its bare code (255 for a status wider than a
+    // byte), named with the run's failure's status and code; not a row of
+    // another controller.
     sweep::Baseline coded;
     coded.run = observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   0 Failed   255 Failed to get Controller information "
                                        "(status 0x8017)\n", {}, {});
