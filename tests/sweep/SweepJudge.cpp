@@ -1654,8 +1654,9 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
 // Whether `line` is the baseline's description (a message's label, such as
 // "Description") of the case's failure that the run's description of its
 // own failure (the failed answer, `forms`) took, the description holding
-// one failure: the case's failure is still marked in its place, every
-// other line of the baseline naming a failure still named in the run.
+// one failure: the case's failure is still named among the run's (its text
+// in another line), or still marked in its place (every other line of the
+// baseline naming a failure still named in the run).
 bool descriptionTakenByTheRun(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
                               const std::string& line, const std::string& forms) {
   std::string label, value;
@@ -1667,6 +1668,16 @@ bool descriptionTakenByTheRun(const std::vector<std::string>& baseLines, const s
            texts().readFailure.finds(otherValue, forms);
   });
   if (!taken) return false;
+  // The case's failure named among the run's failures (a row of the list
+  // of failures gives its status apart).
+  static const std::regex status(R"(\s*\(status [^)]*\)\s*$)", std::regex::icase);
+  const std::string what = std::regex_replace(value, status, "");
+  if (what.size() >= 12 && std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+        std::string otherLabel, otherValue;
+        return r.find(what) != std::string::npos &&
+               !(labelled(r, &otherLabel, &otherValue) && otherLabel == label);
+      }))
+    return true;
   bool marked = false;
   for (const std::string& b : baseLines) {
     std::string otherLabel, otherValue;

@@ -2119,6 +2119,15 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(described1, observed(255, taken + "  1  Opt  Unread  2&3\n", {}, {}), facts).outcome,
               Outcome::kNamed);
     EXPECT_EQ(sweep::judge(described1, observed(255, taken, {}, {}), facts).outcome, Outcome::kF9);
+    // Named in the run's list of failures, its status apart; or not at all.
+    sweep::Baseline described2;
+    described2.run = observed(255, drives + "Description = Patrol read mode could not be read (status 0x3)\n", {}, {});
+    const std::string own = drives + "Description = Failed to get the spin-down settings (status 0x4004)\n";
+    EXPECT_EQ(sweep::judge(described2, observed(255, own + "\"ErrMsg\" : \"Patrol read mode could not be read\"\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(described2, observed(255, own, {}, {}), facts).outcome, Outcome::kF9);
     // A read the rest of the report depends on, failed after the case's
     // failure was met: what follows it is withheld, the case's failure too.
     {
