@@ -140,12 +140,17 @@ int ShowSystemCp::process(CpController*, ParsedObject* parsed) {
 }
 
 void ShowSystemCp::noteStatus(int status, const std::string& fallback) {
-  // The first failure stays: a later success does not hide it.
-  if (status == 0 || status_ != 0) return;
-  status_ = status;
-  // What could not be read, with its status (the firmware's text of the
-  // status would only give its reason).
-  description_ = report::failedWith(fallback, status);
+  // The first failure stays: a later success does not hide it. What could
+  // not be read, with its status (the firmware's text of the status would
+  // only give its reason); a later failure is named beside the first.
+  if (status == 0) return;
+  const std::string text = report::failedWith(fallback, status);
+  if (status_ == 0) {
+    status_ = status;
+    description_ = text;
+  } else if (description_.find(text) == std::string::npos) {
+    description_ += std::string(". ") + text;
+  }
 }
 
 void ShowSystemCp::noteControllerStatus(CpController* controller, int status, const char* fallback) {

@@ -304,7 +304,10 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t* count);
   // 0, or the status of the secondary record when the life-left row it
   // gives could not be read (the row is then marked unread).
-  [[nodiscard]] int printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section);
+  // `unread`: the attribute ids (bit N for id N) whose log page could not
+  // be read; their rows are marked unread.
+  [[nodiscard]] int printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section,
+                                        std::uint64_t unread = 0);
   [[nodiscard]] int printSataDriveHealth(const SmartSummary& summary, json::Object& section);
 
   // --- SSD diagnostics ---

@@ -252,7 +252,9 @@ int PdDataQdx::readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t*
 
 // The drive-information record is the one read for this run: the
 // temperature rows show the value it holds.
-int PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section) {
+int PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section,
+                                   std::uint64_t unread) {
+  const auto isUnread = [unread](std::uint8_t id) { return id < 64 && ((unread >> id) & 1u) != 0; };
   const int secondaryStatus = fetchPdSecondaryInfo();
   const int infoStatus = fetchPdInfo();
   int lifeUnread = 0;
@@ -264,6 +266,12 @@ int PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t 
     const SasAttributeEntry& e = list[i];
     if (e.id == 0) continue;
     const std::string label = getSasAttributeName(e.id);
+    if (isUnread(e.id)) {
+      // The temperature shown is the drive record's where it was read.
+      if (e.id == 9 && infoStatus == 0) current[label] = Text(drivetext::temperatureText(info_->temperature));
+      else if (e.id == 1 || e.id == 5 || e.id == 9 || e.id == 10 || e.id == 11) current[label] = Text(report::kUnread);
+      continue;
+    }
     switch (e.id) {
       case 1: current[label] = Number(static_cast<std::uint32_t>(e.value * 512u)); break;
       case 5:
@@ -291,10 +299,22 @@ int PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t 
   std::uint32_t lowWrites = 0;
   std::uint32_t lowReads = 0;
   std::uint32_t warranty = 100;
+  bool reserveUnread = false, lifeLeftUnread = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     const SasAttributeEntry& e = list[i];
     if (e.id == 0) continue;
     const std::string label = getSasAttributeName(e.id);
+    if (isUnread(e.id)) {
+      switch (e.id) {
+        case 2:
+        case 6: reserveUnread = true; cumulative[label] = Text(report::kUnread); break;
+        case 13: lifeLeftUnread = true; cumulative["SSD Life Left"] = Text(report::kUnread); break;
+        case 14: cumulative["Write Amplification"] = Text(report::kUnread); break;
+        case 3: case 4: case 7: case 8: case 16: case 18: case 19: case 20: cumulative[label] = Text(report::kUnread); break;
+        default: break;
+      }
+      continue;
+    }
     switch (e.id) {
       case 2:
       case 6:
@@ -340,14 +360,18 @@ int PdDataQdx::printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t 
     }
   }
   const std::uint32_t sum = value2 + value6;
-  if (seen2 && seen6 && sum != 0) {
+  if (reserveUnread) {
+    cumulative["Reserved Blocks Remaining"] = Text(report::kUnread);
+  } else if (seen2 && seen6 && sum != 0) {
     const int percent = static_cast<int>(static_cast<double>(value6) / sum * 100.0);
     cumulative["Reserved Blocks Remaining"] = Text(format("%d", percent) + " (percentage)");
   }
   if (warranty <= 9) warranty = 10;
   const float remaining = static_cast<float>(warranty - 10) * 1.1111111640930176f;
+  // The warranty rests on the life value of the page that could not be read.
   cumulative["Warranty Remaining"] =
-      Text(format("%d", static_cast<std::uint8_t>(static_cast<int>(remaining))) + " (percentage)");
+      lifeLeftUnread ? Text(report::kUnread)
+                     : Text(format("%d", static_cast<std::uint8_t>(static_cast<int>(remaining))) + " (percentage)");
 
   section.clear();
   section["Current (since last Power Cycle)"] = current;
@@ -498,14 +522,34 @@ int PdDataQdx::showHealthInfo(json::Object& response) {
     SasAttributeEntry list[kSasListSize] = {};
     std::uint32_t count = 0;
     using Reader = int (PdDataQdx::*)(SasAttributeEntry*, std::uint32_t*);
-    static constexpr Reader kReaders[] = {
-        &PdDataQdx::readInformationalExceptionsPage, &PdDataQdx::readStartStopCyclePage,
-        &PdDataQdx::readGeneralStatisticsPage, &PdDataQdx::readVendorErrorPage, &PdDataQdx::readWriteErrorCounterPage};
-    for (Reader reader : kReaders) {
-      status = (this->*reader)(list, &count);
-      if (status != 0) return status;
+    // Each log page gives its own attributes: a page that cannot be read
+    // leaves its rows marked unread beside the others', and the first such
+    // read is the section's status.
+    struct Page {
+      Reader reader;
+      std::initializer_list<std::uint8_t> ids;
+    };
+    static const Page kPages[] = {
+        {&PdDataQdx::readInformationalExceptionsPage, {1, 2, 3, 5, 14, 13, 6, 8, 9, 10, 20, 19}},
+        {&PdDataQdx::readStartStopCyclePage, {4}},
+        {&PdDataQdx::readGeneralStatisticsPage, {15, 16, 17, 18}},
+        {&PdDataQdx::readVendorErrorPage, {11}},
+        {&PdDataQdx::readWriteErrorCounterPage, {7}}};
+    int firstUnread = 0;
+    std::uint64_t unread = 0;
+    for (const Page& page : kPages) {
+      const std::uint32_t before = count;
+      const int read = (this->*page.reader)(list, &count);
+      if (read == 0) continue;
+      if (firstUnread == 0) firstUnread = read;
+      count = before;
+      for (const std::uint8_t id : page.ids) {
+        unread |= std::uint64_t{1} << id;
+        append(list, &count, id, 0);
+      }
     }
-    status = printSasDriveHealth(list, count, section);
+    status = printSasDriveHealth(list, count, section, unread);
+    if (firstUnread != 0) status = firstUnread;
   } else if (interfaceCode == 3) {
     std::uint8_t data[512] = {};
     status = readSmartData(data, sizeof data);

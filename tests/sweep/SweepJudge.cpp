@@ -1180,6 +1180,32 @@ bool columnsMoved(const std::vector<Hunk>& hunks) {
   return false;
 }
 
+// Whether a table's heading of the baseline comes back in the run with the
+// same words in another order (`removed` and `added`: the lines of each
+// that the other lacks): the table's columns came in another order (its
+// printer takes them in the order its rows first give them, and a row left
+// with its number alone gives none).
+bool columnsReordered(const std::vector<std::string>& removed, const std::vector<std::string>& added) {
+  auto words = [](const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) w.push_back(word);
+    return w;
+  };
+  std::string key;
+  std::vector<std::string> cells;
+  for (const std::string& before : removed) {
+    const std::vector<std::string> a = words(before);
+    if (a.size() < 3 || tableRow(before, &key, &cells)) continue;
+    for (const std::string& after : added) {
+      const std::vector<std::string> b = words(after);
+      if (b != a && b.size() == a.size() && !tableRow(after, &key, &cells) && std::is_permutation(a.begin(), a.end(), b.begin()))
+        return true;
+    }
+  }
+  return false;
+}
+
 // The lines of the baseline's report that come back in the run with their
 // label and another value, which no read-failure text marks as unread
 // (each "LABEL: BASELINE -> RUN"), nor the row they are cells of (see
@@ -1200,6 +1226,12 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
     const std::vector<Hunk> differ = hunks(linesOf(byFile ? a[s] : base), runLines);
     const bool moved = columnsMoved(differ);
+    std::vector<std::string> removed, added;
+    for (const Hunk& h : differ) {
+      removed.insert(removed.end(), h.minus.begin(), h.minus.end());
+      added.insert(added.end(), h.plus.begin(), h.plus.end());
+    }
+    const bool reordered = columnsReordered(removed, added);
     for (const Hunk& h : differ) {
       std::vector<bool> taken(h.plus.size(), false);
       auto marked = [&](std::size_t i) { return inMarkedRow[h.plusAt[i]] || texts().readFailure.finds(h.plus[i], forms); };
@@ -1239,6 +1271,8 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
               found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
               break;
             }
+            // The same cells under columns that came in another order.
+            if (reordered && std::is_permutation(cells.begin(), cells.end(), otherCells.begin())) break;
             for (std::size_t c = 1; c < cells.size(); ++c)
               if (cells[c] != otherCells[c]) found.push_back("row " + key + ": " + cells[c] + " -> " + otherCells[c]);
             break;
@@ -1452,6 +1486,33 @@ Objects objectsOf(const std::map<std::string, std::string>& state, const std::se
   return o;
 }
 
+// A drive group is named by each virtual drive on it (a span's "array"
+// gives the group's number), and a drive the group holds (its "drives"
+// give device ids) by the group's names as well: deleting a virtual drive
+// deletes its group and frees the group's drives, so a line naming the
+// virtual drive made names them.
+void nameDrivesByTheirGroups(const Objects& o, std::map<std::string, std::set<std::string>>* names) {
+  static const std::regex member(R"(^(.*)/arrays/\[ref=([^\]/]+)\]/drives/\d+$)");
+  static const std::regex span(R"(^(.*)/lds/\[targetId=([^\]/]+)\]/spans/\d+/array$)");
+  std::map<std::string, std::set<std::string>> onGroup;  // controller + group -> its virtual drives
+  for (const auto& [at, v] : o.values) {
+    std::smatch m;
+    if (std::regex_match(at, m, span)) onGroup[m[1].str() + "/" + unquoted(v)].insert(m[2].str());
+  }
+  for (const auto& [at, v] : o.values) {
+    std::smatch m;
+    if (!std::regex_match(at, m, member)) continue;
+    const auto vds = onGroup.find(m[1].str() + "/" + m[2].str());
+    for (const std::string& held : {m[1].str() + "/arrays/[ref=" + m[2].str() + "]",
+                                    m[1].str() + "/drives/[deviceId=" + escapePointer(unquoted(v)) + "]"}) {
+      const auto it = names->find(held);
+      if (it == names->end()) continue;
+      it->second.insert(m[2].str());
+      if (vds != onGroup.end()) it->second.insert(vds->second.begin(), vds->second.end());
+    }
+  }
+}
+
 // Whether a line names one of `names`: a number as a number of its own (not
 // a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
 // not), any other text as it is, in any case.
@@ -1619,14 +1680,46 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
 }
 
 // Whether a line of the run naming a failure is `line` but for its
-// statuses (hexadecimal numbers and numbers of four digits or more): the
-// same object named failing, by the run's own failure met first (a row of
-// a table of failures, whose code is a bare number).
+// statuses (hexadecimal numbers and numbers of four digits or more, and
+// the bare code after the word "Failed" in a row of a table of failures):
+// the same object named failing, by the run's own failure met first.
 bool sameFailingLine(const std::vector<std::string>& runLines, const std::string& line) {
   static const std::regex statuses(R"(\b(0x[0-9a-f]+|[0-9]{4,})\b)", std::regex::icase);
-  const std::string masked = std::regex_replace(failureSaid(line), statuses, "#");
+  static const std::regex rowCode(R"(\b(failed\s+)[0-9]+\b)", std::regex::icase);
+  const auto masked = [](const std::string& l) {
+    return std::regex_replace(std::regex_replace(failureSaid(l), statuses, "#"), rowCode, "$1#");
+  };
+  const std::string said = masked(line);
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
-    return texts().readFailure.finds(r) && std::regex_replace(failureSaid(r), statuses, "#") == masked;
+    return texts().readFailure.finds(r) && masked(r) == said;
+  });
+}
+
+// Whether a line of the run names a controller unread as a whole (the
+// controller-unread table: "Controller 3 could not be read") that `line`
+// names failing ("Failed to get the model of controller 3"), or whose row
+// `line` is (its key the controller's number) where the run keeps that row
+// with its number alone: nothing of it was read, the part the baseline
+// could not read included.
+bool controllerNamedUnread(const std::vector<std::string>& runLines, const std::string& line) {
+  static const std::regex named(R"(\bcontroller (?:with index )?(\d+)\b)", std::regex::icase);
+  std::set<std::string> failing;
+  for (std::sregex_iterator it(line.begin(), line.end(), named), end; it != end; ++it) failing.insert((*it)[1].str());
+  std::string key;
+  std::vector<std::string> cells;
+  if (tableRow(line, &key, &cells) && std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+      std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+        const std::size_t from = r.find_first_not_of(" \t"), to = r.find_last_not_of(" \t");
+        return from != std::string::npos && r.substr(from, to - from + 1) == key;
+      }))
+    failing.insert(key);
+  if (failing.empty()) return false;
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    if (!texts().controllerUnread.finds(r)) return false;
+    static const std::regex unread(R"(\bcontroller (?:with index )?(\d+) could not be read\b)", std::regex::icase);
+    for (std::sregex_iterator it(r.begin(), r.end(), unread), end; it != end; ++it)
+      if (failing.count((*it)[1].str())) return true;
+    return false;
   });
 }
 
@@ -1696,6 +1789,45 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   return false;
 }
 
+// Whether `line` is the baseline's description (a message's label, such as
+// "Description") of the case's failure that the run's description of its
+// own failure (the failed answer, `forms`) took, the description holding
+// one failure: the case's failure is still named among the run's (its text
+// in another line), or still marked in its place (every other line of the
+// baseline naming a failure still named in the run).
+bool descriptionTakenByTheRun(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
+                              const std::string& line, const std::string& forms) {
+  std::string label, value;
+  if (forms.empty() || !labelled(line, &label, &value) || !texts().outcomeLabels.finds(label)) return false;
+  const std::multiset<std::string> had(baseLines.begin(), baseLines.end());
+  const bool taken = std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    std::string otherLabel, otherValue;
+    return !had.count(r) && labelled(r, &otherLabel, &otherValue) && otherLabel == label &&
+           texts().readFailure.finds(otherValue, forms);
+  });
+  if (!taken) return false;
+  // The case's failure named among the run's failures (a row of the list
+  // of failures gives its status apart).
+  static const std::regex status(R"(\s*\(status [^)]*\)\s*$)", std::regex::icase);
+  const std::string what = std::regex_replace(value, status, "");
+  if (what.size() >= 12 && std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+        std::string otherLabel, otherValue;
+        return r.find(what) != std::string::npos &&
+               !(labelled(r, &otherLabel, &otherValue) && otherLabel == label);
+      }))
+    return true;
+  bool marked = false;
+  for (const std::string& b : baseLines) {
+    std::string otherLabel, otherValue;
+    if (b == line || !texts().readFailure.finds(b) ||
+        (labelled(b, &otherLabel, &otherValue) && texts().outcomeLabels.finds(otherLabel)))
+      continue;
+    if (!failureStillNamed(runLines, b)) return false;
+    marked = true;
+  }
+  return marked;
+}
+
 // Whether a line of a report is its content: something read (a value, a
 // row, a heading), not the command's status block ("Controller = 1",
 // "Status = Failure", "Description = ..."), nor a line of structure alone
@@ -1709,6 +1841,59 @@ bool contentLine(const std::string& line) {
     if (texts().outcomeLabels.finds(label) || statusLine(l)) return false;
     return value.empty() || value.find_first_not_of("{}[] ") != std::string::npos;
   });
+}
+
+// Whether the run's report refuses an adapter whose events could not be
+// enabled at start-up: a line of its standard output the baseline lacks
+// gives the arming-failure table's text, whole or as a label's value. The
+// command reached that adapter, whose values no event keeps current, and
+// its report is refused whole (standard error names every adapter left
+// unarmed, reached or not).
+bool reportRefusedUnarmed(const Observed& base, const Observed& run) {
+  std::multiset<std::string> had;
+  for (const std::string& l : linesOf(base.out)) had.insert(l);
+  for (const std::string& l : linesOf(run.out)) {
+    if (auto it = had.find(l); it != had.end()) {
+      had.erase(it);
+      continue;
+    }
+    std::string label, value;
+    if (texts().armingFailure.finds(l) || (labelled(l, &label, &value) && texts().armingFailure.finds(value)))
+      return true;
+  }
+  return false;
+}
+
+// Whether each part of the baseline's report the run drops gives way, in
+// its place, to lines naming what could not be read (a section whose list
+// could not be read, each record of a list that could not be read), or
+// the failed answer (`forms`, see statusForms), and the run goes on with
+// the baseline's report past the last of them: the report did not end at
+// the failure.
+bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
+                          const std::string& forms) {
+  std::size_t lastNamed = 0;
+  bool any = false;
+  for (const Hunk& h : hunks(baseLines, runLines)) {
+    if (std::none_of(h.minus.begin(), h.minus.end(), contentLine)) continue;
+    bool named = false;
+    for (const std::string& p : h.plus) {
+      if (texts().readFailure.finds(p, forms))
+        named = true;
+      else if (contentLine(p))
+        return false;
+    }
+    if (!named || h.plusAt.empty()) return false;
+    any = true;
+    lastNamed = std::max(lastNamed, h.plusAt.back());
+  }
+  if (!any) return false;
+  // Content the baseline has too, after the last part given way.
+  std::multiset<std::string> base(baseLines.begin(), baseLines.end());
+  std::size_t after = 0;
+  for (std::size_t i = lastNamed + 1; i < runLines.size(); ++i)
+    if (contentLine(runLines[i]) && base.count(runLines[i])) ++after;
+  return after >= 2;
 }
 
 // Why a failing run withheld its report past the failed read ("" when it
@@ -1763,9 +1948,31 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
     const bool stillNamedElsewhere = std::any_of(baseLines.begin(), baseLines.end(), [&](const std::string& l) {
       return texts().readFailure.finds(l) && !unreadValue(l) && failureStillNamed(runLines, l);
     });
+    // A section of the baseline's (a line of content or more beside the
+    // lines naming failures) in whose place the run names a failure of its
+    // own: what the section said of the case's failure is given way to the
+    // section's own (a list that could not be read, the log that could not
+    // be made).
+    std::set<std::string> givenWay;
+    for (const Hunk& h : hunks(baseLines, runLines)) {
+      const auto content = std::count_if(h.minus.begin(), h.minus.end(), [](const std::string& m) {
+        return contentLine(m) && !texts().readFailure.finds(m);
+      });
+      // (Named by a line of its own, not by the status block's description
+      // nor by a value or a row marked unread.)
+      const auto inPlace = [](const std::string& p) {
+        std::string label, value, key;
+        std::vector<std::string> cells;
+        return texts().readFailure.finds(p) && !labelled(p, &label, &value) && !tableRow(p, &key, &cells);
+      };
+      if (content >= 1 && std::any_of(h.plus.begin(), h.plus.end(), inPlace))
+        givenWay.insert(h.minus.begin(), h.minus.end());
+    }
     for (const std::string& l : baseLines)
       if (texts().readFailure.finds(l) && !failureStillNamed(runLines, l) && !sameFailingLine(runLines, l) &&
-          !objectUnreadWhole(runLines, l) && !(stillNamedElsewhere && unreadValue(l)))
+          !objectUnreadWhole(runLines, l) && !(stillNamedElsewhere && unreadValue(l)) &&
+          !controllerNamedUnread(runLines, l) && !givenWay.count(l) &&
+          !descriptionTakenByTheRun(baseLines, runLines, l, statusForms(facts.hook, facts.program)))
         return "the case's own failure, met as in the baseline, named no more: " + shorten(l, 100);
   }
   // A controller that could not be read as a whole has no report to keep.
@@ -1773,7 +1980,8 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
     return texts().controllerUnread.finds(l);
   });
   if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
-      added * 4 <= dropped)
+      added * 4 <= dropped &&
+      !sectionsNamedInPlace(baseLines, runLines, statusForms(facts.hook, facts.program)))
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
            " lines of content dropped after " + std::to_string(kept) + " kept, " + std::to_string(added) + " new";
   uint64_t count = 0;
@@ -1957,7 +2165,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // A run that leaves no value of its own, each the baseline's or, for
   // some, the snapshot's, changed nothing that lasts: a request the
   // baseline did not send (the close that ends a transfer the failure cut
-  // short) undid what the run began.
+  // short, a setting put back) undid what the run began. What the firmware
+  // notes or counts by itself of those requests (its event log, a
+  // sequence number) is no value that lasts.
   const bool untouched = [&] {
     bool withheldSome = false;
     std::set<std::string> all;
@@ -1968,7 +2178,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
       if (r == valueAt(base.state, at)) continue;
-      if (r != valueAt(baseline.snapshot.state, at) && !snapshotsElementsReordered(at, run, baseline.snapshot))
+      if (r != valueAt(baseline.snapshot.state, at) && !snapshotsElementsReordered(at, run, baseline.snapshot) &&
+          !firmwareValue(at))
         return false;
       withheldSome = true;
     }
@@ -2062,6 +2273,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       byPlace.insert(o->byPlace.begin(), o->byPlace.end());
       for (const auto& [k, n] : o->names) names[k].insert(n.begin(), n.end());
     }
+    for (const Objects* o : {&s, &b, &r}) nameDrivesByTheirGroups(*o, &names);
     // A list one run numbers by a member holds the same objects in the
     // other (the one element it has left may lack the member's rivals).
     for (const Objects* o : {&s, &b, &r})
@@ -2174,7 +2386,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // A report withheld past the failed read.
   if (failing) {
     const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts);
-    if (!why.empty()) {
+    if (!why.empty() && !reportRefusedUnarmed(base, run)) {
       j.also.push_back(Outcome::kF9);
       listed.push_back("withheld past the read: " + why);
     }

@@ -652,6 +652,57 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
   EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kWithheld);
   asFailed.status = 4;
   EXPECT_EQ(sweep::judge(failed, asFailed, true).outcome, Outcome::kF3);
+  // A setting made, a later one refused and the first put back by a
+  // request the baseline does not send: the firmware's count of the
+  // settings' notes left between the snapshot's and the baseline's lasts
+  // as no value of the run's own; a setting left otherwise does.
+  {
+    sweep::Baseline settings;
+    settings.snapshot.state = {{"/mode", "0"}, {"/delay", "0"}, {"/eventLog/nextSeq", "10"}};
+    settings.run = observed(0, "Status = Success\n", {{"/mode", "1"}, {"/delay", "12"}, {"/eventLog/nextSeq", "12"}},
+                            {"mode", "delay"});
+    const std::string refused = "Status = Failure\nThe delay could not be read back (status 0x3)\n";
+    EXPECT_EQ(sweep::judge(settings,
+                           observed(3, refused, {{"/mode", "0"}, {"/delay", "0"}, {"/eventLog/nextSeq", "11"}},
+                                    {"mode", "mode back"}),
+                           true)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(settings,
+                           observed(3, refused, {{"/mode", "2"}, {"/delay", "0"}, {"/eventLog/nextSeq", "11"}},
+                                    {"mode", "mode back"}),
+                           true)
+                  .outcome,
+              Outcome::kF2);
+  }
+  // A drive's pending SCT exchange (a log read through it) left with its
+  // reply half read: no setting lasts in it. Its unlock state and its
+  // count of challenges do.
+  {
+    sweep::Baseline exchange;
+    exchange.snapshot.state = {{"/controllers/0/drives/0/deviceId", "12"}};
+    exchange.snapshot.arrays = {"/controllers", "/controllers/0/drives"};
+    exchange.run = observed(0, "COMMAND SUCCESSFUL\n",
+                            {{"/controllers/0/drives/0/deviceId", "12"},
+                             {"/controllers/0/drives/0/sct/action", "50689"},
+                             {"/controllers/0/drives/0/sct/replyOffset", "1024"},
+                             {"/controllers/0/drives/0/sct/unlocked", "true"},
+                             {"/controllers/0/drives/0/sct/challenges", "1"}},
+                            {"write", "status", "data"});
+    exchange.run.arrays = exchange.snapshot.arrays;
+    const std::string failed = "Failed to read the SCT status (status 0x3)\n";
+    sweep::Observed halfRead = observed(3, failed,
+                                        {{"/controllers/0/drives/0/deviceId", "12"},
+                                         {"/controllers/0/drives/0/sct/action", "50689"},
+                                         {"/controllers/0/drives/0/sct/replyOffset", "0"},
+                                         {"/controllers/0/drives/0/sct/unlocked", "true"},
+                                         {"/controllers/0/drives/0/sct/challenges", "1"}},
+                                        {"write"});
+    halfRead.arrays = exchange.snapshot.arrays;
+    EXPECT_EQ(sweep::judge(exchange, halfRead, true).outcome, Outcome::kNamed);
+    halfRead.state.erase("/controllers/0/drives/0/sct/challenges");
+    EXPECT_EQ(sweep::judge(exchange, halfRead, true).outcome, Outcome::kF7);
+  }
 }
 
 // The output's difference in the lines' order: what the run printed in
@@ -1789,6 +1840,53 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("named"));
   run.out = "Drive group 3 was grown\n" + failed;
   EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string("F7"));
+  // Deleting a virtual drive deletes its drive group and frees the group's
+  // drives: the virtual drive named deleted names them. VD 4 lies on group
+  // 0 of drives 12 and 13, VD 5 on group 1 of drive 14; VD 5's delete is
+  // refused, VD 4's is made.
+  {
+    const std::set<std::string> lists = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives",
+                                         "/controllers/0/arrays/1/drives", "/controllers/0/lds",
+                                         "/controllers/0/lds/0/spans", "/controllers/0/lds/1/spans",
+                                         "/controllers/0/drives"};
+    const State configured = {
+        {"/controllers/0/arrays/0/ref", "0"},         {"/controllers/0/arrays/0/drives/0", "12"},
+        {"/controllers/0/arrays/0/drives/1", "13"},   {"/controllers/0/arrays/1/ref", "1"},
+        {"/controllers/0/arrays/1/drives/0", "14"},   {"/controllers/0/lds/0/targetId", "4"},
+        {"/controllers/0/lds/0/spans/0/array", "0"},  {"/controllers/0/lds/1/targetId", "5"},
+        {"/controllers/0/lds/1/spans/0/array", "1"},  {"/controllers/0/drives/0/deviceId", "12"},
+        {"/controllers/0/drives/0/state", "\"Online\""}, {"/controllers/0/drives/1/deviceId", "13"},
+        {"/controllers/0/drives/1/state", "\"Online\""}, {"/controllers/0/drives/2/deviceId", "14"},
+        {"/controllers/0/drives/2/state", "\"Online\""}};
+    const State cleared = {{"/controllers/0/arrays", "[]"},
+                           {"/controllers/0/lds", "[]"},
+                           {"/controllers/0/drives/0/deviceId", "12"},
+                           {"/controllers/0/drives/0/state", "\"UGood\""},
+                           {"/controllers/0/drives/1/deviceId", "13"},
+                           {"/controllers/0/drives/1/state", "\"UGood\""},
+                           {"/controllers/0/drives/2/deviceId", "14"},
+                           {"/controllers/0/drives/2/state", "\"UGood\""}};
+    const State vd4Deleted = {
+        {"/controllers/0/arrays/0/ref", "1"},         {"/controllers/0/arrays/0/drives/0", "14"},
+        {"/controllers/0/lds/0/targetId", "5"},       {"/controllers/0/lds/0/spans/0/array", "1"},
+        {"/controllers/0/drives/0/deviceId", "12"},   {"/controllers/0/drives/0/state", "\"UGood\""},
+        {"/controllers/0/drives/1/deviceId", "13"},   {"/controllers/0/drives/1/state", "\"UGood\""},
+        {"/controllers/0/drives/2/deviceId", "14"},   {"/controllers/0/drives/2/state", "\"Online\""}};
+    sweep::Baseline deleting;
+    deleting.snapshot.state = configured;
+    deleting.snapshot.arrays = lists;
+    deleting.run = observed(0, "Done\n", cleared, {"delete 5", "delete 4"});
+    deleting.run.arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds", "/controllers/0/drives"};
+    const std::string refused = "Failed to delete VD 5 (status 3)\n";
+    for (const auto& [out, outcome] : {std::make_pair(refused + " 4 Deleted \n", "named"),
+                                       std::make_pair(refused + " 3 Deleted \n", "F7"), std::make_pair(refused, "F7")}) {
+      SCOPED_TRACE(out);
+      sweep::Observed left = observed(3, out, vd4Deleted, {"delete 4"});
+      left.arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/arrays/0/drives", "/controllers/0/lds",
+                     "/controllers/0/lds/0/spans", "/controllers/0/drives"};
+      EXPECT_EQ(sweep::outcomeName(sweep::judge(deleting, left, facts).outcome), std::string(outcome));
+    }
+  }
 }
 
 // The sweep also refuses a change and then its put-back (the first change
@@ -1947,6 +2045,20 @@ TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
            "Drive 252:1 could not be read (status 3)\n",
        Outcome::kNamed, {}},
       {"a row realigned", 0, replaced("252:1     9 Onln   0", "252:1  9 Onln  0"), Outcome::kF1, {}},
+      // The columns in another order (a row left with its number alone
+      // gives the table's printer none): each row's cells under theirs.
+      {"the columns in another order", 0,
+       replaced("EID:Slt DID State DG     Size Intf Med\n--------------------------------\n"
+                "252:0     8 Onln   0 558.4 GB SAS  HDD\n252:1     9 Onln   0",
+                "EID:Slt DID DG State     Size Intf Med\n--------------------------------\n"
+                "252:0     8  0 Onln  558.4 GB SAS  HDD\n252:1     9  0 Onln "),
+       Outcome::kF1, {}},
+      {"the columns in another order and a cell from the failed read", 0,
+       replaced("EID:Slt DID State DG     Size Intf Med\n--------------------------------\n"
+                "252:0     8 Onln   0 558.4 GB SAS  HDD\n252:1     9 Onln   0",
+                "EID:Slt DID DG State     Size Intf Med\n--------------------------------\n"
+                "252:0     8  0 Onln  558.4 GB SAS  HDD\n252:1     9  - Onln "),
+       Outcome::kF1, {"value: row 252:1: Onln -> -", "value: row 252:1: 0 -> Onln"}},
       // A row of the command's outcome for each object is no row read.
       {"a row of outcomes", 3,
        replaced("252:1  Success     0 -", "252:1  Failure     3 -") + "Failed to get drive information (status 3)\n",
@@ -2020,6 +2132,12 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       {"a read the rest depends on", R"({"controller":0,"opcode":"0x01010000","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nController could not be read (status 3)\n",
        Outcome::kNamed},
+      // A piece of a term log read piece by piece: the pieces after it
+      // cannot be found.
+      {"a term log's piece", R"({"after":1,"controller":0,"count":1,"opcode":"0x01090200","status":3})", 1, 1,
+       "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+       "Error reading firmware term log data (status 0x3).\n",
+       Outcome::kNamed},
       // The controller unread as a whole: nothing of its report to keep.
       {"the controller unread as a whole", R"({"controller":0,"opcode":"0x01020100","status":3,"count":1})", 1, 1,
        "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
@@ -2061,7 +2179,9 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     const std::string arming = "Events of adapter 0x4000001 could not be enabled (status 0x4004)\n";
     EXPECT_EQ(sweep::judge(base, observed(255, start + "Description = " + arming, {}, {}), facts).outcome,
               Outcome::kNamed);
-    EXPECT_EQ(sweep::judge(base, observed(255, start + arming, {}, {}), facts).outcome, Outcome::kF9);
+    sweep::Observed beside = observed(255, start, {}, {});
+    beside.err = arming;
+    EXPECT_EQ(sweep::judge(base, beside, facts).outcome, Outcome::kF9);
     // An enclosure's page at its first occurrence (the drive cache's walk)
     // unreads the drive list as a whole; at a later one it does not.
     const std::string unread = start + "Failed to get PD Info (status 0x4004)\n";
@@ -2092,6 +2212,43 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kNamed);
     facts.program = "wendrop3";
     EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kF9);
+  }
+  // A section whose list could not be read named in its place, the report
+  // going on past it: it did not end at the failure. Ended there, it did.
+  {
+    sweep::Baseline sections;
+    std::string whole = "Controller = 1\nStatus = Success\nModel = X\nSerial = Y\n";
+    for (int i = 0; i < 8; ++i) whole += "Drive 252:" + std::to_string(i) + " = Onln\n";
+    sections.run = observed(0, whole + "BBU Status = Optimal\nBBU Temperature = 27 C\n", {}, {});
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x02010000","status":3})");
+    facts.program = "quendix";
+    const std::string start = "Controller = 1\nStatus = Failure\nModel = X\nSerial = Y\nDevice list could not be read (status 3)\n";
+    EXPECT_EQ(sweep::judge(sections, observed(3, start + "BBU Status = Optimal\nBBU Temperature = 27 C\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(sections, observed(3, start, {}, {}), facts).outcome, Outcome::kF9);
+    // One line of the report kept past it: the report ended there.
+    EXPECT_EQ(sweep::judge(sections, observed(3, start + "BBU Temperature = 27 C\n", {}, {}), facts).outcome, Outcome::kF9);
+  }
+  // An adapter whose events could not be enabled at start-up, refused to
+  // the command that reaches it: no value of it is kept current, and its
+  // report is refused whole. Named on standard error alone, the adapter
+  // left unarmed is no refusal of the report that ends.
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"adapter":1,"callback":20,"errno":"EIO"})");
+    facts.program = "quendix";
+    const std::string arming = "Events of adapter 0x4000001 could not be enabled (status 0x8017)\n";
+    sweep::Observed refused =
+        observed(255, "Controller = 1\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nDescription = " + arming, {}, {});
+    refused.err = arming;
+    EXPECT_EQ(sweep::judge(base, refused, facts).outcome, Outcome::kNamed);
+    sweep::Observed ended = observed(
+        255, "Controller = 1\nDrive 252:0 = Onln\nDrive 252:1 = Onln\nFailed to get BBU Information (status 0x8017)\n",
+        {}, {});
+    ended.err = arming;
+    EXPECT_EQ(sweep::judge(base, ended, facts).outcome, Outcome::kF9);
   }
   // The reads of other objects: the failed request's kind sent for another
   // drive; the same request sent again is none, nor one a hook answered.
@@ -2240,6 +2397,20 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     EXPECT_EQ(sweep::judge(table, observed(255, drives + "Ctl Model              Status\n  3 Unread             -\n"
                                                 "Failed to get PD Info (status 0x4004)\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // A row of failures with its bare code (255 for a status wider than a
+    // byte), named with the run's failure's status and code; not a row of
+    // another controller.
+    sweep::Baseline coded;
+    coded.run = observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   0 Failed   255 Failed to get Controller information "
+                                       "(status 0x8017)\n", {}, {});
+    EXPECT_EQ(sweep::judge(coded, observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   0 Failed     3 Failed to get "
+                                                         "Controller information (status 0x3)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(coded, observed(255, drives + "Ctrl Status ErrCd ErrMsg\n   1 Failed     3 Failed to get "
+                                                         "Controller information (status 0x3)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
     // The same object named with the run's failure's status.
     sweep::Baseline unread;
     unread.run = observed(255, drives + "Description = Controller 3 could not be read (status 0x4004)\n", {}, {});
@@ -2249,6 +2420,72 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
               Outcome::kNamed);
     EXPECT_EQ(sweep::judge(unread, observed(255, drives + "Description = Controller 2 could not be read (status 0x4004)\n",
                                             {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
+    // The controller the case's failure reads a part of, named unread as a
+    // whole: nothing of it was read.
+    sweep::Baseline part;
+    part.run = observed(255, drives + "Description = Failed to get the model of controller 3 (status 0x4004)\n", {}, {});
+    EXPECT_EQ(sweep::judge(part, observed(255, drives + "Description = Controller 3 could not be read (status 0x8017)\n",
+                                          {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(part, observed(255, drives + "Description = Controller 2 could not be read (status 0x8017)\n",
+                                          {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
+    // A section holding the case's failure, in whose place the run names a
+    // list it could not read: what the section said is given way to it.
+    sweep::Baseline section;
+    section.run = observed(255, drives + "Devices :\nDevice 8 = Onln\nDevice 9 information could not be read (status 0x3)\n"
+                                         "Device 10 = Onln\nTerm log = 12 lines\n", {}, {});
+    EXPECT_EQ(sweep::judge(section, observed(255, drives + "Device list could not be read (status 0x8017)\n"
+                                             "Term log = 12 lines\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(section, observed(255, drives + "Devices :\nDevice 8 = Onln\nDevice 10 = Onln\n"
+                                             "Term log could not be read (status 0x8017)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kF9);
+    // The description holds one failure: the run's own, met first, takes
+    // it, the case's still marked in its row; not so where the row is
+    // gone.
+    sweep::Baseline described1;
+    described1.run = observed(255, drives + "Description = Patrol read mode could not be read (status 0x3)\n"
+                                            "  0  Opt  On      2&3\n  1  Opt  Unread  2&3\n", {}, {});
+    const std::string taken = drives + "Description = Failed to get the spin-down settings (status 0x4004)\n"
+                                       "  0  Opt  On      Unread\n";
+    EXPECT_EQ(sweep::judge(described1, observed(255, taken + "  1  Opt  Unread  2&3\n", {}, {}), facts).outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(described1, observed(255, taken, {}, {}), facts).outcome, Outcome::kF9);
+    // Named in the run's list of failures, its status apart; or not at all.
+    sweep::Baseline described2;
+    described2.run = observed(255, drives + "Description = Patrol read mode could not be read (status 0x3)\n", {}, {});
+    const std::string own = drives + "Description = Failed to get the spin-down settings (status 0x4004)\n";
+    EXPECT_EQ(sweep::judge(described2, observed(255, own + "\"ErrMsg\" : \"Patrol read mode could not be read\"\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(described2, observed(255, own, {}, {}), facts).outcome, Outcome::kF9);
+    // A read the rest of the report depends on, failed after the case's
+    // failure was met: what follows it is withheld, the case's failure too.
+    {
+      sweep::RunFacts depended = facts;
+      depended.hook = json::parse(R"({"after":4,"controller":0,"count":1,"opcode":"0x01010000","status":3})");
+      EXPECT_EQ(sweep::judge(section, observed(3, drives + "Description = Failed to get the log's information.\n", {}, {}),
+                             depended)
+                    .outcome,
+                Outcome::kNamed);
+    }
+    // Its row, marked unread in the baseline, kept with its number alone.
+    sweep::Baseline row;
+    row.run = observed(255, drives + "Ctl  Model  Ids\n  3  Unread  0x97\n", {}, {});
+    EXPECT_EQ(sweep::judge(row, observed(255, drives + "Ctl  Model  Ids\n  3\n"
+                                         "Description = Controller 3 could not be read (status 0x8017)\n", {}, {}), facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(row, observed(255, drives + "Ctl  Model  Ids\n  3\n"
+                                         "Description = Controller 2 could not be read (status 0x8017)\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
     // A report that ends at its first failure (a count) names that one.
