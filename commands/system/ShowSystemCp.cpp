@@ -143,8 +143,10 @@ void ShowSystemCp::noteStatus(int status, const std::string& fallback) {
   // The first failure stays: a later success does not hide it. What could
   // not be read, with its status (the firmware's text of the status would
   // only give its reason); a later failure is named beside the first.
-  if (status == 0) return;
-  const std::string text = report::failedWith(fallback, status);
+  if (status != 0) noteFailureText(status, report::failedWith(fallback, status));
+}
+
+void ShowSystemCp::noteFailureText(int status, const std::string& text) {
   if (status_ == 0) {
     status_ = status;
     description_ = text;
@@ -176,12 +178,7 @@ void ShowSystemCp::noteControllerStatus(CpController* controller, int status, co
     std::snprintf(named, sizeof named, "%s of controller %u", fallback, index);
     text = report::failedWith(named, status);
   }
-  if (status_ == 0) {
-    status_ = status;
-    description_ = text;
-  } else if (description_.find(text) == std::string::npos) {
-    description_ += std::string(". ") + text;
-  }
+  noteFailureText(status, text);
 }
 
 void ShowSystemCp::noteLaterUnread(CpController* controller) {

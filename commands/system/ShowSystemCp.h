@@ -83,6 +83,9 @@ class ShowSystemCp : public RVCliRootCp {
   // row names nothing), the controller's number and the status, beside the
   // failures already named.
   void noteControllerStatus(CpController* controller, int status, const char* fallback);
+  // The first failure keeps the status and the description; each later one
+  // not yet named is joined to the description.
+  void noteFailureText(int status, const std::string& text);
   // The row's further failures (the fill functions keep each read after
   // the first that failed), named after the first.
   void noteLaterUnread(CpController* controller);
