@@ -1164,44 +1164,24 @@ std::vector<std::string> sortedWords(const std::string& line) {
   return words;
 }
 
-// Whether the run moves a table's columns: a heading of the baseline's
-// (its first word without a digit) comes back with the same words in
-// another order (the columns of a table are those of its rows in the order
-// they first appear, so a row that holds fewer of them moves the others).
-bool columnsMoved(const std::vector<Hunk>& hunks) {
-  for (const Hunk& h : hunks)
-    for (const std::string& m : h.minus) {
-      const std::vector<std::string> words = sortedWords(m);
-      const std::size_t first = m.find_first_not_of(" \t");
-      if (words.size() < 2 || std::isdigit(static_cast<unsigned char>(m[first])) != 0) continue;
-      for (const std::string& p : h.plus)
-        if (p != m && sortedWords(p) == words) return true;
-    }
-  return false;
-}
-
 // Whether a table's heading of the baseline comes back in the run with the
 // same words in another order (`removed` and `added`: the lines of each
 // that the other lacks): the table's columns came in another order (its
-// printer takes them in the order its rows first give them, and a row left
-// with its number alone gives none).
+// printer takes them in the order its rows first give them, so a row left
+// with its number alone, or holding fewer of them, moves the others). A
+// heading is a line of two words or more that does not start with a digit,
+// or of three or more that is no table row.
 bool columnsReordered(const std::vector<std::string>& removed, const std::vector<std::string>& added) {
-  auto words = [](const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) w.push_back(word);
-    return w;
-  };
   std::string key;
   std::vector<std::string> cells;
   for (const std::string& before : removed) {
-    const std::vector<std::string> a = words(before);
-    if (a.size() < 3 || tableRow(before, &key, &cells)) continue;
-    for (const std::string& after : added) {
-      const std::vector<std::string> b = words(after);
-      if (b != a && b.size() == a.size() && !tableRow(after, &key, &cells) && std::is_permutation(a.begin(), a.end(), b.begin()))
-        return true;
-    }
+    const std::vector<std::string> words = sortedWords(before);
+    const std::size_t first = before.find_first_not_of(" \t");
+    const bool heading = (words.size() >= 2 && std::isdigit(static_cast<unsigned char>(before[first])) == 0) ||
+                         (words.size() >= 3 && !tableRow(before, &key, &cells));
+    if (!heading) continue;
+    for (const std::string& after : added)
+      if (after != before && sortedWords(after) == words) return true;
   }
   return false;
 }
@@ -1225,7 +1205,6 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
     const std::vector<std::string> runLines = linesOf(byFile ? b[s] : run);
     const std::vector<bool> inMarkedRow = rowsMarked(runLines, forms);
     const std::vector<Hunk> differ = hunks(linesOf(byFile ? a[s] : base), runLines);
-    const bool moved = columnsMoved(differ);
     std::vector<std::string> removed, added;
     for (const Hunk& h : differ) {
       removed.insert(removed.end(), h.minus.begin(), h.minus.end());
@@ -1266,13 +1245,11 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
                 std::any_of(otherCells.begin(), otherCells.end(), outcome))
               break;
             // The row's cells in the columns its heading moved them to.
-            if (moved && sortedWords(before) == sortedWords(h.plus[i])) break;
+            if (reordered && sortedWords(before) == sortedWords(h.plus[i])) break;
             if (otherCells.size() != cells.size()) {
               found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
               break;
             }
-            // The same cells under columns that came in another order.
-            if (reordered && std::is_permutation(cells.begin(), cells.end(), otherCells.begin())) break;
             for (std::size_t c = 1; c < cells.size(); ++c)
               if (cells[c] != otherCells[c]) found.push_back("row " + key + ": " + cells[c] + " -> " + otherCells[c]);
             break;
