@@ -559,7 +559,9 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
     }
   };
   // The reads of `k` in [from, to): failed from the first on, and once at
-  // the first, a middle and the last.
+  // the first, a middle and the last; read three times or more, failed
+  // also from the second on (the first read answered, every later one
+  // refused: a lookup across the other objects after the object's own).
   auto addReads = [&](const Key& k, std::size_t from, std::size_t to, const std::string& what) {
     auto begin = std::lower_bound(k.reads.begin(), k.reads.end(), from);
     auto end = std::lower_bound(k.reads.begin(), k.reads.end(), to);
@@ -572,6 +574,7 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
     add(k, *begin, false, false, what + ", from its first");
     for (std::size_t i = runsBefore; once && i < plan.runs.size(); ++i) plan.runs[i].onceWhenSentAgain = true;
     if (!once) add(k, *begin, true, false, what + ", only its first");
+    if (n >= 3) add(k, *(begin + 1), false, false, what + ", from its second");
     if (n >= 3) add(k, *(begin + static_cast<long>(n / 2)), true, false, what + ", only a middle one");
     if (n >= 2) add(k, *(end - 1), true, false, what + ", only its last");
   };

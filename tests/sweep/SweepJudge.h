@@ -76,8 +76,9 @@ struct Plan {
 // last after it; a change refused with its kind's first answer is also
 // refused with its put-back (putBackToo). For a step that changed nothing (a display), each
 // distinct read is failed from its first occurrence on, and once at its
-// first, a middle and its last. A middle occurrence is failed where a read
-// occurs three times or more, the last where it occurs twice or more; a
+// first, a middle and its last. A middle occurrence is failed, and every
+// occurrence from the second on, where a read occurs three times or more
+// (before the change, or after it); the last where it occurs twice or more; a
 // read that occurs once in the journal is failed once at it only where the
 // run failing it from there on sends it again (onceWhenSentAgain).
 Plan planRuns(const std::vector<json>& journal, bool withErrno);

@@ -127,8 +127,9 @@ std::vector<std::string> hooksOf(const sweep::Plan& plan) {
   return hooks;
 }
 
-// Each read before each change from its first occurrence on, and once at
-// its first, a middle and its last before that change; each change with
+// Each read before each change from its first occurrence on (and from its
+// second, where it is read three times or more), and once at its first, a
+// middle and its last before that change; each change with
 // every answer of a change; each read after the last change from its first
 // occurrence after it on, and once at its first, a middle and its last
 // after it. A display fails each read so over the whole journal. A read
@@ -160,9 +161,10 @@ TEST(SweepJudge, AStepGetsItsRunsFromItsJournal) {
        false,
        {R"({"controller":0,"opcode":"0x00000001","status":3})",
         R"({"controller":0,"count":1,"opcode":"0x00000001","status":3})",
+        R"({"after":1,"controller":0,"opcode":"0x00000001","status":3})",
         R"({"after":2,"controller":0,"count":1,"opcode":"0x00000001","status":3})",
         R"({"after":3,"controller":0,"count":1,"opcode":"0x00000001","status":3})"},
-       {false, false, false, false}},
+       {false, false, false, false, false}},
       {"a display, errno too",
        {dcmd("0x02")},
        true,
