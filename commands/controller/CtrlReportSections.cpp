@@ -1,9 +1,12 @@
 #include "commands/controller/CtrlReportSections.h"
 
+#include <string>
 #include <utility>
 
 #include "cli/services/ArrayList.h"
 #include "cli/services/ProcessExit.h"
+#include "data/drive/DrivePlace.h"
+#include "data/drive/PdDataQdx.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
 #include "cli/framework/RVCliRootCp.h"
@@ -14,6 +17,25 @@
 
 using report::number;
 using report::text;
+
+namespace {
+
+int compareByPlace(const void* a, const void* b) {
+  return compareDrivesByPlace(*static_cast<PhysicalDevice* const*>(a), *static_cast<PhysicalDevice* const*>(b));
+}
+
+json::Object unreadRowAtPlace(PhysicalDevice* drive) {
+  const DrivePlace place = drivePlaceOf(drive);
+  json::Object read;
+  if (place.known) {
+    read["EID:Slt"] = text((place.enclosure == 0xFFFF ? std::string(" ") : std::to_string(place.enclosure)) + ':' +
+                           std::to_string(place.slot));
+    read["DID"] = number(place.device);
+  }
+  return unreadDriveTableRow(read);
+}
+
+}  // namespace
 
 namespace ctrlreport {
 
@@ -67,18 +89,33 @@ void SectionOutcome::finish() {
   // The groups as the drive-group commands number them, so that a number
   // shown here names the group it is shown with.
   ArrayList<DiskGroup*> groups(4);
-  const int status = manager->getNumberedDiskGroups(&groups);
-  if (status != 0 || groups.getCount() == 0) return status;
+  // A group that cannot be told numbered or not leaves its own number and
+  // those after it unknown: those groups are still shown, their numbers
+  // marked unread, and the count with them.
+  ArrayList<DiskGroup*> undecided(4);
+  const int numbering = manager->getNumberedDiskGroups(&groups, &undecided);
+  if (groups.getCount() == 0 && undecided.getCount() == 0) return numbering;
   json::Array rows;
   // A group whose table cannot be read whole is shown with its unread values
   // marked, and fails the section.
-  int unread = 0;
+  int unread = numbering;
   for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
     DiskGroup* group = groups.get(i);
     const int shown = group != nullptr ? group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0) : -1;
     if (unread == 0) unread = shown;
   }
-  response["Drive Groups"] = number(groups.getCount());
+  for (std::uint16_t i = 0; i < undecided.getCount(); ++i) {
+    DiskGroup* group = undecided.get(i);
+    const std::size_t first = static_cast<std::size_t>(rows.size());
+    const int shown = group != nullptr ? group->showTopology(rows, 0, 0, 0) : -1;
+    if (unread == 0) unread = shown;
+    for (std::size_t r = first; r < static_cast<std::size_t>(rows.size()); ++r) {
+      json::Object& row = rows[r];
+      row["DG"] = text(report::kUnread);
+    }
+  }
+  if (undecided.getCount() != 0) response["Drive Groups"] = text(report::kUnread);
+  else response["Drive Groups"] = number(groups.getCount());
   response["TOPOLOGY"] = std::move(rows);
   response[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
   return unread;
@@ -117,9 +154,10 @@ void SectionOutcome::finish() {
   ArrayList<PhysicalDevice*>* listed = nullptr;
   int status = manager->getAllPds(&listed);
   if (status != 0 || listed == nullptr) return status;
-  // Sorted in a copy: the snapshot keeps the controller's order.
+  // Sorted in a copy: the snapshot keeps the controller's order. A drive
+  // whose record cannot be read stands where the drive list places it.
   ArrayList<PhysicalDevice*> drives(*listed);
-  drives.sort(&RVCliRootCp::compareDrivesByPosition);
+  drives.sort(&compareByPlace);
   json::Array rows;
   PhysicalDevice* first = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -132,13 +170,17 @@ void SectionOutcome::finish() {
     // has no row.
     const int rowStatus = drive->showDriveTableRow(row);
     if (status == 0 && rowStatus != kQdxStatDeviceNotFound) status = rowStatus;
+    // A drive whose record cannot be read keeps its row at its place, with
+    // its address and device id from the drive list, its state unread.
+    if (rowStatus != 0 && rowStatus != kQdxStatDeviceNotFound && row.isEmpty()) row = unreadRowAtPlace(drive);
     if (!row.isEmpty()) rows.insert(std::move(row));
   }
   std::uint16_t count = 0;
   const int counted = manager->getUnconfiguredPdCount(&count);
   if (status == 0) status = counted;
   if (!rows.isEmpty()) {
-    response["Physical Drives"] = number(count);
+    if (counted != 0) response["Physical Drives"] = text(report::kUnread);
+    else response["Physical Drives"] = number(count);
     response["PD LIST"] = std::move(rows);
     response[json::kLegacyMessage] = text(first->getDriveTableLegend());
   }

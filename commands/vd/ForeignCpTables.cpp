@@ -94,13 +94,23 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   }
   int n = 0;
   int unread = 0;
+  bool undecided = false;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
     bool listed = false;
     status = isListedForeign(group, &listed);
-    if (status != 0) {
-      delete snapshot;
-      return setResult(status, kReadFailed);
+    if (status != 0 && !listed) {
+      // A group whose drives cannot be read may be foreign: it keeps its
+      // number, so that the groups after it are not shown under another's,
+      // its state unread, and the total is not known.
+      if (unread == 0) unread = status;
+      undecided = true;
+      row["DG"] = number(n);
+      row["State"] = text(report::kUnread);
+      table.insert(row);
+      for (const char* column : {"DG", "State"}) row[column] = text("-");
+      ++n;
+      continue;
     }
     if (!listed) continue;
     ArrayList<Array*>* arrays = nullptr;
@@ -173,7 +183,8 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     (*responseObject)["FOREIGN CONFIGURATION"] = std::move(table);
     (*responseObject)[json::kLegacyMessage] = text("NoVDs - Number of VDs in disk group|DG - Diskgroup");
   }
-  (*responseObject)["Total foreign drive groups"] = number(n);
+  if (undecided) (*responseObject)["Total foreign drive groups"] = text(report::kUnread);
+  else (*responseObject)["Total foreign drive groups"] = number(n);
   if (lockedUnread != 0)
     (*responseObject)["Total Locked Foreign PDs"] = text(report::kUnread);
   else if (locked != 0)

@@ -108,11 +108,14 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   bool unnumbered = false;
   int status = 0;
   char digits[3] = {};
-  status = findDriveGroupIndex(target, &group, &unnumbered);
-  if (status != 0) return status;
+  // A group number that cannot be told (a drive of a group before it could
+  // not be read) is marked unread; the rest of the row does not depend on
+  // it, and the row answers that read's status.
+  const int groupRead = findDriveGroupIndex(target, &group, &unnumbered);
   char buffer[64];
   // A group without a number shows none: "0" would name another group.
-  if (unnumbered) std::snprintf(buffer, sizeof buffer, "-/%d", target);
+  if (groupRead != 0) std::snprintf(buffer, sizeof buffer, "%s/%d", report::kUnread, target);
+  else if (unnumbered) std::snprintf(buffer, sizeof buffer, "-/%d", target);
   else std::snprintf(buffer, sizeof buffer, "%d/%d", group, target);
   row["DG/VD"] = text(buffer);
   status = getRaidLevelDigits(digits);
@@ -223,7 +226,7 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   const char* name = nullptr;
   row["Name"] = text(read(getName(&name)) && name != nullptr ? std::string(name, strnlen(name, 16))
                                                               : std::string(report::kUnread));
-  return unread;
+  return groupRead != 0 ? groupRead : unread;
 }
 
 int VdDataQdx::printVdTable(json::Object& row) { return buildTableRow(row, false); }

@@ -329,27 +329,34 @@ int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
   return 0;
 }
 
-int RaidManager::getNumberedDiskGroups(ArrayList<DiskGroup*>* out) {
+int RaidManager::getNumberedDiskGroups(ArrayList<DiskGroup*>* out) { return getNumberedDiskGroups(out, nullptr); }
+
+int RaidManager::getNumberedDiskGroups(ArrayList<DiskGroup*>* out, ArrayList<DiskGroup*>* undecided) {
   if (out == nullptr) return -1;
   ArrayList<DiskGroup*>* groups = nullptr;
   const int status = getDiskGroups(&groups);
   if (status != 0) return status;
   if (groups == nullptr) return -1;
   // A group that cannot be told numbered or not leaves every number after
-  // it unknown: the list fails, with nothing appended.
+  // it unknown: the list fails, with nothing appended unless the caller
+  // takes the groups left undecided.
   ArrayList<DiskGroup*> numbered(groups->getCount() > 0 ? groups->getCount() : 4);
-  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
-    DiskGroup* group = groups->get(i);
+  int read = 0;
+  std::uint16_t decided = 0;
+  for (; decided < groups->getCount(); ++decided) {
+    DiskGroup* group = groups->get(decided);
 #if QOV_OLDER_BUILD
     bool unnumbered = false;
-    if (group == nullptr) return -1;
-    if (int read = group->holdsNotConfigurableDrive(&unnumbered)) return read;
+    read = group != nullptr ? group->holdsNotConfigurableDrive(&unnumbered) : -1;
+    if (read != 0) break;
     if (unnumbered) continue;
 #endif
     numbered.add(group);
   }
+  if (read != 0 && undecided == nullptr) return read;
   for (std::uint16_t i = 0; i < numbered.getCount(); ++i) out->add(numbered.get(i));
-  return 0;
+  for (std::uint16_t i = decided; i < groups->getCount(); ++i) undecided->add(groups->get(i));
+  return read;
 }
 
 int RaidManager::diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group) {

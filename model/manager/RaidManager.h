@@ -150,6 +150,11 @@ class RaidManager {
   // read, or of a read that tells whether a group gets a number, with
   // nothing appended when one fails.
   [[nodiscard]] int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
+  // As above, for a report that shows the groups also when one of them
+  // cannot be told numbered or not: the groups before it are appended to
+  // out with their numbers, and that group and every later one (whose
+  // numbers it leaves unknown) to undecided; the read's status is returned.
+  [[nodiscard]] int getNumberedDiskGroups(ArrayList<DiskGroup*>* out, ArrayList<DiskGroup*>* undecided);
   // The number of group in such a list; -1 when it has none.
   [[nodiscard]] static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
   // The number, as above, of the drive group holding the virtual drive of
