@@ -1896,6 +1896,27 @@ bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::
   return after >= 2;
 }
 
+// The lines of the files both runs' standard output ends with (see
+// filesWritten) alike, header and text: a file the step was given and
+// neither run changed (an image, a command file) is no part of what the
+// run printed.
+std::multiset<std::string> filesAlike(const std::string& baseOut, const std::string& runOut) {
+  const auto files = [](const std::string& out) {
+    std::map<std::string, std::vector<std::string>> byName;
+    std::vector<std::string>* file = nullptr;
+    for (const std::string& l : linesOf(out)) {
+      if (l.rfind("--- file ", 0) == 0) file = &byName[l];
+      if (file != nullptr) file->push_back(l);
+    }
+    return byName;
+  };
+  const auto base = files(baseOut);
+  std::multiset<std::string> alike;
+  for (const auto& [name, lines] : files(runOut))
+    if (auto it = base.find(name); it != base.end() && it->second == lines) alike.insert(lines.begin(), lines.end());
+  return alike;
+}
+
 // Why a failing run withheld its report past the failed read ("" when it
 // did not): it printed the start of the baseline's report (two lines of
 // its content or more) and then dropped more than half of that content
@@ -1907,25 +1928,31 @@ bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::
 // read the whole report needs, failed before any of it) is not cut so, nor
 // one naming its controller unread as a whole (controller-unread.txt); a
 // failed request the rest of the report depends on (depended-reads.txt)
-// withholds it rightly.
+// withholds it rightly. The lines of files both runs hold alike
+// (`alike`, see filesAlike) are kept, but none of them is printed.
 std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
                                 const std::vector<std::string>& newLines, std::size_t dropped, bool named,
-                                const RunFacts& facts) {
+                                const RunFacts& facts, std::multiset<std::string> alike) {
   const std::size_t added = newLines.size();
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
   std::multiset<std::string> printed;
   for (const std::string& l : runLines)
     if (contentLine(l)) printed.insert(l);
-  std::size_t content = 0, kept = 0;
+  std::size_t content = 0, kept = 0, keptInFiles = 0;
   for (const std::string& l : baseLines) {
     if (!contentLine(l)) continue;
     ++content;
     if (auto it = printed.find(l); it != printed.end()) {
       printed.erase(it);
       ++kept;
+      if (auto given = alike.find(l); given != alike.end()) {
+        alike.erase(given);
+        ++keptInFiles;
+      }
     }
   }
+  const std::size_t keptPrinted = kept - keptInFiles;
   // The request and which of its occurrences were failed ("after",
   // "count"), without the answer. A request the rest of the report depends
   // on withholds that rest rightly, the case's own failures in it as well
@@ -1944,7 +1971,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // A value the case's failure left unread ("Connector : Unread: Slot 0")
   // goes with its object where the run's own failure withholds that
   // object: the failure is still named where a line naming it is kept.
-  if (facts.caseFailureMet && kept >= 2) {
+  if (facts.caseFailureMet && keptPrinted >= 2) {
     const bool stillNamedElsewhere = std::any_of(baseLines.begin(), baseLines.end(), [&](const std::string& l) {
       return texts().readFailure.finds(l) && !unreadValue(l) && failureStillNamed(runLines, l);
     });
@@ -1979,7 +2006,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
     return texts().controllerUnread.finds(l);
   });
-  if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
+  if (named && !controllerUnread && content >= kReport && keptPrinted >= 2 && (content - kept) * 2 > content &&
       added * 4 <= dropped &&
       !sectionsNamedInPlace(baseLines, runLines, statusForms(facts.hook, facts.program)))
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
@@ -2385,7 +2412,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   }
   // A report withheld past the failed read.
   if (failing) {
-    const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts);
+    const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts,
+                                                 filesAlike(base.out, run.out));
     if (!why.empty() && !reportRefusedUnarmed(base, run)) {
       j.also.push_back(Outcome::kF9);
       listed.push_back("withheld past the read: " + why);

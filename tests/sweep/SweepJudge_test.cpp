@@ -2169,6 +2169,28 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // A file the step was given, which both runs leave as they found it,
+  // is no part of what the run printed: nothing printed but the failure
+  // (on standard error). A file the run changed, or the report's start
+  // printed beside it, is.
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3})");
+    facts.program = "quendix";
+    const std::string given = "--- file cmds.txt\n-PDList -a1\n-LDInfo -Lall -a1\n";
+    sweep::Baseline withFile;
+    withFile.run = observed(0, report + given, {}, {});
+    const auto failed = [](const std::string& out) {
+      sweep::Observed o = observed(3, out, {}, {});
+      o.err = "Failed to get Device Information (status 3)\n";
+      return o;
+    };
+    EXPECT_EQ(sweep::judge(withFile, failed(given), facts).outcome, Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(withFile, failed("--- file cmds.txt\n-PDList -a1\n"), facts).outcome, Outcome::kF9);
+    EXPECT_EQ(sweep::judge(withFile, failed("Controller = 1\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n" + given), facts)
+                  .outcome,
+              Outcome::kF9);
+  }
   // An adapter refused as a whole for its arming at start-up, in its status
   // block; the arming's line beside the report refuses nothing.
   {
