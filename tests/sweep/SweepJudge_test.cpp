@@ -423,6 +423,39 @@ sweep::Observed observed(int status, const std::string& out, std::map<std::strin
   return o;
 }
 
+// A policy's earlier writes put back after a later one is refused: where
+// the snapshot held no value of a unit's parameter (read as zero), the 0
+// the put-back writes there is the value it read, nothing of its own. Any
+// other value, or a 0 where an absent value is not read as zero, decided.
+TEST(SweepJudge, APutBackToAnAbsentUnitParameterLeavesNothingOfItsOwn) {
+  const std::string at = "/qzControllers/0/units/0/params/0x300~122";
+  sweep::Baseline base;
+  base.snapshot.state = {{"/qzControllers/0/units/0/number", "0"}};
+  base.run = observed(0, "Setting policy for the new unit ... Done.\n",
+                      {{"/qzControllers/0/units/0/number", "0"}, {at, "256"}, {"/qzControllers/0/units/0/params/0x300~123", "256"}},
+                      {"set 22", "set 23"});
+  const char* failed = "Setting policy for the new unit ...Failed.\n(0x03:0x010C): Parameter index does not exist\n";
+  struct Case {
+    const char* name;
+    std::string at, value;
+    Outcome outcome;
+  } cases[] = {
+      {"put back to the zero read", at, "0", Outcome::kNamed},
+      {"left otherwise", at, "1", Outcome::kF2},
+      {"a controller's parameter", "/qzControllers/0/params/0x403~126", "0", Outcome::kF2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(1, failed, {{"/qzControllers/0/units/0/number", "0"}, {c.at, c.value}},
+                                   {"set 22", "put back 22"});
+    sweep::RunFacts facts;
+    facts.change = true;
+    facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x53","qzParam":"0x300/23","fwError":"0x010C","count":1})");
+    facts.program = "ombrix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
 // A change refused whose put-back tells the host back: the host's list
 // holds the snapshot's elements again, the one told back at its end. The
 // notice the baseline did not send undid what the run began; one that
