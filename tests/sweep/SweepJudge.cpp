@@ -1660,13 +1660,36 @@ bool rowOfAnyKey(const std::string& line, std::string* key, std::vector<std::str
   return cells->size() >= 3 && !key->empty();
 }
 
+// Whether a line of the run is `line` with more of its values marked
+// unread: word by word the same, but for words whose letters and digits
+// read "Unread" in the run ("CBOD:" as "Unread:"); what `line` marked
+// stays marked.
+bool markedInMoreValues(const std::vector<std::string>& runLines, const std::string& line) {
+  static const std::regex core(R"([A-Za-z0-9]+)");
+  const auto words = [](const std::string& l) {
+    std::istringstream in(l);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    return w;
+  };
+  const std::vector<std::string> base = words(line);
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    const std::vector<std::string> run = words(r);
+    if (run.size() != base.size() || r == line) return false;
+    for (std::size_t i = 0; i < run.size(); ++i)
+      if (run[i] != base[i] && std::regex_replace(base[i], core, "Unread") != run[i]) return false;
+    return true;
+  });
+}
+
 // Whether the run still names the failure a line of the baseline names
 // with a read-failure text: a line holds what it says (failureHeldAt), or
-// each failure a description joins, or,
+// each failure a description joins, or the line with more of its values
+// marked unread (markedInMoreValues), or,
 // for a table's row, the row of the same key is still marked unread (the
 // failure may mark more of its cells).
 bool failureStillNamed(const std::vector<std::string>& runLines, const std::string& line) {
-  if (failureHeldAt(runLines, line) < runLines.size()) return true;
+  if (failureHeldAt(runLines, line) < runLines.size() || markedInMoreValues(runLines, line)) return true;
   // A description joining several failures ("... . ...") still names
   // them where each is held, whatever the run named between them.
   const std::string said = failureSaid(line);

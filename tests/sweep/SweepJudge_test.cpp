@@ -2555,6 +2555,18 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     rows.run = observed(255, drives + "p3    Unread   u0    558 GB\n", {}, {});
     EXPECT_EQ(sweep::judge(rows, observed(255, drives + "p3    Unread   Unread  Unread\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // The case's unread line (not a table's row) with more of its values
+    // marked unread; not where a value the case marked is given back.
+    sweep::Baseline unitLine;
+    unitLine.run = observed(255, drives + "\tUnit 1: RAID 1 Unread ( Unread blocks): OK\n", {}, {});
+    EXPECT_EQ(sweep::judge(unitLine, observed(255, drives + "\tUnit 1: RAID 1 Unread ( Unread blocks): Unread\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(unitLine, observed(255, drives + "\tUnit 1: RAID 1 Unread ( 4096 blocks): Unread\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kF9);
     // The same for a row whose key is a word (the one battery of a table).
     sweep::Baseline battery;
     battery.run = observed(255, drives + "bbu   On    Yes   OK       Unread 2023-11-20\n", {}, {});
