@@ -1713,18 +1713,25 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
 }
 
 // Whether a line of the run naming a failure is `line` but for its
-// statuses (hexadecimal numbers and numbers of four digits or more, and
-// the bare code after the word "Failed" in a row of a table of failures):
-// the same object named failing, by the run's own failure met first.
+// statuses (hexadecimal numbers and numbers of four digits or more, the
+// bare code after the word "Failed" in a row of a table of failures, and
+// a status pair with its text at the end of the line, "(0x03:0x010C):
+// Parameter index does not exist"): the same object named failing, by the
+// run's own failure met first.
 bool sameFailingLine(const std::vector<std::string>& runLines, const std::string& line) {
   static const std::regex statuses(R"(\b(0x[0-9a-f]+|[0-9]{4,})\b)", std::regex::icase);
   static const std::regex rowCode(R"(\b(failed\s+)[0-9]+\b)", std::regex::icase);
+  static const std::regex statusText(R"(\(0x[0-9a-f]+:0x[0-9a-f]+\):.*$)", std::regex::icase);
   const auto masked = [](const std::string& l) {
     return std::regex_replace(std::regex_replace(failureSaid(l), statuses, "#"), rowCode, "$1#");
   };
   const std::string said = masked(line);
+  // The whole line, what it names before the status pair included.
+  const bool pair = std::regex_search(line, statusText);
+  const std::string named = std::regex_replace(line, statusText, "(#)");
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
-    return texts().readFailure.finds(r) && masked(r) == said;
+    return texts().readFailure.finds(r) &&
+           (masked(r) == said || (pair && std::regex_replace(r, statusText, "(#)") == named));
   });
 }
 

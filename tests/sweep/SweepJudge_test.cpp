@@ -2567,6 +2567,21 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                            facts)
                   .outcome,
               Outcome::kF9);
+    // The same object named unread with the run's own status and its text,
+    // met first; not another object.
+    sweep::Baseline enclosureLine;
+    enclosureLine.run =
+        observed(255, drives + "/c0/e0        Could not be read: (0x03:0x010C): Parameter index does not exist\n", {}, {});
+    EXPECT_EQ(sweep::judge(enclosureLine,
+                           observed(255, drives + "/c0/e0        Could not be read: (0x09:0x0005): Input/output error\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(enclosureLine,
+                           observed(255, drives + "/c0/e1        Could not be read: (0x09:0x0005): Input/output error\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kF9);
     // The same for a row whose key is a word (the one battery of a table).
     sweep::Baseline battery;
     battery.run = observed(255, drives + "bbu   On    Yes   OK       Unread 2023-11-20\n", {}, {});
