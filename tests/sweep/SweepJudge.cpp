@@ -1574,6 +1574,16 @@ bool remembered(std::unordered_map<std::string, bool>& memo, const std::string& 
   return memo.emplace(text, ask(text)).first->second;
 }
 
+// Whether a value the run left where the snapshot had none reads as that
+// absent one: a unit's parameter the simulator holds no value for is
+// answered with zero bytes (or from the unit itself), so a 0 written there
+// explicitly (a setting put back to what was read) is what the snapshot
+// answered.
+bool absentParameterRead(const std::string& at, const std::string& run, const std::string& snapshot) {
+  static const std::regex unitParameter(R"(^/qzControllers/\d+/units/\d+/params/0x300~1\d+$)");
+  return snapshot == kAbsent && run == "0" && std::regex_match(at, unitParameter);
+}
+
 // Whether a state value is one the firmware moves or notes by itself.
 bool firmwareValue(const std::string& at) {
   static std::unordered_map<std::string, bool> memo;
@@ -1630,13 +1640,36 @@ bool rowOfAnyKey(const std::string& line, std::string* key, std::vector<std::str
   return cells->size() >= 3 && !key->empty();
 }
 
+// Whether a line of the run is `line` with more of its values marked
+// unread: word by word the same, but for words whose letters and digits
+// read "Unread" in the run ("CBOD:" as "Unread:"); what `line` marked
+// stays marked.
+bool markedInMoreValues(const std::vector<std::string>& runLines, const std::string& line) {
+  static const std::regex core(R"([A-Za-z0-9]+)");
+  const auto words = [](const std::string& l) {
+    std::istringstream in(l);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    return w;
+  };
+  const std::vector<std::string> base = words(line);
+  return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
+    const std::vector<std::string> run = words(r);
+    if (run.size() != base.size() || r == line) return false;
+    for (std::size_t i = 0; i < run.size(); ++i)
+      if (run[i] != base[i] && std::regex_replace(base[i], core, "Unread") != run[i]) return false;
+    return true;
+  });
+}
+
 // Whether the run still names the failure a line of the baseline names
 // with a read-failure text: a line holds what it says (failureHeldAt), or
-// each failure a description joins, or,
+// each failure a description joins, or the line with more of its values
+// marked unread (markedInMoreValues), or,
 // for a table's row, the row of the same key is still marked unread (the
 // failure may mark more of its cells).
 bool failureStillNamed(const std::vector<std::string>& runLines, const std::string& line) {
-  if (failureHeldAt(runLines, line) < runLines.size()) return true;
+  if (failureHeldAt(runLines, line) < runLines.size() || markedInMoreValues(runLines, line)) return true;
   // A description joining several failures ("... . ...") still names
   // them where each is held, whatever the run named between them.
   const std::string said = failureSaid(line);
@@ -1660,18 +1693,25 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
 }
 
 // Whether a line of the run naming a failure is `line` but for its
-// statuses (hexadecimal numbers and numbers of four digits or more, and
-// the bare code after the word "Failed" in a row of a table of failures):
-// the same object named failing, by the run's own failure met first.
+// statuses (hexadecimal numbers and numbers of four digits or more, the
+// bare code after the word "Failed" in a row of a table of failures, and
+// a status pair with its text at the end of the line, "(0x03:0x010C):
+// Parameter index does not exist"): the same object named failing, by the
+// run's own failure met first.
 bool sameFailingLine(const std::vector<std::string>& runLines, const std::string& line) {
   static const std::regex statuses(R"(\b(0x[0-9a-f]+|[0-9]{4,})\b)", std::regex::icase);
   static const std::regex rowCode(R"(\b(failed\s+)[0-9]+\b)", std::regex::icase);
+  static const std::regex statusText(R"(\(0x[0-9a-f]+:0x[0-9a-f]+\):.*$)", std::regex::icase);
   const auto masked = [](const std::string& l) {
     return std::regex_replace(std::regex_replace(failureSaid(l), statuses, "#"), rowCode, "$1#");
   };
   const std::string said = masked(line);
+  // The whole line, what it names before the status pair included.
+  const bool pair = std::regex_search(line, statusText);
+  const std::string named = std::regex_replace(line, statusText, "(#)");
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
-    return texts().readFailure.finds(r) && masked(r) == said;
+    return texts().readFailure.finds(r) &&
+           (masked(r) == said || (pair && std::regex_replace(r, statusText, "(#)") == named));
   });
 }
 
@@ -1876,6 +1916,27 @@ bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::
   return after >= 2;
 }
 
+// The lines of the files both runs' standard output ends with (see
+// filesWritten) alike, header and text: a file the step was given and
+// neither run changed (an image, a command file) is no part of what the
+// run printed.
+std::multiset<std::string> filesAlike(const std::string& baseOut, const std::string& runOut) {
+  const auto files = [](const std::string& out) {
+    std::map<std::string, std::vector<std::string>> byName;
+    std::vector<std::string>* file = nullptr;
+    for (const std::string& l : linesOf(out)) {
+      if (l.rfind("--- file ", 0) == 0) file = &byName[l];
+      if (file != nullptr) file->push_back(l);
+    }
+    return byName;
+  };
+  const auto base = files(baseOut);
+  std::multiset<std::string> alike;
+  for (const auto& [name, lines] : files(runOut))
+    if (auto it = base.find(name); it != base.end() && it->second == lines) alike.insert(lines.begin(), lines.end());
+  return alike;
+}
+
 // Why a failing run withheld its report past the failed read ("" when it
 // did not): it printed the start of the baseline's report (two lines of
 // its content or more) and then dropped more than half of that content
@@ -1887,25 +1948,31 @@ bool sectionsNamedInPlace(const std::vector<std::string>& baseLines, const std::
 // read the whole report needs, failed before any of it) is not cut so, nor
 // one naming its controller unread as a whole (controller-unread.txt); a
 // failed request the rest of the report depends on (depended-reads.txt)
-// withholds it rightly.
+// withholds it rightly. The lines of files both runs hold alike
+// (`alike`, see filesAlike) are kept, but none of them is printed.
 std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const std::vector<std::string>& runLines,
                                 const std::vector<std::string>& newLines, std::size_t dropped, bool named,
-                                const RunFacts& facts) {
+                                const RunFacts& facts, std::multiset<std::string> alike) {
   const std::size_t added = newLines.size();
   constexpr std::size_t kReport = 8;  // lines of content: a shorter report is a status block
   if (!facts.hook.is_object()) return {};
   std::multiset<std::string> printed;
   for (const std::string& l : runLines)
     if (contentLine(l)) printed.insert(l);
-  std::size_t content = 0, kept = 0;
+  std::size_t content = 0, kept = 0, keptInFiles = 0;
   for (const std::string& l : baseLines) {
     if (!contentLine(l)) continue;
     ++content;
     if (auto it = printed.find(l); it != printed.end()) {
       printed.erase(it);
       ++kept;
+      if (auto given = alike.find(l); given != alike.end()) {
+        alike.erase(given);
+        ++keptInFiles;
+      }
     }
   }
+  const std::size_t keptPrinted = kept - keptInFiles;
   // The request and which of its occurrences were failed ("after",
   // "count"), without the answer. A request the rest of the report depends
   // on withholds that rest rightly, the case's own failures in it as well
@@ -1924,7 +1991,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   // A value the case's failure left unread ("Connector : Unread: Slot 0")
   // goes with its object where the run's own failure withholds that
   // object: the failure is still named where a line naming it is kept.
-  if (facts.caseFailureMet && kept >= 2) {
+  if (facts.caseFailureMet && keptPrinted >= 2) {
     const bool stillNamedElsewhere = std::any_of(baseLines.begin(), baseLines.end(), [&](const std::string& l) {
       return texts().readFailure.finds(l) && !unreadValue(l) && failureStillNamed(runLines, l);
     });
@@ -1959,7 +2026,7 @@ std::string withheldPastTheRead(const std::vector<std::string>& baseLines, const
   const bool controllerUnread = std::any_of(newLines.begin(), newLines.end(), [](const std::string& l) {
     return texts().controllerUnread.finds(l);
   });
-  if (named && !controllerUnread && content >= kReport && kept >= 2 && (content - kept) * 2 > content &&
+  if (named && !controllerUnread && content >= kReport && keptPrinted >= 2 && (content - kept) * 2 > content &&
       added * 4 <= dropped &&
       !sectionsNamedInPlace(baseLines, runLines, statusForms(facts.hook, facts.program)))
     return std::to_string(content - kept) + " of the baseline's " + std::to_string(content) +
@@ -2158,8 +2225,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
       if (r == valueAt(base.state, at)) continue;
-      if (r != valueAt(baseline.snapshot.state, at) && !snapshotsElementsReordered(at, run, baseline.snapshot) &&
-          !firmwareValue(at))
+      const std::string s = valueAt(baseline.snapshot.state, at);
+      if (r != s && !snapshotsElementsReordered(at, run, baseline.snapshot) && !firmwareValue(at) &&
+          !absentParameterRead(at, r, s))
         return false;
       withheldSome = true;
     }
@@ -2365,7 +2433,8 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   }
   // A report withheld past the failed read.
   if (failing) {
-    const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts);
+    const std::string why = withheldPastTheRead(baseLines, runLines, newLines, linesLeft.size(), named, facts,
+                                                 filesAlike(base.out, run.out));
     if (!why.empty() && !reportRefusedUnarmed(base, run)) {
       j.also.push_back(Outcome::kF9);
       listed.push_back("withheld past the read: " + why);

@@ -425,6 +425,39 @@ sweep::Observed observed(int status, const std::string& out, std::map<std::strin
   return o;
 }
 
+// A policy's earlier writes put back after a later one is refused: where
+// the snapshot held no value of a unit's parameter (read as zero), the 0
+// the put-back writes there is the value it read, nothing of its own. Any
+// other value, or a 0 where an absent value is not read as zero, decided.
+TEST(SweepJudge, APutBackToAnAbsentUnitParameterLeavesNothingOfItsOwn) {
+  const std::string at = "/qzControllers/0/units/0/params/0x300~122";
+  sweep::Baseline base;
+  base.snapshot.state = {{"/qzControllers/0/units/0/number", "0"}};
+  base.run = observed(0, "Setting policy for the new unit ... Done.\n",
+                      {{"/qzControllers/0/units/0/number", "0"}, {at, "256"}, {"/qzControllers/0/units/0/params/0x300~123", "256"}},
+                      {"set 22", "set 23"});
+  const char* failed = "Setting policy for the new unit ...Failed.\n(0x03:0x010C): Parameter index does not exist\n";
+  struct Case {
+    const char* name;
+    std::string at, value;
+    Outcome outcome;
+  } cases[] = {
+      {"put back to the zero read", at, "0", Outcome::kNamed},
+      {"left otherwise", at, "1", Outcome::kF2},
+      {"a controller's parameter", "/qzControllers/0/params/0x403~126", "0", Outcome::kF2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = observed(1, failed, {{"/qzControllers/0/units/0/number", "0"}, {c.at, c.value}},
+                                   {"set 22", "put back 22"});
+    sweep::RunFacts facts;
+    facts.change = true;
+    facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x53","qzParam":"0x300/23","fwError":"0x010C","count":1})");
+    facts.program = "ombrix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
 // A change refused whose put-back tells the host back: the host's list
 // holds the snapshot's elements again, the one told back at its end. The
 // notice the baseline did not send undid what the run began; one that
@@ -2171,6 +2204,28 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // A file the step was given, which both runs leave as they found it,
+  // is no part of what the run printed: nothing printed but the failure
+  // (on standard error). A file the run changed, or the report's start
+  // printed beside it, is.
+  {
+    sweep::RunFacts facts;
+    facts.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","status":3})");
+    facts.program = "quendix";
+    const std::string given = "--- file cmds.txt\n-PDList -a1\n-LDInfo -Lall -a1\n";
+    sweep::Baseline withFile;
+    withFile.run = observed(0, report + given, {}, {});
+    const auto failed = [](const std::string& out) {
+      sweep::Observed o = observed(3, out, {}, {});
+      o.err = "Failed to get Device Information (status 3)\n";
+      return o;
+    };
+    EXPECT_EQ(sweep::judge(withFile, failed(given), facts).outcome, Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(withFile, failed("--- file cmds.txt\n-PDList -a1\n"), facts).outcome, Outcome::kF9);
+    EXPECT_EQ(sweep::judge(withFile, failed("Controller = 1\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n" + given), facts)
+                  .outcome,
+              Outcome::kF9);
+  }
   // An adapter refused as a whole for its arming at start-up, in its status
   // block; the arming's line beside the report refuses nothing.
   {
@@ -2502,6 +2557,33 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
     rows.run = observed(255, drives + "p3    Unread   u0    558 GB\n", {}, {});
     EXPECT_EQ(sweep::judge(rows, observed(255, drives + "p3    Unread   Unread  Unread\n", {}, {}), facts).outcome,
               Outcome::kNamed);
+    // The case's unread line (not a table's row) with more of its values
+    // marked unread; not where a value the case marked is given back.
+    sweep::Baseline unitLine;
+    unitLine.run = observed(255, drives + "\tUnit 1: RAID 1 Unread ( Unread blocks): OK\n", {}, {});
+    EXPECT_EQ(sweep::judge(unitLine, observed(255, drives + "\tUnit 1: RAID 1 Unread ( Unread blocks): Unread\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(unitLine, observed(255, drives + "\tUnit 1: RAID 1 Unread ( 4096 blocks): Unread\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kF9);
+    // The same object named unread with the run's own status and its text,
+    // met first; not another object.
+    sweep::Baseline enclosureLine;
+    enclosureLine.run =
+        observed(255, drives + "/c0/e0        Could not be read: (0x03:0x010C): Parameter index does not exist\n", {}, {});
+    EXPECT_EQ(sweep::judge(enclosureLine,
+                           observed(255, drives + "/c0/e0        Could not be read: (0x09:0x0005): Input/output error\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(enclosureLine,
+                           observed(255, drives + "/c0/e1        Could not be read: (0x09:0x0005): Input/output error\n", {}, {}),
+                           facts)
+                  .outcome,
+              Outcome::kF9);
     // The same for a row whose key is a word (the one battery of a table).
     sweep::Baseline battery;
     battery.run = observed(255, drives + "bbu   On    Yes   OK       Unread 2023-11-20\n", {}, {});

@@ -185,6 +185,10 @@ bool markerOf(const uint8_t *image, uint32_t size, uint8_t *marker) {
 // image longer than that reaches would land over the image's start.
 constexpr uint32_t kWriteBufferReach = 1u << 24;
 
+// The bytes of the image the SEP took in the last download, chunk by
+// chunk, where a later chunk was refused (0 once every chunk went).
+uint32_t gTaken = 0;
+
 [[nodiscard]] int writeBuffer(CmlAddress a, uint8_t mode, uint8_t bufferId, const uint8_t *image, uint32_t size) {
   if (size > kWriteBufferReach) return refuse(kCmlApiBadImageSize);
   uint8_t chunk[1024];
@@ -195,7 +199,9 @@ constexpr uint32_t kWriteBufferReach = 1u << 24;
     be(cdb + 3, at, 3);
     be(cdb + 6, n, 3);
     if (scsi(a, cdb, sizeof cdb, chunk, n) != 0) return -1;
+    gTaken = at + n;
   }
+  gTaken = 0;
   return 0;
 }
 
@@ -230,7 +236,9 @@ bool holdsDownloadStatus(const uint8_t *page, uint32_t received) {
     CmlCopyBytes(page + 24, image + at, n);
     const uint8_t cdb[6] = {0x1D, 0x10, 0, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total), 0};
     failed = scsi(a, cdb, sizeof cdb, page, total) != 0;
+    if (!failed) gTaken = at + n;
   }
+  if (!failed) gTaken = 0;
   // The download status is read back whether or not every chunk went.
   uint8_t status[1024] = {};
   const uint8_t cdb[6] = {0x1C, 1, kDownloadPage, 0x04, 0x00, 0};
@@ -420,6 +428,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
 }
 
 [[nodiscard]] int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification) {
+  gTaken = 0;
   if (!servesSeps(a)) return refuse(kCmlApiEnclosureFwNotSupported);
   uint32_t size = 0;
   uint8_t *image = readFile(path, &size);
@@ -468,6 +477,8 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   enclosure.b[5] = static_cast<uint8_t>(sep);
   return CmlImageDownload(enclosure, path, flag);
 }
+
+uint32_t CmlEnclosureDownloadTaken() { return gTaken; }
 
 [[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out) {
   if (sep > 3) return refuse(kCmlApiBadArgument);

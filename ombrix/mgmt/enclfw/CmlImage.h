@@ -48,6 +48,9 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
 
 // Public entry points: the SEP index goes into byte 5 of the address.
 [[nodiscard]] int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag);
+// The bytes of the image the SEP took in the last download before a chunk
+// was refused: what it holds, not activated (0: none, or every chunk went).
+uint32_t CmlEnclosureDownloadTaken();
 [[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out);
 [[nodiscard]] int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 

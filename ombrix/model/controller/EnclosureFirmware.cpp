@@ -103,8 +103,14 @@ int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
   }
   std::cout << "\nDownloading the expander firmware from file [" << file << "] ... " << std::flush;
   if (CmlDownloadEnclosureFirmware(address, static_cast<uint32_t>(sep), file.c_str(),
-                                   static_cast<uint32_t>(force)) != 0)
+                                   static_cast<uint32_t>(force)) != 0) {
+    // What the SEP took before a chunk was refused stays in its buffer:
+    // named, so that the download is not taken for one that sent nothing.
+    if (const uint32_t taken = CmlEnclosureDownloadTaken(); taken != 0)
+      std::cout << "Failed.\nSEP " << sep << " of /c" << controllerNumber << "/" << name << " holds the first "
+                << taken << " bytes of the image, not activated.\n";
     raiseApiError();
+  }
   std::cout << "Done. \nThe new image will take effect after reboot." << std::endl;
   return 0;
 }

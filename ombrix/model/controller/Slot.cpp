@@ -138,6 +138,11 @@ void Slot::printRow(bool withHeader) const {
     std::cout << "\nSlot      Status          (V)Port       Identify\n" << std::string(50, '-') << '\n';
   const std::string status = getStatusText();
   const std::string port = status == "NO-DEVICE" ? "-" : portText();
-  std::cout << column(name, 10) << column(status, 16) << column(port, 14)
-            << column(identifyText(), 14) << '\n';
+  // A state that cannot be read is marked in its cell, as the others are,
+  // and the row and the rows after it are still shown.
+  std::string identify;
+  if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetSlotIdentify(address, state); },
+                             &identify))
+    identify = Controller::unreadCell();
+  std::cout << column(name, 10) << column(status, 16) << column(port, 14) << column(identify, 14) << '\n';
 }
