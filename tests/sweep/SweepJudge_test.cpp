@@ -1602,7 +1602,9 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   using State = std::map<std::string, std::string>;
   const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
                                         "/qzControllers", "/qzControllers/0/units", "/qzControllers/0/drives",
-                                        "/qzControllers/0/exportedUnits", "/qzControllers/0/units/2/children"};
+                                        "/qzControllers/0/exportedUnits", "/qzControllers/0/units/2/children",
+                                        "/adapters", "/adapters/0/volumes", "/adapters/0/volumes/0/members",
+                                        "/adapters/0/physDisks"};
   const State before = {{"/controllers/0/arrays/0/ref", "0"},        {"/controllers/0/arrays/0/size", "800"},
                         {"/controllers/0/lds/0/targetId", "0"},      {"/controllers/0/lds/0/size", "100"},
                         {"/controllers/0/lds/1/targetId", "1"},      {"/controllers/0/lds/1/size", "200"},
@@ -1611,7 +1613,10 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                         {"/qzControllers/0/id", "0"},                {"/qzControllers/0/units/0/number", "2"},
                         {"/qzControllers/0/units/0/kind", "5"},      {"/qzControllers/0/units/1/number", "4"},
                         {"/qzControllers/0/units/1/kind", "1"},      {"/qzControllers/0/drives/0/port", "3"},
-                        {"/qzControllers/0/drives/1/port", "10"},    {"/qzControllers/0/exportedUnits", "[]"}};
+                        {"/qzControllers/0/drives/1/port", "10"},    {"/qzControllers/0/exportedUnits", "[]"},
+                        {"/adapters/0/volumes/0/handle", "\"0x01FF\""}, {"/adapters/0/volumes/0/members/0", "0"},
+                        {"/adapters/0/volumes/0/members/1", "1"},    {"/adapters/0/physDisks/0/num", "0"},
+                        {"/adapters/0/physDisks/1/num", "1"},        {"/adapters/0/physDisks/2/num", "2"}};
   // The baseline's changes over the state before, by what the step does.
   struct Step {
     const char* name;
@@ -1652,6 +1657,19 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                   {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
                    {"/qzControllers/0/units/2/children/1/port", "10"}, {"/qzControllers/0/units/2/cache", "4"}},
                   {"create", "cache"}};
+  // An IR volume (handle 0x01FF) deleted with its member disks 0 and 1,
+  // then the hot spare 2 no volume needs any more released.
+  const State volumeGone = {{"/adapters/0/volumes/0/handle", "(absent)"},
+                            {"/adapters/0/volumes/0/members/0", "(absent)"},
+                            {"/adapters/0/volumes/0/members/1", "(absent)"},
+                            {"/adapters/0/volumes", "[]"},
+                            {"/adapters/0/physDisks/0/num", "2"},
+                            {"/adapters/0/physDisks/1/num", "(absent)"},
+                            {"/adapters/0/physDisks/2/num", "(absent)"}};
+  State allGone = volumeGone;
+  allGone["/adapters/0/physDisks/0/num"] = "(absent)";
+  allGone["/adapters/0/physDisks"] = "[]";
+  const Step volume{"delete a volume, then its hot spare", allGone, {"delete volume", "delete spare"}};
   // The write policy of VDs 0 and 1 set, each with its own request.
   const Step policy{"set the write policy of VDs 0 and 1",
                     {{"/controllers/0/lds/0/size", "101"}, {"/controllers/0/lds/1/size", "201"}},
@@ -1736,6 +1754,16 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
        Outcome::kF7},
       {"one VD's policy set, unnamed", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
        "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n", Outcome::kF7},
+      // The volume gone with its member disks, the hot spare kept: the
+      // volume named by its Volume ID (its handle, shown in decimal) names
+      // the disks it held.
+      {"the volume deleted and named, its spare kept", &volume, volumeGone, {"delete volume"},
+       failed + "Volume with Volume ID = 511 deleted, but the review of the hot spares could not be completed!\n",
+       Outcome::kNamed},
+      {"the volume deleted, unnamed, its spare kept", &volume, volumeGone, {"delete volume"},
+       failed + "Volume deleted, but the review of the hot spares could not be completed!\n", Outcome::kF7},
+      {"the volume deleted, another named", &volume, volumeGone, {"delete volume"},
+       failed + "Volume with Volume ID = 510 deleted\n", Outcome::kF7},
       // The unit exported, its drive still there.
       {"the unit exported, its drive left", &removal,
        {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
