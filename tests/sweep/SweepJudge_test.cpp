@@ -364,6 +364,19 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(sweep::caseFailureMoved(base, c.run), c.moved);
   }
+  // A hooked MPI2 command is journalled with the page it asked for: the
+  // case's counted page hook that meets another address in the run moved,
+  // though as many page reads were sent.
+  auto at = [&](const char* address, bool hooked) {
+    json e = hooked ? pageFailed : page;
+    e["page"] = "sasDevice.0";
+    e["action"] = 1;
+    e["address"] = address;
+    return e;
+  };
+  const std::vector<json> pages = {at("0x00000009", false), at("0x0000000A", true)};
+  EXPECT_FALSE(sweep::caseFailureMoved(pages, pages));
+  EXPECT_TRUE(sweep::caseFailureMoved(pages, {at("0x00000009", false), at("0x0000000B", true)}));
 }
 
 // The run met the baseline's first failure of the case's own hooks again
