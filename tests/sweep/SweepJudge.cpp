@@ -629,9 +629,16 @@ std::string askedFor(json entry) {
 // device (an entry with its CDB and the device's handle) reads that device,
 // whatever page its CDB asks: the pages of one drive or enclosure (its
 // INQUIRY's data pages, an enclosure's configuration and status pages) are
-// no other object's.
+// no other object's; a firmware upload reads its image type's image,
+// whatever piece.
 std::string objectAsked(json entry) {
   if (entry.contains("cdb") && entry.contains("devHandle")) entry.erase("cdb");
+  // An MPI2 firmware upload reads the image of its type: its length asked
+  // with no room, then its pieces, read one image.
+  if (entry.value("kind", "") == "mpi" && entry.value("function", "") == "0x12" && entry.contains("imageType")) {
+    entry.erase("offset");
+    entry.erase("size");
+  }
   return askedFor(std::move(entry));
 }
 

@@ -2347,6 +2347,19 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                     {scsi("120000006000", 9, "sweep")})
                 .run,
             0u);
+  // A firmware upload's length query and then its data read one image;
+  // another image type is another object.
+  {
+    auto upload = [](int type, int size, const char* hook = nullptr) {
+      json e = {{"kind", "mpi"},   {"adapter", 3}, {"function", "0x12"}, {"imageType", type},
+                {"offset", 0},     {"size", size}, {"iocStatus", 0}};
+      if (hook) e = {{"kind", "mpi"}, {"adapter", 3}, {"function", "0x12"}, {"hooked", true}, {"iocStatus", 4}, {"hook", hook}};
+      return e;
+    };
+    const json length = json::parse(R"({"adapter":3,"function":"0x12","iocStatus":"0x0004","count":1})");
+    EXPECT_EQ(sweep::otherObjectsRead(length, {upload(2, 0), upload(2, 4096)}, {upload(2, 0, "sweep")}).base, 0u);
+    EXPECT_EQ(sweep::otherObjectsRead(length, {upload(2, 0), upload(0, 0)}, {upload(2, 0, "sweep")}).base, 1u);
+  }
   // The case's own failure met as in the baseline: its row in the list of
   // failures given way to the run's is withheld.
   {
