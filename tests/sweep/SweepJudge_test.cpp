@@ -2210,6 +2210,20 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
       EXPECT_EQ(j.diff.at(0).rfind("withheld past the read: ", 0), 0u) << j.diff.at(0);
     }
   }
+  // The IR utilities' log page 0 holds the whole log LOGIR uploads;
+  // another page failed is no read the log depends on.
+  {
+    sweep::RunFacts facts;
+    facts.program = "tessmar2";
+    const std::string out = "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+                            "TESSMAR2: failure reading Log Page 0; ZOLLIB Status = 0x00000001 \n";
+    facts.hook = json::parse(
+        R"({"action":1,"adapter":3,"address":"0x00000000","function":"0x04","iocStatus":"0x0004","page":"log.0"})");
+    EXPECT_EQ(sweep::judge(base, observed(1, out, {}, {}), facts).outcome, Outcome::kNamed);
+    facts.hook = json::parse(
+        R"({"action":1,"adapter":3,"address":"0x00000000","function":"0x04","iocStatus":"0x0004","page":"ioUnit.1"})");
+    EXPECT_EQ(sweep::judge(base, observed(1, out, {}, {}), facts).outcome, Outcome::kF9);
+  }
   // An adapter refused as a whole for its arming at start-up, in its status
   // block; the arming's line beside the report refuses nothing.
   {
