@@ -1551,6 +1551,13 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       // A refusal that only speaks of programming names nothing made.
       {"a refusal in the words of programming", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
        refused + "ETHERNET PORT Failed to programmed Ethernet Port\n", Outcome::kF7},
+      // The flash utility's line for an image it flashed, the page written
+      // after it refused.
+      {"an image flashed, named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       "\t\tFlash BIOS Image Successful.\n\t\tError: Failed updating BIOS Version in BIOS Page 3.\n" + refused,
+       Outcome::kNamed},
+      {"an image's flash attempted", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       "\t\tAttempting to Flash BIOS Image...\n" + refused, Outcome::kF7},
   };
   // A rescan finds two units; the run finds only the second, which then
   // lies where the baseline has the first: units are numbered, and so
