@@ -326,7 +326,7 @@ int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId, std
   std::vector<std::uint8_t> image;
   int step = 0;
   const int status = itcmd::uploadItImage(type, libCtrlId, kImageCurrentFirmware, &image, &step);
-  if (step == 1) return noteProductIdFailure(status, "Failed to Get the Length of Image.\n");
+  if (step == 1) return noteProductIdFailure(status, itcmd::imageLengthUnread(status));
   if (step == 2) return noteProductIdFailure(-1, "Failed to Allocate memory.\n");
   if (step == 3) {
     print("Failed to upload the image \n");
@@ -336,7 +336,7 @@ int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId, std
   return 0;
 }
 
-int ITSwCtPrCp::noteProductIdFailure(int status, const char* text) {
+int ITSwCtPrCp::noteProductIdFailure(int status, const std::string& text) {
   if (productIdStatus_ == 0) {
     productIdStatus_ = status;
     productIdFailure_ = text;

@@ -39,7 +39,7 @@ class ITSwCtPrCp : public RVCliRootCp {
  private:
   [[nodiscard]] int runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyValueLookup& options);
   // Keeps the first failure of the firmware-image read; answers status.
-  int noteProductIdFailure(int status, const char* text);
+  int noteProductIdFailure(int status, const std::string& text);
 
   int productIdStatus_ = 0;
   std::string productIdFailure_;

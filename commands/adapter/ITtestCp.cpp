@@ -96,7 +96,7 @@ int ITtestCp::process(CpController* controller, ParsedObject* parsed) {
     std::vector<std::uint8_t> image;
     int step = 0;
     const int status = itcmd::uploadItImage(adapter.type, adapter.libCtrlId, 0, &image, &step);
-    if (step == 1) return report(-1, "Failed to Get the Length of Image.\n");
+    if (step == 1) return report(-1, itcmd::imageLengthUnread(status));
     if (step == 2) return report(-1, "Failed to Allocate memory.\n");
     if (step == 3) {
       report(-1, "Failed to upload the image \n");

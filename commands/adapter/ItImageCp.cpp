@@ -92,7 +92,8 @@ std::string ITCtFlshCp::flashFailureText(int status) {
     }
     return row.text;
   }
-  return "Firmware Flash failed.\n";
+  // A status the table does not know is named as it is.
+  return itcmd::failedLine("Firmware Flash failed.", status);
 }
 
 CommandProcessor* ITCtFlshCp::create(unsigned short controllerType) {
@@ -199,7 +200,7 @@ int ITGetImageCp::process(CpController* controller, ParsedObject* parsed) {
     int step = 0;
     const int status = itcmd::uploadItImage(adapter.type, adapter.libCtrlId, upload->type, &image, &step);
     if (step == 1) {
-      report(-1, "Failed to Get the Length of Image.\n");
+      report(-1, itcmd::imageLengthUnread(status));
       return status;
     }
     if (step == 2) return report(-1, "Failed to Allocate memory.\n");

@@ -383,6 +383,10 @@ std::string readFailureText(const std::string& what, int status) {
   return what + " " + unreadText(static_cast<std::uint32_t>(status));
 }
 
+std::string failedLine(const std::string& line, int status) { return line + " (status " + statusHex(status) + ")\n"; }
+
+std::string imageLengthUnread(int status) { return failedLine("Failed to Get the Length of Image.", status); }
+
 std::uint32_t u32At(const std::uint8_t* p, std::size_t off) {
   return static_cast<std::uint32_t>(u16At(p, off)) | (static_cast<std::uint32_t>(u16At(p, off + 2)) << 16);
 }

@@ -153,6 +153,11 @@ std::string statusHex(int status);
 // The line naming what could not be read, with the read's status: what,
 // then unreadText.
 std::string readFailureText(const std::string& what, int status);
+// A failure line of the adapter commands with the status that gave it:
+// the line, then " (status 0x...)" and a newline.
+std::string failedLine(const std::string& line, int status);
+// The failed image length query of an upload, with its status.
+std::string imageLengthUnread(int status);
 
 // The creator of every adapter processor: an instance for the types 15 and
 // 16, null for any other.

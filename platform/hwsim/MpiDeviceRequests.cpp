@@ -175,13 +175,7 @@ void mpiScsiIo(MpiCall &c) {
   Mpi2ScsiIoReply r{};
   r.DevHandle = q.DevHandle;
   const size_t cdbLength = std::min<size_t>(q.IoFlags & kMpi2ScsiIoFlagsCdbLengthMask, 32);
-  if (c.journal) {
-    char cdbText[70];
-    for (size_t i = 0; i < cdbLength; ++i) std::snprintf(cdbText + 2 * i, 3, "%02x", q.CDB[i]);
-    cdbText[2 * cdbLength] = 0;
-    c.entry["devHandle"] = q.DevHandle;
-    c.entry["cdb"] = cdbText;
-  }
+  if (c.journal) mpiJournalAsked(c.req, c.entry);
   auto finish = [&](uint16_t status) {
     c.replyWith(r);
     c.iocStatus(status);
@@ -284,12 +278,7 @@ void mpiSataPassthrough(MpiCall &c) {
   Mpi2SataPassthroughReply r{};
   r.DevHandle = q.DevHandle;
   r.PassthroughFlags = q.PassthroughFlags;
-  if (c.journal) {
-    c.entry["devHandle"] = q.DevHandle;
-    char fis[48];
-    for (int i = 0; i < 20; ++i) std::snprintf(fis + 2 * i, 3, "%02x", q.CommandFIS[i]);
-    c.entry["fis"] = fis;
-  }
+  if (c.journal) mpiJournalAsked(c.req, c.entry);
   auto finish = [&](uint16_t status) {
     c.replyWith(r);
     c.iocStatus(status);
@@ -377,8 +366,7 @@ void mpiTaskManagement(MpiCall &c) {
   Mpi2ScsiTaskManageReply r{};
   r.DevHandle = q.DevHandle;
   r.TaskType = q.TaskType;
-  if (c.journal) c.entry["taskType"] = q.TaskType;
-  if (c.journal) c.entry["devHandle"] = q.DevHandle;
+  if (c.journal) mpiJournalAsked(c.req, c.entry);
   Target t = targetOf(c.a, q.DevHandle);
   if (t.kind == Target::kNone) {
     c.replyWith(r);

@@ -309,3 +309,34 @@ TEST_F(MpiDevicesTest, TheJournalNamesWhatAnAdapterReceived) {
   EXPECT_EQ(entries[2]["devHandle"], 25);
   EXPECT_EQ(entries[3]["smpFunction"], 0);
 }
+
+// A request a hook answers is journalled with what it asked for, as the
+// firmware's own answer is: the page and its address, the RAID action, the
+// device and CDB; a hook's errno as well.
+TEST_F(MpiDevicesTest, TheJournalNamesWhatAHookAnswered) {
+  std::string error;
+  for (const char *hook : {R"({"adapter":0,"function":"0x04","iocStatus":"0x0004"})",
+                           R"({"adapter":0,"function":"0x15","iocStatus":"0x0004"})",
+                           R"({"adapter":0,"function":"0x00","command":"0x12","errno":"EIO"})"})
+    ASSERT_TRUE(hwsim::control::addStatusHook(json::parse(hook), &error)) << error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  std::vector<uint8_t> f = simtest::configFrame(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeManufacturing, 2, 0, 7);
+  EXPECT_EQ(MpiChannel::mgmt(h_).mpi(f.data(), f.size(), {}, 0, sizeof(Mpi2ConfigReply)).iocStatus(), 4);
+  Mpi2RaidActionRequest ra{};
+  ra.Function = kMpi2FunctionRaidAction;
+  ra.Action = kMpi2RaidActionDeleteVolume;
+  ra.ActionDataWord = 1;
+  EXPECT_EQ(MpiChannel::mgmt(h_).mpi(ra, {}, 0, 64).iocStatus(), 4);
+  EXPECT_NE(scsi(25, {0x12, 0, 0, 0, 36, 0}, 36).rc, 0);
+  const std::vector<json> entries = journalShown();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0]["page"], "manufacturing.2") << entries[0];
+  EXPECT_EQ(entries[0]["action"], kMpi2ConfigActionPageReadCurrent) << entries[0];
+  EXPECT_EQ(entries[0]["address"], "0x00000007") << entries[0];
+  EXPECT_EQ(entries[0]["hooked"], true) << entries[0];
+  EXPECT_EQ(entries[1]["raidAction"], "0x03") << entries[1];
+  EXPECT_EQ(entries[1]["actionData"], "0x00000001") << entries[1];
+  EXPECT_EQ(entries[2]["cdb"], "120000002400") << entries[2];
+  EXPECT_EQ(entries[2]["devHandle"], 25) << entries[2];
+  EXPECT_EQ(entries[2]["errno"], 5) << entries[2];
+}

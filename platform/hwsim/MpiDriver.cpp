@@ -235,6 +235,7 @@ thread_local CommandBuffers tCommandBuffers;
     hook = hookForRequest(c.sys, key, c.changed);
     if (hook.fire && hook.err) {
       if (c.journal) c.entry["function"] = key.code;
+      if (c.journal) mpiJournalAsked(req, c.entry);
       return -hook.err;
     }
   }

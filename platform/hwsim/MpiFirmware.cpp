@@ -151,13 +151,7 @@ void config(MpiCall &c) {
   std::memcpy(&q, c.req.frame.data(), sizeof q);
   const uint8_t type = q.Header.PageType & kMpi2PageTypeMask;
   const uint8_t ext = type == kMpi2PageTypeExtended ? q.ExtPageType : 0;
-  if (c.journal) c.entry["action"] = q.Action;
-  if (c.journal) c.entry["page"] = mpiRequestPageName(type, ext, q.Header.PageNumber);
-  if (c.journal) {
-    char address[16];
-    std::snprintf(address, sizeof address, "0x%08X", q.PageAddress);
-    c.entry["address"] = address;
-  }
+  if (c.journal) mpiJournalAsked(c.req, c.entry);
   Mpi2ConfigReply r{};
   r.Action = q.Action;
   r.ExtPageType = q.ExtPageType;
@@ -307,6 +301,72 @@ RequestKey mpiRequestKey(size_t index, const MpiRequest &req) {
   return key;
 }
 
+namespace {
+
+// The request's frame as a record of type T, zero-filled past a short frame.
+template <class T>
+T frameOf(const MpiRequest &req) {
+  T t{};
+  std::memcpy(&t, req.frame.data(), std::min(req.frame.size(), sizeof t));
+  return t;
+}
+
+}  // namespace
+
+void mpiJournalAsked(const MpiRequest &req, json &entry) {
+  const uint8_t function = req.frame.size() > 3 ? req.frame[3] : 0xFF;
+  switch (function) {
+    case kMpi2FunctionConfig: {
+      // A frame too short for its header asks for no page.
+      if (req.frame.size() < sizeof(Mpi2ConfigRequest)) return;
+      const auto q = frameOf<Mpi2ConfigRequest>(req);
+      const uint8_t type = q.Header.PageType & kMpi2PageTypeMask;
+      entry["action"] = q.Action;
+      entry["page"] = mpiRequestPageName(type, type == kMpi2PageTypeExtended ? q.ExtPageType : 0, q.Header.PageNumber);
+      char address[16];
+      std::snprintf(address, sizeof address, "0x%08X", q.PageAddress);
+      entry["address"] = address;
+      return;
+    }
+    case kMpi2FunctionRaidAction: {
+      const auto q = frameOf<Mpi2RaidActionRequest>(req);
+      char action[8];
+      std::snprintf(action, sizeof action, "0x%02X", q.Action);
+      entry["raidAction"] = action;
+      char word[12];
+      std::snprintf(word, sizeof word, "0x%08X", q.ActionDataWord);
+      entry["actionData"] = word;
+      return;
+    }
+    case kMpi2FunctionScsiIoRequest:
+    case kMpi2FunctionRaidScsiIoPassthrough: {
+      const auto q = frameOf<Mpi2ScsiIoRequest>(req);
+      const size_t cdbLength = std::min<size_t>(q.IoFlags & kMpi2ScsiIoFlagsCdbLengthMask, 32);
+      char cdbText[70];
+      for (size_t i = 0; i < cdbLength; ++i) std::snprintf(cdbText + 2 * i, 3, "%02x", q.CDB[i]);
+      cdbText[2 * cdbLength] = 0;
+      entry["devHandle"] = q.DevHandle;
+      entry["cdb"] = cdbText;
+      return;
+    }
+    case kMpi2FunctionSataPassthrough: {
+      const auto q = frameOf<Mpi2SataPassthroughRequest>(req);
+      entry["devHandle"] = q.DevHandle;
+      char fis[48];
+      for (int i = 0; i < 20; ++i) std::snprintf(fis + 2 * i, 3, "%02x", q.CommandFIS[i]);
+      entry["fis"] = fis;
+      return;
+    }
+    case kMpi2FunctionScsiTaskMgmt: {
+      const auto q = frameOf<Mpi2ScsiTaskManageRequest>(req);
+      entry["taskType"] = q.TaskType;
+      entry["devHandle"] = q.DevHandle;
+      return;
+    }
+    default: return;
+  }
+}
+
 void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, json &entry) {
   uint8_t function = req.frame.size() > 3 ? req.frame[3] : 0xFF;
   size_t size = replySizeOf(function);
@@ -318,6 +378,9 @@ void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, js
   char f[8];
   std::snprintf(f, sizeof f, "0x%02X", function);
   entry["function"] = f;
+  // What it asked for, as the firmware's own answer records it: a counted
+  // hook that meets another page or device shows so in the journal.
+  mpiJournalAsked(req, entry);
   entry["hooked"] = true;
   entry["iocStatus"] = iocStatus;
 }

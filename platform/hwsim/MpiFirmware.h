@@ -45,8 +45,14 @@ void mpiExecute(SimSystemState &sys, size_t index, const MpiRequest &req, MpiRep
 // operation code (with an INQUIRY's VPD page as "vpd.0x83") or SMP
 // function.
 RequestKey mpiRequestKey(size_t index, const MpiRequest &req);
+// What the journal keeps of what a request asks for (a CONFIG page's
+// action, page and address; a RAID action and its data word; a command's
+// device and CDB or FIS; a task's type and device), answered by the
+// firmware or by a hook alike.
+void mpiJournalAsked(const MpiRequest &req, nlohmann::json &entry);
 // The reply a status hook gives instead of the firmware: the request's
-// reply frame with that IOC status and no data.
+// reply frame with that IOC status and no data, journalled with what it
+// asked for.
 void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, nlohmann::json &entry);
 
 // A hard reset: NVRAM settings take effect, the flash images in effect are

@@ -459,12 +459,7 @@ void indicator(Action &x) {
 
 void mpiRaidAction(MpiCall &c) {
   Action x{c, c.frameAs<Mpi2RaidActionRequest>()};
-  char action[8];
-  std::snprintf(action, sizeof action, "0x%02X", x.q.Action);
-  if (c.journal) c.entry["raidAction"] = action;
-  char word[12];
-  std::snprintf(word, sizeof word, "0x%08X", x.q.ActionDataWord);
-  if (c.journal) c.entry["actionData"] = word;
+  if (c.journal) mpiJournalAsked(c.req, c.entry);
   if (!c.a.mpi.irFirmware) {
     x.answer(kMpi2IocStatusInvalidFunction);
     return;

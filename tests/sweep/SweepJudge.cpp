@@ -632,9 +632,16 @@ std::string askedFor(json entry) {
 // device (an entry with its CDB and the device's handle) reads that device,
 // whatever page its CDB asks: the pages of one drive or enclosure (its
 // INQUIRY's data pages, an enclosure's configuration and status pages) are
-// no other object's.
+// no other object's; a firmware upload reads its image type's image,
+// whatever piece.
 std::string objectAsked(json entry) {
   if (entry.contains("cdb") && entry.contains("devHandle")) entry.erase("cdb");
+  // An MPI2 firmware upload reads the image of its type: its length asked
+  // with no room, then its pieces, read one image.
+  if (entry.value("kind", "") == "mpi" && entry.value("function", "") == "0x12" && entry.contains("imageType")) {
+    entry.erase("offset");
+    entry.erase("size");
+  }
   return askedFor(std::move(entry));
 }
 
@@ -1387,6 +1394,14 @@ std::string unquoted(const std::string& value) {
   return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2) : value;
 }
 
+// The decimal text of a number written "0x..." (up to 16 digits); empty
+// for any other text.
+std::string decimalOfHex(const std::string& text) {
+  if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return {};
+  if (!std::all_of(text.begin() + 2, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) return {};
+  return std::to_string(std::stoull(text.substr(2), nullptr, 16));
+}
+
 Objects objectsOf(const std::map<std::string, std::string>& state, const std::set<std::string>& arrays) {
   // Each list's elements by their place, with their scalar members.
   std::map<std::string, std::map<std::size_t, std::map<std::string, std::string>>> elements;
@@ -1459,6 +1474,9 @@ Objects objectsOf(const std::map<std::string, std::string>& state, const std::se
     for (const auto& [index, members] : byIndex) {
       std::set<std::string>& names = o.names[k + "/[" + member + "=" + escapePointer(unquoted(members.at(member))) + "]"];
       names.insert(unquoted(members.at(member)));
+      // A number the state keeps in hexadecimal (a volume's handle
+      // "0x01FF") is shown to the user in decimal ("Volume ID = 511").
+      if (const std::string decimal = decimalOfHex(unquoted(members.at(member))); !decimal.empty()) names.insert(decimal);
       for (const char* n : kNamingMembers)
         if (const auto it = members.find(n); it != members.end()) names.insert(unquoted(it->second));
     }
@@ -2381,15 +2399,18 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
           return true;
       return false;
     };
-    // A drive a named object made holds in its drive list (a deleted
-    // group's members, unconfigured with it) is named with that object.
+    // A drive a named object made holds in its drive or member list (a
+    // deleted group's members, unconfigured with it; a deleted volume's
+    // member disks) is named with that object.
     const auto heldByNamed = [&](const std::string& object) {
       const std::set<std::string> n = namesOf(object, names);
       return std::any_of(madeObjects.begin(), madeObjects.end(), [&](const std::string& holder) {
         if (holder == object || !namedDirectly(holder)) return false;
         for (const Objects* o : {&s, &b})
           for (auto it = o->values.lower_bound(holder + "/"); it != o->values.end() && it->first.rfind(holder + "/", 0) == 0; ++it)
-            if (it->first.find("/drives/", holder.size()) != std::string::npos && n.count(unquoted(it->second)))
+            if ((it->first.find("/drives/", holder.size()) != std::string::npos ||
+                 it->first.find("/members/", holder.size()) != std::string::npos) &&
+                n.count(unquoted(it->second)))
               return true;
         return false;
       });

@@ -366,6 +366,19 @@ TEST(SweepJudge, ACaseFailureMovedWhenItMeetsAnotherOccurrence) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(sweep::caseFailureMoved(base, c.run), c.moved);
   }
+  // A hooked MPI2 command is journalled with the page it asked for: the
+  // case's counted page hook that meets another address in the run moved,
+  // though as many page reads were sent.
+  auto at = [&](const char* address, bool hooked) {
+    json e = hooked ? pageFailed : page;
+    e["page"] = "sasDevice.0";
+    e["action"] = 1;
+    e["address"] = address;
+    return e;
+  };
+  const std::vector<json> pages = {at("0x00000009", false), at("0x0000000A", true)};
+  EXPECT_FALSE(sweep::caseFailureMoved(pages, pages));
+  EXPECT_TRUE(sweep::caseFailureMoved(pages, {at("0x00000009", false), at("0x0000000B", true)}));
 }
 
 // The run met the baseline's first failure of the case's own hooks again
@@ -1573,6 +1586,13 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
       // A refusal that only speaks of programming names nothing made.
       {"a refusal in the words of programming", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
        refused + "ETHERNET PORT Failed to programmed Ethernet Port\n", Outcome::kF7},
+      // The flash utility's line for an image it flashed, the page written
+      // after it refused.
+      {"an image flashed, named", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       "\t\tFlash BIOS Image Successful.\n\t\tError: Failed updating BIOS Version in BIOS Page 3.\n" + refused,
+       Outcome::kNamed},
+      {"an image's flash attempted", {{"/qz/0/params/lbareorder", "1"}}, {"w1", "m1"},
+       "\t\tAttempting to Flash BIOS Image...\n" + refused, Outcome::kF7},
   };
   // A rescan finds two units; the run finds only the second, which then
   // lies where the baseline has the first: units are numbered, and so
@@ -1637,7 +1657,9 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
   using State = std::map<std::string, std::string>;
   const std::set<std::string> arrays = {"/controllers", "/controllers/0/arrays", "/controllers/0/lds",
                                         "/qzControllers", "/qzControllers/0/units", "/qzControllers/0/drives",
-                                        "/qzControllers/0/exportedUnits", "/qzControllers/0/units/2/children"};
+                                        "/qzControllers/0/exportedUnits", "/qzControllers/0/units/2/children",
+                                        "/adapters", "/adapters/0/volumes", "/adapters/0/volumes/0/members",
+                                        "/adapters/0/physDisks"};
   const State before = {{"/controllers/0/arrays/0/ref", "0"},        {"/controllers/0/arrays/0/size", "800"},
                         {"/controllers/0/lds/0/targetId", "0"},      {"/controllers/0/lds/0/size", "100"},
                         {"/controllers/0/lds/1/targetId", "1"},      {"/controllers/0/lds/1/size", "200"},
@@ -1646,7 +1668,10 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                         {"/qzControllers/0/id", "0"},                {"/qzControllers/0/units/0/number", "2"},
                         {"/qzControllers/0/units/0/kind", "5"},      {"/qzControllers/0/units/1/number", "4"},
                         {"/qzControllers/0/units/1/kind", "1"},      {"/qzControllers/0/drives/0/port", "3"},
-                        {"/qzControllers/0/drives/1/port", "10"},    {"/qzControllers/0/exportedUnits", "[]"}};
+                        {"/qzControllers/0/drives/1/port", "10"},    {"/qzControllers/0/exportedUnits", "[]"},
+                        {"/adapters/0/volumes/0/handle", "\"0x01FF\""}, {"/adapters/0/volumes/0/members/0", "0"},
+                        {"/adapters/0/volumes/0/members/1", "1"},    {"/adapters/0/physDisks/0/num", "0"},
+                        {"/adapters/0/physDisks/1/num", "1"},        {"/adapters/0/physDisks/2/num", "2"}};
   // The baseline's changes over the state before, by what the step does.
   struct Step {
     const char* name;
@@ -1687,6 +1712,19 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
                   {{"/qzControllers/0/units/2/number", "7"}, {"/qzControllers/0/units/2/children/0/port", "3"},
                    {"/qzControllers/0/units/2/children/1/port", "10"}, {"/qzControllers/0/units/2/cache", "4"}},
                   {"create", "cache"}};
+  // An IR volume (handle 0x01FF) deleted with its member disks 0 and 1,
+  // then the hot spare 2 no volume needs any more released.
+  const State volumeGone = {{"/adapters/0/volumes/0/handle", "(absent)"},
+                            {"/adapters/0/volumes/0/members/0", "(absent)"},
+                            {"/adapters/0/volumes/0/members/1", "(absent)"},
+                            {"/adapters/0/volumes", "[]"},
+                            {"/adapters/0/physDisks/0/num", "2"},
+                            {"/adapters/0/physDisks/1/num", "(absent)"},
+                            {"/adapters/0/physDisks/2/num", "(absent)"}};
+  State allGone = volumeGone;
+  allGone["/adapters/0/physDisks/0/num"] = "(absent)";
+  allGone["/adapters/0/physDisks"] = "[]";
+  const Step volume{"delete a volume, then its hot spare", allGone, {"delete volume", "delete spare"}};
   // The write policy of VDs 0 and 1 set, each with its own request.
   const Step policy{"set the write policy of VDs 0 and 1",
                     {{"/controllers/0/lds/0/size", "101"}, {"/controllers/0/lds/1/size", "201"}},
@@ -1771,6 +1809,16 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
        Outcome::kF7},
       {"one VD's policy set, unnamed", &policy, {{"/controllers/0/lds/1/size", "201"}}, {"set 1"},
        "Failed to set Write Policy to WriteThrough on Adapter 1, VD 0.\n", Outcome::kF7},
+      // The volume gone with its member disks, the hot spare kept: the
+      // volume named by its Volume ID (its handle, shown in decimal) names
+      // the disks it held.
+      {"the volume deleted and named, its spare kept", &volume, volumeGone, {"delete volume"},
+       failed + "Volume with Volume ID = 511 deleted, but the review of the hot spares could not be completed!\n",
+       Outcome::kNamed},
+      {"the volume deleted, unnamed, its spare kept", &volume, volumeGone, {"delete volume"},
+       failed + "Volume deleted, but the review of the hot spares could not be completed!\n", Outcome::kF7},
+      {"the volume deleted, another named", &volume, volumeGone, {"delete volume"},
+       failed + "Volume with Volume ID = 510 deleted\n", Outcome::kF7},
       // The unit exported, its drive still there.
       {"the unit exported, its drive left", &removal,
        {{"/qzControllers/0/units/1/number", "(absent)"}, {"/qzControllers/0/units/1/kind", "(absent)"},
@@ -2226,6 +2274,20 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                   .outcome,
               Outcome::kF9);
   }
+  // The IR utilities' log page 0 holds the whole log LOGIR uploads;
+  // another page failed is no read the log depends on.
+  {
+    sweep::RunFacts facts;
+    facts.program = "tessmar2";
+    const std::string out = "Controller = 1\nStatus = Failure\nDrive 252:0 = Onln\nDrive 252:1 = Onln\n"
+                            "TESSMAR2: failure reading Log Page 0; ZOLLIB Status = 0x00000001 \n";
+    facts.hook = json::parse(
+        R"({"action":1,"adapter":3,"address":"0x00000000","function":"0x04","iocStatus":"0x0004","page":"log.0"})");
+    EXPECT_EQ(sweep::judge(base, observed(1, out, {}, {}), facts).outcome, Outcome::kNamed);
+    facts.hook = json::parse(
+        R"({"action":1,"adapter":3,"address":"0x00000000","function":"0x04","iocStatus":"0x0004","page":"ioUnit.1"})");
+    EXPECT_EQ(sweep::judge(base, observed(1, out, {}, {}), facts).outcome, Outcome::kF9);
+  }
   // An adapter refused as a whole for its arming at start-up, in its status
   // block; the arming's line beside the report refuses nothing.
   {
@@ -2363,6 +2425,19 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                     {scsi("120000006000", 9, "sweep")})
                 .run,
             0u);
+  // A firmware upload's length query and then its data read one image;
+  // another image type is another object.
+  {
+    auto upload = [](int type, int size, const char* hook = nullptr) {
+      json e = {{"kind", "mpi"},   {"adapter", 3}, {"function", "0x12"}, {"imageType", type},
+                {"offset", 0},     {"size", size}, {"iocStatus", 0}};
+      if (hook) e = {{"kind", "mpi"}, {"adapter", 3}, {"function", "0x12"}, {"hooked", true}, {"iocStatus", 4}, {"hook", hook}};
+      return e;
+    };
+    const json length = json::parse(R"({"adapter":3,"function":"0x12","iocStatus":"0x0004","count":1})");
+    EXPECT_EQ(sweep::otherObjectsRead(length, {upload(2, 0), upload(2, 4096)}, {upload(2, 0, "sweep")}).base, 0u);
+    EXPECT_EQ(sweep::otherObjectsRead(length, {upload(2, 0), upload(0, 0)}, {upload(2, 0, "sweep")}).base, 1u);
+  }
   // The case's own failure met as in the baseline: its row in the list of
   // failures given way to the run's is withheld.
   {

@@ -243,9 +243,13 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, &info);
   if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
     // A disk whose capacity cannot be read has no size or block length to
-    // show: its identity is not complete.
+    // show: it is marked so, and the rest of its identity is still read.
     ZolFillIdentifier(state, &h, &work, &info, &pages);
-    status = ZolReadCapacity(state, &h, &work, &info);
+    const QOV_STATUS capacity = ZolReadCapacity(state, &h, &work, &info);
+    if (capacity) {
+      info.IdentityUnread |= ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
+      if (pages.status == QOV_STATUS_SUCCESS) pages = ZolPagesRead{capacity, state->LastError};
+    }
   }
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
   return ZolIdentityAnswer(state, &info, pages, status);

@@ -367,8 +367,9 @@ struct ZolPagesRead {
                                            const ZolPagesRead &pages, QOV_STATUS rest);
 // A record's read as a caller sees it that needs none of its identity
 // pages: their failure alone (the record's marks) is none.
+// A capacity that could not be read is no identity page: its failure stays.
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
-  return info.IdentityUnread ? QOV_STATUS_SUCCESS : status;
+  return info.IdentityUnread && !(info.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) ? QOV_STATUS_SUCCESS : status;
 }
 // The identifier of VPD page 0x83; none when the device has no such page,
 // the request's failure when it could not be read.

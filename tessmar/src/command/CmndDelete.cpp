@@ -1,6 +1,8 @@
 // DELETE removes every IR volume of the controller, DELETEVOLUME one volume
 // named by its volume ID (its device handle). The library drops the hot
 // spares that no longer suit a remaining volume.
+#include <vector>
+
 #include "tessmar/src/command/Commands.h"
 #include "tessmar/src/command/Confirm.h"
 #include "tessmar/src/command/IrSteps.h"
@@ -60,13 +62,21 @@ bool DeleteVolume(ZOLLIB2_RAID_VOLUME_INFO *volume) {
     return kKillUnfinished;
   }
   if (!now.Holds(volumeId)) {
-    PalPrintToConsole("%s: Volume deleted, but the review of the hot spares could not be completed!\n",
-                      TESSMAR_PROGRAM_NAME_ERR);
+    PalPrintToConsole("%s: Volume with Volume ID = %u deleted, but the review of the hot spares could not be "
+                      "completed!\n",
+                      TESSMAR_PROGRAM_NAME_ERR, volumeId);
     if (left) *left = now.count;
     return kKillUnfinished;
   }
   PalPrintToConsole(keptLine, TESSMAR_PROGRAM_NAME_ERR);
   return 0;
+}
+
+// The volumes a run deleted before a later failure stopped it stay
+// deleted: each is named, so that the report does not read as nothing done.
+void NameDeletedVolumes(const std::vector<U32> &deleted) {
+  for (const U32 id : deleted)
+    PalPrintToConsole("%s: Volume with Volume ID = %u deleted.\n", TESSMAR_PROGRAM_NAME_ERR, id);
 }
 
 bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
@@ -86,6 +96,7 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
     // The remaining volumes move down by one after each deletion, so the
     // index moves on only past a slot the firmware does not fill.
     U32 index = 0;
+    std::vector<U32> deleted;
     for (U32 attempt = 0; attempt < count; ++attempt) {
       ZOLLIB2_RAID_VOLUME_INFO volume;
       const QOV_STATUS status = ReadVolumeByIndex(PtrControllerInfo, index, &volume);
@@ -95,18 +106,22 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
       }
       if (status != QOV_STATUS_SUCCESS) {
         ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
+        NameDeletedVolumes(deleted);
         ok = false;
         break;
       }
       if (!DeleteVolume(&volume)) {
+        NameDeletedVolumes(deleted);
         U32 left = 0;
         const U32 killed = ReportFailedDeletion(PtrControllerInfo, volume.RaidConfig.DevHandle, kIrVolumeKept, &left);
         // The run stops here: the volumes after this one are still there.
         if (left > 0) PalPrintToConsole(kIrVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
         return killed;
       }
+      deleted.push_back(volume.RaidConfig.DevHandle);
       U32 left = 0;
       if (!ReadVolumeCount(PtrControllerInfo, &left)) {
+        NameDeletedVolumes(deleted);
         ok = false;
         break;
       }

@@ -220,13 +220,15 @@ struct UnreadIdentity {
   bool serial;  // the unit serial number
   bool guid;    // the device identifier
   bool medium;  // whether the medium is solid state
+  bool capacity;  // the size and block length of a disk that is no member
 };
 
 UnreadIdentity unreadOf(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
   const bool type = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
   return {type, type || (d.IdentityUnread & ZOLLIB2_IDENTITY_SERIAL_UNREAD) != 0,
           type || (d.IdentityUnread & ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD) != 0,
-          type || (d.IdentityUnread & ZOLLIB2_IDENTITY_MEDIUM_UNREAD) != 0};
+          type || (d.IdentityUnread & ZOLLIB2_IDENTITY_MEDIUM_UNREAD) != 0,
+          (d.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) != 0};
 }
 
 constexpr const CHAR kUnread[] = "Unread";
@@ -311,7 +313,8 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
     state = "Hot Spare (HSP)\n";
   } else if (e.deviceInfoType == kMemberDisk) {
     state = memberStateText(member->RaidPhysDiskStatus);
-  } else if (unread.type) {
+  } else if (unread.type || unread.capacity) {
+    // A disk's state follows its block length.
     state = "Unread\n";
   } else if (!isDiskType(p)) {
     state = "Standby (SBY)\n";
@@ -322,7 +325,9 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
 
   // A member's capacity is read before its type: known even when the type
   // is not.
-  if ((unread.type || isDiskType(p)) && d.BytesPerBlock != 0) {
+  if (unread.capacity) {
+    DisplayPrint(fPtr, "  Size (in MB)/(in sectors)               : %s\n", kUnread);
+  } else if ((unread.type || isDiskType(p)) && d.BytesPerBlock != 0) {
     const U32 b = d.BytesPerBlock;
     if (b == 512 || b == 1024 || b == 2048 || b == 4096) {
       DisplayPrint(fPtr, "  Size (in MB)/(in sectors)               : %lld/%lld\n",

@@ -118,9 +118,8 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
                         TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(PtrControllerInfo->IocNumber), static_cast<int>(i),
                         status);
       PrintIocStatus();
+      // The volumes after it are shown; the command fails at its end.
       failed = true;
-    }
-    if (failed) {
       PalMemFree(volume);
       continue;
     }

@@ -351,6 +351,9 @@ inline constexpr uint8_t ZOLLIB2_IDENTITY_INQUIRY_UNREAD = 0x01;
 inline constexpr uint8_t ZOLLIB2_IDENTITY_SERIAL_UNREAD = 0x02;
 inline constexpr uint8_t ZOLLIB2_IDENTITY_IDENTIFIER_UNREAD = 0x04;
 inline constexpr uint8_t ZOLLIB2_IDENTITY_MEDIUM_UNREAD = 0x08;
+// The capacity of a disk that is no member (READ CAPACITY): its size and
+// block length are not known.
+inline constexpr uint8_t ZOLLIB2_IDENTITY_CAPACITY_UNREAD = 0x10;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
