@@ -352,7 +352,10 @@ namespace {
     RAID_PHYS_DISK *d = nullptr;
     QOV_STATUS status = GetRaidPhysDiskEntry(gPtrLibraryExtension, disk, &d, nullptr, nullptr);
     if (status) return status;
-    address = kMpi2PgadForm2 | d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
+    uint16_t dev = 0;
+    status = ZolPhysDiskDevHandle(d, &dev);
+    if (status) return status;
+    address = kMpi2PgadForm2 | dev;
   } else {
     address = getNext ? diskNum : (kMpi2PgadForm1 | diskNum);
   }

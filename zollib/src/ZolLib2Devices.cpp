@@ -74,16 +74,23 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   }
 }
 
+void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
+  ZOLTRACE(DBG_ERROR, "Membership of device 0x%x unread: 0x%x", d->DeviceInfo.DriverDeviceInfo.InternalDevHandle,
+           status);
+  d->MembershipUnread = status;
+}
+
 // Adds a device entry for a mapped firmware handle and reads its identity.
 // A device whose identity cannot be read stays listed, incomplete: each
 // request for its information reads it again and answers the failure
 // while it lasts, so that no caller takes the device for absent.
 [[nodiscard]] QOV_STATUS addDevice(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint32_t bus, uint32_t target,
-                     uint16_t devHandle) {
+                     uint16_t devHandle, DEVICE_ENTRY **added = nullptr) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   DEVICE_ENTRY *d = nullptr;
   QOV_STATUS status = ZolLib2DeviceListAddDeviceEntry(state, &d, &ah);
   if (status) return status;
+  if (added) *added = d;
   ZolLib2CreateEntryHeaderWithLun1(state, &d->Header, kZolTypeDevice, a->Header.IntDeviceHandle.AdapterIndex, bus,
                                    target, 0);
   d->Bus = bus;
@@ -106,7 +113,9 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 }
 
 // The devices through which the host sees the active configuration's
-// volumes.
+// volumes. A configuration or volume page that cannot be read leaves out
+// the devices it concerns, the other volumes' are listed, and the adapter
+// keeps the first such status (VolumeDevicesUnread).
 [[nodiscard]] QOV_STATUS mapVolumeDevices(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   uint8_t *page = nullptr;
@@ -114,7 +123,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   QOV_STATUS status = ZolReadPageAlloc(state, &ah, kMpi2PgadForm2, kMpi2PageTypeExtended, 0,
                                        kMpi2ExtPageTypeRaidConfig, &page, &length);
   if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
-  if (status) return status;
+  if (status) {
+    a->VolumeDevicesUnread = status;
+    return QOV_STATUS_SUCCESS;
+  }
   const uint32_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
   const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidConfig0Element) : 0;
   const uint32_t elements =
@@ -131,8 +143,8 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     if (st == QOV_STATUS_CONFIG_INVALID_PAGE) break;
     // A volume whose page cannot be read may be one the host sees.
     if (st) {
-      status = st;
-      break;
+      if (!a->VolumeDevicesUnread) a->VolumeDevicesUnread = st;
+      continue;
     }
     if (v.VolumeState == kMpi2RaidVolStateMissing || v.VolumeState == kMpi2RaidVolStateFailed) continue;
     uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
@@ -156,11 +168,24 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 
 }  // namespace
 
+[[nodiscard]] QOV_STATUS ZolSettleMembership(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device,
+                                             const ADAPTER_ENTRY *owner) {
+  if (!device->MembershipUnread) return QOV_STATUS_SUCCESS;
+  ZOLLIB2_HANDLE ah = owner->Header.HandleNumber;
+  QOV_STATUS status = QOV_STATUS_SUCCESS;
+  const bool member = isMember(state, &ah, device->DeviceInfo.DriverDeviceInfo.InternalDevHandle, &status);
+  if (status) return device->MembershipUnread = status;
+  if (member) return device->MembershipUnread = QOV_STATUS_FAILED;
+  device->MembershipUnread = QOV_STATUS_SUCCESS;
+  return QOV_STATUS_SUCCESS;
+}
+
 [[nodiscard]] QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  a->VolumeDevicesUnread = QOV_STATUS_SUCCESS;
   uint16_t next = kNoHandle;
   for (;;) {
     Mpi2SasDevicePage0 p{};
@@ -174,12 +199,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     if (next != kNoHandle && p.DevHandle <= next) break;
     next = p.DevHandle;
     if (!(p.DeviceInfo & kListedDevices) || p.AccessStatus == kMpi2SasDevice0AccessBlocked) continue;
-    if (a->IsIRFirmware) {
-      QOV_STATUS memberStatus = QOV_STATUS_SUCCESS;
-      const bool member = isMember(state, &ah, p.DevHandle, &memberStatus);
-      if (memberStatus) return memberStatus;
-      if (member) continue;
-    }
+    // A device whose membership cannot be read keeps its place, marked
+    // with that read's status; the walk goes on with the others.
+    QOV_STATUS memberStatus = QOV_STATUS_SUCCESS;
+    if (a->IsIRFirmware && isMember(state, &ah, p.DevHandle, &memberStatus) && !memberStatus) continue;
     uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
     uint16_t dev = p.DevHandle;
     bool unseen = false;
@@ -191,8 +214,10 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
       if (unseen) continue;
       return st;
     }
-    status = addDevice(state, a, bus, target, p.DevHandle);
+    DEVICE_ENTRY *added = nullptr;
+    status = addDevice(state, a, bus, target, p.DevHandle, &added);
     if (status) return status;
+    if (memberStatus) markMembershipUnread(added, memberStatus);
   }
   if (a->IsIRFirmware) status = mapVolumeDevices(state, a);
   return status;
@@ -268,10 +293,14 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     for (;;) {
       Mpi2RaidPhysDiskPage0 pd{};
       // The end of the disks ends the walk; a disk that cannot be read may
-      // be this member, which would stay listed as a free device.
+      // be this member, which would stay listed as a free device: the
+      // device keeps its place, marked, and the others are filtered.
       const QOV_STATUS read = readPhysDisk(state, &ah, num, &pd);
       if (read == QOV_STATUS_CONFIG_INVALID_PAGE) break;
-      if (read) return read;
+      if (read) {
+        markMembershipUnread(d, read);
+        break;
+      }
       if (num != kNoDiskNumber && pd.PhysDiskNum <= num) break;
       num = pd.PhysDiskNum;
       if (pd.DevHandle == d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) {
@@ -366,6 +395,8 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   ADAPTER_ENTRY *owner = nullptr;
   status = GetDeviceEntry(state, &h, &d, &owner);
   if (status) return status;
+  status = ZolSettleMembership(state, d, owner);
+  if (status) return status;
   if (!d->DeviceInfoValid) {
     ZOLLIB2_DEVICE_INFO &info = d->DeviceInfo;
     info.Handle = h;
@@ -409,6 +440,8 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   *out = nullptr;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext) {
+    // The device map adds no volume's device of its own.
+    if (d->MembershipUnread) continue;
     if (!d->DeviceInfoValid) {
       ZOLLIB2_HANDLE h = d->Header.HandleNumber;
       // The volume a device stands for is known without its identity.
@@ -420,7 +453,8 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
       return QOV_STATUS_SUCCESS;
     }
   }
-  return QOV_STATUS_SUCCESS;
+  // The volume's device may be one discovery could not list.
+  return a->VolumeDevicesUnread;
 }
 
 [[nodiscard]] QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {

@@ -32,15 +32,16 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   const uint32_t kind = *candidate & ZOLLIB2_HANDLE_TYPE_MASK;
   if (kind == ZOLLIB2_HANDLE_TYPE_DEVICE) {
     DEVICE_ENTRY *d = nullptr;
-    QOV_STATUS status = GetDeviceEntry(state, candidate, &d, nullptr);
+    ADAPTER_ENTRY *owner = nullptr;
+    QOV_STATUS status = GetDeviceEntry(state, candidate, &d, &owner);
+    if (status == QOV_STATUS_SUCCESS) status = ZolSettleMembership(state, d, owner);
     if (status == QOV_STATUS_SUCCESS) *dev = d->DeviceInfo.DriverDeviceInfo.InternalDevHandle;
     return status;
   }
   if (kind == ZOLLIB2_HANDLE_TYPE_RAID_PHYS_DISK) {
     RAID_PHYS_DISK *d = nullptr;
     QOV_STATUS status = GetRaidPhysDiskEntry(state, candidate, &d, nullptr, nullptr);
-    if (status == QOV_STATUS_SUCCESS) *dev = d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
-    return status;
+    return status ? status : ZolPhysDiskDevHandle(d, dev);
   }
   return QOV_STATUS_FAILED;
 }
@@ -62,8 +63,11 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   uint32_t memberInfo = 0;
   status = QOV_STATUS_FAILED;
-  for (const RAID_PHYS_DISK *d = v->PtrPhysDiskList; d && status; d = d->PtrNext)
-    status = sasDeviceInfo(state, &ah, d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle, &memberInfo);
+  for (const RAID_PHYS_DISK *d = v->PtrPhysDiskList; d && status; d = d->PtrNext) {
+    uint16_t dev = 0;
+    status = ZolPhysDiskDevHandle(d, &dev);
+    if (status == QOV_STATUS_SUCCESS) status = sasDeviceInfo(state, &ah, dev, &memberInfo);
+  }
   if (status) {
     ZOLTRACE(DBG_ERROR, "No Disk in Volume can not create HotSpare");
     return status;

@@ -98,6 +98,10 @@ struct ADAPTER_ENTRY {
   // keeps its place in the list, so the adapters after it keep their
   // numbers, and every request naming it fails with this status.
   QOV_STATUS UnreadableStatus;
+  // The first failed read of the active configuration or of one of its
+  // volumes at discovery: the devices of the volumes it concerns are not
+  // listed, and a lookup of a volume's device that finds none answers it.
+  QOV_STATUS VolumeDevicesUnread;
   ADAPTER_ENTRY *PtrNext;
 };
 
@@ -115,6 +119,11 @@ struct DEVICE_ENTRY {
   void *PPartitionLayout;  // owned; released with the entry
   DEVICE_ENTRY *PtrNext;
   uint8_t ScsiPort;
+  // Whether the device is a RAID member could not be read at discovery
+  // (the disk page's status): it keeps its place in the list, and each
+  // request for it asks again first (ZolSettleMembership), since a member
+  // listed as a free device would be offered for a new volume.
+  QOV_STATUS MembershipUnread;
 };
 
 struct RAID_VOLUME {
@@ -130,6 +139,10 @@ struct RAID_PHYS_DISK {
   ZOLLIB2_ENTRY_HEADER Header;
   ZOLLIB2_RAID_PHYSDISK_INFO PhysDiskInfo;
   RAID_PHYS_DISK *PtrNext;
+  // A member whose disk page could not be read at discovery keeps its
+  // number in the volume's list, without a firmware handle: the page's
+  // status, answered by every request that would address the disk.
+  QOV_STATUS Unread;
 };
 
 struct MEM_TRACKER {
@@ -367,6 +380,13 @@ struct ZolPagesRead {
                                            const ZolPagesRead &pages, QOV_STATUS rest);
 // A record's read as a caller sees it that needs none of its identity
 // pages: their failure alone (the record's marks) is none.
+// The firmware handle of a member or hot-spare entry; an entry whose disk
+// page could not be read has none, and answers that read's status.
+[[nodiscard]] inline QOV_STATUS ZolPhysDiskDevHandle(const RAID_PHYS_DISK *disk, uint16_t *devHandle) {
+  if (disk->Unread) return disk->Unread;
+  *devHandle = disk->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
+  return QOV_STATUS_SUCCESS;
+}
 // A capacity that could not be read is no identity page: its failure stays.
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
   return info.IdentityUnread && !(info.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) ? QOV_STATUS_SUCCESS : status;
@@ -465,6 +485,12 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter);
 QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
 [[nodiscard]] QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
                                        DEVICE_ENTRY **out);
+// For a device whose membership discovery could not read: asks again;
+// clears the mark and answers 0 when the device is no member, keeps it and
+// answers the read's status while it fails, and 1 for a member (no device
+// of the list). 0 for any other device.
+[[nodiscard]] QOV_STATUS ZolSettleMembership(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device,
+                                             const ADAPTER_ENTRY *owner);
 [[nodiscard]] QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
 
 // ---- volume and hot-spare configuration ----

@@ -398,6 +398,8 @@ QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZO
   ADAPTER_ENTRY *owner = nullptr;
   if (GetDeviceEntry(state, handle, &d, &owner) == QOV_STATUS_SUCCESS) {
     if (!adapterHandle || owner->Header.HandleNumber != *adapterHandle) return QOV_STATUS_FAILED;
+    const QOV_STATUS membership = ZolSettleMembership(state, d, owner);
+    if (membership) return membership;
     if (d->DeviceType != ZolLib2DeviceTypeDisk && d->DeviceType != ZolLib2DeviceTypeSmrDisk) return QOV_STATUS_FAILED;
     *devHandle = d->DeviceInfo.DriverDeviceInfo.InternalDevHandle;
     return QOV_STATUS_SUCCESS;
@@ -408,8 +410,7 @@ QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZO
   if (!adapterHandle || owner->Header.HandleNumber != *adapterHandle) return QOV_STATUS_FAILED;
   // The disk's firmware handle is known from the entry's making; its driver
   // information, filled from the identity pages, may not have been read.
-  *devHandle = disk->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
-  return QOV_STATUS_SUCCESS;
+  return ZolPhysDiskDevHandle(disk, devHandle);
 }
 
 [[nodiscard]] QOV_STATUS ValidateVolumeHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle,

@@ -95,9 +95,10 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
 }
 
 // The members of one volume page. A member whose disk page the firmware
-// does not have is left out; one whose page cannot be read, or whose entry
-// cannot be made, ends the map with that status, since the lists would
-// then lack a member that is there.
+// does not have is left out; one whose page cannot be read keeps its
+// number in the list, marked with that status (no other member takes its
+// place, and nothing addresses a disk whose handle is not known); one
+// whose entry cannot be made ends the map with that status.
 [[nodiscard]] QOV_STATUS mapMembers(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *v,
                                     const VolumePage &page) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
@@ -105,19 +106,25 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
     const Mpi2RaidVol0PhysDisk m = page.member(i);
     Mpi2RaidPhysDiskPage0 pd{};
     RAID_PHYS_DISK *d = nullptr;
-    QOV_STATUS status = readPhysDiskPage0(state, &ah, kMpi2PgadForm1 | m.PhysDiskNum, &pd);
-    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+    const QOV_STATUS read = readPhysDiskPage0(state, &ah, kMpi2PgadForm1 | m.PhysDiskNum, &pd);
+    if (read == QOV_STATUS_CONFIG_INVALID_PAGE) {
       ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x skipped: no disk page", m.PhysDiskNum, v->VolDevHandle);
       continue;
     }
-    if (status == QOV_STATUS_SUCCESS) status = addDiskEntry(state, a, v, pd, &d);
+    if (read) {
+      ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x unread: status 0x%x", m.PhysDiskNum, v->VolDevHandle, read);
+      pd = Mpi2RaidPhysDiskPage0{};
+      pd.DevHandle = kNoHandle;
+    }
+    QOV_STATUS status = addDiskEntry(state, a, v, pd, &d);
     if (status) {
       ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x could not be mapped: status 0x%x", m.PhysDiskNum, v->VolDevHandle,
                status);
       return status;
     }
     d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum = m.PhysDiskNum;
-    if (fillDiskEntry(state, d) == QOV_STATUS_SUCCESS) {
+    d->Unread = read;
+    if (read == QOV_STATUS_SUCCESS && fillDiskEntry(state, d) == QOV_STATUS_SUCCESS) {
       d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap = m.PhysDiskMap;
       d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
     }
@@ -178,12 +185,16 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
         page.head.VolumeState != kMpi2RaidVolStateFailed && (page.head.VolumeStatusFlags & kMpi2RaidVolFlagsEnabled)) {
       DEVICE_ENTRY *d = nullptr;
       status = GetDeviceEntryByDevHandle(state, &ah, &d, page.head.DevHandle);
-      if (status) {
+      // A volume whose device the device map could not read has none to
+      // mark; the lookup of its device answers that failure.
+      if (status && !a->VolumeDevicesUnread) {
         releaseVolumePage(state, &page);
         return status;
       }
-      d->DeviceType = ZolLib2DeviceTypeOther;
-      d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle = v->Header.HandleNumber;
+      if (d) {
+        d->DeviceType = ZolLib2DeviceTypeOther;
+        d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle = v->Header.HandleNumber;
+      }
     }
     v->HotSparePool = page.head.HotSparePool;
     status = mapMembers(state, a, v, page);
@@ -203,8 +214,12 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     if (pd.PhysDiskState == kMpi2PhysDiskStateHotSpare) {
       RAID_PHYS_DISK *d = nullptr;
       status = addDiskEntry(state, a, nullptr, pd, &d);
-      if (status == QOV_STATUS_SUCCESS) status = fillDiskEntry(state, d);
       if (status) return status;
+      // A spare whose record cannot be read stays listed with its number
+      // and handle: each request for it reads it again and answers the
+      // failure while it lasts, and the walk goes on with the others.
+      status = fillDiskEntry(state, d);
+      if (status) ZOLTRACE(DBG_ERROR, "Hot spare %u could not be read: status 0x%x", pd.PhysDiskNum, status);
     }
     if (num == kNoDiskNumber) return QOV_STATUS_SUCCESS;
   }
@@ -519,6 +534,11 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   info.Handle = d->Header.HandleNumber;
   status = GetRaidPhysDiskConfig(state, &ah, num, &info.RaidPhysDiskConfig, sizeof info.RaidPhysDiskConfig);
   if (status == QOV_STATUS_SUCCESS) {
+    // A member discovery could not read has its handle now.
+    if (d->Unread) {
+      d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle = info.RaidPhysDiskConfig.DevHandle;
+      d->Unread = QOV_STATUS_SUCCESS;
+    }
     info.RaidPhysDiskConfig.PhysDiskMap = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap;
     status = GetRaidPhysDiskStatus(state, &ah, num, &info.RaidPhysDiskStatus, sizeof info.RaidPhysDiskStatus);
   }

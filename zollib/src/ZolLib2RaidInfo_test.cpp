@@ -254,47 +254,122 @@ TEST_F(ZolRaidInfoTest, MembersKeepTheirOwnHandlesWhenOneIsLeftOut) {
   EXPECT_EQ(info.RaidConfig.PhysDisk[1].PhysDiskHandle, v->PtrPhysDiskList->Header.HandleNumber);
 }
 
-// A disk page that cannot be read (an IOC error, not an absent page) fails
-// the adapter's device discovery: a member left out, or a member taken for
-// a free device, would be decided on it. A count builds the lists again
-// and answers from them; when that fails too, the count fails.
-TEST_F(ZolRaidInfoTest, AnUnreadDiskPageFailsTheDiscoveryAndACountBuildsTheListsAgain) {
+// A disk page that cannot be read (an IOC error, not an absent page) marks
+// what it concerns, and the rest is listed: a member keeps its number in
+// the volume's list, unread (no handle to address it by); a device whose
+// membership it would have told keeps its place, and a request for it asks
+// again, answering that read's status while it fails (a member taken for a
+// free device would be offered for a new volume). The discovery, and the
+// counts over its lists, succeed.
+TEST_F(ZolRaidInfoTest, AnUnreadDiskPageMarksWhatItConcernsAndTheRestIsListed) {
   const struct {
     const char *what;
     uint32_t address;
     int after;  // earlier reads of the same page and address that pass
+    bool always;  // the read fails from there on, not once
+    std::vector<uint8_t> unreadMembers;
+    std::vector<uint16_t> unreadDevices;
   } cases[] = {
-      {"the volume's last member", 0x10000001, 0},
-      {"the walk over the disks that tells members from devices", 0x000000FF, 0},
+      {"the volume's last member", 0x10000001, 0, false, {1}, {}},
+      {"the volume's last member, whenever read", 0x10000001, 0, true, {1}, {}},
+      // The first device's walk; the members are found by their pages
+      // before it fails, the other devices' walks pass.
+      {"the walk over the disks that tells members from devices", 0x000000FF, 0, false, {}, {20}},
       // After the seven devices' walks and the hot-spare walk.
-      {"the walk that takes members out of the devices", 0x000000FF, 8},
+      {"the walk that takes members out of the devices", 0x000000FF, 8, false, {}, {20}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    for (int fails : {1, 2}) {
-      SCOPED_TRACE(fails);
-      discover([&](json &s) {
-        s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"},
-                                               {"action", 1}, {"address", c.address}, {"after", c.after},
-                                               {"iocStatus", "0x0004"}, {"count", fails}}})}};
-      });
-      EXPECT_NE(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
-      uint32_t count = 7;
-      const QOV_STATUS status = ZolLib2GetRaidVolumeCount(&ir, &count);
-      if (fails == 1) {
-        EXPECT_EQ(status, QOV_STATUS_SUCCESS);
-        EXPECT_EQ(count, 1u);
-        EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
-        ASSERT_EQ(volumes().size(), 1u);
-        EXPECT_EQ(memberNumbers(volumes()[0]), (std::vector<uint8_t>{0, 1}));
-        EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
-        EXPECT_EQ(spares().size(), 1u);
-      } else {
-        EXPECT_NE(status, QOV_STATUS_SUCCESS);
-        EXPECT_EQ(count, 0u);
+    discover([&](json &s) {
+      json hook = {{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"}, {"action", 1},
+                   {"address", c.address}, {"after", c.after}, {"iocStatus", "0x0004"}};
+      if (!c.always) hook["count"] = 1;
+      s["hooks"] = {{"status", json::array({hook})}};
+    });
+    EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
+    std::vector<uint16_t> unreadDevices;
+    for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+      if (d->MembershipUnread) unreadDevices.push_back(d->DeviceInfo.DriverDeviceInfo.InternalDevHandle);
+    EXPECT_EQ(unreadDevices, c.unreadDevices);
+    uint32_t count = 7;
+    ASSERT_EQ(ZolLib2GetRaidVolumeCount(&ir, &count), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(volumes().size(), 1u);
+    EXPECT_EQ(memberNumbers(volumes()[0]), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
+    EXPECT_EQ(spares().size(), 1u);
+    RAID_VOLUME *v = nullptr;
+    ZOLLIB2_HANDLE volume = volumes()[0];
+    ASSERT_EQ(GetRaidVolumeEntry(state(), &volume, &v, nullptr), QOV_STATUS_SUCCESS);
+    std::vector<uint8_t> unreadMembers;
+    uint32_t index = 0;
+    for (RAID_PHYS_DISK *d = v->PtrPhysDiskList; d; d = d->PtrNext, ++index) {
+      if (!d->Unread) continue;
+      unreadMembers.push_back(d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum);
+      const QOV_STATUS unread = d->Unread;
+      uint16_t dev = 0;
+      EXPECT_EQ(ZolPhysDiskDevHandle(d, &dev), unread) << "an unread member is addressed by no handle";
+      ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+      EXPECT_EQ(ValidateDeviceHandle(state(), &ir, &h, &dev), unread);
+      // Read afresh by its number, the member answers as its page does,
+      // and once read has its handle.
+      ZOLLIB2_RAID_PHYSDISK_INFO info{};
+      uint32_t size = sizeof info;
+      const QOV_STATUS read = ZolLib2GetRaidPhysDiskInfo(nullptr, index, &volume, 1, &info, &size);
+      EXPECT_EQ(read != QOV_STATUS_SUCCESS, c.always) << index;
+      EXPECT_EQ(d->Unread != QOV_STATUS_SUCCESS, c.always) << index;
+      if (!c.always) {
+        EXPECT_EQ(ZolPhysDiskDevHandle(d, &dev), QOV_STATUS_SUCCESS);
+        EXPECT_EQ(dev, info.RaidPhysDiskConfig.DevHandle);
       }
     }
+    EXPECT_EQ(unreadMembers, c.unreadMembers);
+    index = 0;
+    for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext, ++index) {
+      ZOLLIB2_DEVICE_INFO info{};
+      uint32_t size = sizeof info;
+      // Asked again, the membership is read: the device is listed whole.
+      EXPECT_EQ(ZolLib2GetDeviceInfo(index, &ir, nullptr, &info, &size), QOV_STATUS_SUCCESS) << index;
+      EXPECT_EQ(d->MembershipUnread, QOV_STATUS_SUCCESS) << index;
+    }
   }
+}
+
+// A device whose membership cannot be read whenever asked answers that
+// read's failure, with its IOC status as the last error, to every request
+// for it; the other devices are listed whole.
+TEST_F(ZolRaidInfoTest, ADeviceWhoseMembershipStaysUnreadAnswersItsFailure) {
+  // The first device's walk and every walk after it: the second disk's
+  // page 1 (the paths) fails each time it is read.
+  discover([](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.1"},
+                                           {"action", 1}, {"address", 0x10000001}, {"iocStatus", "0x0004"}}})}};
+  });
+  EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
+  ASSERT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
+  uint32_t index = 0;
+  std::vector<uint16_t> unread;
+  for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext, ++index) {
+    ZOLLIB2_DEVICE_INFO info{};
+    uint32_t size = sizeof info;
+    const QOV_STATUS status = ZolLib2GetDeviceInfo(index, &ir, nullptr, &info, &size);
+    if (!d->MembershipUnread) {
+      EXPECT_EQ(status, QOV_STATUS_SUCCESS) << index;
+      continue;
+    }
+    unread.push_back(d->DeviceInfo.DriverDeviceInfo.InternalDevHandle);
+    EXPECT_EQ(status, d->MembershipUnread) << index;
+    ZOLLIB2_IOC_STATUS last{};
+    last.Size = sizeof last;
+    ASSERT_EQ(ZolLib2GetLastError(&last), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(last.IocStatus, 0x0004u) << index;
+    ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+    uint16_t dev = 0;
+    EXPECT_EQ(ValidateDeviceHandle(state(), &ir, &h, &dev), d->MembershipUnread) << index;
+  }
+  // The devices that are no member of the first disk: the volume's device
+  // is not walked.
+  EXPECT_EQ(unread, (std::vector<uint16_t>{20, 24, 25, 26}));
 }
 
 TEST_F(ZolRaidInfoTest, BackgroundFunctionsCarryTheirFunctionAndFlags) {

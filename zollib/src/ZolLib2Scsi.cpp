@@ -116,8 +116,11 @@ namespace {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetRaidPhysDiskEntry(state, disk, &d, nullptr, &a);
   if (status) return status;
+  uint16_t dev = 0;
+  status = ZolPhysDiskDevHandle(d, &dev);
+  if (status) return status;
   std::memset(r->SenseInfoBuffer, 0, sizeof r->SenseInfoBuffer);
-  Mpi2ScsiIoRequest frame = frameFor(r, d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle,
+  Mpi2ScsiIoRequest frame = frameFor(r, dev,
                                      kMpi2FunctionRaidScsiIoPassthrough, 0, true);
   Mpi2ScsiIoReply reply{};
   status = sendScsi(state, a->Header.HandleNumber, frame, r, r->Parameters.MaxIoTimeout, &reply);

@@ -83,8 +83,20 @@ struct ListReads {
 ListReads<MAX_SAS_TARGETS> gDeviceReads;
 ListReads<MAX_SAS_TARGETS> gPhysDiskReads;
 ListReads<MAX_GLOBAL_HOTSPARES> gHotSpareReads;
-// The read the last lookup answered kDriveUnread for.
-ListRead gUnreadAnswer;
+// The reads the lookups of one place answered kDriveUnread for, one a
+// list, since the last that found its drive: a drive looked for in several
+// lists is unknown by each of them.
+ListRead gUnreadAnswers[3];
+U32 gUnreadAnswerCount = 0;
+U32 gUnreadEncl = 0, gUnreadBay = 0;
+
+void noteUnread(const ListRead &read, U32 encl, U32 bay) {
+  if (encl != gUnreadEncl || bay != gUnreadBay) gUnreadAnswerCount = 0;
+  gUnreadEncl = encl;
+  gUnreadBay = bay;
+  if (gUnreadAnswerCount < sizeof gUnreadAnswers / sizeof gUnreadAnswers[0])
+    gUnreadAnswers[gUnreadAnswerCount++] = read;
+}
 
 // Puts a record just read into its list, with the failure of its identity
 // pages; a record whose read failed otherwise is freed, its read kept as
@@ -145,7 +157,7 @@ void copyOut(Record *to, const Record *from, U32 size) {
 
 // The first record at the place that `takes`, else kDriveNotFound; a record
 // there whose identity pages failed, when `needsIdentity`, or a read whose
-// record is not kept makes the answer kDriveUnread, kept for
+// record is not kept makes the answer kDriveUnread, its read kept for
 // PrintDriveUnread.
 template <class Record, U32 N, class Takes>
 [[nodiscard]] U32 lookUp(Record *const *list, U32 count, const ListReads<N> &reads, U32 encl, U32 bay,
@@ -157,16 +169,17 @@ template <class Record, U32 N, class Takes>
     // kind is passed over.
     const bool kindUnread = (d.IdentityUnread & ZOLLIB2_IDENTITY_INQUIRY_UNREAD) != 0;
     if (needsIdentity && reads.kept[i].status != QOV_STATUS_SUCCESS && (kindUnread || takes(d))) {
-      gUnreadAnswer = reads.kept[i];
+      noteUnread(reads.kept[i], encl, bay);
       return kDriveUnread;
     }
     if (takes(d)) {
       copyOut(out, list[i], size);
+      gUnreadAnswerCount = 0;
       return kDriveFound;
     }
   }
   if (reads.lost.status != QOV_STATUS_SUCCESS) {
-    gUnreadAnswer = reads.lost;
+    noteUnread(reads.lost, encl, bay);
     return kDriveUnread;
   }
   return kDriveNotFound;
@@ -283,7 +296,8 @@ template <class Record, U32 N, class Takes>
 }
 
 void PrintDriveUnread(const CHAR *arg) {
-  nameRead(gUnreadAnswer);
+  for (U32 i = 0; i < gUnreadAnswerCount; ++i) nameRead(gUnreadAnswers[i]);
+  gUnreadAnswerCount = 0;
   PrintDriveCouldNotBeRead(arg);
 }
 

@@ -158,7 +158,7 @@ TEST_F(DriveListTest, EveryLookupReadsTheAdapterAgain) {
 // or hot spare is found: its configuration and place are read); a record
 // not read at all could be at any place, so a place where nothing is found
 // is unread, not empty. The lookups print nothing; PrintDriveUnread names
-// the read the last unread answer depends on.
+// the reads the unread answers for the last place looked up depend on.
 TEST_F(DriveListTest, ListsThatCouldNotBeReadWholeTellUnreadFromAbsent) {
   using nlohmann::json;
   struct Lookup {
