@@ -378,8 +378,6 @@ struct ZolPagesRead {
 // as the last error.
 [[nodiscard]] QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
                                            const ZolPagesRead &pages, QOV_STATUS rest);
-// A record's read as a caller sees it that needs none of its identity
-// pages: their failure alone (the record's marks) is none.
 // The firmware handle of a member or hot-spare entry; an entry whose disk
 // page could not be read has none, and answers that read's status.
 [[nodiscard]] inline QOV_STATUS ZolPhysDiskDevHandle(const RAID_PHYS_DISK *disk, uint16_t *devHandle) {
@@ -387,6 +385,8 @@ struct ZolPagesRead {
   *devHandle = disk->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
   return QOV_STATUS_SUCCESS;
 }
+// A record's read as a caller sees it that needs none of its identity
+// pages: their failure alone (the record's marks) is none.
 // A capacity that could not be read is no identity page: its failure stays.
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
   return info.IdentityUnread && !(info.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) ? QOV_STATUS_SUCCESS : status;
