@@ -13,6 +13,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 
 using legacycp::Bytes;
@@ -265,7 +266,9 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
     }
     // Data a drive cannot give is named; the other drives are shown.
     if (status != 0) {
-      if (type == kRa) text("\n");
+      // The row keeps its place, its values marked.
+      if (type == kRa)
+        text(format("%-9s%-10s%-12s %-10s \n", report::kUnread, report::kUnread, report::kUnread, report::kUnread));
       legacy::printReadFailure(index, "Failed to get the DPM data of Device Id " + std::to_string(deviceId), status);
       printMessage(0x36017, index, "get DPM data");
       if (result == 0) result = status;
