@@ -189,11 +189,19 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   if (adapter == nullptr) return unread(-1);
   std::uint8_t sscSupported = 0;
   if (const int status = adapter->isSscSupported(&sscSupported)) return unread(status);
+  // The cache associations give only the lines that list them: where they
+  // cannot be read those lines are marked unread and the read is named.
   std::uint8_t* associations = nullptr;
+  int associationsRead = 0;
   if (const int status = getAssociatedVds(&associations)) {
-    if (sscSupported != 0) return unread(status);
+    if (sscSupported != 0) associationsRead = status;
     associations = nullptr;
   }
+  auto nameAssociationsRead = [associationsRead, partly](std::string* text) {
+    if (associationsRead == 0) return;
+    *text += report::failedWith("Failed to get the cache associations of the virtual drives", associationsRead) + "\n";
+    if (*partly == 0) *partly = associationsRead;
+  };
   std::uint32_t associatedCount = 0;
   if (associations != nullptr) std::memcpy(&associatedCount, associations + 4, sizeof associatedCount);
   // Copies: later reads may replace the records these point into.
@@ -239,12 +247,15 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     append("Size:%s\n", sizeOf(info.sizeInBlocks).c_str());
     nameSectorRead();
     text += "Target Id of the Associated LDs : ";
-    if (associatedCount == 0) {
+    if (associationsRead != 0) {
+      text += report::kUnread;
+    } else if (associatedCount == 0) {
       text += "None ";
     } else {
       for (std::uint32_t i = 0; i < associatedCount; ++i) append("%d,", associations[11 + i]);
     }
     text += "\n";
+    nameAssociationsRead(&text);
     append("Default Cache Policy: %s\n", cachePolicyWords(props.defaultCachePolicy).c_str());
     append("Current Cache Policy: %s\n", cachePolicyWords(props.currentCachePolicy).c_str());
     delete[] associations;
@@ -389,7 +400,9 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     }
     break;
   }
+  if (associationsRead != 0) cached = report::kUnread;
   append(dff ? "Is ZavazIderuDrive Cached: %s\n" : "Is VD Cached: %s\n", cached.c_str());
+  nameAssociationsRead(&text);
   std::uint8_t nodes = 0;
   if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1) {
     const bool exclusive = (props.hostAccess & 0x04) != 0;
