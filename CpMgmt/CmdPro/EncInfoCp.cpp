@@ -13,6 +13,7 @@
 #include "model/controller/Controller.h"
 #include "model/request/DcdbQdxDpParams.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "data/drive/SesPages.h"
 #include "cli/services/MessageCatalogue.h"
@@ -447,6 +448,13 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   const std::uint32_t count = list->count;
   if (info) printMessage(0x36009, index_, static_cast<int>(count));
 
+  // A read that fails withholds only what it gives: the enclosure's
+  // inquiry data or its status; it is named, the other enclosures are
+  // shown and the run fails with the first such read.
+  int result = 0;
+  const auto noted = [&result](int status) {
+    if (result == 0) result = status;
+  };
   int shown = 0;
   for (std::uint32_t n = 0; n < count && n < 32; ++n) {
     const QdxEnclEntry& e = list->encl[n];
@@ -492,29 +500,37 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       std::fill(pdInfo.begin(), pdInfo.end(), 0);
       const int status = sendDcmd(kOpPdInfo, deviceId, pdInfo.data(), 0, controller);
       if (status != 0) {
+        text(std::string("    Inquiry data                  : ") + report::kUnread + "\n");
         legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Inquiry data of the Enclosure");
-        return status;
+        text("\n");
+        noted(status);
+      } else {
+        const Bytes inquiry(pdInfo.data() + 4, 96);
+        text("    Inquiry data                  :\n");
+        text("        Vendor Identification     : " + inquiry.printableAll(8, 8) + "\n");
+        text("        Product Identification    : " + inquiry.printableAll(16, 16) + "\n");
+        text("        Product Revision Level    : " + inquiry.printableAll(32, 4) + "\n");
+        text("        Vendor Specific           : " + inquiry.printableAll(36, 20) + "\n\n");
       }
-      const Bytes inquiry(pdInfo.data() + 4, 96);
-      text("    Inquiry data                  :\n");
-      text("        Vendor Identification     : " + inquiry.printableAll(8, 8) + "\n");
-      text("        Product Identification    : " + inquiry.printableAll(16, 16) + "\n");
-      text("        Product Revision Level    : " + inquiry.printableAll(32, 4) + "\n");
-      text("        Vendor Specific           : " + inquiry.printableAll(36, 20) + "\n\n");
     }
     if (e.connectorIndex == kQdxEnclNoConnector) continue;
     std::vector<std::uint8_t> record;
     if (info) {
-      const int status = GetEnclStatusExFunc(deviceId, &record, controller);
-      if (status != 0) return status;
+      // A status that cannot be read is named where it is read.
+      if (const int status = GetEnclStatusExFunc(deviceId, &record, controller); status != 0) {
+        noted(status);
+        continue;
+      }
       printEnclStatusEx(record);
     } else {
-      const int status = GetEnclStatusFunc(deviceId, &record, controller);
-      if (status != 0) return status;
+      if (const int status = GetEnclStatusFunc(deviceId, &record, controller); status != 0) {
+        noted(status);
+        continue;
+      }
       text("Enclosure ");
       printMessage(0x3, shown++);
       printEnclStatus(record);
     }
   }
-  return 0;
+  return result;
 }
