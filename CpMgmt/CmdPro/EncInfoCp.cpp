@@ -432,12 +432,14 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
     legacy::printReadFailure(index_, "Failed to get the enclosure enumeration support", read);
     return read;
   }
-  if (enumeration != 0) {
+  // The connectors name the enclosures' connectors in the information
+  // form alone: the status form does not read them. A list that cannot be
+  // read marks those names unread.
+  int connectorsRead = 0;
+  if (enumeration != 0 && info) {
     std::uint8_t connectors = 0;
-    if (const int read = adapter->getConnectorCount(&connectors); read != 0) {
-      legacy::printReadFailure(index_, "Failed to get the connectors", read);
-      return read;
-    }
+    connectorsRead = adapter->getConnectorCount(&connectors);
+    if (connectorsRead != 0) legacy::printReadFailure(index_, "Failed to get the connectors", connectorsRead);
   }
   auto list = std::make_unique<QdxEnclList>();
   std::vector<std::uint8_t> pdInfo(512, 0);
@@ -451,7 +453,7 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   // A read that fails withholds only what it gives: the enclosure's
   // inquiry data or its status; it is named, the other enclosures are
   // shown and the run fails with the first such read.
-  int result = 0;
+  int result = connectorsRead;
   const auto noted = [&result](int status) {
     if (result == 0) result = status;
   };
@@ -468,7 +470,9 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       if (enumeration != 0) {
         position = format("%d", e.port);
         std::string* name = nullptr;
-        if (adapter->getConnectorName(e.connectorIndex, &name) == 0 && name != nullptr) {
+        if (connectorsRead != 0) {
+          connector = report::kUnread;
+        } else if (adapter->getConnectorName(e.connectorIndex, &name) == 0 && name != nullptr) {
           connector = name->substr(0, 19);
         }
         delete name;
