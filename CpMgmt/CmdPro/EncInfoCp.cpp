@@ -13,6 +13,7 @@
 #include "model/controller/Controller.h"
 #include "model/request/DcdbQdxDpParams.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "model/element/ReportValues.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "data/drive/SesPages.h"
 #include "cli/services/MessageCatalogue.h"
@@ -431,12 +432,14 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
     legacy::printReadFailure(index_, "Failed to get the enclosure enumeration support", read);
     return read;
   }
-  if (enumeration != 0) {
+  // The connectors name the enclosures' connectors in the information
+  // form alone: the status form does not read them. A list that cannot be
+  // read marks those names unread.
+  int connectorsRead = 0;
+  if (enumeration != 0 && info) {
     std::uint8_t connectors = 0;
-    if (const int read = adapter->getConnectorCount(&connectors); read != 0) {
-      legacy::printReadFailure(index_, "Failed to get the connectors", read);
-      return read;
-    }
+    connectorsRead = adapter->getConnectorCount(&connectors);
+    if (connectorsRead != 0) legacy::printReadFailure(index_, "Failed to get the connectors", connectorsRead);
   }
   auto list = std::make_unique<QdxEnclList>();
   std::vector<std::uint8_t> pdInfo(512, 0);
@@ -447,6 +450,13 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   const std::uint32_t count = list->count;
   if (info) printMessage(0x36009, index_, static_cast<int>(count));
 
+  // A read that fails withholds only what it gives: the enclosure's
+  // inquiry data or its status; it is named, the other enclosures are
+  // shown and the run fails with the first such read.
+  int result = connectorsRead;
+  const auto noted = [&result](int status) {
+    if (result == 0) result = status;
+  };
   int shown = 0;
   for (std::uint32_t n = 0; n < count && n < 32; ++n) {
     const QdxEnclEntry& e = list->encl[n];
@@ -460,7 +470,9 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       if (enumeration != 0) {
         position = format("%d", e.port);
         std::string* name = nullptr;
-        if (adapter->getConnectorName(e.connectorIndex, &name) == 0 && name != nullptr) {
+        if (connectorsRead != 0) {
+          connector = report::kUnread;
+        } else if (adapter->getConnectorName(e.connectorIndex, &name) == 0 && name != nullptr) {
           connector = name->substr(0, 19);
         }
         delete name;
@@ -492,29 +504,37 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       std::fill(pdInfo.begin(), pdInfo.end(), 0);
       const int status = sendDcmd(kOpPdInfo, deviceId, pdInfo.data(), 0, controller);
       if (status != 0) {
+        text(std::string("    Inquiry data                  : ") + report::kUnread + "\n");
         legacy::printMessageWithStatus(status, 0x18, index_, "Failed to get Inquiry data of the Enclosure");
-        return status;
+        text("\n");
+        noted(status);
+      } else {
+        const Bytes inquiry(pdInfo.data() + 4, 96);
+        text("    Inquiry data                  :\n");
+        text("        Vendor Identification     : " + inquiry.printableAll(8, 8) + "\n");
+        text("        Product Identification    : " + inquiry.printableAll(16, 16) + "\n");
+        text("        Product Revision Level    : " + inquiry.printableAll(32, 4) + "\n");
+        text("        Vendor Specific           : " + inquiry.printableAll(36, 20) + "\n\n");
       }
-      const Bytes inquiry(pdInfo.data() + 4, 96);
-      text("    Inquiry data                  :\n");
-      text("        Vendor Identification     : " + inquiry.printableAll(8, 8) + "\n");
-      text("        Product Identification    : " + inquiry.printableAll(16, 16) + "\n");
-      text("        Product Revision Level    : " + inquiry.printableAll(32, 4) + "\n");
-      text("        Vendor Specific           : " + inquiry.printableAll(36, 20) + "\n\n");
     }
     if (e.connectorIndex == kQdxEnclNoConnector) continue;
     std::vector<std::uint8_t> record;
     if (info) {
-      const int status = GetEnclStatusExFunc(deviceId, &record, controller);
-      if (status != 0) return status;
+      // A status that cannot be read is named where it is read.
+      if (const int status = GetEnclStatusExFunc(deviceId, &record, controller); status != 0) {
+        noted(status);
+        continue;
+      }
       printEnclStatusEx(record);
     } else {
-      const int status = GetEnclStatusFunc(deviceId, &record, controller);
-      if (status != 0) return status;
+      if (const int status = GetEnclStatusFunc(deviceId, &record, controller); status != 0) {
+        noted(status);
+        continue;
+      }
       text("Enclosure ");
       printMessage(0x3, shown++);
       printEnclStatus(record);
     }
   }
-  return 0;
+  return result;
 }

@@ -159,9 +159,11 @@ void printMessageWithStatus(int status, std::uint32_t id, ...) {
   printText(line + (status < 0 ? std::string() : namedStatus(status)) + (stop ? "." : "") + end);
 }
 
-void printReadFailure(int index, const std::string& failure, int status) {
-  printText("Adapter " + std::to_string(index) + ": " + failure + namedStatus(status) + ".\n");
+std::string readFailureText(int index, const std::string& failure, int status) {
+  return "Adapter " + std::to_string(index) + ": " + failure + namedStatus(status) + ".\n";
 }
+
+void printReadFailure(int index, const std::string& failure, int status) { printText(readFailureText(index, failure, status)); }
 
 void printPlanUnread(int index, const UnConfiguredVd* plan) {
   const int unread = plan != nullptr ? plan->getUnreadConfigStatus() : 0;

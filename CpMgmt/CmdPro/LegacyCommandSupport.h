@@ -96,6 +96,8 @@ void printMessageWithStatus(int status, std::uint32_t id, ...);
 // status: "Adapter N: FAILURE (status 0xS).", the failure saying what could
 // not be read or done ("Failed to get the controller time").
 void printReadFailure(int index, const std::string& failure, int status);
+// That line's text, for a report that also keeps it elsewhere (a file).
+std::string readFailureText(int index, const std::string& failure, int status);
 
 // Names the controller read that stopped a plan before its configuration
 // was sent (printReadFailure), when one did; nothing otherwise (the

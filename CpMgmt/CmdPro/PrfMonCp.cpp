@@ -13,6 +13,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 
 using legacycp::Bytes;
@@ -68,7 +69,9 @@ int DpmStatCp::showLct(PhysicalDevice* drive, std::uint32_t divisor) {
   return 0;
 }
 
-std::string DpmStatCp::histogramText(const std::uint32_t (&counts)[38]) {
+std::string DpmStatCp::histogramText(const std::uint32_t (&counts)[38]) { return histogramText(&counts[0]); }
+
+std::string DpmStatCp::histogramText(const std::uint32_t* counts) {
   std::string out;
   const std::string dashes = "------------------------------------------  \n";
   out += "\n" + dashes + "Bin       Respose Time (ms)   IO Count \n" + dashes;
@@ -83,7 +86,8 @@ std::string DpmStatCp::histogramText(const std::uint32_t (&counts)[38]) {
     if (bin == 37) out += format(" %d+ %-6s", 10000, " ");
     else if (bounds[bin] == 10000) out += format(" %d  %-6s", 10000, " ");
     else out += format(" %-10d   ", static_cast<int>(bounds[bin]));
-    out += format("       %d\n", static_cast<int>(counts[bin]));
+    if (counts == nullptr) out += format("       %s\n", report::kUnread);
+    else out += format("       %d\n", static_cast<int>(counts[bin]));
   }
   out += dashes + "\n\n\n";
   return out;
@@ -91,12 +95,15 @@ std::string DpmStatCp::histogramText(const std::uint32_t (&counts)[38]) {
 
 int DpmStatCp::showHistogram(PhysicalDevice* drive) {
   std::uint8_t histogram[152] = {}, data[400] = {};
-  int status = drive->getDpmResponseTimes(histogram);
-  if (status == 0) status = drive->getDpmHistogram(3, data);
-  if (status != 0) return status;
+  // The table is made of the response times: where they cannot be read its
+  // counts are marked unread; either read that fails is named by the caller.
+  const int timesRead = drive->getDpmResponseTimes(histogram);
+  const int histogramRead = drive->getDpmHistogram(3, data);
   std::uint32_t counts[38];
   for (int i = 0; i < 38; ++i) counts[i] = Bytes(histogram, sizeof histogram).u32(4 * static_cast<std::size_t>(i));
-  text(histogramText(counts));
+  text(timesRead != 0 ? histogramText(nullptr) : histogramText(counts));
+  if (timesRead != 0) return timesRead;
+  if (histogramRead != 0) return histogramRead;
   return 0;
 }
 
@@ -265,7 +272,9 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
     }
     // Data a drive cannot give is named; the other drives are shown.
     if (status != 0) {
-      if (type == kRa) text("\n");
+      // The row keeps its place, its values marked.
+      if (type == kRa)
+        text(format("%-9s%-10s%-12s %-10s \n", report::kUnread, report::kUnread, report::kUnread, report::kUnread));
       legacy::printReadFailure(index, "Failed to get the DPM data of Device Id " + std::to_string(deviceId), status);
       printMessage(0x36017, index, "get DPM data");
       if (result == 0) result = status;

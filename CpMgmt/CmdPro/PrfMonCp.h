@@ -27,7 +27,9 @@ class DpmStatCp : public LegacyProcessor<DpmStatCp> {
   // whose record cannot be read by its drive-list address).
   [[nodiscard]] static int compareDrives(PhysicalDevice* a, PhysicalDevice* b);
   // The bins of the response-time histogram as they are printed.
+  // Counts that could not be read (null) are marked unread in each bin.
   static std::string histogramText(const std::uint32_t (&counts)[38]);
+  static std::string histogramText(const std::uint32_t* counts);
 };
 
 class PerfMonCp : public LegacyProcessor<PerfMonCp> {

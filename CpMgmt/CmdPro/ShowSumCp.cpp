@@ -121,14 +121,16 @@ int ShowSummaryCp::printSummary(CpController* controller, const ShowSummaryPo& r
     legacycp::text("Failed to open the file\n");
     return -1;
   }
+  whole_ = false;
   int result = summarize(controller);
   if (toFile_) {
-    // A summary that stopped part way leaves the old file as it was.
-    if (result != 0) {
+    // A summary that stopped part way leaves the old file as it was; one
+    // that went on past a failed read is written with it named and fails.
+    if (!whole_) {
       file_.discard();
     } else if (!file_.commit()) {
       printMessage(0x36078, index_);
-      result = -1;
+      if (result == 0) result = -1;
     }
     toFile_ = false;
   }
@@ -171,8 +173,18 @@ int ShowSummaryCp::summarize(CpController* controller) {
   const auto named = [&result](int failure) {
     if (result == 0) result = failure;
   };
+  // The file keeps the line too, where the value it names would have been.
   const auto nameRead = [this, &named](const std::string& read, int failure) {
     legacy::printReadFailure(index_, read, failure);
+    if (toFile_) put(legacy::readFailureText(index_, read, failure));
+    named(failure);
+  };
+  // A line whose value cannot be read: on the screen the catalogue's line
+  // follows its label; the file marks the value and names the read.
+  const auto unreadValue = [this, &named](const char* what, int failure) {
+    if (toFile_) put(std::string(report::kUnread) + "\n");
+    printMessage(0x35017, what);
+    if (toFile_) put(report::failedWith(std::string("Failed to get ") + what, failure) + "\n");
     named(failure);
   };
   // The catalogue's line follows the read's for the lists and records the
@@ -444,8 +456,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
       // A progress that cannot be read is no answer that nothing runs: the
       // line says so, and the summary fails once it is whole.
       put("                Operation In Progress : ");
-      printMessage(0x35017, "operation progress");
-      named(read);
+      unreadValue("operation progress", read);
     } else {
       const char* operation = (progress[0] & 0x01)   ? "Rebuild\n"
                               : (progress[0] & 0x04) ? "Clear\n"
@@ -517,12 +528,12 @@ int ShowSummaryCp::summarize(CpController* controller) {
     }
     if (snapshotRead != 0) {
       put("                Snapshot State     : ");
-      printMessage(0x35017, "snapshot state");
-      named(snapshotRead);
+      unreadValue("snapshot state", snapshotRead);
     } else if (snapshots != 0) {
       put(v.u8(45) != 0 ? "                Snapshot State     : Enabled\n" : "                Snapshot State     : Disabled\n");
     }
     put("\n");
   }
+  whole_ = true;
   return result;
 }

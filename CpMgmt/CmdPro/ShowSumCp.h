@@ -44,5 +44,7 @@ class ShowSummaryCp : public LegacyProcessor<ShowSummaryCp> {
   // the summary is whole.
   ReplacementFile file_;
   bool toFile_ = false;
+  // The summary went to its end (past any read it names as failed).
+  bool whole_ = false;
   std::uint8_t index_ = 0;
 };

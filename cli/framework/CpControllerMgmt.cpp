@@ -27,6 +27,7 @@
 #include "cli/frontend/RunStatus.h"
 #include "cli/frontend/TokenCodes.h"
 #include "cli/frontend/VendorFilter.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -171,6 +172,22 @@ void deleteProcessors(CpList* list) {
 void releaseVendorDeviceIds() {
   ControllerMgmt::getInstance();
   ControllerMgmt::clearVendorDeviceIds();
+}
+
+
+// The older syntax's lines for controllers that could not be listed: a
+// listing that failed with a status names it.
+void sayControllersUndetected() {
+  std::puts("ERROR:Could not detect controller.");
+  const int failure = ControllerMgmt::getListingFailure();
+  const char* catalogued = findMessageText(kMsgNoControllerIds);
+  if (failure <= 0 || catalogued == nullptr) {
+    printMessage(kMsgNoControllerIds);
+    return;
+  }
+  std::string text(catalogued);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '.')) text.pop_back();
+  std::fputs((report::withStatus(text, failure) + ".\n").c_str(), stdout);
 }
 
 }  // namespace
@@ -367,8 +384,7 @@ CpController* CpControllerMgmt::findController(ParsedObject* command) {
   if (idsMissing) {
     if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
     if (!gObjectSyntaxMode) {
-      std::puts("ERROR:Could not detect controller.");
-      printMessage(kMsgNoControllerIds);
+      sayControllersUndetected();
     }
     return nullptr;
   }
@@ -468,8 +484,7 @@ int CpControllerMgmt::countControllers(ParsedObject* command) {
   }
   releaseControllers();
   if (listingFailed()) {
-    std::puts("ERROR:Could not detect controller.");
-    printMessage(kMsgNoControllerIds);
+    sayControllersUndetected();
     return kCountFailed;
   }
   if (unread != 0) return unread;
@@ -537,8 +552,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       continue;
     }
     if (idsMissing) {
-      std::puts("ERROR:Could not detect controller.");
-      printMessage(kMsgNoControllerIds);
+      sayControllersUndetected();
     } else {
       printMessage(kMsgControllerNotPresent);
     }
@@ -578,8 +592,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
           continue;
         } else {
           // No controller the older syntax serves: said, not a bare exit code.
-          std::puts("ERROR:Could not detect controller.");
-          printMessage(kMsgNoControllerIds);
+          sayControllersUndetected();
           status = -1;
           delete command;
           stop = true;

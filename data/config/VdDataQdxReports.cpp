@@ -189,11 +189,19 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   if (adapter == nullptr) return unread(-1);
   std::uint8_t sscSupported = 0;
   if (const int status = adapter->isSscSupported(&sscSupported)) return unread(status);
+  // The cache associations give only the lines that list them: where they
+  // cannot be read those lines are marked unread and the read is named.
   std::uint8_t* associations = nullptr;
+  int associationsRead = 0;
   if (const int status = getAssociatedVds(&associations)) {
-    if (sscSupported != 0) return unread(status);
+    if (sscSupported != 0) associationsRead = status;
     associations = nullptr;
   }
+  auto nameAssociationsRead = [associationsRead, partly](std::string* text) {
+    if (associationsRead == 0) return;
+    *text += report::failedWith("Failed to get the cache associations of the virtual drives", associationsRead) + "\n";
+    if (*partly == 0) *partly = associationsRead;
+  };
   std::uint32_t associatedCount = 0;
   if (associations != nullptr) std::memcpy(&associatedCount, associations + 4, sizeof associatedCount);
   // Copies: later reads may replace the records these point into.
@@ -201,13 +209,14 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   const QdxVdParameters params = *parameters_;
   const QdxLdInfo info = *info_;
   const std::string name(props.name, strnlen(props.name, sizeof props.name));
-  // A sector size, level or capacity that cannot be read would show a wrong
-  // size or level: the report is then empty, as for its other failed reads.
+  // A level or capacity that cannot be read would show a wrong level: the
+  // report is then empty, as for its other failed reads. The sector size
+  // comes from the member drives' records: where they cannot be read, the
+  // sizes are marked unread, the read is named and the rest is shown.
   std::uint16_t sectorSize = 0;
   std::uint8_t level = 0;
-  int read = getSectorSize(&sectorSize);
-  if (read == 0) read = getRaidLevel(&level);
-  if (read != 0) {
+  const int sectorRead = getSectorSize(&sectorSize);
+  if (const int read = getRaidLevel(&level)) {
     delete[] associations;
     return unread(read);
   }
@@ -216,6 +225,14 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   auto append = [&text, &line](const char* format, auto... args) {
     std::snprintf(line, sizeof line, format, args...);
     text += line;
+  };
+  auto sizeOf = [sectorRead, &sectorSize](std::uint64_t blocks) {
+    return sectorRead != 0 ? std::string(report::kUnread) : kbText(blocksToKb(blocks, sectorSize));
+  };
+  auto nameSectorRead = [sectorRead, partly, &text]() {
+    if (sectorRead == 0) return;
+    text += report::failedWith("Failed to get the sector size of the member drives", sectorRead) + "\n";
+    if (*partly == 0) *partly = sectorRead;
   };
 
   if (params.ssdCacheType == 1 || params.ssdCacheType == 2) {
@@ -227,14 +244,18 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     append("Secondary-%d\n", params.secondaryRaidLevel);
     text += "State             :";
     append(" %s\n", stateText(params.state));
-    append("Size:%s\n", kbText(blocksToKb(info.sizeInBlocks, sectorSize)).c_str());
+    append("Size:%s\n", sizeOf(info.sizeInBlocks).c_str());
+    nameSectorRead();
     text += "Target Id of the Associated LDs : ";
-    if (associatedCount == 0) {
+    if (associationsRead != 0) {
+      text += report::kUnread;
+    } else if (associatedCount == 0) {
       text += "None ";
     } else {
       for (std::uint32_t i = 0; i < associatedCount; ++i) append("%d,", associations[11 + i]);
     }
     text += "\n";
+    nameAssociationsRead(&text);
     append("Default Cache Policy: %s\n", cachePolicyWords(props.defaultCachePolicy).c_str());
     append("Current Cache Policy: %s\n", cachePolicyWords(props.currentCachePolicy).c_str());
     delete[] associations;
@@ -255,26 +276,38 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     delete[] associations;
     return unread(status);
   }
+  // The exponent is read from the same member records.
   std::uint16_t exponent = 0;
-  if (const int status = getPhysicalSectorExponent(&exponent)) {
-    delete[] associations;
-    return unread(status);
+  if (sectorRead == 0) {
+    if (const int status = getPhysicalSectorExponent(&exponent)) {
+      delete[] associations;
+      return unread(status);
+    }
   }
-  append("Size                : %s\n", kbText(blocksToKb(size, sectorSize)).c_str());
-  append("Physical Sector Size: %d\n", exponent < 16 ? sectorSize << exponent : 0);
-  append("Logical Sector Size : %d\n", sectorSize);
+  append("Size                : %s\n", sizeOf(size).c_str());
+  if (sectorRead != 0) {
+    append("Physical Sector Size: %s\n", report::kUnread);
+    append("Logical Sector Size : %s\n", report::kUnread);
+  } else {
+    append("Physical Sector Size: %d\n", exponent < 16 ? sectorSize << exponent : 0);
+    append("Logical Sector Size : %d\n", sectorSize);
+  }
+  nameSectorRead();
   std::uint8_t emulated = 0;
   if (const int status = adapter->isEmulatedDrivesSupported(&emulated)) {
     delete[] associations;
     return unread(status);
   }
-  if (emulated == 1) text += exponent != 0 ? "VD has Emulated PD  : Yes\n" : "VD has Emulated PD  : No\n";
+  if (emulated == 1)
+    text += sectorRead != 0 ? std::string("VD has Emulated PD  : ") + report::kUnread + "\n"
+            : exponent != 0 ? "VD has Emulated PD  : Yes\n"
+                            : "VD has Emulated PD  : No\n";
   if (!recovery) {
     switch (level) {
       case 0: text += "Parity Size         : 0\n"; break;
-      case 1: append("Mirror Data         : %s\n", kbText(blocksToKb(parity, sectorSize)).c_str()); break;
+      case 1: append("Mirror Data         : %s\n", sizeOf(parity).c_str()); break;
       case 5:
-      case 6: append("Parity Size         : %s\n", kbText(blocksToKb(parity, sectorSize)).c_str()); break;
+      case 6: append("Parity Size         : %s\n", sizeOf(parity).c_str()); break;
       default:
         delete[] associations;
         return unread(-1);
@@ -367,7 +400,9 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     }
     break;
   }
+  if (associationsRead != 0) cached = report::kUnread;
   append(dff ? "Is ZavazIderuDrive Cached: %s\n" : "Is VD Cached: %s\n", cached.c_str());
+  nameAssociationsRead(&text);
   std::uint8_t nodes = 0;
   if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1) {
     const bool exclusive = (props.hostAccess & 0x04) != 0;

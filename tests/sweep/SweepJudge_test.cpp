@@ -1646,6 +1646,51 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   }
 }
 
+// A drive's firmware download refused at one of its segments leaves the
+// transfer the controller was told of open (it lapses by itself) and the
+// part of the image the drive took (the next download starts over): the
+// firmware is as before, and nothing of the change is made. An image left
+// waiting for its activation, or the drives left offline, is.
+TEST(SweepJudge, AMicrocodeTransferLeftOpenIsNoPartOfTheChange) {
+  sweep::Baseline base;
+  base.snapshot.state = {{"/controllers/0/drives/3/revision", "\"N003\""}, {"/controllers/0/microcode/offline", "false"}};
+  base.run = observed(0, "PD Firmware Update Completed\n",
+                      {{"/controllers/0/drives/3/revision", "\"N004\""}, {"/controllers/0/microcode/offline", "false"}},
+                      {"announce", "w1", "w2"});
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"frame":4,"command":"0x3B","status":3,"count":1,"after":1})");
+  facts.change = true;
+  facts.program = "quendix";
+  const std::string refused = "Firmware Download on Device at Enclosure - 252, Slot - 3 in Adapter 1 Failed (status 0x3) \n";
+  const std::map<std::string, std::string> open = {{"/controllers/0/drives/3/revision", "\"N003\""},
+                                                   {"/controllers/0/microcode/offline", "false"},
+                                                   {"/controllers/0/microcode/active", "true"},
+                                                   {"/controllers/0/microcode/transfers", "4"},
+                                                   {"/controllers/0/microcode/announcedAt", "612705600"},
+                                                   {"/controllers/0/drives/3/download/active", "true"},
+                                                   {"/controllers/0/drives/3/download/received", "32768"},
+                                                   {"/controllers/0/drives/3/download/header/0", "85"}};
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> extra;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"the transfer left open, the firmware as before", {}, Outcome::kNamed},
+      {"an image left waiting for its activation", {{"/controllers/0/drives/3/download/pendingActivation", "true"}},
+       Outcome::kF7},
+      {"the drives left offline", {{"/controllers/0/microcode/offline", "true"}}, Outcome::kF7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> state = open;
+    for (const auto& [at, v] : c.extra) state[at] = v;
+    sweep::Observed run = observed(3, refused, state, {"announce", "w1"});
+    const sweep::Judgement j = sweep::judge(base, run, facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome))) << (j.diff.empty() ? "" : j.diff[0]);
+  }
+}
+
 // A failing run's change judged as a whole, its objects compared by the
 // numbers the firmware gives them (a drive group's reference, a virtual
 // drive's target id, a unit's number, a port), wherever they lie in their
