@@ -558,8 +558,8 @@ TEST_F(CmlArvoController, RescanFindsDrivesAndTheirUnits) {
 
 // A port or a new unit that cannot be read is passed over and the rescan
 // goes on; it fails in the end with the first failure. The units it brought
-// in are listed; a drive is left over only when every new unit's drives
-// are known.
+// in are listed; a drive it added is left over where no new unit is known
+// to hold it (the new unit's drives unread: both it added).
 TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
   struct Case {
     const char *what;
@@ -569,7 +569,7 @@ TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
   } cases[] = {
       {"the first port's status", {{"qzParam", "0x2/3"}, {"count", 1}}, 1, 0},
       {"a port scan", {{"qzOpcode", "0x06"}, {"count", 1}}, 1, 0},
-      {"the new unit's descriptor", {{"qzParam", "0x303/6"}, {"count", 1}}, 1, 0},
+      {"the new unit's descriptor", {{"qzParam", "0x303/6"}, {"count", 1}}, 1, 2},
   };
   json all = state()["qzControllers"];
   all[0]["drives"] = {drive(0), drive(1), drive(2)};

@@ -312,7 +312,7 @@ namespace {
       if (CmlBeskRemoveDrive(c, members.entry[m]) != 0) failure.note(kCmlRescanDriveRemove, members.entry[m]);
     }
   }
-  CmlAddressList128 candidates = emptyList();
+  CmlAddressList128 candidates = emptyList(), added = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     CmlAddress drive = ports.entry[i];
     drive.b[0] = kCmlAddrPort;
@@ -322,8 +322,8 @@ namespace {
       continue;
     }
     if (!(status & 0x80)) {
-      CmlAddress added;
-      if (CmlBeskAddDrive(c, drive, &added) != 0) {
+      CmlAddress made;
+      if (CmlBeskAddDrive(c, drive, &made) != 0) {
         failure.note(kCmlRescanDriveAdd, drive);
         continue;
       }
@@ -331,7 +331,10 @@ namespace {
         failure.note(kCmlRescanPortRead, drive);
         continue;
       }
-      if (status & 0x80) candidates.entry[candidates.count++] = added;
+      if (status & 0x80) {
+        candidates.entry[candidates.count++] = made;
+        added.entry[added.count++] = made;
+      }
     } else if (status != kPortLeftAlone) {
       CmlAddress owner;
       if (CmlBeskGetDriveFlags(c, drive, &flags) != 0 ||
@@ -364,5 +367,12 @@ namespace {
     if (!back) dropped->entry[dropped->count++] = gone.entry[i];
   }
   for (uint32_t i = 0; i < notRead.count && unread->count < 128; ++i) unread->entry[unread->count++] = notRead.entry[i];
+  // A rescan that fails names the drives it put on their ports that no new
+  // unit is known to hold: they stay there.
+  if (failure.result() != 0) {
+    *leftOver = emptyList();
+    for (uint32_t i = 0; i < added.count; ++i)
+      if (!contains(held, 2, added.entry[i].b[2])) leftOver->entry[leftOver->count++] = added.entry[i];
+  }
   return failure.result();
 }
