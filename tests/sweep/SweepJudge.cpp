@@ -1681,8 +1681,9 @@ bool failureStillNamed(const std::vector<std::string>& runLines, const std::stri
 
 // Whether a line of the run naming a failure is `line` but for its
 // statuses (hexadecimal numbers and numbers of four digits or more, and
-// the bare code after the word "Failed" in a row of a table of failures):
-// the same object named failing, by the run's own failure met first.
+// the bare code after the word "Failed" in a row of a table of failures,
+// and a status given with its own text): the same object named failing,
+// by the run's own failure met first.
 bool sameFailingLine(const std::vector<std::string>& runLines, const std::string& line) {
   static const std::regex statuses(R"(\b(0x[0-9a-f]+|[0-9]{4,})\b)", std::regex::icase);
   static const std::regex rowCode(R"(\b(failed\s+)[0-9]+\b)", std::regex::icase);
@@ -1690,8 +1691,17 @@ bool sameFailingLine(const std::vector<std::string>& runLines, const std::string
     return std::regex_replace(std::regex_replace(failureSaid(l), statuses, "#"), rowCode, "$1#");
   };
   const std::string said = masked(line);
+  // A status given with its own text, as a management library words it
+  // ("...: (0x09:0x0005): Input/output error"): the object is what comes
+  // before it, the whole line up to there.
+  static const std::regex withText(R"(^(.*\S): \(0x[0-9a-f]{2}:0x[0-9a-f]{4}\): .*$)", std::regex::icase);
+  const auto before = [](const std::string& l) {
+    std::smatch m;
+    return std::regex_match(l, m, withText) ? m[1].str() : std::string();
+  };
+  const std::string object = before(line);
   return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& r) {
-    return texts().readFailure.finds(r) && masked(r) == said;
+    return texts().readFailure.finds(r) && (masked(r) == said || (!object.empty() && before(r) == object));
   });
 }
 

@@ -2349,6 +2349,23 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                                 "information of /c3/s1\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // The same in the management library's form, the status with its own
+    // text ("(0x09:0x0005): Input/output error"): the same unit named with
+    // the run's status and text; another unit is not it.
+    sweep::Baseline unit;
+    const std::string rescan = "Rescanning controller /c0 for units and drives ...Failed.\n"
+                               "Dropped and could not take back the following unit(s): [/c0/u1].\n"
+                               "Could not rescan the following unit(s): [/c0/u0].\n";
+    unit.run = observed(1, rescan + "The status flags or drives of /c0/u0 could not be read: (0x09:0x0005): "
+                                    "Input/output error\n", {}, {});
+    auto unitNamed = [&](const char* which) {
+      return sweep::judge(unit, observed(1, rescan + "The status flags or drives of /c0/" + which +
+                                                 " could not be read: (0x03:0x010C): Parameter index does not exist\n",
+                                         {}, {}), facts)
+          .outcome;
+    };
+    EXPECT_EQ(unitNamed("u0"), Outcome::kNamed);
+    EXPECT_EQ(unitNamed("u2"), Outcome::kF9);
     // A read the rest depends on (the controller's own information): the
     // case's failure, named further on in the baseline, is in what it
     // withholds, also where the report goes on past it; one failed by a

@@ -695,11 +695,15 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
                             CmlAddressList128 *drives, CmlAddressList128 *unread,
                             CmlRescanFailures *failures) {
   *unread = emptyList();
-  CmlAddressList128 ports;
-  if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;
   // A port or unit that cannot be read is passed over and the rescan goes
   // on with the others; it fails in the end with the first failure.
+  // Without the port list it ends at once, named.
   CmlRescanFailureLog failure(failures);
+  CmlAddressList128 ports;
+  if (CmlArvoGetPortList(c, a, &ports) != 0) {
+    failure.note(kCmlRescanLists, a);
+    return failure.result();
+  }
   CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList(), missed = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     uint8_t status = 1;

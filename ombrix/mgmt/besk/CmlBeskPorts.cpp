@@ -274,9 +274,13 @@ namespace {
   // port pass adds the drives one by one where the scan did not.
   CmlRescanFailureLog failure(failures);
   if (CmlBeskScanPresentDrives(c, controller) != 0) failure.note(kCmlRescanScan, controller);
+  // Without the unit and port lists nothing can be rescanned: named, and
+  // the rescan ends there.
   CmlAddressList128 unitList, ports;
-  if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0)
-    return -1;
+  if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0) {
+    failure.note(kCmlRescanLists, controller);
+    return failure.result();
+  }
   // From here on a failure is kept and the rescan goes on, so that it
   // takes back every unit it dropped that it can.
   // A unit whose flags or drives cannot be read is not dropped, nor is one

@@ -59,6 +59,9 @@ void showRescanFailures(const std::string& controllerName, const CmlRescanFailur
       case kCmlRescanNewUnits:
         what = "The drives of the units found on /" + controllerName + " could not be read";
         break;
+      case kCmlRescanLists:
+        what = "The units and ports of /" + controllerName + " could not be listed";
+        break;
       default:
         what = "The rescan of /" + controllerName + " failed";
         break;
