@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -589,6 +590,19 @@ TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
     EXPECT_EQ(units.count, c.units);
     EXPECT_EQ(drives.count, c.drives);
   }
+}
+
+// Without the port list nothing can be rescanned: the rescan ends at once,
+// naming that read as its one failure.
+TEST_F(CmlArvoController, RescanEndsNamingAPortListThatCannotBeRead) {
+  addHook({{"qz", 1}, {"qzParam", "0x403/3"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList128 units, drives, unread;
+  auto failures = std::make_unique<CmlRescanFailures>();
+  EXPECT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives, &unread, failures.get()), -1);
+  ASSERT_EQ(failures->count, 1u);
+  EXPECT_EQ(failures->failure[0].what, kCmlRescanLists);
+  EXPECT_EQ(failures->failure[0].record.firmwareCode, 0x010Cu);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
 }
 
 }  // namespace
