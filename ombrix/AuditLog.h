@@ -97,8 +97,9 @@ class AuditLog {
   [[nodiscard]] int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
   [[nodiscard]] int exportUnit(CmlAddress unit, uint8_t makeOsAware);
   // `drivesLeft` receives the drives the removal left on their ports after
-  // the unit went, each with its failure.
-  [[nodiscard]] int removeUnit(CmlAddress unit, uint8_t makeOsAware, CmlRescanFailures* drivesLeft);
+  // the unit went, each with its failure, `removed` the drives it took off.
+  [[nodiscard]] int removeUnit(CmlAddress unit, uint8_t makeOsAware, CmlRescanFailures* drivesLeft,
+                               CmlAddressList128* removed);
   [[nodiscard]] int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
   // `units` receives the units the split made, `unread` those of them that
   // could not be read (the split then fails after it was made).

@@ -349,8 +349,9 @@ int AuditLog::exportUnit(CmlAddress unit, uint8_t makeOsAware) {
   return logged(result, removalLine(UnitRemovalOp::ExportUnit, unit, makeOsAware, result));
 }
 
-int AuditLog::removeUnit(CmlAddress unit, uint8_t makeOsAware, CmlRescanFailures* drivesLeft) {
-  const int result = CmlRemoveUnitListingLeft(unit, makeOsAware, drivesLeft);
+int AuditLog::removeUnit(CmlAddress unit, uint8_t makeOsAware, CmlRescanFailures* drivesLeft,
+                         CmlAddressList128* removed) {
+  const int result = CmlRemoveUnitListingLeft(unit, makeOsAware, drivesLeft, removed);
   return logged(result, removalLine(UnitRemovalOp::RemoveUnit, unit, makeOsAware, result));
 }
 

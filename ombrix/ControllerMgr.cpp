@@ -92,6 +92,10 @@ void ControllerMgr::failUnreached() const {
   throw *unread.rbegin()->second;
 }
 
+bool ControllerMgr::isLeftOut(const std::string& name) const {
+  return leftOut.count(name) != 0 && controllers.count(name) == 0;
+}
+
 Controller* ControllerMgr::getController(const std::string& name) const {
   if (auto failure = leftOut.find(name); failure != leftOut.end() && controllers.count(name) == 0)
     throw failure->second;

@@ -33,6 +33,8 @@ class ControllerMgr {
   // "c0" ...; CLI error 3 when absent. A controller that is there but was
   // left out raises the failure that left it out.
   Controller* getController(const std::string& name) const;
+  // A controller listed whose object could not be built.
+  bool isLeftOut(const std::string& name) const;
   // The /eN enclosures ("e0" ...) of generation 6 and 7 controllers; CLI
   // error 112 when absent, the reading's failure for one that could not be
   // read, and a left-out controller's failure for one not found while a

@@ -35,6 +35,19 @@ std::string lowered(std::string text) {
   return text;
 }
 
+// "/cN help" (or "?") where cN is listed but could not be read: the
+// controller's help is the text of its commands and needs nothing of it.
+bool helpOfUnreadController(const ControllerMgr& mgr, const std::string& target, std::stringstream& arguments) {
+  std::string name = target;
+  while (startsWith(name, "/")) name.erase(0, 1);
+  while (!name.empty() && name.back() == '/') name.pop_back();
+  if (name.empty() || name[0] != 'c' || contains(name, "/") || !mgr.isLeftOut(name)) return false;
+  std::stringstream rest(arguments.str());
+  rest.seekg(arguments.tellg());
+  std::string word;
+  return rest >> word && isHelpWord(word);
+}
+
 // The kind of enclosure element a path component names, by the words it
 // holds, tested in this order; "slt" as the drive port tables write a slot.
 enum class Element { None, Slot, Fan, Temp, PowerSupply, Alarm, Door };
@@ -145,7 +158,9 @@ bool Shell::executeLine(std::stringstream& line) {
     std::stringstream arguments(text);
     std::string target;
     arguments >> target;
-    if (startsWith(target, "/"))
+    if (startsWith(target, "/") && helpOfUnreadController(*mgr, target, arguments))
+      getHelp()->printControllerHelp("all");
+    else if (startsWith(target, "/"))
       resolvePath(mgr.get(), target)->processCommand(arguments);
     else if (!dispatchOlderWord(mgr.get(), target, arguments))
       throw QZ_Exception(41u);

@@ -232,7 +232,17 @@ std::string escapePointer(const std::string& key) {
   return out;
 }
 
+// A unit's stored firmware parameter ("/qzControllers/0/units/2/params/
+// 0x300~121") that nothing was written to reads as zeros: one written 0
+// (a put-back of what was read) is the same value.
+bool zeroUnitParameter(const json& v, const std::string& at) {
+  static const std::regex parameter(R"(^/qzControllers/\d+/units/\d+/params/0x[0-9a-fA-F]+~1\d+$)");
+  return v.is_number_integer() && v.get<long long>() == 0 && at.find("/params/0x") != std::string::npos &&
+         std::regex_match(at, parameter);
+}
+
 void flatten(const json& v, const std::string& at, const std::string& runDir, Observed* out) {
+  if (zeroUnitParameter(v, at)) return;
   if (v.is_object() && !v.empty()) {
     for (const auto& [k, x] : v.items()) flatten(x, at + "/" + escapePointer(k), runDir, out);
   } else if (v.is_array() && !v.empty()) {

@@ -828,10 +828,14 @@ TEST(SweepJudge, TwoRunsWithoutAFailureTellWhatIsNotJudged) {
 
 // The run's paths and the caller's process id do not count.
 TEST(SweepJudge, ObservingLeavesOutWhatDiffersBetweenIdenticalRuns) {
+  // A unit's stored parameter written 0 reads as one never written; any
+  // other value, or another object's parameter, is kept.
+  const json unit = {{"number", 2}, {"params", {{"0x300/21", 0}, {"0x300/22", 256}, {"autoVerify", 0}}}};
   const json state = {{"hooks", {{"status", json::array({{{"opcode", 1}}})}}},
                       {"flash", {{"file", "/tmp/r7/system.json.d/flash/a"}}},
                       {"drives", json::array({1, 2})},
-                      {"empty", json::object()}};
+                      {"empty", json::object()},
+                      {"qzControllers", json::array({{{"params", {{"0x407/5", 0}}}, {"units", json::array({unit})}}})}};
   const std::vector<json> journal = {entry(R"({"kind":"mpi","caller":99,"function":"0x04","changed":true})"),
                                      entry(R"({"kind":"dcmd","opcode":"0x01"})")};
   const sweep::Observed o = sweep::observe(1, 0, false, "see /tmp/r7/work/x\n", "", state, journal, "/tmp/r7");
@@ -839,8 +843,12 @@ TEST(SweepJudge, ObservingLeavesOutWhatDiffersBetweenIdenticalRuns) {
   EXPECT_EQ(o.state, (std::map<std::string, std::string>{{"/flash/file", "\"${RUN}/system.json.d/flash/a\""},
                                                           {"/drives/0", "1"},
                                                           {"/drives/1", "2"},
-                                                          {"/empty", "{}"}}));
-  EXPECT_EQ(o.arrays, (std::set<std::string>{"/drives"}));
+                                                          {"/empty", "{}"},
+                                                          {"/qzControllers/0/params/0x407~15", "0"},
+                                                          {"/qzControllers/0/units/0/number", "2"},
+                                                          {"/qzControllers/0/units/0/params/0x300~122", "256"},
+                                                          {"/qzControllers/0/units/0/params/autoVerify", "0"}}));
+  EXPECT_EQ(o.arrays, (std::set<std::string>{"/drives", "/qzControllers", "/qzControllers/0/units"}));
   EXPECT_EQ(o.requests, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})",
                                                   R"({"kind":"dcmd","opcode":"0x01"})"}));
   EXPECT_EQ(o.changes, (std::vector<std::string>{R"({"changed":true,"function":"0x04","kind":"mpi"})"}));
@@ -2526,6 +2534,23 @@ TEST(SweepJudge, AReportWithheldPastTheFailedRead) {
                                                 "information of /c3/s1\nDrive /c3/s1 :\nState = Onln\n", {}, {}), facts)
                   .outcome,
               Outcome::kF9);
+    // The same in the management library's form, the status with its own
+    // text ("(0x09:0x0005): Input/output error"): the same unit named with
+    // the run's status and text; another unit is not it.
+    sweep::Baseline unit;
+    const std::string rescan = "Rescanning controller /c0 for units and drives ...Failed.\n"
+                               "Dropped and could not take back the following unit(s): [/c0/u1].\n"
+                               "Could not rescan the following unit(s): [/c0/u0].\n";
+    unit.run = observed(1, rescan + "The status flags or drives of /c0/u0 could not be read: (0x09:0x0005): "
+                                    "Input/output error\n", {}, {});
+    auto unitNamed = [&](const char* which) {
+      return sweep::judge(unit, observed(1, rescan + "The status flags or drives of /c0/" + which +
+                                                 " could not be read: (0x03:0x010C): Parameter index does not exist\n",
+                                         {}, {}), facts)
+          .outcome;
+    };
+    EXPECT_EQ(unitNamed("u0"), Outcome::kNamed);
+    EXPECT_EQ(unitNamed("u2"), Outcome::kF9);
     // A read the rest depends on (the controller's own information): the
     // case's failure, named further on in the baseline, is in what it
     // withholds, also where the report goes on past it; one failed by a

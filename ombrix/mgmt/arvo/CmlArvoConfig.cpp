@@ -695,11 +695,15 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
                             CmlAddressList128 *drives, CmlAddressList128 *unread,
                             CmlRescanFailures *failures) {
   *unread = emptyList();
-  CmlAddressList128 ports;
-  if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;
   // A port or unit that cannot be read is passed over and the rescan goes
   // on with the others; it fails in the end with the first failure.
+  // Without the port list it ends at once, named.
   CmlRescanFailureLog failure(failures);
+  CmlAddressList128 ports;
+  if (CmlArvoGetPortList(c, a, &ports) != 0) {
+    failure.note(kCmlRescanLists, a);
+    return failure.result();
+  }
   CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList(), missed = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     uint8_t status = 1;
@@ -719,15 +723,14 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
     }
     if (status == 0xFF) fresh.entry[fresh.count++] = d;
   }
-  // A drive is left over only when every import went through and the
-  // drives of every new unit are known.
-  bool known = true;
+  // A drive is left over when no new unit holds it; where an import or a
+  // new unit's drives failed, the rescan fails and the drives it put on
+  // their ports that no unit is known to hold are named so.
   for (uint32_t i = 0; i < fresh.count; ++i) {
     CmlAddressList128 one = emptyList(), got = emptyList(), gotUnread = emptyList();
     one.entry[one.count++] = fresh.entry[i];
     if (CmlArvoImportUnit(c, &one, osAware, &got, &gotUnread) != 0) {
       failure.note(kCmlRescanImport, a);
-      known = false;
     }
     if (got.count > 0) found.entry[found.count++] = got.entry[0];
     if (gotUnread.count > 0) missed.entry[missed.count++] = gotUnread.entry[0];
@@ -737,12 +740,11 @@ int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) {
     CmlAddressList128 members;
     if (CmlArvoGetUnitDriveList(c, found.entry[u], &members) != 0) {
       failure.note(kCmlRescanNewUnits, a);
-      known = false;
       continue;
     }
     for (uint32_t m = 0; m < members.count && held.count < 128; ++m) held.entry[held.count++] = members.entry[m];
   }
-  for (uint32_t i = 0; i < fresh.count && known; ++i) {
+  for (uint32_t i = 0; i < fresh.count; ++i) {
     bool inUnit = false;
     for (uint32_t m = 0; m < held.count; ++m) inUnit = inUnit || held.entry[m].b[2] == fresh.entry[i].b[2];
     if (!inUnit) left.entry[left.count++] = fresh.entry[i];

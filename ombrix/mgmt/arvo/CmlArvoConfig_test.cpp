@@ -1,5 +1,6 @@
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -558,8 +559,8 @@ TEST_F(CmlArvoController, RescanFindsDrivesAndTheirUnits) {
 
 // A port or a new unit that cannot be read is passed over and the rescan
 // goes on; it fails in the end with the first failure. The units it brought
-// in are listed; a drive is left over only when every new unit's drives
-// are known.
+// in are listed; a drive it added is left over where no new unit is known
+// to hold it (the new unit's drives unread: both it added).
 TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
   struct Case {
     const char *what;
@@ -569,7 +570,7 @@ TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
   } cases[] = {
       {"the first port's status", {{"qzParam", "0x2/3"}, {"count", 1}}, 1, 0},
       {"a port scan", {{"qzOpcode", "0x06"}, {"count", 1}}, 1, 0},
-      {"the new unit's descriptor", {{"qzParam", "0x303/6"}, {"count", 1}}, 1, 0},
+      {"the new unit's descriptor", {{"qzParam", "0x303/6"}, {"count", 1}}, 1, 2},
   };
   json all = state()["qzControllers"];
   all[0]["drives"] = {drive(0), drive(1), drive(2)};
@@ -589,6 +590,19 @@ TEST_F(CmlArvoController, RescanFailsAfterAFailedReading) {
     EXPECT_EQ(units.count, c.units);
     EXPECT_EQ(drives.count, c.drives);
   }
+}
+
+// Without the port list nothing can be rescanned: the rescan ends at once,
+// naming that read as its one failure.
+TEST_F(CmlArvoController, RescanEndsNamingAPortListThatCannotBeRead) {
+  addHook({{"qz", 1}, {"qzParam", "0x403/3"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList128 units, drives, unread;
+  auto failures = std::make_unique<CmlRescanFailures>();
+  EXPECT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives, &unread, failures.get()), -1);
+  ASSERT_EQ(failures->count, 1u);
+  EXPECT_EQ(failures->failure[0].what, kCmlRescanLists);
+  EXPECT_EQ(failures->failure[0].record.firmwareCode, 0x010Cu);
+  EXPECT_NE(cmltest::lastErrorText().find("0x010C"), std::string::npos) << cmltest::lastErrorText();
 }
 
 }  // namespace

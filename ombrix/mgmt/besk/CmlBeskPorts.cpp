@@ -274,9 +274,13 @@ namespace {
   // port pass adds the drives one by one where the scan did not.
   CmlRescanFailureLog failure(failures);
   if (CmlBeskScanPresentDrives(c, controller) != 0) failure.note(kCmlRescanScan, controller);
+  // Without the unit and port lists nothing can be rescanned: named, and
+  // the rescan ends there.
   CmlAddressList128 unitList, ports;
-  if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0)
-    return -1;
+  if (CmlBeskGetUnitList(c, controller, &unitList) != 0 || CmlBeskGetPortList(c, controller, &ports) != 0) {
+    failure.note(kCmlRescanLists, controller);
+    return failure.result();
+  }
   // From here on a failure is kept and the rescan goes on, so that it
   // takes back every unit it dropped that it can.
   // A unit whose flags or drives cannot be read is not dropped, nor is one
@@ -312,7 +316,7 @@ namespace {
       if (CmlBeskRemoveDrive(c, members.entry[m]) != 0) failure.note(kCmlRescanDriveRemove, members.entry[m]);
     }
   }
-  CmlAddressList128 candidates = emptyList();
+  CmlAddressList128 candidates = emptyList(), added = emptyList();
   for (uint32_t i = 0; i < ports.count; ++i) {
     CmlAddress drive = ports.entry[i];
     drive.b[0] = kCmlAddrPort;
@@ -322,8 +326,8 @@ namespace {
       continue;
     }
     if (!(status & 0x80)) {
-      CmlAddress added;
-      if (CmlBeskAddDrive(c, drive, &added) != 0) {
+      CmlAddress made;
+      if (CmlBeskAddDrive(c, drive, &made) != 0) {
         failure.note(kCmlRescanDriveAdd, drive);
         continue;
       }
@@ -331,7 +335,10 @@ namespace {
         failure.note(kCmlRescanPortRead, drive);
         continue;
       }
-      if (status & 0x80) candidates.entry[candidates.count++] = added;
+      if (status & 0x80) {
+        candidates.entry[candidates.count++] = made;
+        added.entry[added.count++] = made;
+      }
     } else if (status != kPortLeftAlone) {
       CmlAddress owner;
       if (CmlBeskGetDriveFlags(c, drive, &flags) != 0 ||
@@ -364,5 +371,12 @@ namespace {
     if (!back) dropped->entry[dropped->count++] = gone.entry[i];
   }
   for (uint32_t i = 0; i < notRead.count && unread->count < 128; ++i) unread->entry[unread->count++] = notRead.entry[i];
+  // A rescan that fails names the drives it put on their ports that no new
+  // unit is known to hold: they stay there.
+  if (failure.result() != 0) {
+    *leftOver = emptyList();
+    for (uint32_t i = 0; i < added.count; ++i)
+      if (!contains(held, 2, added.entry[i].b[2])) leftOver->entry[leftOver->count++] = added.entry[i];
+  }
   return failure.result();
 }

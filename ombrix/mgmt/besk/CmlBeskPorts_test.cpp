@@ -263,8 +263,10 @@ TEST_F(CmlBeskPorts, RescanFailsOnAFailedReadingAndNamesWhatItDropped) {
     std::vector<std::pair<uint32_t, int>> failures;
   } cases[] = {
       {nullptr, true, true, {}, {}},
-      {"0x3/3", false, false, {}, {}},     // the unit list
-      {"0x403/3", false, false, {}, {}},   // the port count behind the port list
+      // The unit list; the port count behind the port list: named, the
+      // rescan ends.
+      {"0x3/3", false, false, {}, {{kCmlRescanLists, 0xFF}}},
+      {"0x403/3", false, false, {}, {{kCmlRescanLists, 0xFF}}},
       {"0x302/3", false, false, {}, {{kCmlRescanUnitRead, 2}}},   // u2's status flags
       // The ports' status: the scan (of the controller, no number), the
       // removal of u2's drives, and every port.

@@ -18,8 +18,9 @@
 // `units` and `drives` receive what the rescan found, `dropped` the units
 // it dropped and could not take back, `unread` the units found that could
 // not be read or that the host could not be told of; on a failure (-1) the
-// lists hold what the rescan had come to, and `failures` (or null) every
-// failure it went on past, the first of them the one it fails with.
+// lists hold what the rescan had come to (`drives` the drives it put on
+// their ports that no new unit is known to hold), and `failures` (or null)
+// every failure it went on past, the first of them the one it fails with.
 [[nodiscard]] int CmlRescanController(CmlAddress controller, uint32_t osAware, CmlAddressList128 *units,
                                       CmlAddressList128 *drives, CmlAddressList128 *dropped,
                                       CmlAddressList128 *unread, CmlRescanFailures *failures = nullptr);

@@ -71,9 +71,15 @@ template <class Each>
   return CmlBeskGetSlotIdentify(&gCmlBesk1, slot, out);
 }
 
-[[nodiscard]] int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value) {
+[[nodiscard]] int CmlCoreSetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint32_t value,
+                                         CmlAddressList128 *switched) {
+  if (switched != nullptr) switched->count = 0;
   if (checked(unit, kCmlAddrUnit, kCmlApiBadUnit) != 0) return -1;
-  return eachDrive(unit, [&](CmlAddress drive) { return CmlCoreSetPortIdentify(api, drive, value); });
+  return eachDrive(unit, [&](CmlAddress drive) {
+    if (CmlCoreSetPortIdentify(api, drive, value) != 0) return -1;
+    if (switched != nullptr && switched->count < 128) switched->entry[switched->count++] = drive;
+    return 0;
+  });
 }
 
 [[nodiscard]] int CmlCoreGetUnitIdentify(CmlApiContext *api, CmlAddress unit, uint8_t *out) {
@@ -95,4 +101,7 @@ int CmlGetSlotIdentify(CmlAddress slot, uint8_t *out) { return CmlCoreGetSlotIde
 int CmlSetPortIdentify(CmlAddress port, uint32_t value) { return CmlCoreSetPortIdentify(&gCmlApi, port, value); }
 int CmlGetPortIdentify(CmlAddress port, uint8_t *out) { return CmlCoreGetPortIdentify(&gCmlApi, port, out); }
 int CmlSetUnitIdentify(CmlAddress unit, uint32_t value) { return CmlCoreSetUnitIdentify(&gCmlApi, unit, value); }
+int CmlSetUnitIdentifyListing(CmlAddress unit, uint32_t value, CmlAddressList128 *switched) {
+  return CmlCoreSetUnitIdentify(&gCmlApi, unit, value, switched);
+}
 int CmlGetUnitIdentify(CmlAddress unit, uint8_t *out) { return CmlCoreGetUnitIdentify(&gCmlApi, unit, out); }

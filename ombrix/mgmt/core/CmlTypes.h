@@ -90,6 +90,7 @@ enum : uint32_t {
   kCmlRescanDriveAdd = 6,    // the adding of a port's new drive (the port)
   kCmlRescanImport = 7,      // the units of the new drives taken in (the controller)
   kCmlRescanNewUnits = 8,    // the drives of the units found (the controller)
+  kCmlRescanLists = 9,       // the controller's unit or port list (the controller); the rescan ends
 };
 
 // One failure a rescan went on past: its object, what it was, and the

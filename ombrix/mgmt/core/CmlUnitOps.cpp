@@ -398,8 +398,10 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteExport); }, [&] { return CmlArvoDeleteUnit(&gCmlArvo, u, os, 0); });
 }
 
-[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os, CmlRescanFailures *drivesLeft) {
+[[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os, CmlRescanFailures *drivesLeft,
+                                    CmlAddressList128 *removed) {
   CmlRescanFailureLog left(drivesLeft);
+  if (removed != nullptr) removed->count = 0;
   const CmlRoute route = CmlCoreRoute(u, kCmlRuleR11);
   if (route != CmlRoute::kBesk && route != CmlRoute::kArvo) return -1;
   CmlAddressList128 drives;
@@ -412,7 +414,10 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
       continue;
     }
     if (port == 255) continue;
-    if (CmlCoreRemoveDrive(api, drives.entry[i]) != 0) left.note(kCmlRescanDriveRemove, drives.entry[i]);
+    if (CmlCoreRemoveDrive(api, drives.entry[i]) != 0)
+      left.note(kCmlRescanDriveRemove, drives.entry[i]);
+    else if (removed != nullptr && removed->count < 128)
+      removed->entry[removed->count++] = drives.entry[i];
   }
   return left.result();
 }
@@ -445,9 +450,11 @@ int CmlGetParityCount(CmlAddress u, uint32_t *o) { return CmlCoreGetParityCount(
 }
 int CmlDeleteUnit(CmlAddress u, uint32_t os) { return CmlCoreDeleteUnit(&gCmlApi, u, static_cast<uint8_t>(os)); }
 int CmlExportUnit(CmlAddress u, uint32_t os) { return CmlCoreExportUnit(&gCmlApi, u, static_cast<uint8_t>(os)); }
-int CmlRemoveUnit(CmlAddress u, uint32_t os) { return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os), nullptr); }
-int CmlRemoveUnitListingLeft(CmlAddress u, uint32_t os, CmlRescanFailures *drivesLeft) {
-  return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os), drivesLeft);
+int CmlRemoveUnit(CmlAddress u, uint32_t os) {
+  return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os), nullptr, nullptr);
+}
+int CmlRemoveUnitListingLeft(CmlAddress u, uint32_t os, CmlRescanFailures *drivesLeft, CmlAddressList128 *removed) {
+  return CmlCoreRemoveUnit(&gCmlApi, u, static_cast<uint8_t>(os), drivesLeft, removed);
 }
 
 // ---- maintenance tasks ----

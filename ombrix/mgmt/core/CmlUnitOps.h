@@ -140,9 +140,10 @@
 // The unit is exported, then each of its drives taken off its port. Once
 // the unit is gone a drive that cannot be removed stops nothing: each is
 // listed in *drivesLeft (none when it is null; kCmlRescanDriveRemove, the
-// drive) with its failure, and the call fails with the first.
+// drive) with its failure, and the call fails with the first; each drive
+// taken off its port is listed in *removed (or null).
 [[nodiscard]] int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress unit, uint8_t osAware,
-                                    CmlRescanFailures *drivesLeft);
+                                    CmlRescanFailures *drivesLeft, CmlAddressList128 *removed);
 
 // A create's failure after the unit is made and told of whose only fault is
 // the write cache the older family's create turns on: the unit stays
@@ -170,8 +171,10 @@ constexpr int kCmlCreateUnreadCacheNotEnabled = -3;
 [[nodiscard]] int CmlDeleteUnit(CmlAddress unit, uint32_t osAware);
 [[nodiscard]] int CmlExportUnit(CmlAddress unit, uint32_t osAware);
 [[nodiscard]] int CmlRemoveUnit(CmlAddress unit, uint32_t osAware);
-// The same, listing the drives it leaves on their ports after the unit went.
-[[nodiscard]] int CmlRemoveUnitListingLeft(CmlAddress unit, uint32_t osAware, CmlRescanFailures *drivesLeft);
+// The same, listing the drives it leaves on their ports after the unit went
+// and the drives it took off theirs.
+[[nodiscard]] int CmlRemoveUnitListingLeft(CmlAddress unit, uint32_t osAware, CmlRescanFailures *drivesLeft,
+                                           CmlAddressList128 *removed);
 
 // ---- maintenance tasks ----
 

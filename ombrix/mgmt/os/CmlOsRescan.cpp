@@ -16,17 +16,29 @@
 
 namespace {
 
-bool writeText(int fd, const char *text) {
-  size_t n = std::strlen(text);
-  return CmlOsGetPort().write(fd, text, n) == static_cast<ssize_t>(n);
+// A host file that could not be opened or written: the API error with
+// the call's errno beside it (none for a short write, which sets none).
+[[nodiscard]] int failHost(uint32_t apiCode, int osErrno) {
+  CmlClearLastError();
+  CmlSetLastError(osErrno > 0 ? kCmlErrApi | kCmlErrOs : kCmlErrApi, apiCode, osErrno > 0 ? static_cast<uint32_t>(osErrno) : 0,
+                  0, 0, nullptr, nullptr);
+  return -1;
 }
 
-[[nodiscard]] int failWith(int fd, uint32_t apiCode) {
+// 0 when the whole text was written, else the write's errno (-1 for a
+// short write).
+[[nodiscard]] int writeText(int fd, const char *text) {
+  size_t n = std::strlen(text);
+  const ssize_t written = CmlOsGetPort().write(fd, text, n);
+  if (written == static_cast<ssize_t>(n)) return 0;
+  return written < 0 && errno > 0 ? errno : -1;
+}
+
+[[nodiscard]] int failWith(int fd, uint32_t apiCode, int osErrno = 0) {
   // The kernel files here take each line as it is written (the write's
   // result says whether it did): no close in this file decides anything.
   (void)CmlOsGetPort().close(fd);
-  CmlRecordApiError(apiCode);
-  return -1;
+  return failHost(apiCode, osErrno);
 }
 
 }  // namespace
@@ -35,10 +47,7 @@ bool writeText(int fd, const char *text) {
   *present = 0;
   const CmlOsPort &os = CmlOsGetPort();
   int fd = os.open("/proc/scsi/scsi", O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) {
-    CmlRecordApiError(kCmlApiNotifyOs);
-    return -1;
-  }
+  if (fd < 0) return failHost(kCmlApiNotifyOs, errno);
   // Lines of up to 200 bytes, as a buffered reader gives them.
   std::string pending;
   char buf[4096];
@@ -49,7 +58,12 @@ bool writeText(int fd, const char *text) {
     if (nl == std::string::npos && pending.size() < 199 && !eof) {
       ssize_t n = os.read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) eof = true;
+      // A failed read is no end of the list: the devices after it are unknown.
+      if (n < 0) {
+        result = failHost(kCmlApiNotifyOs, errno);
+        break;
+      }
+      if (n == 0) eof = true;
       else pending.append(buf, static_cast<size_t>(n));
       continue;
     }
@@ -122,20 +136,14 @@ void CmlOsGiveBackUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit
   if (fd < 0) {
     std::snprintf(path, sizeof path, "/sys/class/scsi_host/host%d/scan", host);
     fd = os.open(path, O_WRONLY | O_CLOEXEC, 0);
-    if (fd < 0) {
-      CmlRecordApiError(kCmlApiNotifyOs);
-      return -1;
-    }
+    if (fd < 0) return failHost(kCmlApiNotifyOs, errno);
     if (operation == 0) {
       (void)os.close(fd);
       for (int lun = 0; lun < luns; ++lun) {
         std::snprintf(path, sizeof path, "/sys/bus/scsi/devices/%d:0:%d:%d/delete", host, target, lun);
         int del = os.open(path, O_WRONLY | O_CLOEXEC, 0);
-        if (del < 0) {
-          CmlRecordApiError(kCmlApiRemoveNode);
-          return -1;
-        }
-        if (!writeText(del, "1")) return failWith(del, kCmlApiRemoveNode);
+        if (del < 0) return failHost(kCmlApiRemoveNode, errno);
+        if (const int failed = writeText(del, "1"); failed != 0) return failWith(del, kCmlApiRemoveNode, failed);
         (void)os.close(del);
         ++*changed;
       }
@@ -144,7 +152,7 @@ void CmlOsGiveBackUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit
     if (operation != 1) return failWith(fd, kCmlApiNotifyOs);
     for (int lun = 0; lun < luns; ++lun) {
       std::snprintf(line, sizeof line, "0 %d %d", target, lun);
-      if (!writeText(fd, line)) return failWith(fd, kCmlApiAddNode);
+      if (const int failed = writeText(fd, line); failed != 0) return failWith(fd, kCmlApiAddNode, failed);
       ++*changed;
     }
     (void)os.close(fd);
@@ -161,7 +169,8 @@ void CmlOsGiveBackUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit
     if (operation == 0 ? !present : present) break;
     std::snprintf(line, sizeof line, "scsi %s-single-device %d 0 %d %d", operation == 0 ? "remove" : "add", host,
                   target, lun);
-    if (!writeText(fd, line)) return failWith(fd, operation == 0 ? kCmlApiRemoveNode : kCmlApiAddNode);
+    if (const int failed = writeText(fd, line); failed != 0)
+      return failWith(fd, operation == 0 ? kCmlApiRemoveNode : kCmlApiAddNode, failed);
     ++*changed;
   }
   (void)os.close(fd);

@@ -92,6 +92,9 @@ int Controller::rescan(int makeOsAware) {
     }
     listLine("Could not rescan the following unit(s):", keptUnread);
     listLine("Could not read the new unit(s):", newUnread);
+    if (entriesOf(foundDrives) > 0)
+      std::cout << "Added and left on their ports the following drive(s): [" << drivePaths(name, foundDrives) << "]."
+                << '\n';
     // What each listed unit, and the rescan, could not read or do.
     std::cout.flush();
     showRescanFailures(name, *failures);

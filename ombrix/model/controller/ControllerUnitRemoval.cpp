@@ -94,8 +94,9 @@ int Controller::removeUnit(const std::string& unitName, int makeOsAware, int exp
   auto drivesLeft = std::make_unique<CmlRescanFailures>();
   drivesLeft->count = 0;
   drivesLeft->missed = 0;
+  CmlAddressList128 removed{};
   const int result = exportUnit ? theAuditLog->exportUnit(unit->getAddress(), flag)
-                                : theAuditLog->removeUnit(unit->getAddress(), flag, drivesLeft.get());
+                                : theAuditLog->removeUnit(unit->getAddress(), flag, drivesLeft.get(), &removed);
   if (result != 0) {
     // The unit went before its drives: one that stays on its port leaves
     // the unit gone all the same.
@@ -106,6 +107,8 @@ int Controller::removeUnit(const std::string& unitName, int makeOsAware, int exp
       std::cout << '\n'
                 << "The unit " << path
                 << " is removed; the drives of it that could not be removed stay on their ports." << '\n';
+      if (removed.count > 0)
+        std::cout << "The drive(s) of it that were removed: [" << drivePaths(name, removed) << "]." << '\n';
       showRescanFailures(name, *drivesLeft);
       throwLibraryError();
     }

@@ -98,7 +98,7 @@ TEST_F(UnitRemoval, ARefusedDriveRemovalLeavesTheUnitGoneAndNamesTheDrive) {
   Outcome o = run("remove u1");
   EXPECT_NE(0u, o.code);
   EXPECT_EQ("Removing /c0/u1 ... \nThe unit /c0/u1 is removed; the drives of it that could not be removed stay on "
-            "their ports.\n",
+            "their ports.\nThe drive(s) of it that were removed: [/c0/p3].\n",
             o.out);
   EXPECT_EQ("The drive of /c0/p2 could not be removed: (0x03:0x010C): Parameter index does not exist\n", o.err);
   EXPECT_EQ((std::vector<int>{0, 2}), simulatedUnits());

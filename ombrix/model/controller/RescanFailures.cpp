@@ -17,6 +17,16 @@ std::string objectPath(const std::string& controllerName, const CmlAddress& obje
   return std::string();
 }
 
+std::string drivePaths(const std::string& controllerName, const CmlAddressList128& drives) {
+  const uint32_t count = drives.count < 128 ? drives.count : 128;
+  std::string paths;
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string path = objectPath(controllerName, drives.entry[i]);
+    paths += (i > 0 ? ", " : "") + (path.empty() ? "/" + controllerName + "/p?" : path);
+  }
+  return paths.empty() ? "none" : paths;
+}
+
 void showRescanFailures(const std::string& controllerName, const CmlRescanFailures& failures) {
   const uint32_t count = failures.count < kCmlRescanFailureRoom ? failures.count : kCmlRescanFailureRoom;
   for (uint32_t i = 0; i < count; ++i) {
@@ -48,6 +58,9 @@ void showRescanFailures(const std::string& controllerName, const CmlRescanFailur
         break;
       case kCmlRescanNewUnits:
         what = "The drives of the units found on /" + controllerName + " could not be read";
+        break;
+      case kCmlRescanLists:
+        what = "The units and ports of /" + controllerName + " could not be listed";
         break;
       default:
         what = "The rescan of /" + controllerName + " failed";

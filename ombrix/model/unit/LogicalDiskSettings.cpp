@@ -28,6 +28,7 @@
 #include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/RescanFailures.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -74,14 +75,16 @@ void failedOnRefusal(Change change) {
 // such feature (the run still fails, nothing was changed: the answer is
 // LogicalDisk::kSetFailureNoted); any other failure, a read on the way
 // included, ends the line with "Failed." and is reported with its message.
-int reportSetFailure(std::initializer_list<uint32_t> absentCodes) {
+// `left` (or empty) is a line naming what the call changed before it failed.
+int reportSetFailure(std::initializer_list<uint32_t> absentCodes, const std::string& left = std::string()) {
   const uint32_t code = lastApiCode();
-  if (code != 0 && std::find(absentCodes.begin(), absentCodes.end(), code) != absentCodes.end()) {
-    std::cout << "N/A" << '\n';
+  const bool absent = code != 0 && std::find(absentCodes.begin(), absentCodes.end(), code) != absentCodes.end();
+  std::cout << (absent ? "N/A" : "Failed.") << '\n';
+  if (!left.empty()) std::cout << left << '\n';
+  if (absent) {
     theShell->noteFailure();
     return LogicalDisk::kSetFailureNoted;
   }
-  std::cout << "Failed." << '\n';
   raiseApiError();
 }
 
@@ -601,9 +604,16 @@ int LogicalDisk::setDizuduzu(const std::string& policy, bool lineOpen) {
 
 int LogicalDisk::setIdentify(const std::string& value) {
   std::cout << progressLine(SetOption::kIdentify, *this, value) << std::flush;
-  // A drive in no enclosure slot has no indicator to light.
-  if (CmlSetUnitIdentify(address, value == "on" ? 1 : 0) != 0)
-    return reportSetFailure({kCmlApiNotSupported, kCmlApiPortNotInSlot});
+  // A drive in no enclosure slot has no indicator to light. The drives
+  // set before the one that failed keep their indicator as set: named.
+  CmlAddressList128 switched{};
+  if (CmlSetUnitIdentifyListing(address, value == "on" ? 1 : 0, &switched) != 0) {
+    std::string left;
+    if (switched.count > 0)
+      left = "Unit Identify on " + unitquery::unitPath(*this) + " is left [" + value + "] on its drive(s) [" +
+             drivePaths(controller->getName(), switched) + "].";
+    return reportSetFailure({kCmlApiNotSupported, kCmlApiPortNotInSlot}, left);
+  }
   done();
   return kSetDone;
 }
