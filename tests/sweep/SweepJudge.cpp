@@ -2168,8 +2168,11 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // short, a setting put back) undid what the run began. What the firmware
   // notes or counts by itself of those requests (its event log, a
   // sequence number) is no value that lasts.
+  // So too where the baseline itself left nothing that lasts (a change
+  // the controller refused) and the run left every value as it did: the
+  // request it sent besides (a prepared change withdrawn) made nothing.
   const bool untouched = [&] {
-    bool withheldSome = false;
+    bool withheldSome = false, baselineMadeSome = false;
     std::set<std::string> all;
     for (const auto& [at, v] : run.state) all.insert(at);
     for (const auto& [at, v] : base.state) all.insert(at);
@@ -2177,13 +2180,16 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     for (const std::string& at : all) {
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
+      if (valueAt(base.state, at) != valueAt(baseline.snapshot.state, at) &&
+          !snapshotsElementsReordered(at, base, baseline.snapshot) && !firmwareValue(at))
+        baselineMadeSome = true;
       if (r == valueAt(base.state, at)) continue;
       if (r != valueAt(baseline.snapshot.state, at) && !snapshotsElementsReordered(at, run, baseline.snapshot) &&
           !firmwareValue(at))
         return false;
       withheldSome = true;
     }
-    return withheldSome;
+    return withheldSome || !baselineMadeSome;
   }();
   if (untouched && decidedValues.empty()) decided = false;
   // What was decided first, then what was withheld, a few of each.

@@ -675,6 +675,34 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
                   .outcome,
               Outcome::kF2);
   }
+  // A key change the controller refuses leaves nothing that lasts; a run
+  // whose confirmation failed and which withdrew the prepared key by a
+  // request the baseline does not send left every value as the baseline
+  // did. One that left the prepared key made it.
+  {
+    sweep::Baseline refused;
+    refused.snapshot.state = {{"/key", "a"}, {"/pending", ""}, {"/eventLog/nextSeq", "10"}};
+    refused.run = observed(72, "Status = Failure\nDescription = the old key is refused (status 72)\n",
+                           {{"/key", "a"}, {"/pending", ""}, {"/eventLog/nextSeq", "11"}}, {"prepare", "confirm"});
+    const std::string failed = "Status = Failure\nDescription = the confirmation failed (status 0x3)\n";
+    sweep::RunFacts facts;
+    facts.fired = true;
+    facts.change = true;
+    facts.hook = json::parse(R"({"opcode":"0x01150700","controller":0,"status":3,"count":1})");
+    facts.program = "quendix";
+    EXPECT_EQ(sweep::judge(refused,
+                           observed(3, failed, {{"/key", "a"}, {"/pending", ""}, {"/eventLog/nextSeq", "11"}},
+                                    {"prepare", "withdraw"}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(refused,
+                           observed(3, failed, {{"/key", "a"}, {"/pending", "b"}, {"/eventLog/nextSeq", "10"}},
+                                    {"prepare", "withdraw"}),
+                           facts)
+                  .outcome,
+              Outcome::kF2);
+  }
   // A drive's pending SCT exchange (a log read through it) left with its
   // reply half read: no setting lasts in it. Its unlock state and its
   // count of challenges do.
