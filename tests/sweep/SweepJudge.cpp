@@ -1763,6 +1763,29 @@ bool unreadValue(const std::string& line) {
 // the run's own failure comes before the first that does in standard
 // output (the first failure of a run is its exit). False where the
 // baseline names nothing: which failure came first cannot be told.
+// Where the run still names first the failures a line of the baseline
+// joins ("A (status 0x3). B (status 0x3)"): the line holding the first of
+// them with nothing said before it, the run's later failures joined
+// between them; lines.size() where one of them is not named.
+std::size_t joinedFailuresHeldAt(const std::vector<std::string>& lines, const std::string& line) {
+  const std::string said = failureSaid(line);
+  if (said.find(". ") == std::string::npos) return lines.size();
+  std::size_t at = lines.size();
+  for (std::size_t from = 0; from < said.size();) {
+    const std::size_t end = said.find(". ", from);
+    const std::string part = said.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    std::size_t i = 0;
+    while (i < lines.size() && failureSaid(lines[i]).find(part) == std::string::npos) ++i;
+    if (i == lines.size()) return lines.size();
+    if (from == 0) {
+      if (failureSaid(lines[i]).find(part) != 0) return lines.size();
+      at = i;
+    }
+    from = end == std::string::npos ? said.size() : end + 2;
+  }
+  return at;
+}
+
 bool baselineFailureNotFirst(const Observed& base, const Observed& run, const std::vector<std::string>& newLines,
                              const std::string& forms) {
   if (base.status == 0) return false;
@@ -1776,7 +1799,8 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   std::size_t first = runOut.size();
   bool met = false;
   for (const std::string& f : failureLines) {
-    const std::size_t at = failureHeldAt(runOut, f);
+    std::size_t at = failureHeldAt(runOut, f);
+    if (at == runOut.size()) at = joinedFailuresHeldAt(runOut, f);
     first = std::min(first, at);
     met = met || at < runOut.size() || failureHeldAt(runErr, f) < runErr.size();
   }

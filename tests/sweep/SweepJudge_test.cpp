@@ -2032,6 +2032,38 @@ TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
     sweep::Observed run = observed(c.status, c.out, {}, {});
     EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
   }
+  // A baseline whose description joins two failures of its own; the run
+  // joins its failure between them, the baseline's first still first (and
+  // not where the run's comes before them).
+  {
+    sweep::Baseline joined;
+    joined.run = observed(3,
+                          "Status = Failure\nDescription = Failed to get the settings of controller 1 (status 0x3). "
+                          "Failed to get PD Info (status 0x3)\n",
+                          {}, {});
+    sweep::RunFacts eio;
+    eio.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","errno":"EIO"})");
+    eio.program = "quendix";
+    const std::string mine = "Failed to get the health state of controller 1 (status 0x8017). ";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(joined,
+                                              observed(3,
+                                                       "Status = Failure\nDescription = Failed to get the settings of "
+                                                       "controller 1 (status 0x3). " +
+                                                           mine + "Failed to get PD Info (status 0x3)\n",
+                                                       {}, {}),
+                                              eio)
+                                     .outcome),
+              std::string("named"));
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(joined,
+                                              observed(3,
+                                                       "Status = Failure\nDescription = " + mine +
+                                                           "Failed to get the settings of controller 1 (status 0x3). " +
+                                                           mine + "Failed to get PD Info (status 0x3)\n",
+                                                       {}, {}),
+                                              eio)
+                                     .outcome),
+              std::string(sweep::outcomeName(Outcome::kF8)));
+  }
   // A baseline that names no failure of its own: which came first cannot be told.
   sweep::Baseline silent;
   silent.run = observed(255, "VD 0: Success\n", {}, {});
