@@ -1718,6 +1718,13 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       {"one VD deleted, another's row", &del,
        {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
        failed + "VD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n 1     0 Succeeded\n", Outcome::kF7},
+      // The same where each row starts with the object's path.
+      {"one VD deleted, named by its path's row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "/c0/v0 Failure     3 Failed to get allowed operations.\n/c0/v2 Success     0 -\n", Outcome::kNamed},
+      {"one VD deleted, another path's row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "/c0/v2 Failure     3 Failed to get allowed operations.\n/c0/v0 Success     0 -\n", Outcome::kF7},
       // The middle VD deleted: the last moves up to its place.
       {"the middle VD deleted, named by another's number", &del,
        {{"/controllers/0/lds/1/targetId", "2"}, {"/controllers/0/lds/1/size", "300"},
