@@ -1513,6 +1513,19 @@ void nameDrivesByTheirGroups(const Objects& o, std::map<std::string, std::set<st
   }
 }
 
+// A spare's entry (the spare list numbered by device ids) is named by its
+// drive's names as well (its slot): a line naming the drive a spare was
+// made of, or taken off, names the entry.
+void nameSparesByTheirDrives(std::map<std::string, std::set<std::string>>* names) {
+  static const std::regex entry(R"(^(.*)/spares/\[deviceId=([^\]/]+)\]$)");
+  for (auto& [object, n] : *names) {
+    std::smatch m;
+    if (!std::regex_match(object, m, entry)) continue;
+    const auto drive = names->find(m[1].str() + "/drives/[deviceId=" + m[2].str() + "]");
+    if (drive != names->end()) n.insert(drive->second.begin(), drive->second.end());
+  }
+}
+
 // Whether a line names one of `names`: a number as a number of its own (not
 // a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
 // not), any other text as it is, in any case.
@@ -2304,6 +2317,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       for (const auto& [k, n] : o->names) names[k].insert(n.begin(), n.end());
     }
     for (const Objects* o : {&s, &b, &r}) nameDrivesByTheirGroups(*o, &names);
+    nameSparesByTheirDrives(&names);
     // A list one run numbers by a member holds the same objects in the
     // other (the one element it has left may lack the member's rivals).
     for (const Objects* o : {&s, &b, &r})

@@ -1834,6 +1834,41 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
     one.out = "Delete VD failed (status 0x3)\nVD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n";
     EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("F7"));
   }
+  // Two spares taken off, the first's permission unread: the other's row
+  // names its drive by its slot, and so its entry of the spare list.
+  {
+    using State = std::map<std::string, std::string>;
+    const std::set<std::string> lists = {"/controllers", "/controllers/0/drives", "/controllers/0/spares"};
+    const State drives = {{"/controllers/0/drives/0/deviceId", "11"}, {"/controllers/0/drives/0/slot", "3"},
+                          {"/controllers/0/drives/1/deviceId", "15"}, {"/controllers/0/drives/1/slot", "7"}};
+    State before = drives, run = drives, after = drives;
+    for (State* st : {&before, &run}) {
+      (*st)["/controllers/0/drives/0/state"] = "\"HotSpare\"";
+      (*st)["/controllers/0/spares/0/deviceId"] = "11";
+    }
+    before["/controllers/0/drives/1/state"] = "\"HotSpare\"";
+    before["/controllers/0/spares/1/deviceId"] = "15";
+    run["/controllers/0/drives/1/state"] = "\"UGood\"";
+    after["/controllers/0/drives/0/state"] = "\"UGood\"";
+    after["/controllers/0/drives/1/state"] = "\"UGood\"";
+    after["/controllers/0/spares"] = "[]";
+    sweep::Baseline spares;
+    spares.snapshot.state = before;
+    spares.snapshot.arrays = lists;
+    spares.run = observed(0, "Status = Success\nDescription = Delete Hot Spare Succeeded.\n", after, {"off 11", "off 15"});
+    spares.run.arrays = lists;
+    sweep::RunFacts f;
+    f.hook = json::parse(R"({"controller":0,"opcode":"0x020A0000","status":3,"count":1})");
+    f.program = "quendix";
+    f.change = true;
+    const std::string failed = "Status = Failure\nDescription = Delete Hot Spare Failed.\n"
+                               "/c1/e252/s3 Failure     3 Failed to get allowed operations.\n";
+    sweep::Observed one = observed(3, failed + "/c1/e252/s7 Success     0 -\n", run, {"off 15"});
+    one.arrays = lists;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(spares, one, f).outcome), std::string("named"));
+    one.out = failed;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(spares, one, f).outcome), std::string("F7"));
+  }
   // A command over every adapter that cannot read one: the older syntax's
   // line for the adapter it changed names what was made.
   {
