@@ -6,6 +6,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/element/VirtualDisk.h"
 
@@ -123,9 +124,9 @@ int LockKeyCp::createKey() {
   return adapter_->createLockKey(keyText_.str().c_str(), keyId_.c_str(), passphrase_.str().c_str(), 0);
 }
 
-int LockKeyCp::changeKey(LockKeyParsedObject* record) {
+int LockKeyCp::changeKey(LockKeyParsedObject* record, int* left) {
   return adapter_->changeLockKey(keyText_.str().c_str(), keyId_.c_str(), passphrase_.str().c_str(),
-                                 record->getOldSecurityKey().c_str());
+                                 record->getOldSecurityKey().c_str(), left);
 }
 
 int LockKeyCp::verifyKey() {
@@ -262,9 +263,11 @@ int LockKeyCp::process(CpController* controller, ParsedObject* command) {
       wipeSecrets();
       return -1;
     }
-    status = commandId == kCreate ? createKey() : changeKey(record);
+    int left = 0;
+    status = commandId == kCreate ? createKey() : changeKey(record, &left);
     if (status > 0) printMessageWithStatus(status, kMsgFailed, index_);
     else printMessage(status == 0 ? kMsgDone : kMsgFailed, index_);
+    if (left != 0) printText(report::failedWith("The new key stays prepared, not withdrawn", left) + ".\n");
   }
   wipeSecrets();
   return status;

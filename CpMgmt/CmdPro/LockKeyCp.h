@@ -24,7 +24,8 @@ class LockKeyCp : public LegacyProcessor<LockKeyCp> {
   static bool checkKeyComplexity(const std::string& text, const char* label);
   [[nodiscard]] int checkKeyInputs(LockKeyParsedObject* record, std::uint32_t oemId);
   [[nodiscard]] int createKey();
-  [[nodiscard]] int changeKey(LockKeyParsedObject* record);
+  // left: as Adapter::changeLockKey gives it.
+  [[nodiscard]] int changeKey(LockKeyParsedObject* record, int* left);
   [[nodiscard]] int verifyKey();
   [[nodiscard]] int applyExternalKeyManagement(CpController* controller, LockKeyParsedObject* record);
 

@@ -171,6 +171,7 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
 
   const std::uint8_t controller = getControllerIndex();
   bool failed = false, cleared = false, deleted = false;
+  std::string clearedOn, deletedOn;  // the drives whose cache was discarded, the offline ones deleted
   // The first failure of the run is its exit status.
   int firstFailure = 0;
   auto keep = [&firstFailure](int status) {
@@ -253,20 +254,29 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
       continue;
     }
     cleared = true;
+    clearedOn += (clearedOn.empty() ? "VD " : ",") + std::to_string(t);
     if (vd != nullptr && state == 0) {
       VdIdQdx id(static_cast<std::uint16_t>(t), VdIdQdx::kUnresolvedSequence);
       const int status = keep(manager->deleteVd(&id, vd->isSsdCacheVd(), 0, 0));
       if (status != 0) {
-        refuse(static_cast<int>(t), status, report::withStatus("Deletion of offline virtual drive failed.", status));
+        refuse(static_cast<int>(t), status,
+               report::withStatus("Preserved cache data was cleared, deletion of offline virtual drive failed", status));
       } else {
         deleted = true;
+        deletedOn += (deletedOn.empty() ? "VD " : ",") + std::to_string(t);
       }
     }
   }
   // Every outcome of the command is in its report: a deletion is named even
   // after other drives were only cleared, and a failure of a later drive
   // makes the report a failure.
-  const std::string description = deleted ? kClearedAndDeleted : cleared ? kCleared : "";
+  // A failed report names the drives whose cache was discarded (the
+  // failure may be another drive's).
+  std::string description = deleted ? kClearedAndDeleted : cleared ? kCleared : "";
+  if (failed && cleared) {
+    description = "Virtual Drive preserved Cache Data Cleared on " + clearedOn + ".";
+    if (deleted) description += " Offline " + deletedOn + " deleted.";
+  }
   const int reported = failed ? 1 : 0;
   report(reported, description);
   return exitStatusOf(reported, firstFailure);

@@ -223,9 +223,9 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   (void)io->close(file);  // opened for reading only
   file = nullptr;
   if (sent != 0) {
-    if (!readFailed) report(sent, report::withStatus("Failed to Download Flash. Stop!!!", sent));
-    const int close = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-    if (close != 0) report(close, "CTRL_FLASH_FW_CLOSE failed");
+    const std::string left = closeAfterFailure(controller);
+    if (!readFailed) report(sent, report::withStatus("Failed to Download Flash. Stop!!!", sent) + left);
+    else if (!left.empty()) report(sent, left.substr(2));
     return sent;
   }
 
@@ -233,21 +233,14 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   status = sendFlashDcmd(kCtrlInfo, 0, fresh.data(), static_cast<std::uint32_t>(fresh.size()), controller);
   // The flash session is not left open behind a failure; the close is
   // best effort, the failure reported is the run's.
-  if (status != 0) {
-    (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-    return report(status, "Failed to get controller information");
-  }
+  if (status != 0) return report(status, "Failed to get controller information" + closeAfterFailure(controller));
   systemtext::console(systemtext::message(0x3180D));
 
-  if (force && !forcedFlashSupported(fresh.data())) {
-    (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-    return report(-1, "FW force flash is not supported");
-  }
+  if (force && !forcedFlashSupported(fresh.data()))
+    return report(-1, "FW force flash is not supported" + closeAfterFailure(controller));
   if (resetNow) {
-    if (!onlineUpdateSupported(fresh.data())) {
-      (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-      return report(-1, "Online FW update not supported");
-    }
+    if (!onlineUpdateSupported(fresh.data()))
+      return report(-1, "Online FW update not supported" + closeAfterFailure(controller));
     // A failed online activation is the last command sent: no close
     // follows it, whatever it answered.
     status = sendFlashDcmd(kFlashFlash, 1u | (force ? 0x100u : 0u), nullptr, 0, controller);
@@ -266,9 +259,9 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
     status = sendFlashDcmd(kFlashFlash, force ? 0x100u : 0u, nullptr, 0, controller);
     if (status != 0) {
       if (status == kStatusImageNotSupported) {
-        (void)sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-        return report(status, systemtext::format("Flash image is not supported %s\n",
-                                                 force ? "" : ", Try force."));
+        const std::string left = closeAfterFailure(controller);
+        return report(status, systemtext::format("Flash image is not supported %s", force ? "" : ", Try force.") +
+                                  left + "\n");
       }
       return report(status, failureText("Controller FLASH Failed", status));
     }
@@ -288,6 +281,12 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   }
   showDetailAlways = 0;
   return report(driveStatus != 0 ? -1 : 0, done);
+}
+
+std::string CtFlshCp::closeAfterFailure(CpController* controller) {
+  const int close = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  if (close == 0) return "";
+  return ". " + report::withStatus("The flash session is left open: CTRL_FLASH_FW_CLOSE failed", close);
 }
 
 int CtFlshCp::transfer(CpController* controller, FileHandle* file, std::uint32_t size,

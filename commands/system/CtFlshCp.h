@@ -100,6 +100,9 @@ class CtFlshCp : public RVCliRootCp {
   // Sends the controller's part; 0, a chunk's status, or -1 after a read
   // error (*readFailed set).
   [[nodiscard]] int transfer(CpController* controller, FileHandle* file, std::uint32_t size, bool* readFailed);
+  // Closes the flash session a failure ends: "" when closed, else the text
+  // joined to the failure's that says the session is left open.
+  std::string closeAfterFailure(CpController* controller);
   void freeHeaders();
 
   ArrayList<_FLASH_HDR*>* headers_ = nullptr;

@@ -92,7 +92,7 @@ int ScrtyCp::validateKeyOptions(std::uint32_t oemId) {
 }
 
 void ScrtyCp::addSecurityRow(int status, const std::string& method, const std::string& result,
-                             bool failure) {
+                             bool failure, const std::string& also) {
   json::Object row;
   row["Ctrl"] = number(getControllerIndex());
   row["Method"] = text(method);
@@ -102,7 +102,7 @@ void ScrtyCp::addSecurityRow(int status, const std::string& method, const std::s
     row["Result"] = text("-");
     // The firmware has no text for every status (an unanswered request has
     // none): the failed step is named then.
-    row["ErrMsg"] = text(report::failedWith(result.empty() ? method + " failed" : result, status));
+    row["ErrMsg"] = text(report::failedWith(result.empty() ? method + " failed" : result, status) + also);
     row["ErrCd"] = number(status);
   }
   if (failure) {
@@ -121,7 +121,7 @@ int ScrtyCp::earlyStop(int status, const std::string& method, const std::string&
   return returned != 0 ? returned : -1;
 }
 
-int ScrtyCp::rekeyLock(CpController* controller) {
+int ScrtyCp::rekeyLock(CpController* controller, int* left) {
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   Adapter* adapter = nullptr;
@@ -129,7 +129,7 @@ int ScrtyCp::rekeyLock(CpController* controller) {
     return -1;
   }
   return adapter->changeLockKey(securityKey().c_str(), keyId().c_str(), passphrase().c_str(),
-                                oldSecurityKey().c_str());
+                                oldSecurityKey().c_str(), left);
 }
 
 int ScrtyCp::process(CpController* controller, ParsedObject* parsed) {
@@ -179,8 +179,10 @@ int ScrtyCp::process(CpController* controller, ParsedObject* parsed) {
         return earlyStop(-1, "Set Security", "Invalid Key", -1);
       }
       if (!oldSecurityKey().empty()) {
-        status = rekeyLock(controller);
-        addSecurityRow(status, "update Key", status != 0 ? "rekeyLock failed" : "Success", status != 0);
+        int left = 0;
+        status = rekeyLock(controller, &left);
+        addSecurityRow(status, "update Key", status != 0 ? "rekeyLock failed" : "Success", status != 0,
+                       left != 0 ? ". " + report::failedWith("The new key stays prepared, not withdrawn", left) : "");
       } else {
         status = adapter->createLockKey(securityKey().c_str(), keyId().c_str(), passphrase().c_str(), 0);
         addSecurityRow(status, "set Key", status != 0 ? "createLockKey failed" : "Success", status != 0);

@@ -32,7 +32,7 @@ class ScrtyCp : public RVCliRootCp {
   // -1 or 0.
   [[nodiscard]] static int validateKeyOptions(std::uint32_t oemId);
   // The change: the new key with mode 4, confirmed by the old key.
-  [[nodiscard]] int rekeyLock(CpController* controller);
+  [[nodiscard]] int rekeyLock(CpController* controller, int* left);
 
   // The option texts, kept for the whole run (all controllers of a line).
   static std::string& securityKey();
@@ -45,7 +45,9 @@ class ScrtyCp : public RVCliRootCp {
  private:
   // A failure row goes to "Detailed Status", a success row to
   // "Controller Properties".
-  void addSecurityRow(int status, const std::string& method, const std::string& result, bool failure);
+  // also follows the failure's status in its message.
+  void addSecurityRow(int status, const std::string& method, const std::string& result, bool failure,
+                      const std::string& also = "");
   [[nodiscard]] int earlyStop(int status, const std::string& method, const std::string& result, int returned);
 
   json::Array successRows_;

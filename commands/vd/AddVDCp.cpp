@@ -113,14 +113,16 @@ int AddVDCp::findPd(const __pdId& id, PhysicalDevice** out) {
   return currentRaidManager->getPdByEnclSlot(&slot, out);
 }
 
-void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad) {
+void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad, const VdIdQdx* made) {
   char size[32] = {};
   formatKbSize(blocks / 2, size);
   json::Object row;
   row["VD"] = text(size);
   row["ErrCd"] = number(status);
   row["Status"] = text(status == 0 ? "Success" : "Failed");
-  std::string description = "None";
+  // The rows are shown when a later size fails: each one made says which
+  // drive it is, which stays.
+  std::string description = made != nullptr ? "VD " + std::to_string(made->getTargetId() & 0xFF) + " created" : "None";
   if (status == -2) description = freshRoad ? "Failed while adding the configuration to OS" : "Failed exposing to OS";
   else if (status != 0) description = createFailureText("VD Add Failed", status);
   row["Description"] = text(description);
@@ -318,7 +320,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     st = createVdOnFreshPds(controller, &created, cmd);
     if (sizeCount > 0) {
       KeyValueLookup now(cmd->getKeyValues());
-      addSizeRow(shownBlocks(now, kKeySize), st, true);
+      addSizeRow(shownBlocks(now, kKeySize), st, true, st == 0 ? created : nullptr);
     }
     if (st != 0 && st != -2 && st != -3) {
       delete created;
@@ -392,7 +394,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     st = createVdOnFreeSpace(controller, group, &created, i, afterVd, cmd);
     if (sizeCount > 0) {
       KeyValueLookup now(cmd->getKeyValues());
-      addSizeRow(shownBlocks(now, kKeySize, i), st, false);
+      addSizeRow(shownBlocks(now, kKeySize, i), st, false, st == 0 ? created : nullptr);
     }
     if (st != 0 && st != -2 && st != -3) {
       note(st);

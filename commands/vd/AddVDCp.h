@@ -137,7 +137,8 @@ class AddVDCp : public RVCliRootCp {
   // Reads and writes back the association list of a flash-cache drive.
   [[nodiscard]] int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
   [[nodiscard]] int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
-  void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
+  // made: the drive the size made (status 0), else null.
+  void addSizeRow(std::uint64_t blocks, int status, bool freshRoad, const VdIdQdx* made = nullptr);
   // Records why a plan sent to the controller was not made (status): the
   // read its configuration needed that failed (configUnread, the plan's
   // note; 0 none), or the controller's refusal, each with its status;

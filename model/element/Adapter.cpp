@@ -6,6 +6,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "model/element/VdIdQdx.h"
 #include "model/manager/RaidManager.h"
+#include "qdx/QdxStatus.h"
 #include "model/element/VirtualDisk.h"
 
 Adapter::Adapter(AdapterData* data, Controller* controller) : RaidElement(data, controller), adapterData_(data) {}
@@ -45,7 +46,14 @@ int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {
 // which the controller checks. A key without one (mode 4) is confirmed by
 // an empty text that proves nothing, so the old key is first compared with
 // the controller's key, and nothing is prepared when it does not match.
-int Adapter::changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey) {
+namespace {
+// Shorter than any key or pass phrase the controller takes.
+constexpr const char* kNoKeyText = "-";
+}  // namespace
+
+int Adapter::changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey,
+                           int* left) {
+  if (left != nullptr) *left = 0;
   std::uint8_t mode = 0;
   // Without the mode the old key's check could be skipped: nothing is sent.
   const int modeRead = getLockKeyMode(&mode);
@@ -56,7 +64,17 @@ int Adapter::changeLockKey(const char* newKey, const char* keyId, const char* pa
   }
   const int status = createLockKey(newKey, keyId, passphrase, 4);
   if (status != 0) return status;
-  return mode == 4 ? applyEmptyLockKeyPassphrase() : applyLockKeyPassphrase(oldKey);
+  const int confirmed = mode == 4 ? applyEmptyLockKeyPassphrase() : applyLockKeyPassphrase(oldKey);
+  // The controller drops a prepared key whose confirmation it refuses for
+  // its text. Any other failure leaves the key prepared, and the next
+  // confirmation (an unlock with the key, say) would make it the key: a
+  // confirmation no key can pass withdraws it, the controller answering
+  // that refusal.
+  if (confirmed != 0 && confirmed != kQdxStatKeyAuthFailed && left != nullptr) {
+    const int withdrawn = applyLockKeyPassphrase(kNoKeyText);
+    *left = withdrawn == kQdxStatKeyAuthFailed ? 0 : withdrawn != 0 ? withdrawn : -1;
+  }
+  return confirmed;
 }
 
 int Adapter::getBootDrive(PhysicalDevice** out) {

@@ -39,8 +39,11 @@ class Adapter : public RaidElement {
   [[nodiscard]] int getBootVd(VirtualDisk** out);
   // Replaces the drive-security key with newKey (mode 4 of createLockKey),
   // authorised by oldKey; a wrong old key leaves the key as it was and
-  // answers the controller's status.
-  [[nodiscard]] int changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey);
+  // answers the controller's status. When the confirmation fails and the
+  // prepared key cannot be withdrawn, left is the withdrawal's status (-1
+  // when it was taken); else 0.
+  [[nodiscard]] int changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey,
+                                  int* left);
 
   AdapterData* getAdapterData() const { return adapterData_; }
 

@@ -779,7 +779,7 @@ TEST_F(RaidManagerTest, AKeyChangeWithItsModeUnreadSendsNothing) {
   Adapter* adapter = nullptr;
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
   journalOn();
-  EXPECT_EQ(adapter->changeLockKey("NewKey#1", "id1", "", "OldKey#1"), 4);
+  EXPECT_EQ(adapter->changeLockKey("NewKey#1", "id1", "", "OldKey#1", nullptr), 4);
   for (const std::uint32_t opcode : {0x01150100u, 0x01150500u, 0x01150700u})
     EXPECT_TRUE(dcmds(opcode).empty()) << modeltest::opcodeText(opcode);
   ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;

@@ -1521,6 +1521,19 @@ void nameDrivesByTheirGroups(const Objects& o, std::map<std::string, std::set<st
   }
 }
 
+// A spare's entry (the spare list numbered by device ids) is named by its
+// drive's names as well (its slot): a line naming the drive a spare was
+// made of, or taken off, names the entry.
+void nameSparesByTheirDrives(std::map<std::string, std::set<std::string>>* names) {
+  static const std::regex entry(R"(^(.*)/spares/\[deviceId=([^\]/]+)\]$)");
+  for (auto& [object, n] : *names) {
+    std::smatch m;
+    if (!std::regex_match(object, m, entry)) continue;
+    const auto drive = names->find(m[1].str() + "/drives/[deviceId=" + m[2].str() + "]");
+    if (drive != names->end()) n.insert(drive->second.begin(), drive->second.end());
+  }
+}
+
 // Whether a line names one of `names`: a number as a number of its own (not
 // a part of a longer one: "u4", "VD 4", "252:4" name 4; "14" and "4.5" do
 // not), any other text as it is, in any case.
@@ -1811,6 +1824,29 @@ bool unreadValue(const std::string& line) {
 // the run's own failure comes before the first that does in standard
 // output (the first failure of a run is its exit). False where the
 // baseline names nothing: which failure came first cannot be told.
+// Where the run still names first the failures a line of the baseline
+// joins ("A (status 0x3). B (status 0x3)"): the line holding the first of
+// them with nothing said before it, the run's later failures joined
+// between them; lines.size() where one of them is not named.
+std::size_t joinedFailuresHeldAt(const std::vector<std::string>& lines, const std::string& line) {
+  const std::string said = failureSaid(line);
+  if (said.find(". ") == std::string::npos) return lines.size();
+  std::size_t at = lines.size();
+  for (std::size_t from = 0; from < said.size();) {
+    const std::size_t end = said.find(". ", from);
+    const std::string part = said.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    std::size_t i = 0;
+    while (i < lines.size() && failureSaid(lines[i]).find(part) == std::string::npos) ++i;
+    if (i == lines.size()) return lines.size();
+    if (from == 0) {
+      if (failureSaid(lines[i]).find(part) != 0) return lines.size();
+      at = i;
+    }
+    from = end == std::string::npos ? said.size() : end + 2;
+  }
+  return at;
+}
+
 bool baselineFailureNotFirst(const Observed& base, const Observed& run, const std::vector<std::string>& newLines,
                              const std::string& forms) {
   if (base.status == 0) return false;
@@ -1824,7 +1860,8 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   std::size_t first = runOut.size();
   bool met = false;
   for (const std::string& f : failureLines) {
-    const std::size_t at = failureHeldAt(runOut, f);
+    std::size_t at = failureHeldAt(runOut, f);
+    if (at == runOut.size()) at = joinedFailuresHeldAt(runOut, f);
     first = std::min(first, at);
     met = met || at < runOut.size() || failureHeldAt(runErr, f) < runErr.size();
   }
@@ -2243,8 +2280,11 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // short, a setting put back) undid what the run began. What the firmware
   // notes or counts by itself of those requests (its event log, a
   // sequence number) is no value that lasts.
+  // So too where the baseline itself left nothing that lasts (a change
+  // the controller refused) and the run left every value as it did: the
+  // request it sent besides (a prepared change withdrawn) made nothing.
   const bool untouched = [&] {
-    bool withheldSome = false;
+    bool withheldSome = false, baselineMadeSome = false;
     std::set<std::string> all;
     for (const auto& [at, v] : run.state) all.insert(at);
     for (const auto& [at, v] : base.state) all.insert(at);
@@ -2252,6 +2292,9 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     for (const std::string& at : all) {
       if (baseline.changing.state.count(at)) continue;
       const std::string r = valueAt(run.state, at);
+      if (valueAt(base.state, at) != valueAt(baseline.snapshot.state, at) &&
+          !snapshotsElementsReordered(at, base, baseline.snapshot) && !firmwareValue(at))
+        baselineMadeSome = true;
       if (r == valueAt(base.state, at)) continue;
       const std::string s = valueAt(baseline.snapshot.state, at);
       if (r != s && !snapshotsElementsReordered(at, run, baseline.snapshot) && !firmwareValue(at) &&
@@ -2259,7 +2302,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
         return false;
       withheldSome = true;
     }
-    return withheldSome;
+    return withheldSome || !baselineMadeSome;
   }();
   if (untouched && decidedValues.empty()) decided = false;
   // What was decided first, then what was withheld, a few of each.
@@ -2350,6 +2393,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       for (const auto& [k, n] : o->names) names[k].insert(n.begin(), n.end());
     }
     for (const Objects* o : {&s, &b, &r}) nameDrivesByTheirGroups(*o, &names);
+    nameSparesByTheirDrives(&names);
     // A list one run numbers by a member holds the same objects in the
     // other (the one element it has left may lack the member's rivals).
     for (const Objects* o : {&s, &b, &r})

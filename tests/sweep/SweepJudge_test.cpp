@@ -723,6 +723,34 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
                   .outcome,
               Outcome::kF2);
   }
+  // A key change the controller refuses leaves nothing that lasts; a run
+  // whose confirmation failed and which withdrew the prepared key by a
+  // request the baseline does not send left every value as the baseline
+  // did. One that left the prepared key made it.
+  {
+    sweep::Baseline refused;
+    refused.snapshot.state = {{"/key", "a"}, {"/pending", ""}, {"/eventLog/nextSeq", "10"}};
+    refused.run = observed(72, "Status = Failure\nDescription = the old key is refused (status 72)\n",
+                           {{"/key", "a"}, {"/pending", ""}, {"/eventLog/nextSeq", "11"}}, {"prepare", "confirm"});
+    const std::string failed = "Status = Failure\nDescription = the confirmation failed (status 0x3)\n";
+    sweep::RunFacts facts;
+    facts.fired = true;
+    facts.change = true;
+    facts.hook = json::parse(R"({"opcode":"0x01150700","controller":0,"status":3,"count":1})");
+    facts.program = "quendix";
+    EXPECT_EQ(sweep::judge(refused,
+                           observed(3, failed, {{"/key", "a"}, {"/pending", ""}, {"/eventLog/nextSeq", "11"}},
+                                    {"prepare", "withdraw"}),
+                           facts)
+                  .outcome,
+              Outcome::kNamed);
+    EXPECT_EQ(sweep::judge(refused,
+                           observed(3, failed, {{"/key", "a"}, {"/pending", "b"}, {"/eventLog/nextSeq", "10"}},
+                                    {"prepare", "withdraw"}),
+                           facts)
+                  .outcome,
+              Outcome::kF2);
+  }
   // A drive's pending SCT exchange (a log read through it) left with its
   // reply half read: no setting lasts in it. Its unlock state and its
   // count of challenges do.
@@ -1816,6 +1844,13 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
       {"one VD deleted, another's row", &del,
        {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
        failed + "VD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n 1     0 Succeeded\n", Outcome::kF7},
+      // The same where each row starts with the object's path.
+      {"one VD deleted, named by its path's row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "/c0/v0 Failure     3 Failed to get allowed operations.\n/c0/v2 Success     0 -\n", Outcome::kNamed},
+      {"one VD deleted, another path's row", &del,
+       {{"/controllers/0/lds/2/targetId", "(absent)"}, {"/controllers/0/lds/2/size", "(absent)"}}, {"delete 2"},
+       failed + "/c0/v2 Failure     3 Failed to get allowed operations.\n/c0/v0 Success     0 -\n", Outcome::kF7},
       // The middle VD deleted: the last moves up to its place.
       {"the middle VD deleted, named by another's number", &del,
        {{"/controllers/0/lds/1/targetId", "2"}, {"/controllers/0/lds/1/size", "300"},
@@ -1934,6 +1969,41 @@ TEST(SweepJudge, AChangeIsJudgedAsAWholeByItsObjectsNumbers) {
     EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("named"));
     one.out = "Delete VD failed (status 0x3)\nVD ErrCd Status\n 0     3 invalid arguments (status 0x3)\n";
     EXPECT_EQ(sweep::outcomeName(sweep::judge(deleted, one, f).outcome), std::string("F7"));
+  }
+  // Two spares taken off, the first's permission unread: the other's row
+  // names its drive by its slot, and so its entry of the spare list.
+  {
+    using State = std::map<std::string, std::string>;
+    const std::set<std::string> lists = {"/controllers", "/controllers/0/drives", "/controllers/0/spares"};
+    const State drives = {{"/controllers/0/drives/0/deviceId", "11"}, {"/controllers/0/drives/0/slot", "3"},
+                          {"/controllers/0/drives/1/deviceId", "15"}, {"/controllers/0/drives/1/slot", "7"}};
+    State before = drives, run = drives, after = drives;
+    for (State* st : {&before, &run}) {
+      (*st)["/controllers/0/drives/0/state"] = "\"HotSpare\"";
+      (*st)["/controllers/0/spares/0/deviceId"] = "11";
+    }
+    before["/controllers/0/drives/1/state"] = "\"HotSpare\"";
+    before["/controllers/0/spares/1/deviceId"] = "15";
+    run["/controllers/0/drives/1/state"] = "\"UGood\"";
+    after["/controllers/0/drives/0/state"] = "\"UGood\"";
+    after["/controllers/0/drives/1/state"] = "\"UGood\"";
+    after["/controllers/0/spares"] = "[]";
+    sweep::Baseline spares;
+    spares.snapshot.state = before;
+    spares.snapshot.arrays = lists;
+    spares.run = observed(0, "Status = Success\nDescription = Delete Hot Spare Succeeded.\n", after, {"off 11", "off 15"});
+    spares.run.arrays = lists;
+    sweep::RunFacts f;
+    f.hook = json::parse(R"({"controller":0,"opcode":"0x020A0000","status":3,"count":1})");
+    f.program = "quendix";
+    f.change = true;
+    const std::string failed = "Status = Failure\nDescription = Delete Hot Spare Failed.\n"
+                               "/c1/e252/s3 Failure     3 Failed to get allowed operations.\n";
+    sweep::Observed one = observed(3, failed + "/c1/e252/s7 Success     0 -\n", run, {"off 15"});
+    one.arrays = lists;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(spares, one, f).outcome), std::string("named"));
+    one.out = failed;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(spares, one, f).outcome), std::string("F7"));
   }
   // A command over every adapter that cannot read one: the older syntax's
   // line for the adapter it changed names what was made.
@@ -2139,6 +2209,38 @@ TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
     SCOPED_TRACE(c.name);
     sweep::Observed run = observed(c.status, c.out, {}, {});
     EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+  // A baseline whose description joins two failures of its own; the run
+  // joins its failure between them, the baseline's first still first (and
+  // not where the run's comes before them).
+  {
+    sweep::Baseline joined;
+    joined.run = observed(3,
+                          "Status = Failure\nDescription = Failed to get the settings of controller 1 (status 0x3). "
+                          "Failed to get PD Info (status 0x3)\n",
+                          {}, {});
+    sweep::RunFacts eio;
+    eio.hook = json::parse(R"({"controller":0,"opcode":"0x02020000","errno":"EIO"})");
+    eio.program = "quendix";
+    const std::string mine = "Failed to get the health state of controller 1 (status 0x8017). ";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(joined,
+                                              observed(3,
+                                                       "Status = Failure\nDescription = Failed to get the settings of "
+                                                       "controller 1 (status 0x3). " +
+                                                           mine + "Failed to get PD Info (status 0x3)\n",
+                                                       {}, {}),
+                                              eio)
+                                     .outcome),
+              std::string("named"));
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(joined,
+                                              observed(3,
+                                                       "Status = Failure\nDescription = " + mine +
+                                                           "Failed to get the settings of controller 1 (status 0x3). " +
+                                                           mine + "Failed to get PD Info (status 0x3)\n",
+                                                       {}, {}),
+                                              eio)
+                                     .outcome),
+              std::string(sweep::outcomeName(Outcome::kF8)));
   }
   // A baseline that names no failure of its own: which came first cannot be told.
   sweep::Baseline silent;
