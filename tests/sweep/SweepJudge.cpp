@@ -1615,16 +1615,6 @@ bool remembered(std::unordered_map<std::string, bool>& memo, const std::string& 
   return memo.emplace(text, ask(text)).first->second;
 }
 
-// Whether a value the run left where the snapshot had none reads as that
-// absent one: a unit's parameter the simulator holds no value for is
-// answered with zero bytes (or from the unit itself), so a 0 written there
-// explicitly (a setting put back to what was read) is what the snapshot
-// answered.
-bool absentParameterRead(const std::string& at, const std::string& run, const std::string& snapshot) {
-  static const std::regex unitParameter(R"(^/qzControllers/\d+/units/\d+/params/0x300~1\d+$)");
-  return snapshot == kAbsent && run == "0" && std::regex_match(at, unitParameter);
-}
-
 // Whether a state value is one the firmware moves or notes by itself.
 bool firmwareValue(const std::string& at) {
   static std::unordered_map<std::string, bool> memo;
@@ -2297,8 +2287,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
         baselineMadeSome = true;
       if (r == valueAt(base.state, at)) continue;
       const std::string s = valueAt(baseline.snapshot.state, at);
-      if (r != s && !snapshotsElementsReordered(at, run, baseline.snapshot) && !firmwareValue(at) &&
-          !absentParameterRead(at, r, s))
+      if (r != s && !snapshotsElementsReordered(at, run, baseline.snapshot) && !firmwareValue(at))
         return false;
       withheldSome = true;
     }

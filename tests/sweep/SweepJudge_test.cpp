@@ -440,8 +440,9 @@ sweep::Observed observed(int status, const std::string& out, std::map<std::strin
 
 // A policy's earlier writes put back after a later one is refused: where
 // the snapshot held no value of a unit's parameter (read as zero), the 0
-// the put-back writes there is the value it read, nothing of its own. Any
-// other value, or a 0 where an absent value is not read as zero, decided.
+// the put-back writes there is the value it read, nothing of its own (the
+// run's state as the sweep observes it). Any other value, or a 0 where an
+// absent value is not read as zero, decided.
 TEST(SweepJudge, APutBackToAnAbsentUnitParameterLeavesNothingOfItsOwn) {
   const std::string at = "/qzControllers/0/units/0/params/0x300~122";
   sweep::Baseline base;
@@ -452,17 +453,19 @@ TEST(SweepJudge, APutBackToAnAbsentUnitParameterLeavesNothingOfItsOwn) {
   const char* failed = "Setting policy for the new unit ...Failed.\n(0x03:0x010C): Parameter index does not exist\n";
   struct Case {
     const char* name;
-    std::string at, value;
+    const char* state;
     Outcome outcome;
   } cases[] = {
-      {"put back to the zero read", at, "0", Outcome::kNamed},
-      {"left otherwise", at, "1", Outcome::kF2},
-      {"a controller's parameter", "/qzControllers/0/params/0x403~126", "0", Outcome::kF2},
+      {"put back to the zero read", R"({"qzControllers":[{"units":[{"number":0,"params":{"0x300/22":0}}]}]})",
+       Outcome::kNamed},
+      {"left otherwise", R"({"qzControllers":[{"units":[{"number":0,"params":{"0x300/22":1}}]}]})", Outcome::kF2},
+      {"a controller's parameter", R"({"qzControllers":[{"params":{"0x403/26":0},"units":[{"number":0}]}]})",
+       Outcome::kF2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sweep::Observed run = observed(1, failed, {{"/qzControllers/0/units/0/number", "0"}, {c.at, c.value}},
-                                   {"set 22", "put back 22"});
+    sweep::Observed run = sweep::observe(1, 0, false, failed, "", json::parse(c.state), {}, "/tmp/r7");
+    run.changes = {"set 22", "put back 22"};
     sweep::RunFacts facts;
     facts.change = true;
     facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x53","qzParam":"0x300/23","fwError":"0x010C","count":1})");
