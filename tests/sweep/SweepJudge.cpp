@@ -648,7 +648,7 @@ std::string objectAsked(json entry) {
   if (entry.contains("cdb") && entry.contains("devHandle")) entry.erase("cdb");
   // An MPI2 firmware upload reads the image of its type: its length asked
   // with no room, then its pieces, read one image.
-  if (entry.value("kind", "") == "mpi" && entry.value("function", "") == "0x12" && entry.contains("imageType")) {
+  if (entry.value("kind", "") == "mpi" && entry.contains("imageType") && field(entry, "function", 0xFF) == 0x12) {
     entry.erase("offset");
     entry.erase("size");
   }

@@ -2979,3 +2979,14 @@ TEST(SweepJudge, TheTextTables) {
 }
 
 }  // namespace
+
+// A request a hook refused with an errno keeps its MPI function as the
+// driver's number, not as text: reading which object it asked for still
+// works (the pieces of one firmware upload are one image).
+TEST(SweepJudge, AnMpiEntryWithItsFunctionAsANumberIsRead) {
+  const json hook = json::parse(R"({"adapter":0,"function":"0x12","errno":"EIO"})");
+  const std::vector<json> journal = {
+      json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":18,"imageType":1,"offset":0,"size":4096})"),
+      json::parse(R"({"kind":"mpi","adapter":0,"callback":18,"function":18,"imageType":1,"offset":4096,"size":4096})")};
+  EXPECT_NO_THROW((void)sweep::otherObjectsRead(hook, journal, journal));
+}
