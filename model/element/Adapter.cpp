@@ -70,9 +70,9 @@ int Adapter::changeLockKey(const char* newKey, const char* keyId, const char* pa
   // confirmation (an unlock with the key, say) would make it the key: a
   // confirmation no key can pass withdraws it, the controller answering
   // that refusal.
-  if (confirmed != 0 && confirmed != kQdxStatKeyAuthFailed && left != nullptr) {
+  if (confirmed != 0 && confirmed != kQdxStatKeyAuthFailed) {
     const int withdrawn = applyLockKeyPassphrase(kNoKeyText);
-    *left = withdrawn == kQdxStatKeyAuthFailed ? 0 : withdrawn != 0 ? withdrawn : -1;
+    if (left != nullptr) *left = withdrawn == kQdxStatKeyAuthFailed ? 0 : withdrawn != 0 ? withdrawn : -1;
   }
   return confirmed;
 }

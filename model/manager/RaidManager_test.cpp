@@ -785,6 +785,24 @@ TEST_F(RaidManagerTest, AKeyChangeWithItsModeUnreadSendsNothing) {
   ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
 }
 
+// A confirmation of a new key that fails withdraws the prepared key
+// whether or not the caller asks what was left.
+TEST_F(RaidManagerTest, AKeyWhoseConfirmationFailsIsWithdrawnWithoutTheCallerAsking) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  RaidManager::releaseAll();
+  RaidManager* rm = manager(mgmt());
+  ASSERT_NE(rm, nullptr);
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  ASSERT_EQ(adapter->createLockKey("OldKey#1", "id0", "", 0), 0);
+  hook({{"opcode", "0x01150700"}, {"controller", kMgmtSimIndex}, {"status", 3}, {"count", 1}});
+  journalOn();
+  EXPECT_EQ(adapter->changeLockKey("NewKey#1", "id1", "", "OldKey#1", nullptr), 3);
+  EXPECT_EQ(dcmds(0x01150700u).size(), 2u);
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+}
+
 TEST_F(RaidManagerTest, SafeModeCodeOfTheControllerReport) {
   struct Case {
     const char* name;
