@@ -74,6 +74,26 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   }
 }
 
+// The entry for the devices past a device walk that broke off
+// (ZolUnreadTail): no host address, no firmware handle, no known kind.
+[[nodiscard]] QOV_STATUS addUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, QOV_STATUS read) {
+  const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, read);
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  DEVICE_ENTRY *d = nullptr;
+  const QOV_STATUS status = ZolLib2DeviceListAddDeviceEntry(state, &d, &ah);
+  if (status) return status;
+  ZolLib2CreateEntryHeaderWithLun1(state, &d->Header, kZolTypeDevice, a->Header.IntDeviceHandle.AdapterIndex,
+                                   0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+  d->Bus = d->TargetId = 0xFFFFFFFFu;
+  d->DeviceType = ZolLib2DeviceTypeUnknown;
+  d->DeviceInfo.Handle = d->Header.HandleNumber;
+  d->DeviceInfo.DriverDeviceInfo.InternalDevHandle = kNoHandle;
+  d->DeviceInfo.DriverDeviceInfo.BusNumber = d->DeviceInfo.DriverDeviceInfo.TargetId = 0xFFFFFFFFu;
+  d->TailUnread = tail;
+  ZOLTRACE(DBG_ERROR, "Device walk broke off at page address 0x%x: status 0x%x", tail.PageAddress, read);
+  return QOV_STATUS_SUCCESS;
+}
+
 void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   ZOLTRACE(DBG_ERROR, "Membership of device 0x%x unread: 0x%x", d->DeviceInfo.DriverDeviceInfo.InternalDevHandle,
            status);
@@ -170,6 +190,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
 
 [[nodiscard]] QOV_STATUS ZolSettleMembership(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device,
                                              const ADAPTER_ENTRY *owner) {
+  if (ZolIsUnreadTail(device->TailUnread)) return ZolAnswerUnreadTail(state, device->TailUnread);
   if (!device->MembershipUnread) return QOV_STATUS_SUCCESS;
   ZOLLIB2_HANDLE ah = owner->Header.HandleNumber;
   QOV_STATUS status = QOV_STATUS_SUCCESS;
@@ -195,7 +216,14 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
       status = QOV_STATUS_SUCCESS;
       break;
     }
-    if (status) return status;
+    // The next handle would come from the page that failed: the devices
+    // read so far stay listed, one entry stands for the rest, and the
+    // volumes' devices are still mapped.
+    if (status) {
+      status = addUnreadTail(state, a, status);
+      if (status) return status;
+      break;
+    }
     if (next != kNoHandle && p.DevHandle <= next) break;
     next = p.DevHandle;
     if (!(p.DeviceInfo & kListedDevices) || p.AccessStatus == kMpi2SasDevice0AccessBlocked) continue;
@@ -289,6 +317,10 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   DEVICE_ENTRY *d = a->PtrDeviceList;
   while (d) {
     DEVICE_ENTRY *following = d->PtrNext;
+    if (ZolIsUnreadTail(d->TailUnread)) {
+      d = following;
+      continue;
+    }
     uint8_t num = kNoDiskNumber;
     for (;;) {
       Mpi2RaidPhysDiskPage0 pd{};
@@ -440,8 +472,9 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   *out = nullptr;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext) {
-    // The device map adds no volume's device of its own.
-    if (d->MembershipUnread) continue;
+    // The device map adds no volume's device of its own, and the volumes'
+    // devices are mapped apart from the walk that may have broken off.
+    if (d->MembershipUnread || ZolIsUnreadTail(d->TailUnread)) continue;
     if (!d->DeviceInfoValid) {
       ZOLLIB2_HANDLE h = d->Header.HandleNumber;
       // The volume a device stands for is known without its identity.

@@ -334,11 +334,14 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   // adapter's lists. Lists whose discovery broke off may lack some, and
   // those would stay behind the deleted volume: they are built again from
   // the firmware before anything is sent, and the volume is found anew by
-  // its firmware handle.
-  if (a->DeviceDiscoveryStatus) {
+  // its firmware handle. So are lists whose walk of the hot spares could
+  // not go on; when it cannot again, nothing is sent.
+  if (a->DeviceDiscoveryStatus || a->SpareWalkUnread) {
     const uint16_t devHandle = v->VolDevHandle;
     status = ReDiscoverDevices(state, &ah);
     if (status) return status;
+    for (const RAID_PHYS_DISK *s = a->PtrHotSpareList; s; s = s->PtrNext)
+      if (ZolIsUnreadTail(s->TailUnread)) return ZolAnswerUnreadTail(state, s->TailUnread);
     v = a->PtrRaidVolumeList;
     while (v && v->VolDevHandle != devHandle) v = v->PtrNext;
     if (!v) return QOV_STATUS_INVALID_HANDLE;

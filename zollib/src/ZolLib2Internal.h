@@ -57,6 +57,7 @@ struct RAID_VOLUME;
 struct RAID_PHYS_DISK;
 struct EVENT_LIST_ENTRY;
 struct FIRMWARE_LOG_LIST_ENTRY;
+struct ZOLLIB2_LIBRARY_EXTENSION;
 
 // The IOC FACTS reply kept per adapter: 68 bytes, 64 in the second
 // generation.
@@ -102,6 +103,9 @@ struct ADAPTER_ENTRY {
   // volumes at discovery: the devices of the volumes it concerns are not
   // listed, and a lookup of a volume's device that finds none answers it.
   QOV_STATUS VolumeDevicesUnread;
+  // The status of a walk of the hot spares that could not go past a disk
+  // page (its list ends in an unread tail; see ZolUnreadTail).
+  QOV_STATUS SpareWalkUnread;
   ADAPTER_ENTRY *PtrNext;
 };
 
@@ -124,6 +128,9 @@ struct DEVICE_ENTRY {
   // request for it asks again first (ZolSettleMembership), since a member
   // listed as a free device would be offered for a new volume.
   QOV_STATUS MembershipUnread;
+  // Not NONE for the entry that stands for the devices a walk could not
+  // read past (ZolUnreadTail).
+  ZOLLIB2_FAILED_READ TailUnread;
 };
 
 struct RAID_VOLUME {
@@ -143,7 +150,23 @@ struct RAID_PHYS_DISK {
   // number in the volume's list, without a firmware handle: the page's
   // status, answered by every request that would address the disk.
   QOV_STATUS Unread;
+  // Not NONE for the entry that stands for the hot spares a walk could not
+  // read past (ZolUnreadTail); Unread then holds its status.
+  ZOLLIB2_FAILED_READ TailUnread;
 };
+
+// A walk by next handle or next disk number whose page fails cannot go on:
+// the next handle comes from the page that failed. What was read is kept,
+// and one entry at the end of what the walk listed stands for the rest:
+// counted, so that no other entry takes its place and no list read as a
+// whole lacks it unsaid, and answering every request for it with the
+// failed read (page, address, status and IOC status), restored as the
+// library's last request so that the caller can name it.
+[[nodiscard]] inline bool ZolIsUnreadTail(const ZOLLIB2_FAILED_READ &tail) { return tail.Status != 0; }
+// The failed read of the last request when it is the one `status` answers;
+// a status without one (memory, say) is kept alone.
+[[nodiscard]] ZOLLIB2_FAILED_READ ZolTailOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status);
+[[nodiscard]] QOV_STATUS ZolAnswerUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, const ZOLLIB2_FAILED_READ &tail);
 
 struct MEM_TRACKER {
   size_t Size;

@@ -82,7 +82,7 @@ template <class T>
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
   for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext)
-    if (d->Bus == bus && d->TargetId == target && d->Lun == lun) {
+    if (!ZolIsUnreadTail(d->TailUnread) && d->Bus == bus && d->TargetId == target && d->Lun == lun) {
       *out = d;
       return QOV_STATUS_SUCCESS;
     }
@@ -97,7 +97,7 @@ template <class T>
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
   for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext)
-    if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == devHandle) {
+    if (!ZolIsUnreadTail(d->TailUnread) && d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == devHandle) {
       *out = d;
       return QOV_STATUS_SUCCESS;
     }

@@ -94,6 +94,23 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
   return QOV_STATUS_SUCCESS;
 }
 
+// The entry for the hot spares past a walk of the disks that broke off
+// (ZolUnreadTail): no number, no firmware handle.
+[[nodiscard]] QOV_STATUS addSpareTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, QOV_STATUS read) {
+  const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, read);
+  Mpi2RaidPhysDiskPage0 none{};
+  none.DevHandle = kNoHandle;
+  none.PhysDiskNum = kNoDiskNumber;
+  RAID_PHYS_DISK *d = nullptr;
+  const QOV_STATUS status = addDiskEntry(state, a, nullptr, none, &d);
+  if (status) return status;
+  d->Unread = read;
+  d->TailUnread = tail;
+  a->SpareWalkUnread = read;
+  ZOLTRACE(DBG_ERROR, "Hot spare walk broke off at page address 0x%x: status 0x%x", tail.PageAddress, read);
+  return QOV_STATUS_SUCCESS;
+}
+
 // The members of one volume page. A member whose disk page the firmware
 // does not have is left out; one whose page cannot be read keeps its
 // number in the list, marked with that status (no other member takes its
@@ -145,6 +162,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  a->SpareWalkUnread = QOV_STATUS_SUCCESS;
   uint16_t next = kNoHandle;
   for (;;) {
     VolumePage page;
@@ -207,7 +225,10 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     Mpi2RaidPhysDiskPage0 pd{};
     status = readPhysDiskPage0(state, &ah, kMpi2PgadFormGetNext | num, &pd);
     if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
-    if (status) return status;
+    // The next number would come from the page that failed: the volumes
+    // and the spares read so far stay listed, one entry stands for the
+    // rest.
+    if (status) return addSpareTail(state, a, status);
     // A firmware whose numbers do not advance ends the walk.
     if (num != kNoDiskNumber && pd.PhysDiskNum <= num) return QOV_STATUS_SUCCESS;
     num = pd.PhysDiskNum;
@@ -528,6 +549,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     releaseVolumePage(state, &page);
     if (!d) return QOV_STATUS_FAILED;
   }
+  if (ZolIsUnreadTail(d->TailUnread)) return ZolAnswerUnreadTail(state, d->TailUnread);
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   const uint8_t num = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum;
   ZOLLIB2_RAID_PHYSDISK_INFO info{};

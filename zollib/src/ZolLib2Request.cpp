@@ -108,6 +108,25 @@ extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
   return QOV_STATUS_SUCCESS;
 }
 
+[[nodiscard]] ZOLLIB2_FAILED_READ ZolTailOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status) {
+  ZOLLIB2_FAILED_READ tail{};
+  if (state && state->FailedRead.Kind != ZOLLIB2_FAILED_READ_NONE && state->FailedRead.Status == status)
+    tail = state->FailedRead;
+  tail.Size = sizeof tail;
+  tail.Status = status;
+  return tail;
+}
+
+[[nodiscard]] QOV_STATUS ZolAnswerUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, const ZOLLIB2_FAILED_READ &tail) {
+  if (state) {
+    state->FailedRead = tail.Kind != ZOLLIB2_FAILED_READ_NONE ? tail : ZOLLIB2_FAILED_READ{};
+    state->LastError = tail.IocStatus;
+  }
+  ZOLTRACE(DBG_ERROR, "The list could not be read past page address 0x%x: status 0x%x", tail.PageAddress,
+           tail.Status);
+  return tail.Status;
+}
+
 extern "C" void ZolLib2GetFailedRead(ZOLLIB2_FAILED_READ *out) {
   if (!out) return;
   *out = gPtrLibraryExtension ? gPtrLibraryExtension->FailedRead : ZOLLIB2_FAILED_READ{};

@@ -282,6 +282,7 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
     PalPrintToBuffer(place, "%s", listed);
   }
   PalPrintToConsole("%s: %s; %s, ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, what, place, status);
+  (void)PrintFailedRead(status);  // a failure of no page read has its own line alone
   DisplayLostIocStatus();
 }
 
@@ -469,6 +470,9 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
       // shown with what was read; any other is left out of the list.
       PalPrintToConsole("%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n",
                         TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
+      // The page that could not be read, when a page it was: for the place
+      // of the devices a walk could not read past, the walk's own.
+      (void)PrintFailedRead(status);  // the line above names the failure either way
       DisplayLostIocStatus();
       if (!marked) {
         PalMemFree(record);
