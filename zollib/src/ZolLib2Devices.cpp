@@ -29,46 +29,87 @@ inline constexpr uint32_t kListedDevices = kMpi2SasDeviceInfoSspTarget | kMpi2Sa
                      sizeof *page);
 }
 
+// Whether the disk of `pd` is the device of `devHandle` or has it as one of
+// its paths (page 1). A page-1 buffer that cannot be had answers 17, a
+// page that cannot be read its own status.
+[[nodiscard]] QOV_STATUS diskHolds(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                   const Mpi2RaidPhysDiskPage0 &pd, uint16_t devHandle, bool *found) {
+  *found = pd.DevHandle == devHandle;
+  if (*found) return QOV_STATUS_SUCCESS;
+  uint8_t *page = nullptr;
+  uint32_t length = 0;
+  const QOV_STATUS st = ZolReadPageAlloc(state, adapter, kMpi2PgadForm1 | pd.PhysDiskNum, kMpi2PageTypeRaidPhysDisk,
+                                         1, 0, &page, &length);
+  if (st == QOV_STATUS_NO_MEMORY) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  if (st) return st;
+  const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
+  const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
+  const uint32_t paths = std::min<uint32_t>(page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)], room);
+  for (uint32_t i = 0; i < paths && !*found; ++i) {
+    uint16_t h = 0;
+    std::memcpy(&h, page + head + i * sizeof(Mpi2RaidPhysDisk1Path), sizeof h);
+    *found = h == devHandle;
+  }
+  ZOL_FREE(state, page);
+  return QOV_STATUS_SUCCESS;
+}
+
+// Whether a device is a RAID member, past a walk of the disks that broke
+// off after disk `after` (kNoDiskNumber: at its first page) with `walk`:
+// the disks are known by number from the configurations' pages, and each
+// one past `after` is read by its number. When those pages cannot be read
+// either, the walk's status; a disk that cannot be read, its own.
+bool isMemberPast(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle, uint8_t after,
+                  QOV_STATUS walk, QOV_STATUS *status) {
+  // The walk's own failure is the one named when the configurations
+  // cannot be read either.
+  const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, walk);
+  ZolDiskNumbers known{};
+  if (ZolConfiguredDisks(state, adapter, &known)) {
+    *status = ZolAnswerUnreadTail(state, tail);
+    return true;
+  }
+  for (uint32_t n = after == kNoDiskNumber ? 0 : after + 1u; n < kNoDiskNumber; ++n) {
+    if (!known.member[n] && !known.spare[n]) continue;
+    Mpi2RaidPhysDiskPage0 pd{};
+    const QOV_STATUS read = ZolReadPage(state, adapter, kMpi2PgadForm1 | n, kMpi2PageTypeRaidPhysDisk, 0, 0, &pd,
+                                        sizeof pd);
+    if (read == QOV_STATUS_CONFIG_INVALID_PAGE) continue;
+    if (read) {
+      *status = read;
+      return true;
+    }
+    bool found = false;
+    const QOV_STATUS st = diskHolds(state, adapter, pd, devHandle, &found);
+    if (st) {
+      *status = st;
+      return true;
+    }
+    if (found) return true;
+  }
+  return false;
+}
+
 // Whether a firmware device handle is a RAID member (directly or as one
-// of a disk's paths). A page-1 buffer that cannot be had ends the device
-// map with 17 through `status`; so does, with its own status, a disk page
-// that cannot be read: the device might be a member, and a member listed
-// as a device would be offered for a new volume.
+// of a disk's paths). A disk page that cannot be read, or a page-1 buffer
+// that cannot be had (17), answers through `status`: the device might be a
+// member, and a member listed as a device would be offered for a new
+// volume. A walk that breaks off goes on by number (isMemberPast).
 bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle, QOV_STATUS *status) {
   uint8_t num = kNoDiskNumber;
   for (;;) {
     Mpi2RaidPhysDiskPage0 pd{};
     const QOV_STATUS read = readPhysDisk(state, adapter, num, &pd);
     if (read == QOV_STATUS_CONFIG_INVALID_PAGE) return false;
-    if (read) {
-      *status = read;
-      return true;
-    }
+    if (read) return isMemberPast(state, adapter, devHandle, num, read, status);
     if (num != kNoDiskNumber && pd.PhysDiskNum <= num) return false;
     num = pd.PhysDiskNum;
-    if (pd.DevHandle == devHandle) return true;
-    uint8_t *page = nullptr;
-    uint32_t length = 0;
-    QOV_STATUS st = ZolReadPageAlloc(state, adapter, kMpi2PgadForm1 | num, kMpi2PageTypeRaidPhysDisk, 1, 0, &page,
-                                     &length);
-    if (st == QOV_STATUS_NO_MEMORY) {
-      *status = QOV_STATUS_INSUFFICIENT_BUFFER;
-      return true;
-    }
+    bool found = false;
+    const QOV_STATUS st = diskHolds(state, adapter, pd, devHandle, &found);
     if (st) {
       *status = st;
       return true;
     }
-    const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
-    const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
-    const uint32_t paths = std::min<uint32_t>(page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)], room);
-    bool found = false;
-    for (uint32_t i = 0; i < paths && !found; ++i) {
-      uint16_t h = 0;
-      std::memcpy(&h, page + head + i * sizeof(Mpi2RaidPhysDisk1Path), sizeof h);
-      found = h == devHandle;
-    }
-    ZOL_FREE(state, page);
     if (found) return true;
     if (num == kNoDiskNumber) return false;
   }
@@ -76,7 +117,13 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 
 // The entry for the devices past a device walk that broke off
 // (ZolUnreadTail): no host address, no firmware handle, no known kind.
-[[nodiscard]] QOV_STATUS addUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, QOV_STATUS read) {
+// One for volumes' devices (`ofVolumes`: a volume's page or the active
+// configuration unread) is marked as a volume's, of unread identity, and
+// has the volume's firmware handle when it stands for one volume alone:
+// its record is handed over with its marks, so that a caller that leaves
+// the volumes' devices out leaves it out too.
+[[nodiscard]] QOV_STATUS addUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, QOV_STATUS read,
+                                       bool ofVolumes = false, uint16_t volumeDevHandle = kNoHandle) {
   const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, read);
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   DEVICE_ENTRY *d = nullptr;
@@ -87,8 +134,13 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   d->Bus = d->TargetId = 0xFFFFFFFFu;
   d->DeviceType = ZolLib2DeviceTypeUnknown;
   d->DeviceInfo.Handle = d->Header.HandleNumber;
-  d->DeviceInfo.DriverDeviceInfo.InternalDevHandle = kNoHandle;
+  d->DeviceInfo.DriverDeviceInfo.InternalDevHandle = volumeDevHandle;
   d->DeviceInfo.DriverDeviceInfo.BusNumber = d->DeviceInfo.DriverDeviceInfo.TargetId = 0xFFFFFFFFu;
+  if (ofVolumes) {
+    d->DeviceType = ZolLib2DeviceTypeOther;
+    d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle = kZolUnlinkedVolume;
+    d->DeviceInfo.DriverDeviceInfo.IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+  }
   d->TailUnread = tail;
   ZOLTRACE(DBG_ERROR, "Device walk broke off at page address 0x%x: status 0x%x", tail.PageAddress, read);
   return QOV_STATUS_SUCCESS;
@@ -145,7 +197,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
   if (status) {
     a->VolumeDevicesUnread = status;
-    return QOV_STATUS_SUCCESS;
+    return addUnreadTail(state, a, status, true);
   }
   const uint32_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
   const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidConfig0Element) : 0;
@@ -161,9 +213,11 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     QOV_STATUS st = ZolReadPage(state, &ah, kMpi2PgadForm1 | e.VolDevHandle, kMpi2PageTypeRaidVolume, 0, 0, &v,
                                 sizeof v);
     if (st == QOV_STATUS_CONFIG_INVALID_PAGE) break;
-    // A volume whose page cannot be read may be one the host sees.
+    // A volume whose page cannot be read may be one the host sees: it
+    // keeps a place, unread.
     if (st) {
       if (!a->VolumeDevicesUnread) a->VolumeDevicesUnread = st;
+      status = addUnreadTail(state, a, st, true, e.VolDevHandle);
       continue;
     }
     if (v.VolumeState == kMpi2RaidVolStateMissing || v.VolumeState == kMpi2RaidVolStateFailed) continue;
@@ -330,7 +384,17 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
       const QOV_STATUS read = readPhysDisk(state, &ah, num, &pd);
       if (read == QOV_STATUS_CONFIG_INVALID_PAGE) break;
       if (read) {
-        markMembershipUnread(d, read);
+        // Past a walk that broke off, the disks are read by number.
+        QOV_STATUS unread = QOV_STATUS_SUCCESS;
+        const bool member = isMemberPast(state, &ah, d->DeviceInfo.DriverDeviceInfo.InternalDevHandle, num, read,
+                                         &unread);
+        if (unread) {
+          markMembershipUnread(d, unread);
+        } else if (member) {
+          ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+          // d is in the list being walked: its removal cannot miss.
+          (void)ZolLib2DeviceListRemoveDeviceEntry(state, &h);
+        }
         break;
       }
       if (num != kNoDiskNumber && pd.PhysDiskNum <= num) break;
@@ -427,6 +491,14 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   ADAPTER_ENTRY *owner = nullptr;
   status = GetDeviceEntry(state, &h, &d, &owner);
   if (status) return status;
+  if (ZolIsUnreadTail(d->TailUnread)) {
+    status = ZolAnswerUnreadTail(state, d->TailUnread);
+    if (d->DeviceInfo.DriverDeviceInfo.IdentityUnread && out) {
+      const int64_t whole = sizeof(ZOLLIB2_DEVICE_INFO);
+      std::memcpy(out, &d->DeviceInfo, static_cast<size_t>(size < 0 || size > whole ? whole : size));
+    }
+    return status;
+  }
   status = ZolSettleMembership(state, d, owner);
   if (status) return status;
   if (!d->DeviceInfoValid) {

@@ -106,6 +106,9 @@ struct ADAPTER_ENTRY {
   // The status of a walk of the hot spares that could not go past a disk
   // page (its list ends in an unread tail; see ZolUnreadTail).
   QOV_STATUS SpareWalkUnread;
+  // Whether lists holding places a walk could not read past were built
+  // again at a count (GetListedAdapterEntry), which is done once.
+  BOOLEAN TailsRetried;
   ADAPTER_ENTRY *PtrNext;
 };
 
@@ -162,6 +165,8 @@ struct RAID_PHYS_DISK {
 // whole lacks it unsaid, and answering every request for it with the
 // failed read (page, address, status and IOC status), restored as the
 // library's last request so that the caller can name it.
+// The volume of an unread volume's device until the RAID map links it.
+inline constexpr uint32_t kZolUnlinkedVolume = 0xFFFFFFFFu;
 [[nodiscard]] inline bool ZolIsUnreadTail(const ZOLLIB2_FAILED_READ &tail) { return tail.Status != 0; }
 // The failed read of the last request when it is the one `status` answers;
 // a status without one (memory, say) is kept alone.
@@ -447,6 +452,15 @@ struct ZolRaidConfigCounts {
 // ---- RAID information and actions ----
 
 [[nodiscard]] QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+// The disk numbers the adapter's configurations hold (active and foreign),
+// as volume members and as hot spares: how the disks are known past a walk
+// of them that broke off. Not 0 when a configuration page cannot be read.
+struct ZolDiskNumbers {
+  bool member[256];
+  bool spare[256];
+};
+[[nodiscard]] QOV_STATUS ZolConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                            ZolDiskNumbers *out);
 [[nodiscard]] QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
                              PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
                              uint32_t *size);

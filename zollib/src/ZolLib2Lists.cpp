@@ -32,6 +32,14 @@ template <class T>
   return n;
 }
 
+bool listsHaveTail(const ADAPTER_ENTRY *a) {
+  for (const DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext)
+    if (ZolIsUnreadTail(d->TailUnread)) return true;
+  for (const RAID_PHYS_DISK *d = a->PtrHotSpareList; d; d = d->PtrNext)
+    if (ZolIsUnreadTail(d->TailUnread)) return true;
+  return false;
+}
+
 }  // namespace
 
 [[nodiscard]] QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **out) {
@@ -97,7 +105,7 @@ template <class T>
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
   for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext)
-    if (!ZolIsUnreadTail(d->TailUnread) && d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == devHandle) {
+    if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == devHandle && devHandle != 0xFFFF) {
       *out = d;
       return QOV_STATUS_SUCCESS;
     }
@@ -323,7 +331,16 @@ QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZO
 [[nodiscard]] QOV_STATUS GetListedAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
                                              ADAPTER_ENTRY **out) {
   QOV_STATUS status = GetAdapterEntry(state, handle, out);
-  if (status || (*out)->DeviceDiscoveryStatus == QOV_STATUS_SUCCESS) return status;
+  if (status) return status;
+  if ((*out)->DeviceDiscoveryStatus == QOV_STATUS_SUCCESS) {
+    // Lists a walk could not read past are built again once, at their
+    // first count: a failure that has passed leaves them whole, one that
+    // lasts leaves them as read, their unread places kept.
+    if ((*out)->TailsRetried || !listsHaveTail(*out)) return QOV_STATUS_SUCCESS;
+    (*out)->TailsRetried = 1;
+    ZOLTRACE(DBG_INFO, "Adapter 0x%x: lists hold places that could not be read, discovering again", *handle);
+    return ReDiscoverDevices(state, handle);
+  }
   // Until the adapter's record is read (GetAdapterInfo) its firmware kind,
   // and with it what the lists should hold, is unknown.
   if (!(*out)->AdapterInfoValid) return (*out)->DeviceDiscoveryStatus;

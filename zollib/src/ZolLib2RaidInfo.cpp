@@ -96,8 +96,9 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
 
 // The entry for the hot spares past a walk of the disks that broke off
 // (ZolUnreadTail): no number, no firmware handle.
-[[nodiscard]] QOV_STATUS addSpareTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, QOV_STATUS read) {
-  const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, read);
+[[nodiscard]] QOV_STATUS addSpareTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a,
+                                      const ZOLLIB2_FAILED_READ &tail) {
+  const QOV_STATUS read = tail.Status;
   Mpi2RaidPhysDiskPage0 none{};
   none.DevHandle = kNoHandle;
   none.PhysDiskNum = kNoDiskNumber;
@@ -108,6 +109,44 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
   d->TailUnread = tail;
   a->SpareWalkUnread = read;
   ZOLTRACE(DBG_ERROR, "Hot spare walk broke off at page address 0x%x: status 0x%x", tail.PageAddress, read);
+  return QOV_STATUS_SUCCESS;
+}
+
+// The hot spares past a walk of the disks that broke off after disk
+// `after` (kNoDiskNumber: at its first page) with `walk`, known by number
+// from the configurations: each is read by its number, and one that cannot
+// be read keeps its number, marked with that status. When the
+// configurations cannot be read either, one entry stands for the rest.
+[[nodiscard]] QOV_STATUS mapSparesPast(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint8_t after,
+                                       QOV_STATUS walk) {
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  // The walk's own failure is the one the rest answers, whatever the
+  // configurations' pages answer.
+  const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, walk);
+  ZolDiskNumbers known{};
+  if (ZolConfiguredDisks(state, &ah, &known)) return addSpareTail(state, a, tail);
+  for (uint32_t n = after == kNoDiskNumber ? 0 : after + 1u; n < kNoDiskNumber; ++n) {
+    if (!known.spare[n]) continue;
+    Mpi2RaidPhysDiskPage0 pd{};
+    const QOV_STATUS read = readPhysDiskPage0(state, &ah, kMpi2PgadForm1 | n, &pd);
+    if (read == QOV_STATUS_CONFIG_INVALID_PAGE) continue;
+    if (read == QOV_STATUS_SUCCESS && pd.PhysDiskState != kMpi2PhysDiskStateHotSpare) continue;
+    if (read) {
+      pd = Mpi2RaidPhysDiskPage0{};
+      pd.DevHandle = kNoHandle;
+      pd.PhysDiskNum = static_cast<uint8_t>(n);
+    }
+    RAID_PHYS_DISK *d = nullptr;
+    const QOV_STATUS status = addDiskEntry(state, a, nullptr, pd, &d);
+    if (status) return status;
+    d->Unread = read;
+    if (read) {
+      ZOLTRACE(DBG_ERROR, "Hot spare %u unread: status 0x%x", n, read);
+      continue;
+    }
+    const QOV_STATUS filled = fillDiskEntry(state, d);
+    if (filled) ZOLTRACE(DBG_ERROR, "Hot spare %u could not be read: status 0x%x", n, filled);
+  }
   return QOV_STATUS_SUCCESS;
 }
 
@@ -226,9 +265,9 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     status = readPhysDiskPage0(state, &ah, kMpi2PgadFormGetNext | num, &pd);
     if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
     // The next number would come from the page that failed: the volumes
-    // and the spares read so far stay listed, one entry stands for the
-    // rest.
-    if (status) return addSpareTail(state, a, status);
+    // and the spares read so far stay listed, and the rest are known by
+    // number from the configurations.
+    if (status) return mapSparesPast(state, a, num, status);
     // A firmware whose numbers do not advance ends the walk.
     if (num != kNoDiskNumber && pd.PhysDiskNum <= num) return QOV_STATUS_SUCCESS;
     num = pd.PhysDiskNum;
@@ -242,6 +281,39 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
       status = fillDiskEntry(state, d);
       if (status) ZOLTRACE(DBG_ERROR, "Hot spare %u could not be read: status 0x%x", pd.PhysDiskNum, status);
     }
+    if (num == kNoDiskNumber) return QOV_STATUS_SUCCESS;
+  }
+}
+
+[[nodiscard]] QOV_STATUS ZolConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                            ZolDiskNumbers *out) {
+  *out = ZolDiskNumbers{};
+  uint8_t num = kNoDiskNumber;
+  for (;;) {
+    uint8_t *page = nullptr;
+    uint32_t length = 0;
+    const QOV_STATUS status = ZolReadPageAlloc(state, adapter, kMpi2PgadFormGetNext | num, kMpi2PageTypeExtended, 0,
+                                               kMpi2ExtPageTypeRaidConfig, &page, &length);
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
+    if (status) return status;
+    const uint32_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
+    const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidConfig0Element) : 0;
+    const uint32_t elements =
+        length > offsetof(Mpi2RaidConfigPage0, NumElements)
+            ? std::min<uint32_t>(page[offsetof(Mpi2RaidConfigPage0, NumElements)], room)
+            : 0;
+    for (uint32_t i = 0; i < elements; ++i) {
+      Mpi2RaidConfig0Element e{};
+      std::memcpy(&e, page + head + i * sizeof e, sizeof e);
+      const uint16_t type = e.ElementFlags & kMpi2RaidConfig0ElementTypeMask;
+      if (type == kMpi2RaidConfig0ElementVolPhysDisk) out->member[e.PhysDiskNum] = true;
+      if (type == kMpi2RaidConfig0ElementHotSpare) out->spare[e.PhysDiskNum] = true;
+    }
+    const uint8_t config = length > offsetof(Mpi2RaidConfigPage0, ConfigNum) ? page[offsetof(Mpi2RaidConfigPage0, ConfigNum)] : 0;
+    ZOL_FREE(state, page);
+    // A firmware whose numbers do not advance ends the walk.
+    if (num != kNoDiskNumber && config <= num) return QOV_STATUS_SUCCESS;
+    num = config;
     if (num == kNoDiskNumber) return QOV_STATUS_SUCCESS;
   }
 }

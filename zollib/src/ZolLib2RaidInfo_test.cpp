@@ -267,16 +267,20 @@ TEST_F(ZolRaidInfoTest, AnUnreadDiskPageMarksWhatItConcernsAndTheRestIsListed) {
     uint32_t address;
     int after;  // earlier reads of the same page and address that pass
     bool always;  // the read fails from there on, not once
+    bool configsUnread;  // the configurations' pages, which number the disks, fail too
     std::vector<uint8_t> unreadMembers;
     std::vector<uint16_t> unreadDevices;
   } cases[] = {
-      {"the volume's last member", 0x10000001, 0, false, {1}, {}},
-      {"the volume's last member, whenever read", 0x10000001, 0, true, {1}, {}},
+      {"the volume's last member", 0x10000001, 0, false, false, {1}, {}},
+      {"the volume's last member, whenever read", 0x10000001, 0, true, false, {1}, {}},
       // The first device's walk; the members are found by their pages
-      // before it fails, the other devices' walks pass.
-      {"the walk over the disks that tells members from devices", 0x000000FF, 0, false, {}, {20}},
+      // before it fails, the other devices' walks pass. Past the failed
+      // page the disks are read by the numbers the configurations give.
+      {"the walk over the disks that tells members from devices", 0x000000FF, 0, false, false, {}, {}},
+      {"the walk over the disks, the configurations unread", 0x000000FF, 0, false, true, {}, {20}},
       // After the seven devices' walks and the hot-spare walk.
-      {"the walk that takes members out of the devices", 0x000000FF, 8, false, {}, {20}},
+      {"the walk that takes members out of the devices", 0x000000FF, 8, false, false, {}, {}},
+      {"the walk that takes members out, the configurations unread", 0x000000FF, 8, false, true, {}, {20}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,6 +289,9 @@ TEST_F(ZolRaidInfoTest, AnUnreadDiskPageMarksWhatItConcernsAndTheRestIsListed) {
                    {"address", c.address}, {"after", c.after}, {"iocStatus", "0x0004"}};
       if (!c.always) hook["count"] = 1;
       s["hooks"] = {{"status", json::array({hook})}};
+      if (c.configsUnread)
+        s["hooks"]["status"].push_back({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"action", 1},
+                                        {"address", 0x000000FF}, {"iocStatus", "0x0004"}});
     });
     EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
     std::vector<uint16_t> unreadDevices;

@@ -203,6 +203,13 @@ void PrintUsageCreate() { PalPrintToConsole("%s\n", kCreateUsage); }
     PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }
+  // A list that could not be read whole tells no number of drives: the
+  // read it lacks is named instead of a reason of number.
+  if ((devices == 0 || devices < count) && PopulateDeviceInfoList(ptrControllerInfo) != 1 &&
+      PrintDeviceListUnread()) {
+    PalPrintToConsole("%s: Volume creation failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
   if (devices == 0) {
     PalPrintToConsole("%s: Insufficient number of drives available to create a RAID volume!\n",
                       TESSMAR_PROGRAM_NAME_ERR);

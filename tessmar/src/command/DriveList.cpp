@@ -301,6 +301,17 @@ void PrintDriveUnread(const CHAR *arg) {
   PrintDriveCouldNotBeRead(arg);
 }
 
+bool PrintDeviceListUnread() {
+  const ListRead *first = gDeviceReads.lost.status != QOV_STATUS_SUCCESS ? &gDeviceReads.lost : nullptr;
+  for (U32 i = 0; i < gDeviceCount; ++i) {
+    const ListRead &kept = gDeviceReads.kept[i];
+    if (kept.status != QOV_STATUS_SUCCESS && (first == nullptr || kept.index < first->index)) first = &kept;
+  }
+  if (first == nullptr) return false;
+  nameRead(*first);
+  return true;
+}
+
 void PrintDriveCouldNotBeRead(const CHAR *arg) {
   PalPrintToConsole("%s: Drive specified by %s could not be read.\n", TESSMAR_PROGRAM_NAME_ERR, arg);
 }

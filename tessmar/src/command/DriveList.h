@@ -61,6 +61,10 @@ inline constexpr U32 kDriveUnread = 2;
 // After kDriveUnread: the read that failed, then that the drive named by
 // `arg` could not be read.
 void PrintDriveUnread(const CHAR *arg);
+// After PopulateDeviceInfoList: names the first device read that failed
+// (a record kept with its marks or one lost); false when the list was read
+// whole.
+[[nodiscard]] bool PrintDeviceListUnread();
 // That line alone, after a walk of its own that named the read it lost.
 void PrintDriveCouldNotBeRead(const CHAR *arg);
 
