@@ -373,12 +373,16 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   } else if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
     status = QOV_STATUS_SUCCESS;
   }
-  if (status == QOV_STATUS_SUCCESS) {
+  // Only a RAID1E volume may be shown as RAID10, and only that depends on
+  // manufacturing page 10: a page that cannot be read marks it unread.
+  if (status == QOV_STATUS_SUCCESS && out->VolumeType == ZolLib2RaidVolumeTypeRaid1E) {
     Mpi2ManufacturingPage10 m10{};
-    status = ZolReadPage(state, &ah, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10);
-    if (status == QOV_STATUS_SUCCESS && (m10.GenericFlags0 & kMfg10R10Display) &&
-        out->VolumeType == ZolLib2RaidVolumeTypeRaid1E)
-      out->SimulatedRaid10 = 1;
+    const QOV_STATUS read = ZolReadPage(state, &ah, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10);
+    if (read == QOV_STATUS_SUCCESS && (m10.GenericFlags0 & kMfg10R10Display)) out->SimulatedRaid10 = 1;
+    if (read != QOV_STATUS_SUCCESS && read != QOV_STATUS_CONFIG_INVALID_PAGE) {
+      ZOLTRACE(DBG_ERROR, "Manufacturing page 10 unread: 0x%x", read);
+      out->SimulatedRaid10Unread = 1;
+    }
   }
   releaseVolumePage(state, &page);
   return status;

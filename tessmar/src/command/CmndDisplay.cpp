@@ -68,6 +68,28 @@ const CHAR *raidLevelText(const ZOLLIB2_RAID_VOLUME_INFO &v) {
   }
 }
 
+// The RAID level line. A RAID1E volume may be shown as RAID10, as
+// manufacturing page 10 says: when the library could not read it, it is
+// read here again; when it cannot be read either, the level is unread and
+// the read named. False then.
+bool printRaidLevel(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_RAID_VOLUME_INFO *volume, PAL_FILE *fPtr) {
+  if (volume->RaidConfig.VolumeType == ZolLib2RaidVolumeTypeRaid1E && volume->RaidConfig.SimulatedRaid10Unread) {
+    Mpi2ManufacturingPage10 page{};
+    U32 length = sizeof page;
+    const QOV_STATUS status =
+        PalMpiConfigGetPage(&PtrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeManufacturing, 10, 0,
+                            ZolLib2ConfigActionCurrent, reinterpret_cast<U8 *>(&page), &length);
+    if (status != QOV_STATUS_SUCCESS && status != QOV_STATUS_CONFIG_INVALID_PAGE) {
+      DisplayPrint(fPtr, "  RAID level                              : Unread\n");
+      DisplayLost("%s: failure reading Manufacturing Page 10; ZOLLIB Status = %#010x \n", status);
+      return false;
+    }
+    volume->RaidConfig.SimulatedRaid10 = status == QOV_STATUS_SUCCESS && (page.GenericFlags0 & kMfg10R10Display);
+  }
+  DisplayPrint(fPtr, "  RAID level                              : %s", raidLevelText(*volume));
+  return true;
+}
+
 U64 readU64(const U8 *p) {
   U64 v = 0;
   PalMemCpy(&v, p, sizeof v);
@@ -252,7 +274,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       DisplayPrint(fPtr, "  Volume wwid                             : %016llx\n",
                    static_cast<unsigned long long>(config.VolumeWWID));
     }
-    DisplayPrint(fPtr, "  RAID level                              : %s", raidLevelText(*volume));
+    if (!printRaidLevel(PtrControllerInfo, volume, fPtr)) result = 0;
 
     auto *member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
     if (member != nullptr) {

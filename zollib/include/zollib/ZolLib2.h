@@ -558,7 +558,11 @@ struct ZOLLIB2_RAID_VOLUME_CONFIG {
   uint64_t VolumeWWID;
   BOOLEAN SimulatedRaid10;
   uint8_t SupportedPhysDisks;
-  uint8_t Reserved5[3];
+  // 1 when manufacturing page 10, which tells a RAID1E volume shown as
+  // RAID10, could not be read: SimulatedRaid10 is then not known (the rest
+  // of the record is).
+  uint8_t SimulatedRaid10Unread;
+  uint8_t Reserved5[2];
 };
 struct ZOLLIB2_RAID_VOLUME_STATUS {
   uint32_t Size;  // 100
@@ -608,6 +612,7 @@ static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeName) == 192);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeWWID) == 208);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SimulatedRaid10) == 216);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SupportedPhysDisks) == 220);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SimulatedRaid10Unread) == 221);
 static_assert(sizeof(ZOLLIB2_RAID_VOLUME_STATUS) == 100);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, VolumeEnabled) == 48);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, TotalBlocks) == 52);
