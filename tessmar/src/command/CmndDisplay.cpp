@@ -382,9 +382,11 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   // A report that lacks what could not be read is no complete one.
   if (result == 1 && gDisplayLost) result = 0;
   if (result == 1) DisplayPrint(file, "%s", kRule);
-  // The file takes the place of one of its name only when complete.
+  // The file holds the report as printed, also one that names what it
+  // could not read (the command still fails); it takes the place of one of
+  // its name only once written whole.
   int error = 0;
-  if (result == 1 && file != nullptr && PalFileCommit(file, &error) != TRUE) {
+  if (file != nullptr && PalFileCommit(file, &error) != TRUE) {
     PalPrintToConsole("%s: Unable to write the file %s: %s\n", TESSMAR_PROGRAM_NAME_ERR, fileName,
                       PalErrorText(error));
     result = 0;
