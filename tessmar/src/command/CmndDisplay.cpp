@@ -304,10 +304,14 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     PalDebugPrint(4, "The PHY disks are %d\n", static_cast<int>(config.NumPhysDisks));
     if (config.NumPhysDisks > 0) {
       DisplayPrint(fPtr, "  Physical hard disks                     :");
-      bool unreadMember = false;
-      U32 unreadIndex = 0;
-      QOV_STATUS unreadStatus = QOV_STATUS_SUCCESS;
-      ZOLLIB2_IOC_STATUS unreadIoc{};
+      // Each member that cannot be read is named below the list, which its
+      // line would break, with the status and IOC status of its own read.
+      struct UnreadMember {
+        U32 index;
+        QOV_STATUS status;
+        ZOLLIB2_IOC_STATUS ioc;
+      } unread[ZOLLIB2_MAX_PHYS_DISKS] = {};
+      U32 unreadCount = 0;
       for (U32 j = 0; j < config.NumPhysDisks; ++j) {
         member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
         if (member == nullptr) continue;
@@ -318,22 +322,20 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
           DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
                        static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
                        static_cast<int>(member->DriverDeviceInfo.SlotNum));
-        } else if (!unreadMember) {
-          // Named below the list, which it would break; the IOC status is
-          // the one of this read.
-          unreadMember = true;
-          unreadIndex = j;
-          unreadStatus = status;
-          unreadIoc.Size = sizeof unreadIoc;
-          PalMpiGetLastError(&unreadIoc);
+        } else if (unreadCount < ZOLLIB2_MAX_PHYS_DISKS) {
+          UnreadMember &u = unread[unreadCount++];
+          u.index = j;
+          u.status = status;
+          u.ioc.Size = sizeof u.ioc;
+          PalMpiGetLastError(&u.ioc);
         }
         PalMemFree(member);
       }
       DisplayPrint(fPtr, "\n");
-      if (unreadMember) {
+      for (U32 k = 0; k < unreadCount; ++k) {
         PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
-                          TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unreadIndex), unreadStatus);
-        PrintIocStatusOf(unreadIoc);
+                          TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unread[k].index), unread[k].status);
+        PrintIocStatusOf(unread[k].ioc);
         gDisplayLost = TRUE;
       }
     }
