@@ -250,7 +250,10 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   const bool member = isMember(state, &ah, device->DeviceInfo.DriverDeviceInfo.InternalDevHandle, &status);
   if (status) return device->MembershipUnread = status;
-  if (member) return device->MembershipUnread = QOV_STATUS_FAILED;
+  if (member) {
+    device->SettledMember = 1;
+    return device->MembershipUnread = QOV_STATUS_FAILED;
+  }
   device->MembershipUnread = QOV_STATUS_SUCCESS;
   return QOV_STATUS_SUCCESS;
 }
@@ -499,8 +502,12 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
     }
     return status;
   }
-  status = ZolSettleMembership(state, d, owner);
-  if (status) return status;
+  // A member is none of this list's devices. A device whose membership
+  // cannot be read is read all the same and handed over marked: its state
+  // is what depends on that read.
+  const QOV_STATUS membership = ZolSettleMembership(state, d, owner);
+  if (membership && (d->SettledMember || !d->MembershipUnread)) return membership;
+  const ZOLLIB2_FAILED_READ membershipRead = ZolTailOf(state, membership);
   if (!d->DeviceInfoValid) {
     ZOLLIB2_DEVICE_INFO &info = d->DeviceInfo;
     info.Handle = h;
@@ -527,10 +534,15 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   }
   // A device whose identity pages alone failed is handed over as far as it
   // was read, its marks telling what is missing.
-  if ((status == QOV_STATUS_SUCCESS || d->DeviceInfo.DriverDeviceInfo.IdentityUnread) && out) {
+  ZOLLIB2_DEVICE_INFO record = d->DeviceInfo;
+  if (membership) record.DriverDeviceInfo.IdentityUnread |= ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD;
+  if ((status == QOV_STATUS_SUCCESS || record.DriverDeviceInfo.IdentityUnread) && out) {
     const int64_t whole = sizeof(ZOLLIB2_DEVICE_INFO);
-    std::memcpy(out, &d->DeviceInfo, static_cast<size_t>(size < 0 || size > whole ? whole : size));
+    std::memcpy(out, &record, static_cast<size_t>(size < 0 || size > whole ? whole : size));
   }
+  // The membership's own read is the one the caller names, kept as the
+  // last request's past the identity's reads.
+  if (status == QOV_STATUS_SUCCESS && membership) status = ZolAnswerUnreadTail(state, membershipRead);
   return status;
 }
 

@@ -131,6 +131,8 @@ struct DEVICE_ENTRY {
   // request for it asks again first (ZolSettleMembership), since a member
   // listed as a free device would be offered for a new volume.
   QOV_STATUS MembershipUnread;
+  // Set once the device is known to be a member: no request takes it.
+  BOOLEAN SettledMember;
   // Not NONE for the entry that stands for the devices a walk could not
   // read past (ZolUnreadTail).
   ZOLLIB2_FAILED_READ TailUnread;
@@ -417,7 +419,10 @@ struct ZolPagesRead {
 // pages: their failure alone (the record's marks) is none.
 // A capacity that could not be read is no identity page: its failure stays.
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
-  return info.IdentityUnread && !(info.IdentityUnread & ZOLLIB2_IDENTITY_CAPACITY_UNREAD) ? QOV_STATUS_SUCCESS : status;
+  return info.IdentityUnread &&
+                 !(info.IdentityUnread & (ZOLLIB2_IDENTITY_CAPACITY_UNREAD | ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD))
+             ? QOV_STATUS_SUCCESS
+             : status;
 }
 // The identifier of VPD page 0x83; none when the device has no such page,
 // the request's failure when it could not be read.

@@ -362,10 +362,16 @@ TEST_F(ZolRaidInfoTest, ADeviceWhoseMembershipStaysUnreadAnswersItsFailure) {
     const QOV_STATUS status = ZolLib2GetDeviceInfo(index, &ir, nullptr, &info, &size);
     if (!d->MembershipUnread) {
       EXPECT_EQ(status, QOV_STATUS_SUCCESS) << index;
+      EXPECT_EQ(info.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD, 0) << index;
       continue;
     }
     unread.push_back(d->DeviceInfo.DriverDeviceInfo.InternalDevHandle);
     EXPECT_EQ(status, d->MembershipUnread) << index;
+    // The rest of the record is handed over, marked: only whether the
+    // device is free depends on the paths page.
+    EXPECT_NE(info.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD, 0) << index;
+    EXPECT_EQ(info.DriverDeviceInfo.InternalDevHandle, d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) << index;
+    EXPECT_NE(info.DriverDeviceInfo.SASAddress, 0u) << index;
     ZOLLIB2_IOC_STATUS last{};
     last.Size = sizeof last;
     ASSERT_EQ(ZolLib2GetLastError(&last), QOV_STATUS_SUCCESS);

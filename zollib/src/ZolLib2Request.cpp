@@ -122,7 +122,7 @@ extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
     state->FailedRead = tail.Kind != ZOLLIB2_FAILED_READ_NONE ? tail : ZOLLIB2_FAILED_READ{};
     state->LastError = tail.IocStatus;
   }
-  ZOLTRACE(DBG_ERROR, "The list could not be read past page address 0x%x: status 0x%x", tail.PageAddress,
+  ZOLTRACE(DBG_ERROR, "An unread place answers its failed read: page address 0x%x, status 0x%x", tail.PageAddress,
            tail.Status);
   return tail.Status;
 }

@@ -319,6 +319,9 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
     state = "Unread\n";
   } else if (!isDiskType(p)) {
     state = "Standby (SBY)\n";
+  } else if (d.IdentityUnread & ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD) {
+    // Whether the disk is free is not known.
+    state = "Unread\n";
   } else {
     state = (d.BytesPerBlock == 512 || d.BytesPerBlock == 4096) ? "Ready (RDY)\n" : "Available (AVL)\n";
   }

@@ -354,6 +354,10 @@ inline constexpr uint8_t ZOLLIB2_IDENTITY_MEDIUM_UNREAD = 0x08;
 // The capacity of a disk that is no member (READ CAPACITY): its size and
 // block length are not known.
 inline constexpr uint8_t ZOLLIB2_IDENTITY_CAPACITY_UNREAD = 0x10;
+// Whether the device is a RAID member (one of a disk's paths) could not be
+// read: the rest of the record is known, its state (free or member) is not,
+// and the request's status is that read's.
+inline constexpr uint8_t ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD = 0x20;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
