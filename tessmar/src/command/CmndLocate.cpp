@@ -122,6 +122,27 @@ void printLastError() {
     printUsageLocate();
     return 0;
   }
+  // Every word is checked before the drive is looked for: a refusal of the
+  // line depends on no read.
+  U32 wait = kNoWait;
+  if (argc >= 6) {
+    if (action != 1 || !PalStricmp(argv[5], "WAIT")) {
+      PalPrintToConsole("%s: Invalid parameter. \n", TESSMAR_PROGRAM_NAME_ERR);
+      printUsageLocate();
+      return 0;
+    }
+    wait = 0;
+    if (argc == 7) {
+      U32 seconds = 0;
+      if (!PalStrtoU32(argv[6], &seconds) || seconds < 1 || seconds > 60) {
+        PalPrintToConsole("%s: Invalid value for Time parameter, should be 1 to 60 seconds. \n",
+                          TESSMAR_PROGRAM_NAME_ERR);
+        printUsageLocate();
+        return 0;
+      }
+      wait = seconds;
+    }
+  }
   auto *device = static_cast<ZOLLIB2_DEVICE_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_DEVICE_INFO)));
   auto *disk = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO)));
   if (device == nullptr || disk == nullptr) {
@@ -151,25 +172,6 @@ void printLastError() {
   if (found != kDriveFound) {
     PalPrintToConsole("%s: Drive specified by %s is not available.\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
     return 0;
-  }
-  U32 wait = kNoWait;
-  if (argc >= 6) {
-    if (action != 1 || !PalStricmp(argv[5], "WAIT")) {
-      PalPrintToConsole("%s: Invalid parameter. \n", TESSMAR_PROGRAM_NAME_ERR);
-      printUsageLocate();
-      return 0;
-    }
-    wait = 0;
-    if (argc == 7) {
-      U32 seconds = 0;
-      if (!PalStrtoU32(argv[6], &seconds) || seconds < 1 || seconds > 60) {
-        PalPrintToConsole("%s: Invalid value for Time parameter, should be 1 to 60 seconds. \n",
-                          TESSMAR_PROGRAM_NAME_ERR);
-        printUsageLocate();
-        return 0;
-      }
-      wait = seconds;
-    }
   }
   const U32 result = LocateDrive(PtrControllerInfo, encl, bay, action);
   if (result == 1 && wait == 0) {
