@@ -92,6 +92,10 @@ void addItFailureRow(json::Array* detailed, std::uint8_t ctrl, int status, const
   detailed->insert(row);
 }
 
+std::string failureDescription(int status, const std::string& own) {
+  return RVCliRootCp::namedFailureText(sectionMessage(status, own.c_str()), status);
+}
+
 std::string localTimeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -192,11 +196,14 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   const int drives = addItPdListSection(adapter.type, adapter.libCtrlId);
   if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, "Failed to get PD Info");
   // The report shows every member; its status is the first failure: the
-  // firmware image's, the summary's, then the drive table's.
+  // firmware image's, the summary's, then the drive table's, which the
+  // description names with its status.
   if (productIdStatus_ != 0) {
     *statusText = productIdFailure_;
     return productIdStatus_;
   }
+  if (basics != 0) *statusText = itcmd::failureDescription(basics, "Failed to get Ctrl info");
+  else if (drives != 0) *statusText = itcmd::failureDescription(drives, "Failed to get PD Info");
   return basics != 0 ? basics : drives;
 }
 

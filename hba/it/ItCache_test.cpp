@@ -237,14 +237,6 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
        {{"adapter", 2}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 2}},
        0x4004},
-      {"the enclosure page",
-       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004},
-      // The SEP's own read of its enclosure page, after the walk's.
-      {"the enclosure device's enclosure page",
-       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
-        {"address", "0x10000002"}, {"after", 1}},
-       0x4004},
   };
   for (const Row &r : rows) {
     hookOnce(r.hook);
@@ -286,6 +278,10 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
   } rows[] = {
       {"the NVMe device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
        0x8017, 0, kNvme, 0},
+      // The PCIe walk's read of the NVMe device's enclosure page.
+      {"the NVMe walk's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, 0, kNvme, 0},
       // After the walk's and the SEP's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
@@ -331,6 +327,65 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
       check(false, ", read whole");
       hookOnce(r.hook);
       EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
+      check(true, ", rebuilt");
+    });
+  }
+}
+
+// An enclosure whose own device's (the SEP's) enclosure page cannot be
+// read, in the walk or in its own entry, keeps its place in a whole drive
+// list as that enclosure's device, unread; its drives are listed in it and
+// answer its status, since what they take from it is not known; the drive
+// of the other enclosure is answered as read, the enclosure list answers
+// the status, and the next whole rebuild reads them all.
+TEST_F(ItCache, EnclosureWhoseOwnRecordIsUnreadKeepsItsDrivesInPlace) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+  } rows[] = {
+      {"the walk's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"address", "0x10000002"}}},
+      // The SEP's own read of its enclosure page, after the walk's.
+      {"the enclosure device's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"address", "0x10000002"}, {"after", 1}}},
+  };
+  constexpr uint16_t kSep = 1;
+  const uint64_t drives[] = {kDrive0, kDrive1, kDrive2};
+  for (const Row &r : rows) {
+    hookOnce(r.hook);
+    fresh([&] {
+      initIt();
+      auto check = [&](bool unread, const char *when) {
+        Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 6152);
+        ASSERT_EQ(send(list), 0) << r.what << when;
+        const auto &pl = list.as<QdxPdList>();
+        ASSERT_EQ(pl.count, 5u) << r.what << when;
+        EXPECT_EQ(pl.addr[kSep].deviceId, kSep) << r.what << when;
+        EXPECT_EQ(pl.addr[kSep].enclosureDeviceId, kSep) << r.what << when << ": the enclosure's own device";
+        for (uint16_t id = 2; id < 5; ++id) {
+          EXPECT_EQ(pl.addr[id].sasAddress[0], drives[id - 2]) << r.what << when;
+          EXPECT_EQ(pl.addr[id].slotNumber, id - 2) << r.what << when;
+          EXPECT_EQ(pl.addr[id].enclosureDeviceId, kSep) << r.what << when << ", device " << id;
+        }
+        for (uint16_t id = 0; id < 5; ++id) {
+          Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+          info.rec.pdDeviceId = id;
+          const uint32_t expected = unread && id != 0 ? 0x4004u : 0u;
+          EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
+        }
+        Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
+        EXPECT_EQ(static_cast<uint32_t>(send(enclosures)), unread ? 0x4004u : 0u) << r.what << when;
+      };
+      check(true, ", at discovery");
+      it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->pdInfo.m_rebuildStatus, 0u) << r.what;
+      EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
+      check(false, ", read whole");
+      hookOnce(r.hook);
+      EXPECT_EQ(it::UpdateCtrlCache(c), 0x4004u) << r.what;
       check(true, ", rebuilt");
     });
   }
