@@ -16,6 +16,8 @@
 #include "model/element/Span.h"
 #include "model/element/VirtualDisk.h"
 #include "data/config/VdDataQdx.h"
+#include "data/drive/DrivePlace.h"
+#include "data/drive/PdDataQdx.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {
@@ -493,15 +495,24 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   PhysicalDevice* legendDrive = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
-    // A member that is not there is passed over; one that cannot be read
-    // ends the report, so no drive is missing from its rows unseen.
+    // A member that is not there is passed over; one whose record cannot be
+    // read keeps its row at its place, marked unread (so no drive is missing
+    // from its rows unseen), and the rest of the report is shown.
     bool present = false;
     status = memberPresence(drive, &present);
-    if (status != 0) return kept(status, "a drive's presence");
+    if (status != 0) {
+      unread(status, "a drive's presence");
+      driveRows.insert(unreadDriveRowAtPlace(drive));
+      continue;
+    }
     if (!present) continue;
     json::Object row;
     status = drive->showDriveTableRow(row);
-    if (status != 0) return kept(status, "a drive's row");
+    if (status != 0) {
+      unread(status, "a drive's row");
+      driveRows.insert(row.isEmpty() ? unreadDriveRowAtPlace(drive) : unreadDriveTableRow(row));
+      continue;
+    }
     if (!row.isEmpty()) {
       driveRows.insert(row);
       legendDrive = drive;
