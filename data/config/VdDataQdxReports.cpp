@@ -429,13 +429,18 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   return text;
 }
 
-int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::string* endedPart,
-                                 std::string* unreadPart) {
+int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<int, std::string>>* failures) {
   using report::number;
   using report::text;
-  *endedStatus = 0;
-  endedPart->clear();
-  unreadPart->clear();
+  failures->clear();
+  // Each part that could not be read is named once, in the order read.
+  auto note = [failures](int failure, const char* part) {
+    if (failure == 0) return;
+    for (const auto& named : *failures)
+      if (named.second == part) return;
+    failures->emplace_back(failure, part);
+  };
+  auto first = [failures]() { return failures->empty() ? 0 : failures->front().first; };
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return -1;
   const std::uint8_t target = targetByte();
@@ -447,9 +452,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   // status kept; a row that ended at a failed read ends the report.
   const int rowStatus = printVdTable(tableRow);
   if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) {
-    *endedStatus = rowStatus;
-    *endedPart = "the VD's table row";
-    *unreadPart = *endedPart;
+    note(rowStatus, "the VD's table row");
     return rowStatus;
   }
   int status = 0;
@@ -464,27 +467,17 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   std::uint32_t oem = 0;
   const int oemRead = adapter->getOem(&oem);
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
-  const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
   // A whole row marks the value it could not read.
-  if (rowStatus != 0) *unreadPart = "a value of the VD's table row";
-  else if (oemRead != 0) *unreadPart = "the controller's OEM id";
+  note(rowStatus, "a value of the VD's table row");
+  note(oemRead, "the controller's OEM id");
+  // A failure that ends the report is named after those before it; the
+  // report fails with the first.
   auto kept = [&](int failure, const char* part) {
-    *endedPart = part;
-    if (firstUnread == 0) {
-      *unreadPart = part;
-      return failure;
-    }
-    *endedStatus = failure;
-    return firstUnread;
+    note(failure, part);
+    return first();
   };
-  // Values read later whose reads fail are shown unread; the report then
-  // fails with the first of them, which is named.
-  int laterUnread = 0;
-  auto unread = [&laterUnread, &firstUnread, unreadPart](int failure, const char* part) {
-    if (laterUnread != 0 || failure == 0) return;
-    laterUnread = failure;
-    if (firstUnread == 0) *unreadPart = part;
-  };
+  // Values read later whose reads fail are shown unread, each part named.
+  auto unread = [&](int failure, const char* part) { note(failure, part); };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return kept(-1, "the RAID manager");
@@ -735,5 +728,5 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   }
   std::snprintf(buffer, sizeof buffer, "VD%d Properties", target);
   document[buffer] = rows;
-  return firstUnread != 0 ? firstUnread : laterUnread;
+  return first();
 }
