@@ -18,7 +18,9 @@ DrivePlace drivePlaceOf(PhysicalDevice* drive) {
   if (place.unread == 0) place.unread = drive->getDeviceId(&place.device);
   if (place.unread == 0) return place;
   const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
-  if (id == nullptr) {
+  // A drive known by its device id alone stands nowhere the list said: its
+  // place is not known, rather than outside every enclosure.
+  if (id == nullptr || !id->placeKnown()) {
     place = DrivePlace{0xFFFF, 0, 0xFFFF, place.unread, false};
     return place;
   }
