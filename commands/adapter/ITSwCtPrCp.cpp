@@ -18,6 +18,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "model/element/ReportValues.h"
 #include "qdx/QdxCtrlInfo.h"
 
 namespace {
@@ -196,14 +197,24 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   const int drives = addItPdListSection(adapter.type, adapter.libCtrlId);
   if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, "Failed to get PD Info");
   // The report shows every member; its status is the first failure: the
-  // firmware image's, the summary's, then the drive table's, which the
-  // description names with its status.
-  if (productIdStatus_ != 0) {
-    *statusText = productIdFailure_;
-    return productIdStatus_;
+  // firmware image's, the summary's, then the drive table's. The
+  // description names each of them with its status, in that order.
+  std::vector<std::string> named;
+  if (productIdStatus_ != 0)
+    named.push_back(!productIdFailure_.empty() ? productIdFailure_
+                                               : report::failedWith("Failed to upload the image", productIdStatus_));
+  if (basics != 0) named.push_back(itcmd::failureDescription(basics, "Failed to get Ctrl info"));
+  if (drives != 0) named.push_back(itcmd::failureDescription(drives, "Failed to get PD Info"));
+  if (named.size() == 1) {
+    *statusText = named.front();
+  } else {
+    for (std::string& text : named) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      if (!statusText->empty()) *statusText += ". ";
+      *statusText += text;
+    }
   }
-  if (basics != 0) *statusText = itcmd::failureDescription(basics, "Failed to get Ctrl info");
-  else if (drives != 0) *statusText = itcmd::failureDescription(drives, "Failed to get PD Info");
+  if (productIdStatus_ != 0) return productIdStatus_;
   return basics != 0 ? basics : drives;
 }
 
