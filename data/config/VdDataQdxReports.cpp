@@ -519,9 +519,10 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   const bool cacheVd = isSsdCacheVd() == 1;
   std::uint8_t value = 0;
   if (!cacheVd) {
+    // A value whose read fails is shown unread, and the report goes on.
     status = getStripSizeCode(&value);
-    if (status != 0) return kept(status, "the strip size");
-    rows["Strip Size"] = text(stripText(value));
+    unread(status, "the strip size");
+    rows["Strip Size"] = text(status != 0 ? std::string(report::kUnread) : stripText(value));
   }
   // The drive's information record, read again only when it is not held
   // (the last read of it failed): unread, its values are marked.
@@ -547,10 +548,13 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   status = getSpanDepth(&depth);
   if (status == 0) status = getDrivesPerSpan(&perSpan);
   if (status == 0) status = getRaidLevel(&level);
-  if (status != 0) return kept(status, "the span layout");
+  unread(status, "the span layout");
   std::uint16_t memberCount = 0;
   const bool countMatters = uneven == 1 && level == 1;
-  if (!countMatters || countVdPds(&memberCount) == 0) {
+  if (status != 0) {
+    rows["Span Depth"] = text(report::kUnread);
+    rows["Number of Drives Per Span"] = text(report::kUnread);
+  } else if (!countMatters || countVdPds(&memberCount) == 0) {
     if (countMatters && memberCount > 2) {
       rows["Span Depth"] = text("N/A");
       rows["Number of Drives Per Span"] = text("N/A");
@@ -563,21 +567,29 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   if (getDefaultCachePolicy(&defaultPolicy) == 0)
     rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
   status = getDiskCachePolicy(&value);
-  if (status != 0) return kept(status, "the disk cache policy");
-  rows["Disk Cache Policy"] = text(value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : "Disabled");
+  unread(status, "the disk cache policy");
+  rows["Disk Cache Policy"] = text(status != 0 ? report::kUnread
+                                   : value == 0 ? "Disk's Default"
+                                   : value == 1 ? "Enabled"
+                                                : "Disabled");
   status = isSecured(&value);
-  if (status != 0) return kept(status, "the encryption");
-  rows["Encryption"] = text(value == 0 ? "None" : value == 1 ? "FDE" : value == 2 ? "Controller Based" : "");
+  unread(status, "the encryption");
+  rows["Encryption"] = text(status != 0 ? report::kUnread
+                            : value == 0 ? "None"
+                            : value == 1 ? "FDE"
+                            : value == 2 ? "Controller Based"
+                                         : "");
   std::uint8_t pi = 0;
   status = adapter->isPiSupported(&pi);
-  if (status != 0) return kept(status, "the protection support");
+  unread(status, "the protection support");
   std::uint8_t piType = 0;
-  if (pi == 0) rows["Data Protection"] = text("None");
+  if (status != 0) rows["Data Protection"] = text(report::kUnread);
+  else if (pi == 0) rows["Data Protection"] = text("None");
   else if (withParameters(&piType, &QdxVdParameters::piType) == 0)
     rows["Data Protection"] = text(piType != 0 ? "Enabled" : "Disabled");
   QdxVdProgress progress{};
-  status = getProgress(&progress);
-  if (status != 0) return kept(status, "the progress");
+  const int progressRead = getProgress(&progress);
+  unread(progressRead, "the progress");
   const std::uint32_t active = progress.activeOperations;
   const std::uint32_t paused = progress.pausedOperations;
   auto percent = [](std::uint16_t word) { return static_cast<int>(std::uint32_t{word} * 100 / 65535); };
@@ -598,7 +610,7 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
     std::snprintf(buffer, sizeof buffer, "Erase (%d%%)", percent(progress.cc.progress));
     operations = paused & 0x10 ? "Erase (paused)" : buffer;
   }
-  rows["Active Operations"] = text(operations);
+  rows["Active Operations"] = text(progressRead != 0 ? std::string(report::kUnread) : operations);
   std::uint8_t access = 0;
   if (cacheVd || isRecoveryVd() == 1) rows["Exposed to OS"] = text("No");
   else if (getAccessPolicy(&access) == 0) rows["Exposed to OS"] = text(access == 15 || access == 14 ? "No" : "Yes");
