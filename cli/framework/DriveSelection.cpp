@@ -199,7 +199,7 @@ int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
   if (enclosures != nullptr) {
     const int listed = enclosures->refresh(ctrl, false);
     if (listed != 0) {
-      report(listed, "Failed to get Enclosure Info");
+      report(listed, report::failedWith("Failed to get Enclosure Info", listed));
       return selectionResult(listed);
     }
   }

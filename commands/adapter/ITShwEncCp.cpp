@@ -9,6 +9,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/DocumentTree.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "Failed to get GetEnclListFunc.");
   std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
   const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, list.data());
-  if (status != 0) return report(status, "Failed to get GetEnclListFunc.");
+  if (status != 0) return report(status, report::failedWith("Failed to get GetEnclListFunc.", status));
   const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kMaxEntries);
   const std::uint8_t ctrl = getControllerIndex();
 

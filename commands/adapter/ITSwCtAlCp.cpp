@@ -222,7 +222,9 @@ int ITSwCtAlCp::fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, 
 
 void ITSwCtAlCp::noteFailure(int status, const std::string& own) {
   itcmd::addItFailureRow(detailedStatus, getControllerIndex(), status, own);
-  if (first_ == 0) first_ = status;
+  if (first_ != 0) return;
+  first_ = status;
+  *statusText = itcmd::failureDescription(status, own);
 }
 
 int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {

@@ -18,6 +18,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "model/element/ReportValues.h"
 #include "qdx/QdxCtrlInfo.h"
 
 namespace {
@@ -90,6 +91,10 @@ void addItFailureRow(json::Array* detailed, std::uint8_t ctrl, int status, const
   json::Object row;
   fillItStatusRow(ctrl, status, sectionMessage(status, own.c_str()), row);
   detailed->insert(row);
+}
+
+std::string failureDescription(int status, const std::string& own) {
+  return RVCliRootCp::namedFailureText(sectionMessage(status, own.c_str()), status);
 }
 
 std::string localTimeText() {
@@ -192,11 +197,24 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   const int drives = addItPdListSection(adapter.type, adapter.libCtrlId);
   if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, "Failed to get PD Info");
   // The report shows every member; its status is the first failure: the
-  // firmware image's, the summary's, then the drive table's.
-  if (productIdStatus_ != 0) {
-    *statusText = productIdFailure_;
-    return productIdStatus_;
+  // firmware image's, the summary's, then the drive table's. The
+  // description names each of them with its status, in that order.
+  std::vector<std::string> named;
+  if (productIdStatus_ != 0)
+    named.push_back(!productIdFailure_.empty() ? productIdFailure_
+                                               : report::failedWith("Failed to upload the image", productIdStatus_));
+  if (basics != 0) named.push_back(itcmd::failureDescription(basics, "Failed to get Ctrl info"));
+  if (drives != 0) named.push_back(itcmd::failureDescription(drives, "Failed to get PD Info"));
+  if (named.size() == 1) {
+    *statusText = named.front();
+  } else {
+    for (std::string& text : named) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      if (!statusText->empty()) *statusText += ". ";
+      *statusText += text;
+    }
   }
+  if (productIdStatus_ != 0) return productIdStatus_;
   return basics != 0 ? basics : drives;
 }
 

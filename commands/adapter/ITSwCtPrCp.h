@@ -56,6 +56,9 @@ std::string sectionMessage(int status, const char* own);
 // sectionMessage gives it) to the detailed status: each failure keeps its
 // own row.
 void addItFailureRow(json::Array* detailed, std::uint8_t ctrl, int status, const std::string& own);
+// The description of a report whose first failed section is this one: its
+// message with the status, since the row gives the status only as a code.
+std::string failureDescription(int status, const std::string& own);
 // The local time as "%02d/%02d/%02d %02d:%02d:%02d" (month, day, year, time).
 std::string localTimeText();
 // The members read from the PCI information and the driver-version answer

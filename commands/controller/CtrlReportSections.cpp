@@ -24,17 +24,6 @@ int compareByPlace(const void* a, const void* b) {
   return compareDrivesByPlace(*static_cast<PhysicalDevice* const*>(a), *static_cast<PhysicalDevice* const*>(b));
 }
 
-json::Object unreadRowAtPlace(PhysicalDevice* drive) {
-  const DrivePlace place = drivePlaceOf(drive);
-  json::Object read;
-  if (place.known) {
-    read["EID:Slt"] = text((place.enclosure == 0xFFFF ? std::string(" ") : std::to_string(place.enclosure)) + ':' +
-                           std::to_string(place.slot));
-    read["DID"] = number(place.device);
-  }
-  return unreadDriveTableRow(read);
-}
-
 }  // namespace
 
 namespace ctrlreport {
@@ -172,7 +161,7 @@ void SectionOutcome::finish() {
     if (status == 0 && rowStatus != kQdxStatDeviceNotFound) status = rowStatus;
     // A drive whose record cannot be read keeps its row at its place, with
     // its address and device id from the drive list, its state unread.
-    if (rowStatus != 0 && rowStatus != kQdxStatDeviceNotFound && row.isEmpty()) row = unreadRowAtPlace(drive);
+    if (rowStatus != 0 && rowStatus != kQdxStatDeviceNotFound && row.isEmpty()) row = unreadDriveRowAtPlace(drive);
     if (!row.isEmpty()) rows.insert(std::move(row));
   }
   std::uint16_t count = 0;

@@ -145,7 +145,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
     // the read's status and nothing is sent.
     if (asked != 0) {
       status = processExitStatus(asked);
-      addDriveStatusRow(path, kPermissionUnread, asked);
+      addDriveStatusRow(path, report::failedWith(kPermissionUnread, asked), asked);
       continue;
     }
     if (permission != 1) {
@@ -266,7 +266,7 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   std::uint8_t allowed = 0;
   if (const int asked = drive->isReplaceMissingAllowed(&allowed); asked != 0) {
     status = processExitStatus(asked);
-    addDriveStatusRow(path, kPermissionUnread, asked);
+    addDriveStatusRow(path, report::failedWith(kPermissionUnread, asked), asked);
   } else if (allowed != 1) {
     addDriveStatusRow(path, "Operation not allowed.", -1);
     status = -1;

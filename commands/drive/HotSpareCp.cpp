@@ -115,7 +115,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t allowed = 0;
     if (const int asked = drive->isMakeSpareAllowed(&allowed); asked != 0) {
       result.note(processExitStatus(asked));
-      addDriveStatusRow(path, kPermissionUnread, asked);
+      addDriveStatusRow(path, report::failedWith(kPermissionUnread, asked), asked);
       continue;
     }
     if (allowed != 1) {
@@ -126,7 +126,7 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t configurable = 0;
     if (const int asked = drive->canBeHotSpare(&configurable); asked != 0) {
       result.note(processExitStatus(asked));
-      addDriveStatusRow(path, kPermissionUnread, asked);
+      addDriveStatusRow(path, report::failedWith(kPermissionUnread, asked), asked);
       continue;
     }
     if (configurable != 1) {
@@ -168,7 +168,7 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t allowed = 0;
     if (const int asked = drive->isRemoveSpareAllowed(&allowed); asked != 0) {
       result.note(processExitStatus(asked));
-      addDriveStatusRow(path, kPermissionUnread, asked);
+      addDriveStatusRow(path, report::failedWith(kPermissionUnread, asked), asked);
       continue;
     }
     if (allowed != 1) {

@@ -14,6 +14,7 @@
 #include "data/drive/DriveTexts.h"
 #include "data/drive/ExtEnclList.h"
 #include "cli/frontend/KeyValue.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "qdx/QdxEnclosure.h"
 #include "cli/frontend/TokenCodes.h"
@@ -132,7 +133,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
   // A list that cannot be read is no controller without enclosures.
   int listRead = enclosures->refreshSecond(ctrl);
   if (listRead == 0) listRead = enclosures->refresh(ctrl, form == Form::kPhyCounters);
-  if (listRead != 0) return report(listRead, "Failed to get Enclosure Info");
+  if (listRead != 0) return report(listRead, report::failedWith("Failed to get Enclosure Info", listRead));
   if (all) {
     requested.erase(requested.begin());
     if (enclosures->getCount() == 0) return report(0, "No Enclosure Found!");

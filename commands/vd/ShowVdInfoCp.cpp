@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "cli/framework/CpController.h"
@@ -267,18 +270,18 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       }
       results.insert(row);
     } else if (full) {
-      int ended = 0;
-      std::string endedPart;
-      std::string unreadPart;
-      status = vd->printVdProperties(*responseObject, &ended, &endedPart, &unreadPart);
+      std::vector<std::pair<int, std::string>> failures;
+      status = vd->printVdProperties(*responseObject, &failures);
       if (status != 0) {
-        // The first failure is named with its read; a later one that ended
-        // the report has a row of its own.
-        fail(status, !unreadPart.empty() ? ("Failed to read " + unreadPart).c_str() : "Failed to get VD information");
-        // A later failure that ended the report is named too: its parts
-        // are missing, which the first failure's row does not say.
-        if (ended != 0) {
-          fillVdStatusRow(vdNumber, ended, report::failedWith("Failed to read " + endedPart, ended), statusRow,
+        // The first failure is named with its read, and every later part
+        // that could not be read has a row of its own: a value shown
+        // unread, or the parts a failure that ended the report left out,
+        // which the first failure's row does not say.
+        fail(status, !failures.empty() ? ("Failed to read " + failures.front().second).c_str()
+                                       : "Failed to get VD information");
+        for (std::size_t k = 1; k < failures.size(); ++k) {
+          fillVdStatusRow(vdNumber, failures[k].first,
+                          report::failedWith("Failed to read " + failures[k].second, failures[k].first), statusRow,
                           targetLabel_);
           detailedStatus->insert(statusRow);
         }

@@ -188,7 +188,7 @@ PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {
         id = new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, entry.enclosureDeviceId);
     }
   }
-  if (id == nullptr) id = new PdIdQdx(PdIdQdx::kNoEnclosureIndex, 255, deviceId, 0xFFFF);
+  if (id == nullptr) id = new PdIdQdx(PdIdQdx::kNoEnclosureIndex, PdIdQdx::kNoSlot, deviceId, 0xFFFF);
   PhysicalDevice* drive = createPdElement(id);
   if (drive == nullptr) return nullptr;
   if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);

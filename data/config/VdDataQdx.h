@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/element/VdData.h"
 #include "model/element/VdIdQdx.h"

@@ -16,6 +16,8 @@
 #include "model/element/Span.h"
 #include "model/element/VirtualDisk.h"
 #include "data/config/VdDataQdx.h"
+#include "data/drive/DrivePlace.h"
+#include "data/drive/PdDataQdx.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {
@@ -427,13 +429,18 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   return text;
 }
 
-int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::string* endedPart,
-                                 std::string* unreadPart) {
+int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<int, std::string>>* failures) {
   using report::number;
   using report::text;
-  *endedStatus = 0;
-  endedPart->clear();
-  unreadPart->clear();
+  failures->clear();
+  // Each part that could not be read is named once, in the order read.
+  auto note = [failures](int failure, const char* part) {
+    if (failure == 0) return;
+    for (const auto& named : *failures)
+      if (named.second == part) return;
+    failures->emplace_back(failure, part);
+  };
+  auto first = [failures]() { return failures->empty() ? 0 : failures->front().first; };
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return -1;
   const std::uint8_t target = targetByte();
@@ -445,9 +452,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   // status kept; a row that ended at a failed read ends the report.
   const int rowStatus = printVdTable(tableRow);
   if (rowStatus != 0 && !VirtualDisk::isWholeTableRow(tableRow)) {
-    *endedStatus = rowStatus;
-    *endedPart = "the VD's table row";
-    *unreadPart = *endedPart;
+    note(rowStatus, "the VD's table row");
     return rowStatus;
   }
   int status = 0;
@@ -462,27 +467,17 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   std::uint32_t oem = 0;
   const int oemRead = adapter->getOem(&oem);
   document[json::kLegacyMessage] = text(oemRead == 0 ? getVdTableLegend(oem) : getVdTableLegendOemUnread());
-  const int firstUnread = rowStatus != 0 ? rowStatus : oemRead;
   // A whole row marks the value it could not read.
-  if (rowStatus != 0) *unreadPart = "a value of the VD's table row";
-  else if (oemRead != 0) *unreadPart = "the controller's OEM id";
+  note(rowStatus, "a value of the VD's table row");
+  note(oemRead, "the controller's OEM id");
+  // A failure that ends the report is named after those before it; the
+  // report fails with the first.
   auto kept = [&](int failure, const char* part) {
-    *endedPart = part;
-    if (firstUnread == 0) {
-      *unreadPart = part;
-      return failure;
-    }
-    *endedStatus = failure;
-    return firstUnread;
+    note(failure, part);
+    return first();
   };
-  // Values read later whose reads fail are shown unread; the report then
-  // fails with the first of them, which is named.
-  int laterUnread = 0;
-  auto unread = [&laterUnread, &firstUnread, unreadPart](int failure, const char* part) {
-    if (laterUnread != 0 || failure == 0) return;
-    laterUnread = failure;
-    if (firstUnread == 0) *unreadPart = part;
-  };
+  // Values read later whose reads fail are shown unread, each part named.
+  auto unread = [&](int failure, const char* part) { note(failure, part); };
 
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return kept(-1, "the RAID manager");
@@ -493,15 +488,24 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   PhysicalDevice* legendDrive = nullptr;
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
-    // A member that is not there is passed over; one that cannot be read
-    // ends the report, so no drive is missing from its rows unseen.
+    // A member that is not there is passed over; one whose record cannot be
+    // read keeps its row at its place, marked unread (so no drive is missing
+    // from its rows unseen), and the rest of the report is shown.
     bool present = false;
     status = memberPresence(drive, &present);
-    if (status != 0) return kept(status, "a drive's presence");
+    if (status != 0) {
+      unread(status, "a drive's presence");
+      driveRows.insert(unreadDriveRowAtPlace(drive));
+      continue;
+    }
     if (!present) continue;
     json::Object row;
     status = drive->showDriveTableRow(row);
-    if (status != 0) return kept(status, "a drive's row");
+    if (status != 0) {
+      unread(status, "a drive's row");
+      driveRows.insert(row.isEmpty() ? unreadDriveRowAtPlace(drive) : unreadDriveTableRow(row));
+      continue;
+    }
     if (!row.isEmpty()) {
       driveRows.insert(row);
       legendDrive = drive;
@@ -515,9 +519,10 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   const bool cacheVd = isSsdCacheVd() == 1;
   std::uint8_t value = 0;
   if (!cacheVd) {
+    // A value whose read fails is shown unread, and the report goes on.
     status = getStripSizeCode(&value);
-    if (status != 0) return kept(status, "the strip size");
-    rows["Strip Size"] = text(stripText(value));
+    unread(status, "the strip size");
+    rows["Strip Size"] = text(status != 0 ? std::string(report::kUnread) : stripText(value));
   }
   // The drive's information record, read again only when it is not held
   // (the last read of it failed): unread, its values are marked.
@@ -543,10 +548,13 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   status = getSpanDepth(&depth);
   if (status == 0) status = getDrivesPerSpan(&perSpan);
   if (status == 0) status = getRaidLevel(&level);
-  if (status != 0) return kept(status, "the span layout");
+  unread(status, "the span layout");
   std::uint16_t memberCount = 0;
   const bool countMatters = uneven == 1 && level == 1;
-  if (!countMatters || countVdPds(&memberCount) == 0) {
+  if (status != 0) {
+    rows["Span Depth"] = text(report::kUnread);
+    rows["Number of Drives Per Span"] = text(report::kUnread);
+  } else if (!countMatters || countVdPds(&memberCount) == 0) {
     if (countMatters && memberCount > 2) {
       rows["Span Depth"] = text("N/A");
       rows["Number of Drives Per Span"] = text("N/A");
@@ -559,21 +567,29 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   if (getDefaultCachePolicy(&defaultPolicy) == 0)
     rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
   status = getDiskCachePolicy(&value);
-  if (status != 0) return kept(status, "the disk cache policy");
-  rows["Disk Cache Policy"] = text(value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : "Disabled");
+  unread(status, "the disk cache policy");
+  rows["Disk Cache Policy"] = text(status != 0 ? report::kUnread
+                                   : value == 0 ? "Disk's Default"
+                                   : value == 1 ? "Enabled"
+                                                : "Disabled");
   status = isSecured(&value);
-  if (status != 0) return kept(status, "the encryption");
-  rows["Encryption"] = text(value == 0 ? "None" : value == 1 ? "FDE" : value == 2 ? "Controller Based" : "");
+  unread(status, "the encryption");
+  rows["Encryption"] = text(status != 0 ? report::kUnread
+                            : value == 0 ? "None"
+                            : value == 1 ? "FDE"
+                            : value == 2 ? "Controller Based"
+                                         : "");
   std::uint8_t pi = 0;
   status = adapter->isPiSupported(&pi);
-  if (status != 0) return kept(status, "the protection support");
+  unread(status, "the protection support");
   std::uint8_t piType = 0;
-  if (pi == 0) rows["Data Protection"] = text("None");
+  if (status != 0) rows["Data Protection"] = text(report::kUnread);
+  else if (pi == 0) rows["Data Protection"] = text("None");
   else if (withParameters(&piType, &QdxVdParameters::piType) == 0)
     rows["Data Protection"] = text(piType != 0 ? "Enabled" : "Disabled");
   QdxVdProgress progress{};
-  status = getProgress(&progress);
-  if (status != 0) return kept(status, "the progress");
+  const int progressRead = getProgress(&progress);
+  unread(progressRead, "the progress");
   const std::uint32_t active = progress.activeOperations;
   const std::uint32_t paused = progress.pausedOperations;
   auto percent = [](std::uint16_t word) { return static_cast<int>(std::uint32_t{word} * 100 / 65535); };
@@ -594,7 +610,7 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
     std::snprintf(buffer, sizeof buffer, "Erase (%d%%)", percent(progress.cc.progress));
     operations = paused & 0x10 ? "Erase (paused)" : buffer;
   }
-  rows["Active Operations"] = text(operations);
+  rows["Active Operations"] = text(progressRead != 0 ? std::string(report::kUnread) : operations);
   std::uint8_t access = 0;
   if (cacheVd || isRecoveryVd() == 1) rows["Exposed to OS"] = text("No");
   else if (getAccessPolicy(&access) == 0) rows["Exposed to OS"] = text(access == 15 || access == 14 ? "No" : "Yes");
@@ -724,5 +740,5 @@ int VdDataQdx::printVdProperties(json::Object& document, int* endedStatus, std::
   }
   std::snprintf(buffer, sizeof buffer, "VD%d Properties", target);
   document[buffer] = rows;
-  return firstUnread != 0 ? firstUnread : laterUnread;
+  return first();
 }

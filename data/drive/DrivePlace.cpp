@@ -1,5 +1,9 @@
 #include "data/drive/DrivePlace.h"
 
+#include <string>
+
+#include "cli/services/DocumentTree.h"
+#include "data/drive/PdDataQdx.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 
@@ -14,7 +18,9 @@ DrivePlace drivePlaceOf(PhysicalDevice* drive) {
   if (place.unread == 0) place.unread = drive->getDeviceId(&place.device);
   if (place.unread == 0) return place;
   const auto* id = dynamic_cast<const PdIdQdx*>(drive->getId());
-  if (id == nullptr) {
+  // A drive known by its device id alone stands nowhere the list said: its
+  // place is not known, rather than outside every enclosure.
+  if (id == nullptr || !id->placeKnown()) {
     place = DrivePlace{0xFFFF, 0, 0xFFFF, place.unread, false};
     return place;
   }
@@ -30,4 +36,16 @@ int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {
   if (first.enclosure != second.enclosure) return first.enclosure < second.enclosure ? -1 : 1;
   if (first.slot == second.slot) return 0;
   return first.slot < second.slot ? -1 : 1;
+}
+
+json::Object unreadDriveRowAtPlace(PhysicalDevice* drive) {
+  const DrivePlace place = drivePlaceOf(drive);
+  json::Object read;
+  if (place.known) {
+    read["EID:Slt"] = json::TrivialType_T<std::string>(
+        (place.enclosure == 0xFFFF ? std::string(" ") : std::to_string(place.enclosure)) + ':' +
+        std::to_string(place.slot));
+    read["DID"] = json::TrivialType_T<long>(place.device);
+  }
+  return unreadDriveTableRow(read);
 }

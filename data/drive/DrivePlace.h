@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class PhysicalDevice;
+namespace json {
+class Object;
+}
 
 struct DrivePlace {
   std::uint16_t enclosure = 0xFFFF;  // enclosure device id, 0xFFFF: none
@@ -22,3 +25,7 @@ struct DrivePlace {
 // Orders two drives by their places (enclosure device id, then slot):
 // negative, 0 or positive.
 [[nodiscard]] int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b);
+
+// The drive-table row of a drive whose record cannot be read: its address
+// and device id at its place, its state unread.
+[[nodiscard]] json::Object unreadDriveRowAtPlace(PhysicalDevice* drive);

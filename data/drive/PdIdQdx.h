@@ -9,6 +9,7 @@
 class PdIdQdx : public PhysicalDeviceId {
  public:
   static constexpr std::uint8_t kNoEnclosureIndex = 255;
+  static constexpr std::uint8_t kNoSlot = 255;
 
   PdIdQdx(std::uint8_t enclosureIndex, std::uint8_t slot, std::uint16_t deviceId, std::uint16_t enclosureDeviceId)
       : enclosureIndex_(enclosureIndex), slot_(slot), deviceId_(deviceId), enclosureDeviceId_(enclosureDeviceId) {}
@@ -19,6 +20,11 @@ class PdIdQdx : public PhysicalDeviceId {
   std::uint8_t getSlot() const { return slot_; }
   std::uint16_t getDeviceId() const { return deviceId_; }
   std::uint16_t getEnclosureDeviceId() const { return enclosureDeviceId_; }
+  // False for a drive known by its device id alone (made while the drive
+  // list could not be read): no enclosure index, slot or enclosure.
+  bool placeKnown() const {
+    return enclosureIndex_ != kNoEnclosureIndex || slot_ != kNoSlot || enclosureDeviceId_ != 0xFFFF;
+  }
 
  private:
   std::uint8_t enclosureIndex_;

@@ -1,6 +1,7 @@
 #include "hba/it/ItCache.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,7 @@ void fresh(AB_IT_PD_INFO_S *pd) {
   pd->deviceInfo = info;
   pd->deviceType = kTypeNotKnown;
   c->m_readStatus[pd - c->m_itPdInfo] = rc;
+  c->m_enclosureUnread[pd - c->m_itPdInfo] = false;
   if (isNew) ++c->m_count;
   return AB_SUCCESS;
 }
@@ -88,6 +90,7 @@ void fresh(AB_IT_PD_INFO_S *pd) {
   pd->devHandle = handle;
   pd->deviceInfo = info;
   c->m_readStatus[pd - c->m_itPdInfo] = AB_SUCCESS;
+  c->m_enclosureUnread[pd - c->m_itPdInfo] = false;
   if (isNew) ++c->m_count;
   return AB_SUCCESS;
 }
@@ -130,14 +133,43 @@ void placeFrom(AB_IT_PD_INFO_S *pd, const Mpi26PcieDevicePage0 &d) {
   pd->targetId = d.DevHandle;
 }
 
+// The first failure of a rebuild, which the records it leaves are not
+// the whole list for.
+void keepFirst(uint32_t *status, uint32_t rc) {
+  if (*status == AB_SUCCESS) *status = rc;
+}
+
 // A drive whose enclosure page could not be read: entered with what its
 // device page gives (its enclosure by handle), unread.
+// An enclosure's own device (SEP) stays that enclosure's device: its
+// device id is still the enclosure's, which its drives take.
 template <class Page>
 [[nodiscard]] uint32_t enterUnread(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, bool isNew, const Page &d, uint32_t info,
                                    uint32_t rc) {
   placeFrom(pd, d);
   pd->enclIndex = d.EnclosureHandle;
-  return keepUnread(c, pd, isNew, d.DevHandle, info, rc);
+  if (info & kMpi2SasDeviceInfoSep) pd->enclDeviceId = pd->deviceId;
+  const uint32_t kept = keepUnread(c, pd, isNew, d.DevHandle, info, rc);
+  c->m_enclosureUnread[pd - c->m_itPdInfo] = true;
+  return kept;
+}
+
+// A device of a walk whose enclosure page cannot be read: without the page
+// it is not known whether it is the second path of a drive already
+// entered, so it is entered (or refreshed, by address) unread in its
+// enclosure by handle, with the page's status, rather than passed over;
+// only a cache without room fails the rebuild.
+template <class Page>
+void enterWithoutEnclosure(CABITPDInfo *c, const Page &d, uint64_t address, uint32_t info, uint32_t rc,
+                           uint32_t *status) {
+  bool isNew = true;
+  AB_IT_PD_INFO_S *pd = recordFor(c, address, &isNew);
+  if (pd == nullptr) {
+    keepFirst(status, AB_ERR_INVALID_PARAM);
+    return;
+  }
+  fresh(pd);
+  keepFirst(status, enterUnread(c, pd, isNew, d, info, rc));
 }
 
 AB_IT_PD_INFO_S *byTargetId(CABITPDInfo *c, uint16_t targetId) {
@@ -163,11 +195,6 @@ void finish(CABCtrl *ctrl, bool complete) {
   ctrl->topologyChanged = complete ? 0 : 1;
 }
 
-// The first failure of a rebuild, which the records it leaves are not
-// the whole list for.
-void keepFirst(uint32_t *status, uint32_t rc) {
-  if (*status == AB_SUCCESS) *status = rc;
-}
 
 // A device-page read of a walk: false when it ends the walk. Only the
 // answer past the last device (at once when there is none) ends it as a
@@ -205,8 +232,11 @@ template <class Page>
       uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
       if (rc != AB_SUCCESS) {
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectPcieDevInfo", rc);
-        keepFirst(status, rc);
         encl.EnclosureHandle = 0;
+        // As for a SAS device below (the loop leaves room for one record).
+        AB_IT_PD_INFO_S *pd = newRecord(c);
+        fresh(pd);
+        keepFirst(status, enterUnread(c, pd, true, d, d.DeviceInfo & 0x0F, rc));
         take = false;
       }
     }
@@ -241,12 +271,9 @@ template <class Page>
     if (take && d.EnclosureHandle != encl.EnclosureHandle) {
       uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
       if (rc != AB_SUCCESS) {
-        // The walk's enclosure page tells a second path and the enclosure's
-        // own device apart: without it the device is not known to be a
-        // drive of its own, and the walk's devices are not known whole.
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectSasDevInfo", rc);
-        keepFirst(status, rc);
         encl.EnclosureHandle = 0;
+        enterWithoutEnclosure(c, d, d.SASAddress, d.DeviceInfo, rc, status);
         take = false;
       }
     }
@@ -288,12 +315,19 @@ template <class Page>
   // Every device takes its enclosure's own fields.
   // A record matched by enclosure index holds that index already; the IT
   // cache keeps no partner index to copy.
+  // A drive of an enclosure whose own record's enclosure page could not be
+  // read is shown in that enclosure, but the fields it takes from it (its
+  // enclosure management, and so whether it can be located) are not known:
+  // it is unread with that record's status.
   hba::ApplyEnclosureFields(c->m_itPdInfo, std::min<uint32_t>(c->m_count, kItMaxPds),
-                            [](AB_IT_PD_INFO_S &r, const AB_IT_PD_INFO_S &encl, bool) {
+                            [c](AB_IT_PD_INFO_S &r, const AB_IT_PD_INFO_S &encl, bool) {
                               r.enclDeviceId = encl.enclDeviceId;
                               r.partnerEnclDeviceId = encl.partnerEnclDeviceId;
                               r.enclosureManagement = encl.enclosureManagement;
                               r.sepBus = encl.sepBus;
+                              const std::ptrdiff_t sep = &encl - c->m_itPdInfo;
+                              uint32_t &own = c->m_readStatus[&r - c->m_itPdInfo];
+                              if (c->m_enclosureUnread[sep] && own == AB_SUCCESS) own = c->m_readStatus[sep];
                             });
   DebugLog(kItLogFail, "%s: Exit", "CollectSasDevInfo");
   return AB_SUCCESS;
@@ -381,12 +415,11 @@ void CompleteCacheUpdate() {
     Mpi2SasEnclosurePage0 e{};
     // The enclosure page gives the drive its enclosure's fields: one that
     // cannot be read leaves the drive unread in its enclosure by handle,
-    // not entered outside every enclosure. The enclosure's own device gives
-    // every drive of it its place: it is not entered, and the rebuild fails.
+    // not entered outside every enclosure; the enclosure's own device keeps
+    // its place as that enclosure's, unread.
     const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
     if (enclosureRead != AB_SUCCESS) {
       DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPd", enclosureRead);
-      if (d->DeviceInfo & kMpi2SasDeviceInfoSep) return enclosureRead;
       return enterUnread(c, pd, isNew, *d, d->DeviceInfo, enclosureRead);
     }
     {

@@ -28,9 +28,9 @@ void CompleteCacheUpdate();
 // Adds (or refreshes, by SAS address) the device of one SAS device page;
 // adds the NVMe device of one PCIe device page as a new record. A drive
 // whose enclosure page or INQUIRY cannot be read is entered unread (the
-// read's status kept with its record, m_readStatus). Fails when the cache
-// has no room for it, and with the read's status when the enclosure page of
-// an enclosure's own device (SEP) cannot be read.
+// read's status kept with its record, m_readStatus; an enclosure's own
+// device (SEP) stays its enclosure's device). Fails when the cache has no
+// room for it.
 [[nodiscard]] uint32_t AddPd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 [[nodiscard]] uint32_t AddPciePd(CABITPDInfo *cache, uint32_t ctrlId, const Mpi26PcieDevicePage0 *page);
 

@@ -3,6 +3,7 @@
 // dual-ported drive and the walk failure that ends a rebuild early.
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "hba/it/ItCache.h"
@@ -22,7 +23,29 @@ constexpr uint64_t kDrive0 = 0x5000c500a1b2e501ull;
 constexpr uint64_t kDrive1 = 0x5000c500a1b2e505ull;
 constexpr uint64_t kDrive2 = 0x5000c500a1b2e509ull;
 
-using ItCache = ItLibTest;
+class ItCache : public ItLibTest {
+ protected:
+  // One request of the adapter failed by `hook` at discovery, and again at
+  // a rebuild after a whole one: `check` looks at the adapter each time
+  // (unread false after the whole rebuild), the rebuild answering `status`.
+  void acrossRebuilds(const nlohmann::json &hook, const char *what, uint32_t status,
+                      const std::function<void(bool unread, const char *when)> &check) {
+    hookOnce(hook);
+    fresh([&] {
+      initIt();
+      check(true, ", at discovery");
+      it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->pdInfo.m_rebuildStatus, 0u) << what;
+      EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << what;
+      check(false, ", read whole");
+      hookOnce(hook);
+      EXPECT_EQ(it::UpdateCtrlCache(c), status) << what;
+      check(true, ", rebuilt");
+    });
+  }
+};
+
 
 const it::AB_IT_PD_INFO_S *bySas(const it::CABCtrl *c, uint64_t sas) {
   for (uint32_t i = 0; i < c->pdInfo.m_count; ++i)
@@ -237,14 +260,6 @@ TEST_F(ItCache, DevicesThatCannotBeReadFailTheDriveList) {
        {{"adapter", 2}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 2}},
        0x4004},
-      {"the enclosure page",
-       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004},
-      // The SEP's own read of its enclosure page, after the walk's.
-      {"the enclosure device's enclosure page",
-       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
-        {"address", "0x10000002"}, {"after", 1}},
-       0x4004},
   };
   for (const Row &r : rows) {
     hookOnce(r.hook);
@@ -286,6 +301,10 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
   } rows[] = {
       {"the NVMe device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
        0x8017, 0, kNvme, 0},
+      // The PCIe walk's read of the NVMe device's enclosure page.
+      {"the NVMe walk's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, 0, kNvme, 0},
       // After the walk's and the SEP's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
@@ -296,42 +315,74 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
        0x8017, 4, kDrive2, 2},
   };
   for (const Row &r : rows) {
-    hookOnce(r.hook);
-    fresh([&] {
-      initIt();
-      auto check = [&](bool unread, const char *when) {
-        Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 6152);
-        ASSERT_EQ(send(list), 0) << r.what << when;
-        const auto &pl = list.as<QdxPdList>();
-        ASSERT_EQ(pl.count, 5u) << r.what << when;
-        const QdxPdAddress &entry = pl.addr[r.unread];
-        EXPECT_EQ(entry.deviceId, r.unread) << r.what << when;
-        EXPECT_EQ(entry.sasAddress[0], r.sas) << r.what << when;
-        EXPECT_EQ(entry.slotNumber, r.slot) << r.what << when;
-        for (uint16_t id = 0; id < 5; ++id) {
-          Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
-          info.rec.pdDeviceId = id;
-          const uint32_t expected = unread && id == r.unread ? r.status : 0u;
-          EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
-        }
-        if (unread) {
-          // A command naming it is answered with the read's status.
-          Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIt, 0);
-          locate.rec.pdDeviceId = r.unread;
-          EXPECT_EQ(static_cast<uint32_t>(send(locate)), r.status) << r.what << when;
-        }
-        Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
-        EXPECT_EQ(send(enclosures), 0) << r.what << when;
-      };
-      check(true, ", at discovery");
-      it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
-      ASSERT_NE(c, nullptr);
-      EXPECT_EQ(c->pdInfo.m_rebuildStatus, 0u) << r.what;
-      EXPECT_EQ(it::UpdateCtrlCache(c), 0u) << r.what;
-      check(false, ", read whole");
-      hookOnce(r.hook);
-      EXPECT_EQ(it::UpdateCtrlCache(c), r.status) << r.what;
-      check(true, ", rebuilt");
+    acrossRebuilds(r.hook, r.what, r.status, [&](bool unread, const char *when) {
+      Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 6152);
+      ASSERT_EQ(send(list), 0) << r.what << when;
+      ASSERT_EQ(list.as<QdxPdList>().count, 5u) << r.what << when;
+      const QdxPdAddress &entry = list.as<QdxPdList>().addr[r.unread];
+      EXPECT_EQ(entry.deviceId, r.unread) << r.what << when;
+      EXPECT_EQ(entry.sasAddress[0], r.sas) << r.what << when;
+      EXPECT_EQ(entry.slotNumber, r.slot) << r.what << when;
+      for (uint16_t id = 0; id < 5; ++id) {
+        Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+        info.rec.pdDeviceId = id;
+        const uint32_t expected = unread && id == r.unread ? r.status : 0u;
+        EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
+      }
+      if (unread) {
+        // A command naming it is answered with the read's status.
+        Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIt, 0);
+        locate.rec.pdDeviceId = r.unread;
+        EXPECT_EQ(static_cast<uint32_t>(send(locate)), r.status) << r.what << when;
+      }
+      Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
+      EXPECT_EQ(send(enclosures), 0) << r.what << when;
+    });
+  }
+}
+
+// An enclosure whose own device's (the SEP's) enclosure page cannot be
+// read, in the walk or in its own entry, keeps its place in a whole drive
+// list as that enclosure's device, unread; its drives are listed in it and
+// answer its status, since what they take from it is not known; the drive
+// of the other enclosure is answered as read, the enclosure list answers
+// the status, and the next whole rebuild reads them all.
+TEST_F(ItCache, EnclosureWhoseOwnRecordIsUnreadKeepsItsDrivesInPlace) {
+  struct Row {
+    const char *what;
+    nlohmann::json hook;
+  } rows[] = {
+      {"the walk's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"address", "0x10000002"}}},
+      // The SEP's own read of its enclosure page, after the walk's.
+      {"the enclosure device's enclosure page",
+       {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"address", "0x10000002"}, {"after", 1}}},
+  };
+  constexpr uint16_t kSep = 1;
+  const uint64_t drives[] = {kDrive0, kDrive1, kDrive2};
+  for (const Row &r : rows) {
+    acrossRebuilds(r.hook, r.what, 0x4004u, [&](bool unread, const char *when) {
+      Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 6152);
+      ASSERT_EQ(send(list), 0) << r.what << when;
+      const auto &pl = list.as<QdxPdList>();
+      ASSERT_EQ(pl.count, 5u) << r.what << when;
+      EXPECT_EQ(pl.addr[kSep].deviceId, kSep) << r.what << when;
+      EXPECT_EQ(pl.addr[kSep].enclosureDeviceId, kSep) << r.what << when << ": the enclosure's own device";
+      for (uint16_t id = 2; id < 5; ++id) {
+        EXPECT_EQ(pl.addr[id].sasAddress[0], drives[id - 2]) << r.what << when;
+        EXPECT_EQ(pl.addr[id].slotNumber, id - 2) << r.what << when;
+        EXPECT_EQ(pl.addr[id].enclosureDeviceId, kSep) << r.what << when << ", device " << id;
+      }
+      for (uint16_t id = 0; id < 5; ++id) {
+        Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+        info.rec.pdDeviceId = id;
+        const uint32_t expected = unread && id != 0 ? 0x4004u : 0u;
+        EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
+      }
+      Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
+      EXPECT_EQ(static_cast<uint32_t>(send(enclosures)), unread ? 0x4004u : 0u) << r.what << when;
     });
   }
 }

@@ -64,6 +64,20 @@ const hba::SesLib &ses() {
   return lib;
 }
 
+// The read status of the first enclosure's own record kept unread, 0 when
+// there is none.
+[[nodiscard]] uint32_t unreadEnclosure(const CABITPDInfo *c) {
+  uint32_t status = AB_SUCCESS;
+  WaitAndGetReadAccess(0);
+  const uint32_t count = std::min<uint32_t>(c->m_count, kItMaxPds);
+  for (uint32_t i = 0; i < count && status == AB_SUCCESS; ++i) {
+    const AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
+    if (r.devHandle != 0xFFFF && r.deviceId == r.enclDeviceId && c->m_enclosureUnread[i]) status = c->m_readStatus[i];
+  }
+  ReleaseReadAccess();
+  return status;
+}
+
 bool known(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
 
 [[nodiscard]] uint32_t diskCount(uint32_t ctrlId) {
@@ -188,13 +202,20 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "G
 
 [[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
   DebugLog(kItLogStep, "%s: entry ctrlId 0x%x", "GetEnclListFunc", ctrlId);
-  if (!CABSystem_GetCtrl(ctrlId)) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) {
     DebugLog(kItLogFail, "%s: Invalid ctrlID: %d", "GetEnclListFunc", ctrlId);
     return AB_ERR_INVALID_CTRL;
   }
   if (!list) {
     DebugLog(kItLogFail, "%s: No Enclosure List provided", "GetEnclListFunc");
     return AB_ERR_NULL_POINTER;
+  }
+  // An enclosure whose own record is unread is not known for what it is
+  // (its type, its place): the list is not whole without it.
+  if (const uint32_t unread = unreadEnclosure(&ctrl->pdInfo)) {
+    DebugLog(kItLogFail, "%s: an enclosure's record could not be read, rval 0x%x", "GetEnclListFunc", unread);
+    return unread;
   }
   return hba::GetEnclListFunc(ses(), ctrlId, list);
 }

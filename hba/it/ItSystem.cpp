@@ -308,6 +308,7 @@ void ResetPdInfo(CABITPDInfo *c) {
   for (uint32_t i = 0; i < n; ++i) {
     EmptyPdRecord(&c->m_itPdInfo[i]);
     c->m_readStatus[i] = AB_SUCCESS;
+    c->m_enclosureUnread[i] = false;
   }
   c->m_count = 0;
 }

@@ -81,6 +81,10 @@ struct CABITPDInfo {
   // and device id with what its device page gave (its device type is
   // 0x1F, not known), and every command naming it answers this status.
   uint32_t m_readStatus[kItMaxPds];
+  // By record: the failed read is the device's enclosure page. For an
+  // enclosure's own device (SEP) the fields its drives take from it are
+  // then not known either.
+  bool m_enclosureUnread[kItMaxPds];
 };
 
 struct CABCtrl {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "model/element/RaidElementData.h"

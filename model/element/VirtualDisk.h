@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "model/element/RaidElement.h"
