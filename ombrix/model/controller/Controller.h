@@ -222,9 +222,8 @@ class Controller : public Object {
   void showEachAttribute(const std::string& word, int fromAll);
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
-  // The ports the table lists; 0 when the count cannot be read, which is
-  // shown as a failure.
-  uint32_t readPortTableCount();
+  // The ports the table lists: those the controller was built with.
+  uint32_t portTableCount() const;
   void printBatteryTable();
 
   // ---- maintenance ----
