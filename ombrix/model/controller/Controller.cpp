@@ -192,8 +192,17 @@ void Controller::loadEnclosures() {
     uint8_t enclosureNumber = 0;
     if (CmlAdapterGetEnclosure(list.entry[i], &controllerId, &enclosureNumber) != 0) continue;
     const std::string key = objectName('e', enclosureNumber);
-    if (enclosures.count(key) != 0) continue;
-    Enclosure* enclosure = newControllerEnclosure(*this, key, enclosureNumber, list.entry[i]);
+    if (enclosures.count(key) != 0 || unreadEnclosures.count(key) != 0) continue;
+    // An enclosure whose own reads fail keeps its name, unread: a command
+    // naming it fails with its failure, and the others are built.
+    Enclosure* enclosure = nullptr;
+    try {
+      enclosure = newControllerEnclosure(*this, key, enclosureNumber, list.entry[i]);
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() != 0) throw;
+      unreadEnclosures.emplace(key, failure);
+      continue;
+    }
     if (enclosure != nullptr) enclosures[key] = enclosure;
   }
 }

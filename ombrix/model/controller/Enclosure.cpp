@@ -259,9 +259,10 @@ EnclosureSummary Enclosure::getSummary() const {
   uint32_t code = 0;
   // A status that cannot be read is no status the enclosure reported.
   summary.status = CmlGetEnclosureStatus(address, &code) != 0
-                       ? Controller::unreadCell()
+                       ? element::unreadCell("The status of " + element::namedPath(*this, path))
                        : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
-  summary.protocol = getProtocolText();
+  // The protocol was read when the enclosure was built.
+  summary.protocol = protocol;
   summary.slots = static_cast<int>(slots.size());
   summary.drives = countDrives();
   summary.fans = static_cast<int>(fans.size());
@@ -293,10 +294,12 @@ std::string Enclosure::getStatusText() const {
     // the status untold.
     CmlAddressList16 list;
     cleared(list);
-    if (CmlGetAlarmList(address, &list) != 0) return Controller::unreadCell();
+    if (CmlGetAlarmList(address, &list) != 0)
+      return element::unreadCell("The alarms of " + element::namedPath(*this, path));
     for (uint32_t i = 0; i < entriesOf(list); ++i) {
       uint32_t state = 0;
-      if (CmlGetAlarmStatus(list.entry[i], &state) != 0) return Controller::unreadCell();
+      if (CmlGetAlarmStatus(list.entry[i], &state) != 0)
+        return element::unreadCell("The alarm states of " + element::namedPath(*this, path));
       if (state == 4) return "ALARM-FAIL";
       if (state == 1 || state == 5) return "ALARM-ACTIVATED";
     }
@@ -407,7 +410,21 @@ void Enclosure::showCommand(std::stringstream& words) {
   // name) is not looked at.
   if (std::find(attributes.begin(), attributes.end(), "all") != attributes.end()) {
     if (isSes()) {
-      for (const char* attribute : {"vendor", "prodid", "prodrev"}) showAttribute(attribute);
+      // A value that cannot be read is marked in its line, named, and the
+      // rest of the report follows.
+      const std::string prefix = "/c" + std::to_string(controllerNumber) + "/" + name;
+      const struct {
+        const char* label;
+        const char* what;
+        std::string (Enclosure::*read)() const;
+      } identity[] = {{" Vendor = ", "The vendor of ", &Enclosure::getVendor},
+                      {" Product ID = ", "The product ID of ", &Enclosure::getProductId},
+                      {" Product Revision = ", "The product revision of ", &Enclosure::getProductRevision}};
+      for (const auto& line : identity) {
+        const std::string text =
+            Controller::textOrUnread(line.what + prefix, [&] { return (this->*line.read)(); });
+        std::cout << prefix << line.label << text << '\n';
+      }
       // A SEP whose version cannot be read keeps its line without one, the
       // failure named, and the rest of the report follows.
       try {
@@ -450,11 +467,16 @@ void Enclosure::showAttribute(const std::string& word) {
   } else if (word == "diag" || word == "helptext") {
     showHelpText();
   } else if (word == "vendor") {
-    std::cout << prefix << " Vendor = " << getVendor() << '\n';
+    // Each value is read before its line is begun: one that cannot be read
+    // fails with its error, with no line left without a value.
+    const std::string text = getVendor();
+    std::cout << prefix << " Vendor = " << text << '\n';
   } else if (word == "prodid") {
-    std::cout << prefix << " Product ID = " << getProductId() << '\n';
+    const std::string text = getProductId();
+    std::cout << prefix << " Product ID = " << text << '\n';
   } else if (word == "prodrev") {
-    std::cout << prefix << " Product Revision = " << getProductRevision() << '\n';
+    const std::string text = getProductRevision();
+    std::cout << prefix << " Product Revision = " << text << '\n';
   } else if (word == "firmware") {
     showFirmware();
   } else {
