@@ -127,8 +127,9 @@ void Enclosure::nameUnlisted(const char* kind) const {
   Controller::showFailure(found->second.failure);
 }
 
-void Enclosure::nameEveryUnlisted() const {
+void Enclosure::nameEveryUnlisted(bool withAlarms) const {
   for (const char* kind : {"fan", "slot", "pwrs", "temp"}) nameUnlisted(kind);
+  if (withAlarms) nameUnlisted("alm");
 }
 
 bool Enclosure::discoverFans() {
@@ -184,10 +185,10 @@ bool Enclosure::discoverTempSensors() {
 bool Enclosure::discoverAlarms() {
   CmlAddressList16 list;
   cleared(list);
-  if (CmlGetAlarmList(address, &list) != 0) raiseApiError();
+  if (CmlGetAlarmList(address, &list) != 0) return listingFailed("alm", "alarm ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     uint8_t index = 0, alarm = 0;
-    if (CmlAdapterGetAlarm(list.entry[i], &index, &alarm) != 0) raiseApiError();
+    if (CmlAdapterGetAlarm(list.entry[i], &index, &alarm) != 0) return listingFailed("alm", "alarm number");
     const std::string element = "alm" + std::to_string(alarm);
     addElement(alarms, element, new Alarm(this, element, alarm, list.entry[i]));
   }
@@ -222,7 +223,7 @@ TempSensor* Enclosure::getTempSensor(const std::string& name) const {
 PowerSupply* Enclosure::getPowerSupply(const std::string& name) const {
   return lookUp(powerSupplies, name, 129, "pwrs");
 }
-Alarm* Enclosure::getAlarm(const std::string& name) const { return findInTable(alarms, name, 111); }
+Alarm* Enclosure::getAlarm(const std::string& name) const { return lookUp(alarms, name, 111, "alm"); }
 Door* Enclosure::getDoor(const std::string& name) const { return findInTable(doors, name, 111); }
 
 std::string Enclosure::getProtocolText() const {
@@ -345,7 +346,7 @@ void Enclosure::printUnreadSummary(const std::string& name, const std::string& r
 
 void Enclosure::printSummary(bool withHeader) {
   using element::column;
-  nameEveryUnlisted();
+  nameEveryUnlisted(true);
   if (withHeader) printSummaryHeader(true);
   if (discoveryFailed == 1) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
@@ -353,12 +354,13 @@ void Enclosure::printSummary(bool withHeader) {
   }
   std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
-            << countCell("pwrs", powerSupplies.size(), 9) << column(alarms.size(), 9) << '\n';
+            << countCell("pwrs", powerSupplies.size(), 9) << countCell("alm", alarms.size(), 9) << '\n';
 }
 
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
-  nameEveryUnlisted();
+  // The alarms are not in this table: their list is not named here.
+  nameEveryUnlisted(false);
   if (withHeader) printSummaryHeader(false);
   std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
@@ -527,7 +529,7 @@ void Enclosure::showPowerSupplies() { showKind(powerSupplies, "pwrs"); }
 
 void Enclosure::showAlarms() {
   if (protocol == "SAF-TE") return;
-  printTable(alarms, "alm");
+  showKind(alarms, "alm");
 }
 
 void Enclosure::showFirmware() {
