@@ -67,6 +67,16 @@ void ControllerMgr::addNumberedEnclosure(const std::string& key, EnclosureDunro*
 
 void ControllerMgr::addLeftOut(const std::string& name, const QZ_Exception& failure) {
   leftOut[name] = failure;
+  if (const auto* unread = dynamic_cast<const ControllerUnread*>(&failure)) leftOutWhat[name] = unread->getWhat();
+}
+
+const QZ_Exception& ControllerMgr::namedLeftOut(const std::string& name) const {
+  const QZ_Exception& failure = leftOut.at(name);
+  if (auto what = leftOutWhat.find(name); what != leftOutWhat.end()) {
+    std::cout.flush();
+    std::cerr << what->second << ": " << oneLine(failure) << '\n';
+  }
+  return failure;
 }
 
 std::map<std::string, const QZ_Exception*> ControllerMgr::unreadable() const {
@@ -88,8 +98,8 @@ void ControllerMgr::failUnreached() const {
   if (unread.empty()) return;
   // Each controller the command could not reach is named, in order; the
   // last one's failure ends the command.
-  for (auto it = unread.begin(); std::next(it) != unread.end(); ++it) Controller::showFailure(*it->second);
-  throw *unread.rbegin()->second;
+  for (auto it = unread.begin(); std::next(it) != unread.end(); ++it) Controller::showFailure(namedLeftOut(it->first));
+  throw namedLeftOut(unread.rbegin()->first);
 }
 
 bool ControllerMgr::isLeftOut(const std::string& name) const {
@@ -97,14 +107,19 @@ bool ControllerMgr::isLeftOut(const std::string& name) const {
 }
 
 Controller* ControllerMgr::getController(const std::string& name) const {
-  if (auto failure = leftOut.find(name); failure != leftOut.end() && controllers.count(name) == 0)
-    throw failure->second;
+  if (isLeftOut(name)) throw namedLeftOut(name);
   return findInTable(controllers, name, 3);
 }
 
 EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
-  if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) throw unread->second;
-  if (numberedListFailure && enclosuresByNumber.count(name) == 0) throw numberedListFailure->second;
+  if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) {
+    Controller::nameUnreadEnclosure("/" + name, unread->second);
+    throw unread->second;
+  }
+  if (numberedListFailure && enclosuresByNumber.count(name) == 0) {
+    Controller::nameUnlistedEnclosures(numberedListFailure->first, numberedListFailure->second);
+    throw numberedListFailure->second;
+  }
   if (enclosuresByNumber.count(name) == 0) {
     // An enclosure not found may be one of a controller that was left out:
     // the failure of the controller that holds it is the answer, not "does
@@ -113,17 +128,20 @@ EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
     // failure (the one it was left out with, else its generation's read)
     // and the last one's raised.
     if (auto owner = leftOutNumbered.find(name); owner != leftOutNumbered.end())
-      if (auto failure = leftOut.find(owner->second); failure != leftOut.end()) throw failure->second;
-    std::vector<const QZ_Exception*> candidates;
+      if (leftOut.count(owner->second) != 0) throw namedLeftOut(owner->second);
+    // Each controller with the failure of its generation's read, or none
+    // where it was left out (named with what left it out).
+    std::vector<std::pair<std::string, const QZ_Exception*>> candidates;
     for (const auto& [controller, readFailure] : enclosuresUnknown) {
       if (withoutClass(controller)) continue;
-      auto failure = leftOut.find(controller);
-      const bool isLeftOut = failure != leftOut.end() && controllers.count(controller) == 0;
-      candidates.push_back(isLeftOut ? &failure->second : &readFailure);
+      candidates.emplace_back(controller, isLeftOut(controller) ? nullptr : &readFailure);
     }
+    const auto failureOf = [this](const std::pair<std::string, const QZ_Exception*>& candidate) -> const QZ_Exception& {
+      return candidate.second != nullptr ? *candidate.second : namedLeftOut(candidate.first);
+    };
     if (!candidates.empty()) {
-      for (size_t i = 0; i + 1 < candidates.size(); ++i) Controller::showFailure(*candidates[i]);
-      throw *candidates.back();
+      for (size_t i = 0; i + 1 < candidates.size(); ++i) Controller::showFailure(failureOf(candidates[i]));
+      throw failureOf(candidates.back());
     }
   }
   return findInTable(enclosuresByNumber, name, 112);

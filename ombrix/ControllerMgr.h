@@ -92,6 +92,13 @@ class ControllerMgr {
   std::map<std::string, Controller*> controllers;
   // The controllers listed whose objects could not be built, by name.
   std::map<std::string, QZ_Exception> leftOut;
+  // Of those, what could not be read where a read of its make-up left it
+  // out ("The units of /c0 could not be listed").
+  std::map<std::string, std::string> leftOutWhat;
+  // Names what could not be read of a left-out controller, where that is
+  // known, on standard error ("<what>: <message>"), and gives back the
+  // failure it was left out with, for the caller to raise or show.
+  const QZ_Exception& namedLeftOut(const std::string& name) const;
   // Of those, the ones that could not be read (the rest have no class for
   // their generation), by name.
   std::map<std::string, const QZ_Exception*> unreadable() const;

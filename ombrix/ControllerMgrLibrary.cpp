@@ -154,8 +154,16 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
           leftOutNumbered[name] = objectName('c', controllerNumber);
           continue;
         }
-        EnclosureDunro* enclosure =
-            newNumberedEnclosure(this, name, number, static_cast<uint8_t>(controllerNumber), address);
+        // An enclosure whose own reads fail keeps its number, unread, and
+        // the others are built.
+        EnclosureDunro* enclosure = nullptr;
+        try {
+          enclosure = newNumberedEnclosure(this, name, number, static_cast<uint8_t>(controllerNumber), address);
+        } catch (const QZ_Exception& unreadFailure) {
+          if (unreadFailure.getCode() != 0) throw;
+          unreadNumbered.emplace(name, unreadFailure);
+          continue;
+        }
         if (enclosure == nullptr) throwError(21);
         addNumberedEnclosure(name, enclosure);
       } else {
@@ -164,7 +172,16 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
           unreadEnclosureRows.emplace(name, *failure);
           continue;
         }
-        Enclosure* enclosure = newPathEnclosure(name, enclosureNumber, address);
+        // An enclosure whose own reads fail keeps its row, unread, and the
+        // others are built.
+        Enclosure* enclosure = nullptr;
+        try {
+          enclosure = newPathEnclosure(name, enclosureNumber, address);
+        } catch (const QZ_Exception& unreadFailure) {
+          if (unreadFailure.getCode() != 0) throw;
+          unreadEnclosureRows.emplace(name, unreadFailure);
+          continue;
+        }
         if (enclosure == nullptr) throwError(21);
         addEnclosure(name, enclosure);
       }

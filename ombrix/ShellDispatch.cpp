@@ -158,7 +158,15 @@ bool Shell::executeLine(std::stringstream& line) {
     std::stringstream arguments(text);
     std::string target;
     arguments >> target;
-    if (startsWith(target, "/") && helpOfUnreadController(*mgr, target, arguments))
+    // "//host/cN help" asks the same of this host's cN.
+    std::string local = target;
+    if (startsWith(target, "//")) {
+      const size_t end = target.find('/', 2);
+      const std::string host = lowered(target.substr(2, end == std::string::npos ? end : end - 2));
+      const bool thisHost = host == lowered(getHostName(true)) || host == lowered(hostName);
+      local = thisHost && end != std::string::npos ? target.substr(end) : std::string();
+    }
+    if (startsWith(target, "/") && helpOfUnreadController(*mgr, local, arguments))
       getHelp()->printControllerHelp("all");
     else if (startsWith(target, "/"))
       resolvePath(mgr.get(), target)->processCommand(arguments);

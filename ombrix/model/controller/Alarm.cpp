@@ -110,7 +110,8 @@ void Alarm::changeState(const std::string& word, std::stringstream& words) {
 
 std::string Alarm::statusText() const {
   uint32_t state = 0;
-  if (CmlGetAlarmStatus(address, &state) != 0) return Controller::unreadCell();
+  if (CmlGetAlarmStatus(address, &state) != 0)
+    return element::unreadCell("The status of " + element::namedPath(*enclosure, path));
   return std::string(nameOfCode(kAlarmStatusNames, state, "-"));
 }
 
@@ -123,11 +124,12 @@ void Alarm::printRow(bool withHeader) const {
   if (status == "OK" || status == "ACTIVATED") {
     uint8_t tone = 0, mute = 0;
     // A tone or mute setting that cannot be read is no "-".
-    state = CmlGetAlarmTone(address, &tone) != 0 ? Controller::unreadCell()
+    const std::string named = element::namedPath(*enclosure, path);
+    state = CmlGetAlarmTone(address, &tone) != 0 ? element::unreadCell("The tone of " + named)
             : tone == 0                          ? "OFF"
             : tone == 1                          ? "ON"
                                                  : "-";
-    audibility = CmlGetAlarmMute(address, &mute) != 0 ? Controller::unreadCell()
+    audibility = CmlGetAlarmMute(address, &mute) != 0 ? element::unreadCell("The mute setting of " + named)
                  : mute == 0                          ? "UNMUTE"
                  : mute == 1                          ? "MUTE"
                                                       : "-";

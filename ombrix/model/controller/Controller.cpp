@@ -29,27 +29,43 @@ constexpr int kInvalidUnitConfiguration = 18;
 Controller::Controller(const std::string& name, int number, CmlAddress address)
     : name(name), number(number), address(address) {
   uint32_t libraryGeneration = 0;
-  if (CmlGetControllerGeneration(address, &libraryGeneration) != 0) throwLibraryError();
+  if (CmlGetControllerGeneration(address, &libraryGeneration) != 0)
+    throw ControllerUnread(lastApiError(), "The firmware compatibility of /" + name + " could not be read");
   const int code = static_cast<int32_t>(libraryGeneration);
+  // What is being read, for the line naming a read that fails.
+  std::string reading;
+  // The object never comes into being: what was built is given back.
+  const auto giveBack = [this] {
+    deleteTable(units);
+    deleteTable(ports);
+    deleteTable(phys);
+    deleteTable(enclosures);
+  };
   try {
+    reading = "The units of /" + name + " could not be listed";
     loadUnits();
+    reading = "The ports of /" + name + " could not be listed";
     loadPorts();
     if (code > 7) {
+      reading = "The PHYs of /" + name + " could not be listed";
       loadPhys();
       loadEnclosures();
     } else if (code == 7) {
       uint32_t supported = 0;
       if (CmlCompatLevelAbove35(address, &supported) != 0)
         phyFailure = lastApiError();
-      else if (supported == 1)
+      else if (supported == 1) {
+        reading = "The PHYs of /" + name + " could not be listed";
         loadPhys();
+      }
     }
+  } catch (const QZ_Exception& failure) {
+    giveBack();
+    // A refusal (a CLI error) is no read.
+    if (failure.getCode() != 0) throw;
+    throw ControllerUnread(failure, reading);
   } catch (...) {
-    // The object never comes into being: give back what was built.
-    deleteTable(units);
-    deleteTable(ports);
-    deleteTable(phys);
-    deleteTable(enclosures);
+    giveBack();
     throw;
   }
   uint32_t above35 = 0;
@@ -176,8 +192,17 @@ void Controller::loadEnclosures() {
     uint8_t enclosureNumber = 0;
     if (CmlAdapterGetEnclosure(list.entry[i], &controllerId, &enclosureNumber) != 0) continue;
     const std::string key = objectName('e', enclosureNumber);
-    if (enclosures.count(key) != 0) continue;
-    Enclosure* enclosure = newControllerEnclosure(*this, key, enclosureNumber, list.entry[i]);
+    if (enclosures.count(key) != 0 || unreadEnclosures.count(key) != 0) continue;
+    // An enclosure whose own reads fail keeps its name, unread: a command
+    // naming it fails with its failure, and the others are built.
+    Enclosure* enclosure = nullptr;
+    try {
+      enclosure = newControllerEnclosure(*this, key, enclosureNumber, list.entry[i]);
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() != 0) throw;
+      unreadEnclosures.emplace(key, failure);
+      continue;
+    }
     if (enclosure != nullptr) enclosures[key] = enclosure;
   }
 }
@@ -237,8 +262,14 @@ Phy* Controller::getPhy(const std::string& key) const {
   return findInTable(phys, key, 136);
 }
 Enclosure* Controller::getEnclosure(const std::string& key) const {
-  if (auto unread = unreadEnclosures.find(key); unread != unreadEnclosures.end()) throw unread->second;
-  if (enclosureListFailure && enclosures.count(key) == 0) throw *enclosureListFailure;
+  if (auto unread = unreadEnclosures.find(key); unread != unreadEnclosures.end()) {
+    nameUnreadEnclosure("/" + name + "/" + key, unread->second);
+    throw unread->second;
+  }
+  if (enclosureListFailure && enclosures.count(key) == 0) {
+    nameUnlistedEnclosures("/" + name, *enclosureListFailure);
+    throw *enclosureListFailure;
+  }
   return findInTable(enclosures, key, 112);
 }
 
@@ -256,6 +287,16 @@ void Controller::showUnread(const std::string& what, const QZ_Exception& failure
   std::cout.flush();
   std::cerr << what << " could not be read: " << oneLine(failure) << std::endl;
   if (theShell != nullptr) theShell->noteFailure();
+}
+
+void Controller::nameUnreadEnclosure(const std::string& path, const QZ_Exception& failure) {
+  std::cout.flush();
+  std::cerr << "The enclosure " << path << " could not be read: " << oneLine(failure) << std::endl;
+}
+
+void Controller::nameUnlistedEnclosures(const std::string& controllerPath, const QZ_Exception& failure) {
+  std::cout.flush();
+  std::cerr << "The enclosures of " << controllerPath << " could not be listed: " << oneLine(failure) << std::endl;
 }
 
 std::string Controller::unreadCell() {

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/controller/BBU.h"
@@ -23,6 +24,19 @@
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/Object.h"
 #include "ombrix/model/unit/QZ_Exception.h"
+
+// The failure of a controller that could not be built because a library
+// read of its make-up failed, with what could not be read ("The units of
+// /c0 could not be listed"), for the line that names it.
+class ControllerUnread : public QZ_Exception {
+ public:
+  ControllerUnread(const QZ_Exception& failure, std::string what)
+      : QZ_Exception(failure), what(std::move(what)) {}
+  const std::string& getWhat() const { return what; }
+
+ private:
+  std::string what;
+};
 
 class Controller : public Object {
  public:
@@ -68,6 +82,13 @@ class Controller : public Object {
   // A reading that failed, named: "<what> could not be read: <message>" on
   // standard error, and the run fails.
   static void showUnread(const std::string& what, const QZ_Exception& failure);
+  // The lines naming an enclosure that a command names but that could not
+  // be read ("The enclosure /c0/e1 could not be read: ..."), or whose
+  // controller's enclosure list could not be read ("The enclosures of /c0
+  // could not be listed: ..."), on standard error; the caller raises the
+  // failure, whose message follows.
+  static void nameUnreadEnclosure(const std::string& path, const QZ_Exception& failure);
+  static void nameUnlistedEnclosures(const std::string& controllerPath, const QZ_Exception& failure);
   // The cell of a value whose library read just failed: "-" when the
   // library answers that the feature is not supported (there is no such
   // value); else "Unread", where a "-" or "Unknown" would be taken for an
@@ -201,9 +222,8 @@ class Controller : public Object {
   void showEachAttribute(const std::string& word, int fromAll);
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
-  // The ports the table lists; 0 when the count cannot be read, which is
-  // shown as a failure.
-  uint32_t readPortTableCount();
+  // The ports the table lists: those the controller was built with.
+  uint32_t portTableCount() const;
   void printBatteryTable();
 
   // ---- maintenance ----

@@ -2,6 +2,7 @@
 
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 constexpr int kInvalidOperation = 24;
@@ -10,7 +11,8 @@ constexpr int kInvalidOperation = 24;
 ControllerCylo::ControllerCylo(const std::string& name, int number, CmlAddress address)
     : ControllerGastel(name, number, address) {
   uint32_t code = 0;
-  if (CmlGetControllerGeneration(address, &code) != 0) throwLibraryError();
+  if (CmlGetControllerGeneration(address, &code) != 0)
+    throw ControllerUnread(lastApiError(), "The firmware compatibility of /" + name + " could not be read");
   if (code == 6 || code == 7) generation = static_cast<int>(code);
 }
 

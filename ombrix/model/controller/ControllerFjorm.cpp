@@ -6,6 +6,7 @@
 #include "ombrix/mgmt/core/CmlAdapterPolicies.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 
 namespace {
@@ -31,7 +32,8 @@ std::string linkLimitText(uint8_t limit) {
 ControllerFjorm::ControllerFjorm(const std::string& name, int number, CmlAddress address)
     : ControllerGastel(name, number, address) {
   uint32_t code = 0;
-  if (CmlGetControllerGeneration(address, &code) != 0) throwLibraryError();
+  if (CmlGetControllerGeneration(address, &code) != 0)
+    throw ControllerUnread(lastApiError(), "The firmware compatibility of /" + name + " could not be read");
   if (code == 8 || code == 10) generation = static_cast<int>(code);
 }
 

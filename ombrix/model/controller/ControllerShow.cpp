@@ -260,20 +260,18 @@ void Controller::showPortTable() {
   else
     std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
               << std::string(63, '-') << '\n';
-  for (uint32_t i = 0, portTotal = readPortTableCount(); i < portTotal && i < kPortNumbers; ++i) {
+  for (uint32_t i = 0, portTotal = portTableCount(); i < portTotal && i < kPortNumbers; ++i) {
     auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->printTableRow(false);
   }
 }
 
-uint32_t Controller::readPortTableCount() {
+uint32_t Controller::portTableCount() const {
+  // The ports were listed, with their count, when the controller was built:
+  // the table shows those, and the count is not read again.
   uint32_t portTotal = 0;
-  // A count that cannot be read shows no rows; the table is no empty one,
-  // so the reason goes to standard error and the run fails.
-  if (CmlGetPortCount(address, &portTotal) != 0) {
-    showFailure(lastApiError());
-    return 0;
-  }
+  for (uint32_t i = 0; i < kPortNumbers; ++i)
+    if (ports.count(objectName('p', i)) != 0) portTotal = i + 1;
   return portTotal;
 }
 
@@ -285,7 +283,7 @@ void Controller::showPortTablePaged(int rowsPerPage) {
   else
     std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
               << std::string(63, '-') << '\n';
-  const uint32_t portTotal = readPortTableCount();
+  const uint32_t portTotal = portTableCount();
   int rows = 0;
   for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
     auto port = ports.find(objectName('p', i));

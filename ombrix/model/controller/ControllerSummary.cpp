@@ -298,9 +298,11 @@ void Controller::printInfoReport(CmlAddress controllerAddress) {
             << "PCHIP:    " << pchip << "\n"
             << "ACHIP:    " << achip << "\n"
             << "\n\n";
-  showUnitStatusOld(controllerAddress);
+  // The drives do not depend on the units: a part that cannot be read is
+  // named and the other still shown.
+  showOrName("The units of /" + name, [&] { showUnitStatusOld(controllerAddress); });
   std::cout << "\n";
-  showDriveStatusOld(controllerAddress);
+  showOrName("The drives of /" + name, [&] { showDriveStatusOld(controllerAddress); });
 }
 
 void Controller::allAttributeNames(std::ostream& out) {

@@ -1,12 +1,15 @@
 #include "ombrix/model/controller/ElementSupport.h"
 
+#include <cctype>
 #include <iostream>
 
 #include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace element {
@@ -28,6 +31,17 @@ void noteFailure() {
 
 std::string fullPath(const Enclosure& enclosure, const std::string& path) {
   return "/c" + std::to_string(enclosure.getControllerNumber()) + path;
+}
+
+std::string namedPath(const Enclosure& enclosure, const std::string& path) {
+  std::string named;
+  for (char c : path)
+    if (c != '/' || named.empty() || named.back() != '/') named += c;
+  // The manager's enclosures carry their controller in their name already.
+  if (named.size() > 2 && named.compare(0, 2, "/c") == 0 && std::isdigit(static_cast<unsigned char>(named[2])))
+    return named;
+  if (dynamic_cast<const EnclosureDunro*>(&enclosure) != nullptr) return named;
+  return "/c" + std::to_string(enclosure.getControllerNumber()) + named;
 }
 
 bool nextWord(std::stringstream& words, std::string& word) {
@@ -74,6 +88,19 @@ bool identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readSt
   if (readState(&state) != 0) return false;
   *text = state == 1 ? "On" : "Off";
   return true;
+}
+
+std::string unreadCell(const std::string& what) {
+  if (lastApiCode() == kCmlApiNotSupported) return "-";
+  Controller::showUnread(what, lastApiError());
+  return report::kUnread;
+}
+
+std::string identifyCell(CmlAddress address, const std::function<int(uint8_t*)>& readState,
+                         const std::string& named) {
+  std::string text;
+  if (!identifyText(address, readState, &text)) return unreadCell("The identify state of " + named);
+  return text;
 }
 
 void announceIdentify(const char* kind, const std::string& fullPath, const std::string& value) {

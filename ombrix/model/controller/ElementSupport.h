@@ -31,6 +31,11 @@ void noteFailure();
 // "/c" + the enclosure's controller number + the element's path.
 std::string fullPath(const Enclosure& enclosure, const std::string& path);
 
+// The element's path as a command names it, for a line naming a value of it
+// that could not be read: "/cN/eN/<element>" of an enclosure a controller
+// holds or the manager lists by path, "/eN/<element>" of a numbered one.
+std::string namedPath(const Enclosure& enclosure, const std::string& path);
+
 // Skips white space and reads one word; false when none is left.
 bool nextWord(std::stringstream& words, std::string& word);
 bool isHelpWord(const std::string& word);
@@ -57,6 +62,16 @@ std::string valueOf(const std::string& word);
 // itself fails). False, with the text untouched, when the state read fails.
 bool identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readState,
                   std::string* text);
+// The cell of an element's value whose library read just failed: "-" when
+// the library answers that the element has no such value; else "Unread",
+// named "<what> could not be read: <message>" on standard error, and the run
+// fails. The row and the rows after it are still shown.
+std::string unreadCell(const std::string& what);
+// The identify column of a row: the text as identifyText gives it, or a
+// state that cannot be read marked as unreadCell does, named as the
+// identify state of the element at `named` (as namedPath gives it).
+std::string identifyCell(CmlAddress address, const std::function<int(uint8_t*)>& readState,
+                         const std::string& named);
 // Whether the library answers that the element has no identify indicator.
 // A failed question is not such an answer.
 bool identifyUnsupported(CmlAddress address);

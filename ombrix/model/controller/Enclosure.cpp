@@ -127,8 +127,9 @@ void Enclosure::nameUnlisted(const char* kind) const {
   Controller::showFailure(found->second.failure);
 }
 
-void Enclosure::nameEveryUnlisted() const {
+void Enclosure::nameEveryUnlisted(bool withAlarms) const {
   for (const char* kind : {"fan", "slot", "pwrs", "temp"}) nameUnlisted(kind);
+  if (withAlarms) nameUnlisted("alm");
 }
 
 bool Enclosure::discoverFans() {
@@ -184,10 +185,10 @@ bool Enclosure::discoverTempSensors() {
 bool Enclosure::discoverAlarms() {
   CmlAddressList16 list;
   cleared(list);
-  if (CmlGetAlarmList(address, &list) != 0) raiseApiError();
+  if (CmlGetAlarmList(address, &list) != 0) return listingFailed("alm", "alarm ID list");
   for (uint32_t i = 0; i < entriesOf(list); ++i) {
     uint8_t index = 0, alarm = 0;
-    if (CmlAdapterGetAlarm(list.entry[i], &index, &alarm) != 0) raiseApiError();
+    if (CmlAdapterGetAlarm(list.entry[i], &index, &alarm) != 0) return listingFailed("alm", "alarm number");
     const std::string element = "alm" + std::to_string(alarm);
     addElement(alarms, element, new Alarm(this, element, alarm, list.entry[i]));
   }
@@ -222,7 +223,7 @@ TempSensor* Enclosure::getTempSensor(const std::string& name) const {
 PowerSupply* Enclosure::getPowerSupply(const std::string& name) const {
   return lookUp(powerSupplies, name, 129, "pwrs");
 }
-Alarm* Enclosure::getAlarm(const std::string& name) const { return findInTable(alarms, name, 111); }
+Alarm* Enclosure::getAlarm(const std::string& name) const { return lookUp(alarms, name, 111, "alm"); }
 Door* Enclosure::getDoor(const std::string& name) const { return findInTable(doors, name, 111); }
 
 std::string Enclosure::getProtocolText() const {
@@ -259,9 +260,10 @@ EnclosureSummary Enclosure::getSummary() const {
   uint32_t code = 0;
   // A status that cannot be read is no status the enclosure reported.
   summary.status = CmlGetEnclosureStatus(address, &code) != 0
-                       ? Controller::unreadCell()
+                       ? element::unreadCell("The status of " + element::namedPath(*this, path))
                        : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
-  summary.protocol = getProtocolText();
+  // The protocol was read when the enclosure was built.
+  summary.protocol = protocol;
   summary.slots = static_cast<int>(slots.size());
   summary.drives = countDrives();
   summary.fans = static_cast<int>(fans.size());
@@ -293,10 +295,12 @@ std::string Enclosure::getStatusText() const {
     // the status untold.
     CmlAddressList16 list;
     cleared(list);
-    if (CmlGetAlarmList(address, &list) != 0) return Controller::unreadCell();
+    if (CmlGetAlarmList(address, &list) != 0)
+      return element::unreadCell("The alarms of " + element::namedPath(*this, path));
     for (uint32_t i = 0; i < entriesOf(list); ++i) {
       uint32_t state = 0;
-      if (CmlGetAlarmStatus(list.entry[i], &state) != 0) return Controller::unreadCell();
+      if (CmlGetAlarmStatus(list.entry[i], &state) != 0)
+        return element::unreadCell("The alarm states of " + element::namedPath(*this, path));
       if (state == 4) return "ALARM-FAIL";
       if (state == 1 || state == 5) return "ALARM-ACTIVATED";
     }
@@ -342,7 +346,7 @@ void Enclosure::printUnreadSummary(const std::string& name, const std::string& r
 
 void Enclosure::printSummary(bool withHeader) {
   using element::column;
-  nameEveryUnlisted();
+  nameEveryUnlisted(true);
   if (withHeader) printSummaryHeader(true);
   if (discoveryFailed == 1) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
@@ -350,12 +354,13 @@ void Enclosure::printSummary(bool withHeader) {
   }
   std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
-            << countCell("pwrs", powerSupplies.size(), 9) << column(alarms.size(), 9) << '\n';
+            << countCell("pwrs", powerSupplies.size(), 9) << countCell("alm", alarms.size(), 9) << '\n';
 }
 
 void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   using element::column;
-  nameEveryUnlisted();
+  // The alarms are not in this table: their list is not named here.
+  nameEveryUnlisted(false);
   if (withHeader) printSummaryHeader(false);
   std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
@@ -407,7 +412,21 @@ void Enclosure::showCommand(std::stringstream& words) {
   // name) is not looked at.
   if (std::find(attributes.begin(), attributes.end(), "all") != attributes.end()) {
     if (isSes()) {
-      for (const char* attribute : {"vendor", "prodid", "prodrev"}) showAttribute(attribute);
+      // A value that cannot be read is marked in its line, named, and the
+      // rest of the report follows.
+      const std::string prefix = "/c" + std::to_string(controllerNumber) + "/" + name;
+      const struct {
+        const char* label;
+        const char* what;
+        std::string (Enclosure::*read)() const;
+      } identity[] = {{" Vendor = ", "The vendor of ", &Enclosure::getVendor},
+                      {" Product ID = ", "The product ID of ", &Enclosure::getProductId},
+                      {" Product Revision = ", "The product revision of ", &Enclosure::getProductRevision}};
+      for (const auto& line : identity) {
+        const std::string text =
+            Controller::textOrUnread(line.what + prefix, [&] { return (this->*line.read)(); });
+        std::cout << prefix << line.label << text << '\n';
+      }
       // A SEP whose version cannot be read keeps its line without one, the
       // failure named, and the rest of the report follows.
       try {
@@ -450,11 +469,16 @@ void Enclosure::showAttribute(const std::string& word) {
   } else if (word == "diag" || word == "helptext") {
     showHelpText();
   } else if (word == "vendor") {
-    std::cout << prefix << " Vendor = " << getVendor() << '\n';
+    // Each value is read before its line is begun: one that cannot be read
+    // fails with its error, with no line left without a value.
+    const std::string text = getVendor();
+    std::cout << prefix << " Vendor = " << text << '\n';
   } else if (word == "prodid") {
-    std::cout << prefix << " Product ID = " << getProductId() << '\n';
+    const std::string text = getProductId();
+    std::cout << prefix << " Product ID = " << text << '\n';
   } else if (word == "prodrev") {
-    std::cout << prefix << " Product Revision = " << getProductRevision() << '\n';
+    const std::string text = getProductRevision();
+    std::cout << prefix << " Product Revision = " << text << '\n';
   } else if (word == "firmware") {
     showFirmware();
   } else {
@@ -505,7 +529,7 @@ void Enclosure::showPowerSupplies() { showKind(powerSupplies, "pwrs"); }
 
 void Enclosure::showAlarms() {
   if (protocol == "SAF-TE") return;
-  printTable(alarms, "alm");
+  showKind(alarms, "alm");
 }
 
 void Enclosure::showFirmware() {

@@ -137,8 +137,9 @@ class Enclosure : public Object {
   // When the kind's list could not be read: its line ("Error: Cannot get
   // fan ID list from API") and its failure; the run fails.
   void nameUnlisted(const char* kind) const;
-  // The same for every kind, in the discovery's order.
-  void nameEveryUnlisted() const;
+  // The same for every kind, in the discovery's order (the alarms only
+  // withAlarms).
+  void nameEveryUnlisted(bool withAlarms) const;
   // A count of a kind of elements as a listing cell: empty when its list
   // could not be read.
   std::string countCell(const char* kind, size_t count, int width) const;

@@ -118,13 +118,15 @@ void Fan::setSpeed(int speed) {
 
 std::string Fan::statusText() const {
   uint8_t code = 0;
-  if (CmlGetFanStatus(address, &code) != 0) return Controller::unreadCell();
+  if (CmlGetFanStatus(address, &code) != 0)
+    return element::unreadCell("The status of " + element::namedPath(*enclosure, path));
   return std::string(nameOfCode(kFanStatusNames, code, ""));
 }
 
 std::string Fan::stepText() const {
   uint8_t step = 0;
-  if (CmlGetFanSpeedCode(address, &step) != 0) return Controller::unreadCell();
+  if (CmlGetFanSpeedCode(address, &step) != 0)
+    return element::unreadCell("The speed step of " + element::namedPath(*enclosure, path));
   if (step > kHighestSpeed) return "N/A";
   return std::to_string(step);
 }
@@ -136,7 +138,7 @@ std::string Fan::rpmText() const {
     // (or that none is installed); a reading that failed is no answer.
     const uint32_t api = lastApiCode();
     if (api == kCmlApiNotSupported || api == kCmlApiFanMissing) return element::column("N/A", 8);
-    return element::column(Controller::unreadCell(), 8);
+    return element::column(element::unreadCell("The speed of " + element::namedPath(*enclosure, path)), 8);
   }
   return element::column(static_cast<unsigned long>(rpm), 8);
 }
@@ -167,7 +169,14 @@ void Fan::printRow(bool withHeader) const {
                               : step != "0" && status == "OK"  ? "ON"
                                                                : "-";
     const std::string rpm = rpmText();
-    const std::string identify = identifyText();
+    // A state that cannot be read is marked in its cell; the row and the
+    // rows after it are still shown.
+    std::string identify;
+    if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetFanIdentify(address, state); },
+                               &identify)) {
+      if (lastApiCode() == kCmlApiNotSupported) std::cout << "Identify fan is not supported.\n";
+      identify = element::unreadCell("The identify state of " + element::namedPath(*enclosure, path));
+    }
     std::cout << column(name, 12) << column(status, 16) << column(state, 8) << column(step, 7)
               << rpm << column(identify, 8) << '\n';
   } else if (enclosure->getProtocol() == "SAF-TE") {

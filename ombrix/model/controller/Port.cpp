@@ -789,11 +789,12 @@ bool Port::isConnectedToSlot() {
 
 std::string Port::getEnclosureSlotText() {
   CmlAddress slot{};
-  // No slot is "-"; a slot that cannot be read marks the cell unread, its
-  // reason on standard error, and the run fails.
+  // No slot is "-"; a slot that cannot be read marks the cell unread, named
+  // on standard error, and the run fails.
   if (CmlGetPortSlot(address, &slot) != 0) {
     if (lastApiCode() == kCmlApiPortNotInSlot) return "-";
-    return Controller::unreadValue(lastApiError());
+    Controller::showUnread("The slot of " + path, lastApiError());
+    return report::kUnread;
   }
   uint8_t enclosure = 0, slotNumber = 0;
   if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) return "-";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,16 +212,23 @@ void Port::showExtendedStats(bool withHeader) {
 
 void Port::showLongCommandTimes(bool withHeader, int saved) {
   uint8_t config[28] = {};
-  // The older family has no monitor: nothing to list.
-  if (owner->getPerformanceMonitorConfig(config) != 0) return;
+  // The older family has no monitor: nothing to list. A configuration that
+  // cannot be read leaves the number of entries unknown: the port's head
+  // row is shown, the entries are withheld and the configuration named.
+  std::optional<QZ_Exception> configFailure;
+  try {
+    if (owner->getPerformanceMonitorConfig(config) != 0) return;
+  } catch (const QZ_Exception& failure) {
+    if (failure.getCode() != 0) throw;
+    configFailure = failure;
+  }
   uint32_t entries = static_cast<uint32_t>(config[14] | config[15] << 8);
   if (entries > kMostLongCommands) entries = kMostLongCommands;
-  if (entries == 0) return;
-  std::vector<uint8_t> table(kMostLongCommands * kLongCommandBytes, 0);
-  if (CmlGetDriveCommandTimes(address, table.data(), static_cast<uint32_t>(saved)) != 0)
-    raiseApiError();
+  if (!configFailure && entries == 0) return;
   // The response times and commands are shown for a drive in a unit: a
-  // unit that cannot be read leaves them unread.
+  // unit that cannot be read leaves them unread. The port's head row does
+  // not depend on the table: one that cannot be read leaves its entries
+  // unread, named, in their places.
   RowHead head = RowHead::kNoUnit;
   if (withHeader) {
     printShortHead();
@@ -230,8 +238,19 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
               << "Date       Time      Time(ms) --------- CDB / ATA Task File (hex) -----------\n"
               << std::string(78, '-') << "\n";
   }
+  if (configFailure) {
+    Controller::showUnread("The performance monitor configuration of /" + owner->getName(), *configFailure);
+    return;
+  }
+  std::vector<uint8_t> table(kMostLongCommands * kLongCommandBytes, 0);
+  const bool tableRead = CmlGetDriveCommandTimes(address, table.data(), static_cast<uint32_t>(saved)) == 0;
+  if (!tableRead) Controller::showUnread("The long command times of " + path, lastApiError());
   for (uint32_t i = 0; i < entries; ++i) {
     const uint8_t* entry = table.data() + i * kLongCommandBytes;
+    if (!tableRead) {
+      std::cout << col(report::kUnread, 21) << element::unreadColumn(9) << col(report::kUnread, 47) << "\n";
+      continue;
+    }
     std::cout << col(stamp(u32(entry + 20)), 21);
     if (head == RowHead::kUnread) {
       std::cout << element::unreadColumn(9) << col(report::kUnread, 47);
@@ -251,9 +270,6 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
 }
 
 void Port::showHistogram(bool withHeader, int saved) {
-  // The bins are one read: one that fails withholds the report.
-  uint8_t bytes[kHistogramBins * 4] = {};
-  if (CmlGetDriveHistogram(address, bytes, static_cast<uint32_t>(saved)) != 0) raiseApiError();
   if (withHeader) {
     printShortHead();
     // The bins are shown whatever the drive's unit.
@@ -262,12 +278,18 @@ void Port::showHistogram(bool withHeader, int saved) {
               << "Bin     Response Time(ms)      IO Count\n"
               << std::string(47, '-') << "\n";
   }
+  // The counts are one read: one that fails leaves each count unread, named,
+  // beside its bin.
+  uint8_t bytes[kHistogramBins * 4] = {};
+  const bool countsRead = CmlGetDriveHistogram(address, bytes, static_cast<uint32_t>(saved)) == 0;
+  if (!countsRead) Controller::showUnread("The histogram of " + path, lastApiError());
   for (uint32_t k = 1; k <= kHistogramBins; ++k) {
-    const unsigned long count = u32(bytes + 4 * (k - 1));
+    const std::string count =
+        countsRead ? col(static_cast<unsigned long>(u32(bytes + 4 * (k - 1))), 13) : col(report::kUnread, 13);
     if (k < kHistogramBins)
-      std::cout << col(static_cast<unsigned long>(k), 8) << col(binBound(k), 23) << col(count, 13) << "\n";
+      std::cout << col(static_cast<unsigned long>(k), 8) << col(binBound(k), 23) << count << "\n";
     else
-      std::cout << col("38", 8) << col("10000+", 23) << col(count, 13) << "\n";
+      std::cout << col("38", 8) << col("10000+", 23) << count << "\n";
   }
 }
 

@@ -99,18 +99,29 @@ void PowerSupply::printRow(bool withHeader) const {
   if (withHeader)
     std::cout << "\nPowerSupply  Status         State  Voltage        Current        Identify\n"
               << std::string(75, '-') << '\n';
+  // A cell that cannot be read is marked, with what follows from it; the
+  // row and the rows after it are still shown.
+  const std::string where = element::namedPath(*enclosure, path);
+  std::string status, state, voltage = "-", current = "-";
   uint8_t code = 0;
-  if (CmlGetPowerSupplyStatus(address, &code) != 0) raiseApiError();
-  const std::string status(nameOfCode(kSupplyStatusNames, code, "-"));
-  const std::string state(nameOfCode(kSupplyStateNames, code, "-"));
-  std::string voltage = "-", current = "-";
-  if (code == 0) {
-    uint8_t condition = 0;
-    if (CmlGetPowerSupplyVoltage(address, &condition) != 0) raiseApiError();
-    voltage = condition == 2 ? "UNDER-VOLTAGE" : condition == 4 ? "OVER-VOLTAGE" : "OK";
-    current = condition == 1 ? "OVER-CURRENT" : "OK";
+  const bool statusRead = CmlGetPowerSupplyStatus(address, &code) == 0;
+  if (!statusRead) {
+    status = state = voltage = current = element::unreadCell("The status of " + where);
+  } else {
+    status = nameOfCode(kSupplyStatusNames, code, "-");
+    state = nameOfCode(kSupplyStateNames, code, "-");
   }
-  const std::string identify = identifyText();
+  if (statusRead && code == 0) {
+    uint8_t condition = 0;
+    if (CmlGetPowerSupplyVoltage(address, &condition) != 0) {
+      voltage = current = element::unreadCell("The voltage and current of " + where);
+    } else {
+      voltage = condition == 2 ? "UNDER-VOLTAGE" : condition == 4 ? "OVER-VOLTAGE" : "OK";
+      current = condition == 1 ? "OVER-CURRENT" : "OK";
+    }
+  }
+  const std::string identify = element::identifyCell(
+      address, [&](uint8_t* value) { return CmlGetPowerSupplyIdentify(address, value); }, where);
   std::cout << column(name, 13) << column(status, 15) << column(state, 7)
             << column(voltage, 15) << column(current, 15) << column(identify, 8) << '\n';
 }

@@ -106,7 +106,8 @@ std::string Slot::statusPrefix() const {
 
 std::string Slot::getStatusText() const {
   uint32_t flags = 0;
-  if (CmlGetSlotStatus(address, &flags) != 0) return Controller::unreadCell();
+  if (CmlGetSlotStatus(address, &flags) != 0)
+    return element::unreadCell("The status of " + element::namedPath(*enclosure, path));
   if (!(flags & 1)) return "NO-DEVICE";
   if (flags & 8) return "OK";
   if (flags & 2) return "EMPTY";
@@ -119,7 +120,9 @@ std::string Slot::portText() const {
   uint32_t controller = 0, port = 0;
   // No drive in the slot is "-"; a port that cannot be read is no answer.
   if (CmlGetSlotPort(address, &drive) != 0)
-    return lastApiCode() == kCmlApiPortNotInSlot ? "-" : Controller::unreadCell();
+    return lastApiCode() == kCmlApiPortNotInSlot
+               ? "-"
+               : element::unreadCell("The port of " + element::namedPath(*enclosure, path));
   if (CmlAddressGetPort(drive, &controller, &port) != 0) return "-";
   return "/c" + std::to_string(controller) + "/p" + std::to_string(port);
 }
@@ -140,9 +143,8 @@ void Slot::printRow(bool withHeader) const {
   const std::string port = status == "NO-DEVICE" ? "-" : portText();
   // A state that cannot be read is marked in its cell, as the others are,
   // and the row and the rows after it are still shown.
-  std::string identify;
-  if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetSlotIdentify(address, state); },
-                             &identify))
-    identify = Controller::unreadCell();
+  const std::string identify = element::identifyCell(
+      address, [&](uint8_t* state) { return CmlGetSlotIdentify(address, state); },
+      element::namedPath(*enclosure, path));
   std::cout << column(name, 10) << column(status, 16) << column(port, 14) << column(identify, 14) << '\n';
 }

@@ -92,12 +92,15 @@ void TempSensor::setCommand(std::stringstream& words) {
 }
 
 std::string TempSensor::statusText() const {
+  // A status that cannot be read marks its cell; the temperature is read
+  // all the same.
+  const std::string what = "The status of " + element::namedPath(*enclosure, path);
   uint8_t code = 0;
-  if (CmlGetTempSensorStatus(address, &code) != 0) raiseApiError();
+  if (CmlGetTempSensorStatus(address, &code) != 0) return element::unreadCell(what);
   std::string text(nameOfCode(kSensorStatusNames, code, "-"));
   if (enclosure->getProtocol() == "SAF-TE" || code == 2) return text;
   uint8_t flags = 0;
-  if (CmlGetTempSensorFlags(address, &flags) != 0) raiseApiError();
+  if (CmlGetTempSensorFlags(address, &flags) != 0) return element::unreadCell(what);
   // The lowest set bit names the condition.
   if (flags & 1) return "UNDER-WARNING";
   if (flags & 2) return "UNDER-FAILURE";
@@ -109,7 +112,8 @@ std::string TempSensor::statusText() const {
 std::string TempSensor::temperatureText(const std::string& status) const {
   int32_t celsius = 0;
   if (status == "NOT-INSTALLED") return "-";
-  if (CmlGetTemperature(address, &celsius) != 0) return Controller::unreadCell();
+  if (CmlGetTemperature(address, &celsius) != 0)
+    return element::unreadCell("The temperature of " + element::namedPath(*enclosure, path));
   const int32_t fahrenheit = celsius * 9 / 5 + 32;
   return std::to_string(celsius) + "C(" + std::to_string(fahrenheit) + "F)";
 }
@@ -130,7 +134,11 @@ void TempSensor::printRow(bool withHeader) const {
                 << std::string(56, '-') << '\n';
     const std::string status = statusText();
     const std::string temperature = temperatureText(status);
-    const std::string identify = identifyText();
+    // A cell that cannot be read is marked; the row and the rows after it
+    // are still shown.
+    const std::string identify = element::identifyCell(
+        address, [&](uint8_t* state) { return CmlGetTempSensorIdentify(address, state); },
+        element::namedPath(*enclosure, path));
     std::cout << column(name, 14) << column(status, 15) << column(temperature, 16)
               << column(identify, 16) << '\n';
   } else {
