@@ -371,7 +371,8 @@ TEST_F(ZolRaidInfoTest, ADeviceWhoseMembershipStaysUnreadAnswersItsFailure) {
     // device is free depends on the paths page.
     EXPECT_NE(info.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD, 0) << index;
     EXPECT_EQ(info.DriverDeviceInfo.InternalDevHandle, d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) << index;
-    EXPECT_NE(info.DriverDeviceInfo.SASAddress, 0u) << index;
+    const uint64_t sasAddress = info.DriverDeviceInfo.SASAddress;  // packed: no reference to it
+    EXPECT_NE(sasAddress, 0u) << index;
     ZOLLIB2_IOC_STATUS last{};
     last.Size = sizeof last;
     ASSERT_EQ(ZolLib2GetLastError(&last), QOV_STATUS_SUCCESS);
