@@ -358,7 +358,7 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
         continue;
       }
       if (!everyNamedExists) {
-        addTargetKindRow(number, "", -1, namedMissingRow(targetLabel()));
+        addTargetKindRow(number, "", -1, namedMissingRow(targetLabel(), named));
         outcome.fail(-1);
         continue;
       }

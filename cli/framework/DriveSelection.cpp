@@ -393,8 +393,13 @@ bool RVCliRootCp::lookUpNamedVds(RaidManager* manager, ArrayList<VirtualDisk*>* 
       if (vdNumber(vd) == named.number) named.vd = vd;
     }
     bool ofKind = true;
-    if (named.vd != nullptr && isOfTargetKind(named.vd, isVdTarget, &ofKind) == 0 && !ofKind) named.vd = nullptr;
-    if (named.unread == 0 && named.vd == nullptr) allExist = false;
+    if (named.vd != nullptr) {
+      named.kindUnread = isOfTargetKind(named.vd, isVdTarget, &ofKind);
+      if (named.kindUnread == 0 && !ofKind) named.vd = nullptr;
+    }
+    // A presence or kind that cannot be read may hide a number that names
+    // none: the others are left as they are, as when one is missing.
+    if (named.vd == nullptr || named.kindUnread != 0) allExist = false;
     out->push_back(named);
   }
   return allExist;
@@ -402,6 +407,13 @@ bool RVCliRootCp::lookUpNamedVds(RaidManager* manager, ArrayList<VirtualDisk*>* 
 
 std::string RVCliRootCp::namedMissingRow(const char* label) {
   return std::string("Not applied: not every ") + label + " named exists";
+}
+
+std::string RVCliRootCp::namedMissingRow(const char* label, const std::vector<NamedVd>& named) {
+  for (const NamedVd& n : named) {
+    if (n.unread == 0 && n.kindUnread == 0 && n.vd == nullptr) return namedMissingRow(label);
+  }
+  return std::string("Not applied: not every ") + label + " named could be looked up";
 }
 
 bool RVCliRootCp::isVdSelected(VirtualDisk* vd, KeyValueLookup* options) {

@@ -183,19 +183,23 @@ class RVCliRootCp : public CommandProcessor {
     int number = 0;             // as typed (-1 when it is no number of int)
     VirtualDisk* vd = nullptr;  // its drive of the list; null when none is had
     int unread = 0;             // the status of a presence read that could not tell
+    int kindUnread = 0;         // the status of a kind read that could not tell
   };
   // Looks up each value of key (keyValueToInt) in the list, into *out in
   // the order typed; a drive of another kind than the command's is none.
-  // False when a number names no drive: a command then changes none. A
-  // presence that cannot be read names no drive missing (its entry keeps
-  // the read's status), nor does a kind that cannot be read (its entry
-  // keeps the drive, whose own check then fails).
+  // False when a number names no drive, or when a drive's presence or kind
+  // cannot be read: a command then changes none. An unread presence keeps
+  // its read's status in the entry; an unread kind keeps the drive too,
+  // whose own check then names the read.
   [[nodiscard]] static bool lookUpNamedVds(RaidManager* manager, ArrayList<VirtualDisk*>* vds,
                                            KeyValueLookup& options, int key, bool isVdTarget,
                                            std::vector<NamedVd>* out);
   // The row text of a named drive left unchanged because another number
   // names none (label: "VD", "EPD" ...).
   static std::string namedMissingRow(const char* label);
+  // The same row where the lookup is in hand: a presence that could not be
+  // read, and no number naming none, says so.
+  static std::string namedMissingRow(const char* label, const std::vector<NamedVd>& named);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);

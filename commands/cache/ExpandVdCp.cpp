@@ -234,7 +234,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     for (const NamedVd& target : named) {
       if (target.vd == nullptr) continue;
       statusRow["VD"] = number(target.number);
-      statusRow["Status"] = text(namedMissingRow("VD"));
+      statusRow["Status"] = text(namedMissingRow("VD", named));
       detailedStatus->insert(statusRow);
     }
     bool notFound = false;

@@ -386,7 +386,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     if (!everyNamedExists) {
-      notAppliedRows(step, firstProperty, namedMissingRow(targetLabel_).c_str());
+      notAppliedRows(step, firstProperty, namedMissingRow(targetLabel_, named).c_str());
       continue;
     }
     // The drive's properties are one change: when a request of a later

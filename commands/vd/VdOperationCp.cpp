@@ -178,6 +178,14 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
   // operation: a number that names none leaves all of them as they are.
   std::vector<NamedVd> named;
   const bool everyNamedExists = all || lookUpNamedVds(manager, vds, options, key, vdTarget, &named);
+  // Where the drives left alone are left for a read that could not be made,
+  // that read's status is the run's, whatever row comes first.
+  for (const NamedVd& target : named) {
+    const int read = target.unread != 0 ? kept(target.unread) : target.kindUnread;
+    if (read == 0) continue;
+    firstFailure_.note(read);
+    break;
+  }
 
   for (int i = 0; i < selected; ++i) {
     VdStep step;
@@ -208,7 +216,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       continue;
     }
     if (!everyNamedExists) {
-      refuseRow(step, "", namedMissingRow(targetLabel()).c_str());
+      refuseRow(step, "", namedMissingRow(targetLabel(), named).c_str());
       continue;
     }
     int result = 0;
