@@ -197,8 +197,8 @@ class RVCliRootCp : public CommandProcessor {
   // The row text of a named drive left unchanged because another number
   // names none (label: "VD", "EPD" ...).
   static std::string namedMissingRow(const char* label);
-  // The same row where the lookup is in hand: a presence that could not be
-  // read, and no number naming none, says so.
+  // The same row where the lookup is in hand: where no number names none,
+  // but a presence or kind could not be read, it says so.
   static std::string namedMissingRow(const char* label, const std::vector<NamedVd>& named);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
