@@ -366,11 +366,14 @@ RaidManager* raidManagerOf(CpController* controller, int index) {
   int result = 0;
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, sorted);
-    std::uint8_t answer = 0;
-    if (manager->isVdPresent(number, 0, &answer) != 0) continue;  // the drive's own check names the read
-    if (answer == 1 && findVdByNumber(sorted, number) != nullptr) continue;
+    bool present = false;
+    if (const int status = readVdPresent(manager, number, 0, index, &present); status != 0) {
+      if (result == 0) result = status;
+      continue;
+    }
+    if (present && findVdByNumber(sorted, number) != nullptr) continue;
     printMessage(kMsgVdMissing, index, number);
-    result = -1;
+    if (result == 0) result = -1;
   }
   return result;
 }

@@ -204,10 +204,10 @@ RaidManager* raidManagerOf(CpController* controller, int index);
                              std::uint8_t number, int index, VirtualDisk** out);
 // Before a command changes the drives of a typed list: 0 when every number
 // names a drive of the sorted list (and for an every-drive selection);
-// otherwise -1, the "does not exist" message printed for each number that
-// names none, and the command changes no drive. A presence that cannot be
-// read names no drive missing: the command's own check of that drive
-// fails it.
+// otherwise the "does not exist" message printed for each number that
+// names none, the VD data message with its status for each presence that
+// cannot be read, and the command changes no drive: the first failure, -1
+// for a missing drive or the read's status.
 [[nodiscard]] int requireListedVds(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
                                    int index);
 // The drive of that number from the manager, its sequence left for the
