@@ -139,9 +139,17 @@ void Controller::loadUnits() {
   }
 }
 
+uint32_t Controller::listedPortCount() {
+  if (!portsListed) {
+    uint32_t count = 0;
+    if (CmlGetPortCount(address, &count) != 0) throwLibraryError();
+    portsListed = count;
+  }
+  return *portsListed;
+}
+
 int Controller::loadPorts() {
-  uint32_t count = 0;
-  if (CmlGetPortCount(address, &count) != 0) throwLibraryError();
+  const uint32_t count = listedPortCount();
   for (uint32_t i = 0; i < count; ++i) {
     CmlAddress portAddress;
     if (CmlMakeDriveAddress(static_cast<uint32_t>(number), i, &portAddress) != 0)

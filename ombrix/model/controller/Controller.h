@@ -425,6 +425,9 @@ class Controller : public Object {
   void loadUnits();
   int loadPorts();
   int loadPhys();
+  // The number of ports the library lists: the count the port walk read,
+  // else read now and kept. A failure is thrown and not kept.
+  [[nodiscard]] uint32_t listedPortCount();
   void loadEnclosures();
 
   std::string name;
@@ -449,6 +452,7 @@ class Controller : public Object {
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;
+  std::optional<uint32_t> portsListed;
   int memorySizeKb = 0;
   std::string driverVersion;
   std::string firmwareVersion;

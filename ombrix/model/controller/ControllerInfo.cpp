@@ -179,8 +179,7 @@ int Controller::portInfoCommand(const std::string& portWord, std::stringstream& 
 int Controller::printPortInfo(const std::string& portWord) {
   // The word holds "p" and digits; a number past the ports is no port of
   // the controller.
-  uint32_t portCountNow = 0;
-  if (CmlGetPortCount(address, &portCountNow) != 0) throwLibraryError();
+  const uint32_t portCountNow = listedPortCount();
   const auto typedPort = typed::number(std::string_view(portWord).substr(1), UINT32_MAX);
   if (!typedPort || *typedPort >= portCountNow) throwCliError(9);
   const uint32_t port = static_cast<uint32_t>(*typedPort);

@@ -43,9 +43,10 @@ int Controller::getPortCount() {
   if (portCount != 0) return portCount;
   try {
     uint32_t count = 0;
-    const int result =
-        generation < 8 ? CmlGetPortCount(address, &count) : CmlGetConnectionCount(address, &count);
-    if (result != 0) throwLibraryError();
+    if (generation < 8)
+      count = listedPortCount();
+    else if (CmlGetConnectionCount(address, &count) != 0)
+      throwLibraryError();
     portCount = static_cast<int>(count);
   } catch (const QZ_Exception& e) {
     // A count that cannot be read is no count of 0: the callers mark its

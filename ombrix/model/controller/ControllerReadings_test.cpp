@@ -44,28 +44,28 @@ TEST_F(ControllerReadings, MemoryFailureGoesToStandardErrorAndIsUnread) {
   EXPECT_EQ('\n', streams.err().back());
 }
 
-// A count that cannot be read is no count of 0: -1, the failure on standard
-// error (the callers show no value), and the run fails.
+// The port count is the one the controller's port list read: a later read
+// of it that would fail is never asked for. A controller placed by hand
+// reads it when asked; a count that cannot be read is no count of 0: -1,
+// the failure on standard error (the callers show no value), the run fails,
+// and the failure is not kept.
 TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureIsNoCount) {
-  build(json::array({besk(0, 6, {{"ports", 12}}), besk(1, 6, {{"ports", 12}})}), 0, 6);
-  std::unique_ptr<TestController> second;
-  {
-    fetest::CapturedStreams quiet;
-    second = std::make_unique<TestController>(1, 6);
-  }
-  EXPECT_EQ(12, controller->getPortCount());
-  // Kept once read: the failing read that comes next is not asked for.
+  build(json::array({besk(0, 6, {{"ports", 12}})}), 0, 6);
   addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}, {"count", 1}});
-  EXPECT_EQ(12, controller->getPortCount());
-
-  fetest::CapturedStreams streams;
+  {
+    fetest::CapturedStreams streams;
+    EXPECT_EQ(12, controller->getPortCount());
+    EXPECT_EQ("", streams.err());
+  }
   EXPECT_FALSE(shell->hasFailed());
-  EXPECT_EQ(-1, second->getPortCount());
+
+  modeltest::BareController placed("c0", 0, 6);
+  fetest::CapturedStreams streams;
+  EXPECT_EQ(-1, placed.getPortCount());
   EXPECT_TRUE(shell->hasFailed());
   EXPECT_NE(std::string::npos, streams.err().find("0x010C")) << streams.err();
   EXPECT_EQ("", streams.out());
-  // The failure was not kept: the next call reads again.
-  EXPECT_EQ(12, second->getPortCount());
+  EXPECT_EQ(12, placed.getPortCount());
 }
 
 TEST_F(ControllerReadings, ConnectionsCountFromGenerationEight) {

@@ -189,8 +189,7 @@ void Controller::showUnitStatusOld(CmlAddress controllerAddress) {
 }
 
 void Controller::showDriveStatusOld(CmlAddress controllerAddress) {
-  uint32_t count = 0;
-  if (CmlGetPortCount(controllerAddress, &count) != 0) throwLibraryError();
+  const uint32_t count = listedPortCount();
   std::cout << "# of ports: " << count << "\n";
   uint32_t controllerId = 0;
   if (CmlAddressGetController(controllerAddress, &controllerId) != 0) throwLibraryError();
