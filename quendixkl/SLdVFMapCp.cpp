@@ -86,9 +86,7 @@ VirtualDisk* vdOf(ArrayList<VirtualDisk*>* vds, int number) {
 // 0 when the number names a drive of the configuration; otherwise its row
 // is added to the list and the failure answered: -1 for a drive that does
 // not exist, or the status of the read that could not tell.
-int refuseAbsent(RaidManager* manager, int number, const std::string& label, json::Array* detailed) {
-  bool present = false;
-  const int read = RVCliRootCp::namedVdPresent(manager, number, 0, &present);
+int refuseAbsent(int number, int read, bool present, const std::string& label, json::Array* detailed) {
   if (read == 0 && present) return 0;
   json::Object row;
   SLdVFMapCp::addVfMapRow(number, read != 0 ? read : -1,
@@ -96,6 +94,13 @@ int refuseAbsent(RaidManager* manager, int number, const std::string& label, jso
   if (read != 0) row["ErrMsg"] = text(report::failedWith("Failed to get " + label + " information", read));
   detailed->insert(row);
   return read != 0 ? read : -1;
+}
+
+// The same for a number not looked up yet: its presence is read now.
+int refuseAbsent(RaidManager* manager, int number, const std::string& label, json::Array* detailed) {
+  bool present = false;
+  const int read = RVCliRootCp::namedVdPresent(manager, number, 0, &present);
+  return refuseAbsent(number, read, present, label, detailed);
 }
 
 // The description of a drive whose kind could not be read.
@@ -345,15 +350,19 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     std::vector<NamedVd> named;
     const bool everyNamedExists = lookUpNamedVds(manager, vds, options, key, vdTarget, &named);
     for (int n = 0; n < options.getKeyCount(key); ++n) {
-      const int number = keyValueToInt(options.getKeyValue(key, n));
+      const NamedVd& looked = named[static_cast<std::size_t>(n)];
+      const int number = looked.number;
       json::Object row;
-      if (const int absent = refuseAbsent(manager, number, targetLabel(), detailedStatus); absent != 0) {
+      // A presence the look-up could not read is not read again.
+      const int absent = looked.unread != 0 ? refuseAbsent(number, looked.unread, false, targetLabel(), detailedStatus)
+                                            : refuseAbsent(manager, number, targetLabel(), detailedStatus);
+      if (absent != 0) {
         outcome.fail(absent, kindUnread(targetLabel(), absent));
         continue;
       }
       int kindRead = 0;
-      if (const int kind =
-              checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options), &kindRead)) {
+      if (const int kind = checkNamedTargetKind(vdOf(vds, number), looked, vdTarget, kOperation, isEpdWording(options),
+                                                &kindRead)) {
         outcome.fail(kind == kTargetKindUnread ? kindRead : -1, kindUnread(targetLabel(), kindRead));
         continue;
       }

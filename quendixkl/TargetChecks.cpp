@@ -138,11 +138,7 @@ int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::st
   bool ofKind = false;
   const int read = isOfTargetKind(vd, isVdTarget, &ofKind);
   if (unread != nullptr) *unread = read;
-  if (read != 0) {
-    addTargetKindRow(number, operation, read,
-                     report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
-    return kTargetKindUnread;
-  }
+  if (read != 0) return kindUnreadRow(number, operation, read);
   if (ofKind) return 0;
   if (!isAll) {
     addTargetKindRow(number, operation, -1,

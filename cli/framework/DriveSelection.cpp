@@ -405,6 +405,19 @@ bool RVCliRootCp::lookUpNamedVds(RaidManager* manager, ArrayList<VirtualDisk*>* 
   return allExist;
 }
 
+int RVCliRootCp::kindUnreadRow(int number, const std::string& operation, int read) {
+  addTargetKindRow(number, operation, read,
+                   report::failedWith(std::string("Failed to get ") + targetLabel_ + " information", read));
+  return kTargetKindUnread;
+}
+
+int RVCliRootCp::checkNamedTargetKind(VirtualDisk* vd, const NamedVd& named, bool isVdTarget,
+                                      const std::string& operation, bool epdWording, int* unread) {
+  if (named.kindUnread == 0) return checkTargetKind(vd, isVdTarget, operation, false, named.number, epdWording, unread);
+  if (unread != nullptr) *unread = named.kindUnread;
+  return kindUnreadRow(named.number, operation, named.kindUnread);
+}
+
 std::string RVCliRootCp::namedMissingRow(const char* label) {
   return std::string("Not applied: not every ") + label + " named exists";
 }

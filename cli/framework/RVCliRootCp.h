@@ -200,6 +200,11 @@ class RVCliRootCp : public CommandProcessor {
   // The same row where the lookup is in hand: where no number names none,
   // but a presence or kind could not be read, it says so.
   static std::string namedMissingRow(const char* label, const std::vector<NamedVd>& named);
+  // checkTargetKind of the drive vd of a number the look-up had: a kind the
+  // look-up could not read is not read again; its failure row names that
+  // read, and the answer is kTargetKindUnread with *unread its status.
+  [[nodiscard]] int checkNamedTargetKind(VirtualDisk* vd, const NamedVd& named, bool isVdTarget,
+                                         const std::string& operation, bool epdWording, int* unread);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);
@@ -238,6 +243,9 @@ class RVCliRootCp : public CommandProcessor {
   // the code (-1 for a refusal, else the read's status, which the message
   // then names); processors with rows of their own override.
   virtual void addTargetKindRow(int number, const std::string& operation, int code, const std::string& message);
+  // The failure row of a drive whose kind could not be read, the read's
+  // status named: kTargetKindUnread.
+  int kindUnreadRow(int number, const std::string& operation, int read);
 };
 
 // The enclosure item of a path without enclosure (/cx/sy).

@@ -375,7 +375,9 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     int kindRead = 0;
     holdKindRow_ = true;
     heldKindRow_.clear();
-    const int kind = checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording, &kindRead);
+    // A kind the look-up could not read is not read again.
+    const int kind = all ? checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording, &kindRead)
+                         : checkNamedTargetKind(step.vd, named[static_cast<std::size_t>(j)], vdTarget, "", epdWording, &kindRead);
     holdKindRow_ = false;
     if (kind == kTargetKindUnread) {
       unreadRows(step, firstProperty, kindRead, heldKindRow_);

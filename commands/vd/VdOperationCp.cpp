@@ -208,8 +208,11 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
         continue;
       }
     }
+    // A kind the look-up could not read is not read again.
     int kindRead = 0;
-    if (const int kind = checkTargetKind(step.vd, vdTarget, "", all, step.number, epdWording, &kindRead); kind != 0) {
+    const int kind = all ? checkTargetKind(step.vd, vdTarget, "", all, step.number, epdWording, &kindRead)
+                         : checkNamedTargetKind(step.vd, named[static_cast<std::size_t>(i)], vdTarget, "", epdWording, &kindRead);
+    if (kind != 0) {
       // A drive of the other kind is passed over in silence only with all.
       if (kind == kTargetKindUnread) firstFailure_.note(kindRead);
       else if (!all) firstFailure_.note(-1);
