@@ -22,7 +22,26 @@ namespace {
 
 using modeltest::RaidModelTest;
 
-class VdListCheckTest : public RaidModelTest {};
+class VdListCheckTest : public RaidModelTest {
+ protected:
+  // A manager read afresh: with the configuration readable its sorted VD
+  // list in *vds, else no list and every configuration read failing.
+  RaidManager* freshManager(bool configUnread, ArrayList<VirtualDisk*>** vds) {
+    RaidManager::releaseAll();
+    RaidManager* rm = manager(mgmt());
+    if (rm == nullptr) return nullptr;
+    if (!configUnread) {
+      if (legacy::sortedVdList(rm, vds) != 0) return nullptr;
+    } else {
+      hook({{"opcode", "0x04010000"}, {"status", 3}, {"controller", kMgmtSimIndex}});
+    }
+    return rm;
+  }
+  static void clearHooks() {
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+};
 
 // Each number is checked before anything is sent: one that names no VD is
 // named missing; a presence that cannot be read is named with its status
@@ -44,15 +63,9 @@ TEST_F(VdListCheckTest, OlderSyntaxChecksEveryNumberAndAnUnreadPresenceStops) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RaidManager::releaseAll();
-    RaidManager* rm = manager(mgmt());
-    ASSERT_NE(rm, nullptr);
     ArrayList<VirtualDisk*>* sorted = nullptr;
-    if (!c.configUnread) {
-      ASSERT_EQ(legacy::sortedVdList(rm, &sorted), 0);
-    } else {
-      hook({{"opcode", "0x04010000"}, {"status", 3}, {"controller", kMgmtSimIndex}});
-    }
+    RaidManager* rm = freshManager(c.configUnread, &sorted);
+    ASSERT_NE(rm, nullptr);
     ArrayList<std::uint8_t> numbers;
     for (std::uint8_t n : c.numbers) numbers.add(n);
     const LdParsedObject record(0, 0, numbers);
@@ -63,8 +76,7 @@ TEST_F(VdListCheckTest, OlderSyntaxChecksEveryNumberAndAnUnreadPresenceStops) {
     const std::string out = capture.finish();
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(out, c.out);
-    std::string error;
-    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    clearHooks();
   }
 }
 
@@ -88,15 +100,9 @@ TEST_F(VdListCheckTest, ObjectSyntaxLookUpKeepsAnUnreadPresenceApart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RaidManager::releaseAll();
-    RaidManager* rm = manager(mgmt());
-    ASSERT_NE(rm, nullptr);
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (!c.configUnread) {
-      ASSERT_EQ(legacy::sortedVdList(rm, &vds), 0);
-    } else {
-      hook({{"opcode", "0x04010000"}, {"status", 3}, {"controller", kMgmtSimIndex}});
-    }
+    RaidManager* rm = freshManager(c.configUnread, &vds);
+    ASSERT_NE(rm, nullptr);
     // The items stay with the store that made them.
     OptionBag bag;
     for (int n : c.numbers) bag.push_back(makeKeyValue(TOKEN_OBJ_VD, std::to_string(n)));
@@ -112,8 +118,7 @@ TEST_F(VdListCheckTest, ObjectSyntaxLookUpKeepsAnUnreadPresenceApart) {
     if (c.row != nullptr) {
       EXPECT_EQ(RVCliRootCp::namedMissingRow("VD", named), c.row);
     }
-    std::string error;
-    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    clearHooks();
   }
 }
 

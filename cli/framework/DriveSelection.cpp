@@ -418,6 +418,12 @@ int RVCliRootCp::checkNamedTargetKind(VirtualDisk* vd, const NamedVd& named, boo
   return kindUnreadRow(named.number, operation, named.kindUnread);
 }
 
+int RVCliRootCp::checkStepTargetKind(VirtualDisk* vd, const NamedVd* named, int number, bool isVdTarget,
+                                     bool epdWording, int* unread) {
+  if (named == nullptr) return checkTargetKind(vd, isVdTarget, "", true, number, epdWording, unread);
+  return checkNamedTargetKind(vd, *named, isVdTarget, "", epdWording, unread);
+}
+
 std::string RVCliRootCp::namedMissingRow(const char* label) {
   return std::string("Not applied: not every ") + label + " named exists";
 }

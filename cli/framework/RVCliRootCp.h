@@ -205,6 +205,11 @@ class RVCliRootCp : public CommandProcessor {
   // read, and the answer is kTargetKindUnread with *unread its status.
   [[nodiscard]] int checkNamedTargetKind(VirtualDisk* vd, const NamedVd& named, bool isVdTarget,
                                          const std::string& operation, bool epdWording, int* unread);
+  // The same for a command's step: named is the look-up's entry of the
+  // drive, or null where the command takes all drives (no look-up), when
+  // the kind is read as checkTargetKind reads it for all.
+  [[nodiscard]] int checkStepTargetKind(VirtualDisk* vd, const NamedVd* named, int number, bool isVdTarget,
+                                        bool epdWording, int* unread);
   bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
   bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
   bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);

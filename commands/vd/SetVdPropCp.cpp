@@ -376,8 +376,8 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     holdKindRow_ = true;
     heldKindRow_.clear();
     // A kind the look-up could not read is not read again.
-    const int kind = all ? checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording, &kindRead)
-                         : checkNamedTargetKind(step.vd, named[static_cast<std::size_t>(j)], vdTarget, "", epdWording, &kindRead);
+    const int kind = checkStepTargetKind(step.vd, all ? nullptr : &named[static_cast<std::size_t>(j)], step.vdNumber,
+                                         vdTarget, epdWording, &kindRead);
     holdKindRow_ = false;
     if (kind == kTargetKindUnread) {
       unreadRows(step, firstProperty, kindRead, heldKindRow_);

@@ -210,8 +210,8 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
     }
     // A kind the look-up could not read is not read again.
     int kindRead = 0;
-    const int kind = all ? checkTargetKind(step.vd, vdTarget, "", all, step.number, epdWording, &kindRead)
-                         : checkNamedTargetKind(step.vd, named[static_cast<std::size_t>(i)], vdTarget, "", epdWording, &kindRead);
+    const int kind = checkStepTargetKind(step.vd, all ? nullptr : &named[static_cast<std::size_t>(i)], step.number,
+                                         vdTarget, epdWording, &kindRead);
     if (kind != 0) {
       // A drive of the other kind is passed over in silence only with all.
       if (kind == kTargetKindUnread) firstFailure_.note(kindRead);
