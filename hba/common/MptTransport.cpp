@@ -1,5 +1,6 @@
 #include "hba/common/MptTransport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,21 @@ constexpr uint32_t kControlNodeIocs = 128;
 // The errno of this thread's last failed driver request: discovery tells
 // "no adapter there" from an adapter that could not be read by it.
 thread_local int gLastDriverErrno = 0;
+
+// The adapter type each IOC number of the control node last answered to
+// either library's pass, plus one (0, as every entry starts: none read). An
+// adapter one library has read and the other then cannot read is of a known
+// type: the library of that type lists it unread, whichever library lists
+// adapters of no known type.
+std::atomic<int64_t> gNodeTypeRead[kControlNodeIocs] = {};
+
+// Whether this library lists the adapter on IOC number ioc that it could
+// not read.
+bool listsUnreadIoc(const MptLib &lib, uint32_t ioc) {
+  const int64_t typeRead = gNodeTypeRead[ioc].load();
+  if (typeRead == 0) return lib.listsUnreadOnNode;
+  return typeRead - 1 == lib.adapterType;
+}
 
 void fillCallbacks(const MptLib &lib) {
   vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
@@ -433,7 +449,7 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
       lib.remove(id);
       MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: adapter on IOC %d could not be read, errno = %d\n",
              static_cast<int>(i), err);
-      if (!lib.listsUnreadOnNode) continue;
+      if (!listsUnreadIoc(lib, i)) continue;
       MptNewCtrl unreadable{i, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
       m = lib.add(unreadable, &id);
       if (m != 0) {
@@ -445,7 +461,10 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
     }
     answered = true;
     trailingCount = 0;
-    if (rc == AB_SUCCESS) lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
+    if (rc == AB_SUCCESS) {
+      lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
+      gNodeTypeRead[i].store(int64_t{info.AdapterType} + 1);
+    }
     if (rc != AB_SUCCESS || info.AdapterType != lib.adapterType) {
       lib.remove(id);
       MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: GetAdapterInfo failed for scsi port %d. rval 0x%x\n",

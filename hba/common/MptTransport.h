@@ -80,7 +80,8 @@ struct MptLib {
   // Both libraries ask every IOC number of the control node and keep the
   // adapters of their type; one whose information cannot be read is of no
   // known type, and only the library with this flag lists it (unread), so
-  // that it is listed once.
+  // that it is listed once. One the other library's pass has read is of
+  // that type, and its library lists it unread.
   bool listsUnreadOnNode;
   // The library's own transport state.
   uint32_t *nativeSupport;
