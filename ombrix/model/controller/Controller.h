@@ -6,6 +6,7 @@
 #ifndef OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -271,8 +272,13 @@ class Controller : public Object {
   // "show pmstat [type=...]" / "show dpmstat [type=...]".
   int showPerformanceStats(std::stringstream& words);
   // The 28-byte monitor configuration record: -1 on the older family
-  // without asking, 0 when read; a failed read is thrown.
+  // without asking, 0 when read. It is read once per run: a read that
+  // failed is kept and thrown to every caller, so that each table that
+  // depends on it is withheld alike.
   [[nodiscard]] int getPerformanceMonitorConfig(uint8_t* record28);
+  // Names the failed configuration read, once per run, as showUnread does;
+  // the run fails.
+  void nameUnreadMonitorConfig(const QZ_Exception& failure);
   // 0 when both the monitor state and its configuration were read.
   [[nodiscard]] int printPerformanceMonitorConfig();
   void printExtendedDriveStats();
@@ -453,6 +459,9 @@ class Controller : public Object {
   std::string model;
   int portCount = 0;
   std::optional<uint32_t> portsListed;
+  std::optional<std::array<uint8_t, 28>> monitorConfig;
+  std::optional<QZ_Exception> monitorConfigFailure;
+  bool monitorConfigFailureNamed = false;
   int memorySizeKb = 0;
   std::string driverVersion;
   std::string firmwareVersion;
