@@ -347,6 +347,9 @@ class Controller : public Object {
   // cannot be read, which is named on standard error and fails the run.
   [[nodiscard]] virtual int getPortCount();
   virtual std::string getModel();
+  // The model text as getModel keeps it; a read that fails is thrown and
+  // not kept, for a caller that names it.
+  virtual std::string readModel();
   virtual std::string getDriverVersion();
   virtual std::string getFirmwareVersion();
   virtual std::string getBiosVersion();
@@ -483,8 +486,10 @@ class Controller : public Object {
   std::list<int> portNumbers;
 
  private:
-  // One cached identity text: read on first use, kept once read.
+  // One cached identity text: read on first use, kept once read. A read
+  // that fails is shown and gives "Unread"; identityRead throws it.
   std::string identityText(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
+  std::string identityRead(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
 };
 
 #endif
