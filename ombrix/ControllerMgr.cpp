@@ -72,7 +72,7 @@ void ControllerMgr::addLeftOut(const std::string& name, const QZ_Exception& fail
 
 const QZ_Exception& ControllerMgr::namedLeftOut(const std::string& name) const {
   const QZ_Exception& failure = leftOut.at(name);
-  if (auto what = leftOutWhat.find(name); what != leftOutWhat.end()) {
+  if (auto what = leftOutWhat.find(name); what != leftOutWhat.end() && leftOutNamed.count(name) == 0) {
     std::cout.flush();
     std::cerr << what->second << ": " << oneLine(failure) << '\n';
   }
@@ -176,17 +176,26 @@ void ControllerMgr::showSummary() {
   for (const std::string& name : names) {
     auto built = controllers.find(name);
     if (built == controllers.end()) {
-      const std::string reason = oneLine(*unread.at(name));
+      // The row says what could not be read, where that is known.
+      const auto what = leftOutWhat.find(name);
+      const std::string read = what != leftOutWhat.end() ? what->second
+                               : newer                   ? "Could not be read"
+                                                         : "could not be read";
+      const std::string reason = read + ": " + oneLine(*unread.at(name));
       if (newer)
-        std::cout << theShell->padColumn(name, 6) << "Could not be read: " << reason << '\n';
+        std::cout << theShell->padColumn(name, 6) << reason << '\n';
       else
-        std::cout << "Controller " << name.substr(1) << ": could not be read: " << reason << '\n';
+        std::cout << "Controller " << name.substr(1) << ": " << reason << '\n';
     } else if (newer) {
       built->second->showSummaryRow();
     } else {
+      // The values are read before the row is printed: a failure is named
+      // on a line of its own and its cell marked, the row keeps its place.
       Controller* controller = built->second;
+      const std::string model = Controller::textOrUnread("The model of /" + name,
+                                                         [controller] { return controller->readModel(); });
       const int ports = controller->getPortCount();
-      std::cout << "Controller " << controller->getId() << ": " << controller->getModel() << " ("
+      std::cout << "Controller " << controller->getId() << ": " << model << " ("
                 << (ports < 0 ? std::string(report::kUnread) : std::to_string(ports)) << ")\n";
     }
   }

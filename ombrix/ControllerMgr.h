@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -95,6 +96,9 @@ class ControllerMgr {
   // Of those, what could not be read where a read of its make-up left it
   // out ("The units of /c0 could not be listed").
   std::map<std::string, std::string> leftOutWhat;
+  // Of those, the ones named with what could not be read when the
+  // controllers were listed: a command naming them says it no more.
+  std::set<std::string> leftOutNamed;
   // Names what could not be read of a left-out controller, where that is
   // known, on standard error ("<what>: <message>"), and gives back the
   // failure it was left out with, for the caller to raise or show.

@@ -62,10 +62,13 @@ ControllerMgr::ControllerMgr() {
         if (!name.empty()) addLeftOut(name, error);
         const bool generationUnread = !name.empty() && !generationRead;
         if (!name.empty() && !generationUnread && !withoutClass(name)) continue;
+        const std::string generationWhat = "The firmware compatibility of /" + name + " could not be read";
+        if (generationUnread) {
+          leftOutWhat[name] = generationWhat;
+          leftOutNamed.insert(name);
+        }
         const std::string report =
-            generationUnread ? "The firmware compatibility of /" + name + " could not be read.\n" +
-                                   error.getMessage()
-                             : error.getMessage();
+            generationUnread ? generationWhat + ".\n" + error.getMessage() : error.getMessage();
         const std::string key(reinterpret_cast<const char*>(address.b), sizeof address.b);
         if (theShell == nullptr || theShell->firstLeftOutReport(key + report))
           std::cerr << report << "\n\n";

@@ -43,6 +43,7 @@ class ControllerMgrTest : public ::testing::Test {
       code = e.getCode();
     }
     out = streams.out();
+    err = streams.err();
     failed = shell.hasFailed();
     theShell = nullptr;
     return code;
@@ -63,6 +64,7 @@ class ControllerMgrTest : public ::testing::Test {
 
   fetest::SystemLayout system;
   std::string out;
+  std::string err;
   bool failed = false;
 };
 
@@ -85,24 +87,35 @@ TEST_F(ControllerMgrTest, SummaryKeepsAControllerThatCouldNotBeRead) {
     const char* what;
     bool c0Built;
     std::map<std::string, QZ_Exception> leftOut;
+    std::map<std::string, std::string> leftOutWhat;
     const char* newer;
     const char* older;
     bool failed;
   } cases[] = {
       {"no class for its generation", true,
        {{"c2", QZ_Exception(4u)}},
+       {},
        "[row c0]\n[row c1]\n",
        "Controller 0: 9750-8i (8)\nController 1: 9550SX-4LP (4)\n",
        false},
       {"a reading failed", false,
        {{"c0", QZ_Exception("(0x03:0x010C): Parameter index does not exist \n(0x0B:0x0003): Second line")}},
+       {},
        "c0    Could not be read: (0x03:0x010C): Parameter index does not exist (0x0B:0x0003): Second "
        "line\n[row c1]\n",
        "Controller 0: could not be read: (0x03:0x010C): Parameter index does not exist (0x0B:0x0003): "
        "Second line\nController 1: 9550SX-4LP (4)\n",
        true},
+      {"a reading of its make-up failed: the row names it", false,
+       {{"c0", QZ_Exception("(0x03:0x010C): Parameter index does not exist")}},
+       {{"c0", "The units of /c0 could not be listed"}},
+       "c0    The units of /c0 could not be listed: (0x03:0x010C): Parameter index does not exist\n[row c1]\n",
+       "Controller 0: The units of /c0 could not be listed: (0x03:0x010C): Parameter index does not "
+       "exist\nController 1: 9550SX-4LP (4)\n",
+       true},
       {"a reading failed after the built ones", true,
        {{"c10", QZ_Exception("Unit gone")}, {"c3", QZ_Exception(4u)}},
+       {},
        "[row c0]\n[row c1]\nc10   Could not be read: Unit gone\n",
        "Controller 0: 9750-8i (8)\nController 1: 9550SX-4LP (4)\nController 10: could not be "
        "read: Unit gone\n",
@@ -113,6 +126,7 @@ TEST_F(ControllerMgrTest, SummaryKeepsAControllerThatCouldNotBeRead) {
     system = fetest::smallSystem();
     if (!c.c0Built) system.controllers.erase(system.controllers.begin());
     system.leftOut = c.leftOut;
+    system.leftOutWhat = c.leftOutWhat;
     run([](ControllerMgr& mgr) { mgr.showSummary(); });
     EXPECT_EQ(out, "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n" +
                        std::string(72, '-') + "\n" + c.newer);
@@ -128,6 +142,19 @@ TEST_F(ControllerMgrTest, SummaryKeepsAControllerThatCouldNotBeRead) {
   run([](ControllerMgr& mgr) { mgr.showSummary(); });
   EXPECT_EQ(out, "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n" +
                      std::string(72, '-') + "\nc0    Could not be read: Unit gone\n");
+  EXPECT_TRUE(failed);
+}
+
+// The older listing reads a controller's values before its row: a model
+// that cannot be read is marked in its cell, the row keeps its place with
+// the port count, and the failure is named on a line of its own with what
+// could not be read and its status; the run fails.
+TEST_F(ControllerMgrTest, OlderListingNamesAnUnreadModelApartFromItsRow) {
+  system.controllers[0].modelFailure = QZ_Exception("(0x0E:0x010C): Arvo controller message not found");
+  ScopedEnv style("OMBRIX_STYLE", "old");
+  run([](ControllerMgr& mgr) { mgr.showSummary(); });
+  EXPECT_EQ(out, "List of controllers\n-------------------\nController 0: Unread (8)\nController 1: 9550SX-4LP (4)\n");
+  EXPECT_EQ(err, "The model of /c0 could not be read: (0x0E:0x010C): Arvo controller message not found\n");
   EXPECT_TRUE(failed);
 }
 

@@ -185,6 +185,10 @@ int RecordingController::showDiag() {
 }
 int RecordingController::getPortCount() { return layout.portCount; }
 std::string RecordingController::getModel() { return layout.model; }
+std::string RecordingController::readModel() {
+  if (layout.modelFailure) throw *layout.modelFailure;
+  return layout.model;
+}
 int RecordingController::rebuildScheduleCommand(std::stringstream& words) {
   record("rebuildScheduleCommand", restOf(words));
   return 0;
@@ -250,7 +254,13 @@ RecordingMgr::RecordingMgr(const SystemLayout& layout) : ControllerMgr(Empty{}) 
     addNumberedEnclosure(name, new RecordingEnclosure(name, number++, elements));
   for (const std::string& key : layout.listedEnclosures)
     addEnclosure(key, new RecordingEnclosure(key, 0, {}));
-  for (const auto& [name, failure] : layout.leftOut) addLeftOut(name, failure);
+  for (const auto& [name, failure] : layout.leftOut) {
+    auto what = layout.leftOutWhat.find(name);
+    if (what != layout.leftOutWhat.end())
+      addLeftOut(name, ControllerUnread(failure, what->second));
+    else
+      addLeftOut(name, failure);
+  }
 }
 
 ControllerMgr* RecordingBackend::newControllerMgr() {

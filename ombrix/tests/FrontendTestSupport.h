@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -114,6 +115,8 @@ struct ControllerLayout {
   int id = 0;
   int generation = 8;
   std::string model = "9750-8i";
+  // The failure a read of the model gives, when it cannot be read.
+  std::optional<QZ_Exception> modelFailure;
   int portCount = 8;
   std::vector<std::string> units;
   std::vector<std::string> ports;
@@ -136,6 +139,7 @@ class RecordingController : public modeltest::BareController {
   int showDiag() override;
   int getPortCount() override;
   std::string getModel() override;
+  std::string readModel() override;
   int rebuildScheduleCommand(std::stringstream& words) override;
   int verifyScheduleCommand(std::stringstream& words) override;
   int selftestScheduleCommand(std::stringstream& words) override;
@@ -164,6 +168,9 @@ struct SystemLayout {
   std::vector<std::string> listedEnclosures;
   // Listed controllers left out, by name, with the failure that left them out.
   std::map<std::string, QZ_Exception> leftOut;
+  // Of those, what could not be read where a read of its make-up left it
+  // out.
+  std::map<std::string, std::string> leftOutWhat;
 };
 
 class RecordingMgr : public ControllerMgr {

@@ -70,7 +70,8 @@ template <class F>
 // The mode takes parameters 13 and 29. Both are read before either is
 // written, so a read that fails changes nothing; a refused write of
 // parameter 29 puts parameter 13 back as it was, so the mode changes whole
-// or not at all; a put-back that fails marks the failure kCmlErrLeftSet.
+// or not at all; a put-back that fails marks the failure kCmlErrLeftSet
+// and is kept as the put-back error.
 [[nodiscard]] int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
   const uint16_t table = unitTable(unit);
@@ -89,6 +90,7 @@ template <class F>
     // first refusal whether or not parameter 13 could be put back; one that
     // fails is marked on that refusal.
     const bool leftSet = after != before && writeValue(c, controller, table, 13, 1, before) != 0;
+    if (leftSet) CmlKeepPutBackError();
     const int result = failure.result();
     if (leftSet) gCmlLastError.flags |= kCmlErrLeftSet;
     return result;

@@ -270,7 +270,8 @@ constexpr ProfileRow kProfiles[3] = {{1, 2, 1}, {0, 2, 2}, {0, 1, 0}};
 // A profile's three parameters are one change: what they hold is read
 // before any is written, and when a later write is refused the ones
 // already written are put back. The refusal is the result either way; a
-// put-back that fails marks it kCmlErrLeftSet.
+// put-back that fails marks it kCmlErrLeftSet, the first such put-back's
+// failure kept as the put-back error.
 [[nodiscard]] int setProfile(CmlAddress u, const ProfileRow &r) {
   ProfileRow was{};
   if (CmlCoreGetUnitProfile21(&gCmlApi, u, &was.p21) != 0) return -1;
@@ -284,8 +285,12 @@ constexpr ProfileRow kProfiles[3] = {{1, 2, 1}, {0, 2, 2}, {0, 1, 0}};
   } else if (CmlCoreSetUnitProfile23(&gCmlApi, u, r.p23) != 0) {
     failure.note();
     leftSet = CmlCoreSetUnitProfile22(&gCmlApi, u, was.p22) != 0;
+    if (leftSet) CmlKeepPutBackError();
   }
-  if (failure.failed() && CmlCoreSetUnitProfile21(&gCmlApi, u, was.p21) != 0) leftSet = true;
+  if (failure.failed() && CmlCoreSetUnitProfile21(&gCmlApi, u, was.p21) != 0) {
+    if (!leftSet) CmlKeepPutBackError();
+    leftSet = true;
+  }
   const int result = failure.result();
   if (leftSet) gCmlLastError.flags |= kCmlErrLeftSet;
   return result;

@@ -6,6 +6,7 @@
 #ifndef OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -271,8 +272,13 @@ class Controller : public Object {
   // "show pmstat [type=...]" / "show dpmstat [type=...]".
   int showPerformanceStats(std::stringstream& words);
   // The 28-byte monitor configuration record: -1 on the older family
-  // without asking, 0 when read; a failed read is thrown.
+  // without asking, 0 when read. It is read once per run: a read that
+  // failed is kept and thrown to every caller, so that each table that
+  // depends on it is withheld alike.
   [[nodiscard]] int getPerformanceMonitorConfig(uint8_t* record28);
+  // Names the failed configuration read, once per run, as showUnread does;
+  // the run fails.
+  void nameUnreadMonitorConfig(const QZ_Exception& failure);
   // 0 when both the monitor state and its configuration were read.
   [[nodiscard]] int printPerformanceMonitorConfig();
   void printExtendedDriveStats();
@@ -341,6 +347,9 @@ class Controller : public Object {
   // cannot be read, which is named on standard error and fails the run.
   [[nodiscard]] virtual int getPortCount();
   virtual std::string getModel();
+  // The model text as getModel keeps it; a read that fails is thrown and
+  // not kept, for a caller that names it.
+  virtual std::string readModel();
   virtual std::string getDriverVersion();
   virtual std::string getFirmwareVersion();
   virtual std::string getBiosVersion();
@@ -453,6 +462,9 @@ class Controller : public Object {
   std::string model;
   int portCount = 0;
   std::optional<uint32_t> portsListed;
+  std::optional<std::array<uint8_t, 28>> monitorConfig;
+  std::optional<QZ_Exception> monitorConfigFailure;
+  bool monitorConfigFailureNamed = false;
   int memorySizeKb = 0;
   std::string driverVersion;
   std::string firmwareVersion;
@@ -474,8 +486,10 @@ class Controller : public Object {
   std::list<int> portNumbers;
 
  private:
-  // One cached identity text: read on first use, kept once read.
+  // One cached identity text: read on first use, kept once read. A read
+  // that fails is shown and gives "Unread"; identityRead throws it.
   std::string identityText(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
+  std::string identityRead(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
 };
 
 #endif

@@ -1,6 +1,7 @@
 // The controller's diagnostic event triggers as the reports show them, the
 // "clear" command, and the drive performance monitor: its switch, its
 // configuration and the three statistics tables whose rows the ports print.
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -171,8 +172,23 @@ int Controller::showPerformanceStats(std::stringstream& words) {
 
 int Controller::getPerformanceMonitorConfig(uint8_t* record28) {
   if (generation == kOlderGeneration) return -1;
-  if (CmlGetPerfMonitorConfig(address, record28) != 0) throwLibraryError();
+  if (monitorConfigFailure) throw *monitorConfigFailure;
+  if (!monitorConfig) {
+    std::array<uint8_t, 28> record{};
+    if (CmlGetPerfMonitorConfig(address, record.data()) != 0) {
+      monitorConfigFailure = lastApiError();
+      throw *monitorConfigFailure;
+    }
+    monitorConfig = record;
+  }
+  std::memcpy(record28, monitorConfig->data(), monitorConfig->size());
   return 0;
+}
+
+void Controller::nameUnreadMonitorConfig(const QZ_Exception& failure) {
+  if (monitorConfigFailureNamed) return;
+  monitorConfigFailureNamed = true;
+  showUnread("The performance monitor configuration of /" + name, failure);
 }
 
 int Controller::printPerformanceMonitorConfig() {
@@ -188,9 +204,12 @@ int Controller::printPerformanceMonitorConfig() {
     std::cout << (state != 0 ? "ON" : "OFF") << "\n";
   }
   uint8_t record[28] = {};
-  if (CmlGetPerfMonitorConfig(address, record) != 0) {
+  try {
+    // Only the older family answers -1, and it has no monitor to show.
+    (void)getPerformanceMonitorConfig(record);
+  } catch (const QZ_Exception& failure) {
     std::cout << "API pmstat config interface failed." << "\n";
-    showUnread("The performance monitor configuration of /" + name, lastApiError());
+    nameUnreadMonitorConfig(failure);
     return -1;
   }
   std::cout << "Version: " << static_cast<unsigned>(record[0]) << "\n";

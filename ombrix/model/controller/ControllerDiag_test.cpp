@@ -314,10 +314,12 @@ TEST_F(DiagTest, MonitorConfiguration) {
       "Max latency commands to save: 1000\n",
       o.out);
   addHook({{"qzParam", "0x9/5"}, {"fwError", "0x010C"}});
+  adopt(0);
   o = capture([&] { EXPECT_EQ(-1, c().printPerformanceMonitorConfig()); });
   EXPECT_EQ("Performance Monitor: OFF\nAPI pmstat config interface failed.\n", o.out);
   // The statistics are read from the drives: the table is still shown
   // after a configuration that cannot be read, which is named.
+  adopt(0);
   o = call([&](std::stringstream& w) { c().showPerformanceStats(w); }, "");
   EXPECT_FALSE(o.raised);
   EXPECT_EQ(

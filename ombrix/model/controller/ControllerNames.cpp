@@ -116,19 +116,26 @@ std::string Controller::capacityText(uint64_t sectors) {
 
 // ---- identity texts, read once per run ----
 
-std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress, char*),
+std::string Controller::identityRead(std::string& cache, int (*read)(CmlAddress, char*),
                                      size_t bytes) {
   if (!cache.empty()) return cache;
   std::vector<char> buffer(bytes, '\0');
-  if (read(address, buffer.data()) != 0) {
+  if (read(address, buffer.data()) != 0) throwLibraryError();
+  cache.assign(buffer.data(), strnlen(buffer.data(), bytes));
+  return cache;
+}
+
+std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress, char*),
+                                     size_t bytes) {
+  try {
+    return identityRead(cache, read, bytes);
+  } catch (const QZ_Exception& failure) {
     // A failed read is shown, fails the run and gives "Unread"; the next
     // call asks the library again.
-    std::cout << lastApiError().getMessage() << "\n";
+    std::cout << failure.getMessage() << "\n";
     if (theShell != nullptr) theShell->noteFailure();
     return report::kUnread;
   }
-  cache.assign(buffer.data(), strnlen(buffer.data(), bytes));
-  return cache;
 }
 
 namespace {
@@ -140,6 +147,7 @@ namespace {
 }  // namespace
 
 std::string Controller::getModel() { return identityText(model, CmlGetModel, 64); }
+std::string Controller::readModel() { return identityRead(model, CmlGetModel, 64); }
 std::string Controller::getDriverVersion() {
   return identityText(driverVersion, readDriverVersion, 128);
 }

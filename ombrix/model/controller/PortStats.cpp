@@ -214,7 +214,8 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
   uint8_t config[28] = {};
   // The older family has no monitor: nothing to list. A configuration that
   // cannot be read leaves the number of entries unknown: the port's head
-  // row is shown, the entries are withheld and the configuration named.
+  // row is shown, the entries are withheld and the configuration named
+  // (once a run: every table after it is withheld alike).
   std::optional<QZ_Exception> configFailure;
   try {
     if (owner->getPerformanceMonitorConfig(config) != 0) return;
@@ -239,7 +240,7 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
               << std::string(78, '-') << "\n";
   }
   if (configFailure) {
-    Controller::showUnread("The performance monitor configuration of /" + owner->getName(), *configFailure);
+    owner->nameUnreadMonitorConfig(*configFailure);
     return;
   }
   std::vector<uint8_t> table(kMostLongCommands * kLongCommandBytes, 0);

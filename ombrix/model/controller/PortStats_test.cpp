@@ -225,6 +225,31 @@ TEST_F(PortStats, LongCommandTimes) {
       << o.out;
 }
 
+// The monitor configuration is read once per run: a read of it that fails
+// withholds the entries of every long command table of the run, named once,
+// and a read that would answer later is never asked for; the run fails.
+TEST_F(PortStats, MonitorConfigurationIsReadOnceARun) {
+  system(8);
+  const std::string shortHead = "\n" + std::string(30, ' ') + "\nPort   Status           Unit   \n" +
+                                std::string(30, '-') + "\n" + pad("p0", 7) + pad("OK", 17) + pad("u0", 7) +
+                                "\n\n                     Resp\n"
+                                "Date       Time      Time(ms) --------- CDB / ATA Task File (hex) -----------\n" +
+                                std::string(78, '-') + "\n";
+  hook({{"qzParam", "0x9/5"}, {"fwError", "0x010C"}, {"count", 1}});
+  Outcome o = portCommand("p0", "show dpmstat type=lct type=lctondisk");
+  EXPECT_FALSE(o.raised) << o.message;
+  EXPECT_EQ(shortHead + shortHead, o.out);
+  EXPECT_EQ("The performance monitor configuration of /c0 could not be read: (0x03:0x010C): Parameter index "
+            "does not exist\n",
+            o.err);
+  EXPECT_TRUE(shell->hasFailed());
+  // The controller's report in the same run shows the same failure, named
+  // once already.
+  o = show("");
+  EXPECT_NE(std::string::npos, o.out.find("API pmstat config interface failed.\n")) << o.out;
+  EXPECT_EQ("", o.err);
+}
+
 TEST_F(PortStats, Histogram) {
   system(8);
   Outcome o = portCommand("p0", "show dpmstat type=histdataondisk");

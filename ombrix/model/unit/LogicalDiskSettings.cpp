@@ -286,9 +286,10 @@ void setBackAll(LogicalDisk& unit, const std::vector<Applied>& applied) {
     try {
       setBack(unit, it->set.option, it->prior.value);
       std::cout << setting << " on " << path << " is set back to [" << it->prior.value << "]." << std::endl;
-    } catch (const QZ_Exception&) {
+    } catch (const QZ_Exception& failure) {
       std::cout << setting << " on " << path << " is left [" << it->set.value << "]: it could not be set back."
-                << std::endl;
+                << '\n'
+                << oneLine(failure) << std::endl;
     }
   }
 }
@@ -472,13 +473,14 @@ void LogicalDisk::setReadCache(const std::string& policy, bool forNewUnit) {
     // A new unit's policy step says "Failed." itself.
     if (!forNewUnit) std::cout << " Failed." << std::endl;
     // The read cache's on/off part of the mode went through and could not
-    // be set back: it is named.
+    // be set back: it is named, with the put-back's own failure; the
+    // refusal ends the command.
     CmlErrorRecord record{};
     CmlGetLastError(&record);
     if ((record.flags & kCmlErrLeftSet) != 0)
       std::cout << "Read Cache on " << unitquery::unitPath(*this) << " is left "
-                << (policy == "off" || policy == "OFF" ? "off" : "on") << ": it could not be set back."
-                << std::endl;
+                << (policy == "off" || policy == "OFF" ? "off" : "on") << ": it could not be set back." << '\n'
+                << oneLine(lastPutBackError()) << std::endl;
     throwLibraryError();
   }
   std::cout << " Done." << '\n';
@@ -590,13 +592,15 @@ int LogicalDisk::setDizuduzu(const std::string& policy, bool lineOpen) {
     throwCliError(108);
   if (theAuditLog->setDizuduzuMode(address, mode) != 0) {
     // An open progress line ends first; a part of the policy that went
-    // through and could not be set back is named.
+    // through and could not be set back is named, with the put-back's own
+    // failure; the refusal ends the command.
     if (lineOpen) std::cout << "Failed." << '\n';
     CmlErrorRecord record{};
     CmlGetLastError(&record);
     if ((record.flags & kCmlErrLeftSet) != 0)
       std::cout << (lineOpen ? "" : "\n") << "The Dizuduzu policy of " << unitquery::unitPath(*this)
-                << " is left partly changed: it could not be set back." << std::endl;
+                << " is left partly changed: it could not be set back." << '\n'
+                << oneLine(lastPutBackError()) << std::endl;
     throwLibraryError();
   }
   return 0;

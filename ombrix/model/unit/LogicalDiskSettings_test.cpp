@@ -403,11 +403,12 @@ TEST_F(UnitSettings, LaterFailureSetsBackTheEarlierOptions) {
        .value = 0,
        .hook = queuingRefused,
        .message = outOfMemory},
-      // The put-back refused too: what is left is named; the run fails with
-      // the first refusal.
+      // The put-back refused too: what is left is named with the put-back's
+      // own failure; the run fails with the first refusal.
       {.words = "set autoverify=on qpolicy=off",
        .out = "Setting Auto-Verify Policy on /c0/u0 to [on] ... Done.\n" + queuingFailed +
-              "Auto-Verify Policy on /c0/u0 is left [on]: it could not be set back.\n",
+              "Auto-Verify Policy on /c0/u0 is left [on]: it could not be set back.\n"
+              "(0x09:0x0005): Input/output error\n",
        .audit = {"Enable Auto Verify(controller=0, unit=0): Success",
                  "Disabled Unit Queuing(controller=0, unit=0): Failed",
                  "Disable Auto Verify(controller=0, unit=0): Failed"},
