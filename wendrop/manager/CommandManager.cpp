@@ -230,8 +230,9 @@ VOID PurgeCommandList() {
 
 namespace {
 
-// The first request of a failed command that failed, when the command
-// handed back no IOC status of its own: what it asked and its status.
+// The first request of the command that failed: what it asked and its
+// status. The command's own IOC status alone does not say which request
+// answered it.
 void nameFailedRequest() {
     PalFailedRequest failed{};
     if (!PalFirstFailedRequest(&failed)) return;
@@ -293,16 +294,16 @@ void nameFailedRequest() {
                     PrintClass(OUTPUT_SILENT, "\tFirmware fault occurred. Fault code: %02x\n",
                                state & 0xFFFF);
             }
+            nameFailedRequest();
             if (status != 0)
                 PrintClass(OUTPUT_SILENT,
                            "\tFirmware Returned Exception. IOCStatus=0x%x, IOCLogInfo=0x%x\n",
                            status, logInfo);
-            else
-                nameFailedRequest();
             PrintClass(OUTPUT_SILENT, "\tDue to error remaining commands will not be executed.\n");
             break;
         }
         if (status != 0) {
+            nameFailedRequest();
             PrintClass(OUTPUT_SILENT,
                        "\tDue to Exception Command not Executed. IOCStatus=0x%x, IOCLogInfo=0x%x\n",
                        status, logInfo);

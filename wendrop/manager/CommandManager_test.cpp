@@ -40,11 +40,19 @@ std::vector<Call> calls;
 U32 failOpcode = 0;
 U32 throwOpcode = 0;
 U32 exceptionOpcode = 0;  // returns TRUE with an IOC status
+U32 refusedOpcode = 0;    // answers the IOC status of a request it notes refused
+bool refusedSucceeds = false;
 
 BOOLEAN record(U32 handle, U16* status, U32* logInfo) {
     U32 opcode = currentCommand->opcode;
     calls.push_back({opcode, handle, *status});
     if (opcode == throwOpcode) throw std::runtime_error("handler failed");
+    if (opcode == refusedOpcode) {
+        PalNoteFailedRequest("read Manufacturing Page 0", 1, 0x22, 0x31120101);
+        *status = 0x22;
+        *logInfo = 0x31120101;
+        return refusedSucceeds ? TRUE : FALSE;
+    }
     if (opcode == exceptionOpcode) {
         *status = 0x22;
         *logInfo = 0x31120101;
@@ -80,7 +88,8 @@ public:
     RecordingTables() : basic(opMapping), advanced(opAdvancedMapping) {
         opMapping = opAdvancedMapping = kRecordingTable;
         calls.clear();
-        failOpcode = throwOpcode = exceptionOpcode = 0;
+        failOpcode = throwOpcode = exceptionOpcode = refusedOpcode = 0;
+        refusedSucceeds = false;
     }
     ~RecordingTables() {
         opMapping = basic;
@@ -211,6 +220,29 @@ TEST(ExecuteCommand, AStatusAfterSuccessIsReportedAndFailsTheRun) {
                        "IOCLogInfo=0x31120101\n"),
               std::string::npos);
     EXPECT_EQ(out.substr(out.size() - kFailed.size()), kFailed);
+}
+
+TEST(ExecuteCommand, AnIocStatusIsReportedWithTheRequestThatWasRefused) {
+    const std::string refused = "\tERROR: Failed to read Manufacturing Page 0. IOCStatus=0x22, IOCLogInfo=0x31120101\n";
+    struct Row {
+        bool succeeds;      // the command fails, or succeeds with the status
+        std::string after;  // the line the refused request precedes
+    };
+    const Row rows[] = {
+        {false, "\tFirmware Returned Exception. IOCStatus=0x22, IOCLogInfo=0x31120101\n" + kStop},
+        {true, "\tDue to Exception Command not Executed. IOCStatus=0x22, IOCLogInfo=0x31120101\n"},
+    };
+    for (const Row& row : rows) {
+        WendropFixture fixture;
+        RecordingTables tables;
+        fixture.addAdapter();
+        refusedOpcode = OP_CODE_LIST_CONTROLLER;
+        refusedSucceeds = row.succeeds;
+        EXPECT_FALSE(fixture.run({"-list"}));
+        const std::string out = fixture.output();
+        EXPECT_NE(out.find(refused + row.after), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.size() - kFailed.size()), kFailed);
+    }
 }
 
 TEST(ExecuteCommand, AFailureOnAFaultedAdapterReportsTheFaultCode) {

@@ -233,6 +233,11 @@ EthOutcome programEth(U32 pciHandle, const U8* data, U32 dataSize, U16* status, 
                 outcome = EthOutcome::Programmed;
             } else {
                 PrintClass(OUTPUT_SILENT, "\tERROR: Adapter Reset Failed\n\n");
+                // The page stays written: the user is told it is there, as
+                // the reset's failure alone would let him think nothing changed.
+                PrintClass(OUTPUT_SILENT,
+                           "\tEthernet page 1 was written to NVRAM: its settings take effect when the "
+                           "adapter is next reset.\n\n");
                 outcome = EthOutcome::ResetFailed;
             }
         }

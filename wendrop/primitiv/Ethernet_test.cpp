@@ -158,6 +158,26 @@ TEST(ProgramETHPage, WritesPageOneToNvramThenResets) {
               std::string::npos);
 }
 
+TEST(ProgramETHPage, AResetThatFailsAfterTheWriteSaysThePageIsWritten) {
+    WendropFixture fixture;
+    ScratchDir dir;
+    fixture.addAdapter();
+    fixture.adapter.page(0x0F, 1, 0x19).current = ethernetPage(1);
+    fixture.adapter.resetFails = true;
+    std::string file = dir.write("eth.txt", std::string("EP_FLAGS 0x1\n"));
+    EXPECT_FALSE(fixture.run({"-o", "-eth", file}));
+    EXPECT_EQ(fixture.adapter.page(0x0F, 1, 0x19).nvram.size(), 156u);
+    EXPECT_EQ(fixture.adapter.journal.back(), "reset");
+    const std::string out = fixture.output();
+    EXPECT_NE(out.find("\tERROR: Adapter Reset Failed\n\n"
+                       "\tEthernet page 1 was written to NVRAM: its settings take effect when the adapter "
+                       "is next reset.\n\n"),
+              std::string::npos)
+        << out;
+    // Written, so not called unprogrammed.
+    EXPECT_EQ(out.find("Unable to program the ethernet page"), std::string::npos);
+}
+
 TEST(ProgramETHPage, AFailedWriteIsNotFollowedByAReset) {
     WendropFixture fixture;
     ScratchDir dir;

@@ -253,6 +253,12 @@ struct FirstPageFailure {
         if (entry->readStatus != 0) {
             PrintClass(OUTPUT_SILENT, "%d  ", static_cast<int>(entry->adapterNum));
             printUnreadableRow(entry);
+            // Its vendor could have called for the board-name layout: the
+            // chip layout then stands only for the adapters that were read.
+            if (!boardLayout)
+                PrintClass(OUTPUT_SILENT,
+                           "\tIts subsystem vendor id could not be read: the table's layout was chosen "
+                           "without it.\n");
             all = false;
             continue;
         }

@@ -102,9 +102,12 @@ public:
         U32 result = wdlib::ToolBoxClean(handle, flags, &record);
         *iocStatus = record.iocStatus;
         *iocLogInfo = record.logInfo;
-        if (result == 0) return TRUE;
-        PalNoteFailedRequest("clean the flash", result, record.iocStatus, record.logInfo);
-        return FALSE;
+        // The caller tells a refusal by its IOC status apart (an erase the
+        // platform does not offer), yet a refusal is a failed request all the
+        // same and is noted, so that a failed command names it.
+        if (result != 0 || record.iocStatus != 0)
+            PalNoteFailedRequest("clean the flash", result, record.iocStatus, record.logInfo);
+        return result == 0 ? TRUE : FALSE;
     }
 
     [[nodiscard]] BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U32 /*address*/,
