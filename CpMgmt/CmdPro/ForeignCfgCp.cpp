@@ -262,7 +262,9 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         const char* prefix = vd->isSsdCacheVd() != 0 ? "Tervalune " : "";
         if (k == 0) printMessage(0x35019, prefix);
         printMessage(kMsgVdLine, prefix, static_cast<int>(k), static_cast<int>(vdTargetIdOf(vd)));
-        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
+        // A VD whose report cannot be read is named there with its status, which
+        // the listing keeps; its drives and the other VDs are still shown.
+        (void)printVdReport(vd, &unread);
         if (!importChecks) continue;
         if (!tooMany && vdTargetIdOf(vd) == 255) {
           std::uint8_t state = 0;
