@@ -122,7 +122,9 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
-        if (printVdReport(cache, &unread) != 0) return unread.end(-1);
+        // A VD whose report cannot be read is named there with its status, which
+        // the listing keeps; its drives and the other VDs are still shown.
+        (void)printVdReport(cache, &unread);
         printText(" \n");
         if (style.drivesUnderCacheVd) {
           status = printArrayDrives(array, &unread);
@@ -142,9 +144,12 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         status = vd->getSpans(&spans);
         if (status != 0) {
           printMessageWithStatus(status, kMsgFailedToGet, "Span list");
-          return unread.end(status);
+          unread.note(status);
+          continue;
         }
-        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
+        // A VD whose report cannot be read is named there with its status, which
+        // the listing keeps; its drives and the other VDs are still shown.
+        (void)printVdReport(vd, &unread);
       }
       status = printArrayDrives(array, &unread);
       if (status != 0) return unread.end(status);
@@ -255,15 +260,18 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
       printMessage(kMsgVdInformation, "");
       for (std::uint16_t k = 0; k < vds->getCount(); ++k) {
         VirtualDisk* vd = vds->get(k);
-        printMessage(kMsgVdLine, "", static_cast<int>(vdNumber), static_cast<int>(vdTargetIdOf(vd)));
+        // A VD that cannot be read keeps its number.
+        printMessage(kMsgVdLine, "", static_cast<int>(vdNumber++), static_cast<int>(vdTargetIdOf(vd)));
         ArrayList<Span*>* spans = nullptr;
         status = vd->getSpans(&spans);
         if (status != 0) {
           printMessageWithStatus(status, kMsgFailedToGet, "Span list");
-          return unread.end(status);
+          unread.note(status);
+          continue;
         }
-        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
-        ++vdNumber;
+        // A VD whose report cannot be read is named there with its status, which
+        // the listing keeps; its drives and the other VDs are still shown.
+        (void)printVdReport(vd, &unread);
       }
       status = printArrayDrives(array, &unread);
       if (status != 0) return unread.end(status);

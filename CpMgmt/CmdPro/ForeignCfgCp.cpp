@@ -51,25 +51,28 @@ Adapter* adapterOf(CpController* controller) {
 }
 
 // The drives of a virtual drive that is missing information: the first one
-// names the outcome (an outdated mirror, or missing drives). A read that
-// fails is named, and its status answered.
+// names the outcome (an outdated mirror, or missing drives). A drive whose
+// read fails is named and the others are looked at; the first failure's
+// status is answered.
 [[nodiscard]] int reportMissingDrives(int index, VirtualDisk* vd, ArrayList<PhysicalDevice*>* drives) {
   std::uint8_t level = 0;
   if (const int read = vd->getRaidLevel(&level); read != 0) {
     printMessageWithStatus(read, kMsgFailedToGet, "VD");
     return read;
   }
+  FirstFailure unread;
   for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
     std::uint8_t unavailable = 0;
     if (const int read = drives->get(d)->isInfoUnavailable(&unavailable); read != 0) {
       printDriveUnread(index, drives->get(d), read);
-      return read;
+      unread.note(read);
+      continue;
     }
     if (unavailable == 0) continue;
     printMessage(level == 1 ? kMsgOutdatedMirror : kMsgDrivesMissing);
     break;
   }
-  return 0;
+  return unread.get();
 }
 
 }  // namespace
@@ -259,7 +262,9 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         const char* prefix = vd->isSsdCacheVd() != 0 ? "Tervalune " : "";
         if (k == 0) printMessage(0x35019, prefix);
         printMessage(kMsgVdLine, prefix, static_cast<int>(k), static_cast<int>(vdTargetIdOf(vd)));
-        if (printVdReport(vd, &unread) != 0) return unread.end(-1);
+        // A VD whose report cannot be read is named there with its status, which
+        // the listing keeps; its drives and the other VDs are still shown.
+        (void)printVdReport(vd, &unread);
         if (!importChecks) continue;
         if (!tooMany && vdTargetIdOf(vd) == 255) {
           std::uint8_t state = 0;
@@ -269,11 +274,9 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
           }
           if (state != 0) printMessage(0x35061);
         }
-        if (missing == 0) {
-          if (const int read = reportMissingDrives(controllerIndexOf(controller), vd, drives); read != 0) {
-            return unread.end(read);
-          }
-        }
+        // Only what depends on a drive that cannot be read is withheld: the
+        // other drives and virtual drives are shown.
+        if (missing == 0) unread.note(reportMissingDrives(controllerIndexOf(controller), vd, drives));
       }
       if (missing != 0) continue;
       printMessage(0x3501C);

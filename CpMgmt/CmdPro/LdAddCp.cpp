@@ -571,7 +571,7 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   };
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, index, driveLists); gathered != 0) return drop(gathered);
   status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
   const bool planKnows = inList(levels, code);

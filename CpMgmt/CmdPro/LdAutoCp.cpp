@@ -217,7 +217,9 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   (void)plan->setRaidLevel(0);
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
+  ArrayList<PhysicalDevice*> named(1);
+  named.add(drive);
+  if (const int gathered = gatherCandidateDrives(plan, index, &named); gathered != 0) return drop(gathered);
   int status = 0;
   bool joins = false;
   if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);

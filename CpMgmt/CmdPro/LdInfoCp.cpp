@@ -134,7 +134,10 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
     }
     const int targetId = vdTargetIdOf(vd);
     printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
-    if (printVdReport(vd, &unread) != 0) return unread.end(-1);
+    // A VD whose report cannot be read is named there with its status,
+    // which the report keeps; its spans and drives and the other VDs are
+    // still shown.
+    (void)printVdReport(vd, &unread);
     const std::uint16_t spanCount = spans != nullptr ? spans->getCount() : 0;
     printMessage(0x32102, static_cast<int>(spanCount));
     for (std::uint16_t j = 0; j < spanCount; ++j) {

@@ -225,13 +225,30 @@ int checkRoomForVd(RaidManager* manager, int index) {
   return 0;
 }
 
-int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index) {
-  PhysicalDevice* unread = nullptr;
-  const int status = plan->getCandidateDrives(nullptr, &unread);
-  if (status == 0) return 0;
-  if (unread != nullptr) printDriveUnread(index, unread, status);
-  else printReadFailure(index, "Failed to get the unconfigured drives", status);
-  return status;
+int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<ArrayList<PhysicalDevice*>*>* named) {
+  const int status = plan->getCandidateDrives(nullptr);
+  if (status != 0) {
+    printReadFailure(index, "Failed to get the unconfigured drives", status);
+    return status;
+  }
+  // A drive whose reads failed is kept apart by the plan: it decides the
+  // command only when the command names it.
+  for (std::uint16_t l = 0; named != nullptr && l < named->getCount(); ++l) {
+    ArrayList<PhysicalDevice*>* drives = named->get(l);
+    for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
+      if (const int unread = plan->gatheringFailureOf(drives->get(d), nullptr)) {
+        printDriveUnread(index, drives->get(d), unread);
+        return unread;
+      }
+    }
+  }
+  return 0;
+}
+
+int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<PhysicalDevice*>* named) {
+  ArrayList<ArrayList<PhysicalDevice*>*> lists(1);
+  lists.add(named);
+  return gatherCandidateDrives(plan, index, &lists);
 }
 
 int checkDriveJoins(UnCfgdVdOnFreshPd* plan, PhysicalDevice* drive, int index, bool* joins) {

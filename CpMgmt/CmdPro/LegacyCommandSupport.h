@@ -131,8 +131,11 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status);
 [[nodiscard]] int checkRoomForVd(RaidManager* manager, int index);
 
 // The configuration plan's candidate drives gathered: 0, or the status of
-// the read that failed, the drive it names (or the drive list) printed.
-[[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index);
+// the read that failed, printed: the drive list's, or the first drive of
+// the named lists whose reads failed (a drive not named decides nothing).
+[[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index,
+                                        ArrayList<ArrayList<PhysicalDevice*>*>* named);
+[[nodiscard]] int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<PhysicalDevice*>* named);
 
 // Whether a drive can join the last array of a plan on fresh drives: 0
 // with *joins; otherwise the status of a read the checks need, the drive

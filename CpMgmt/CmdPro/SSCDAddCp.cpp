@@ -126,7 +126,7 @@ int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, Ra
   if (arrays == nullptr) return drop(-1);
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = gatherCandidateDrives(plan, record->getControllerIndex()); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, record->getControllerIndex(), driveLists); gathered != 0) return drop(gathered);
   ArrayList<unsigned char>* levels = nullptr;
   int status = plan->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return drop(status);
@@ -213,7 +213,7 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
   };
   // The drives the plan may use: with none there the usability check below
   // refuses every drive; a gathering that failed is no such refusal.
-  if (const int gathered = gatherCandidateDrives(plan, index); gathered != 0) return drop(gathered);
+  if (const int gathered = gatherCandidateDrives(plan, index, drives); gathered != 0) return drop(gathered);
   std::uint8_t level = record->getRaidLevel();
   std::uint8_t cacheType = 1;
   const bool bootOrSlices = record->bootVolume != 0 || record->sliced != 0;

@@ -169,6 +169,8 @@ int BbmtCp::showAll(CpController* controller, ArrayList<VirtualDisk*>* vds) {
 int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {
   bool failed = false;
   int lastStatus = 0;
+  // The first log the controller refused: the run's exit.
+  int firstRefusal = 0;
   for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
     std::uint64_t typed = 0;
     bool present = false;
@@ -192,12 +194,23 @@ int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, K
       report(-1, kNotEnabled);
       return lastStatus;
     }
-    if (lastStatus == kStatusNoDevice) return report(kStatusNoDevice, "Invalid VD Number.");
-    if (lastStatus != 0) return report(lastStatus, "Get LD BBM Log Failed.");
+    if (lastStatus != 0) {
+      // Only this drive's log is refused: its row names the refusal with
+      // its status, and the other drives are shown.
+      json::Object row;
+      fillStatusRow(getControllerIndex(), static_cast<int>(typed), lastStatus,
+                    lastStatus == kStatusNoDevice ? std::string("Invalid VD Number.")
+                                                  : report::withStatus("Get LD BBM Log Failed.", lastStatus),
+                    row);
+      detailedStatus->insert(row);
+      failed = true;
+      if (firstRefusal == 0) firstRefusal = lastStatus;
+      continue;
+    }
     const Log log = logAt(record);
     addRow(static_cast<std::uint8_t>(typed), vd, log.corrected, log.uncorrected);
   }
-  return finish(failed, "", lastStatus);
+  return finish(failed, "", firstRefusal != 0 ? firstRefusal : lastStatus);
 }
 
 int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {

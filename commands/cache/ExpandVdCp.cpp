@@ -39,6 +39,8 @@ const char* const kExpandLegend =
     "Size - Current VD size|FreSpc - Freespace available before expansion\n"
     "%FreSpc - Requested expansion size in % of available free space\n"
     "AbsUsrSz - User size rounded to nearest %\n";
+const char* const kVdSizeUnread = "Failed to get the VD's size";
+const char* const kVdSectorSizeUnread = "Failed to get the VD's sector size";
 const char* const kShowLegend =
     "OCE - Online Capacity Expansion | WithArrExp - With Array Expansion \n"
     "NoArrExp - Without Array Expansion\n";
@@ -453,14 +455,32 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     row["Size"] = memberElement(table, "Size");
     row["VD"] = number(vdcmd::targetIdOf(vd));
     if (!addressed(*this, vd, options)) continue;
-    if (tableRead != 0 && !sizeShown(table))
-      return setResult(tableRead, report::failedWith(kVdInfoUnread, tableRead));
+    if (tableRead != 0 && !sizeShown(table)) {
+      // Only the size is taken from the table: it is marked unread and the
+      // rest of the row and the other drives stand. The table answers the
+      // status of its first failed read, which need not be the size's: the
+      // size is asked for on its own to name its read with its status.
+      row["Size"] = text(report::kUnread);
+      std::uint64_t blocks = 0;
+      std::uint16_t sectorSize = 0;
+      const char* what = kVdSizeUnread;
+      int read = vd->getSize(&blocks);
+      if (read == 0) {
+        what = kVdSectorSizeUnread;
+        read = vd->getSectorSize(&sectorSize);
+      }
+      if (read == 0) {
+        what = kVdInfoUnread;
+        read = tableRead;
+      }
+      noteUnread(read, report::failedWith(what, read));
+    }
 
     std::uint8_t allowed = 0;
     if (const int read = vd->isExpansionAllowed(&allowed)) {
       row["OCE"] = text(report::kUnread);
       information.insert(row);
-      noteUnread(read, "");
+      noteUnread(read, report::failedWith(vdcmd::kVdAllowedOpsUnread, read));
       continue;
     }
     if (allowed == 0) {
@@ -470,11 +490,23 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     }
     // Unread, the sizes would be shown in 512-byte blocks and the drive as
     // one without free space after it.
+    // A drive whose sizes or spans cannot be read keeps its row with what
+    // depends on them marked; the other drives are shown.
+    auto unreadRow = [&](int read, const char* what) {
+      for (const char* column : {"OCE", "NoArrExp", "WithArrExp"}) row[column] = text(report::kUnread);
+      information.insert(row);
+      noteUnread(read, report::failedWith(what, read));
+    };
     std::uint16_t sectorSize = 0;
-    if (const int read = vd->getSectorSize(&sectorSize)) return setResult(read, "");
+    if (const int read = vd->getSectorSize(&sectorSize)) {
+      unreadRow(read, kVdSectorSizeUnread);
+      continue;
+    }
     ArrayList<Span*>* spans = nullptr;
-    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr)
-      return setResult(read != 0 ? read : -1, "");
+    if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr) {
+      unreadRow(read != 0 ? read : -1, "Failed to get the VD's spans");
+      continue;
+    }
 
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Span* span = spans->get(s);

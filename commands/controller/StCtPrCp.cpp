@@ -115,8 +115,8 @@ void takeBack(CtrlCommand& run, const std::vector<bool>& staged, const char* sta
   }
   run.properties = kept;
   for (const auto& [name, text] : named) run.addRow(name, -1, text);
-  for (const auto& [name, undone] : unmade)
-    run.addRow(name, undone, report::failedWith("The setting written before could not be put back", undone));
+  // The row names the put-back's own status.
+  for (const auto& [name, undone] : unmade) run.addRow(name, undone, "The setting written before could not be put back");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
+#include "commands/cache/CacheCommandSupport.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
@@ -60,7 +61,10 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
     // word to confirm that: virtual drives are deleted by their own command
     // first. An unread list is not taken for an empty one.
     ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Failed to get the VD list");
+    if (const int listed = manager->getVirtualDisks(&vds); listed != 0 || vds == nullptr) {
+      const int status = listed != 0 ? listed : -1;
+      return report(status, report::failedWith(kVdListUnread, status));
+    }
     if (vds->getCount() > 0) {
       (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
       std::string names;
@@ -71,9 +75,11 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
       return report(-1, "Format would delete VD " + names + "; delete them first (/c" +
                             std::to_string(getControllerIndex()) + "/vall del [force])");
     }
-    if (manager->clearConfig(1) != 0) return report(-1, "Failed to Clear Configuration");
+    if (const int cleared = manager->clearConfig(1))
+      return report(cleared, report::failedWith("Failed to Clear Configuration", cleared));
     // The drives are chosen from the snapshot read after the clear.
-    if (const int refreshed = manager->refresh()) return report(refreshed, "");
+    if (const int refreshed = manager->refresh())
+      return report(refreshed, report::failedWith(cachecmd::kConfigUnread, refreshed));
   }
   ArrayList<PhysicalDevice*> drives(8);
   const int selected = selectDrives(controller, command, &drives);

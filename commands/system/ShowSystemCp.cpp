@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
@@ -24,6 +25,7 @@
 #include "commands/adapter/ItLibAccess.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "data/config/RmDataQdx.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/PdIdQdx.h"
 
@@ -87,6 +89,18 @@ std::string powerSavingText(bool unconfiguredSpinDown, bool hotSpareSpinDownAllo
   if (ex != ey) return ex < ey ? -1 : 1;
   if (x->getSlotNumber(&sx) != 0 || y->getSlotNumber(&sy) != 0) return 0;
   return sx < sy ? -1 : (sx > sy ? 1 : 0);
+}
+
+// What could not be read of a drive, named by its place in its row: the
+// enclosure and slot, or the slot alone for a drive outside enclosures.
+std::string unreadDriveText(const json::Object& row) {
+  const std::string place = report::memberText(row, "EID:Slt");
+  const std::string::size_type colon = place.find(':');
+  const std::string enclosure = place.substr(0, colon);
+  std::string named = "Failed to get the information of drive ";
+  if (colon == std::string::npos || enclosure.find_first_not_of(' ') == std::string::npos)
+    return named + "in slot " + place.substr(colon == std::string::npos ? 0 : colon + 1);
+  return named + place;
 }
 
 }  // namespace
@@ -491,8 +505,9 @@ int ShowSystemCp::showSystemDetails(int count) {
   controllerPass(response, raidRows, itRows, "Failed to get Controller Information");
   if (raidSeen_) {
     json::Object attention;
-    const int status = addNeedAttentionDrives(attention);
-    noteStatus(status, "Failed to get PD Info");
+    // Each failure of the pass is named where it is met, the controller
+    // and the drive with it; the first of the run keeps its status.
+    (void)addNeedAttentionDrives(attention);
     if (!raidRows.isEmpty()) {
       response["System Overview"] = raidRows;
       response[json::kLegacyMessage] = text(getOverviewLegend());
@@ -515,62 +530,95 @@ int ShowSystemCp::showSystemDetails(int count) {
 }
 
 int ShowSystemCp::addNeedAttentionDrives(json::Object& out) {
-  int status = 0;
+  // Each controller's drives are read on their own: one whose drives cannot
+  // be read is named with the read and its status, and the others are
+  // listed; the first failure is the pass's.
+  int first = 0;
   for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
     CpController* controller = controllers_->get(i);
     if (controller == nullptr) continue;
-    Controller* ctrl = controller->getController();
-    if (controller->getType() == kCpTypeAdapter) {
-      json::Array rows;
-      status = addItNeedAttentionRows(controller, rows);
-      if (status != 0) return status;
-      if (!rows.isEmpty()) {
-        out[systemtext::format("Controller %d", static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()))] =
-            rows;
-      }
-      continue;
-    }
-    if (controller->getType() != kCpTypeRaid) continue;
-    RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
-    if (manager == nullptr) return -1;
-    ArrayList<PhysicalDevice*>* drives = nullptr;
-    status = manager->getAllPds(&drives);
-    if (status != 0) return status;
     json::Array rows;
-    if (drives != nullptr) {
-      ArrayList<PhysicalDevice*> sorted(*drives);
-      sorted.sort(compareDrivesByEnclosureSlot);
-      for (std::uint16_t k = 0; k < sorted.getCount(); ++k) {
-        PhysicalDevice* pd = sorted.get(k);
-        std::uint8_t attention = 0;
-        // A drive whose state cannot be read is listed as needing attention.
-        if (pd->needsAttention(&attention) != 0) attention = 1;
-        if (attention == 0) continue;
-        lastNeedAttentionDrive_ = pd;
-        json::Object row;
-        status = pd->showDriveTableRow(row);
-        if (status != 0) return status;
-        rows.insert(row);
-      }
-    }
+    int status = 0;
+    if (controller->getType() == kCpTypeAdapter) status = addItNeedAttentionRows(controller, rows);
+    else if (controller->getType() == kCpTypeRaid) status = addRaidNeedAttentionRows(controller, rows);
+    else continue;
+    if (first == 0) first = status;
     if (!rows.isEmpty()) {
-      out[systemtext::format("Controller %d", static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()))] =
-          rows;
+      out[systemtext::format(
+          "Controller %d", static_cast<std::uint8_t>(controller->getController()->getControllerId()->getIndex()))] = rows;
     }
   }
-  return status;
+  return first;
+}
+
+int ShowSystemCp::addRaidNeedAttentionRows(CpController* controller, json::Array& rows) {
+  Controller* ctrl = controller->getController();
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  const int listed = manager != nullptr ? manager->getAllPds(&drives) : -1;
+  if (listed != 0) {
+    noteControllerStatus(controller, listed, "Failed to get the drive list");
+    return listed;
+  }
+  if (drives == nullptr) return 0;
+  int first = 0;
+  ArrayList<PhysicalDevice*> sorted(*drives);
+  sorted.sort(compareDrivesByEnclosureSlot);
+  for (std::uint16_t k = 0; k < sorted.getCount(); ++k) {
+    PhysicalDevice* pd = sorted.get(k);
+    std::uint8_t attention = 0;
+    // A drive whose state cannot be read is listed as needing attention.
+    if (pd->needsAttention(&attention) != 0) attention = 1;
+    if (attention == 0) continue;
+    lastNeedAttentionDrive_ = pd;
+    json::Object row;
+    const int status = pd->showDriveTableRow(row);
+    if (status == 0) {
+      rows.insert(row);
+      continue;
+    }
+    // The drive keeps its place, what was read of its row shown and the
+    // rest marked; it is named, and the other drives are listed.
+    const json::Object unread = row.isEmpty() ? unreadDriveRowAtPlace(pd) : unreadDriveTableRow(row);
+    rows.insert(unread);
+    const std::string what = unreadDriveText(unread);
+    noteControllerStatus(controller, status, what.c_str());
+    if (first == 0) first = status;
+  }
+  return first;
 }
 
 int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& rows) {
   itcmd::AdapterRef adapter;
-  if (!itcmd::adapterOf(controller, &adapter)) return -1;
+  if (!itcmd::adapterOf(controller, &adapter)) {
+    noteControllerStatus(controller, -1, "Failed to get the drive list");
+    return -1;
+  }
   std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
-  if (itcmd::getItPdList(adapter.type, adapter.libCtrlId, list.data()) != 0) return -1;
+  if (const int listed = itcmd::getItPdList(adapter.type, adapter.libCtrlId, list.data())) {
+    noteControllerStatus(controller, listed, "Failed to get the drive list");
+    return listed;
+  }
+  int first = 0;
   const std::uint32_t count = itcmd::pdListCount(list.data());
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
     std::uint8_t info[itcmd::kPdInfoSize] = {};
-    if (itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info) != 0) return -1;
+    if (const int status = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info)) {
+      // A drive whose state cannot be read is listed as needing attention,
+      // at its place in the list, and named; an enclosure is no drive.
+      const std::uint16_t enclosure = itcmd::pdListEnclosureId(list.data(), i);
+      std::string what = "Failed to get the information of device " + std::to_string(deviceId);
+      if (enclosure != deviceId) {
+        const json::Object unread = itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId);
+        rows.insert(unread);
+        lastItAttentionController_ = controller->getController();
+        what = unreadDriveText(unread);
+      }
+      noteControllerStatus(controller, status, what.c_str());
+      if (first == 0) first = status;
+      continue;
+    }
     const bool foreign = (info[188] & 0x10) != 0;
     const std::uint16_t state = itcmd::u16At(info, 184);
     const bool failing = state == 1 || state == 16 || state == 17 || state == 20 || state == 32;
@@ -581,5 +629,5 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     rows.insert(row);
     lastItAttentionController_ = controller->getController();
   }
-  return 0;
+  return first;
 }

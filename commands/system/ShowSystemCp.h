@@ -68,11 +68,18 @@ class ShowSystemCp : public RVCliRootCp {
   // The row of a controller of the type; its status, and in *unread what
   // could not be read, as the fill functions give them.
   [[nodiscard]] int addControllerRow(int type, CpController* controller, json::Array& rows, const char** unread);
+  // The drives that need attention of every controller; each failure is
+  // noted where it is met. Answers the first.
   [[nodiscard]] int addNeedAttentionDrives(json::Object& out);
+  // Those of a RAID controller, as drive-table rows; a drive whose row
+  // cannot be read keeps its place, marked. Answers the first failure.
+  [[nodiscard]] int addRaidNeedAttentionRows(CpController* controller, json::Array& rows);
   // The overview row of an IR or IT adapter; 0, or the status of its first
   // read that failed, named in *unread as for the RAID row.
   [[nodiscard]] int fillItControllerRow(CpController* controller, json::Object& row, const char** unread);
-  // The drives of an adapter that need attention, as drive-table rows.
+  // The drives of an adapter that need attention, as drive-table rows; a
+  // drive whose information cannot be read is listed at its place, marked.
+  // Answers the first failure.
   [[nodiscard]] int addItNeedAttentionRows(CpController* controller, json::Array& rows);
   // The controller pass of the summary and the details; notes the first
   // failure.

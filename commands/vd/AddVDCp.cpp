@@ -15,6 +15,7 @@
 #include "cli/services/SizeText.h"
 #include "data/config/UnCfgdVdOnFreeSpOnPd.h"
 #include "data/config/UnCfgdVdOnFreshPd.h"
+#include "commands/drive/DriveCommandSupport.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
@@ -139,6 +140,29 @@ int AddVDCp::recordUnread(int status, const std::string& named) {
 int AddVDCp::planUnread(int status) {
   if (status == -1) return setResult(-1, "");
   return recordUnread(status, "Add VD Failed: " + report::withStatus(kNewConfigUnread, status));
+}
+
+std::string AddVDCp::gatheredDriveUnread(PhysicalDevice* drive, int status) const {
+  const char* what = nullptr;
+  if (freshPlan_ == nullptr || freshPlan_->gatheringFailureOf(drive, &what) != status || status == 0) return "";
+  return "Add VD Failed: " +
+         report::withStatus(std::string(what) + " of drive " + drivecmd::drivePath(getControllerIndex(), drive) +
+                                " could not be read",
+                            status);
+}
+
+int AddVDCp::gatheredUnreadOfNamed(std::string* named) const {
+  for (std::uint16_t l = 0; freshPlan_ != nullptr && driveLists_ != nullptr && l < driveLists_->getCount(); ++l) {
+    const ArrayList<PhysicalDevice*>* list = driveLists_->get(l);
+    for (std::uint16_t d = 0; list != nullptr && d < list->getCount(); ++d) {
+      PhysicalDevice* drive = list->get(d);
+      if (const int status = freshPlan_->gatheringFailureOf(drive, nullptr)) {
+        *named = gatheredDriveUnread(drive, status);
+        return status;
+      }
+    }
+  }
+  return 0;
 }
 
 int AddVDCp::recordCreateFailure(int status, int configUnread) {

@@ -150,6 +150,14 @@ class AddVDCp : public RVCliRootCp {
   // The same for a read the plan is made from: "Add VD Failed: " and what
   // could not be read; -1 (no read) is refused as before.
   int planUnread(int status);
+  // What could not be read of a named drive while the plan gathered its
+  // candidates, with the drive's path and the status: "Add VD Failed: the
+  // operation progress of drive /c1/e252/s7 could not be read (status
+  // 0x3)"; empty when that gathering read it (status is another read's).
+  std::string gatheredDriveUnread(PhysicalDevice* drive, int status) const;
+  // The first drive the command names that the plan's gathering could not
+  // read: its status, with that text in *named; 0 when there is none.
+  int gatheredUnreadOfNamed(std::string* named) const;
   // The text of a row whose drive was not made with status: when the
   // creation failed so, the read it named or the refusal with its status;
   // otherwise the status's own text, else word.

@@ -328,13 +328,18 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     return setResult(st, message);
   };
   // A read the cache is planned from that failed: nothing is sent.
-  auto unread = [&](int st) {
+  // A drive it names is named with it (named, which carries the status).
+  auto unread = [&](int st, const std::string& named = std::string()) {
     refuse(st, "");
-    return planUnread(st);
+    return named.empty() ? planUnread(st) : recordUnread(st, named);
   };
   // With no usable drive at all the named ones are refused below.
   status = freshPlan_->getCandidateDrives(nullptr);
   if (status != 0) return unread(status);
+  // A named drive the gathering could not read decides the command before
+  // anything is judged from the candidates; a drive not named does not.
+  std::string namedUnread;
+  if ((status = gatheredUnreadOfNamed(&namedUnread)) != 0) return unread(status, namedUnread);
   // The plan's setters store their value and answer 0.
   bool raid1Ec = false;
   if (isRaid1EcRequested(command) && writePolicy_ == 0 && n > 1) {
@@ -372,7 +377,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
       std::uint8_t usable = 0, fits = 0;
       int status = freshPlan_->checkDriveUsable(drive, &usable);
       if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
-      if (status != 0) return unread(status);
+      if (status != 0) return unread(status, gatheredDriveUnread(drive, status));
       if (usable != 1 || fits != 1) {
         all = false;
         break;

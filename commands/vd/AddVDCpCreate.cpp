@@ -134,9 +134,10 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     return setResult(status, message);
   };
   // A read the new drive is planned from that failed: nothing is sent.
-  auto unread = [&](int status) {
+  // A drive it names is named with it (named, which carries the status).
+  auto unread = [&](int status, const std::string& named = std::string()) {
     refuse(status, "");
-    return planUnread(status);
+    return named.empty() ? planUnread(status) : recordUnread(status, named);
   };
   std::uint8_t piSupported = 0;
   int status = a->getSupportedRaidLevels(&levels);
@@ -161,6 +162,10 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   // With no usable drive at all the named ones are refused below.
   status = freshPlan_->getCandidateDrives(nullptr);
   if (status != 0) return unread(status);
+  // A named drive the gathering could not read decides the command before
+  // anything is judged from the candidates; a drive not named does not.
+  std::string namedUnread;
+  if ((status = gatheredUnreadOfNamed(&namedUnread)) != 0) return unread(status, namedUnread);
   status = freshPlan_->getSupportedRaidLevels(&levels, 0);
   if (status != 0) return unread(status);
   if (levels == nullptr) return refuse(30, "");
@@ -214,7 +219,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       std::uint8_t usable = 0, fits = 0;
       status = freshPlan_->checkDriveUsable(drive, &usable);
       if (status == 0 && usable == 1) status = freshPlan_->checkFitsLastArray(drive, &fits);
-      if (status != 0) return unread(status);
+      if (status != 0) return unread(status, gatheredDriveUnread(drive, status));
       if (usable != 1 || fits != 1) return refuse(-1, "Invalid PDs specified");
       std::uint8_t secured = 0;
       if (drive->isSecured(&secured) == 0 && secured == 1 && !has(options, kKeySed) && !has(options, kKeyForce))

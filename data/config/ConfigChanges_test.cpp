@@ -166,22 +166,27 @@ TEST_F(ConfigChangesTest, FreshPlanSizesAndChecksItsArrays) {
 }
 
 // A controller without a usable drive answers with no candidates; a
-// gathering whose drive list or drive reads fail says so with the read's
-// status instead (the virtual-drive commands took a failure of -1, a drive
-// list that cannot be read, for "no usable drive").
+// gathering whose drive list fails says so with the read's status instead
+// (the virtual-drive commands took a failure of -1, a drive list that
+// cannot be read, for "no usable drive"). A drive whose progress cannot be
+// read is no candidate and is kept with the read's status, which the plan
+// answers for it alone (drive 11 here); the others are gathered.
 TEST_F(ConfigChangesTest, CandidatesNoneTellsApartFromUnread) {
   struct Case {
     const char* what;
     bool noneUsable;
     const char* failing;
+    int after;
     bool fails;
     std::uint16_t count;
+    int drive11;  // what the plan answers for drive 11
   };
   const Case cases[] = {
-      {"fresh drives", false, nullptr, false, 4},
-      {"no unconfigured good drive", true, nullptr, false, 0},
-      {"drive list unread", false, "0x02010000", true, 0},
-      {"progress unread", false, "0x02060000", true, 0},
+      {"fresh drives", false, nullptr, 0, false, 4, 0},
+      {"no unconfigured good drive", true, nullptr, 0, false, 0, 0},
+      {"drive list unread", false, "0x02010000", 0, true, 0, 0},
+      {"progress unread", false, "0x02060000", 0, false, 0, 3},
+      {"one drive's progress unread", false, "0x02060000", 1, false, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,11 +199,23 @@ TEST_F(ConfigChangesTest, CandidatesNoneTellsApartFromUnread) {
     discover();
     UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(mgmt());
     ASSERT_NE(plan, nullptr);
-    if (c.failing != nullptr) hook({{"opcode", c.failing}, {"controller", kMgmtSimIndex}, {"status", 3}});
+    if (c.failing != nullptr) {
+      nlohmann::json failing = {{"opcode", c.failing}, {"controller", kMgmtSimIndex}, {"status", 3}};
+      if (c.after != 0) failing.update({{"after", c.after}, {"count", 1}});
+      hook(failing);
+    }
     ArrayList<PhysicalDevice*>* candidates = nullptr;
     const int status = plan->getCandidateDrives(&candidates);
     EXPECT_EQ(status != 0, c.fails) << status;
     EXPECT_EQ(candidates != nullptr ? candidates->getCount() : 0, c.count);
+    const char* what = nullptr;
+    EXPECT_EQ(plan->gatheringFailureOf(drive(11), &what), c.drive11);
+    if (c.drive11 != 0) {
+      EXPECT_STREQ(what, "the operation progress");
+      std::uint8_t usable = 9;
+      EXPECT_EQ(plan->checkDriveUsable(drive(11), &usable), c.drive11);
+      EXPECT_EQ(usable, 0);
+    }
     delete plan;
   }
 }

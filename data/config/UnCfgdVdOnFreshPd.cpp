@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "qdx/QdxPdRecords.h"
@@ -24,6 +25,11 @@ int readDriveTypes(PhysicalDevice* drive, std::uint8_t* interface, std::uint8_t*
   if (drive == nullptr) return -1;
   if (const int status = drive->getInterfaceType(interface)) return status;
   return drive->getMediaType(media);
+}
+
+std::uint16_t deviceIdOf(PhysicalDevice* drive) {
+  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
+  return id != nullptr ? id->getDeviceId() : 0xFFFF;
 }
 
 }  // namespace
@@ -54,8 +60,7 @@ int UnCfgdVdOnFreshPd::setDrivesPerArray(std::uint8_t count) {
   return 0;
 }
 
-int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out, PhysicalDevice** unread) {
-  if (unread != nullptr) *unread = nullptr;
+int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
   ArrayList<PhysicalDevice*>* unconfigured = nullptr;
@@ -63,10 +68,9 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out, Phys
   if (status != 0) return status;
   // A second gathering replaces the list of the first.
   delete candidates_;
+  unreadDrives_.clear();
   candidates_ = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
   if (candidates_ == nullptr) return -1;
-  // A drive whose operations or fitness cannot be read is neither taken nor
-  // passed over: the gathering ends with the read's status.
   for (std::uint16_t i = 0; i < unconfigured->getCount() && status == 0; ++i) {
     PhysicalDevice* drive = unconfigured->get(i);
     if (drive == nullptr) {
@@ -74,13 +78,17 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out, Phys
       break;
     }
     std::uint32_t progress[8] = {};
-    status = drive->getOperationProgress(progress);
-    if (status == 0 && ((progress[0] & 0x1F) != 0 || (progress[4] & 0x1F) != 0)) continue;
+    const char* what = "the operation progress";
+    int read = drive->getOperationProgress(progress);
+    if (read == 0 && ((progress[0] & 0x1F) != 0 || (progress[4] & 0x1F) != 0)) continue;
     std::uint8_t usable = 0;
-    if (status == 0) status = drive->canBeHotSpare(&usable);
-    if (status != 0) {
-      if (unread != nullptr) *unread = drive;
-      break;
+    if (read == 0) {
+      what = "the fitness for a new configuration";
+      read = drive->canBeHotSpare(&usable);
+    }
+    if (read != 0) {
+      unreadDrives_.push_back(UnreadDrive{drive, read, what});
+      continue;
     }
     if (usable == 1) candidates_->add(drive);
   }
@@ -94,8 +102,21 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out, Phys
   return status;
 }
 
+int UnCfgdVdOnFreshPd::gatheringFailureOf(PhysicalDevice* drive, const char** what) const {
+  // The command's drives are elements of their own: a drive is known by its
+  // device id, which its element holds without a read.
+  const std::uint16_t device = deviceIdOf(drive);
+  for (const UnreadDrive& unread : unreadDrives_) {
+    if (unread.drive != drive && (device == 0xFFFF || deviceIdOf(unread.drive) != device)) continue;
+    if (what != nullptr) *what = unread.what;
+    return unread.status;
+  }
+  return 0;
+}
+
 int UnCfgdVdOnFreshPd::checkDriveUsable(PhysicalDevice* drive, std::uint8_t* usable) {
   *usable = 0;
+  if (const int unread = gatheringFailureOf(drive, nullptr)) return unread;
   if (candidates_ == nullptr || drive == nullptr) return 0;
   std::uint8_t interface = 0, media = 0;
   if (const int status = readDriveTypes(drive, &interface, &media)) return status;

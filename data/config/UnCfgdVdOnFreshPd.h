@@ -4,6 +4,8 @@
 // the arrays the caller installed.
 #pragma once
 
+#include <vector>
+
 #include "data/config/UnConfiguredVd.h"
 
 class PhysicalDevice;
@@ -33,13 +35,19 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   int setDrivesPerArray(std::uint8_t count);
   std::uint8_t getDrivesPerArray() const { return drivesPerArray_; }
   // The unconfigured drives the plan may use (held by the plan; null when
-  // there is none, which answers 0); a failed gathering gives its status,
-  // with *unread, when asked for, the drive whose read failed (null when
-  // the list of unconfigured drives could not be read).
-  [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out, PhysicalDevice** unread = nullptr);
+  // there is none, which answers 0); a list of unconfigured drives that
+  // cannot be read gives its status. A drive whose progress or fitness
+  // cannot be read is neither taken nor passed over: it is kept apart with
+  // its read (gatheringFailureOf), so that it decides only a command that
+  // names it.
+  [[nodiscard]] int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
+  // The status of the drive's read that failed while the candidates were
+  // gathered, with what it read in *what ("the operation progress"); 0 for
+  // a drive whose reads answered.
+  [[nodiscard]] int gatheringFailureOf(PhysicalDevice* drive, const char** what) const;
   // Whether the drive may join the plan, and fits the array being filled:
   // 0 with the answer in *usable / *fits, or the status of a read (a
-  // drive's type, a level limit) that could not tell.
+  // drive's type, its gathering's, a level limit) that could not tell.
   [[nodiscard]] int checkDriveUsable(PhysicalDevice* drive, std::uint8_t* usable);
   [[nodiscard]] int checkFitsLastArray(PhysicalDevice* drive, std::uint8_t* fits);
   // The same answers with a read that failed taken as no (1 or 0).
@@ -57,4 +65,10 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   std::uint8_t drivesPerArray_ = 0;
   DriveLists* arrays_ = nullptr;
   ArrayList<PhysicalDevice*>* candidates_ = nullptr;
+  struct UnreadDrive {
+    PhysicalDevice* drive;
+    int status;
+    const char* what;
+  };
+  std::vector<UnreadDrive> unreadDrives_;
 };
