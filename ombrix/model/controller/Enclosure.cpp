@@ -255,13 +255,17 @@ std::string Enclosure::getProductRevision() const {
   return text;
 }
 
-EnclosureSummary Enclosure::getSummary() const {
-  EnclosureSummary summary;
+std::string Enclosure::getStatusWord() const {
   uint32_t code = 0;
   // A status that cannot be read is no status the enclosure reported.
-  summary.status = CmlGetEnclosureStatus(address, &code) != 0
-                       ? element::unreadCell("The status of " + element::namedPath(*this, path))
-                       : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
+  return CmlGetEnclosureStatus(address, &code) != 0
+             ? element::unreadCell("The status of " + element::namedPath(*this, path))
+             : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
+}
+
+EnclosureSummary Enclosure::getSummary() const {
+  EnclosureSummary summary;
+  summary.status = getStatusWord();
   // The protocol was read when the enclosure was built.
   summary.protocol = protocol;
   summary.slots = static_cast<int>(slots.size());
@@ -305,7 +309,9 @@ std::string Enclosure::getStatusText() const {
       if (state == 1 || state == 5) return "ALARM-ACTIVATED";
     }
   }
-  return getSummary().status;
+  // The status word alone: the slots' drive count of the summary is not
+  // shown here, and a slot that cannot be read decides nothing of it.
+  return getStatusWord();
 }
 
 // ---- listing rows ----

@@ -97,6 +97,9 @@ class Enclosure : public Object {
   void printHelp();
   void printStatusTable();
   std::string getStatusText() const;
+  // The enclosure's own status word ("Unread", named, when it cannot be
+  // read).
+  std::string getStatusWord() const;
   [[nodiscard]] int countDrives() const;
   void showSlots();
   void showFans();
