@@ -93,6 +93,10 @@ class Enclosure : public Object {
 
   void showCommand(std::stringstream& words);
   void showAttribute(const std::string& word);
+  // One identity line of an SES enclosure: "/cN/eN", the label and the
+  // text `read` gives, or "Unread" with what could not be read named.
+  void showIdentity(const char* label, const char* what, std::string (Enclosure::*read)() const) const;
+  void showFirmwareOrName();
   void showAll();
   void printHelp();
   void printStatusTable();

@@ -121,6 +121,7 @@ class Enclosures : public CmlSimTest {
   // raised (0 when none).
   struct Outcome {
     std::string out;
+    std::string err;
     unsigned error = 0;
     std::string message;
   };
@@ -135,6 +136,7 @@ class Enclosures : public CmlSimTest {
       o.message = e.getMessage();
     }
     o.out = streams.out();
+    o.err = streams.err();
     return o;
   }
 
@@ -400,14 +402,17 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsWhatDependsOnIt) {
   }
 }
 
-// The help text: a page that cannot be read fails with its error; only the
+// The help text: a page that cannot be read is named with its error and
+// fails the run, the attributes after it still shown; only the
 // enclosure's answer that it has no such page is an absence.
 TEST_F(Enclosures, HelpTextThatCannotBeReadIsNoAbsentOne) {
   auto enclosure = sesEnclosure();
   addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
-  Outcome o = run(*enclosure, "show diag");
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.message, "(0x03:0x010C): Parameter index does not exist \n");
+  Outcome o = run(*enclosure, "show diag controller");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out, "/e0 connects to controller /c0\n");
+  EXPECT_EQ(o.err, "The help text of /c0/e0 could not be read: (0x03:0x010C): Parameter index does not exist\n");
+  EXPECT_TRUE(shell->hasFailed());
   EXPECT_EQ(run(*enclosure, "show diag").out, "/e0 Diagnostic Help Text = \nPress the button.");
   json c = sesController();
   c["enclosures"][0].erase("helpText");
