@@ -158,11 +158,13 @@ class Enclosure : public Object {
   // A kind's table, after the failure of its list when it could not be read.
   template <class Element>
   void showKind(const std::map<std::string, Element*>& table, const char* kind) const;
-  bool discoverFans();
-  bool discoverSlots();
-  bool discoverPowerSupplies();
-  bool discoverTempSensors();
-  bool discoverAlarms();
+  // Each fills its kind's table; false when its list could not be read
+  // whole (kept in `unlisted`).
+  [[nodiscard]] bool discoverFans();
+  [[nodiscard]] bool discoverSlots();
+  [[nodiscard]] bool discoverPowerSupplies();
+  [[nodiscard]] bool discoverTempSensors();
+  [[nodiscard]] bool discoverAlarms();
 };
 
 // The /eN enclosure of a generation 6 or 7 controller; its controller is

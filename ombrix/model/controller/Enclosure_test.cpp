@@ -659,3 +659,57 @@ TEST_F(Enclosures, AFailedAlarmShowsNoStateOrAudibility) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first element address of a list the library gives for an enclosure.
+template <class List>
+CmlAddress firstOf(int (*read)(CmlAddress, List*), CmlAddress enclosure) {
+  List list;
+  std::memset(&list, 0, sizeof list);
+  EXPECT_EQ(read(enclosure, &list), 0) << cmltest::lastErrorText();
+  EXPECT_GE(list.count, 1u);
+  return list.entry[0];
+}
+
+}  // namespace
+
+// An element whose identify support question fails has no known answer:
+// its identify state is neither read nor set. The status line marks the
+// text Unread and names the question; a change sends nothing and names it;
+// the run fails. (The question is made to fail with an address of the
+// element's controller whose kind the library refuses.)
+TEST_F(Enclosures, AnIdentifySupportQuestionThatFailsIsNoAnswer) {
+  auto enclosure = sesEnclosure();
+  const CmlAddress at = enclosureAddress(0);
+  const auto refused = [](CmlAddress address) {
+    address.b[0] = kCmlAddrController;
+    return address;
+  };
+  std::unique_ptr<Object> elements[] = {
+      std::make_unique<Slot>(enclosure.get(), "slot0", 0, refused(firstOf(CmlGetSlotList, at))),
+      std::make_unique<Fan>(enclosure.get(), "fan0", 0, refused(firstOf(CmlGetFanList, at))),
+      std::make_unique<TempSensor>(enclosure.get(), "temp0", 0, refused(firstOf(CmlGetTempSensorList, at))),
+      std::make_unique<PowerSupply>(enclosure.get(), "pwrs0", 0, refused(firstOf(CmlGetPowerSupplyList, at))),
+  };
+  const char* const names[] = {"slot0", "fan0", "temp0", "pwrs0"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string path = std::string("/c0/e0/") + names[i];
+    const std::string named = "The identify support of " + path + " could not be read: ";
+    for (const char* words : {"show identify", "set identify=on"}) {
+      SCOPED_TRACE(words);
+      shell = std::make_unique<Shell>(backend, platform);
+      theShell = shell.get();
+      journalOn();
+      Outcome o = run(*elements[i], words);
+      EXPECT_EQ(o.error, 0u) << o.message;
+      EXPECT_EQ(o.message, "");
+      EXPECT_EQ(o.out, std::string(words) == "show identify" ? path + " Identify status = Unread\n" : "");
+      EXPECT_EQ(o.err.rfind(named, 0), 0u) << o.err;
+      EXPECT_NE(o.err.find("Invalid controller element or enclosure element ID"), std::string::npos) << o.err;
+      EXPECT_TRUE(shell->hasFailed());
+      EXPECT_TRUE(journalEntries().empty()) << "nothing is sent to the enclosure";
+    }
+  }
+}
