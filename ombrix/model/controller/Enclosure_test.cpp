@@ -423,6 +423,29 @@ TEST_F(Enclosures, HelpTextThatCannotBeReadIsNoAbsentOne) {
   EXPECT_EQ(o.out, "There is no enclosure help text for /e0 or the help text is not available.\n");
 }
 
+// The identity attributes: a value that cannot be read is marked Unread in
+// its line and named, the attributes after it still shown, and the run
+// fails. (The enclosure is listed again with its configuration page
+// failing, which leaves its record, and so its identity, unread.)
+TEST_F(Enclosures, AnIdentityValueThatCannotBeReadKeepsItsLine) {
+  auto enclosure = sesEnclosure();
+  addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList16 list;
+  std::memset(&list, 0, sizeof list);
+  EXPECT_NE(CmlGetEnclosureList(ctrl(0), &list, nullptr), 0);
+  Outcome o = run(*enclosure, "show vendor prodid prodrev protocol");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out,
+            "/c0/e0 Vendor = Unread\n"
+            "/c0/e0 Product ID = Unread\n"
+            "/c0/e0 Product Revision = Unread\n"
+            "/c0/e0 Protocol = SES\n");
+  const std::string failure = " could not be read: (0x03:0x010C): Parameter index does not exist\n";
+  EXPECT_EQ(o.err, "The vendor of /c0/e0" + failure + "The product ID of /c0/e0" + failure +
+                       "The product revision of /c0/e0" + failure);
+  EXPECT_TRUE(shell->hasFailed());
+}
+
 TEST_F(Enclosures, SummaryRowsOfTheListing) {
   Enclosure listed("/c0/e0", 0, enclosureAddress(0));
   fetest::CapturedStreams streams;
