@@ -108,15 +108,25 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
     // Once a numbered list could not be read, the numbers after it are not
     // known: no later enclosure is given one that may belong to another.
     if (numbered && numberedListFailure) continue;
+    uint32_t controllerNumber = 0;
+    if (CmlAddressGetController(controller, &controllerNumber) != 0) throwLibraryError();
+    const std::string controllerPath = "/c" + std::to_string(controllerNumber);
     CmlAddressList16 enclosures;
     CmlAddressList16 unread;
     std::memset(&enclosures, 0, sizeof enclosures);
     std::memset(&unread, 0, sizeof unread);
     std::optional<QZ_Exception> failure;
-    if (CmlGetEnclosureList(controller, &enclosures, &unread) != 0) failure = lastApiError();
-    uint32_t controllerNumber = 0;
-    if (CmlAddressGetController(controller, &controllerNumber) != 0) throwLibraryError();
-    const std::string controllerPath = "/c" + std::to_string(controllerNumber);
+    // A controller built lists its enclosures itself: its list (and its
+    // failure) serves here too, and is not fetched again.
+    const auto built = controllers.find(objectName('c', controllerNumber));
+    if (built != controllers.end() && built->second->getEnclosureListing().read) {
+      const Controller::EnclosureListing& listing = built->second->getEnclosureListing();
+      enclosures = listing.found;
+      unread = listing.unread;
+      failure = listing.failure;
+    } else if (CmlGetEnclosureList(controller, &enclosures, &unread) != 0) {
+      failure = lastApiError();
+    }
     // A controller ombrix has no class for fails nothing, its enclosures
     // neither.
     if (failure && withoutClass(objectName('c', controllerNumber))) continue;

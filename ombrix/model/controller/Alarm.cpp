@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/TypedNumber.h"
@@ -121,7 +122,11 @@ void Alarm::printRow(bool withHeader) const {
     std::cout << "\nAlarm     Status          State     Audibility\n" << std::string(48, '-') << '\n';
   const std::string status = statusText();
   std::string state = "-", audibility = "-";
-  if (status == "OK" || status == "ACTIVATED") {
+  if (status == report::kUnread) {
+    // Whether the alarm has a state and audibility to show follows from
+    // its status: with that unread (and named), so are they.
+    state = audibility = report::kUnread;
+  } else if (status == "OK" || status == "ACTIVATED") {
     uint8_t tone = 0, mute = 0;
     // A tone or mute setting that cannot be read is no "-".
     const std::string named = element::namedPath(*enclosure, path);

@@ -183,8 +183,13 @@ void Controller::loadEnclosures() {
   // A list that cannot be read is no controller without enclosures: an
   // enclosure it does not name fails with the list's failure, and one
   // whose position could not be probed keeps its name and fails with it.
-  if (CmlGetEnclosureList(address, &list, &unread) != 0) {
-    const QZ_Exception failure = lastApiError();
+  enclosureListing.read = true;
+  const bool listed = CmlGetEnclosureList(address, &list, &unread) == 0;
+  if (!listed) enclosureListing.failure = lastApiError();
+  enclosureListing.found = list;
+  enclosureListing.unread = unread;
+  if (!listed) {
+    const QZ_Exception failure = *enclosureListing.failure;
     if (unread.count == 0) enclosureListFailure = failure;
     const uint32_t missed = unread.count < 16 ? unread.count : 16;
     for (uint32_t i = 0; i < missed; ++i) {

@@ -54,6 +54,17 @@ class Controller : public Object {
   int getId() const { return number; }
   int getGeneration() const { return generation; }
   const std::string& getName() const { return name; }
+  // The enclosure list as the construction read it (generations above 7),
+  // for the manager's listing rows, so that the list is fetched once a
+  // run: the enclosures found, those whose positions could not be probed,
+  // and the list's failure. `read` is false when no list was read.
+  struct EnclosureListing {
+    bool read = false;
+    CmlAddressList16 found{};
+    CmlAddressList16 unread{};
+    std::optional<QZ_Exception> failure;
+  };
+  const EnclosureListing& getEnclosureListing() const { return enclosureListing; }
   // The firmware compatibility level is above 35 (generations 6 to 10);
   // false also when the inquiry failed, for what only shows the answer.
   bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
@@ -455,6 +466,7 @@ class Controller : public Object {
   // by key, with the failure raised when they are named.
   std::optional<QZ_Exception> enclosureListFailure;
   std::map<std::string, QZ_Exception> unreadEnclosures;
+  EnclosureListing enclosureListing;
   // The units that could not be read, by key, with the failure raised when
   // they are named.
   std::map<std::string, QZ_Exception> unreadUnits;

@@ -73,21 +73,24 @@ std::string valueOf(const std::string& word) {
   return equals == std::string::npos ? std::string() : word.substr(equals + 1);
 }
 
-bool identifyUnsupported(CmlAddress address) {
+std::optional<bool> identifySupported(CmlAddress address) {
   uint32_t supported = 0;
-  return CmlGetIdentifySupport(address, &supported) == 0 && supported == 0;
+  if (CmlGetIdentifySupport(address, &supported) != 0) return std::nullopt;
+  return supported != 0;
 }
 
-bool identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readState,
-                  std::string* text) {
-  if (identifyUnsupported(address)) {
+IdentifyUnread identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readState,
+                            std::string* text) {
+  const std::optional<bool> supported = identifySupported(address);
+  if (!supported) return IdentifyUnread::kSupport;
+  if (!*supported) {
     *text = "N/A";
-    return true;
+    return IdentifyUnread::kNone;
   }
   uint8_t state = 0;
-  if (readState(&state) != 0) return false;
+  if (readState(&state) != 0) return IdentifyUnread::kState;
   *text = state == 1 ? "On" : "Off";
-  return true;
+  return IdentifyUnread::kNone;
 }
 
 std::string unreadCell(const std::string& what) {
@@ -97,10 +100,22 @@ std::string unreadCell(const std::string& what) {
 }
 
 std::string identifyCell(CmlAddress address, const std::function<int(uint8_t*)>& readState,
-                         const std::string& named) {
+                         const std::string& named, const char* noStateLine) {
   std::string text;
-  if (!identifyText(address, readState, &text)) return unreadCell("The identify state of " + named);
-  return text;
+  switch (identifyText(address, readState, &text)) {
+    case IdentifyUnread::kNone:
+      return text;
+    case IdentifyUnread::kSupport:
+      return unreadCell("The identify support of " + named);
+    case IdentifyUnread::kState:
+      break;
+  }
+  if (noStateLine != nullptr && lastApiCode() == kCmlApiNotSupported) std::cout << noStateLine;
+  return unreadCell("The identify state of " + named);
+}
+
+void nameUnreadSupport(const std::string& named) {
+  Controller::showUnread("The identify support of " + named, lastApiError());
 }
 
 void announceIdentify(const char* kind, const std::string& fullPath, const std::string& value) {
@@ -108,16 +123,22 @@ void announceIdentify(const char* kind, const std::string& fullPath, const std::
             << std::flush;
 }
 
-bool changeIdentify(const IdentifyChange& change, CmlAddress address, const std::string& fullPath,
-                    const std::string& value) {
+bool changeIdentify(const IdentifyChange& change, CmlAddress address, const Enclosure& enclosure,
+                    const std::string& path, const std::string& value) {
   if (value != "on" && value != "off") throw QZ_Exception(change.syntaxError);
-  if (identifyUnsupported(address)) {
+  const std::optional<bool> supported = identifySupported(address);
+  if (!supported) {
+    // Whether there is an indicator to set is not known: nothing is sent.
+    nameUnreadSupport(namedPath(enclosure, path));
+    return true;
+  }
+  if (!*supported) {
     std::cout << change.unsupportedLine;
     // Nothing was changed of what was asked.
     noteFailure();
     return true;
   }
-  announceIdentify(change.kind, fullPath, value);
+  announceIdentify(change.kind, fullPath(enclosure, path), value);
   if (change.set(value == "on" ? 1 : 0) != 0) return false;
   std::cout << "Done.\n\n";
   return true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -56,39 +57,51 @@ bool contains(const std::string& text, const char* fragment);
 // The text after the first '=' of a word ("" when it has none).
 std::string valueOf(const std::string& word);
 
+// Whether the element has an identify indicator, as the library answers;
+// nullopt when the question itself failed (its failure is then the
+// library's last error): that is no answer either way.
+[[nodiscard]] std::optional<bool> identifySupported(CmlAddress address);
+
+// Which read an identify text could not be made without.
+enum class IdentifyUnread { kNone, kSupport, kState };
 // The identify column and status line: "N/A" when the library answers that
 // the element has no indicator; otherwise the state that readState
-// delivers, 1 "On" and anything else "Off" (also when the support question
-// itself fails). False, with the text untouched, when the state read fails.
-bool identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readState,
-                  std::string* text);
+// delivers, 1 "On" and anything else "Off". When the support question or
+// the state read fails, the text is left untouched and the failed read
+// said (its failure is the library's last error).
+[[nodiscard]] IdentifyUnread identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readState,
+                                          std::string* text);
 // The cell of an element's value whose library read just failed: "-" when
 // the library answers that the element has no such value; else "Unread",
 // named "<what> could not be read: <message>" on standard error, and the run
 // fails. The row and the rows after it are still shown.
 std::string unreadCell(const std::string& what);
-// The identify column of a row: the text as identifyText gives it, or a
-// state that cannot be read marked as unreadCell does, named as the
-// identify state of the element at `named` (as namedPath gives it).
+// The identify column or status-line text of the element at `named` (as
+// namedPath gives it): the text as identifyText gives it, or the read that
+// failed marked as unreadCell does and named as its identify support or
+// its identify state. `noStateLine`, when given, is printed first when the
+// state read fails as one the library does not offer.
 std::string identifyCell(CmlAddress address, const std::function<int(uint8_t*)>& readState,
-                         const std::string& named);
-// Whether the library answers that the element has no identify indicator.
-// A failed question is not such an answer.
-bool identifyUnsupported(CmlAddress address);
+                         const std::string& named, const char* noStateLine = nullptr);
 
-// The identify change of a fan, temperature sensor or power supply: the
-// value must be "on" or "off" (else CLI error syntaxError); an element
-// without indicator prints the unsupported line and changes nothing;
-// otherwise the progress line and the library call with 1 or 0. Returns
-// false when the call failed (the caller reports that its own way).
+// The identify change of a fan, temperature sensor or power supply of the
+// enclosure, at its path: the value must be "on" or "off" (else CLI error
+// syntaxError); an element without indicator prints the unsupported line
+// and changes nothing, as does one whose support question fails (named,
+// and the run fails); otherwise the progress line and the library call
+// with 1 or 0. Returns false when that call failed (the caller reports
+// that its own way).
 struct IdentifyChange {
   const char* kind;              // "Fan", "Temp Sensor", "Power Supply"
   unsigned syntaxError;          // CLI error of a value other than on/off
   const char* unsupportedLine;   // printed when the element has no indicator
   std::function<int(uint32_t)> set;
 };
-bool changeIdentify(const IdentifyChange& change, CmlAddress address, const std::string& fullPath,
-                    const std::string& value);
+[[nodiscard]] bool changeIdentify(const IdentifyChange& change, CmlAddress address, const Enclosure& enclosure,
+                                  const std::string& path, const std::string& value);
+// The failure of an element's identify support question just asked, named
+// as the identify support of the element at `named`; the run fails.
+void nameUnreadSupport(const std::string& named);
 // The progress line of an identify change, flushed.
 void announceIdentify(const char* kind, const std::string& fullPath, const std::string& value);
 

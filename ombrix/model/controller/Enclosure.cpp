@@ -66,6 +66,21 @@ void printTable(const std::map<std::string, Element*>& table, const char* prefix
   }
 }
 
+// The identity attributes of an SES enclosure: the word that shows one
+// alone, its line's label, what names it when it cannot be read, and its
+// reader.
+struct IdentityLine {
+  const char* word;
+  const char* label;
+  const char* what;
+  std::string (Enclosure::*read)() const;
+};
+constexpr IdentityLine kIdentityLines[] = {
+    {"vendor", " Vendor = ", "The vendor of ", &Enclosure::getVendor},
+    {"prodid", " Product ID = ", "The product ID of ", &Enclosure::getProductId},
+    {"prodrev", " Product Revision = ", "The product revision of ", &Enclosure::getProductRevision},
+};
+
 constexpr CodeName kEnclosureStatusNames[] = {
     {0, "NOT-REPORTABLE"}, {1, "OK"}, {2, "FAIL"}, {3, "WARNING"},
     {4, "-"},              {5, "NOT-INSTALLED"}, {6, "NOT-REPORTABLE"},
@@ -255,13 +270,17 @@ std::string Enclosure::getProductRevision() const {
   return text;
 }
 
-EnclosureSummary Enclosure::getSummary() const {
-  EnclosureSummary summary;
+std::string Enclosure::getStatusWord() const {
   uint32_t code = 0;
   // A status that cannot be read is no status the enclosure reported.
-  summary.status = CmlGetEnclosureStatus(address, &code) != 0
-                       ? element::unreadCell("The status of " + element::namedPath(*this, path))
-                       : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
+  return CmlGetEnclosureStatus(address, &code) != 0
+             ? element::unreadCell("The status of " + element::namedPath(*this, path))
+             : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
+}
+
+EnclosureSummary Enclosure::getSummary() const {
+  EnclosureSummary summary;
+  summary.status = getStatusWord();
   // The protocol was read when the enclosure was built.
   summary.protocol = protocol;
   summary.slots = static_cast<int>(slots.size());
@@ -305,7 +324,9 @@ std::string Enclosure::getStatusText() const {
       if (state == 1 || state == 5) return "ALARM-ACTIVATED";
     }
   }
-  return getSummary().status;
+  // The status word alone: the slots' drive count of the summary is not
+  // shown here, and a slot that cannot be read decides nothing of it.
+  return getStatusWord();
 }
 
 // ---- listing rows ----
@@ -412,30 +433,8 @@ void Enclosure::showCommand(std::stringstream& words) {
   // name) is not looked at.
   if (std::find(attributes.begin(), attributes.end(), "all") != attributes.end()) {
     if (isSes()) {
-      // A value that cannot be read is marked in its line, named, and the
-      // rest of the report follows.
-      const std::string prefix = "/c" + std::to_string(controllerNumber) + "/" + name;
-      const struct {
-        const char* label;
-        const char* what;
-        std::string (Enclosure::*read)() const;
-      } identity[] = {{" Vendor = ", "The vendor of ", &Enclosure::getVendor},
-                      {" Product ID = ", "The product ID of ", &Enclosure::getProductId},
-                      {" Product Revision = ", "The product revision of ", &Enclosure::getProductRevision}};
-      for (const auto& line : identity) {
-        const std::string text =
-            Controller::textOrUnread(line.what + prefix, [&] { return (this->*line.read)(); });
-        std::cout << prefix << line.label << text << '\n';
-      }
-      // A SEP whose version cannot be read keeps its line without one, the
-      // failure named, and the rest of the report follows.
-      try {
-        showFirmware();
-      } catch (const QZ_Exception& failure) {
-        // A generation without SEP versions refuses the report as before.
-        if (generation <= kFirmwareGeneration) throw;
-        Controller::showFailure(failure);
-      }
+      for (const IdentityLine& line : kIdentityLines) showIdentity(line.label, line.what, line.read);
+      showFirmwareOrName();
     }
     showAll();
     return;
@@ -443,8 +442,24 @@ void Enclosure::showCommand(std::stringstream& words) {
   for (const std::string& attribute : attributes) showAttribute(attribute);
 }
 
+// A value that cannot be read is marked in its line and named; the run
+// fails, and the attributes after it are still shown.
+void Enclosure::showIdentity(const char* label, const char* what, std::string (Enclosure::*read)() const) const {
+  const std::string text =
+      Controller::textOrUnread(what + element::namedPath(*this, path), [&] { return (this->*read)(); });
+  std::cout << "/c" << controllerNumber << "/" << name << label << text << '\n';
+}
+
+void Enclosure::showFirmwareOrName() {
+  // A SEP whose version cannot be read keeps its line without one, and the
+  // attributes after the list are still shown; a generation without SEP
+  // versions refuses the report.
+  Controller::showOrName("The firmware versions of " + element::namedPath(*this, path), [&] { showFirmware(); });
+}
+
 void Enclosure::showAttribute(const std::string& word) {
-  const std::string prefix = "/c" + std::to_string(controllerNumber) + "/" + name;
+  const auto identity = std::find_if(std::begin(kIdentityLines), std::end(kIdentityLines),
+                                     [&](const IdentityLine& line) { return word == line.word; });
   if (word == "slot" || word == "slots") {
     showSlots();
   } else if (word == "fan" || word == "fans") {
@@ -467,20 +482,11 @@ void Enclosure::showAttribute(const std::string& word) {
   } else if (word == "pwrs") {
     showPowerSupplies();
   } else if (word == "diag" || word == "helptext") {
-    showHelpText();
-  } else if (word == "vendor") {
-    // Each value is read before its line is begun: one that cannot be read
-    // fails with its error, with no line left without a value.
-    const std::string text = getVendor();
-    std::cout << prefix << " Vendor = " << text << '\n';
-  } else if (word == "prodid") {
-    const std::string text = getProductId();
-    std::cout << prefix << " Product ID = " << text << '\n';
-  } else if (word == "prodrev") {
-    const std::string text = getProductRevision();
-    std::cout << prefix << " Product Revision = " << text << '\n';
+    Controller::showOrName("The help text of " + element::namedPath(*this, path), [&] { showHelpText(); });
+  } else if (identity != std::end(kIdentityLines)) {
+    showIdentity(identity->label, identity->what, identity->read);
   } else if (word == "firmware") {
-    showFirmware();
+    showFirmwareOrName();
   } else {
     throw QZ_Exception(kInvalidShowCommand);
   }

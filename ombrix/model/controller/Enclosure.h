@@ -93,10 +93,17 @@ class Enclosure : public Object {
 
   void showCommand(std::stringstream& words);
   void showAttribute(const std::string& word);
+  // One identity line of an SES enclosure: "/cN/eN", the label and the
+  // text `read` gives, or "Unread" with what could not be read named.
+  void showIdentity(const char* label, const char* what, std::string (Enclosure::*read)() const) const;
+  void showFirmwareOrName();
   void showAll();
   void printHelp();
   void printStatusTable();
   std::string getStatusText() const;
+  // The enclosure's own status word ("Unread", named, when it cannot be
+  // read).
+  std::string getStatusWord() const;
   [[nodiscard]] int countDrives() const;
   void showSlots();
   void showFans();
@@ -151,11 +158,13 @@ class Enclosure : public Object {
   // A kind's table, after the failure of its list when it could not be read.
   template <class Element>
   void showKind(const std::map<std::string, Element*>& table, const char* kind) const;
-  bool discoverFans();
-  bool discoverSlots();
-  bool discoverPowerSupplies();
-  bool discoverTempSensors();
-  bool discoverAlarms();
+  // Each fills its kind's table; false when its list could not be read
+  // whole (kept in `unlisted`).
+  [[nodiscard]] bool discoverFans();
+  [[nodiscard]] bool discoverSlots();
+  [[nodiscard]] bool discoverPowerSupplies();
+  [[nodiscard]] bool discoverTempSensors();
+  [[nodiscard]] bool discoverAlarms();
 };
 
 // The /eN enclosure of a generation 6 or 7 controller; its controller is

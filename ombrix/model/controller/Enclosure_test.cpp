@@ -121,6 +121,7 @@ class Enclosures : public CmlSimTest {
   // raised (0 when none).
   struct Outcome {
     std::string out;
+    std::string err;
     unsigned error = 0;
     std::string message;
   };
@@ -135,6 +136,7 @@ class Enclosures : public CmlSimTest {
       o.message = e.getMessage();
     }
     o.out = streams.out();
+    o.err = streams.err();
     return o;
   }
 
@@ -400,14 +402,17 @@ TEST_F(Enclosures, AnElementListThatCannotBeReadFailsWhatDependsOnIt) {
   }
 }
 
-// The help text: a page that cannot be read fails with its error; only the
+// The help text: a page that cannot be read is named with its error and
+// fails the run, the attributes after it still shown; only the
 // enclosure's answer that it has no such page is an absence.
 TEST_F(Enclosures, HelpTextThatCannotBeReadIsNoAbsentOne) {
   auto enclosure = sesEnclosure();
   addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
-  Outcome o = run(*enclosure, "show diag");
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.message, "(0x03:0x010C): Parameter index does not exist \n");
+  Outcome o = run(*enclosure, "show diag controller");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out, "/e0 connects to controller /c0\n");
+  EXPECT_EQ(o.err, "The help text of /c0/e0 could not be read: (0x03:0x010C): Parameter index does not exist\n");
+  EXPECT_TRUE(shell->hasFailed());
   EXPECT_EQ(run(*enclosure, "show diag").out, "/e0 Diagnostic Help Text = \nPress the button.");
   json c = sesController();
   c["enclosures"][0].erase("helpText");
@@ -416,6 +421,29 @@ TEST_F(Enclosures, HelpTextThatCannotBeReadIsNoAbsentOne) {
   o = run(*enclosure, "show diag");
   EXPECT_EQ(o.error, 0u) << o.message;
   EXPECT_EQ(o.out, "There is no enclosure help text for /e0 or the help text is not available.\n");
+}
+
+// The identity attributes: a value that cannot be read is marked Unread in
+// its line and named, the attributes after it still shown, and the run
+// fails. (The enclosure is listed again with its configuration page
+// failing, which leaves its record, and so its identity, unread.)
+TEST_F(Enclosures, AnIdentityValueThatCannotBeReadKeepsItsLine) {
+  auto enclosure = sesEnclosure();
+  addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
+  CmlAddressList16 list;
+  std::memset(&list, 0, sizeof list);
+  EXPECT_NE(CmlGetEnclosureList(ctrl(0), &list, nullptr), 0);
+  Outcome o = run(*enclosure, "show vendor prodid prodrev protocol");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out,
+            "/c0/e0 Vendor = Unread\n"
+            "/c0/e0 Product ID = Unread\n"
+            "/c0/e0 Product Revision = Unread\n"
+            "/c0/e0 Protocol = SES\n");
+  const std::string failure = " could not be read: (0x03:0x010C): Parameter index does not exist\n";
+  EXPECT_EQ(o.err, "The vendor of /c0/e0" + failure + "The product ID of /c0/e0" + failure +
+                       "The product revision of /c0/e0" + failure);
+  EXPECT_TRUE(shell->hasFailed());
 }
 
 TEST_F(Enclosures, SummaryRowsOfTheListing) {
@@ -654,3 +682,57 @@ TEST_F(Enclosures, AFailedAlarmShowsNoStateOrAudibility) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first element address of a list the library gives for an enclosure.
+template <class List>
+CmlAddress firstOf(int (*read)(CmlAddress, List*), CmlAddress enclosure) {
+  List list;
+  std::memset(&list, 0, sizeof list);
+  EXPECT_EQ(read(enclosure, &list), 0) << cmltest::lastErrorText();
+  EXPECT_GE(list.count, 1u);
+  return list.entry[0];
+}
+
+}  // namespace
+
+// An element whose identify support question fails has no known answer:
+// its identify state is neither read nor set. The status line marks the
+// text Unread and names the question; a change sends nothing and names it;
+// the run fails. (The question is made to fail with an address of the
+// element's controller whose kind the library refuses.)
+TEST_F(Enclosures, AnIdentifySupportQuestionThatFailsIsNoAnswer) {
+  auto enclosure = sesEnclosure();
+  const CmlAddress at = enclosureAddress(0);
+  const auto refused = [](CmlAddress address) {
+    address.b[0] = kCmlAddrController;
+    return address;
+  };
+  std::unique_ptr<Object> elements[] = {
+      std::make_unique<Slot>(enclosure.get(), "slot0", 0, refused(firstOf(CmlGetSlotList, at))),
+      std::make_unique<Fan>(enclosure.get(), "fan0", 0, refused(firstOf(CmlGetFanList, at))),
+      std::make_unique<TempSensor>(enclosure.get(), "temp0", 0, refused(firstOf(CmlGetTempSensorList, at))),
+      std::make_unique<PowerSupply>(enclosure.get(), "pwrs0", 0, refused(firstOf(CmlGetPowerSupplyList, at))),
+  };
+  const char* const names[] = {"slot0", "fan0", "temp0", "pwrs0"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string path = std::string("/c0/e0/") + names[i];
+    const std::string named = "The identify support of " + path + " could not be read: ";
+    for (const char* words : {"show identify", "set identify=on"}) {
+      SCOPED_TRACE(words);
+      shell = std::make_unique<Shell>(backend, platform);
+      theShell = shell.get();
+      journalOn();
+      Outcome o = run(*elements[i], words);
+      EXPECT_EQ(o.error, 0u) << o.message;
+      EXPECT_EQ(o.message, "");
+      EXPECT_EQ(o.out, std::string(words) == "show identify" ? path + " Identify status = Unread\n" : "");
+      EXPECT_EQ(o.err.rfind(named, 0), 0u) << o.err;
+      EXPECT_NE(o.err.find("Invalid controller element or enclosure element ID"), std::string::npos) << o.err;
+      EXPECT_TRUE(shell->hasFailed());
+      EXPECT_TRUE(journalEntries().empty()) << "nothing is sent to the enclosure";
+    }
+  }
+}

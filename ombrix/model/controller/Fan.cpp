@@ -87,8 +87,7 @@ void Fan::setCommand(std::stringstream& words) {
       const element::IdentifyChange change{
           "Fan", kSyntaxError, "Fan Identify is not supported.\n\n",
           [&](uint32_t on) { return CmlSetFanIdentify(address, on); }};
-      if (!element::changeIdentify(change, address, element::fullPath(*enclosure, path),
-                                   element::valueOf(word))) {
+      if (!element::changeIdentify(change, address, *enclosure, path, element::valueOf(word))) {
         std::cout << "Identify fan is not supported in API\n";
         element::noteFailure();
       }
@@ -144,14 +143,11 @@ std::string Fan::rpmText() const {
 }
 
 std::string Fan::identifyText() const {
-  std::string text;
-  if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetFanIdentify(address, state); },
-                             &text)) {
-    if (lastApiCode() != kCmlApiNotSupported) raiseApiError();
-    std::cout << "Identify fan is not supported.\n";
-    return "-";
-  }
-  return text;
+  // A state the enclosure does not report for the fan is "-" with its line;
+  // a read that failed is marked in its cell, as the others are.
+  return element::identifyCell(
+      address, [&](uint8_t* state) { return CmlGetFanIdentify(address, state); },
+      element::namedPath(*enclosure, path), "Identify fan is not supported.\n");
 }
 
 void Fan::printRow(bool withHeader) const {
@@ -171,12 +167,7 @@ void Fan::printRow(bool withHeader) const {
     const std::string rpm = rpmText();
     // A state that cannot be read is marked in its cell; the row and the
     // rows after it are still shown.
-    std::string identify;
-    if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetFanIdentify(address, state); },
-                               &identify)) {
-      if (lastApiCode() == kCmlApiNotSupported) std::cout << "Identify fan is not supported.\n";
-      identify = element::unreadCell("The identify state of " + element::namedPath(*enclosure, path));
-    }
+    const std::string identify = identifyText();
     std::cout << column(name, 12) << column(status, 16) << column(state, 8) << column(step, 7)
               << rpm << column(identify, 8) << '\n';
   } else if (enclosure->getProtocol() == "SAF-TE") {

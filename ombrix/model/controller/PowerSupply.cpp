@@ -76,8 +76,7 @@ void PowerSupply::setCommand(std::stringstream& words) {
       const element::IdentifyChange change{
           "Power Supply", kSyntaxError, "Power Supply Identify is not supported.\n",
           [&](uint32_t on) { return CmlSetPowerSupplyIdentify(address, on != 0 ? 1 : 0); }};
-      if (!element::changeIdentify(change, address, element::fullPath(*enclosure, path),
-                                   element::valueOf(word)))
+      if (!element::changeIdentify(change, address, *enclosure, path, element::valueOf(word)))
         raiseApiError();
     } else {
       throw QZ_Exception(kSyntaxError);
@@ -86,11 +85,8 @@ void PowerSupply::setCommand(std::stringstream& words) {
 }
 
 std::string PowerSupply::identifyText() const {
-  std::string text;
-  if (!element::identifyText(
-          address, [&](uint8_t* state) { return CmlGetPowerSupplyIdentify(address, state); }, &text))
-    raiseApiError();
-  return text;
+  return element::identifyCell(address, [&](uint8_t* state) { return CmlGetPowerSupplyIdentify(address, state); },
+                               element::namedPath(*enclosure, path));
 }
 
 void PowerSupply::printRow(bool withHeader) const {
@@ -120,8 +116,7 @@ void PowerSupply::printRow(bool withHeader) const {
       current = condition == 1 ? "OVER-CURRENT" : "OK";
     }
   }
-  const std::string identify = element::identifyCell(
-      address, [&](uint8_t* value) { return CmlGetPowerSupplyIdentify(address, value); }, where);
+  const std::string identify = identifyText();
   std::cout << column(name, 13) << column(status, 15) << column(state, 7)
             << column(voltage, 15) << column(current, 15) << column(identify, 8) << '\n';
 }

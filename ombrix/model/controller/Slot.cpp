@@ -1,6 +1,7 @@
 #include "ombrix/model/controller/Slot.h"
 
 #include <iostream>
+#include <optional>
 
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -57,8 +58,8 @@ void Slot::showCommand(std::stringstream& words) {
       else
         element::help().printExSlotShowHelp();
     } else if (word == "identify") {
-      // The state is read before its line is begun: one that cannot be
-      // read fails with its error, with no line left without a value.
+      // A state that cannot be read is marked in its line and named; the
+      // words after it are still served.
       const std::string text = identifyText();
       std::cout << statusPrefix() << " Identify status = " << text << '\n';
     } else {
@@ -84,10 +85,14 @@ void Slot::setCommand(std::stringstream& words) {
 }
 
 void Slot::setIdentify(const std::string& value) {
-  uint32_t supported = 0;
-  if (CmlGetIdentifySupport(address, &supported) != 0) {
-    std::cout << "Set Identify check is not supported by API.\n";
-  } else if (supported == 0) {
+  const std::optional<bool> supported = element::identifySupported(address);
+  if (!supported) {
+    // Whether the slot has an indicator to set is not known: nothing is
+    // sent.
+    element::nameUnreadSupport(element::namedPath(*enclosure, path));
+    return;
+  }
+  if (!*supported) {
     std::cout << "Slot Identify is not supported.\n\n";
     element::noteFailure();
     return;
@@ -128,11 +133,8 @@ std::string Slot::portText() const {
 }
 
 std::string Slot::identifyText() const {
-  std::string text;
-  if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetSlotIdentify(address, state); },
-                             &text))
-    raiseApiError();
-  return text;
+  return element::identifyCell(address, [&](uint8_t* state) { return CmlGetSlotIdentify(address, state); },
+                               element::namedPath(*enclosure, path));
 }
 
 void Slot::printRow(bool withHeader) const {
@@ -143,8 +145,6 @@ void Slot::printRow(bool withHeader) const {
   const std::string port = status == "NO-DEVICE" ? "-" : portText();
   // A state that cannot be read is marked in its cell, as the others are,
   // and the row and the rows after it are still shown.
-  const std::string identify = element::identifyCell(
-      address, [&](uint8_t* state) { return CmlGetSlotIdentify(address, state); },
-      element::namedPath(*enclosure, path));
+  const std::string identify = identifyText();
   std::cout << column(name, 10) << column(status, 16) << column(port, 14) << column(identify, 14) << '\n';
 }

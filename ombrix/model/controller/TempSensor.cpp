@@ -85,8 +85,7 @@ void TempSensor::setCommand(std::stringstream& words) {
     const element::IdentifyChange change{
         "Temp Sensor", kSyntaxError, "Temp Sensor Identify is not supported.\n\n",
         [&](uint32_t on) { return CmlSetTempSensorIdentify(address, on); }};
-    if (!element::changeIdentify(change, address, element::fullPath(*enclosure, path),
-                                 element::valueOf(word)))
+    if (!element::changeIdentify(change, address, *enclosure, path, element::valueOf(word)))
       raiseApiError();
   } while (element::nextWord(words, word));
 }
@@ -119,11 +118,8 @@ std::string TempSensor::temperatureText(const std::string& status) const {
 }
 
 std::string TempSensor::identifyText() const {
-  std::string text;
-  if (!element::identifyText(
-          address, [&](uint8_t* state) { return CmlGetTempSensorIdentify(address, state); }, &text))
-    raiseApiError();
-  return text;
+  return element::identifyCell(address, [&](uint8_t* state) { return CmlGetTempSensorIdentify(address, state); },
+                               element::namedPath(*enclosure, path));
 }
 
 void TempSensor::printRow(bool withHeader) const {
@@ -136,9 +132,7 @@ void TempSensor::printRow(bool withHeader) const {
     const std::string temperature = temperatureText(status);
     // A cell that cannot be read is marked; the row and the rows after it
     // are still shown.
-    const std::string identify = element::identifyCell(
-        address, [&](uint8_t* state) { return CmlGetTempSensorIdentify(address, state); },
-        element::namedPath(*enclosure, path));
+    const std::string identify = identifyText();
     std::cout << column(name, 14) << column(status, 15) << column(temperature, 16)
               << column(identify, 16) << '\n';
   } else {
