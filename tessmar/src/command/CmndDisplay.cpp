@@ -105,7 +105,8 @@ void DisplayPrint(PAL_FILE *fPtr, const CHAR *fmt, ...) {
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
   PalPrintToConsole("%s", line);
-  PalPrintToFile(fPtr, "%s", line);
+  // The file the console is copied to has the line already.
+  if (fPtr != PalConsoleCopy()) PalPrintToFile(fPtr, "%s", line);
 }
 
 void DebugLastIocStatus(U32 level) {
@@ -379,11 +380,15 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   // A section that fails takes none of the others with it: each names what
   // it could not read, and the command fails at the end.
   U32 result = 1;
+  // The file holds the lines that name a read the report goes on without,
+  // as the console has them.
+  PalCopyConsoleTo(file);
   for (auto section : sections)
     if (section(PtrControllerInfo, file) != 1) result = 0;
   // A report that lacks what could not be read is no complete one.
   if (result == 1 && gDisplayLost) result = 0;
   if (result == 1) DisplayPrint(file, "%s", kRule);
+  PalCopyConsoleTo(nullptr);
   // The file holds the report as printed, also one that names what it
   // could not read (the command still fails); it takes the place of one of
   // its name only once written whole.
