@@ -84,6 +84,14 @@ bool PrintFailedRead(QOV_STATUS status) {
                       TESSMAR_PROGRAM_NAME_ERR, static_cast<unsigned>(read.PageAddress), read.Status);
     return true;
   }
+  if (read.Kind == ZOLLIB2_FAILED_READ_DRIVE_CAPACITY) {
+    PalPrintToConsole("%s: failure reading the capacity (READ CAPACITY (%d)) of the drive at Enclosure#/Slot# = "
+                      "%u:%u; ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, read.PageNumber == 0x9E ? 16 : 10,
+                      static_cast<unsigned>(read.PageAddress >> 16), static_cast<unsigned>(read.PageAddress & 0xFFFF),
+                      read.Status);
+    return true;
+  }
   if (read.Kind != ZOLLIB2_FAILED_READ_CONFIG_PAGE) return false;
   CHAR page[64];
   const CHAR *name = PageKindName(read.PageType, read.ExtPageType);

@@ -164,6 +164,10 @@ inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_INDICATOR = 2;
 // A host bus and target asked of the driver for a firmware handle, which
 // PageAddress holds (no page, no IOC status).
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_HOST_ADDRESS = 3;
+// A drive's capacity (READ CAPACITY): PageNumber holds the command's
+// operation code, PageAddress the drive's place as far as it was read
+// (enclosure handle in bits 31-16, slot in bits 15-0).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_CAPACITY = 4;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
