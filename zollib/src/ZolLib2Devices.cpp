@@ -535,14 +535,17 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   // A device whose identity pages alone failed is handed over as far as it
   // was read, its marks telling what is missing.
   ZOLLIB2_DEVICE_INFO record = d->DeviceInfo;
+  const bool identityAlone = status == QOV_STATUS_SUCCESS || record.DriverDeviceInfo.IdentityUnread != 0;
   if (membership) record.DriverDeviceInfo.IdentityUnread |= ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD;
   if ((status == QOV_STATUS_SUCCESS || record.DriverDeviceInfo.IdentityUnread) && out) {
     const int64_t whole = sizeof(ZOLLIB2_DEVICE_INFO);
     std::memcpy(out, &record, static_cast<size_t>(size < 0 || size > whole ? whole : size));
   }
   // The membership's own read is the one the caller names, kept as the
-  // last request's past the identity's reads.
-  if (status == QOV_STATUS_SUCCESS && membership) status = ZolAnswerUnreadTail(state, membershipRead);
+  // last request's past the identity's reads: what the device is depends
+  // on it, and a member the host does not see refuses its INQUIRY, so an
+  // identity that failed too may be no fault of its own (its marks stay).
+  if (identityAlone && membership) status = ZolAnswerUnreadTail(state, membershipRead);
   return status;
 }
 

@@ -145,6 +145,10 @@ struct RAID_VOLUME {
   RAID_PHYS_DISK *PtrPhysDiskList;
   uint8_t HotSparePool;
   RAID_VOLUME *PtrNext;
+  // The driver could not be asked for the host address of an active
+  // volume at discovery: the volume keeps its place, its members and its
+  // device, and each request for its record answers that status.
+  QOV_STATUS HostAddressUnread;
 };
 
 struct RAID_PHYS_DISK {

@@ -37,6 +37,8 @@ bool listsHaveTail(const ADAPTER_ENTRY *a) {
     if (ZolIsUnreadTail(d->TailUnread)) return true;
   for (const RAID_PHYS_DISK *d = a->PtrHotSpareList; d; d = d->PtrNext)
     if (ZolIsUnreadTail(d->TailUnread)) return true;
+  for (const RAID_VOLUME *v = a->PtrRaidVolumeList; v; v = v->PtrNext)
+    if (v->HostAddressUnread) return true;
   return false;
 }
 

@@ -228,10 +228,12 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     if (active) {
       bus = target = 0xFFFFFFFFu;
       uint16_t dev = page.head.DevHandle;
-      status = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
-      if (status) {
-        releaseVolumePage(state, &page);
-        return status;
+      // A mapping that could not be asked leaves this volume's address
+      // unknown, not the volumes after it: the walk goes on.
+      v->HostAddressUnread = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
+      if (v->HostAddressUnread) {
+        ZOLTRACE(DBG_ERROR, "Host address of volume 0x%x unread: 0x%x", page.head.DevHandle, v->HostAddressUnread);
+        bus = target = 0xFFFFFFFFu;
       }
     }
     v->VolDevHandle = page.head.DevHandle;
@@ -338,6 +340,9 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   const Mpi2RaidVolPage0 &p = page.head;
   out->Size = sizeof *out;
   out->DevHandle = p.DevHandle;
+  // An address the driver could not be asked for is marked; the rest of
+  // the record does not depend on it.
+  out->HostAddressUnread = v->HostAddressUnread ? 1 : 0;
   out->VolumeBus = v->Header.IntDeviceHandle.BusIndex;
   out->VolumeId = v->Header.IntDeviceHandle.DeviceIndex;
   out->VolumeType = volumeTypeOf(p.VolumeType);
@@ -363,19 +368,27 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     while (listed && listed->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum != m.PhysDiskNum) listed = listed->PtrNext;
     e.PhysDiskHandle = listed ? listed->Header.HandleNumber : 0;
   }
+  // The names are page 1's alone: a page that cannot be read marks them
+  // unread, the rest of the record is still filled, and its failed read is
+  // the answer.
   Mpi2RaidVolPage1 names{};
   status = ZolReadPage(state, &ah, kMpi2PgadForm1 | v->VolDevHandle, kMpi2PageTypeRaidVolume, 1, 0, &names,
                        sizeof names);
+  ZOLLIB2_FAILED_READ namesRead{};
   if (status == QOV_STATUS_SUCCESS) {
     std::memcpy(out->VolumeGuid, names.GUID, sizeof out->VolumeGuid);
     std::memcpy(out->VolumeName, names.Name, sizeof out->VolumeName);
     out->VolumeWWID = names.WWID;
   } else if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
     status = QOV_STATUS_SUCCESS;
+  } else {
+    ZOLTRACE(DBG_ERROR, "RAID volume page 1 of 0x%x unread: 0x%x", v->VolDevHandle, status);
+    out->NamesUnread = 1;
+    namesRead = ZolTailOf(state, status);
   }
   // Only a RAID1E volume may be shown as RAID10, and only that depends on
   // manufacturing page 10: a page that cannot be read marks it unread.
-  if (status == QOV_STATUS_SUCCESS && out->VolumeType == ZolLib2RaidVolumeTypeRaid1E) {
+  if (out->VolumeType == ZolLib2RaidVolumeTypeRaid1E) {
     Mpi2ManufacturingPage10 m10{};
     const QOV_STATUS read = ZolReadPage(state, &ah, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10);
     if (read == QOV_STATUS_SUCCESS && (m10.GenericFlags0 & kMfg10R10Display)) out->SimulatedRaid10 = 1;
@@ -385,6 +398,19 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     }
   }
   releaseVolumePage(state, &page);
+  // What is marked unread answers its own failure, the mapping first. The
+  // mapping is a driver request: it has no page and no IOC status of its
+  // own, and the last request's would name another.
+  if (out->HostAddressUnread) {
+    ZOLLIB2_FAILED_READ mapping{};
+    mapping.Size = sizeof mapping;
+    mapping.Kind = ZOLLIB2_FAILED_READ_HOST_ADDRESS;
+    mapping.PageAddress = v->VolDevHandle;
+    mapping.Status = v->HostAddressUnread;
+    mapping.IocStatus.Size = sizeof mapping.IocStatus;
+    return ZolAnswerUnreadTail(state, mapping);
+  }
+  if (out->NamesUnread) return ZolAnswerUnreadTail(state, namesRead);
   return status;
 }
 
@@ -465,11 +491,17 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   }
   info.Handle = h;
   QOV_STATUS status = GetRaidVolumeConfig(state, &h, &info.RaidConfig, sizeof info.RaidConfig);
-  if (status == QOV_STATUS_SUCCESS) status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
+  // A volume whose names or host address alone could not be read is
+  // handed over with the rest, marked, and answers that failure.
+  const bool marked =
+      status != QOV_STATUS_SUCCESS && (info.RaidConfig.NamesUnread || info.RaidConfig.HostAddressUnread);
+  const ZOLLIB2_FAILED_READ markedRead = ZolTailOf(state, status);
+  if (status == QOV_STATUS_SUCCESS || marked)
+    status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
   ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
   if (status) return status;
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
-  return QOV_STATUS_SUCCESS;
+  return marked ? ZolAnswerUnreadTail(state, markedRead) : QOV_STATUS_SUCCESS;
 }
 
 // ---- member disks and hot spares ----

@@ -319,6 +319,22 @@ namespace {
 [[nodiscard]] uint32_t be32(const uint8_t *p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
+
+// A capacity that could not be read is kept as the last request's failed
+// read, with the drive's place, so that the caller can name the drive.
+[[nodiscard]] QOV_STATUS capacityUnread(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t opcode,
+                                        const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status) {
+  if (!state) return status;
+  ZOLLIB2_FAILED_READ &failed = state->FailedRead;
+  failed = ZOLLIB2_FAILED_READ{};
+  failed.Size = sizeof failed;
+  failed.Kind = ZOLLIB2_FAILED_READ_DRIVE_CAPACITY;
+  failed.PageNumber = opcode;
+  failed.PageAddress = static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum;
+  failed.Status = status;
+  failed.IocStatus = state->LastError;
+  return status;
+}
 }  // namespace
 
 [[nodiscard]] QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
@@ -331,7 +347,7 @@ namespace {
   work->DataBufferLength = 8;
   work->PtrDataBuffer = data;
   QOV_STATUS status = SendScsiPassthru(state, handle, work);
-  if (status) return status;
+  if (status) return capacityUnread(state, 0x25, *info, status);
   uint64_t last = be32(data);
   uint32_t blockLength = be32(data + 4);
   if (last == 0xFFFFFFFFu) {
@@ -345,7 +361,7 @@ namespace {
     work->DataBufferLength = sizeof data;
     work->PtrDataBuffer = data;
     status = SendScsiPassthru(state, handle, work);
-    if (status) return status;
+    if (status) return capacityUnread(state, 0x9E, *info, status);
     last = static_cast<uint64_t>(be32(data)) << 32 | be32(data + 4);
     blockLength = be32(data + 8);
   }

@@ -105,7 +105,8 @@ void DisplayPrint(PAL_FILE *fPtr, const CHAR *fmt, ...) {
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
   PalPrintToConsole("%s", line);
-  PalPrintToFile(fPtr, "%s", line);
+  // The file the console is copied to has the line already.
+  if (fPtr != PalConsoleCopy()) PalPrintToFile(fPtr, "%s", line);
 }
 
 void DebugLastIocStatus(U32 level) {
@@ -252,25 +253,34 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     }
     U32 size = kVolumeInfoSize;
     status = PalMpiGetRaidVolumeInfo(nullptr, i, adapter, TRUE, volume, &size);
+    // A volume read in part is shown with what was read, its names marked
+    // unread when they are what could not be read.
+    const bool namesUnread = VolumeReadInPart(status, *volume) && volume->RaidConfig.NamesUnread;
     if (status != QOV_STATUS_SUCCESS) {
-      ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
-      PalMemFree(volume);
+      ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       result = 0;
-      continue;
+      if (!VolumeReadInPart(status, *volume)) {
+        PalMemFree(volume);
+        continue;
+      }
     }
     const ZOLLIB2_RAID_VOLUME_CONFIG &config = volume->RaidConfig;
     DisplayPrint(fPtr, "  Volume ID                               : %d\n", static_cast<int>(config.DevHandle));
     // A failed check is named, and DISPLAY fails at its end.
     (void)PrintPiLines(PtrControllerInfo, &volume->Handle, fPtr);
     // The name field need not end in a terminator.
-    if (config.VolumeName[0] != 0) {
+    if (namesUnread) {
+      DisplayPrint(fPtr, "  Volume Name                             : Unread\n");
+    } else if (config.VolumeName[0] != 0) {
       DisplayPrint(fPtr, "  Volume Name                             : %.*s\n", static_cast<int>(sizeof config.VolumeName),
                    reinterpret_cast<const CHAR *>(config.VolumeName));
     }
     DisplayPrint(fPtr, "  Status of volume                        : ");
     if (volume->RaidStatus.VolumeInactive) DisplayPrint(fPtr, "Inactive, ");
     DisplayPrint(fPtr, "%s", volumeStateText(volume->RaidStatus.VolumeState));
-    if (config.VolumeWWID != 0) {
+    if (namesUnread) {
+      DisplayPrint(fPtr, "  Volume wwid                             : Unread\n");
+    } else if (config.VolumeWWID != 0) {
       DisplayPrint(fPtr, "  Volume wwid                             : %016llx\n",
                    static_cast<unsigned long long>(config.VolumeWWID));
     }
@@ -294,7 +304,12 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       const auto *page = reinterpret_cast<const Mpi2BiosPage2 *>(bios2);
       const U64 primary = readU64(bios2 + offsetof(Mpi2BiosPage2, RequestedBootDevice));
       const U64 alternate = readU64(bios2 + offsetof(Mpi2BiosPage2, RequestedAltBootDevice));
-      if (page->ReqBootDeviceForm == 5 && primary == config.VolumeWWID) {
+      // A boot device named by its WWID cannot be told for a volume whose
+      // WWID is unread.
+      const bool byWwid = page->ReqBootDeviceForm == 5 || page->ReqAltBootDeviceForm == 5;
+      if (namesUnread) {
+        if (byWwid) DisplayPrint(fPtr, "  Boot                                    : Unread\n");
+      } else if (page->ReqBootDeviceForm == 5 && primary == config.VolumeWWID) {
         DisplayPrint(fPtr, "  Boot                                    : Primary\n");
       } else if (page->ReqAltBootDeviceForm == 5 && alternate == config.VolumeWWID) {
         DisplayPrint(fPtr, "  Boot                                    : Alternate\n");
@@ -379,11 +394,15 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   // A section that fails takes none of the others with it: each names what
   // it could not read, and the command fails at the end.
   U32 result = 1;
+  // The file holds the lines that name a read the report goes on without,
+  // as the console has them.
+  PalCopyConsoleTo(file);
   for (auto section : sections)
     if (section(PtrControllerInfo, file) != 1) result = 0;
   // A report that lacks what could not be read is no complete one.
   if (result == 1 && gDisplayLost) result = 0;
   if (result == 1) DisplayPrint(file, "%s", kRule);
+  PalCopyConsoleTo(nullptr);
   // The file holds the report as printed, also one that names what it
   // could not read (the command still fails); it takes the place of one of
   // its name only once written whole.

@@ -286,6 +286,33 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
   DisplayLostIocStatus();
 }
 
+// A device whose membership could not be read is listed among the free
+// devices too; a member or hot spare list that names its handle tells what
+// it is, and it is shown once, as that list has it.
+void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
+  U32 kept = 0;
+  for (U32 i = 0; i < list->used; ++i) {
+    DEVICE_LIST &e = list->entries[i];
+    bool listed = false;
+    if (e.deviceInfoType == kAttachedDevice &&
+        (driverInfoOf(e).IdentityUnread & ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD) != 0) {
+      const U16 handle = driverInfoOf(e).InternalDevHandle;
+      for (U32 j = 0; j < list->used && !listed; ++j) {
+        const DEVICE_LIST &other = list->entries[j];
+        listed = other.deviceInfoType != kAttachedDevice &&
+                 static_cast<const ZOLLIB2_RAID_PHYSDISK_INFO *>(other.ptrDeviceInfo)->RaidPhysDiskConfig.DevHandle ==
+                     handle;
+      }
+    }
+    if (listed) {
+      PalMemFree(e.ptrDeviceInfo);
+      continue;
+    }
+    list->entries[kept++] = e;
+  }
+  list->used = kept;
+}
+
 }  // namespace
 
 [[nodiscard]] BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *fPtr) {
@@ -516,6 +543,8 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
       // lists no member; the other volumes, devices and hot spares are
       // still shown.
       status = PalMpiGetRaidVolumeInfo(nullptr, v, adapter, TRUE, volume, &size);
+      // The members need neither the volume's names nor its host address.
+      if (VolumeReadInPart(status, *volume)) status = QOV_STATUS_SUCCESS;
       if (status != QOV_STATUS_SUCCESS) {
         DisplayLost("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
       } else if (volume->RaidStatus.VolumeEnabled == 1) {
@@ -587,6 +616,7 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
       append(kHotSpare, record);
     }
   }
+  dropListedMembers(&list);
   // Members and hot spares that found no room are left out, and the note
   // says so.
   if (list.leftOut > 0 && !noted) {

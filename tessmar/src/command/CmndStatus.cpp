@@ -54,7 +54,9 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
   PalPrintToConsole("  Volume status                           : %s", s.VolumeEnabled ? "Enabled\n" : "Disabled\n");
   PalPrintToConsole("  Volume state                            : %s%s", s.VolumeInactive ? "Inactive, " : "",
                     stateText(s.VolumeState));
-  if (volume->RaidConfig.VolumeWWID != 0) {
+  if (volume->RaidConfig.NamesUnread) {
+    PalPrintToConsole("  Volume wwid                             : Unread\n");
+  } else if (volume->RaidConfig.VolumeWWID != 0) {
     CHAR line[PAL_LINE_SIZE] = {};
     PalPrintToBuffer(line, "  Volume wwid                             : %016llx\n",
                      static_cast<unsigned long long>(volume->RaidConfig.VolumeWWID));
@@ -117,11 +119,15 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
       PalPrintToConsole("%s(%d): failure getting Raid Volume Info for Volume Index=%d; ZOLLIB Status = %#010x \n",
                         TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(PtrControllerInfo->IocNumber), static_cast<int>(i),
                         status);
+      (void)PrintFailedRead(status);  // the line above names the volume either way
       PrintIocStatus();
-      // The volumes after it are shown; the command fails at its end.
+      // The volumes after it are shown, and one read in part with what was
+      // read; the command fails at its end.
       failed = true;
-      PalMemFree(volume);
-      continue;
+      if (!VolumeReadInPart(status, *volume)) {
+        PalMemFree(volume);
+        continue;
+      }
     }
     if (!PrintVolumeStatus(PtrControllerInfo, i, volume)) failed = true;
     PalMemFree(volume);

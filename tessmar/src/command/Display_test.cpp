@@ -122,6 +122,30 @@ TEST(PrintVolumeStatus, ShowsTheOperationAndItsProgress) {
 class DisplayTest : public tessmartest::TessmarTest {
  public:
   nlohmann::json simState() { return state(); }
+
+ protected:
+  // DISPLAY of controller 1 into a file, which must hold what the console
+  // has after the start line; the file's text.
+  std::string displayIntoFile(U32 expectedResult) {
+    const std::string path = dir_ + "/display.txt";
+    std::vector<std::string> args = {"tessmar3", "1", "DISPLAY", path};
+    std::vector<CHAR *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    U32 result = 2;
+    const std::string console =
+        captured([&] { result = CmndGetconfig(info_, static_cast<U32>(argv.size()), argv.data(), 0); });
+    EXPECT_EQ(result, expectedResult);
+    std::string file;
+    if (FILE *f = std::fopen(path.c_str(), "r")) {
+      char buffer[4096];
+      size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) file.append(buffer, n);
+      std::fclose(f);
+    }
+    EXPECT_FALSE(file.empty()) << "no file";
+    EXPECT_EQ(console, "Read configuration has been initiated for controller 1\n" + file);
+    return file;
+  }
 };
 
 TEST_F(DisplayTest, MemberStatesAndOddBlockSizesInTheDeviceSection) {
@@ -196,24 +220,30 @@ TEST_F(DisplayTest, AFullNameIsBoundedAndPrimaryBootWins) {
 
 TEST_F(DisplayTest, AFileGetsEverySectionLineAndTheConsoleTheStartLine) {
   open(1);
-  const std::string path = dir_ + "/display.txt";
-  std::vector<std::string> args = {"tessmar3", "1", "DISPLAY", path};
-  std::vector<CHAR *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
-  U32 result = 0;
-  const std::string out =
-      captured([&] { result = CmndGetconfig(info_, static_cast<U32>(argv.size()), argv.data(), 0); });
-  EXPECT_EQ(result, 1u);
-  FILE *f = std::fopen(path.c_str(), "r");
-  ASSERT_NE(f, nullptr);
-  std::string file;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) file.append(buffer, n);
-  std::fclose(f);
-  EXPECT_EQ(out, "Read configuration has been initiated for controller 1\n" + file);
+  const std::string file = displayIntoFile(1u);
   const std::string rule = "------------------------------------------------------------------------\n";
+  ASSERT_GE(file.size(), rule.size());
   EXPECT_EQ(file.substr(file.size() - rule.size()), rule);
+}
+
+// A report that goes on past reads it could not make: the file has what
+// the console has after its start line, the lines naming each read too
+// (a device walk, a member page, the enclosure walk).
+TEST_F(DisplayTest, AFileHoldsTheLinesThatNameAFailedRead) {
+  system_["hooks"] = {{"status", nlohmann::json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"},
+                                                {"action", 1}, {"address", "0x00000017"}, {"iocStatus", "0x0004"}},
+                                               {{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.1"},
+                                                {"action", 1}, {"iocStatus", "0x0004"}},
+                                               {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"},
+                                                {"action", 1}, {"address", "0x00000001"}, {"iocStatus", "0x0004"}}})}};
+  open(1);
+  const std::string file = displayIntoFile(0u);
+  for (const char *named : {"TESSMAR3: failure reading SAS Device Page 0 (page address 0x00000017); ZOLLIB Status = "
+                            "0x00000001 \nTESSMAR3: IocStatus = 4 IocLogInfo = 0\n",
+                            "TESSMAR3: failure getting RAID PhysDisk Info; PhysDisk Index = 1, ZOLLIB Status = "
+                            "0x00000001 \n",
+                            "TESSMAR3: failure reading SAS Enclosure Page 0; ZOLLIB Status = 0x00000001 \n"})
+    EXPECT_NE(file.find(named), std::string::npos) << named << "\n" << file;
 }
 
 // A block from a record whose texts fill their fields: each is bounded by

@@ -78,6 +78,20 @@ bool PrintFailedRead(QOV_STATUS status) {
                       TESSMAR_PROGRAM_NAME_ERR, read.Status);
     return true;
   }
+  if (read.Kind == ZOLLIB2_FAILED_READ_HOST_ADDRESS) {
+    PalPrintToConsole("%s: failure getting the host bus and target of device handle %u from the driver; ZOLLIB "
+                      "Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, static_cast<unsigned>(read.PageAddress), read.Status);
+    return true;
+  }
+  if (read.Kind == ZOLLIB2_FAILED_READ_DRIVE_CAPACITY) {
+    PalPrintToConsole("%s: failure reading the capacity (READ CAPACITY (%d)) of the drive at Enclosure#/Slot# = "
+                      "%u:%u; ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, read.PageNumber == 0x9E ? 16 : 10,
+                      static_cast<unsigned>(read.PageAddress >> 16), static_cast<unsigned>(read.PageAddress & 0xFFFF),
+                      read.Status);
+    return true;
+  }
   if (read.Kind != ZOLLIB2_FAILED_READ_CONFIG_PAGE) return false;
   CHAR page[64];
   const CHAR *name = PageKindName(read.PageType, read.ExtPageType);
@@ -99,6 +113,10 @@ void ReportCallFailure(const CHAR *line, QOV_STATUS status) {
   PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
   (void)PrintFailedRead(status);  // a call that ended on no failed read has only its own line
   PrintIocStatus();
+}
+
+bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume) {
+  return status != QOV_STATUS_SUCCESS && (volume.RaidConfig.NamesUnread || volume.RaidConfig.HostAddressUnread);
 }
 
 [[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume) {

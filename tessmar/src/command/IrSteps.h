@@ -41,6 +41,10 @@ struct VolumeSearchRule {
 // goOnAfterFailure the search goes on and *readFailed says it happened.
 VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLIB2_RAID_VOLUME_INFO *volume,
                             VolumeSearchRule rule, bool *readFailed);
+// Whether a volume record whose read answered `status` came back with what
+// was read: a failure of its names or its host address alone leaves the
+// rest, marked.
+[[nodiscard]] bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume);
 // Reads one volume by index into a cleared record.
 [[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume);
 

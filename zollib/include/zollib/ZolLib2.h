@@ -161,6 +161,13 @@ inline constexpr uint8_t ZOLLIB2_FAILED_READ_NONE = 0;
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_CONFIG_PAGE = 1;
 // A volume's progress indicator, read by a RAID action (no page fields).
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_INDICATOR = 2;
+// A host bus and target asked of the driver for a firmware handle, which
+// PageAddress holds (no page, no IOC status).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_HOST_ADDRESS = 3;
+// A drive's capacity (READ CAPACITY): PageNumber holds the command's
+// operation code, PageAddress the drive's place as far as it was read
+// (enclosure handle in bits 31-16, slot in bits 15-0).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_CAPACITY = 4;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
@@ -566,7 +573,14 @@ struct ZOLLIB2_RAID_VOLUME_CONFIG {
   // RAID10, could not be read: SimulatedRaid10 is then not known (the rest
   // of the record is).
   uint8_t SimulatedRaid10Unread;
-  uint8_t Reserved5[2];
+  // 1 when RAID volume page 1 could not be read: VolumeGuid, VolumeName and
+  // VolumeWWID are not known (the rest of the record is), and the request
+  // answers that read's status.
+  uint8_t NamesUnread;
+  // 1 when the driver could not be asked for the volume's host address at
+  // discovery: VolumeBus and VolumeId are not known (the rest of the record
+  // is), and the request answers that request's status.
+  uint8_t HostAddressUnread;
 };
 struct ZOLLIB2_RAID_VOLUME_STATUS {
   uint32_t Size;  // 100
@@ -617,6 +631,8 @@ static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeWWID) == 208);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SimulatedRaid10) == 216);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SupportedPhysDisks) == 220);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SimulatedRaid10Unread) == 221);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, NamesUnread) == 222);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, HostAddressUnread) == 223);
 static_assert(sizeof(ZOLLIB2_RAID_VOLUME_STATUS) == 100);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, VolumeEnabled) == 48);
 static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, TotalBlocks) == 52);

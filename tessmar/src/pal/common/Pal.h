@@ -93,6 +93,11 @@ void PalPrintToConsole(const CHAR *fmt, ...) __attribute__((format(printf, 1, 2)
 inline constexpr U32 PAL_LINE_SIZE = 256;
 void PalPrintToBuffer(CHAR *buffer, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
 void PalPrintToFile(PAL_FILE *file, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
+// While a file is set, what PalPrintToConsole prints goes into it too (a
+// report file then holds the lines that name what could not be read, as
+// the console does); debug messages stay on the console. Null stops it.
+void PalCopyConsoleTo(PAL_FILE *file);
+[[nodiscard]] PAL_FILE *PalConsoleCopy();
 void PalDebugPrint(U32 level, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Files. Mode "w" starts a new file beside the name that replaces it only

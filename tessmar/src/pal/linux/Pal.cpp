@@ -21,6 +21,16 @@ namespace {
 void realSleep(U32 seconds) {
   while (seconds > 0) seconds = sleep(seconds);
 }
+
+PAL_FILE *gConsoleCopy = nullptr;
+
+void printToFile(PAL_FILE *file, const CHAR *fmt, va_list ap) {
+  if (file->output != nullptr) {
+    file->output->vprintf(fmt, ap);
+  } else if (file->file != nullptr) {
+    std::vfprintf(file->file, fmt, ap);
+  }
+}
 }  // namespace
 
 void (*gPalSleep)(U32 seconds) = realSleep;
@@ -135,9 +145,19 @@ void PalQSort(void *base, U32 count, U32 width, int (*compare)(const void *, con
 void PalPrintToConsole(const CHAR *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
+  if (gConsoleCopy != nullptr) {
+    va_list copy;
+    va_copy(copy, ap);
+    printToFile(gConsoleCopy, fmt, copy);
+    va_end(copy);
+  }
   std::vprintf(fmt, ap);
   va_end(ap);
 }
+
+void PalCopyConsoleTo(PAL_FILE *file) { gConsoleCopy = file; }
+
+PAL_FILE *PalConsoleCopy() { return gConsoleCopy; }
 
 void PalPrintToBuffer(CHAR *buffer, const CHAR *fmt, ...) {
   if (buffer == nullptr) return;
@@ -151,11 +171,7 @@ void PalPrintToFile(PAL_FILE *file, const CHAR *fmt, ...) {
   if (file == nullptr) return;
   va_list ap;
   va_start(ap, fmt);
-  if (file->output != nullptr) {
-    file->output->vprintf(fmt, ap);
-  } else if (file->file != nullptr) {
-    std::vfprintf(file->file, fmt, ap);
-  }
+  printToFile(file, fmt, ap);
   va_end(ap);
 }
 
