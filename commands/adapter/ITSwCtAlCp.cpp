@@ -173,8 +173,12 @@ int ITSwCtAlCp::fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, 
 
 int ITSwCtAlCp::addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId) {
   std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
-  const int status = itcmd::getItEnclList(type, libCtrlId, list.data());
-  if (status != 0) return status;
+  std::vector<std::uint16_t> typeUnread;
+  const int status = itcmd::getItEnclList(type, libCtrlId, list.data(), &typeUnread);
+  if (status != 0 && typeUnread.empty()) return status;
+  // Whole but for an enclosure's page: the rows stand (none of their values
+  // rest on it) and each such enclosure is named with the page's status.
+  for (std::uint16_t enclosure : typeUnread) noteFailure(status, itcmd::enclosurePageUnread(enclosure));
   const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kEnclMaxEntries);
   json::Array rows;
   for (std::uint32_t i = 0; i < count; ++i) {
