@@ -272,11 +272,18 @@ int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
     json::Object capabilities;
     std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
     const int read = itcmd::getItCtrlInfo(type, id, info.data());
-    if (read != 0) failed(read, "Failed to get AbCtrlInfo");
-    const int status = itcmd::fillItCapabilitiesSection(type, id, capabilities);
-    if (status != 0) failed(status, "Failed to get Capabilities");
-    capabilities["Min Strip Size"] = Text(itcmd::stripSizeText(info[1512]));
-    capabilities["Max Strip Size"] = Text(itcmd::stripSizeText(info[1513]));
+    if (read != 0) {
+      // Every value of the section rests on that read: it is named once
+      // and the strip sizes are marked, not taken from a cleared record.
+      failed(read, "Failed to get AbCtrlInfo");
+      capabilities["Min Strip Size"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(read)));
+      capabilities["Max Strip Size"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(read)));
+    } else {
+      const int status = itcmd::fillItCapabilitiesSection(type, id, capabilities);
+      if (status != 0) failed(status, "Failed to get Capabilities");
+      capabilities["Min Strip Size"] = Text(itcmd::stripSizeText(info[1512]));
+      capabilities["Max Strip Size"] = Text(itcmd::stripSizeText(info[1513]));
+    }
     (*responseObject)["Capabilities"] = capabilities;
   }
   (*responseObject)["Scheduled Tasks"] = Text("NA");
