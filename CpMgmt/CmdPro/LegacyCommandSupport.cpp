@@ -125,42 +125,8 @@ int driveControllerIndex(PhysicalDevice* drive) {
   return found;
 }
 
-namespace {
-
-// " (status 0x3)": a controller's status in hexadecimal, as the exit line
-// shows it; the tool's own -1 (no controller to ask) as a number.
-std::string namedStatus(int status) {
-  if (status >= 0) return report::withStatus("", status);
-  char text[32] = {};
-  std::snprintf(text, sizeof text, " (status %d)", status);
-  return text;
-}
-
-}  // namespace
-
-void printMessageWithStatus(int status, std::uint32_t id, ...) {
-  const char* row = findMessageText(id);
-  if (row == nullptr || *row == '\0') return;
-  char buffer[512] = {};
-  va_list args;
-  va_start(args, id);
-  std::vsnprintf(buffer, sizeof buffer, row, args);
-  va_end(args);
-  std::string line(buffer);
-  std::string end;
-  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
-    end.insert(end.begin(), line.back());
-    line.pop_back();
-  }
-  // A closing full stop goes behind the status; an ellipsis stays.
-  const bool stop = !line.empty() && line.back() == '.' && (line.size() < 2 || line[line.size() - 2] != '.');
-  if (stop) line.pop_back();
-  // A failure of the tool's own (negative) has no controller status to name.
-  printText(line + (status < 0 ? std::string() : namedStatus(status)) + (stop ? "." : "") + end);
-}
-
 std::string readFailureText(int index, const std::string& failure, int status) {
-  return "Adapter " + std::to_string(index) + ": " + failure + namedStatus(status) + ".\n";
+  return "Adapter " + std::to_string(index) + ": " + failure + messageStatus(status) + ".\n";
 }
 
 void printReadFailure(int index, const std::string& failure, int status) { printText(readFailureText(index, failure, status)); }
@@ -186,7 +152,7 @@ void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   } else if (id->getEnclosureIndex() == PdIdQdx::kNoEnclosureIndex && id->getSlot() == 255) {
     // A drive known by its device id alone.
     printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
-              std::to_string(id->getDeviceId()) + namedStatus(status) + "\n");
+              std::to_string(id->getDeviceId()) + messageStatus(status) + "\n");
   } else {
     printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
   }

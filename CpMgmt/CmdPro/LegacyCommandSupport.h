@@ -9,6 +9,7 @@
 
 #include "cli/services/ArrayList.h"
 #include "cli/services/FirstFailure.h"
+#include "cli/services/MessageCatalogue.h"
 
 class Adapter;
 class Array;
@@ -85,12 +86,8 @@ void printText(const std::string& text);
 [[nodiscard]] int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
               std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out);
 
-// Prints the catalogue text of id formatted with the arguments, with the
-// status of the read that failed named before its line end (and before a
-// closing full stop): "... (status 0x3).". A run over several adapters
-// exits with its first failure only; each failure's line keeps its own. A
-// failure of the tool's own (a negative status) prints the text alone.
-void printMessageWithStatus(int status, std::uint32_t id, ...);
+// The catalogue's line of id with the status of the read that failed.
+using ::printMessageWithStatus;
 
 // The line naming a read (or a change) of the adapter that failed, with its
 // status: "Adapter N: FAILURE (status 0xS).", the failure saying what could

@@ -75,7 +75,7 @@ int PdListCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<PhysicalDevice*>* all = nullptr;
   const int status = manager->getAllPds(&all);
   if (status != 0 || all == nullptr) {
-    printMessage(kMsgOperationFailed, index, "get PD list");
+    printMessageWithStatus(status != 0 ? status : -1, kMsgOperationFailed, index, "get PD list");
     return status != 0 ? status : -1;
   }
   // The manager's list keeps its order; the listing sorts its own copy.

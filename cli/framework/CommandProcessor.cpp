@@ -38,9 +38,9 @@ int CommandProcessor::resolveEnclosureId(CpController* controller, std::uint16_t
   // its status ends the resolution.
   if (status != 0) {
     if (answer == RaidManager::SingleEnclosure::kDrivesUnread) {
-      printMessage(kMsgOperationFailed, index, "get PD list");
+      printMessageWithStatus(status, kMsgOperationFailed, index, "get PD list");
     } else {
-      printMessage(kMsgEnclosureListUnread);
+      printMessageWithStatus(status, kMsgEnclosureListUnread);
     }
     return status;
   }

@@ -632,10 +632,18 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
     if (optionValue(options, TOKEN_OBJ_ENCLOSURE, n, 0) == TOKEN_OBJ_ALL) allEnclosures = true;
   if (allEnclosures) {
     // Only "all" enclosures walks the library's list; one read serves it.
-    const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data());
-    if (status != 0) {
+    std::vector<std::uint16_t> typeUnread;
+    const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data(), &typeUnread);
+    if (status != 0 && typeUnread.empty()) {
       report(status, report::failedWith("Failed to get enclosure information", status));
       return status;
+    }
+    // A list whole but for an enclosure's page: its drives are read on
+    // their own and are selected; the page is named with its status, which
+    // the command ends with.
+    for (std::uint16_t enclosure : typeUnread) {
+      addDriveStatusRow(path("/c%d/e%d", getControllerIndex(), enclosure), itcmd::enclosurePageUnread(enclosure), status);
+      if (selectionUnreadStatus == 0) selectionUnreadStatus = selectionResult(status);
     }
   }
   const std::uint16_t firstEnclosure = optionValue(options, TOKEN_OBJ_ENCLOSURE, 0, kNoEnclosureInPath);

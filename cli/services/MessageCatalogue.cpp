@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/services/CtPrint.h"
 #include "cli/services/DocumentTree.h"
@@ -53,6 +54,40 @@ void printMessage(std::uint32_t id, ...) {
     // A failed copy-file write sets the output's failure flag, which the
     // run reads.
     (void)CtPrint::getInstance()->print(buffer, id == kMsgExitCode);
+}
+
+std::string messageStatus(int status) {
+    char text[32] = {};
+    if (status >= 0)
+        std::snprintf(text, sizeof text, " (status 0x%X)", static_cast<unsigned>(status));
+    else
+        std::snprintf(text, sizeof text, " (status %d)", status);
+    return text;
+}
+
+void printMessageWithStatus(int status, std::uint32_t id, ...) {
+    const char* row = findMessageText(id);
+    if (row == nullptr || *row == '\0')
+        return;
+    char buffer[kPrintBufferSize] = {};
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(buffer, sizeof buffer, row, args);
+    va_end(args);
+    std::string line(buffer);
+    std::string end;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
+        end.insert(end.begin(), line.back());
+        line.pop_back();
+    }
+    // A closing full stop goes behind the status; an ellipsis stays.
+    const bool stop = !line.empty() && line.back() == '.' && (line.size() < 2 || line[line.size() - 2] != '.');
+    if (stop)
+        line.pop_back();
+    // A failure of the tool's own (negative) has no controller status to name.
+    line += (status < 0 ? std::string() : messageStatus(status)) + (stop ? "." : "") + end;
+    // As printMessage.
+    (void)CtPrint::getInstance()->print(line.c_str(), false);
 }
 
 [[nodiscard]] int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...) {

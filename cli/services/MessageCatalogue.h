@@ -42,6 +42,17 @@ private:
 // the console printer; an id without text prints nothing.
 void printMessage(std::uint32_t id, ...);
 
+// " (status 0x3)": a controller's status in hexadecimal, as the exit line
+// shows it; the tool's own -1 (no controller to ask) as a number.
+std::string messageStatus(int status);
+
+// Prints the catalogue text of id formatted with the arguments, with the
+// status of the read that failed named before its line end (and before a
+// closing full stop): "... (status 0x3).". A run over several adapters
+// exits with its first failure only; each failure's line keeps its own. A
+// failure of the tool's own (a negative status) prints the text alone.
+void printMessageWithStatus(int status, std::uint32_t id, ...);
+
 // Formats the catalogue text of id and writes it to an output file. Answers
 // -1 when this or an earlier write failed, else 0 (also when an id without
 // text wrote nothing).

@@ -68,22 +68,37 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
   itcmd::AdapterRef adapter;
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "Failed to get GetEnclListFunc.");
   std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
-  const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, list.data());
-  if (status != 0) return report(status, report::failedWith("Failed to get GetEnclListFunc.", status));
+  std::vector<std::uint16_t> typeUnread;
+  const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, list.data(), &typeUnread);
+  if (status != 0 && typeUnread.empty()) return report(status, report::failedWith("Failed to get GetEnclListFunc.", status));
   const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kMaxEntries);
   const std::uint8_t ctrl = getControllerIndex();
+  // A list the library gave whole but for an enclosure's page: the rows
+  // stand (none of their values rest on that page), each such enclosure
+  // shown is named with the page's status, which is the command's.
+  auto named = [&](bool all, const std::vector<std::uint16_t>& addressed) {
+    std::string first;
+    for (std::uint16_t enclosure : typeUnread) {
+      if (!all && std::find(addressed.begin(), addressed.end(), enclosure) == addressed.end()) continue;
+      json::Object row;
+      addEnclStatusRow(ctrl, static_cast<std::uint8_t>(enclosure & 0xFF), status, itcmd::enclosurePageUnread(enclosure), row);
+      detailedStatus->insert(row);
+      if (first.empty()) first = itcmd::enclosurePageUnread(enclosure);
+    }
+    return first.empty() ? 0 : report(status, report::failedWith(first, status));
+  };
 
   KeyValueLookup options(command->getKeyValues());
-  std::vector<std::uint16_t> named;
+  std::vector<std::uint16_t> addressed;
   bool all = false;
   for (int n = 0; n < options.countKey(TOKEN_OBJ_ENCLOSURE); ++n) {
     const auto value = static_cast<std::uint16_t>(keyValueToInt(options.findKey(TOKEN_OBJ_ENCLOSURE, n)));
     if (value == TOKEN_OBJ_ALL) all = true;
-    named.push_back(value);
+    addressed.push_back(value);
   }
   if (count == 0) {
     json::Object row;
-    addEnclStatusRow(ctrl, static_cast<std::uint8_t>(all || named.empty() ? 0 : named[0] & 0xFF), -1, kNotFound, row);
+    addEnclStatusRow(ctrl, static_cast<std::uint8_t>(all || addressed.empty() ? 0 : addressed[0] & 0xFF), -1, kNotFound, row);
     detailedStatus->insert(row);
     return -1;
   }
@@ -92,7 +107,7 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
     for (std::uint32_t i = 0; i < count; ++i) rows.insert(enclosureRow(list.data() + kEntries + i * kEntrySize));
     (*responseObject)["Properties"] = rows;
   } else {
-    for (std::uint16_t enclosure : named) {
+    for (std::uint16_t enclosure : addressed) {
       if (checkEnclosure(adapter.type, enclosure, adapter.libCtrlId) != 0) return -1;
       for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = list.data() + kEntries + i * kEntrySize;
@@ -105,5 +120,5 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
     }
   }
   (*responseObject)[json::kLegacyMessage] = Text(getEnclosureLegend());
-  return 0;
+  return named(all, addressed);
 }

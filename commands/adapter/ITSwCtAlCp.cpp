@@ -173,8 +173,12 @@ int ITSwCtAlCp::fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, 
 
 int ITSwCtAlCp::addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId) {
   std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
-  const int status = itcmd::getItEnclList(type, libCtrlId, list.data());
-  if (status != 0) return status;
+  std::vector<std::uint16_t> typeUnread;
+  const int status = itcmd::getItEnclList(type, libCtrlId, list.data(), &typeUnread);
+  if (status != 0 && typeUnread.empty()) return status;
+  // Whole but for an enclosure's page: the rows stand (none of their values
+  // rest on it) and each such enclosure is named with the page's status.
+  for (std::uint16_t enclosure : typeUnread) noteFailure(status, itcmd::enclosurePageUnread(enclosure));
   const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kEnclMaxEntries);
   json::Array rows;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -268,11 +272,18 @@ int ITSwCtAlCp::process(CpController* controller, ParsedObject*) {
     json::Object capabilities;
     std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
     const int read = itcmd::getItCtrlInfo(type, id, info.data());
-    if (read != 0) failed(read, "Failed to get AbCtrlInfo");
-    const int status = itcmd::fillItCapabilitiesSection(type, id, capabilities);
-    if (status != 0) failed(status, "Failed to get Capabilities");
-    capabilities["Min Strip Size"] = Text(itcmd::stripSizeText(info[1512]));
-    capabilities["Max Strip Size"] = Text(itcmd::stripSizeText(info[1513]));
+    if (read != 0) {
+      // Every value of the section rests on that read: it is named once
+      // and the strip sizes are marked, not taken from a cleared record.
+      failed(read, "Failed to get AbCtrlInfo");
+      capabilities["Min Strip Size"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(read)));
+      capabilities["Max Strip Size"] = Text(itcmd::unreadText(static_cast<std::uint32_t>(read)));
+    } else {
+      const int status = itcmd::fillItCapabilitiesSection(type, id, capabilities);
+      if (status != 0) failed(status, "Failed to get Capabilities");
+      capabilities["Min Strip Size"] = Text(itcmd::stripSizeText(info[1512]));
+      capabilities["Max Strip Size"] = Text(itcmd::stripSizeText(info[1513]));
+    }
     (*responseObject)["Capabilities"] = capabilities;
   }
   (*responseObject)["Scheduled Tasks"] = Text("NA");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/provider/AmbrisolItDp.h"
 #include "cli/services/TypedNumber.h"
 #include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxEnclosure.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace itcmd {
@@ -99,6 +101,7 @@ constexpr FailedReadName kFailedReadNames[] = {
     {AB_FAILED_READ_IOC_PAGE0, "The adapter's IOC page 0"},
     {AB_FAILED_READ_FLASH_IMAGE, "The image in the adapter's flash"},
     {AB_FAILED_READ_SLOT_STATUS, "The drive's slot status"},
+    {AB_FAILED_READ_ENCLOSURE_PAGE, "The enclosure page of the drive's enclosure"},
 };
 
 }  // namespace
@@ -204,13 +207,26 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
   return status;
 }
 
-[[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+[[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out,
+                                std::vector<std::uint16_t>* typeUnread) {
+  if (typeUnread != nullptr) typeUnread->clear();
   if (out == nullptr) return -1;
   std::memset(out, 0, kEnclListSize);
-  const int status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, out,
-                                    static_cast<std::uint32_t>(kEnclListSize));
+  std::uint8_t failedRead = 0;
+  const int status = libraryChange(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, out,
+                                   static_cast<std::uint32_t>(kEnclListSize), 0, 0, &failedRead);
   if (status == AB_ERR_INVALID_CTRL) printMessage(1, "Invalid controller ID\n");
+  if (status == 0 || failedRead != AB_FAILED_READ_ENCLOSURE_PAGE || typeUnread == nullptr) return status;
+  const std::uint32_t count = std::min<std::uint32_t>(u32At(out, 0), static_cast<std::uint32_t>(std::size(QdxEnclList{}.encl)));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = out + offsetof(QdxEnclList, encl) + i * sizeof(QdxEnclEntry);
+    if (e[offsetof(QdxEnclEntry, enclType)] == kQdxEnclTypeUnread) typeUnread->push_back(u16At(e, 0));
+  }
   return status;
+}
+
+std::string enclosurePageUnread(std::uint16_t enclosure) {
+  return "Failed to get the enclosure page of enclosure " + std::to_string(enclosure);
 }
 
 [[nodiscard]] int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {

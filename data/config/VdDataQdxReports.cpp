@@ -618,7 +618,12 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   const int associatedStatus = getAssociatedVds(&associated);
   std::uint32_t associatedCount = 0;
   if (associatedStatus == 0) std::memcpy(&associatedCount, associated + 4, sizeof associatedCount);
-  if (cacheVd) {
+  // The associations answer who is cached: one that cannot be read is no
+  // "None".
+  if (cacheVd && associatedStatus != 0) {
+    unread(associatedStatus, "the associated VDs");
+    rows["Target ID of associated VDs"] = text(report::kUnread);
+  } else if (cacheVd) {
     std::string ids;
     for (std::uint32_t i = 0; i < associatedCount; ++i) {
       if (!ids.empty()) ids += ",";
@@ -701,6 +706,12 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
     for (std::uint32_t i = 0; i < associatedCount; ++i) {
       if (associated[11 + i] == target) bypassRows = false;
     }
+  } else if (bypassRows && sscSize != 0) {
+    // Whether the rows apply rests on the associations too.
+    unread(associatedStatus, "the associated VDs");
+    rows["Cachebypass size"] = text(report::kUnread);
+    rows["Cachebypass Mode"] = text(report::kUnread);
+    bypassRows = false;
   }
   delete[] associated;
   if (bypassRows) {

@@ -498,8 +498,9 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
 
 }  // namespace
 
-[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list) {
+[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list, uint32_t *typeUnread) {
   const MptLib &L = *ses.ops->lib;
+  if (typeUnread) *typeUnread = AB_SUCCESS;
   MptLog(L, kMptLogStep, "GetEnclListFunc: entry ctrlId %d\n", ctrlId);
   std::memset(list, 0, sizeof *list);
   std::vector<QdxPdAddress> entries;
@@ -518,7 +519,13 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
     out.deviceId = e.deviceId;
     SesDevice pd;
     if (ses.device(ctrlId, e.deviceId, &pd)) {
-      out.enclType = enclosureType(ses, ctrlId, pd, e);
+      // The type rests on the management; one not read is no type 0.
+      if (pd.managementUnread == AB_SUCCESS) {
+        out.enclType = enclosureType(ses, ctrlId, pd, e);
+      } else {
+        out.enclType = kQdxEnclTypeUnread;
+        if (typeUnread && *typeUnread == AB_SUCCESS) *typeUnread = pd.managementUnread;
+      }
       OpsPage<Mpi2SasEnclosurePage0> encl(ses, ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
                                           kMpi2PgadForm1 | pd.enclIndex);
       if (encl.whole())

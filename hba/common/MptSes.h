@@ -33,6 +33,9 @@ struct SesDevice {
   uint16_t devHandle;
   uint16_t enclIndex;
   uint8_t enclosureManagement;  // 0 none, 1 SES, 2 IOC SGPIO
+  // Not 0 when the enclosure page that gives the management could not be
+  // read: that read's status (the management is then not known).
+  uint32_t managementUnread;
 };
 
 // One library's side of the SES code.
@@ -76,7 +79,11 @@ struct EnclStatusHeld {
 // The temperature thresholds of sensor 0 (ENCL/2).
 [[nodiscard]] uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
 [[nodiscard]] uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);
-[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list);
+// An enclosure whose management is not known is listed whole but for its
+// type, kQdxEnclTypeUnread; the first such enclosure's read status goes to
+// *typeUnread (0 when there is none), the list answering 0.
+[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list,
+                                       uint32_t *typeUnread = nullptr);
 // ENCL/5 into the caller's buffer (a buffer shorter than the record's
 // head gets as much of the size and counts as it holds); the data size
 // becomes the record's size.

@@ -41,7 +41,7 @@ bool sesDevice(uint32_t ctrlId, uint16_t deviceId, hba::SesDevice *out) {
   AB_IR_PD_INFO_S pd;
   if (!CopyPdByDeviceId(ctrlId, deviceId, &pd)) return false;
   *out = hba::SesDevice{pd.deviceId, pd.enclDeviceId, pd.targetId, pd.devHandle, pd.enclIndex,
-                        pd.enclosureManagement};
+                        pd.enclosureManagement, AB_SUCCESS};
   return true;
 }
 

@@ -316,18 +316,16 @@ template <class Page>
   // A record matched by enclosure index holds that index already; the IT
   // cache keeps no partner index to copy.
   // A drive of an enclosure whose own record's enclosure page could not be
-  // read is shown in that enclosure, but the fields it takes from it (its
-  // enclosure management, and so whether it can be located) are not known:
-  // it is unread with that record's status.
+  // read is shown in that enclosure, read as it was: only the fields it
+  // takes from that record (its enclosure management, and so whether it
+  // can be located) are not known, which its record keeps.
   hba::ApplyEnclosureFields(c->m_itPdInfo, std::min<uint32_t>(c->m_count, kItMaxPds),
                             [c](AB_IT_PD_INFO_S &r, const AB_IT_PD_INFO_S &encl, bool) {
                               r.enclDeviceId = encl.enclDeviceId;
                               r.partnerEnclDeviceId = encl.partnerEnclDeviceId;
                               r.enclosureManagement = encl.enclosureManagement;
                               r.sepBus = encl.sepBus;
-                              const std::ptrdiff_t sep = &encl - c->m_itPdInfo;
-                              uint32_t &own = c->m_readStatus[&r - c->m_itPdInfo];
-                              if (c->m_enclosureUnread[sep] && own == AB_SUCCESS) own = c->m_readStatus[sep];
+                              if (c->m_enclosureUnread[&encl - c->m_itPdInfo]) c->m_enclosureUnread[&r - c->m_itPdInfo] = true;
                             });
   DebugLog(kItLogFail, "%s: Exit", "CollectSasDevInfo");
   return AB_SUCCESS;

@@ -12,6 +12,7 @@
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hwsim/SimControl.h"
+#include "qdx/QdxEnclosure.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace ittest {
@@ -344,9 +345,11 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
 // An enclosure whose own device's (the SEP's) enclosure page cannot be
 // read, in the walk or in its own entry, keeps its place in a whole drive
 // list as that enclosure's device, unread; its drives are listed in it and
-// answer its status, since what they take from it is not known; the drive
-// of the other enclosure is answered as read, the enclosure list answers
-// the status, and the next whole rebuild reads them all.
+// answered as read, but what they take from it (how their slots are
+// located) is not known: locating one answers the status, naming the page,
+// and sends nothing. The drive of the other enclosure is answered as read;
+// the enclosure list is whole, that enclosure's type not known, and answers
+// the status, naming the page; the next whole rebuild reads them all.
 TEST_F(ItCache, EnclosureWhoseOwnRecordIsUnreadKeepsItsDrivesInPlace) {
   struct Row {
     const char *what;
@@ -378,11 +381,34 @@ TEST_F(ItCache, EnclosureWhoseOwnRecordIsUnreadKeepsItsDrivesInPlace) {
       for (uint16_t id = 0; id < 5; ++id) {
         Cmd info(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
         info.rec.pdDeviceId = id;
-        const uint32_t expected = unread && id != 0 ? 0x4004u : 0u;
+        const uint32_t expected = unread && id == kSep ? 0x4004u : 0u;
         EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
+      }
+      for (uint16_t id = 2; id < 5; ++id) {
+        Cmd allowed(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kIt, 4);
+        allowed.rec.pdDeviceId = id;
+        EXPECT_EQ(static_cast<uint32_t>(send(allowed)), unread ? 0x4004u : 0u) << r.what << when << ", device " << id;
+        Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIt, 0);
+        locate.rec.pdDeviceId = id;
+        const uint32_t located = static_cast<uint32_t>(send(locate));
+        if (unread) {
+          EXPECT_EQ(located, 0x4004u) << r.what << when << ", device " << id;
+          EXPECT_EQ(*AB_CmdParamAt(&locate.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_ENCLOSURE_PAGE)
+              << r.what << when << ", device " << id;
+        } else {
+          EXPECT_EQ(located, 0u) << r.what << when << ", device " << id;
+        }
       }
       Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIt, it::kItEnclListSize);
       EXPECT_EQ(static_cast<uint32_t>(send(enclosures)), unread ? 0x4004u : 0u) << r.what << when;
+      EXPECT_EQ(*AB_CmdParamAt(&enclosures.rec, AB_CMD_PARAM_FAILED_READ),
+                unread ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
+          << r.what << when;
+      const auto &el = enclosures.as<QdxEnclList>();
+      ASSERT_EQ(el.count, 1u) << r.what << when << ": the list is whole";
+      EXPECT_EQ(el.encl[0].deviceId, kSep) << r.what << when;
+      EXPECT_EQ(el.encl[0].numPds, 3u) << r.what << when;
+      EXPECT_EQ(el.encl[0].enclType, unread ? kQdxEnclTypeUnread : kQdxEnclTypeSes) << r.what << when;
     });
   }
 }

@@ -30,7 +30,9 @@ bool sesDevice(uint32_t ctrlId, uint16_t deviceId, hba::SesDevice *out) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   AB_IT_PD_INFO_S pd{};
   if (!ctrl || !GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) return false;
-  *out = hba::SesDevice{pd.deviceId, pd.enclDeviceId, pd.targetId, pd.devHandle, pd.enclIndex, pd.enclosureManagement};
+  *out = hba::SesDevice{pd.deviceId,           pd.enclDeviceId, pd.targetId,
+                        pd.devHandle,          pd.enclIndex,    pd.enclosureManagement,
+                        GetPdEnclosureReadStatus(&ctrl->pdInfo, deviceId)};
   return true;
 }
 
@@ -62,20 +64,6 @@ const hba::SesLib &ses() {
   static const hba::SesLib lib = {&ItConfigOps(), sesDevice, driveList, sesInquiry, hba::kMptSesPageBuffer, false,
                                   kItConnectors};
   return lib;
-}
-
-// The read status of the first enclosure's own record kept unread, 0 when
-// there is none.
-[[nodiscard]] uint32_t unreadEnclosure(const CABITPDInfo *c) {
-  uint32_t status = AB_SUCCESS;
-  WaitAndGetReadAccess(0);
-  const uint32_t count = std::min<uint32_t>(c->m_count, kItMaxPds);
-  for (uint32_t i = 0; i < count && status == AB_SUCCESS; ++i) {
-    const AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
-    if (r.devHandle != 0xFFFF && r.deviceId == r.enclDeviceId && c->m_enclosureUnread[i]) status = c->m_readStatus[i];
-  }
-  ReleaseReadAccess();
-  return status;
 }
 
 bool known(uint32_t ctrlId) { return CABSystem_GetCtrl(ctrlId) != nullptr; }
@@ -200,7 +188,7 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "G
   return hba::ShutdownEncl(ses(), rec->ctrlId, rec->pdDeviceId);
 }
 
-[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
+[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list, uint32_t *typeUnread) {
   DebugLog(kItLogStep, "%s: entry ctrlId 0x%x", "GetEnclListFunc", ctrlId);
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
@@ -211,19 +199,24 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "G
     DebugLog(kItLogFail, "%s: No Enclosure List provided", "GetEnclListFunc");
     return AB_ERR_NULL_POINTER;
   }
-  // An enclosure whose own record is unread is not known for what it is
-  // (its type, its place): the list is not whole without it.
-  if (const uint32_t unread = unreadEnclosure(&ctrl->pdInfo)) {
-    DebugLog(kItLogFail, "%s: an enclosure's record could not be read, rval 0x%x", "GetEnclListFunc", unread);
-    return unread;
-  }
-  return hba::GetEnclListFunc(ses(), ctrlId, list);
+  // An enclosure whose own record's enclosure page could not be read is
+  // listed with what else was read, its type not known.
+  const uint32_t rc = hba::GetEnclListFunc(ses(), ctrlId, list, typeUnread);
+  if (rc == AB_SUCCESS && typeUnread && *typeUnread != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: an enclosure's record could not be read, rval 0x%x", "GetEnclListFunc", *typeUnread);
+  return rc;
 }
 
 [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kItEnclListSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  return GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData));
+  uint32_t typeUnread = AB_SUCCESS;
+  const uint32_t rc = GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData), &typeUnread);
+  if (rc != AB_SUCCESS) return rc;
+  // The list is whole; the caller learns which read it lacks, and from
+  // the entries whose it is.
+  if (typeUnread != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, typeUnread);
+  return AB_SUCCESS;
 }
 
 [[nodiscard]] uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {

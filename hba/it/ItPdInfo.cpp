@@ -229,6 +229,10 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   VZ_PD_INFO info;
   uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info);
   if (rc != AB_SUCCESS) return rc;
+  // Whether the drive can be located rests on its enclosure's management:
+  // one not read is no "not allowed".
+  if (CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId))
+    if (const uint32_t unread = GetPdEnclosureReadStatus(&ctrl->pdInfo, rec->pdDeviceId)) return unread;
   if (info.enclosureDeviceId == info.deviceId) {
     DebugLog(kItLogFail, "%s: Device is an Enclosure enclId %d", "GetPDAllowedOperation", info.enclosureDeviceId);
     return AB_ERR_INVALID_PARAM;
@@ -270,6 +274,10 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   AB_IT_PD_INFO_S pd{};
   if (!GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) return kItErrNoSuchDevice;
+  // How the slot is reached rests on the enclosure's management: one not
+  // read sends nothing.
+  if (const uint32_t unread = GetPdEnclosureReadStatus(&ctrl->pdInfo, deviceId))
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, unread);
   const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
   // Without RAID pages nothing can stand in for a slot status that cannot
   // be read.

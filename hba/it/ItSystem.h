@@ -81,9 +81,11 @@ struct CABITPDInfo {
   // and device id with what its device page gave (its device type is
   // 0x1F, not known), and every command naming it answers this status.
   uint32_t m_readStatus[kItMaxPds];
-  // By record: the failed read is the device's enclosure page. For an
-  // enclosure's own device (SEP) the fields its drives take from it are
-  // then not known either.
+  // By record: the fields the record takes from its enclosure page (its
+  // enclosure management, and so whether its slot can be located) are not
+  // known. With a read status the failed read is the device's own
+  // enclosure page; without one it is that of its enclosure's own device
+  // (SEP), whose drives are otherwise read whole.
   bool m_enclosureUnread[kItMaxPds];
 };
 
@@ -197,6 +199,11 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
 // The read status kept with the device's record (m_readStatus) under read
 // access; 0 for a device read whole or not in the cache.
 [[nodiscard]] uint32_t GetPdReadStatus(const CABITPDInfo *c, uint16_t deviceId);
+// Under read access: the status of the enclosure page the device's
+// enclosure fields rest on when that page could not be read (its own, or
+// its enclosure device's), 0 when they are known or the device is not in
+// the cache.
+[[nodiscard]] uint32_t GetPdEnclosureReadStatus(const CABITPDInfo *c, uint16_t deviceId);
 // The first record (of the drives, or of the removed list) that `match`
 // takes.
 bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::function<bool(const AB_IT_PD_INFO_S &)> &match,

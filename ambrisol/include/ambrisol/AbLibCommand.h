@@ -230,9 +230,9 @@ inline constexpr size_t AB_CMD_PARAM_BYTE18 = 18;  // replace-missing position
 inline constexpr size_t AB_CMD_PARAM_BYTE24 = 24;  // flash mode (CTRL/3)
 // Set by the IR and IT libraries on a command that reads the adapter before
 // it changes anything (CTRL/3 flash, PD/8 and PD/9 locate), when the
-// command fails because one of those reads failed: which read
-// (AB_FAILED_READ); the caller clears it. The command's status is the
-// read's.
+// command fails because one of those reads failed, and by the IT library's
+// enclosure list (CTRL/5) that lacks one: which read (AB_FAILED_READ); the
+// caller clears it. The command's status is the read's.
 inline constexpr size_t AB_CMD_PARAM_FAILED_READ = 25;
 
 enum AB_FAILED_READ : uint8_t {
@@ -240,6 +240,10 @@ enum AB_FAILED_READ : uint8_t {
   AB_FAILED_READ_IOC_PAGE0 = 1,      // the adapter's IOC page 0 (its identity)
   AB_FAILED_READ_FLASH_IMAGE = 2,    // the image of that kind in the adapter's flash
   AB_FAILED_READ_SLOT_STATUS = 3,    // the status of the drive's enclosure slot
+  // An enclosure's SAS enclosure page (its management): PD/8 and PD/9 of a
+  // drive of that enclosure; CTRL/5, whose list is then whole but for the
+  // type of the enclosures whose page it was (0xFF).
+  AB_FAILED_READ_ENCLOSURE_PAGE = 4,
 };
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {

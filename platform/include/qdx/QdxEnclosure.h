@@ -21,7 +21,7 @@ struct QdxEnclEntry {
   uint8_t numAlarms;            // 7
   uint8_t numSims;              // 8
   uint8_t fault;                // 9
-  uint8_t enclType;             // 10: 0 none, 1 SAF-TE, 2 SES, 3 SGPIO
+  uint8_t enclType;             // 10: 0 none, 1 SAF-TE, 2 SES, 3 SGPIO, 0xFF not read
   uint8_t positionA;            // 11: not read by the tools
   uint8_t port;                 // 12: shown as the enclosure's "Position"
   uint8_t connectorIndex;       // 13: 0xFF attached through no connector
@@ -65,6 +65,8 @@ struct QdxExtEnclEntryHeader {
 #pragma pack(pop)
 
 inline constexpr uint8_t kQdxEnclTypeSes = 2;
+// The type of an enclosure whose enclosure page could not be read.
+inline constexpr uint8_t kQdxEnclTypeUnread = 0xFF;
 inline constexpr uint8_t kQdxEnclNoConnector = 0xFF;
 inline constexpr uint8_t kQdxScsiTypeEnclosure = 0x0D;
 
