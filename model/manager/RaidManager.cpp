@@ -1,5 +1,6 @@
 #include "model/manager/RaidManager.h"
 
+#include "data/drive/PdIdQdx.h"
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
@@ -691,6 +692,19 @@ int SnapShotRaidManager::importForeignConfig(std::uint8_t index) {
 
 int SnapShotRaidManager::clearForeignConfig(std::uint8_t index) { return data_->clearForeignConfig(index); }
 
+namespace {
+
+// Where the drive list places the drive, without a read of its own.
+std::string placeOf(PhysicalDevice* drive) {
+  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
+  if (id == nullptr) return "of unknown place";
+  if (!id->placeKnown()) return "with device id " + std::to_string(id->getDeviceId());
+  if (id->getEnclosureDeviceId() == 0xFFFF) return "in slot " + std::to_string(id->getSlot());
+  return "in enclosure " + std::to_string(id->getEnclosureDeviceId()) + ", slot " + std::to_string(id->getSlot());
+}
+
+}  // namespace
+
 int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal,
                                      const char** unread) {
   *piWarning = 0;
@@ -721,13 +735,26 @@ int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWar
   status = getUnconfiguredPds(&unconfigured);
   if (status != 0) return failed(status, "Failed to get the unconfigured drives");
   if (unconfigured != nullptr) {
+    // A drive that cannot be read keeps no other from being the usable one.
+    int firstUnread = 0;
+    PhysicalDevice* unreadDrive = nullptr;
     for (std::uint16_t i = 0; i < unconfigured->getCount() && !usable; ++i) {
       std::uint8_t canSpare = 0;
       status = unconfigured->get(i)->canBeHotSpare(&canSpare);
-      if (status != 0) return failed(status, "Failed to get the information of an unconfigured drive");
+      if (status != 0) {
+        if (firstUnread == 0) {
+          firstUnread = status;
+          unreadDrive = unconfigured->get(i);
+        }
+        continue;
+      }
       std::uint16_t piCapable = 0;
       if (unconfigured->get(i)->isPiCapable(&piCapable) == 0 && piCapable == 0) *piWarning = 1;
       usable = canSpare == 1;
+    }
+    if (!usable && firstUnread != 0) {
+      canCreateUnread_ = "Failed to get the information of the unconfigured drive " + placeOf(unreadDrive);
+      return failed(firstUnread, canCreateUnread_.c_str());
     }
   }
   if (!usable) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cli/services/ArrayList.h"
@@ -102,7 +103,9 @@ class RaidManager {
   // unconfigured drive can take part; 0: the configuration's own answer);
   // otherwise the status of the read that could not tell, *possible 0. A
   // read that fails is never a "no"; *unread then names it (a failure
-  // line's text, "Failed to get the VD count" ...), else it is null.
+  // line's text, "Failed to get the VD count" ...), else it is null. A
+  // drive that cannot be read decides only when no other drive is usable;
+  // it is then named. The text lives until the next call.
   // *piWarning is set when an unconfigured drive lacks protection
   // information.
   [[nodiscard]] virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning, int* refusal,
@@ -290,6 +293,8 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getEnclosureSummary(void** out) override;
 
  private:
+  // canCreateVd's failure line naming an unconfigured drive.
+  std::string canCreateUnread_;
   void dropSnapshot();
   [[nodiscard]] int fillSnapshot();
   [[nodiscard]] int readConfig();  // into config_, keeping its status

@@ -237,7 +237,8 @@ TEST_F(RaidManagerTest, DriveReadsThatFailAreNoAnswers) {
       // The data object answers the look-ups from the drive list.
       {"configuration", "0x04010000", 0, 0, 3, 3, "Failed to get the unconfigured drives", 3},
       // A record that cannot be read keeps its drive in the lists.
-      {"drive records", "0x02020000", 0, 0, 0, 3, "Failed to get the information of an unconfigured drive", 3},
+      {"drive records", "0x02020000", 0, 0, 0, 3,
+       "Failed to get the information of the unconfigured drive in enclosure 252, slot 2", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
