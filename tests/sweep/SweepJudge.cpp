@@ -634,6 +634,19 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
   return plan;
 }
 
+json firstFailureAnswered(const std::vector<json>& journal) {
+  for (const json& e : journal) {
+    if (!e.is_object() || !e.contains("hook")) continue;
+    for (const char* member : {"errno", "status", "iocStatus", "fwError"}) {
+      const json v = e.value(member, json());
+      uint64_t n = 0;
+      if (v.is_null() || !hwsim::hookNumber(v, &n) || n == 0) continue;
+      return {{member, v}};
+    }
+  }
+  return nullptr;
+}
+
 json otherAnswer(const json& hook) {
   json other = hook;
   if (hook.contains("status")) {
@@ -1935,22 +1948,20 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   return false;
 }
 
-// The first status a line of the run names a failure with ("(status
-// 0x3)", "ErrCd 3" beside a failure's text), standard output first; false
-// where none does.
-bool firstStatusNamed(const Observed& run, long long* status) {
-  static const std::regex given(R"(\b(?:status|rval|errcd)\W{0,4}(0x[0-9a-f]+|[0-9]+)\b)", std::regex::icase);
+// The statuses the lines of the run name a failure with ("(status 0x3)",
+// "ErrCd 3" beside a failure's text), in their order, standard output
+// first.
+void statusesNamed(const Observed& run, std::vector<long long>* statuses) {
+  static const std::regex given(R"(\b(?:status|rval|errcd)\W{0,4}(0x[0-9a-f]{1,8}|[0-9]{1,10})\b)", std::regex::icase);
   for (const std::string* text : {&run.out, &run.err})
     for (const std::string& l : linesOf(*text)) {
-      std::smatch m;
-      if (!namesAFailure(l) || !std::regex_search(l, m, given)) continue;
-      const std::string v = m[1].str();
-      const bool hex = v.size() > 2 && (v[1] == 'x' || v[1] == 'X');
-      if (v.size() > 10) continue;
-      *status = std::stoll(hex ? v.substr(2) : v, nullptr, hex ? 16 : 10);
-      return true;
+      if (!namesAFailure(l)) continue;
+      for (std::sregex_iterator it(l.begin(), l.end(), given), end; it != end; ++it) {
+        const std::string v = (*it)[1].str();
+        const bool hex = v.size() > 2 && (v[1] == 'x' || v[1] == 'X');
+        statuses->push_back(std::stoll(hex ? v.substr(2) : v, nullptr, hex ? 16 : 10));
+      }
     }
-  return false;
 }
 
 // Whether `line` is the baseline's description (a message's label, such as
@@ -2623,8 +2634,14 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
     const bool sweepsNamed = std::any_of(newLines.begin(), newLines.end(), [&](const std::string& l) {
       return texts().readFailure.findsStatus(l, forms);
     });
-    long long first = 0;
-    return (sweepsNamed || retried) && firstStatusNamed(run, &first) && exitForStatus(first, facts.program) == run.status;
+    if (!sweepsNamed && !retried) return false;
+    std::vector<long long> named;
+    statusesNamed(run, &named);
+    if (facts.firstFailure.is_object())
+      return failureExits(facts.firstFailure, facts.program).count(run.status) > 0 &&
+             std::any_of(named.begin(), named.end(),
+                         [&](long long v) { return exitForStatus(v, facts.program) == run.status; });
+    return !named.empty() && exitForStatus(named.front(), facts.program) == run.status;
   };
   if (failing && !wanted.empty() && !wanted.count(run.status) &&
       (run.status != base.status || baselineFailureNotFirst(base, run, newLines, forms)) && !firstNamedKept()) {

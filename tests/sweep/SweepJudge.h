@@ -134,6 +134,11 @@ bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>
 // a counted hook of the case meets later still meets that one.
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run);
 
+// The answer of the first request a hook (the sweep's or the case's)
+// failed in the run's journal, as a hook gives it ({"status": 3},
+// {"errno": 5}, {"iocStatus": 4}, {"fwError": 268}); null where none did.
+json firstFailureAnswered(const std::vector<json>& journal);
+
 // The hook with another failure of the same kind in place of its answer
 // (DCMD and frame status 4 for 3, 3 for a change's 0x0C and 0x32, IOC
 // status 0x0007 for 0x0004, fwError 0x0114 for 0x010C and back), or null
@@ -246,6 +251,8 @@ struct RunFacts {
   // The run met the baseline's first failure of the case's own hooks again
   // (see caseFailureMetAgain).
   bool caseFailureMet = false;
+  // The run's first failure (see firstFailureAnswered; null: not known).
+  json firstFailure;
 };
 
 // A state value the run left otherwise than the baseline is withheld when
@@ -307,9 +314,10 @@ struct RunFacts {
 // exit, unless the baseline's own failure is met first (the baseline's
 // lines naming its failure are printed, and before the run's own naming
 // line in standard output), or the baseline names no failure of its own;
-// nor is it F8 where the exit is the one for the status of the first
-// failure the run names (standard output first) and the failed request is
-// named by its own status in a line the baseline lacks, or was answered
+// nor is it F8 where the exit is the one for the run's first failure
+// (firstFailure; where it is not known, the first status the run names,
+// standard output first), a status the run names, and the failed request
+// is named by its own status in a line the baseline lacks, or was answered
 // when sent again: the run kept its first failure.
 // A failing run that prints the start of the baseline's report (two
 // lines of its content or more: values, rows, headings, not the status

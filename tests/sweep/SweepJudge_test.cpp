@@ -2376,27 +2376,43 @@ TEST(SweepJudge, TheBaselinesFailureLineNamesTheRunsWhereTheBaselinesNamingIsGon
 // was answered when sent again; a run that drops the sweep's status
 // unnamed, or names it first, is still listed.
 TEST(SweepJudge, AnExitKeepingTheFirstFailureNamedIsNoLostStatus) {
+  // The run's first failure is the first request a hook failed in its
+  // journal, the case's or the sweep's.
+  EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"kind":"dcmd","opcode":"0x02010000","status":0})"),
+                                         entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})"),
+                                         entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})")}),
+            json::parse(R"({"status":3})"));
+  EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})"),
+                                         entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})")}),
+            json::parse(R"({"errno":5})"));
+  EXPECT_TRUE(sweep::firstFailureAnswered({entry(R"({"kind":"dcmd","opcode":"0x02010000","status":0})")}).is_null());
   sweep::Baseline base;
   base.run = observed(3, "Adapter 1: Failed to get drive information of slot 8 (status 0x3)\n", {}, {});
   const std::string caseFirst = "Adapter 1: Failed to get drive information of slot 7 (status 0x3)\n";
   const std::string sweeps = "Adapter 1: Failed to get the connectors (status 0x8017).\n";
+  const json unknown, caseAnswered = json::parse(R"({"status":3})"), sweepAnswered = json::parse(R"({"errno":5})");
   struct Case {
     const char* name;
     int status;
     std::string out;
     bool retried;
+    json first;  // the run's first failure
     bool listed;
   } cases[] = {
-      {"the case's failure first, the sweep's named after it", 3, caseFirst + sweeps, false, false},
-      {"the sweep's failure dropped unnamed", 3, caseFirst, false, true},
-      {"the sweep's failure answered when sent again", 3, caseFirst, true, false},
-      {"the sweep's failure named first", 3, sweeps + caseFirst, false, true},
-      {"the exit another status than the first named", 1, caseFirst + sweeps, false, true},
+      {"the case's failure first, the sweep's named after it", 3, caseFirst + sweeps, false, unknown, false},
+      {"the sweep's failure dropped unnamed", 3, caseFirst, false, unknown, true},
+      {"the sweep's failure answered when sent again", 3, caseFirst, true, unknown, false},
+      {"the sweep's failure named first", 3, sweeps + caseFirst, false, unknown, true},
+      {"the exit another status than the first named", 1, caseFirst + sweeps, false, unknown, true},
+      // The report's order is not the order of the failures.
+      {"the case's failure answered first, printed after the sweep's", 3, sweeps + caseFirst, false, caseAnswered, false},
+      {"the sweep's failure answered first, printed after the case's", 3, caseFirst + sweeps, false, sweepAnswered, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sweep::RunFacts facts = failedBy(R"({"controller":0,"opcode":"0x07030000","errno":"EIO"})");
     facts.retried = c.retried;
+    facts.firstFailure = c.first;
     const sweep::Judgement j = sweep::judge(base, observed(c.status, c.out, {}, {}), facts);
     EXPECT_EQ(listedAs(j, Outcome::kF8), c.listed) << sweep::outcomeName(j.outcome);
   }
