@@ -550,7 +550,7 @@ sweep::Judgement judged(const sweep::Baseline& baseline, const std::vector<json>
   if (run.observed.status != 0) {
     if (hook.value("count", 0) == 1) facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
     facts.caseFailureMet = sweep::caseFailureMetAgain(baseJournal, run.journal);
-    facts.firstFailure = sweep::firstFailureAnswered(run.journal);
+    facts.firstFailure = sweep::firstFailureAnswered(run.journal, facts.retried);
   }
   return sweep::judge(baseline, run.observed, facts);
 }

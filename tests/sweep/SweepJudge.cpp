@@ -634,9 +634,9 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
   return plan;
 }
 
-json firstFailureAnswered(const std::vector<json>& journal) {
+json firstFailureAnswered(const std::vector<json>& journal, bool sweepsRetried) {
   for (const json& e : journal) {
-    if (!e.is_object() || !e.contains("hook")) continue;
+    if (!e.is_object() || !e.contains("hook") || (sweepsRetried && e.value("hook", "") == "sweep")) continue;
     for (const char* member : {"errno", "status", "iocStatus", "fwError"}) {
       const json v = e.value(member, json());
       uint64_t n = 0;

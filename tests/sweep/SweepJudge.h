@@ -137,7 +137,10 @@ bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<js
 // The answer of the first request a hook (the sweep's or the case's)
 // failed in the run's journal, as a hook gives it ({"status": 3},
 // {"errno": 5}, {"iocStatus": 4}, {"fwError": 268}); null where none did.
-json firstFailureAnswered(const std::vector<json>& journal);
+// `sweepsRetried`: the run got the sweep's failed request answered when it
+// sent it again (retriedAfterFailure), so the sweep's failure is none of
+// the run's, and only the case's hooks are looked at.
+json firstFailureAnswered(const std::vector<json>& journal, bool sweepsRetried = false);
 
 // The hook with another failure of the same kind in place of its answer
 // (DCMD and frame status 4 for 3, 3 for a change's 0x0C and 0x32, IOC

@@ -2385,6 +2385,11 @@ TEST(SweepJudge, AnExitKeepingTheFirstFailureNamedIsNoLostStatus) {
   EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})"),
                                          entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})")}),
             json::parse(R"({"errno":5})"));
+  // The sweep's failure answered when sent again is none of the run's.
+  EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})"),
+                                         entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})")},
+                                        true),
+            json::parse(R"({"status":3})"));
   EXPECT_TRUE(sweep::firstFailureAnswered({entry(R"({"kind":"dcmd","opcode":"0x02010000","status":0})")}).is_null());
   sweep::Baseline base;
   base.run = observed(3, "Adapter 1: Failed to get drive information of slot 8 (status 0x3)\n", {}, {});
