@@ -21,7 +21,8 @@
 # folder in TMPDIR (default: /dev/shm when it can be written, else /tmp),
 # removed at the end and on Ctrl-C. --snapshot leaves the system as step STEP
 # of CASE finds it in DIR, with HOOK first in its status hooks, and prints
-# the command line that runs the step there by hand.
+# the command line that runs the step there by hand (its standard input fed
+# from DIR/stdin, or /dev/null for a step that reads none).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"

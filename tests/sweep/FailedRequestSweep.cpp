@@ -550,6 +550,7 @@ sweep::Judgement judged(const sweep::Baseline& baseline, const std::vector<json>
   if (run.observed.status != 0) {
     if (hook.value("count", 0) == 1) facts.otherReads = sweep::otherObjectsRead(hook, baseJournal, run.journal);
     facts.caseFailureMet = sweep::caseFailureMetAgain(baseJournal, run.journal);
+    facts.firstFailure = sweep::firstFailureAnswered(run.journal, facts.retried);
   }
   return sweep::judge(baseline, run.observed, facts);
 }
@@ -1028,6 +1029,14 @@ int usage() {
   return 2;
 }
 
+// A word of a printed command line as a POSIX shell reads it back: in
+// single quotes, each quote inside closed, escaped and opened again.
+std::string shellWord(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 // A number the user typed: decimal digits only (no sign, blank or other
 // character), at most `most`; false for any other text.
 [[nodiscard]] bool typedNumber(const std::string& text, unsigned long most, unsigned long* value) {
@@ -1146,12 +1155,23 @@ int leaveSnapshot(const std::string& name, const std::string& stepText, const fs
       e2e::RunOptions options;
       const fs::path work = programWork ? fs::path(e2e::programDir()) : dir / "work";
       ok = ok && left.stepRun(steps[stepNumber - 1], env, work, left.statePath(), &options, &error);
+      // The step's standard input goes beside the state, for the command
+      // line to feed it as the runner does; a step without any reads none.
+      const fs::path input = dir / "stdin";
+      if (ok && options.hasInput && !writeText(input, options.input)) {
+        error = "cannot write " + input.string();
+        ok = false;
+      }
       if (ok) {
-        std::printf("cd %s && env QOV_SIM_STATE=%s", work.c_str(), left.statePath().c_str());
-        for (const auto& [k, v] : options.env.items()) std::printf(" %s='%s'", k.c_str(), v.get<std::string>().c_str());
-        std::printf(" %s", options.program.c_str());
-        for (const std::string& a : options.args) std::printf(" '%s'", a.c_str());
-        std::printf("\nthen: QOV_SIM_STATE=%s %s/qov-sim journal show\n", left.statePath().c_str(), e2e::programDir());
+        std::string line = "cd " + shellWord(work.string()) + " && env QOV_SIM_STATE=" + shellWord(left.statePath().string());
+        for (const auto& [k, v] : options.env.items()) line += " " + k + "=" + shellWord(v.get<std::string>());
+        line += " " + shellWord(options.program);
+        for (const std::string& a : options.args) line += " " + shellWord(a);
+        line += " < " + (options.hasInput ? shellWord(input.string()) : std::string("/dev/null"));
+        std::printf("%s\n", line.c_str());
+        if (!options.hasInput) std::printf("the step reads no standard input\n");
+        std::printf("then: QOV_SIM_STATE=%s %s/qov-sim journal show\n", shellWord(left.statePath().string()).c_str(),
+                    shellWord(e2e::programDir()).c_str());
       }
     }
     if (!ok) {

@@ -7,7 +7,8 @@ standard error with their count. --snapshot leaves a step's system with
 its hooks, and refuses every argument it cannot take with one line that
 says why (a step past the case's last, one that runs no product program,
 a step that is no number, a case or hook it cannot take, a folder that is
-not empty), exit 2, leaving nothing.
+not empty), exit 2, leaving nothing. The command line it prints feeds the
+step's standard input from a file beside the state.
 
 usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE
   (STEPPED_CASE: a case with a clock step and a qov-sim step)
@@ -111,6 +112,43 @@ def snapshot_rows(sweep, case, cases_dir, stepped, folder, check):
         check("--snapshot, a product step: the hooks laid in their order: %s" % laid,
               [{k: v for k, v in h.items() if k not in ("label", "overlay")} for h in laid] == want)
     shutil.rmtree(left, ignore_errors=True)
+    stdin_rows(sweep, stepped, steps, folder, check)
+
+
+def stdin_rows(sweep, stepped, steps, folder, check):
+    """--snapshot feeds the step's standard input: the printed command line,
+    run by a shell from a folder whose name holds a quote, reads the file
+    left beside the state; a step without input is said to read none."""
+    fed = next(i + 1 for i, s in enumerate(steps) if "stdin" in s and s.get("program") not in (None, "qov-sim"))
+    unfed = next(i + 1 for i, s in enumerate(steps)
+                 if "clock" not in s and "stdin" not in s and s.get("program", "quendix") != "qov-sim")
+    want_in = steps[fed - 1]["stdin"]
+    want_in = "\n".join(want_in) if isinstance(want_in, list) else want_in
+    want_out = steps[fed - 1]["stdout"]
+    want_out = "\n".join(want_out) if isinstance(want_out, list) else want_out
+    for step, has_input in ((fed, True), (unfed, False)):
+        left = os.path.join(folder, "it's %d" % step)
+        done = subprocess.run([sweep, "--snapshot", stepped, str(step), left], capture_output=True, text=True,
+                              timeout=300)
+        name = "--snapshot of step %d (%s standard input)" % (step, "with" if has_input else "without")
+        check("%s: exit %d (%s)" % (name, done.returncode, done.stderr), done.returncode == 0)
+        lines = done.stdout.splitlines()
+        command = lines[0] if lines else ""
+        input_file = os.path.join(left, "stdin")
+        if has_input:
+            quoted = "'" + input_file.replace("'", "'\\''") + "'"
+            check("%s: the command feeds %s: %r" % (name, quoted, command), command.endswith(" < " + quoted))
+            check("%s: the input left beside the state" % name,
+                  os.path.isfile(input_file) and open(input_file).read() == want_in)
+            ran = subprocess.run(["sh", "-c", command], capture_output=True, text=True, timeout=120)
+            check("%s: the printed command runs the step as the case does: exit %d, %r" % (name, ran.returncode,
+                                                                                           ran.stdout),
+                  ran.returncode == steps[fed - 1].get("status", 0) and ran.stdout == want_out)
+        else:
+            check("%s: the command reads nothing: %r" % (name, command), command.endswith(" < /dev/null"))
+            check("%s: says so: %r" % (name, lines), "the step reads no standard input" in lines)
+            check("%s: leaves no input file" % name, not os.path.exists(input_file))
+        shutil.rmtree(left, ignore_errors=True)
 
 
 def main():

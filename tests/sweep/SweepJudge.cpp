@@ -15,6 +15,7 @@
 
 #include "cli/services/ProcessExit.h"
 #include "platform/hwsim/QzDriver.h"
+#include "platform/hwsim/QzParams.h"
 #include "platform/hwsim/SimHooks.h"
 #include "tests/sweep/SweepTexts.h"
 
@@ -435,6 +436,39 @@ std::string valueAt(const std::map<std::string, std::string>& state, const std::
   return it == state.end() ? std::string(kAbsent) : it->second;
 }
 
+// What a unit parameter write (a qz request setting "0x3NN/P": unit NN's
+// parameter P) left in a state: the value at that unit's parameter, by the
+// name the state file gives it (its short name, else "0x300/P"), found by
+// the unit's number; kAbsent where the unit or the value is not there.
+// False for a request that writes no unit parameter.
+bool unitParameterLeft(const std::string& change, const std::map<std::string, std::string>& state,
+                       std::string* value) {
+  const json c = json::parse(change, nullptr, false);
+  if (!c.is_object() || c.value("kind", "") != "qz" || c.value("opcode", "") != "0x53" || !c.contains("controller") ||
+      !c["controller"].is_number_unsigned() || !c.value("param", json()).is_string())
+    return false;
+  static const std::regex named(R"(^0x([0-9a-fA-F]{3,4})/([0-9]{1,5})$)");
+  std::smatch m;
+  const std::string param = c["param"].get<std::string>();
+  if (!std::regex_match(param, m, named)) return false;
+  const unsigned long table = std::stoul(m[1].str(), nullptr, 16), index = std::stoul(m[2].str());
+  if (table < 0x300 || table >= 0x340 || index > 0xFFFF) return false;
+  const hwsim::QzParamAlias* alias =
+      hwsim::qzAliasOf(hwsim::QzObject::kUnit, 0x300, static_cast<uint16_t>(index));
+  const std::string key = alias != nullptr ? alias->name : "0x300/" + std::to_string(index);
+  const std::string units = "/qzControllers/" + std::to_string(c["controller"].get<unsigned long>()) + "/units/";
+  *value = kAbsent;
+  for (auto it = state.lower_bound(units); it != state.end() && it->first.rfind(units, 0) == 0; ++it) {
+    const std::size_t slash = it->first.find('/', units.size());
+    if (slash == std::string::npos || it->first.compare(slash, std::string::npos, "/number") != 0 ||
+        it->second != std::to_string(table - 0x300))
+      continue;
+    *value = valueAt(state, it->first.substr(0, slash) + "/params/" + escapePointer(key));
+    break;
+  }
+  return true;
+}
+
 }  // namespace
 
 json requestKey(const json& entry, std::string* kind) {
@@ -598,6 +632,19 @@ Plan planRuns(const std::vector<json>& journal, bool withErrno) {
   }
   for (const auto& [text, k] : keys) addReads(k, changes.back() + 1, journal.size(), "read after the last change");
   return plan;
+}
+
+json firstFailureAnswered(const std::vector<json>& journal, bool sweepsRetried) {
+  for (const json& e : journal) {
+    if (!e.is_object() || !e.contains("hook") || (sweepsRetried && e.value("hook", "") == "sweep")) continue;
+    for (const char* member : {"errno", "status", "iocStatus", "fwError"}) {
+      const json v = e.value(member, json());
+      uint64_t n = 0;
+      if (v.is_null() || !hwsim::hookNumber(v, &n) || n == 0) continue;
+      return {{member, v}};
+    }
+  }
+  return nullptr;
 }
 
 json otherAnswer(const json& hook) {
@@ -1234,7 +1281,48 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
     for (const Hunk& h : differ) {
       std::vector<bool> taken(h.plus.size(), false);
       auto marked = [&](std::size_t i) { return inMarkedRow[h.plusAt[i]] || texts().readFailure.finds(h.plus[i], forms); };
-      for (const std::string& before : h.minus) {
+      // Rows are paired by their whole key and cells first: where a key
+      // repeats (each row of one enclosure keyed by its id), a row the run
+      // inserted or dropped does not shift the pairs after it. The rows
+      // left are paired by the most cells alike, the likest pairs first.
+      std::vector<std::vector<std::string>> plusCells(h.plus.size());
+      std::vector<std::string> plusKeys(h.plus.size());
+      std::vector<bool> plusRow(h.plus.size(), false);
+      for (std::size_t i = 0; i < h.plus.size(); ++i)
+        plusRow[i] = tableRow(h.plus[i], &plusKeys[i], &plusCells[i]);
+      constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+      std::vector<std::size_t> partner(h.minus.size(), kNone);
+      std::vector<bool> paired(h.minus.size(), false);  // alike: no value to compare
+      std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> likeness;  // cells unlike, minus, plus
+      for (std::size_t m = 0; m < h.minus.size(); ++m) {
+        std::string label, value, key;
+        std::vector<std::string> cells;
+        if (labelled(h.minus[m], &label, &value) || !tableRow(h.minus[m], &key, &cells)) continue;
+        for (std::size_t i = 0; i < h.plus.size() && !paired[m]; ++i) {
+          if (taken[i] || !plusRow[i] || plusKeys[i] != key) continue;
+          if (plusCells[i] == cells || (reordered && sortedWords(h.minus[m]) == sortedWords(h.plus[i]))) {
+            taken[i] = paired[m] = true;
+            partner[m] = i;
+          }
+        }
+      }
+      for (std::size_t m = 0; m < h.minus.size(); ++m) {
+        std::string label, value, key;
+        std::vector<std::string> cells;
+        if (paired[m] || labelled(h.minus[m], &label, &value) || !tableRow(h.minus[m], &key, &cells)) continue;
+        for (std::size_t i = 0; i < h.plus.size(); ++i) {
+          if (taken[i] || !plusRow[i] || plusKeys[i] != key) continue;
+          std::size_t unlike = std::max(cells.size(), plusCells[i].size());
+          for (std::size_t c = 0; c < cells.size() && c < plusCells[i].size(); ++c) unlike -= cells[c] == plusCells[i][c];
+          likeness.emplace_back(unlike, m, i);
+        }
+      }
+      std::stable_sort(likeness.begin(), likeness.end());
+      for (const auto& [unlike, m, i] : likeness)
+        if (partner[m] == kNone && !taken[i]) partner[m] = i, taken[i] = true;
+      for (std::size_t m = 0; m < h.minus.size(); ++m) {
+        if (paired[m]) continue;
+        const std::string& before = h.minus[m];
         std::string label, value, key;
         std::vector<std::string> cells;
         if (labelled(before, &label, &value)) {
@@ -1254,26 +1342,22 @@ std::vector<std::string> changedValues(const std::string& base, const std::strin
             break;
           }
         } else if (tableRow(before, &key, &cells)) {
-          for (std::size_t i = 0; i < h.plus.size(); ++i) {
-            std::string otherKey;
-            std::vector<std::string> otherCells;
-            if (taken[i] || !tableRow(h.plus[i], &otherKey, &otherCells) || otherKey != key) continue;
-            taken[i] = true;
-            // A row of outcomes (each drive's Success or Failure) is no row read.
-            const auto outcome = [](const std::string& c) { return texts().outcomeValues.finds(c); };
-            if (marked(i) || std::any_of(cells.begin(), cells.end(), outcome) ||
-                std::any_of(otherCells.begin(), otherCells.end(), outcome))
-              break;
-            // The row's cells in the columns its heading moved them to.
-            if (reordered && sortedWords(before) == sortedWords(h.plus[i])) break;
-            if (otherCells.size() != cells.size()) {
-              found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
-              break;
-            }
-            for (std::size_t c = 1; c < cells.size(); ++c)
-              if (cells[c] != otherCells[c]) found.push_back("row " + key + ": " + cells[c] + " -> " + otherCells[c]);
-            break;
+          if (partner[m] == kNone) continue;
+          const std::size_t i = partner[m];
+          const std::vector<std::string>& otherCells = plusCells[i];
+          // A row of outcomes (each drive's Success or Failure) is no row read.
+          const auto outcome = [](const std::string& c) { return texts().outcomeValues.finds(c); };
+          if (marked(i) || std::any_of(cells.begin(), cells.end(), outcome) ||
+              std::any_of(otherCells.begin(), otherCells.end(), outcome))
+            continue;
+          // The row's cells in the columns its heading moved them to.
+          if (reordered && sortedWords(before) == sortedWords(h.plus[i])) continue;
+          if (otherCells.size() != cells.size()) {
+            found.push_back("row " + key + ": " + shorten(before, 60) + " -> " + shorten(h.plus[i], 60));
+            continue;
           }
+          for (std::size_t c = 1; c < cells.size(); ++c)
+            if (cells[c] != otherCells[c]) found.push_back("row " + key + ": " + cells[c] + " -> " + otherCells[c]);
         }
       }
     }
@@ -1864,6 +1948,22 @@ bool baselineFailureNotFirst(const Observed& base, const Observed& run, const st
   return false;
 }
 
+// The statuses the lines of the run name a failure with ("(status 0x3)",
+// "ErrCd 3" beside a failure's text), in their order, standard output
+// first.
+void statusesNamed(const Observed& run, std::vector<long long>* statuses) {
+  static const std::regex given(R"(\b(?:status|rval|errcd)\W{0,4}(0x[0-9a-f]{1,8}|[0-9]{1,10})\b)", std::regex::icase);
+  for (const std::string* text : {&run.out, &run.err})
+    for (const std::string& l : linesOf(*text)) {
+      if (!namesAFailure(l)) continue;
+      for (std::sregex_iterator it(l.begin(), l.end(), given), end; it != end; ++it) {
+        const std::string v = (*it)[1].str();
+        const bool hex = v.size() > 2 && (v[1] == 'x' || v[1] == 'X');
+        statuses->push_back(std::stoll(hex ? v.substr(2) : v, nullptr, hex ? 16 : 10));
+      }
+    }
+}
+
 // Whether `line` is the baseline's description (a message's label, such as
 // "Description") of the case's failure that the run's description of its
 // own failure (the failed answer, `forms`) took, the description holding
@@ -2157,6 +2257,34 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
       reasons.push_back(l);
   }
   // linesLeft now holds the baseline's lines the run did not print.
+  // A line giving the run's own status word for word as the baseline gave
+  // its failure's (a firmware error's text, a status row) is the run's
+  // where the run no longer says something the baseline said of a failure:
+  // the baseline's failure, not met or not reported so, left that line to
+  // the run's. A line the baseline also prints elsewhere stays its own
+  // while the run says all the baseline said of its failures; and the line
+  // must say what failed, by a text the table finds or the firmware's text
+  // beside its code ("(0x03:0x010C): Parameter index does not exist"): a
+  // status alone ("IocStatus = 4") may be another failure's of the
+  // baseline's that has the same number.
+  const auto saysWhatFailed = [](const std::string& l) {
+    static const std::regex firmwareText(R"(\(0x[0-9a-f]+:0x[0-9a-f]+\):\s*[a-z])", std::regex::icase);
+    return texts().readFailure.finds(l) || std::regex_search(l, firmwareText);
+  };
+  if (!named && run.status != 0 && !forms.empty() &&
+      std::any_of(linesLeft.begin(), linesLeft.end(), [](const std::string& l) { return texts().readFailure.finds(l); })) {
+    std::multiset<std::string> added(newLines.begin(), newLines.end());
+    for (const std::string& l : runLines) {
+      if (auto it = added.find(l); it != added.end()) {
+        added.erase(it);
+        continue;
+      }
+      if (texts().readFailure.findsStatus(l, forms) && saysWhatFailed(l)) {
+        named = true;
+        break;
+      }
+    }
+  }
   const std::size_t kMost = 4;
   for (const auto& [what, a, b] : {std::make_tuple("", &base.out, &run.out),
                                    std::make_tuple("stderr ", &base.err, &run.err)}) {
@@ -2219,9 +2347,20 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   std::multiset<std::string> runLeft(run.changes.begin(), run.changes.end());
   std::vector<std::string> newChanges, withheldChanges, withheldSent;
   const std::vector<std::string> unseen;
+  // A write the baseline also sends, sent once more (the put-back of what
+  // the run wrote before a later write was refused), whose target the run
+  // left as the snapshot held it, made nothing.
+  std::vector<std::string> putBack;
+  const std::set<std::string> baseSent(base.changes.begin(), base.changes.end());
   for (const std::string& c : journalCut ? unseen : run.changes) {
     if (auto it = baseLeft.find(c); it != baseLeft.end()) {
       baseLeft.erase(it);
+      continue;
+    }
+    std::string left, before;
+    if (baseSent.count(c) && unitParameterLeft(c, run.state, &left) &&
+        unitParameterLeft(c, baseline.snapshot.state, &before) && left == before) {
+      putBack.push_back(shorten(c, 300));
       continue;
     }
     decided = true;
@@ -2304,6 +2443,7 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
        newChanges);
   list("state withheld ", withheldValues);
   list("change withheld: ", withheldChanges);
+  list("change sent again, its target left as in the snapshot: ", putBack);
 
   const bool crashed = run.signal != 0 || run.timedOut || run.err.find("Sanitizer") != std::string::npos ||
                        run.err.find("runtime error:") != std::string::npos;
@@ -2485,10 +2625,26 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
   // fails with the same exit, unless the baseline's own failure is still
   // met first (its naming lines kept, and before the run's in standard
   // output).
+  // A run whose exit is the status of the first failure it names kept its
+  // first failure, where the sweep's is named by its own status in a line
+  // of the run's or was answered when sent again (nothing of it lost).
   std::set<int> wanted = failureExits(facts.hook, facts.program);
   for (int e : failureExits(facts.putBack, facts.program)) wanted.insert(e);
+  const auto firstNamedKept = [&] {
+    const bool sweepsNamed = std::any_of(newLines.begin(), newLines.end(), [&](const std::string& l) {
+      return texts().readFailure.findsStatus(l, forms);
+    });
+    if (!sweepsNamed && !retried) return false;
+    std::vector<long long> named;
+    statusesNamed(run, &named);
+    if (facts.firstFailure.is_object())
+      return failureExits(facts.firstFailure, facts.program).count(run.status) > 0 &&
+             std::any_of(named.begin(), named.end(),
+                         [&](long long v) { return exitForStatus(v, facts.program) == run.status; });
+    return !named.empty() && exitForStatus(named.front(), facts.program) == run.status;
+  };
   if (failing && !wanted.empty() && !wanted.count(run.status) &&
-      (run.status != base.status || baselineFailureNotFirst(base, run, newLines, forms))) {
+      (run.status != base.status || baselineFailureNotFirst(base, run, newLines, forms)) && !firstNamedKept()) {
     j.also.push_back(Outcome::kF8);
     std::string exits;
     for (int e : wanted) exits += (exits.empty() ? "" : " or ") + std::to_string(e);

@@ -134,6 +134,14 @@ bool caseFailureMoved(const std::vector<json>& baseline, const std::vector<json>
 // a counted hook of the case meets later still meets that one.
 bool caseFailureMetAgain(const std::vector<json>& baseline, const std::vector<json>& run);
 
+// The answer of the first request a hook (the sweep's or the case's)
+// failed in the run's journal, as a hook gives it ({"status": 3},
+// {"errno": 5}, {"iocStatus": 4}, {"fwError": 268}); null where none did.
+// `sweepsRetried`: the run got the sweep's failed request answered when it
+// sent it again (retriedAfterFailure), so the sweep's failure is none of
+// the run's, and only the case's hooks are looked at.
+json firstFailureAnswered(const std::vector<json>& journal, bool sweepsRetried = false);
+
 // The hook with another failure of the same kind in place of its answer
 // (DCMD and frame status 4 for 3, 3 for a change's 0x0C and 0x32, IOC
 // status 0x0007 for 0x0004, fwError 0x0114 for 0x010C and back), or null
@@ -246,6 +254,8 @@ struct RunFacts {
   // The run met the baseline's first failure of the case's own hooks again
   // (see caseFailureMetAgain).
   bool caseFailureMet = false;
+  // The run's first failure (see firstFailureAnswered; null: not known).
+  json firstFailure;
 };
 
 // A state value the run left otherwise than the baseline is withheld when
@@ -259,7 +269,10 @@ struct RunFacts {
 // run has (an event logged otherwise) is still decided, and that only
 // where the run withheld none of the baseline's changes. A change the
 // baseline did not send is decided, unless the run leaves no value of its
-// own (a clean-up: nothing lasts).
+// own (a clean-up: nothing lasts); a write the baseline sends, sent once
+// more (the put-back of what the run wrote before a later write was
+// refused), whose target (a unit's parameter) the run left as the snapshot
+// held it, is no change made.
 // A run that retried the failed request and then exits, leaves the state,
 // sends the changes and prints every line as the baseline, with lines of
 // its own naming the failure (a retry notice), recovered.
@@ -268,14 +281,20 @@ struct RunFacts {
 // hook's and the put-back's), or, where the failed request is a change,
 // that the change-failure table finds (other than a status line, "Status =
 // Failure"); one whose new lines give a reason of the absence table
-// instead is F5.
+// instead is F5. A line the run prints more often than the baseline is one
+// the baseline lacks; and a line giving the run's own status (an
+// expression of the table with "{status}") word for word as the baseline
+// gave its failure's names the run's where the run no longer prints a line
+// of the baseline's that the read-failure table finds.
 // A run that leaves the state and the changes as the baseline and prints
 // a line of the baseline's report with its label and another value that
 // the read-failure table does not find (no mark of an unread value), in a
 // JSON report neither in a member of the row it is a cell of (a list's
 // object of scalar members), or a row of a table (cells set apart by two
 // blanks, a key with a digit first) with its key and other cells, the row
-// not marked unread, is F6; the labels of a message (outcome-labels:
+// not marked unread, is F6 (rows are paired by key and all their cells
+// first, then by the most cells alike, so a row inserted or dropped where
+// keys repeat shifts no pair); the labels of a message (outcome-labels:
 // Description, Exit Code ...) are left out, and a status label
 // (status-labels) where either value is an outcome's (outcome-values:
 // "Status = Failure" is the command's, "Status = Optimal" is read).
@@ -297,7 +316,12 @@ struct RunFacts {
 // other programs 1); another exit is F8, also where it is the baseline's
 // exit, unless the baseline's own failure is met first (the baseline's
 // lines naming its failure are printed, and before the run's own naming
-// line in standard output), or the baseline names no failure of its own.
+// line in standard output), or the baseline names no failure of its own;
+// nor is it F8 where the exit is the one for the run's first failure
+// (firstFailure; where it is not known, the first status the run names,
+// standard output first), a status the run names, and the failed request
+// is named by its own status in a line the baseline lacks, or was answered
+// when sent again: the run kept its first failure.
 // A failing run that prints the start of the baseline's report (two
 // lines of its content or more: values, rows, headings, not the status
 // block) and drops more than half of its content under a few new lines

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -438,6 +439,19 @@ sweep::Observed observed(int status, const std::string& out, std::map<std::strin
   return o;
 }
 
+// Whether the judgement lists the run as `kind`, in its place or besides.
+bool listedAs(const sweep::Judgement& j, Outcome kind) {
+  return j.outcome == kind || std::find(j.also.begin(), j.also.end(), kind) != j.also.end();
+}
+
+// What the sweep knows of a run failed by `hook` in a step of `program`.
+sweep::RunFacts failedBy(const std::string& hook, const char* program = "quendix") {
+  sweep::RunFacts facts;
+  facts.hook = json::parse(hook);
+  facts.program = program;
+  return facts;
+}
+
 // A policy's earlier writes put back after a later one is refused: where
 // the snapshot held no value of a unit's parameter (read as zero), the 0
 // the put-back writes there is the value it read, nothing of its own (the
@@ -470,6 +484,48 @@ TEST(SweepJudge, APutBackToAnAbsentUnitParameterLeavesNothingOfItsOwn) {
     facts.change = true;
     facts.hook = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x53","qzParam":"0x300/23","fwError":"0x010C","count":1})");
     facts.program = "ombrix";
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
+// A write the baseline sends, sent once more after a later one was
+// refused (the put-back of a new unit's policy), that leaves its target as
+// the snapshot held it made nothing; one that leaves a value of its own, or
+// a write the baseline never sends, decided.
+TEST(SweepJudge, AWriteSentAgainLeavingItsTargetAsBeforeIsNoChange) {
+  const auto write = [](int param) {
+    return R"({"changed":true,"control":"0x108","controller":0,"kind":"qz","opcode":"0x53","param":"0x300/)" +
+           std::to_string(param) + "\"}";
+  };
+  sweep::Baseline base;
+  base.run = observed(0, "Creating unit ... Done.\nSetting policy ... Done.\n",
+                      {{"/qzControllers/0/units/0/number", "0"}, {"/qzControllers/0/units/0/kind", "5"}},
+                      {write(21), write(22), write(23)});
+  base.run.arrays = {"/qzControllers", "/qzControllers/0/units"};
+  base.snapshot.state = {{"/qzControllers/0/id", "0"}};
+  base.snapshot.arrays = {"/qzControllers"};
+  const std::string failed = "Creating unit ... Done.\nSetting policy ...Failed.\n(0x03:0x010C): Parameter index does not exist\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> changes;
+    std::string left;  // unit 0's parameter 21 in the run, "" for none
+    Outcome outcome;
+  } cases[] = {
+      {"put back as before", {write(21), write(22), write(21)}, "", Outcome::kNamed},
+      {"put back to a value of its own", {write(21), write(22), write(21)}, "7", Outcome::kF2},
+      {"a write the baseline never sends", {write(21), write(22), write(24)}, "", Outcome::kF2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::Observed run = base.run;
+    run.status = 1;
+    run.out = failed;
+    run.changes = c.changes;
+    if (!c.left.empty()) run.state["/qzControllers/0/units/0/params/0x300~121"] = c.left;
+    sweep::RunFacts facts =
+        failedBy(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x53","qzParam":"0x300/23","fwError":"0x010C","count":1})",
+                 "ombrix");
+    facts.change = true;
     EXPECT_EQ(sweep::outcomeName(sweep::judge(base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
   }
 }
@@ -2253,8 +2309,163 @@ TEST(SweepJudge, AFailureExitsWithItsStatusAlsoBesideTheBaselinesOwn) {
             std::string("named"));
 }
 
-// Values of a report compared beside labelled lines: a table's row by its
-// key, cell by cell, and a status label's value where it is no outcome's.
+// A line giving the run's own status word for word as the baseline gave
+// its failure's names the run's failure where the run no longer says
+// something the baseline said of a failure; while the run still says all
+// of it, the line is the baseline's, and one giving another status never
+// names the run's.
+TEST(SweepJudge, TheBaselinesFailureLineNamesTheRunsWhereTheBaselinesNamingIsGone) {
+  const std::string error = "(0x03:0x010C): Parameter index does not exist \n";
+  sweep::Baseline base;
+  base.run = observed(1, "Creating unit ... Done.\nSetting write cache=ON ...Failed.\n  BBU could not be read.\n", {}, {});
+  base.run.err = error;
+  sweep::Baseline table;
+  table.run = observed(3,
+                       "Ctrl Status ErrCd ErrMsg\n   0 Failed     3 Failed to get drive information (status 0x3)\n"
+                       "PD LIST :\n252:0     8 Unread -\n252:1     9 Unread -\n",
+                       {}, {});
+  const json cacheRead = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","qzParam":"0x300/13","fwError":"0x010C"})");
+  const json otherError = json::parse(R"({"qz":0,"qzControl":"0x108","qzOpcode":"0x52","qzParam":"0x300/13","fwError":"0x0114"})");
+  const json listRead = json::parse(R"({"controller":0,"opcode":"0x02010000","status":3})");
+  // The baseline fails a page read, then the hot spare's addition, whose
+  // IOC status it gives; the run fails another read with the same status.
+  sweep::Baseline status;
+  status.run = observed(1,
+                        "TESSMAR3: failure reading SAS Device Page 0 (page address 0x20000015)\nTESSMAR3: failure adding "
+                        "HotSpare drive\nTESSMAR3: IocStatus = 4 IocLogInfo = 0\n",
+                        {}, {});
+  const json ioc = json::parse(R"({"adapter":0,"command":"0x25","function":"0x16","iocStatus":"0x0004"})");
+  struct Case {
+    const char* name;
+    const sweep::Baseline* base;
+    json hook;
+    const char* program;
+    std::string out, err;
+    Outcome outcome;
+  } cases[] = {
+      {"the baseline's other naming line gone", &base, cacheRead, "ombrix",
+       "Creating unit ... Done.\nSetting write cache = ON ...Failed.\n", error, Outcome::kNamed},
+      {"printed once more", &base, cacheRead, "ombrix",
+       "Creating unit ... Done.\nSetting write cache = ON ...Failed.\nSetting write cache=ON ...Failed.\n  BBU could "
+       "not be read.\n",
+       error + error, Outcome::kNamed},
+      {"every naming line of the baseline still said", &base, cacheRead, "ombrix",
+       "Creating unit ... Done.\nSetting read cache ...Failed.\nSetting write cache=ON ...Failed.\n  BBU could not be "
+       "read.\n",
+       error, Outcome::kF3},
+      {"the line gives another status", &base, otherError, "ombrix",
+       "Creating unit ... Done.\nSetting write cache = ON ...Failed.\n", error, Outcome::kF3},
+      {"a status alone under its label", &status, ioc, "tessmar3",
+       "TESSMAR3: failure adding HotSpare drive\nTESSMAR3: IocStatus = 4 IocLogInfo = 0\n",
+       "", Outcome::kF3},
+      {"a status row, the rows of the case's failure gone", &table, listRead, "quendixkl",
+       "Ctrl Status ErrCd ErrMsg\n   0 Failed     3 Failed to get drive information (status 0x3)\n", "", Outcome::kNamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::RunFacts facts = failedBy(c.hook.dump(), c.program);
+    sweep::Observed run = observed(c.base->run.status, c.out, {}, {});
+    run.err = c.err;
+    EXPECT_EQ(sweep::outcomeName(sweep::judge(*c.base, run, facts).outcome), std::string(sweep::outcomeName(c.outcome)));
+  }
+}
+
+// A run exiting with the status of the first failure it names kept its
+// first failure (the case's own, met before the sweep's, on another
+// drive): right where the sweep's failure is named with its own status or
+// was answered when sent again; a run that drops the sweep's status
+// unnamed, or names it first, is still listed.
+TEST(SweepJudge, AnExitKeepingTheFirstFailureNamedIsNoLostStatus) {
+  // The run's first failure is the first request a hook failed in its
+  // journal, the case's or the sweep's.
+  EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"kind":"dcmd","opcode":"0x02010000","status":0})"),
+                                         entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})"),
+                                         entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})")}),
+            json::parse(R"({"status":3})"));
+  EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})"),
+                                         entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})")}),
+            json::parse(R"({"errno":5})"));
+  // The sweep's failure answered when sent again is none of the run's.
+  EXPECT_EQ(sweep::firstFailureAnswered({entry(R"({"errno":5,"hook":"sweep","kind":"dcmd","opcode":"0x07030000"})"),
+                                         entry(R"({"hook":"case","kind":"dcmd","opcode":"0x09010000","status":3})")},
+                                        true),
+            json::parse(R"({"status":3})"));
+  EXPECT_TRUE(sweep::firstFailureAnswered({entry(R"({"kind":"dcmd","opcode":"0x02010000","status":0})")}).is_null());
+  sweep::Baseline base;
+  base.run = observed(3, "Adapter 1: Failed to get drive information of slot 8 (status 0x3)\n", {}, {});
+  const std::string caseFirst = "Adapter 1: Failed to get drive information of slot 7 (status 0x3)\n";
+  const std::string sweeps = "Adapter 1: Failed to get the connectors (status 0x8017).\n";
+  const json unknown, caseAnswered = json::parse(R"({"status":3})"), sweepAnswered = json::parse(R"({"errno":5})");
+  struct Case {
+    const char* name;
+    int status;
+    std::string out;
+    bool retried;
+    json first;  // the run's first failure
+    bool listed;
+  } cases[] = {
+      {"the case's failure first, the sweep's named after it", 3, caseFirst + sweeps, false, unknown, false},
+      {"the sweep's failure dropped unnamed", 3, caseFirst, false, unknown, true},
+      {"the sweep's failure answered when sent again", 3, caseFirst, true, unknown, false},
+      {"the sweep's failure named first", 3, sweeps + caseFirst, false, unknown, true},
+      {"the exit another status than the first named", 1, caseFirst + sweeps, false, unknown, true},
+      // The report's order is not the order of the failures.
+      {"the case's failure answered first, printed after the sweep's", 3, sweeps + caseFirst, false, caseAnswered, false},
+      {"the sweep's failure answered first, printed after the case's", 3, caseFirst + sweeps, false, sweepAnswered, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sweep::RunFacts facts = failedBy(R"({"controller":0,"opcode":"0x07030000","errno":"EIO"})");
+    facts.retried = c.retried;
+    facts.firstFailure = c.first;
+    const sweep::Judgement j = sweep::judge(base, observed(c.status, c.out, {}, {}), facts);
+    EXPECT_EQ(listedAs(j, Outcome::kF8), c.listed) << sweep::outcomeName(j.outcome);
+  }
+}
+
+// Rows whose key repeats (each PHY's row keyed by its enclosure) are
+// paired by their whole row first, then by the most cells alike: a failed
+// row the run put in place of one does not shift every pair after it,
+// and a value read otherwise in a row of its own is still found.
+TEST(SweepJudge, RowsOfARepeatedKeyArePairedByTheirBestMatch) {
+  sweep::Baseline base;
+  base.run = observed(0,
+                      "EID  PNO  InDwdCnt  RnDiErCnt\n252  0    0         0\n252  1    0         0\n252  2    5         0\n"
+                      "252  3    0         0\n",
+                      {}, {});
+  // The failed row widens the run's columns: no line of the table is as
+  // the baseline printed it.
+  const std::string heading = "EID   PNO   InDwdCnt   RnDiErCnt  Ctrl  Status  ErrMsg\n";
+  const std::string failedRow = "252   0     -          -          1     Failed  Failed to get the error log (status 0x3)\n";
+  const auto row = [](const char* pno, const char* dwords) {
+    return std::string("252   ") + pno + "     " + dwords + "          0\n";
+  };
+  struct Case {
+    const char* name;
+    std::string out;
+    bool listed;        // F6
+    const char* value;  // the value found, or ""
+  } cases[] = {
+      {"a failed row keyed as the others", heading + row("1", "0") + failedRow + row("2", "5") + row("3", "0"), false, ""},
+      {"a failed row, and a value read otherwise after it", heading + failedRow + row("1", "0") + row("2", "7") +
+                                                                 row("3", "0"),
+       true, "value: row 252: 5 -> 7"},
+      {"a row dropped for a failure named, a value read otherwise",
+       heading + row("1", "0") + row("2", "5") + row("3", "9") + "PHY 0: Failed to get the error log (status 0x3)\n",
+       true, "value: row 252: 0 -> 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sweep::Judgement j = sweep::judge(
+        base, observed(3, c.out, {}, {}), failedBy(R"({"command":"0x11","controller":0,"frame":7,"status":3,"count":1})"));
+    EXPECT_EQ(listedAs(j, Outcome::kF6), c.listed) << sweep::outcomeName(j.outcome);
+    std::vector<std::string> values;
+    for (const std::string& d : j.diff)
+      if (d.rfind("value: ", 0) == 0) values.push_back(d);
+    EXPECT_EQ(values, *c.value ? std::vector<std::string>{c.value} : std::vector<std::string>{});
+  }
+}
+
 TEST(SweepJudge, ATablesRowsAndStatusValuesAreCompared) {
   const std::string report =
       "Controller = 1\nStatus = Success\n\n--------------------------------\n"

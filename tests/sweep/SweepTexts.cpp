@@ -77,6 +77,13 @@ bool TextTable::finds(const std::string& text, const std::string& forms) const {
   return false;
 }
 
+bool TextTable::findsStatus(const std::string& text, const std::string& forms) const {
+  if (forms.empty()) return false;
+  for (const std::regex& r : withForms(forms))
+    if (whole_ ? std::regex_match(text, r) : std::regex_search(text, r)) return true;
+  return false;
+}
+
 bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* error) {
   struct File {
     const char* name;
@@ -174,6 +181,11 @@ std::string statusForms(const nlohmann::json& hook, const std::string& program) 
     return forms + "|" + numberForms(AB_ERR_IOCTL_FAILED);
   }
   return {};
+}
+
+int exitForStatus(long long status, const std::string& program) {
+  if (program != "quendix" && program != "quendixkl") return 1;
+  return failureExitStatus(status);
 }
 
 std::set<int> failureExits(const nlohmann::json& hook, const std::string& program) {

@@ -34,6 +34,9 @@ class TextTable {
   // Whether an expression finds the text; `forms` is statusForms of the
   // failure (empty: the expressions with "{status}" find nothing).
   bool finds(const std::string& text, const std::string& forms = {}) const;
+  // Whether an expression with "{status}" finds the text: it gives that
+  // failure's status.
+  bool findsStatus(const std::string& text, const std::string& forms) const;
   std::size_t size() const { return rows_.size(); }
 
  private:
@@ -84,6 +87,9 @@ std::string statusForms(const nlohmann::json& hook, const std::string& program);
 // an IOC status as the IT/IR library's, a failed driver call as its
 // library's; the other programs exit 1 for every failure. None for no hook.
 std::set<int> failureExits(const nlohmann::json& hook, const std::string& program);
+// The exit a program gives for a failure it names with `status`, as
+// failureExits gives it for a hook's answer.
+int exitForStatus(long long status, const std::string& program);
 
 }  // namespace sweep
 
