@@ -95,7 +95,7 @@ int DrvOrEncFWDwnldCp::prepareParallelDownload(CpController* controller, std::ui
 }
 
 int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives,
-                                               bool explicitQuery) {
+                                               bool explicitQuery, std::string* unread) {
   RaidManager* manager = controllerOf(controller) != nullptr ? RaidManager::getInstance(controllerOf(controller)) : nullptr;
   Adapter* adapter = nullptr;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
@@ -105,8 +105,12 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
   std::unique_ptr<std::uint8_t[]> page(new (std::nothrow) std::uint8_t[kStatusSize]());
   if (!page) return report(-1, "Memory Allocation Failed");
   const int status = sendDcmd(controller, kOpStatus, page.get(), kStatusSize, 0, 0, 0);
-  if (status != 0)
-    return report(status, report::failedWith("Failed to get the drive firmware update status", status));
+  if (status != 0) {
+    const std::string named = report::failedWith("Failed to get the drive firmware update status", status);
+    if (explicitQuery || unread == nullptr) return report(status, named);
+    *unread = named;
+    return status;
+  }
   // The page's results: {device id, return code} for each bit set.
   struct Result {
     std::uint16_t deviceId;
@@ -120,7 +124,7 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
   if (results.empty()) return explicitQuery ? report(-1, "Drive FW Update is not in progress") : -1;
 
   // A drive that cannot be read has no row; the query then fails.
-  int unread = 0;
+  int driveUnread = 0;
   json::Array rows;
   for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     PhysicalDevice* drive = drives->get(i);
@@ -129,7 +133,7 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
     int read = drive->getDeviceId(&deviceId);
     if (read == 0) read = drive->showDriveTableRow(tableRow);
     if (read != 0) {
-      if (unread == 0) unread = read;
+      if (driveUnread == 0) driveUnread = read;
       continue;
     }
     const Result* found = nullptr;
@@ -148,8 +152,18 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
     rows.insert(row);
   }
   (*responseObject)["Drive Firmware Download status"] = rows;
-  if (unread != 0) return explicitQuery ? report(unread, "Failed to get PD information") : unread;
+  if (driveUnread != 0) return explicitQuery ? report(driveUnread, "Failed to get PD information") : driveUnread;
   return status;
+}
+
+std::string DrvOrEncFWDwnldCp::withUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives,
+                                                const std::string& failure) {
+  std::string unread;
+  // The rows are shown for what they tell; the caller's failure is the
+  // result whatever their read gives, and a page that cannot be read is
+  // named in the description.
+  (void)showDriveFwUpdateStatus(controller, drives, false, &unread);
+  return unread.empty() ? failure : failure + "; " + unread;
 }
 
 int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives,
@@ -248,10 +262,12 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   status = prepareParallelDownload(controller, record, force_, &errorText);
   if (status != 0) {
     // The rows say how far each drive got; the failure reported next is
-    // the result, with the controller's text and its status.
-    (void)showDriveFwUpdateStatus(controller, drives, false);
-    return report(status,
-                  report::failedWith(errorText.empty() ? std::string("Prepare for download failed.") : errorText, status));
+    // the result, with the controller's text and its status, and a status
+    // page that cannot be read is named after it.
+    return report(status, withUpdateStatus(controller, drives,
+                                           report::failedWith(errorText.empty() ? std::string("Prepare for download failed.")
+                                                                                : errorText,
+                                                              status)));
   }
 
   drivecmd::consoleText("Flashing PD image .....please wait...\n");
@@ -264,11 +280,10 @@ int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<Phys
   if (status != 0) {
     // The rows say how far each drive got; the failure reported next is
     // the result.
-    (void)showDriveFwUpdateStatus(controller, drives, false);
     std::string message =
         status == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(status));
     if (message.empty() || message == "-") message = "Flashing PD image failed";
-    return report(status, report::failedWith(message, status) + kParallelLeft);
+    return report(status, withUpdateStatus(controller, drives, report::failedWith(message, status) + kParallelLeft));
   }
   addDriveStatusRow(lastPath, "-", 0);
   // A drive left out of the bitmap keeps the command's failure.

@@ -18,6 +18,7 @@
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "model/request/DpParams.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "qov_platform_io.h"
 
@@ -202,12 +203,12 @@ int CliVersionCp::printDriverVersion(std::uint8_t index) {
   const int fd = qov_open(kQdxDriverFamilies[0].deviceNode, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   std::uint8_t reply[96] = {};
-  const int status = qov_ioctl(fd, kQdxIocGetDriverVersion, reply);
+  const int answered = qov_ioctl(fd, kQdxIocGetDriverVersion, reply);
   (void)qov_close(fd);  // a node only asked through an ioctl: its close decides nothing
   // A driver there that does not answer is no driver without a version.
-  if (status != 0) {
-    printMessage(legacy::kMsgOperationFailed, index, "Get Driver Version");
-    return status;
+  if (answered != 0) {
+    legacy::printMessageWithStatus(kStatusDriverRequestFailed, legacy::kMsgOperationFailed, index, "Get Driver Version");
+    return kStatusDriverRequestFailed;
   }
   const Bytes r(reply, sizeof reply);
   text("\t\tDRIVER VERSION:");

@@ -62,7 +62,7 @@ int LdBbtEntriesCp::showLogEntry(CpController* controller, std::uint32_t mailbox
     printMessage(kMsgAdapterText, controllerIndex, "TargetId is invalid.");
   } else {
     logCommandFailure("Get LD BBM Log", kOpLogEntry, status);
-    printMessage(kMsgAdapterText, controllerIndex, "Get LD BBM Log Failed.");
+    printMessageWithStatus(status, kMsgAdapterText, controllerIndex, "Get LD BBM Log Failed.");
   }
   return status;
 }
@@ -78,7 +78,7 @@ int LdBbtEntriesCp::showLogList(CpController* controller, ArrayList<VirtualDisk*
   }
   if (status != 0) {
     logCommandFailure("Get LD BBM Log List", kOpLogList, status);
-    printMessage(kMsgAdapterText, controllerIndex, "Get LD BBM Log List Failed.");
+    printMessageWithStatus(status, kMsgAdapterText, controllerIndex, "Get LD BBM Log List Failed.");
     return status;
   }
   std::uint32_t count = 0;
@@ -128,11 +128,11 @@ int LdBbtEntriesCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     const std::uint32_t mailbox = (id->getTargetId() & 0xFFFFu) | (std::uint32_t{id->getSequence() & 0xFFu} << 16);
+    // An entry that cannot be read fails the run; the other VDs' entries
+    // are still shown, unless the controller keeps no log at all.
     const int status = showLogEntry(controller, mailbox, index);
-    if (status != 0) {
-      result.note(status);
-      return result.get();
-    }
+    result.note(status);
+    if (status == kStatusNotEnabled) return result.get();
   }
   return result.get();
 }

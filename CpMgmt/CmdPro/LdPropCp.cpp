@@ -351,16 +351,15 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   if (const int begun = vd->beginUpdate(); begun != 0) {
     printReadFailure(index, "Failed to get the properties of Virtual Drive " + std::to_string(vdNumberOf(vd)), begun);
     printText("\nbeginUpdate() failed on Vd object\n");
-    *stop = true;
     return begun;
   }
   // The other bits of the policy are kept as they are: a policy that
-  // cannot be read changes none of them.
+  // cannot be read changes none of them. What fails with this drive's own
+  // records fails the run; the next drive is still changed.
   std::uint8_t cache = 0;
   int status = vd->getDefaultCachePolicy(&cache);
   if (status != 0) {
     printMessageWithStatus(status, kMsgSetFailed, index);
-    *stop = true;
     return status;
   }
   std::string action;
@@ -473,7 +472,6 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   }
   if (status != 0) {
     printMessageWithStatus(status, kMsgSetFailed, index);
-    *stop = true;
     return -1;
   }
   status = vd->endUpdate();

@@ -129,21 +129,23 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
       result.note(listed);
       continue;
     }
+    // Each drive's policy is set on its own: one that cannot be looked up,
+    // read or set fails the run, and the next drive is still set.
     VirtualDisk* vd = nullptr;
     if (vdFromManager(manager, number, &vd) != 0) {
       result.note(-1);
-      return result.get();
+      continue;
     }
     if (const int begun = vd->beginUpdate(); begun != 0) {
       printReadFailure(index, "Failed to get the properties of Virtual Drive " + std::to_string(number), begun);
       printText("\nbeginUpdate() failed on Vd object\n");
       result.note(begun);
-      return result.get();
+      continue;
     }
     if (vd->setPowerSavePolicy(value) != 0) {
       printMessage(0x32404, index);
       result.note(-1);
-      return result.get();
+      continue;
     }
     const int written = vd->endUpdate();
     if (written == 0) {

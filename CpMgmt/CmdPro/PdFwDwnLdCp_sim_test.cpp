@@ -81,7 +81,7 @@ TEST_F(LegacyDriveFirmwareTest, AnnouncementsAnswerWithTheOlderSyntaxTexts) {
     const char* text;
   } refusals[] = {{12, 12, "\ninvalid device ID\n"},
                   {64, 64, "\nOnly one PD can be updated within an array, at one time\n"},
-                  {99, -1, "\nExecution of VZ_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n "}};
+                  {99, 99, "\nExecution of VZ_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n "}};
   for (const Refusal& r : refusals) {
     std::string error;
     ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;

@@ -7,6 +7,7 @@
 #include "cli/framework/CpController.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/FirstFailure.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
@@ -90,38 +91,42 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<PdIdListObject*>* drives = record->drives.get();
+  // The first failure is the result.
+  FirstFailure result;
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
     std::uint16_t enclosure = entry->getEnclosureId();
     const std::uint8_t slot = entry->getSlot();
     status = resolveEnclosureId(controller, &enclosure);
-    if (status != 0) return status;
+    if (status != 0) return result.end(status);
     const QdxPdAddress* address = findEntry(data, list, enclosure, slot);
     if (address == nullptr) {
       printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
-      return 12;
+      return result.end(12);
     }
     if (address->scsiDeviceType != 0) {
       printMessage(kMsgOperationFailed, index, kOperation);
-      return 12;
+      return result.end(12);
     }
     const std::uint16_t deviceId = address->deviceId;
     if (isArrayMember(view, deviceId)) {
       printMessage(kMsgOperationFailed, index, kOperation);
-      return 11;
+      return result.end(11);
     }
     PhysicalDevice* drive = manager->getPdByDeviceId(deviceId);
     std::uint8_t info[512] = {};
     status = drive != nullptr ? drive->copyInfo(info) : -1;
     if (status != 0) {
       printDriveUnread(index, enclosure, slot, status);
-      return status;
+      return result.end(status);
     }
     if (!set) {
       status = drive->removeHotSpare();
       if (status != 0) printMessageWithStatus(status, kMsgSpareOutcome, index, "Remove", formatEnclosureId(enclosure), slot, "Failed");
       else printMessage(kMsgSpareOutcome, index, "Remove", formatEnclosureId(enclosure), slot, "Success");
-      if (status != 0) return status;
+      // Each spare is removed on its own: one refused fails the run, and
+      // the next drive is still tried.
+      result.note(status);
       continue;
     }
     QdxSpare spare = {};
@@ -133,7 +138,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     if (status != 0) {
       printReadFailure(index, "Failed to get the controller information", status);
       printMessage(kMsgOperationFailed, index, kOperation);
-      return status;
+      return result.end(status);
     }
     std::uint8_t type = 0;
     if ((ctrlInfo[kRevertibleSpareByte] & kRevertibleSpareBit) != 0 && record->revertible != 0) type |= kQdxSpareRevertible;
@@ -146,7 +151,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     status = drive->getLogicalSectorSize(&spareSectorSize);
     if (status != 0) {
       printDriveUnread(index, enclosure, slot, status);
-      return status;
+      return result.end(status);
     }
     if (record->dedicated != 0) {
       spare.arrayCount = static_cast<std::uint8_t>(arrayCount);
@@ -155,7 +160,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
         const std::uint8_t position = number != nullptr ? *number : 0xFF;
         if (position >= view.arrayCount()) {
           printMessage(kMsgOperationFailed, index, kOperation);
-          return 9;
+          return result.end(9);
         }
         // The array's sector size is that of its first present drive.
         for (std::uint16_t row = 0; row < view.arrayDriveCount(position); ++row) {
@@ -167,11 +172,11 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
           if (status != 0) {
             printDriveUnread(index, memberDrive, status);
             printMessage(kMsgOperationFailed, index, kOperation);
-            return status;
+            return result.end(status);
           }
           if (memberDrive != nullptr && memberSize != spareSectorSize) {
             printText("Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
-            return -1;
+            return result.end(-1);
           }
           break;
         }
@@ -182,7 +187,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     status = target->execute(&makeSpare);
     if (status != 0) printMessageWithStatus(status, kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, "Failed");
     else printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, "Success");
-    if (status != 0) return status;
+    if (status != 0) return result.end(status);
   }
-  return 0;
+  return result.get();
 }

@@ -6,6 +6,7 @@
 #include "model/element/Adapter.h"
 #include "model/element/EnclSlotId.h"
 #include "cli/services/FileIO.h"
+#include "cli/services/FirstFailure.h"
 #include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
@@ -172,19 +173,26 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
     return status;
   }
 
+  // A listed drive that is not there fails the run; the others are shown.
+  // The first failure is the result.
+  FirstFailure result;
   std::uint8_t state = 0, settings[16] = {};
+  const Bytes config(settings, sizeof settings);
   if (const int read = adapter->getDpmConfig(&state, settings); read != 0) {
     legacy::printReadFailure(index, "Failed to get the drive performance monitor configuration", read);
     printMessage(0x36017, index, "get DPM performance monitoring configuration");
-    return read;
+    // The histogram and the extended statistics do not use the
+    // configuration: only its lines are withheld.
+    if (type != kHist && type != kExt) return read;
+    result.note(read);
+  } else {
+    text(format("Drive Performance Monitor Configuration for %d\n", index));
+    text(format("Performance Monitor: %s\n", state != 0 ? "ON" : "OFF"));
+    text(format("Max commands for averaging: %d\n", config.u16(2)));
+    text(format("Max latency commands to save: %d\n", config.u16(4)));
+    text("\n");
   }
-  const Bytes config(settings, sizeof settings);
   const std::uint32_t divisor = config.u32(8);
-  text(format("Drive Performance Monitor Configuration for %d\n", index));
-  text(format("Performance Monitor: %s\n", state != 0 ? "ON" : "OFF"));
-  text(format("Max commands for averaging: %d\n", config.u16(2)));
-  text(format("Max latency commands to save: %d\n", config.u16(4)));
-  text("\n");
   if (type == kRa) {
     text("Requested data: Running Average Drive Statistics\n");
     text("\n");
@@ -195,18 +203,18 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   }
 
   std::vector<PhysicalDevice*> drives;
-  // A listed drive that is not there fails the run; the others are shown.
-  int result = 0;
   EnclSlotList* listed = record->getDriveList();
   if (listed != nullptr && listed->getCount() > 0) {
     for (std::uint32_t i = 0; i < listed->getCount(); ++i) {
       EnclSlotId* item = listed->get(static_cast<std::uint16_t>(i));
       std::uint16_t enclosure = item->getEnclosureId();
       PhysicalDevice* drive = nullptr;
-      if (int status = legacy::findDrive(*this, controller, manager, &enclosure, item->getSlot(), &drive)) return status;
+      if (int status = legacy::findDrive(*this, controller, manager, &enclosure, item->getSlot(), &drive)) {
+        return result.end(status);
+      }
       if (drive == nullptr) {
         printMessage(0x33005, index, formatEnclosureId(enclosure), item->getSlot());
-        result = -1;
+        result.note(-1);
         continue;
       }
       drives.push_back(drive);
@@ -215,7 +223,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
     ArrayList<PhysicalDevice*>* all = nullptr;
     if (int status = manager->getAllPds(&all)) {
       legacy::printMessageWithStatus(status, 0x36017, index, "get PD list");
-      return status;
+      return result.end(status);
     }
     for (std::uint32_t i = 0; all != nullptr && i < all->getCount(); ++i) drives.push_back(all->get(static_cast<std::uint16_t>(i)));
     std::stable_sort(drives.begin(), drives.end(),
@@ -226,7 +234,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   // display; the others are shown.
   auto unread = [&](PhysicalDevice* drive, int status) {
     legacy::printDriveUnread(index, drive, status);
-    if (result == 0) result = status;
+    result.note(status);
   };
   for (PhysicalDevice* drive : drives) {
     std::uint16_t enclosure = 0, deviceId = 0;
@@ -277,10 +285,10 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
         text(format("%-9s%-10s%-12s %-10s \n", report::kUnread, report::kUnread, report::kUnread, report::kUnread));
       legacy::printReadFailure(index, "Failed to get the DPM data of Device Id " + std::to_string(deviceId), status);
       printMessage(0x36017, index, "get DPM data");
-      if (result == 0) result = status;
+      result.note(status);
     }
   }
-  return result;
+  return result.get();
 }
 
 std::string PerfMonCp::resultsText(const std::uint8_t* record, std::size_t size) {

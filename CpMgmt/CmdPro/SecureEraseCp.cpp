@@ -113,16 +113,18 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
 
   if (record->getLdCount() == 0) {
     EnclSlotList* drives = record->getDriveList();
+    // The first failure is the result.
+    FirstFailure result;
     for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
       const EnclSlotId* entry = drives->get(i);
       std::uint16_t enclosure = entry->getEnclosureId();
       const std::uint8_t slot = entry->getSlot();
       PhysicalDevice* drive = nullptr;
       int status = findDrive(*this, controller, manager, &enclosure, slot, &drive);
-      if (status != 0) return status;
+      if (status != 0) return result.end(status);
       if (drive == nullptr) {
         printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
-        return -1;
+        return result.end(-1);
       }
       const char* place = formatEnclosureId(enclosure);
       if (action == kStart) {
@@ -130,19 +132,19 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         std::uint16_t state = 0xFFFF;
         if (const int read = drive->getFirmwareState(&state); read != 0) {
           printDriveUnread(index, enclosure, slot, read);
-          return read;
+          return result.end(read);
         }
         if (state != 0) {
           printMessage(0x3360B, index, place, slot);
-          return -1;
+          return result.end(-1);
         }
         status = eraseAllowed([drive](std::uint8_t* out) { return drive->isEraseAllowed(out); }, 0x3360D, 0x3360C,
                               index, place, slot);
-        if (status != 0) return status;
+        if (status != 0) return result.end(status);
         status = startDriveErase(target, drive, record);
         if (status != 0) {
           printMessageWithStatus(status, 0x3360D, index, place, slot);
-          return status;
+          return result.end(status);
         }
         printMessage(0x3360F, index, place, slot);
       } else if (action == kStop) {
@@ -151,26 +153,29 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         status = drive->getOperationProgress(&progress);
         if (status != 0) {
           printMessageWithStatus(status, 0x3360E, index, place, slot);
-          return status;
+          return result.end(status);
         }
         if ((progress.active & 0x10) == 0) {
           printMessage(0x33612, place, slot);
-          return -1;
+          return result.end(-1);
         }
         status = eraseAllowed([drive](std::uint8_t* out) { return drive->isStopEraseAllowed(out); }, 0x3360E,
                               0x33614, index, place, slot);
-        if (status != 0) return status;
+        if (status != 0) return result.end(status);
         status = drive->stopErase();
         if (status != 0) {
           printMessageWithStatus(status, 0x3360E, index, place, slot);
-          return status;
+          return result.end(status);
         }
         printMessage(0x33610, index, place, slot);
       } else if (action == kShowProgress) {
         QdxPdProgress progress = {};
+        // A progress that cannot be read is named and fails the run; the
+        // other drives' progress does not depend on it.
         if (const int read = drive->getOperationProgress(&progress); read != 0) {
           printMessageWithStatus(read, 0x33611, index, place, slot);
-          return read;
+          result.note(read);
+          continue;
         }
         if ((progress.active & 0x10) == 0) {
           printMessage(0x33612, place, slot);
@@ -181,10 +186,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         printTimeLeft(pointInTime, progress.clearProgress, progress.clearSeconds);
       } else if (action != kProgressDisplay) {
         // A drive that is there shows nothing with -ProgDsply.
-        return -1;
+        return result.end(-1);
       }
     }
-    return 0;
+    return result.get();
   }
 
   std::uint16_t vdCount = 0;
@@ -262,10 +267,11 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       printMessage(0x37010, index, number);
     } else if (action == kShowProgress) {
       progress_ = {};
+      // As for a drive: the other VDs' progress is still shown.
       if (const int read = vd->getProgress(&progress_); read != 0) {
         printMessageWithStatus(read, 0x37013, index, number);
         result.note(read);
-        return result.get();
+        continue;
       }
       if ((progress_.activeOperations & kLdErase) == 0) {
         printMessage(0x37011, number);

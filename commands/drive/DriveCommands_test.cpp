@@ -509,13 +509,18 @@ TEST_F(DriveFirmwareTest, BusyAnnouncementsAreRetriedSevenTimesAtMost) {
   } refusals[] = {{12, 12, "Invalid device ID (status 0xC)"},
                   {3, 3, "One or more input Parameters is invalid (status 0x3)"},
                   {61, 61, "Unsupported Hardware (status 0x3D)"},
-                  {99, -1, "Prepare for download failed"}};
+                  {99, 99, "Prepare for download failed (status 0x63)"}};
   for (const Refusal& r : refusals) {
     ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
     hook({{"opcode", "0x01130200"}, {"status", r.status}, {"controller", kMgmtSimIndex}});
     EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), r.result);
     EXPECT_EQ(error_, r.text);
   }
+  // A request the driver could not carry keeps the library's status too.
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  hook({{"opcode", "0x01130200"}, {"errno", "EIO"}, {"controller", kMgmtSimIndex}});
+  EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 0x8017);
+  EXPECT_EQ(error_, "Prepare for download failed (status 0x8017)");
 }
 
 TEST_F(DriveFirmwareTest, AnImageForAnotherDriveIsRefusedByTheDrive) {

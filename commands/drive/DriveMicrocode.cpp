@@ -201,8 +201,9 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
         return status;
       }
     }
+    // A status the table does not list is still the request's answer.
     report(texts.failed, context);
-    return -1;
+    return status;
   }
 }
 

@@ -99,7 +99,7 @@ inline constexpr int kStatusAnnounceBusy = 50;
 // reach the device; sent again, kWaitSeconds apart, while the controller
 // answers that another update is in progress (kAnnounceAttempts sends).
 // Each text goes to report as it arises. 0; the refusal's status;
-// kStatusAnnounceBusy after the last busy answer; -1 for another failure.
+// kStatusAnnounceBusy after the last busy answer; another failure's status.
 [[nodiscard]] int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
              const AnnounceTexts& texts, void (*report)(const char* text, void* context), void* context);
 

@@ -46,7 +46,10 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   [[nodiscard]] static int prepareParallelDownload(CpController* controller, std::uint8_t* record, bool force, std::string* text);
   // The per-drive results of a parallel update as rows under "Drive
   // Firmware Download status"; explicit: the user asked for the status.
-  [[nodiscard]] int showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, bool explicitQuery);
+  // Not explicit (after a failure of the caller's, which its report
+  // names), a status page that cannot be read is named in *unread instead.
+  [[nodiscard]] int showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, bool explicitQuery,
+                                            std::string* unread = nullptr);
   // Mode E: the image in 32 KiB WRITE BUFFER 0Eh pieces; mode F: the
   // activation (WRITE BUFFER 0Fh). *message the failure's text; *taken
   // (when given) the bytes of the pieces the drive took.
@@ -61,6 +64,9 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   // announcement, the image to the last one); protected so that a test
   // runs it on drives of its own.
   [[nodiscard]] int downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& image);
+  // The failure's description after the per-drive rows of the update are
+  // shown, naming the status page's read when it fails.
+  std::string withUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& failure);
 #endif
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <new>
 
 #include "model/element/Adapter.h"
@@ -410,14 +411,19 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
   std::uint32_t sequence = log.newestSeqNum;
   long long shown = 0;
   std::int64_t lastShown = -1;
+  int unread = 0;
   while (shown < wanted) {
     std::fill(std::begin(buffer), std::end(buffer), 0);
-    status = adapter->getEvents(sequence, buffer, sizeof buffer, allClasses);
-    if (status != 0) {
-      (void)readFailed(kEvents, status);  // kept for the row; the status is returned below
-      break;
-    }
-    if (recordsIn(buffer, sizeof buffer) > 0) {
+    const int read = adapter->getEvents(sequence, buffer, sizeof buffer, allClasses);
+    if (read != 0) {
+      // An event that cannot be read keeps its place among those asked
+      // for: it is named, and the walk goes on to the older ones.
+      char what[40];
+      std::snprintf(what, sizeof what, "event 0x%08x", static_cast<unsigned>(sequence));
+      (void)readFailed(what, read);  // kept for the row; the first status is returned below
+      if (unread == 0) unread = read;
+      ++shown;
+    } else if (recordsIn(buffer, sizeof buffer) > 0) {
       const VZ_EVT_DETAIL& event = recordAt(buffer, 0);
       if (classSelected(classes, event.eventClass) &&
           static_cast<std::int64_t>(event.seqNum) != lastShown) {
@@ -435,6 +441,7 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
     if (sequence <= log.oldestSeqNum || sequence == 0) break;
     --sequence;
   }
+  status = unread;
   if (file != nullptr && status == 0 && !file->commit()) status = -1;
   return status;
 }

@@ -422,6 +422,10 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   json::Array mirrorRows;
   // The status of the first drive read that failed.
   int driveUnread = 0;
+  // A group whose permission word cannot be read is named in its own row;
+  // the other groups are still shown. The first such failure and its text.
+  int groupUnread = 0;
+  std::string groupNamed;
   for (std::uint16_t j = 0; j < groupCount; ++j) {
     DiskGroup* group = groups.get(j);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
@@ -436,7 +440,17 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     // A group whose permission word cannot be read is not shown as one
     // without a mirror.
     const int asked = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
-    if (asked != 0) return setCommandStatus(asked, report::failedWith(kVdAllowedOpsUnread, asked));
+    if (asked != 0) {
+      json::Object row;
+      row["DG"] = number(j);
+      row["Status"] = text(report::failedWith(kVdAllowedOpsUnread, asked));
+      detailedStatus->insert(row);
+      if (groupUnread == 0) {
+        groupUnread = asked;
+        groupNamed = report::failedWith(kVdAllowedOpsUnread, asked);
+      }
+      continue;
+    }
     if (vd == nullptr || mirrored != 1) {
       missing = true;
       continue;
@@ -490,11 +504,11 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     document[json::kLegacyMessage] = text("No mirrored diskgroups found");
   }
   (*responseObject)["Response Data"] = document;
-  if (driveUnread != 0) {
-    std::string named = report::failedWith(kDriveInfoUnread, driveUnread);
-    if (missing) named += "; Some of the mentioned drive groups doesn't have mirror";
-    return setCommandStatus(driveUnread, named);
-  }
-  if (missing) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't have mirror");
-  return setCommandStatus(0, "");
+  // Every failure is named; the first is the result.
+  std::string named = groupNamed;
+  const auto add = [&named](const std::string& text) { named += (named.empty() ? "" : "; ") + text; };
+  if (driveUnread != 0) add(report::failedWith(kDriveInfoUnread, driveUnread));
+  if (missing) add("Some of the mentioned drive groups doesn't have mirror");
+  const int result = groupUnread != 0 ? groupUnread : (driveUnread != 0 ? driveUnread : (missing ? -1 : 0));
+  return setCommandStatus(result, named);
 }

@@ -106,6 +106,7 @@ void QdxData::clearCache() {
   ::release(ldList_);
   ::release(pdListQuery_);
   ::release(config_);
+  configStatus_ = 0;
   pdListBytes_ = 0;
   pdListQueryBytes_ = 0;
   configBytes_ = 0;
@@ -187,6 +188,15 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
     *out = config_;
     return 0;
   }
+  // A read that failed is the answer until the configuration is asked for
+  // anew: a second read would let another answer stand in its place.
+  if (configStatus_ != 0 && refresh == 0) return configStatus_;
+  configStatus_ = readConfigRecord();
+  if (configStatus_ == 0) *out = config_;
+  return configStatus_;
+}
+
+int QdxData::readConfigRecord() {
   // A record read without knowing its layout would be taken apart wrongly:
   // the controller read's status is the answer.
   bool extended = true;
@@ -212,7 +222,6 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
   } else if (probe->spareCount <= 1) {
     config_ = probe;
     configBytes_ = kConfigFirstReadSize;
-    *out = config_;
     return 0;
   } else {
     size = arraySize + sizeof(QdxLdConfig) + std::size_t{probe->spareCount} * sizeof(QdxSpare) + sizeof(QdxConfig);
@@ -228,7 +237,6 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
   }
   config_ = record;
   configBytes_ = size;
-  *out = config_;
   return 0;
 }
 

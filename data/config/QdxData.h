@@ -50,7 +50,8 @@ class QdxData {
   [[nodiscard]] int readPdListQuery(QdxPdList** out);
   [[nodiscard]] int readLdList(QdxLdList** out);
   // The cached configuration, read again when refresh is set. A failed read
-  // returns its status and caches nothing.
+  // caches no record; its status answers every later read until one with
+  // refresh set or the cache is cleared.
   [[nodiscard]] int readConfig(QdxConfig** out, std::uint8_t refresh);
   // The cached configuration as a bounded view (invalid when none could be
   // read), in the layout the controller uses.
@@ -108,6 +109,8 @@ class QdxData {
 
  private:
   explicit QdxData(Controller* controller);
+  // Reads the configuration into config_; 0 or the failed read's status.
+  [[nodiscard]] int readConfigRecord();
   [[nodiscard]] int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
   [[nodiscard]] int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
   [[nodiscard]] int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
@@ -128,6 +131,7 @@ class QdxData {
   QdxPdList* pdListQuery_ = nullptr;
   std::uint32_t pdListQueryBytes_ = 0;
   QdxConfig* config_ = nullptr;
+  int configStatus_ = 0;  // of the last configuration read
   std::size_t configBytes_ = 0;
   // The layout config_ was read in.
   bool configExtended_ = true;

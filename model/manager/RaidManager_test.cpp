@@ -543,7 +543,12 @@ TEST_F(RaidManagerTest, AFailedConfigurationReadIsNoEmptyConfiguration) {
   ArrayList<VirtualDisk*>* vds = nullptr;
   EXPECT_EQ(rm->getVirtualDisks(&vds), 3);
   EXPECT_EQ(vds, nullptr);
-  // Read again on the next call.
+  // The next call answers the same failure: the hook fails one read only,
+  // so a second read would have answered another configuration.
+  EXPECT_EQ(rm->getConfig(&config), 3);
+  EXPECT_EQ(config, nullptr);
+  // Reloading the snapshot reads it anew.
+  ASSERT_EQ(rm->refresh(), 0);
   ASSERT_EQ(rm->getConfig(&config), 0);
   ASSERT_NE(config->getVirtualDisks(), nullptr);
   EXPECT_EQ(config->getVirtualDisks()->getCount(), 2);

@@ -92,6 +92,9 @@ class QdxDpParams : public DpParams {
 // same refusal) and nothing is sent.
 constexpr bool qdxFrameReaches(std::uint16_t deviceId) { return deviceId <= 0xFF; }
 constexpr int kStatusTargetOutOfReach = 0x8019;
+// The library's status for a request the driver did not carry (its ioctl
+// failed); a request the tool sends the driver itself fails with it too.
+constexpr int kStatusDriverRequestFailed = 0x8017;
 
 // The flags word of a direction: bit 0 set, direction in bits 3-4.
 constexpr std::uint16_t qdxFlagsFor(std::uint8_t direction) {
