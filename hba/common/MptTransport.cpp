@@ -32,12 +32,25 @@ thread_local int gLastDriverErrno = 0;
 // adapters of no known type.
 std::atomic<int64_t> gNodeTypeRead[kControlNodeIocs] = {};
 
+// The library (by the adapter type it serves, plus one) that listed the
+// adapter on each IOC number unread while no pass had read its type; 0:
+// none. The other library, reading that adapter afterwards, leaves it to
+// that entry, so that it is listed once, with the read that failed.
+std::atomic<int64_t> gNodeListedUnknown[kControlNodeIocs] = {};
+
 // Whether this library lists the adapter on IOC number ioc that it could
 // not read.
 bool listsUnreadIoc(const MptLib &lib, uint32_t ioc) {
   const int64_t typeRead = gNodeTypeRead[ioc].load();
   if (typeRead == 0) return lib.listsUnreadOnNode;
   return typeRead - 1 == lib.adapterType;
+}
+
+// Whether another library's pass listed the adapter on IOC number ioc
+// unread, of no known type.
+bool listedUnreadByOther(const MptLib &lib, uint32_t ioc) {
+  const int64_t by = gNodeListedUnknown[ioc].load();
+  return by != 0 && by - 1 != lib.adapterType;
 }
 
 void fillCallbacks(const MptLib &lib) {
@@ -423,6 +436,7 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
   // request would otherwise make 64 adapters), and a node that answers no
   // IOC number at all cannot list its adapters.
   uint32_t trailing[AB_MAX_CONTROLLERS];
+  uint32_t trailingIoc[AB_MAX_CONTROLLERS];
   uint32_t trailingCount = 0;
   bool answered = false;
   for (uint32_t i = 0; i < kControlNodeIocs; ++i) {
@@ -456,7 +470,9 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
         MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
         return m;
       }
-      trailing[trailingCount++] = id;
+      if (gNodeTypeRead[i].load() == 0) gNodeListedUnknown[i].store(int64_t{lib.adapterType} + 1);
+      trailing[trailingCount] = id;
+      trailingIoc[trailingCount++] = i;
       continue;
     }
     answered = true;
@@ -464,6 +480,15 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
     if (rc == AB_SUCCESS) {
       lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
       gNodeTypeRead[i].store(int64_t{info.AdapterType} + 1);
+      if (!listedUnreadByOther(lib, i)) gNodeListedUnknown[i].store(0);
+    }
+    if (rc == AB_SUCCESS && info.AdapterType == lib.adapterType && listedUnreadByOther(lib, i)) {
+      // The other library listed this adapter unread before any pass knew
+      // its type: that entry keeps its place and names the failed read.
+      lib.remove(id);
+      MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: adapter on IOC %d is listed unread by the other library\n",
+             static_cast<int>(i));
+      continue;
     }
     if (rc != AB_SUCCESS || info.AdapterType != lib.adapterType) {
       lib.remove(id);
@@ -475,7 +500,14 @@ constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
     if (ab_proc_get_host_no(lib, id, &host) == AB_SUCCESS) lib.setPortNum(id, host);
     MptLog(lib, kMptLogStep, "OSSpecificDiscoverCtrl: GetPortNo = %d, id = 0x%X, handle = %d\n", host, id, i);
   }
-  while (trailingCount > 0) lib.remove(trailing[--trailingCount]);
+  while (trailingCount > 0) {
+    --trailingCount;
+    lib.remove(trailing[trailingCount]);
+    // Dropped, it stands for no adapter the other library should leave.
+    const int64_t self = int64_t{lib.adapterType} + 1;
+    int64_t listed = self;
+    (void)gNodeListedUnknown[trailingIoc[trailingCount]].compare_exchange_strong(listed, 0);  // only its own mark
+  }
   if (!answered) {
     MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: the control node answered no IOC number\n");
     return AB_ERR_OS_DEVICE;
