@@ -1,5 +1,7 @@
 #include "CpMgmt/CmdPro/SecureEraseCp.h"
 
+#include <vector>
+
 #include "model/element/Adapter.h"
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
@@ -115,54 +117,76 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     EnclSlotList* drives = record->getDriveList();
     // The first failure is the result.
     FirstFailure result;
+    struct Named {
+      PhysicalDevice* drive;
+      std::uint16_t enclosure;
+      std::uint8_t slot;
+    };
+    std::vector<Named> named;
     for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
       const EnclSlotId* entry = drives->get(i);
       std::uint16_t enclosure = entry->getEnclosureId();
       const std::uint8_t slot = entry->getSlot();
       PhysicalDevice* drive = nullptr;
-      int status = findDrive(*this, controller, manager, &enclosure, slot, &drive);
+      const int status = findDrive(*this, controller, manager, &enclosure, slot, &drive);
       if (status != 0) return result.end(status);
       if (drive == nullptr) {
         printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
         return result.end(-1);
       }
-      const char* place = formatEnclosureId(enclosure);
-      if (action == kStart) {
-        // A state that cannot be read is no state that refuses the erase.
-        std::uint16_t state = 0xFFFF;
-        if (const int read = drive->getFirmwareState(&state); read != 0) {
-          printDriveUnread(index, enclosure, slot, read);
-          return result.end(read);
+      named.push_back({drive, enclosure, slot});
+    }
+    // A start or stop changes the drives: every drive named is checked
+    // before any is sent, so that a refusal leaves all of them as they were.
+    if (action == kStart || action == kStop) {
+      for (const Named& n : named) {
+        PhysicalDevice* drive = n.drive;
+        const char* place = formatEnclosureId(n.enclosure);
+        int status = 0;
+        if (action == kStart) {
+          // A state that cannot be read is no state that refuses the erase.
+          std::uint16_t state = 0xFFFF;
+          if (const int read = drive->getFirmwareState(&state); read != 0) {
+            printDriveUnread(index, n.enclosure, n.slot, read);
+            return result.end(read);
+          }
+          if (state != 0) {
+            printMessage(0x3360B, index, place, n.slot);
+            return result.end(-1);
+          }
+          status = eraseAllowed([drive](std::uint8_t* out) { return drive->isEraseAllowed(out); }, 0x3360D, 0x3360C,
+                                index, place, n.slot);
+        } else {
+          // A progress that cannot be read stops nothing, and says why.
+          QdxPdProgress progress = {};
+          status = drive->getOperationProgress(&progress);
+          if (status != 0) {
+            printMessageWithStatus(status, 0x3360E, index, place, n.slot);
+            return result.end(status);
+          }
+          if ((progress.active & 0x10) == 0) {
+            printMessage(0x33612, place, n.slot);
+            return result.end(-1);
+          }
+          status = eraseAllowed([drive](std::uint8_t* out) { return drive->isStopEraseAllowed(out); }, 0x3360E,
+                                0x33614, index, place, n.slot);
         }
-        if (state != 0) {
-          printMessage(0x3360B, index, place, slot);
-          return result.end(-1);
-        }
-        status = eraseAllowed([drive](std::uint8_t* out) { return drive->isEraseAllowed(out); }, 0x3360D, 0x3360C,
-                              index, place, slot);
         if (status != 0) return result.end(status);
-        status = startDriveErase(target, drive, record);
+      }
+    }
+    for (const Named& n : named) {
+      PhysicalDevice* drive = n.drive;
+      const char* place = formatEnclosureId(n.enclosure);
+      const std::uint8_t slot = n.slot;
+      if (action == kStart) {
+        const int status = startDriveErase(target, drive, record);
         if (status != 0) {
           printMessageWithStatus(status, 0x3360D, index, place, slot);
           return result.end(status);
         }
         printMessage(0x3360F, index, place, slot);
       } else if (action == kStop) {
-        // A progress that cannot be read stops nothing, and says why.
-        QdxPdProgress progress = {};
-        status = drive->getOperationProgress(&progress);
-        if (status != 0) {
-          printMessageWithStatus(status, 0x3360E, index, place, slot);
-          return result.end(status);
-        }
-        if ((progress.active & 0x10) == 0) {
-          printMessage(0x33612, place, slot);
-          return result.end(-1);
-        }
-        status = eraseAllowed([drive](std::uint8_t* out) { return drive->isStopEraseAllowed(out); }, 0x3360E,
-                              0x33614, index, place, slot);
-        if (status != 0) return result.end(status);
-        status = drive->stopErase();
+        const int status = drive->stopErase();
         if (status != 0) {
           printMessageWithStatus(status, 0x3360E, index, place, slot);
           return result.end(status);
@@ -206,63 +230,69 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     if (const int missing = requireListedVds(manager, selection, vds, index); missing != 0) return missing;
   }
   FirstFailure result;
-  for (std::uint16_t i = 0; i < selection.count(); ++i) {
+  // A start or stop changes the drives: every VD named is checked before
+  // any is sent, so that a refusal leaves all of them as they were.
+  const bool changes = action == kStart || action == kStop;
+  std::vector<VirtualDisk*> checked;
+  for (std::uint16_t i = 0; changes && i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
-      result.note(listed);
-      continue;
-    }
+    if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) return result.end(listed);
     VirtualDisk* vd = nullptr;
-    if (vdFromManager(manager, number, &vd) != 0) {
-      result.note(-1);
-      continue;
-    }
-    // A drive that is there shows nothing with -ProgDsply.
-    if (action == kProgressDisplay) continue;
+    if (vdFromManager(manager, number, &vd) != 0) return result.end(-1);
+    int status = 0;
     if (action == kStart) {
       std::uint8_t state = 0;
       if (vd->getState(&state) != 0 || state == 0) {
         printMessage(0x3700A, index, number);
-        result.note(-1);
-        return result.get();
+        return result.end(-1);
       }
-      int status =
-          eraseAllowed([vd](std::uint8_t* out) { return vd->isEraseAllowed(out); }, 0x3700C, 0x3700B, index, number);
-      if (status != 0) {
-        result.note(status);
-        return result.get();
-      }
-      status = startVdErase(target, vd, record);
-      if (status != 0) {
-        printMessageWithStatus(status, 0x3700C, index, number);
-        result.note(status);
-        return result.get();
-      }
-      printMessage(0x3700D, index, number);
-    } else if (action == kStop) {
+      status = eraseAllowed([vd](std::uint8_t* out) { return vd->isEraseAllowed(out); }, 0x3700C, 0x3700B, index, number);
+    } else {
       // A progress that cannot be read stops nothing, and says why.
       progress_ = {};
       if (const int read = vd->getProgress(&progress_); read != 0) {
         printMessageWithStatus(read, 0x3700F, index, number);
-        result.note(read);
-        return result.get();
+        return result.end(read);
       }
       if ((progress_.activeOperations & kLdErase) == 0) {
         printMessage(0x37011, number);
+        return result.end(-1);
+      }
+      status = eraseAllowed([vd](std::uint8_t* out) { return vd->isStopEraseAllowed(out); }, 0x3700F, 0x3700E, index,
+                            number);
+    }
+    if (status != 0) return result.end(status);
+    checked.push_back(vd);
+  }
+  for (std::uint16_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    VirtualDisk* vd = nullptr;
+    if (changes) {
+      vd = checked[i];
+    } else {
+      if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
+        result.note(listed);
+        continue;
+      }
+      if (vdFromManager(manager, number, &vd) != 0) {
         result.note(-1);
-        return result.get();
+        continue;
       }
-      int status = eraseAllowed([vd](std::uint8_t* out) { return vd->isStopEraseAllowed(out); }, 0x3700F, 0x3700E,
-                                index, number);
+    }
+    // A drive that is there shows nothing with -ProgDsply.
+    if (action == kProgressDisplay) continue;
+    if (action == kStart) {
+      const int status = startVdErase(target, vd, record);
       if (status != 0) {
-        result.note(status);
-        return result.get();
+        printMessageWithStatus(status, 0x3700C, index, number);
+        return result.end(status);
       }
-      status = vd->stopErase();
+      printMessage(0x3700D, index, number);
+    } else if (action == kStop) {
+      const int status = vd->stopErase();
       if (status != 0) {
         printMessageWithStatus(status, 0x3700F, index, number);
-        result.note(status);
-        return result.get();
+        return result.end(status);
       }
       printMessage(0x37010, index, number);
     } else if (action == kShowProgress) {
