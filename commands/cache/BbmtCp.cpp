@@ -167,50 +167,57 @@ int BbmtCp::showAll(CpController* controller, ArrayList<VirtualDisk*>* vds) {
 }
 
 int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {
-  bool failed = false;
-  int lastStatus = 0;
-  // The first log the controller refused: the run's exit.
-  int firstRefusal = 0;
-  for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
-    std::uint64_t typed = 0;
-    bool present = false;
-    if (numberValue(options, kKeyVd, i, 255, &typed)) {
-      const int read = namedVdPresent(currentRaidManager, static_cast<long long>(typed), 0, &present);
-      if (read != 0) return report(read, kVdInfoUnread);
+  const int controllerIndex = getControllerIndex();
+  // Each failure has its drive's row and is named in the description; the
+  // first is the run's exit.
+  NamedFailures named;
+  int first = 0;
+  auto fail = [&](int target, int status, const std::string& why) {
+    json::Object row;
+    fillStatusRow(controllerIndex, target, status, why, row);
+    detailedStatus->insert(row);
+    named.add(why);
+    if (first == 0) first = status;
+  };
+  // Every drive named is looked up before any log is asked for: a number
+  // that names none, or whose presence cannot be read, reads no log.
+  std::vector<NamedVd> targets;
+  if (!lookUpNamedVds(currentRaidManager, vds, options, kKeyVd, true, &targets)) {
+    for (const NamedVd& target : targets) {
+      const int unread = target.unread != 0 ? target.unread : target.kindUnread;
+      if (unread != 0) {
+        fail(target.number, unread, report::failedWith(kVdInfoUnread, unread));
+      } else if (target.vd == nullptr) {
+        fail(target.number, -1, "Invalid VD number");
+      } else {
+        json::Object row;
+        fillStatusRow(controllerIndex, target.number, -1, namedMissingRow("VD", targets), row);
+        detailedStatus->insert(row);
+      }
     }
-    if (!present) {
-      json::Object row;
-      fillStatusRow(getControllerIndex(), typedValue(options, kKeyVd, i), -1, "Invalid VD number", row);
-      detailedStatus->insert(row);
-      failed = true;
-      continue;
-    }
-    VirtualDisk* vd = findByTarget(vds, static_cast<unsigned>(typed));
-    if (vd == nullptr) continue;
+    return finish(true, named.joined(), first);
+  }
+  for (const NamedVd& target : targets) {
+    VirtualDisk* vd = target.vd;
     std::uint8_t record[kLogSize] = {};
     DcmdQdxDpParams request(kOpLog, referenceOf(vd), 0, 0, record, sizeof record);
-    lastStatus = controller->getController()->execute(&request);
-    if (lastStatus == kStatusNotSupported) {
+    const int status = controller->getController()->execute(&request);
+    if (status == kStatusNotSupported) {
       report(-1, kNotEnabled);
-      return lastStatus;
+      return status;
     }
-    if (lastStatus != 0) {
+    if (status != 0) {
       // Only this drive's log is refused: its row names the refusal with
       // its status, and the other drives are shown.
-      json::Object row;
-      fillStatusRow(getControllerIndex(), static_cast<int>(typed), lastStatus,
-                    lastStatus == kStatusNoDevice ? std::string("Invalid VD Number.")
-                                                  : report::withStatus("Get LD BBM Log Failed.", lastStatus),
-                    row);
-      detailedStatus->insert(row);
-      failed = true;
-      if (firstRefusal == 0) firstRefusal = lastStatus;
+      fail(target.number, status,
+           status == kStatusNoDevice ? std::string("Invalid VD Number.")
+                                     : report::withStatus("Get LD BBM Log Failed.", status));
       continue;
     }
     const Log log = logAt(record);
-    addRow(static_cast<std::uint8_t>(typed), vd, log.corrected, log.uncorrected);
+    addRow(vdcmd::targetIdOf(vd), vd, log.corrected, log.uncorrected);
   }
-  return finish(failed, "", firstRefusal != 0 ? firstRefusal : lastStatus);
+  return finish(first != 0, named.joined(), first);
 }
 
 int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {

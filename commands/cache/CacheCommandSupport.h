@@ -3,9 +3,11 @@
 // of a command whose report they print themselves, and saturating sizes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/KeyValue.h"
@@ -89,6 +91,27 @@ inline constexpr const char* kConfigUnread = "Failed to read the controller's co
 // when the processor's own result is `result`: a report of a failure
 // never ends with 0.
 inline int exitStatusOf(int reported, int result) { return result != 0 ? result : reported; }
+
+// A description naming several failures: each text once, in the order
+// met, joined by "; ".
+class NamedFailures {
+ public:
+  void add(const std::string& text) {
+    if (std::find(texts_.begin(), texts_.end(), text) == texts_.end()) texts_.push_back(text);
+  }
+  [[nodiscard]] bool empty() const { return texts_.empty(); }
+  [[nodiscard]] std::string joined() const {
+    std::string all;
+    for (const std::string& text : texts_) {
+      if (!all.empty()) all += "; ";
+      all += text;
+    }
+    return all;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
 
 // The size text of a count of blocks of the given sector size: blocks / 2
 // KB for 0 and 512 bytes, else blocks * (sector size / 1024) KB.

@@ -1,6 +1,9 @@
 #include "commands/cache/ExpandVdCp.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -41,6 +44,8 @@ const char* const kExpandLegend =
     "AbsUsrSz - User size rounded to nearest %\n";
 const char* const kVdSizeUnread = "Failed to get the VD's size";
 const char* const kVdSectorSizeUnread = "Failed to get the VD's sector size";
+const char* const kVdSpansUnread = "Failed to get the VD's spans";
+const char* const kFreeSpaceUnread = "Failed to get the drive group's free space";
 const char* const kShowLegend =
     "OCE - Online Capacity Expansion | WithArrExp - With Array Expansion \n"
     "NoArrExp - Without Array Expansion\n";
@@ -309,7 +314,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       // Free space that cannot be read is not taken for none: nothing is
       // expanded on it, with or without the group's growth.
       if (segmentStatus != 0 && segmentStatus != kNoFreeSegment) {
-        refuse(report::failedWith("Failed to get the drive group's free space", segmentStatus));
+        refuse(report::failedWith(kFreeSpaceUnread, segmentStatus));
         if (firstFailure == 0) firstFailure = segmentStatus;
         break;
       }
@@ -437,13 +442,22 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
   }
   json::Array information;
   bool failed = false;
-  // The first read a row marks unread, and its description.
+  // Each read a row marks unread is named in a status row of its drive;
+  // the description names every such read once, and the first is the
+  // result.
   int firstUnread = 0;
-  std::string unreadWhy;
-  auto noteUnread = [&](int status, const std::string& why) {
-    if (firstUnread != 0) return;
-    firstUnread = status;
-    unreadWhy = why;
+  NamedFailures unreadWhy;
+  std::vector<std::pair<int, std::string>> named;
+  auto noteUnread = [&](int target, int status, const std::string& why) {
+    if (firstUnread == 0) firstUnread = status;
+    unreadWhy.add(why);
+    // The size's read and a later one of the same row may fail alike.
+    if (std::find(named.begin(), named.end(), std::pair{target, why}) != named.end()) return;
+    named.emplace_back(target, why);
+    json::Object statusRow = freshStatusRow();
+    statusRow["VD"] = number(target);
+    statusRow["Status"] = text(why);
+    detailedStatus->insert(statusRow);
   };
 
   for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
@@ -453,7 +467,8 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     json::Object table;
     const int tableRead = vd->printVdTable(table);
     row["Size"] = memberElement(table, "Size");
-    row["VD"] = number(vdcmd::targetIdOf(vd));
+    const int target = vdcmd::targetIdOf(vd);
+    row["VD"] = number(target);
     if (!addressed(*this, vd, options)) continue;
     if (tableRead != 0 && !sizeShown(table)) {
       // Only the size is taken from the table: it is marked unread and the
@@ -473,14 +488,14 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
         what = kVdInfoUnread;
         read = tableRead;
       }
-      noteUnread(read, report::failedWith(what, read));
+      noteUnread(target, read, report::failedWith(what, read));
     }
 
     std::uint8_t allowed = 0;
     if (const int read = vd->isExpansionAllowed(&allowed)) {
       row["OCE"] = text(report::kUnread);
       information.insert(row);
-      noteUnread(read, report::failedWith(vdcmd::kVdAllowedOpsUnread, read));
+      noteUnread(target, read, report::failedWith(vdcmd::kVdAllowedOpsUnread, read));
       continue;
     }
     if (allowed == 0) {
@@ -495,7 +510,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     auto unreadRow = [&](int read, const char* what) {
       for (const char* column : {"OCE", "NoArrExp", "WithArrExp"}) row[column] = text(report::kUnread);
       information.insert(row);
-      noteUnread(read, report::failedWith(what, read));
+      noteUnread(target, read, report::failedWith(what, read));
     };
     std::uint16_t sectorSize = 0;
     if (const int read = vd->getSectorSize(&sectorSize)) {
@@ -504,7 +519,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     }
     ArrayList<Span*>* spans = nullptr;
     if (const int read = vd->getSpans(&spans) & 0xFF; read != 0 || spans == nullptr) {
-      unreadRow(read != 0 ? read : -1, "Failed to get the VD's spans");
+      unreadRow(read != 0 ? read : -1, kVdSpansUnread);
       continue;
     }
 
@@ -513,15 +528,34 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       Array* array = nullptr;
       if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) continue;
       bool after = false;
+      // A span whose place, free space or state cannot be read keeps its
+      // row with what depends on it marked; the other spans and drives are
+      // shown.
       std::uint64_t start = 0, length = 0;
-      if (const int read = span->getStartBlock(&start)) return setResult(read, "");
-      if (const int read = span->getNumBlocks(&length)) return setResult(read, "");
+      int read = span->getStartBlock(&start);
+      if (read == 0) read = span->getNumBlocks(&length);
+      if (read != 0) {
+        unreadRow(read, kVdSpansUnread);
+        continue;
+      }
+      // A group that is gone has no row; one whose state cannot be read is
+      // not taken for gone. Its free space is asked for only once it is
+      // known to be there.
+      std::uint8_t missing = 0;
+      if (const int state = array->isMissing(&missing); state != 0 || missing != 0) {
+        if (state != 0) unreadRow(state, kGroupsUnread);
+        continue;
+      }
 
       ArrayList<ArraySpaceInfo*>* segments = nullptr;
       const int segmentStatus = array->getFreeSegments(&segments);
+      if (segmentStatus != 0 && segmentStatus != kNoFreeSegment) {
+        unreadRow(segmentStatus, kFreeSpaceUnread);
+        continue;
+      }
       if (segmentStatus != 0) {
         segments = nullptr;
-        if (segmentStatus == kNoFreeSegment) row["OCE"] = text("N");
+        row["OCE"] = text("N");
       }
       if (segments != nullptr) {
         if (start == 0) after = true;
@@ -530,36 +564,36 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
           after = segments->get(i)->getStart() >= end;
       }
       if (!after) row["OCE"] = text("N");
-      std::uint8_t missing = 0;
-      if (array->isMissing(&missing) != 0 || missing != 0) {
-        freeSpaceInfoList(segments);
-        continue;
-      }
       std::uint64_t first = 0, last = 0;
-      bool capacityFailed = false;
+      // What the free segments hold for the drive's level: one that cannot
+      // be worked out keeps the row, marked, as the free space does.
+      int capacity = 0;
       if (segments != nullptr) {
         const std::uint16_t n = segments->getCount();
         if (n == 1) {
           if (after) {
-            capacityFailed = array->computeVdSizeForSegment(segments->get(0), &last) != 0;
-            if (!capacityFailed) {
+            capacity = array->computeVdSizeForSegment(segments->get(0), &last);
+            if (capacity == 0) {
               row["OCE"] = text("Y");
               row["NoArrExp"] = text(sizeOrDash(last, sectorSize));
             }
           } else {
-            capacityFailed = array->computeVdSizeForSegment(segments->get(0), &first) != 0;
+            capacity = array->computeVdSizeForSegment(segments->get(0), &first);
           }
         } else if (n > 1) {
-          capacityFailed = array->computeVdSizeForSegment(segments->get(0), &first) != 0 ||
-                           array->computeVdSizeForSegment(segments->get(n - 1), &last) != 0;
-          if (!capacityFailed) {
+          capacity = array->computeVdSizeForSegment(segments->get(0), &first);
+          if (capacity == 0) capacity = array->computeVdSizeForSegment(segments->get(n - 1), &last);
+          if (capacity == 0) {
             row["OCE"] = text("Y");
             row["NoArrExp"] = text(sizeOrDash(last, sectorSize));
           }
         }
         freeSpaceInfoList(segments);
       }
-      if (capacityFailed) continue;
+      if (capacity != 0) {
+        unreadRow(capacity, kFreeSpaceUnread);
+        continue;
+      }
       std::uint64_t ext = 0;
       bool larger = false;
       const char* spaceUnread = nullptr;
@@ -568,7 +602,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       if (space != 0) {
         // What the group's growth adds is not known: the rest of the row is.
         row["WithArrExp"] = text(report::kUnread);
-        noteUnread(space, report::failedWith(spaceUnread, space));
+        noteUnread(target, space, report::failedWith(spaceUnread, space));
       } else if (larger) {
         row["WithArrExp"] = text(sizeOrDash(ext, sectorSize));
         row["OCE"] = text("Y");
@@ -583,7 +617,7 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     (*responseObject)["EXPANSION INFORMATION"] = information;
     (*responseObject)[json::kLegacyMessage] = text(kShowLegend);
   }
-  if (firstUnread != 0) return setResult(firstUnread, unreadWhy);
+  if (firstUnread != 0) return setResult(firstUnread, unreadWhy.joined());
   if (unread != 0) return setResult(unread, "");
   return setResult(failed ? -1 : 0, "None");
 }
