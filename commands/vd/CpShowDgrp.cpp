@@ -500,7 +500,8 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   if (!mirrorRows.isEmpty()) {
     document["TOPOLOGY"] = mirrorRows;
     document[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
-  } else {
+  } else if (groupUnread == 0) {
+    // Where a group could not be read, whether it has a mirror is not known.
     document[json::kLegacyMessage] = text("No mirrored diskgroups found");
   }
   (*responseObject)["Response Data"] = document;
