@@ -412,15 +412,16 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
   long long shown = 0;
   std::int64_t lastShown = -1;
   int unread = 0;
+  std::string unreadEvents;
   while (shown < wanted) {
     std::fill(std::begin(buffer), std::end(buffer), 0);
     const int read = adapter->getEvents(sequence, buffer, sizeof buffer, allClasses);
     if (read != 0) {
       // An event that cannot be read keeps its place among those asked
-      // for: it is named, and the walk goes on to the older ones.
+      // for: each is named, and the walk goes on to the older ones.
       char what[40];
       std::snprintf(what, sizeof what, "event 0x%08x", static_cast<unsigned>(sequence));
-      (void)readFailed(what, read);  // kept for the row; the first status is returned below
+      unreadEvents += (unreadEvents.empty() ? "" : "; ") + report::failedWith(std::string(what) + " could not be read", read);
       if (unread == 0) unread = read;
       ++shown;
     } else if (recordsIn(buffer, sizeof buffer) > 0) {
@@ -442,6 +443,7 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
     --sequence;
   }
   status = unread;
+  if (!unreadEvents.empty() && readFailure_.empty()) readFailure_ = unreadEvents;
   if (file != nullptr && status == 0 && !file->commit()) status = -1;
   return status;
 }
