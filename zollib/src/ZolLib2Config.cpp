@@ -104,16 +104,10 @@ bool translate(ZOLLIB2_CONFIG_ACTION action, bool write, uint8_t *out) {
   const bool read = pageAction == kActionHeader || pageAction == kActionReadCurrent ||
                     pageAction == kActionReadDefault || pageAction == kActionReadNvram;
   if (state && read) {
-    ZOLLIB2_FAILED_READ &failed = state->FailedRead;
-    failed = ZOLLIB2_FAILED_READ{};
-    failed.Size = sizeof failed;
-    failed.Kind = ZOLLIB2_FAILED_READ_CONFIG_PAGE;
+    ZOLLIB2_FAILED_READ &failed =
+        ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_CONFIG_PAGE, status, pageAddress, header->PageNumber);
     failed.PageType = static_cast<uint8_t>(header->PageType & kMpi2PageTypeMask);
-    failed.PageNumber = header->PageNumber;
     failed.ExtPageType = extPageType;
-    failed.PageAddress = pageAddress;
-    failed.Status = status;
-    failed.IocStatus = state->LastError;
   }
   return status;
 }

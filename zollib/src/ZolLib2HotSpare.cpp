@@ -89,7 +89,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   *bytes = 0;
   ZOLLIB2_RAID_VOLUME_INFO info{};
   uint32_t size = sizeof info;
-  QOV_STATUS status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &size);
+  // The space is the members': the names and host address are not needed.
+  QOV_STATUS status = ZolStatusBeyondNames(GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &size), info);
   if (status) return status;
   // The member's block size as the firmware gives it now: the list entry
   // keeps none when the member could not be read at discovery, and a size
@@ -349,6 +350,8 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   }
   ZOLLIB2_RAID_VOLUME_INFO last{};
   uint32_t size = sizeof last;
+  // The volume deleted is read whole; the review of the hot spares below
+  // needs the other volumes' state and members alone.
   status = GetRaidVolumeInfo(state, &vh, 0, nullptr, 0, &last, &size);
   if (status) return status;
   if (!gone(last)) {
@@ -380,7 +383,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     BOOLEAN accepted = 0;
     for (uint32_t j = 0; j < volumes && !accepted; ++j) {
       size = sizeof last;
-      status = GetRaidVolumeInfo(state, nullptr, j, &ah, 1, &last, &size);
+      status = ZolStatusBeyondNames(GetRaidVolumeInfo(state, nullptr, j, &ah, 1, &last, &size), last);
       if (status) return status;
       ZOLLIB2_HANDLE other = last.Handle;
       // Only a refusal counts against the hot spare (a reason given, or

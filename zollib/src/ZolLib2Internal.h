@@ -178,6 +178,25 @@ inline constexpr uint32_t kZolUnlinkedVolume = 0xFFFFFFFFu;
 // a status without one (memory, say) is kept alone.
 [[nodiscard]] ZOLLIB2_FAILED_READ ZolTailOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status);
 [[nodiscard]] QOV_STATUS ZolAnswerUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, const ZOLLIB2_FAILED_READ &tail);
+// Keeps `status` as the last request's failed read of `kind` at `address`
+// (`number` the page or command), with the IOC status that request left; the
+// record kept is returned for the fields of its kind.
+ZOLLIB2_FAILED_READ &ZolNoteFailedRead(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t kind, QOV_STATUS status,
+                                       uint32_t address, uint8_t number);
+// The failed reads one call ended on, in the order they failed: the first is
+// the call's answer, the others are named after it.
+inline constexpr uint32_t kZolFurtherFailedReads = 3;
+struct ZolFailedReads {
+  ZOLLIB2_FAILED_READ read[1 + kZolFurtherFailedReads] = {};
+  uint32_t count = 0;
+  void Add(const ZOLLIB2_FAILED_READ &failed) {
+    if (count < sizeof read / sizeof read[0]) read[count++] = failed;
+  }
+};
+// The failed reads `status` answers, as the last call left them.
+[[nodiscard]] ZolFailedReads ZolFailedReadsOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status);
+// Restores `reads` as the last call's failed reads and answers the first.
+[[nodiscard]] QOV_STATUS ZolAnswerFailedReads(ZOLLIB2_LIBRARY_EXTENSION *state, const ZolFailedReads &reads);
 
 struct MEM_TRACKER {
   size_t Size;
@@ -195,6 +214,9 @@ struct ZOLLIB2_LIBRARY_EXTENSION {
   ZOLLIB2_IOC_STATUS LastError;
   // Kept beside LastError: the last request, when it was a failed read.
   ZOLLIB2_FAILED_READ FailedRead;
+  // Reads the same call failed after FailedRead, named after it.
+  ZOLLIB2_FAILED_READ FurtherFailedRead[kZolFurtherFailedReads];
+  uint32_t FurtherFailedReadCount;
   int32_t Heap;
   MEM_TRACKER *PtrMemDebugHead, *PtrMemDebugTail;
 };
@@ -470,6 +492,16 @@ struct ZolDiskNumbers {
 };
 [[nodiscard]] QOV_STATUS ZolConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                             ZolDiskNumbers *out);
+// Whether a volume record whose read answered `status` was handed over read
+// in part: its names or its host address alone unread, the rest there.
+[[nodiscard]] inline bool ZolVolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &info) {
+  return status != QOV_STATUS_SUCCESS && (info.RaidConfig.NamesUnread || info.RaidConfig.HostAddressUnread);
+}
+// The status of a volume read for a step that needs neither the names nor
+// the host address: a volume read in part is read.
+[[nodiscard]] inline QOV_STATUS ZolStatusBeyondNames(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &info) {
+  return ZolVolumeReadInPart(status, info) ? QOV_STATUS_SUCCESS : status;
+}
 [[nodiscard]] QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
                              PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
                              uint32_t *size);

@@ -398,19 +398,20 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     }
   }
   releaseVolumePage(state, &page);
-  // What is marked unread answers its own failure, the mapping first. The
-  // mapping is a driver request: it has no page and no IOC status of its
-  // own, and the last request's would name another.
+  // What is marked unread answers its own failure, the mapping first, and
+  // names the names' read after it. The mapping is a driver request: it has
+  // no page and no IOC status of its own, and the last request's would name
+  // another.
+  ZolFailedReads unread;
   if (out->HostAddressUnread) {
-    ZOLLIB2_FAILED_READ mapping{};
-    mapping.Size = sizeof mapping;
-    mapping.Kind = ZOLLIB2_FAILED_READ_HOST_ADDRESS;
-    mapping.PageAddress = v->VolDevHandle;
-    mapping.Status = v->HostAddressUnread;
+    ZOLLIB2_FAILED_READ mapping =
+        ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_HOST_ADDRESS, v->HostAddressUnread, v->VolDevHandle, 0);
+    mapping.IocStatus = ZOLLIB2_IOC_STATUS{};
     mapping.IocStatus.Size = sizeof mapping.IocStatus;
-    return ZolAnswerUnreadTail(state, mapping);
+    unread.Add(mapping);
   }
-  if (out->NamesUnread) return ZolAnswerUnreadTail(state, namesRead);
+  if (out->NamesUnread) unread.Add(namesRead);
+  if (unread.count) return ZolAnswerFailedReads(state, unread);
   return status;
 }
 
@@ -431,12 +432,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
   if (status) {
     // The indicator is a read: the caller can name it.
-    ZOLLIB2_FAILED_READ &failed = state->FailedRead;
-    failed = ZOLLIB2_FAILED_READ{};
-    failed.Size = sizeof failed;
-    failed.Kind = ZOLLIB2_FAILED_READ_RAID_INDICATOR;
-    failed.Status = status;
-    failed.IocStatus = state->LastError;
+    ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_RAID_INDICATOR, status, 0, 0);
     return status;
   }
   s.VolumeState = p.VolumeState;
@@ -493,15 +489,20 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   QOV_STATUS status = GetRaidVolumeConfig(state, &h, &info.RaidConfig, sizeof info.RaidConfig);
   // A volume whose names or host address alone could not be read is
   // handed over with the rest, marked, and answers that failure.
-  const bool marked =
-      status != QOV_STATUS_SUCCESS && (info.RaidConfig.NamesUnread || info.RaidConfig.HostAddressUnread);
-  const ZOLLIB2_FAILED_READ markedRead = ZolTailOf(state, status);
+  const bool marked = ZolVolumeReadInPart(status, info);
+  ZolFailedReads failed = ZolFailedReadsOf(state, status);
   if (status == QOV_STATUS_SUCCESS || marked)
     status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
   ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
-  if (status) return status;
+  if (status && !marked) return status;
+  if (status) {
+    // The first failure stays the answer; the status read is named after it.
+    const ZolFailedReads later = ZolFailedReadsOf(state, status);
+    for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+    return ZolAnswerFailedReads(state, failed);
+  }
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
-  return marked ? ZolAnswerUnreadTail(state, markedRead) : QOV_STATUS_SUCCESS;
+  return marked ? ZolAnswerFailedReads(state, failed) : QOV_STATUS_SUCCESS;
 }
 
 // ---- member disks and hot spares ----

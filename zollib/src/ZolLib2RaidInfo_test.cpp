@@ -148,6 +148,64 @@ TEST_F(ZolRaidInfoTest, DiscoveryMapsTheVolumeItsMembersAndTheHotSpare) {
   EXPECT_EQ(ZolLib2GetRaidPhysDiskInfo(&volume, 0, nullptr, 0, &d, &size), QOV_STATUS_INVALID_HANDLE);
 }
 
+TEST_F(ZolRaidInfoTest, AVolumeReadInPartKeepsEveryFailedReadInOrder) {
+  const json names = {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.1"}, {"action", 1},
+                      {"address", "0x100001FF"}, {"iocStatus", "0x0004"}};
+  const json status = {{"adapter", 0}, {"function", "0x04"}, {"page", "raidVolume.0"}, {"action", 1},
+                       {"address", "0x100001FF"}, {"iocStatus", "0x0022"}, {"count", 1}, {"after", 1}};
+  const struct {
+    const char *name;
+    bool statusFails;
+    bool handedOver;
+  } rows[] = {
+      {"names alone", false, true},
+      {"names, then the status", true, false},
+  };
+  for (const auto &row : rows) {
+    discover([](json &) {});
+    ASSERT_EQ(volumes().size(), 1u) << row.name;
+    hook(names);
+    if (row.statusFails) hook(status);
+    ZOLLIB2_RAID_VOLUME_INFO v{};
+    uint32_t size = sizeof v;
+    EXPECT_EQ(ZolLib2GetRaidVolumeInfo(nullptr, 0, &ir, 1, &v, &size), QOV_STATUS_FAILED) << row.name;
+    EXPECT_EQ(v.RaidConfig.NamesUnread != 0, row.handedOver) << row.name;
+    // The first failure is the answer and the library's last error.
+    ZOLLIB2_FAILED_READ first{};
+    ZolLib2GetFailedRead(&first);
+    EXPECT_EQ(first.Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE) << row.name;
+    EXPECT_EQ(first.PageType, kMpi2PageTypeRaidVolume) << row.name;
+    EXPECT_EQ(first.PageNumber, 1) << row.name;
+    EXPECT_EQ(first.PageAddress, 0x100001FFu) << row.name;
+    EXPECT_EQ(first.Status, QOV_STATUS_FAILED) << row.name;
+    EXPECT_EQ(first.IocStatus.IocStatus, 0x0004) << row.name;
+    ZOLLIB2_IOC_STATUS last{};
+    ZolLib2GetLastError(&last);
+    EXPECT_EQ(last.IocStatus, 0x0004) << row.name;
+    ZOLLIB2_FAILED_READ further[4] = {};
+    const uint32_t count = ZolLib2GetFurtherFailedReads(further, 4);
+    ASSERT_EQ(count, row.statusFails ? 1u : 0u) << row.name;
+    if (row.statusFails) {
+      EXPECT_EQ(further[0].Size, sizeof further[0]) << row.name;
+      EXPECT_EQ(further[0].Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE) << row.name;
+      EXPECT_EQ(further[0].PageNumber, 0) << row.name;
+      EXPECT_EQ(further[0].PageAddress, 0x100001FFu) << row.name;
+      EXPECT_EQ(further[0].IocStatus.IocStatus, 0x0022) << row.name;
+      EXPECT_NE(further[0].Status, QOV_STATUS_SUCCESS) << row.name;
+      // No room takes none.
+      EXPECT_EQ(ZolLib2GetFurtherFailedReads(further, 0), 0u) << row.name;
+    }
+    // The next request that goes through leaves none.
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    uint32_t volumesNow = 0;
+    ASSERT_EQ(ZolLib2GetRaidVolumeCount(&ir, &volumesNow), QOV_STATUS_SUCCESS) << row.name;
+    size = sizeof v;
+    ASSERT_EQ(ZolLib2GetRaidVolumeInfo(nullptr, 0, &ir, 1, &v, &size), QOV_STATUS_SUCCESS) << row.name;
+    EXPECT_EQ(ZolLib2GetFurtherFailedReads(further, 4), 0u) << row.name;
+  }
+}
+
 TEST_F(ZolRaidInfoTest, DegradedAndInactiveVolumes) {
   discover([](json &s) {
     json &a = s["adapters"][0];

@@ -15,6 +15,7 @@
   if (state) {
     state->LastError = ZOLLIB2_IOC_STATUS{};
     state->FailedRead = ZOLLIB2_FAILED_READ{};
+    state->FurtherFailedReadCount = 0;
   }
   if (status == QOV_STATUS_SUCCESS && req->Command == ZolLib2IoctlCommandMpiPassthrough &&
       req->ReplyMessageLength >= 20 && req->PtrReplyMessage) {
@@ -118,19 +119,65 @@ extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
 }
 
 [[nodiscard]] QOV_STATUS ZolAnswerUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, const ZOLLIB2_FAILED_READ &tail) {
+  ZolFailedReads reads;
+  reads.Add(tail);
+  return ZolAnswerFailedReads(state, reads);
+}
+
+ZOLLIB2_FAILED_READ &ZolNoteFailedRead(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t kind, QOV_STATUS status,
+                                       uint32_t address, uint8_t number) {
+  ZOLLIB2_FAILED_READ &failed = state->FailedRead;
+  failed = ZOLLIB2_FAILED_READ{};
+  failed.Size = sizeof failed;
+  failed.Kind = kind;
+  failed.PageNumber = number;
+  failed.PageAddress = address;
+  failed.Status = status;
+  failed.IocStatus = state->LastError;
+  failed.IocStatus.Size = sizeof failed.IocStatus;
+  state->FurtherFailedReadCount = 0;
+  return failed;
+}
+
+[[nodiscard]] ZolFailedReads ZolFailedReadsOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status) {
+  ZolFailedReads reads;
+  reads.Add(ZolTailOf(state, status));
+  // The further reads belong to the first: a status that is not its own has none.
+  if (state && reads.read[0].Kind != ZOLLIB2_FAILED_READ_NONE)
+    for (uint32_t i = 0; i < state->FurtherFailedReadCount && i < kZolFurtherFailedReads; ++i)
+      reads.Add(state->FurtherFailedRead[i]);
+  return reads;
+}
+
+[[nodiscard]] QOV_STATUS ZolAnswerFailedReads(ZOLLIB2_LIBRARY_EXTENSION *state, const ZolFailedReads &reads) {
+  if (reads.count == 0) return QOV_STATUS_SUCCESS;
+  const ZOLLIB2_FAILED_READ &first = reads.read[0];
   if (state) {
-    state->FailedRead = tail.Kind != ZOLLIB2_FAILED_READ_NONE ? tail : ZOLLIB2_FAILED_READ{};
-    state->LastError = tail.IocStatus;
+    state->FailedRead = first.Kind != ZOLLIB2_FAILED_READ_NONE ? first : ZOLLIB2_FAILED_READ{};
+    state->LastError = first.IocStatus;
+    state->FurtherFailedReadCount = 0;
+    for (uint32_t i = 1; i < reads.count && state->FurtherFailedReadCount < kZolFurtherFailedReads; ++i)
+      state->FurtherFailedRead[state->FurtherFailedReadCount++] = reads.read[i];
   }
-  ZOLTRACE(DBG_ERROR, "An unread place answers its failed read: page address 0x%x, status 0x%x", tail.PageAddress,
-           tail.Status);
-  return tail.Status;
+  ZOLTRACE(DBG_ERROR, "An unread place answers its failed read: page address 0x%x, status 0x%x", first.PageAddress,
+           first.Status);
+  return first.Status;
 }
 
 extern "C" void ZolLib2GetFailedRead(ZOLLIB2_FAILED_READ *out) {
   if (!out) return;
   *out = gPtrLibraryExtension ? gPtrLibraryExtension->FailedRead : ZOLLIB2_FAILED_READ{};
   out->Size = sizeof *out;
+}
+
+extern "C" uint32_t ZolLib2GetFurtherFailedReads(ZOLLIB2_FAILED_READ *out, uint32_t room) {
+  if (!out || !gPtrLibraryExtension) return 0;
+  uint32_t count = 0;
+  for (; count < room && count < gPtrLibraryExtension->FurtherFailedReadCount; ++count) {
+    out[count] = gPtrLibraryExtension->FurtherFailedRead[count];
+    out[count].Size = sizeof out[count];
+  }
+  return count;
 }
 
 extern "C" [[nodiscard]] QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *req) {

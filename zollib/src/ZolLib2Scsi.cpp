@@ -325,14 +325,8 @@ namespace {
 [[nodiscard]] QOV_STATUS capacityUnread(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t opcode,
                                         const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status) {
   if (!state) return status;
-  ZOLLIB2_FAILED_READ &failed = state->FailedRead;
-  failed = ZOLLIB2_FAILED_READ{};
-  failed.Size = sizeof failed;
-  failed.Kind = ZOLLIB2_FAILED_READ_DRIVE_CAPACITY;
-  failed.PageNumber = opcode;
-  failed.PageAddress = static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum;
-  failed.Status = status;
-  failed.IocStatus = state->LastError;
+  ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_DRIVE_CAPACITY, status,
+                    static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum, opcode);
   return status;
 }
 }  // namespace

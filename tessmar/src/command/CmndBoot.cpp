@@ -143,14 +143,20 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
   }
   ZOLLIB2_RAID_VOLUME_INFO volume;
   bool readFailed = false;
+  QOV_STATUS foundStatus = QOV_STATUS_SUCCESS;
   const VolumeSearch found =
-      FindVolumeById(ctx, count, volumeId, &volume, VolumeSearchRule{false, true}, &readFailed);
+      FindVolumeById(ctx, count, volumeId, &volume, VolumeSearchRule{false, true}, &readFailed, &foundStatus);
   if (found != VolumeSearch::Found) {
     PalPrintToConsole("%s: Volume specified by \"%s\" is not available!\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
     return 0;
   }
   if (volume.RaidStatus.VolumeState == ZolLib2RaidVolStateFailed) {
     PalPrintToConsole("%s: Volume specified by \"%s\" is in Failed state!\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
+    return 0;
+  }
+  // The boot choice is the volume's WWID: unread, it is named and nothing is written.
+  if (volume.RaidConfig.NamesUnread) {
+    ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", foundStatus);
     return 0;
   }
   if (readFailed) return 0;

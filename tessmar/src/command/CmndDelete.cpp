@@ -104,8 +104,9 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
         ++index;
         continue;
       }
+      // A volume is deleted only when read whole: one read in part is named.
       if (status != QOV_STATUS_SUCCESS) {
-        ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
+        ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
         NameDeletedVolumes(deleted);
         ok = false;
         break;
@@ -144,8 +145,9 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
   PalPrintToConsole(kWaitLine);
   ZOLLIB2_RAID_VOLUME_INFO volume;
   bool readFailed = false;
+  QOV_STATUS foundStatus = QOV_STATUS_SUCCESS;
   const VolumeSearch found = FindVolumeById(PtrControllerInfo, count, VolumeID, &volume,
-                                            VolumeSearchRule{true, false}, &readFailed);
+                                            VolumeSearchRule{true, false}, &readFailed, &foundStatus);
   if (found == VolumeSearch::NotFound) {
     PalPrintToConsole("%s: There is no RAID volume on the controller with Volume ID = %u !\n",
                       TESSMAR_PROGRAM_NAME_ERR, VolumeID);
@@ -154,6 +156,13 @@ bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
   // A volume that could not be read may be the one named: that is a failed
   // removal, not a missing volume.
   if (found == VolumeSearch::Failed) {
+    PalPrintToConsole(kRaidVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  // The volume named is deleted only when read whole: one read in part is
+  // named and kept.
+  if (foundStatus != QOV_STATUS_SUCCESS) {
+    ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", foundStatus);
     PalPrintToConsole(kRaidVolumeKept, TESSMAR_PROGRAM_NAME_ERR);
     return 0;
   }

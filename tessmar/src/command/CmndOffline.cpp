@@ -105,7 +105,8 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
   for (U32 v = 0; v < count; ++v) {
     ZOLLIB2_RAID_VOLUME_INFO volume;
     const QOV_STATUS read = ReadVolumeByIndex(PtrControllerInfo, v, &volume);
-    if (read != QOV_STATUS_SUCCESS) {
+    // The members need neither the names nor the host address.
+    if (read != QOV_STATUS_SUCCESS && !VolumeReadInPart(read, volume)) {
       lose("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", read);
       continue;
     }

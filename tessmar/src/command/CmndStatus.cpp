@@ -119,8 +119,7 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
       PalPrintToConsole("%s(%d): failure getting Raid Volume Info for Volume Index=%d; ZOLLIB Status = %#010x \n",
                         TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(PtrControllerInfo->IocNumber), static_cast<int>(i),
                         status);
-      (void)PrintFailedRead(status);  // the line above names the volume either way
-      PrintIocStatus();
+      PrintFailedReads(status);
       // The volumes after it are shown, and one read in part with what was
       // read; the command fails at its end.
       failed = true;

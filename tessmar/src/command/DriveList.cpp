@@ -240,7 +240,8 @@ template <class Record, U32 N, class Takes>
     ZOLLIB2_RAID_VOLUME_INFO volume{};
     U32 size = sizeof volume;
     status = PalMpiGetRaidVolumeInfo(nullptr, v, adapterOf(PtrControllerInfo), TRUE, &volume, &size);
-    if (status != QOV_STATUS_SUCCESS) {
+    // The members need neither the names nor the host address.
+    if (status != QOV_STATUS_SUCCESS && !VolumeReadInPart(status, volume)) {
       gPhysDiskReads.lose(failedRead(ListStep::Volume, v, status));
       result = 0;
       continue;

@@ -68,11 +68,9 @@ const CHAR *PageKindName(U8 type, U8 extType) {
 
 }  // namespace
 
-bool PrintFailedRead(QOV_STATUS status) {
-  ZOLLIB2_FAILED_READ read{};
-  read.Size = sizeof read;
-  PalMpiGetFailedRead(&read);
-  if (read.Status != status) return false;
+namespace {
+
+bool printReadLine(const ZOLLIB2_FAILED_READ &read) {
   if (read.Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR) {
     PalPrintToConsole("%s: failure reading the RAID Volume progress indicator; ZOLLIB Status = %#010x \n",
                       TESSMAR_PROGRAM_NAME_ERR, read.Status);
@@ -109,10 +107,30 @@ bool PrintFailedRead(QOV_STATUS status) {
   return true;
 }
 
+}  // namespace
+
+bool PrintFailedRead(QOV_STATUS status) {
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  PalMpiGetFailedRead(&read);
+  if (read.Status != status) return false;
+  return printReadLine(read);
+}
+
+void PrintFailedReads(QOV_STATUS status) {
+  const bool named = PrintFailedRead(status);
+  PrintIocStatus();
+  // The further reads belong to the one named first.
+  if (!named) return;
+  ZOLLIB2_FAILED_READ further[4] = {};
+  const U32 count = PalMpiGetFurtherFailedReads(further, sizeof further / sizeof further[0]);
+  for (U32 i = 0; i < count; ++i)
+    if (printReadLine(further[i])) PrintIocStatusOf(further[i].IocStatus);
+}
+
 void ReportCallFailure(const CHAR *line, QOV_STATUS status) {
   PalPrintToConsole(line, TESSMAR_PROGRAM_NAME_ERR, status);
-  (void)PrintFailedRead(status);  // a call that ended on no failed read has only its own line
-  PrintIocStatus();
+  PrintFailedReads(status);
 }
 
 bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume) {
@@ -126,18 +144,22 @@ bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume)
 }
 
 VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLIB2_RAID_VOLUME_INFO *volume,
-                            VolumeSearchRule rule, bool *readFailed) {
+                            VolumeSearchRule rule, bool *readFailed, QOV_STATUS *foundStatus) {
   *readFailed = false;
+  if (foundStatus) *foundStatus = QOV_STATUS_SUCCESS;
   for (U32 index = 0; index < count; ++index) {
     const QOV_STATUS status = ReadVolumeByIndex(ctx, index, volume);
     if (status == QOV_STATUS_CONFIG_INVALID_PAGE && rule.skipInvalidPage) continue;
-    if (status != QOV_STATUS_SUCCESS) {
-      ReportLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
+    if (status != QOV_STATUS_SUCCESS && !VolumeReadInPart(status, *volume)) {
+      ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       *readFailed = true;
       if (!rule.goOnAfterFailure) return VolumeSearch::Failed;
       continue;
     }
-    if (volume->RaidConfig.DevHandle == volumeId) return VolumeSearch::Found;
+    if (volume->RaidConfig.DevHandle == volumeId) {
+      if (foundStatus) *foundStatus = status;
+      return VolumeSearch::Found;
+    }
   }
   PalMemSet(volume, 0, sizeof *volume);
   return VolumeSearch::NotFound;

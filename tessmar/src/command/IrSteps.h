@@ -29,6 +29,10 @@ void ReportCallFailure(const CHAR *line, QOV_STATUS status);
 // where the call's own line and IOC status are printed otherwise. True
 // when one was printed.
 bool PrintFailedRead(QOV_STATUS status);
+// The read a failed call ended on as PrintFailedRead names it, the last IOC
+// status, then each read the same call failed after it with its own IOC
+// status.
+void PrintFailedReads(QOV_STATUS status);
 
 // How a volume search over the adapter's volumes ended.
 enum class VolumeSearch { Found, NotFound, Failed };
@@ -37,10 +41,12 @@ struct VolumeSearchRule {
   bool goOnAfterFailure;   // another failed read is remembered, the search goes on
 };
 // Reads the first `count` volumes by index until the one whose DevHandle is
-// `volumeId`, into `volume`. A failed read is reported (ReportLibraryFailure); with
-// goOnAfterFailure the search goes on and *readFailed says it happened.
+// `volumeId`, into `volume`. A volume read in part has its DevHandle and is
+// searched as read; *foundStatus holds what the found volume's read answered.
+// A failed read is reported (ReportCallFailure); with goOnAfterFailure the
+// search goes on and *readFailed says it happened.
 VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLIB2_RAID_VOLUME_INFO *volume,
-                            VolumeSearchRule rule, bool *readFailed);
+                            VolumeSearchRule rule, bool *readFailed, QOV_STATUS *foundStatus = nullptr);
 // Whether a volume record whose read answered `status` came back with what
 // was read: a failure of its names or its host address alone leaves the
 // rest, marked.

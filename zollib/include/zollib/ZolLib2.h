@@ -1030,6 +1030,10 @@ void ZolLib2DebugPrint(int flag, const char *format, ...) __attribute__((format(
 QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
 // The failed read of the last request (ZOLLIB2_FAILED_READ above).
 void ZolLib2GetFailedRead(ZOLLIB2_FAILED_READ *PtrFailedRead);
+// The reads the last call failed after the one ZolLib2GetFailedRead gives, in
+// the order they failed, to be named after it: how many were copied into the
+// `Room` records at PtrFailedReads.
+uint32_t ZolLib2GetFurtherFailedReads(ZOLLIB2_FAILED_READ *PtrFailedReads, uint32_t Room);
 [[nodiscard]] QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
 [[nodiscard]] QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
                               ZOLLIB2_IOC_STATUS *PtrIocStatus);

@@ -47,6 +47,7 @@ BOOLEAN PalExit();
 [[nodiscard]] QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request);
 QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status);
 void PalMpiGetFailedRead(ZOLLIB2_FAILED_READ *read);
+U32 PalMpiGetFurtherFailedReads(ZOLLIB2_FAILED_READ *reads, U32 room);
 [[nodiscard]] QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 [[nodiscard]] QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action);

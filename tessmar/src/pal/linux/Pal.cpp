@@ -64,6 +64,9 @@ QOV_STATUS PalMpiGetDeviceCount(ZOLLIB2_HANDLE *adapter, U32 *count) { return Zo
 QOV_STATUS PalMpiMpiPassThrough(ZOLLIB2_IOCTL_REQUEST *request) { return ZolLib2MpiPassThrough(request); }
 QOV_STATUS PalMpiGetLastError(ZOLLIB2_IOC_STATUS *status) { return ZolLib2GetLastError(status); }
 void PalMpiGetFailedRead(ZOLLIB2_FAILED_READ *read) { ZolLib2GetFailedRead(read); }
+U32 PalMpiGetFurtherFailedReads(ZOLLIB2_FAILED_READ *reads, U32 room) {
+  return ZolLib2GetFurtherFailedReads(reads, room);
+}
 [[nodiscard]] QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status) {
   return ZolLib2GetIocFacts(adapter, reply, length, status);
 }
