@@ -499,8 +499,9 @@ class Controller : public Object {
 
  private:
   // One cached identity text: read on first use, kept once read. A read
-  // that fails is shown and gives "Unread"; identityRead throws it.
-  std::string identityText(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
+  // that fails is named as "<what> of /cN" and gives "Unread"; identityRead
+  // throws it.
+  std::string identityText(const char* what, std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
   std::string identityRead(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
 };
 
