@@ -113,8 +113,8 @@ Controller* ControllerMgr::getController(const std::string& name) const {
 
 EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
   if (auto unread = unreadNumbered.find(name); unread != unreadNumbered.end()) {
-    Controller::nameUnreadEnclosure("/" + name, unread->second);
-    throw unread->second;
+    Controller::nameUnreadEnclosure("/" + name, unread->second.failure);
+    throw unread->second.failure;
   }
   if (numberedListFailure && enclosuresByNumber.count(name) == 0) {
     Controller::nameUnlistedEnclosures(numberedListFailure->first, numberedListFailure->second);
@@ -207,16 +207,17 @@ namespace {
 // read, in the order of their names, the header with the first row. An
 // enclosure that could not be read keeps its row, with the reason in place
 // of its columns, and the run fails. True when a row was printed.
-template <class Found>
-bool showEnclosureTable(const std::map<std::string, Found*>& found,
-                        const std::map<std::string, QZ_Exception>& unread, bool withAlarms) {
+template <class Found, class Unread>
+bool showEnclosureTable(const std::map<std::string, Found*>& found, const std::map<std::string, Unread>& unread,
+                        bool withAlarms) {
   std::set<std::string> names;
   for (auto& [key, enclosure] : found) names.insert(key);
   for (auto& [key, failure] : unread) names.insert(key);
   bool first = true;
   for (const std::string& key : names) {
     if (auto failure = unread.find(key); failure != unread.end()) {
-      Enclosure::printUnreadSummary(key, oneLine(failure->second), first, withAlarms);
+      Enclosure::printUnreadSummary(key, failure->second.what + ": " + oneLine(failure->second.failure), first,
+                                    withAlarms);
       if (theShell != nullptr) theShell->noteFailure();
     } else if (withAlarms) {
       found.at(key)->printSummary(first);
@@ -236,7 +237,9 @@ void ControllerMgr::showEnclosures() {
   showEnclosureTable(enclosuresByPath, unreadEnclosureRows, true);
   const bool numbered = showEnclosureTable(enclosuresByNumber, unreadNumbered, false);
   if (numberedListFailure) {
-    Enclosure::printUnreadSummary(numberedListFailure->first, oneLine(numberedListFailure->second),
+    Enclosure::printUnreadSummary(numberedListFailure->first,
+                                  Controller::unlistedEnclosuresWhat(numberedListFailure->first) + ": " +
+                                      oneLine(numberedListFailure->second),
                                   !numbered, false);
     if (theShell != nullptr) theShell->noteFailure();
   }

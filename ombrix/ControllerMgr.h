@@ -119,14 +119,20 @@ class ControllerMgr {
   void showEach(const char* what, const std::function<void(Controller&)>& show, bool refusalsSkipped);
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
+  // A row of the enclosure tables that could not be read: what could not be
+  // read ("The enclosure /c0/e1 could not be read") and the failure.
+  struct UnreadRow {
+    std::string what;
+    QZ_Exception failure;
+  };
   // Enclosures that could not be read keep their rows: "/c0/e1" for one
   // whose position could not be probed, "/c0" for a controller whose list
-  // could not be read at all, each with the failure.
-  std::map<std::string, QZ_Exception> unreadEnclosureRows;
+  // could not be read at all.
+  std::map<std::string, UnreadRow> unreadEnclosureRows;
   // The /eN enclosures whose positions could not be probed, by name; the
   // controller ("/c1") whose numbered list could not be read at all, with
   // the failure: no enclosure after it is numbered.
-  std::map<std::string, QZ_Exception> unreadNumbered;
+  std::map<std::string, UnreadRow> unreadNumbered;
   std::optional<std::pair<std::string, QZ_Exception>> numberedListFailure;
   // The /eN enclosures of left-out controllers, left out with them: the
   // controller's name by the enclosure's.

@@ -135,7 +135,7 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
       if (numbered)
         numberedListFailure.emplace(controllerPath, *failure);
       else
-        unreadEnclosureRows.emplace(controllerPath, *failure);
+        unreadEnclosureRows.emplace(controllerPath, UnreadRow{Controller::unlistedEnclosuresWhat(controllerPath), *failure});
       continue;
     }
     // The enclosures found and those whose positions could not be probed,
@@ -157,7 +157,7 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
         const int number = static_cast<int>(running + j++);
         const std::string name = objectName('e', number);
         if (isUnread) {
-          unreadNumbered.emplace(name, *failure);
+          unreadNumbered.emplace(name, UnreadRow{Controller::unreadEnclosureWhat("/" + name), *failure});
           continue;
         }
         // The enclosure of a controller that was left out (its failure is
@@ -174,7 +174,7 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
           enclosure = newNumberedEnclosure(this, name, number, static_cast<uint8_t>(controllerNumber), address);
         } catch (const QZ_Exception& unreadFailure) {
           if (unreadFailure.getCode() != 0) throw;
-          unreadNumbered.emplace(name, unreadFailure);
+          unreadNumbered.emplace(name, UnreadRow{Controller::unreadEnclosureWhat("/" + name), unreadFailure});
           continue;
         }
         if (enclosure == nullptr) throwError(21);
@@ -182,7 +182,7 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
       } else {
         const std::string name = controllerPath + "/e" + std::to_string(unsigned{enclosureNumber});
         if (isUnread) {
-          unreadEnclosureRows.emplace(name, *failure);
+          unreadEnclosureRows.emplace(name, UnreadRow{Controller::unreadEnclosureWhat(name), *failure});
           continue;
         }
         // An enclosure whose own reads fail keeps its row, unread, and the
@@ -192,7 +192,7 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
           enclosure = newPathEnclosure(name, enclosureNumber, address);
         } catch (const QZ_Exception& unreadFailure) {
           if (unreadFailure.getCode() != 0) throw;
-          unreadEnclosureRows.emplace(name, unreadFailure);
+          unreadEnclosureRows.emplace(name, UnreadRow{Controller::unreadEnclosureWhat(name), unreadFailure});
           continue;
         }
         if (enclosure == nullptr) throwError(21);

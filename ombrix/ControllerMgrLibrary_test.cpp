@@ -162,11 +162,11 @@ TEST_F(ControllerMgrLibrary, NumberedEnclosuresThatCouldNotBeReadKeepTheirPlaces
   } cases[] = {
       {"the first enclosure's INQUIRY", {{"qz", 0}, {"qzScsi", "0x12"}, {"fwError", "0x010C"}, {"count", 1}},
        unreadable, "",
-       "e0            Could not be read: (0x03:0x010C): Parameter index does not exist\n"
+       "e0            The enclosure /e0 could not be read: (0x03:0x010C): Parameter index does not exist\n"
        "e1            4      1       1     1        1        \n"},
       {"the first controller's attachment codes", {{"qz", 0}, {"qzParam", "0x8/4"}, {"fwError", "0x010C"}},
        unreadable, unreadable,
-       "/c0           Could not be read: (0x03:0x010C): Parameter index does not exist\n"},
+       "/c0           The enclosures of /c0 could not be listed: (0x03:0x010C): Parameter index does not exist\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

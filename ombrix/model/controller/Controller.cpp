@@ -302,14 +302,22 @@ void Controller::showUnread(const std::string& what, const QZ_Exception& failure
   if (theShell != nullptr) theShell->noteFailure();
 }
 
+std::string Controller::unreadEnclosureWhat(const std::string& path) {
+  return "The enclosure " + path + " could not be read";
+}
+
+std::string Controller::unlistedEnclosuresWhat(const std::string& controllerPath) {
+  return "The enclosures of " + controllerPath + " could not be listed";
+}
+
 void Controller::nameUnreadEnclosure(const std::string& path, const QZ_Exception& failure) {
   std::cout.flush();
-  std::cerr << "The enclosure " << path << " could not be read: " << oneLine(failure) << std::endl;
+  std::cerr << unreadEnclosureWhat(path) << ": " << oneLine(failure) << std::endl;
 }
 
 void Controller::nameUnlistedEnclosures(const std::string& controllerPath, const QZ_Exception& failure) {
   std::cout.flush();
-  std::cerr << "The enclosures of " << controllerPath << " could not be listed: " << oneLine(failure) << std::endl;
+  std::cerr << unlistedEnclosuresWhat(controllerPath) << ": " << oneLine(failure) << std::endl;
 }
 
 std::string Controller::unreadCell() {

@@ -101,6 +101,9 @@ class Controller : public Object {
   // failure, whose message follows.
   static void nameUnreadEnclosure(const std::string& path, const QZ_Exception& failure);
   static void nameUnlistedEnclosures(const std::string& controllerPath, const QZ_Exception& failure);
+  // What those lines say could not be read, for a row that names it.
+  static std::string unreadEnclosureWhat(const std::string& path);
+  static std::string unlistedEnclosuresWhat(const std::string& controllerPath);
   // The cell of a value whose library read just failed: "-" when the
   // library answers that the feature is not supported (there is no such
   // value); else "Unread", where a "-" or "Unknown" would be taken for an
@@ -499,8 +502,9 @@ class Controller : public Object {
 
  private:
   // One cached identity text: read on first use, kept once read. A read
-  // that fails is shown and gives "Unread"; identityRead throws it.
-  std::string identityText(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
+  // that fails is named as "<what> of /cN" and gives "Unread"; identityRead
+  // throws it.
+  std::string identityText(const char* what, std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
   std::string identityRead(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
 };
 

@@ -397,22 +397,23 @@ TEST_F(GastelTest, FailedPolicyTextsAreUnread) {
 }
 
 // A value whose reading fails while it is shown: the line with the value
-// "Unread", the reading's message, and the run fails; read, the same show
-// leaves the run's status alone.
+// "Unread", the reading's failure on standard error (named with what could
+// not be read, where the table gives it), and the run fails; read, the same
+// show leaves the run's status alone.
 TEST_F(GastelTest, AShownValueWhoseReadingFailsFailsTheRun) {
   const struct {
     const char* words;
     const char* param;
     const char* line;  // printed before the value
     const char* value;
-    bool messageOnStandardError;
+    const char* named;  // what the failure's line says could not be read
   } cases[] = {
-      {"show firmware", "0x402/3", "/c0 Firmware Version = ", "FQ8X 4.10.00.027", false},
-      {"show model", "0x402/8", "/c0 Model = ", "QZ-8", false},
-      {"show carvesize", "0x403/29", "/c0 Auto-Carving Size = ", "2048 GB", true},
-      {"show autorebuild", "0x403/28", "/c0 Auto-Rebuild Policy = ", "off", true},
-      {"show autocarve", "0x403/24", "/c0 Auto-Carving Policy = ", "off", true},
-      {"show memory", "0x402/10", "/c0 Available Memory = ", "256MB", true},
+      {"show firmware", "0x402/3", "/c0 Firmware Version = ", "FQ8X 4.10.00.027", "The firmware version of /c0"},
+      {"show model", "0x402/8", "/c0 Model = ", "QZ-8", "The model of /c0"},
+      {"show carvesize", "0x403/29", "/c0 Auto-Carving Size = ", "2048 GB", nullptr},
+      {"show autorebuild", "0x403/28", "/c0 Auto-Rebuild Policy = ", "off", nullptr},
+      {"show autocarve", "0x403/24", "/c0 Auto-Carving Policy = ", "off", nullptr},
+      {"show memory", "0x402/10", "/c0 Available Memory = ", "256MB", "The available memory of /c0"},
   };
   for (const auto& c : cases) {
     for (const bool failing : {false, true}) {
@@ -423,10 +424,12 @@ TEST_F(GastelTest, AShownValueWhoseReadingFailsFailsTheRun) {
       if (failing) hook({{"qzParam", c.param}, {"fwError", "0x010C"}});
       const Outcome o = run(c.words);
       EXPECT_EQ(0u, o.code);
-      const std::string message = failing ? "(0x03:0x010C): Parameter index does not exist \n\n" : "";
-      const std::string shown = std::string(c.line) + (failing ? "Unread" : c.value) + "\n";
-      EXPECT_EQ(c.messageOnStandardError ? shown : message + shown, o.out);
-      EXPECT_EQ(c.messageOnStandardError ? message : "", o.err);
+      const std::string failure = "(0x03:0x010C): Parameter index does not exist";
+      const std::string message = !failing          ? ""
+                                  : c.named != nullptr ? std::string(c.named) + " could not be read: " + failure + "\n"
+                                                       : failure + " \n\n";
+      EXPECT_EQ(std::string(c.line) + (failing ? "Unread" : c.value) + "\n", o.out);
+      EXPECT_EQ(message, o.err);
       EXPECT_EQ(failing, shell->hasFailed());
     }
   }

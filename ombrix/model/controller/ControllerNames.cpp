@@ -125,17 +125,11 @@ std::string Controller::identityRead(std::string& cache, int (*read)(CmlAddress,
   return cache;
 }
 
-std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress, char*),
+std::string Controller::identityText(const char* what, std::string& cache, int (*read)(CmlAddress, char*),
                                      size_t bytes) {
-  try {
-    return identityRead(cache, read, bytes);
-  } catch (const QZ_Exception& failure) {
-    // A failed read is shown, fails the run and gives "Unread"; the next
-    // call asks the library again.
-    std::cout << failure.getMessage() << "\n";
-    if (theShell != nullptr) theShell->noteFailure();
-    return report::kUnread;
-  }
+  // A failed read is named with what could not be read, fails the run and
+  // gives "Unread"; the next call asks the library again.
+  return textOrUnread(std::string(what) + " of /" + name, [&] { return identityRead(cache, read, bytes); });
 }
 
 namespace {
@@ -146,25 +140,25 @@ namespace {
 
 }  // namespace
 
-std::string Controller::getModel() { return identityText(model, CmlGetModel, 64); }
+std::string Controller::getModel() { return identityText("The model", model, CmlGetModel, 64); }
 std::string Controller::readModel() { return identityRead(model, CmlGetModel, 64); }
 std::string Controller::getDriverVersion() {
-  return identityText(driverVersion, readDriverVersion, 128);
+  return identityText("The driver version", driverVersion, readDriverVersion, 128);
 }
 std::string Controller::getFirmwareVersion() {
-  return identityText(firmwareVersion, CmlGetFirmwareVersion, 32);
+  return identityText("The firmware version", firmwareVersion, CmlGetFirmwareVersion, 32);
 }
-std::string Controller::getBiosVersion() { return identityText(biosVersion, CmlGetBiosVersion, 32); }
+std::string Controller::getBiosVersion() { return identityText("The BIOS version", biosVersion, CmlGetBiosVersion, 32); }
 std::string Controller::getMonitorVersion() {
-  return identityText(monitorVersion, CmlGetMonitorVersion, 32);
+  return identityText("The boot loader version", monitorVersion, CmlGetMonitorVersion, 32);
 }
 std::string Controller::getSerialNumber() {
-  return identityText(serialNumber, CmlGetSerialNumber, 32);
+  return identityText("The serial number", serialNumber, CmlGetSerialNumber, 32);
 }
-std::string Controller::getPcbVersion() { return identityText(pcbVersion, CmlGetPcbRevision, 32); }
+std::string Controller::getPcbVersion() { return identityText("The PCB version", pcbVersion, CmlGetPcbRevision, 32); }
 std::string Controller::getPchipVersion() {
-  return identityText(pchipVersion, CmlGetPchipVersion, 32);
+  return identityText("The PCHIP version", pchipVersion, CmlGetPchipVersion, 32);
 }
 std::string Controller::getAchipVersion() {
-  return identityText(achipVersion, CmlGetAchipVersion, 32);
+  return identityText("The ACHIP version", achipVersion, CmlGetAchipVersion, 32);
 }

@@ -51,7 +51,8 @@ int Controller::getPortCount() {
   } catch (const QZ_Exception& e) {
     // A count that cannot be read is no count of 0: the callers mark its
     // value unread.
-    showFailure(e);
+    if (e.getCode() != 0) throw;
+    showUnread((generation < 8 ? "The port count of /" : "The connection count of /") + name, e);
     return -1;
   }
   return portCount;
@@ -79,12 +80,9 @@ int Controller::getMemorySizeKb() {
 }
 
 std::string Controller::getAvailableMemoryText() {
-  int kb = 0;
-  try {
-    kb = getMemorySizeKb();
-  } catch (const QZ_Exception& e) {
-    return unreadValue(e);
-  }
+  // The size is below 2^22 KB: -1 is no size.
+  const int kb = readOrUnread("The available memory of /" + name, [&] { return getMemorySizeKb(); }, -1);
+  if (kb < 0) return report::kUnread;
   const int mb = kb / 1024;
   const int gb = mb / 1024;
   if (gb > 0) return std::to_string(gb) + "GB";
@@ -122,15 +120,18 @@ void Controller::printDiagHeader() {
   std::cout << "### Host Architecture: " << "x86 (32 bit)" << '\n';
   std::cout << "### OS Version:        "
             << (theShell != nullptr ? theShell->osDescription() : std::string("Linux ")) << '\n';
-  std::cout << "### Model:             " << getModel() << '\n';
-  std::cout << "### Serial #:          " << getSerialNumber() << '\n';
+  // Each value is read before its line is printed: one that cannot be read
+  // is named on standard error, after the lines above it.
+  const auto line = [](const char* label, const std::string& value) { std::cout << label << value << '\n'; };
+  line("### Model:             ", getModel());
+  line("### Serial #:          ", getSerialNumber());
   std::cout << "### Controller ID:     " << number << '\n';
   std::cout << "### CLI Version:       " << kCliVersion << '\n';
   std::cout << "### API Version:       " << CmlGetApiVersion() << '\n';
-  std::cout << "### Driver Version:    " << getDriverVersion() << '\n';
-  std::cout << "### Firmware Version:  " << getFirmwareVersion() << '\n';
-  std::cout << "### BIOS Version:      " << getBiosVersion() << '\n';
-  std::cout << "### Available Memory:  " << getAvailableMemoryText() << '\n';
+  line("### Driver Version:    ", getDriverVersion());
+  line("### Firmware Version:  ", getFirmwareVersion());
+  line("### BIOS Version:      ", getBiosVersion());
+  line("### Available Memory:  ", getAvailableMemoryText());
 }
 
 int Controller::showDiagInfo() {

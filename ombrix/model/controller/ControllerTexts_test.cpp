@@ -86,20 +86,40 @@ TEST_F(IdentityTexts, ReadOnceAndKept) {
   }
 }
 
-TEST_F(IdentityTexts, AFailedReadIsShownAndTriedAgain) {
-  addHook({{"qzParam", "0x402/8"}, {"fwError", "0x010C"}, {"count", 1}});
-  {
+// A text that cannot be read is "Unread", named on standard error with what
+// could not be read and its status (nothing on standard output), and is
+// asked for again by the next call.
+TEST_F(IdentityTexts, AFailedReadIsNamedAndTriedAgain) {
+  const struct {
+    std::function<std::string()> read;
+    const char* param;
+    const char* what;
+    const char* text;
+  } texts[] = {
+      {[&] { return controller.getMonitorVersion(); }, "0x402/2", "The boot loader version", "BL9X 4.08.00.001"},
+      {[&] { return controller.getFirmwareVersion(); }, "0x402/3", "The firmware version", "FQ8X 4.10.00.027"},
+      {[&] { return controller.getBiosVersion(); }, "0x402/4", "The BIOS version", "BE9X 4.08.00.004"},
+      {[&] { return controller.getPcbVersion(); }, "0x402/5", "The PCB version", "Rev 032"},
+      {[&] { return controller.getAchipVersion(); }, "0x402/6", "The ACHIP version", "2.00"},
+      {[&] { return controller.getPchipVersion(); }, "0x402/7", "The PCHIP version", "B4"},
+      {[&] { return controller.getModel(); }, "0x402/8", "The model", "9750-8i"},
+      {[&] { return controller.getSerialNumber(); }, "0x402/9", "The serial number", "L326019A"},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.what);
+    addHook({{"qzParam", t.param}, {"fwError", "0x010C"}, {"count", 1}});
+    {
+      CapturedStreams streams;
+      EXPECT_EQ(t.read(), "Unread");
+      EXPECT_EQ(streams.out(), "");
+      EXPECT_EQ(streams.err(), std::string(t.what) +
+                                   " of /c0 could not be read: (0x03:0x010C): Parameter index does not exist\n");
+    }
     CapturedStreams streams;
-    EXPECT_EQ(controller.getModel(), "Unread");
-    const std::string out = streams.out();
-    // The library's message, its line end and one more.
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out.substr(out.size() - 2), "\n\n");
-    EXPECT_EQ(out, cmltest::lastErrorText() + "\n\n");
+    EXPECT_EQ(t.read(), t.text);
+    EXPECT_EQ(streams.out(), "");
+    EXPECT_EQ(streams.err(), "");
   }
-  CapturedStreams streams;
-  EXPECT_EQ(controller.getModel(), "9750-8i");
-  EXPECT_EQ(streams.out(), "");
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ void printSummaryHeader(bool withAlarms) {
 void Enclosure::printUnreadSummary(const std::string& name, const std::string& reason,
                                    bool withHeader, bool withAlarms) {
   if (withHeader) printSummaryHeader(withAlarms);
-  std::cout << element::column(name, 14) << "Could not be read: " << reason << '\n';
+  std::cout << element::column(name, 14) << reason << '\n';
 }
 
 void Enclosure::printSummary(bool withHeader) {

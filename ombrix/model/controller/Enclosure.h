@@ -83,7 +83,8 @@ class Enclosure : public Object {
   virtual void printSummary(bool withHeader);
   virtual void printSummaryWithoutAlarms(bool withHeader);
   // The row of an enclosure (or a controller's enclosures) that could not
-  // be read: its name and the reason in place of the columns.
+  // be read: its name and the reason (what could not be read, with the
+  // failure) in place of the columns.
   static void printUnreadSummary(const std::string& name, const std::string& reason,
                                  bool withHeader, bool withAlarms);
 
