@@ -15,6 +15,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
+#include "data/drive/DrivePlace.h"
 #include "model/provider/AmbrisolItDp.h"
 #include "cli/services/TypedNumber.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -216,9 +217,8 @@ UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std:
   if (enclosure != deviceId) {
     std::snprintf(path, sizeof path, "/c%u/s%u", static_cast<unsigned>(ctrl), static_cast<unsigned>(slot));
     if (driveText != nullptr) return {path, driveText, false};
-    const std::string place = enclosure == 0xFFFF ? "in slot " + std::to_string(slot)
-                                                  : std::to_string(enclosure) + ":" + std::to_string(slot);
-    return {path, "Failed to get the information of drive " + place, false};
+    return {path, "Failed to get the information of drive " + drivePlaceText(DrivePlace{enclosure, slot, deviceId, 0, true}),
+            false};
   }
   std::snprintf(path, sizeof path, "/c%u/e%u", static_cast<unsigned>(ctrl), static_cast<unsigned>(enclosure));
   if (failedRead == AB_FAILED_READ_ENCLOSURE_PAGE) return {path, enclosurePageUnread(enclosure), true};

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -27,10 +28,7 @@ int readDriveTypes(PhysicalDevice* drive, std::uint8_t* interface, std::uint8_t*
   return drive->getMediaType(media);
 }
 
-std::uint16_t deviceIdOf(PhysicalDevice* drive) {
-  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
-  return id != nullptr ? id->getDeviceId() : 0xFFFF;
-}
+std::uint16_t deviceIdOf(PhysicalDevice* drive) { return listedPlaceOf(drive).device; }
 
 }  // namespace
 
