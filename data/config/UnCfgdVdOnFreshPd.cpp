@@ -100,6 +100,20 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
   return status;
 }
 
+int UnCfgdVdOnFreshPd::firstNamedGatheringFailure(const ArrayList<ArrayList<PhysicalDevice*>*>* named,
+                                                  PhysicalDevice** drive) const {
+  for (std::uint16_t l = 0; named != nullptr && l < named->getCount(); ++l) {
+    const ArrayList<PhysicalDevice*>* drives = named->get(l);
+    for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
+      if (const int unread = gatheringFailureOf(drives->get(d), nullptr)) {
+        *drive = drives->get(d);
+        return unread;
+      }
+    }
+  }
+  return 0;
+}
+
 int UnCfgdVdOnFreshPd::gatheringFailureOf(PhysicalDevice* drive, const char** what) const {
   // The command's drives are elements of their own: a drive is known by its
   // device id, which its element holds without a read.
