@@ -199,16 +199,10 @@ int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<ArrayLis
   }
   // A drive whose reads failed is kept apart by the plan: it decides the
   // command only when the command names it.
-  for (std::uint16_t l = 0; named != nullptr && l < named->getCount(); ++l) {
-    ArrayList<PhysicalDevice*>* drives = named->get(l);
-    for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
-      if (const int unread = plan->gatheringFailureOf(drives->get(d), nullptr)) {
-        printDriveUnread(index, drives->get(d), unread);
-        return unread;
-      }
-    }
-  }
-  return 0;
+  PhysicalDevice* drive = nullptr;
+  const int unread = plan->firstNamedGatheringFailure(named, &drive);
+  if (unread != 0) printDriveUnread(index, drive, unread);
+  return unread;
 }
 
 int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<PhysicalDevice*>* named) {

@@ -16,6 +16,7 @@
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/controller/Controller.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ using Text = json::TrivialType_T<std::string>;
 void keepFailure(std::uint8_t* commandStatus, int status) {
   if (status == 0 || *commandStatus != 0) return;
   *commandStatus = static_cast<std::uint8_t>(failureExitStatus(status));
+}
+
+bool hasStatusRow(json::Array& rows, const std::string& path, const std::string& message) {
+  for (json::UnknownElement& element : rows) {
+    const json::Object& row = element;
+    if (report::memberText(row, "Drive") == path && report::memberText(row, "ErrMsg") == message) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,14 +76,19 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     const std::uint16_t deviceId = devices.get(static_cast<std::uint16_t>(i));
     std::uint8_t info[itcmd::kPdInfoSize] = {};
     char path[32];
-    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info)) {
+    std::uint8_t failedRead = 0;
+    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, &failedRead)) {
       // Named in its place from the drive list, with the read's status;
-      // the other drives are shown.
+      // the other drives are shown. An enclosure's own device is no drive:
+      // it is named as its enclosure (once, when the selection already
+      // named that enclosure's page).
       const ItDrivePlace& place = places[i];
-      std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, place.slot);
-      addDriveStatusRow(path, "Failed to get PD Info", read);
+      const itcmd::UnreadDevice unread =
+          itcmd::unreadListedDevice(static_cast<std::uint8_t>(ctrl), place.enclosure, place.slot, deviceId, failedRead,
+                                    "Failed to get PD Info");
+      if (!hasStatusRow(*detailedStatus, unread.path, unread.text)) addDriveStatusRow(unread.path, unread.text, read);
       keepFailure(&commandStatus, read);
-      if (!all && place.enclosure != deviceId) table.insert(itcmd::unreadItDriveRow(place.enclosure, place.slot, deviceId));
+      if (!all && !unread.enclosure) table.insert(itcmd::unreadItDriveRow(place.enclosure, place.slot, deviceId));
       continue;
     }
     std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);

@@ -194,8 +194,9 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   productIdFailure_.clear();
   const int basics = fillItCtrlBasics(adapter.type, adapter.libCtrlId, *responseObject);
   if (basics != 0) itcmd::addItFailureRow(detailedStatus, ctrl, basics, "Failed to get Ctrl info");
-  const int drives = addItPdListSection(adapter.type, adapter.libCtrlId);
-  if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, "Failed to get PD Info");
+  std::string drivesUnread = "Failed to get PD Info";
+  const int drives = addItPdListSection(adapter.type, adapter.libCtrlId, &drivesUnread);
+  if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, drivesUnread);
   // The report shows every member; its status is the first failure: the
   // firmware image's, the summary's, then the drive table's. The
   // description names each of them with its status, in that order.
@@ -204,7 +205,7 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
     named.push_back(!productIdFailure_.empty() ? productIdFailure_
                                                : report::failedWith("Failed to upload the image", productIdStatus_));
   if (basics != 0) named.push_back(itcmd::failureDescription(basics, "Failed to get Ctrl info"));
-  if (drives != 0) named.push_back(itcmd::failureDescription(drives, "Failed to get PD Info"));
+  if (drives != 0) named.push_back(itcmd::failureDescription(drives, drivesUnread));
   if (named.size() == 1) {
     *statusText = named.front();
   } else {
@@ -362,7 +363,7 @@ int ITSwCtPrCp::noteProductIdFailure(int status, const std::string& text) {
   return status;
 }
 
-int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
+int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, std::string* unreadText) {
   std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
   const int status = itcmd::getItPdList(type, libCtrlId, list.data());
   if (status != 0) return status;
@@ -374,18 +375,23 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
     json::Object row;
     bool isEnclosure = false;
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
-    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure);
+    std::uint8_t failedRead = 0;
+    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure, &failedRead);
     if (rowStatus != 0) {
       // A drive whose information cannot be read keeps its place in the
       // table, marked unread, and the others are shown; the section fails
-      // with the first such read. The list tells an enclosure apart.
-      if (first == 0) first = rowStatus;
+      // with the first such read, named. The list tells an enclosure apart.
       const std::uint16_t enclosure = itcmd::pdListEnclosureId(list.data(), i);
+      const std::uint8_t slot = itcmd::pdListSlot(list.data(), i);
+      if (first == 0) {
+        first = rowStatus;
+        *unreadText = itcmd::unreadListedDevice(0, enclosure, slot, deviceId, failedRead, nullptr).text;
+      }
       if (enclosure == deviceId) {
         ++enclosures;
         continue;
       }
-      rows.insert(itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId));
+      rows.insert(itcmd::unreadItDriveRow(enclosure, slot, deviceId));
       continue;
     }
     if (row.begin() == row.end()) continue;

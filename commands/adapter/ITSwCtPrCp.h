@@ -28,7 +28,9 @@ class ITSwCtPrCp : public RVCliRootCp {
   [[nodiscard]] int fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target);
   // "Physical Drives" and "PD LIST"; the drive list's status or the first
   // failing row's.
-  [[nodiscard]] int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId);
+  // The drive table; the first device that cannot be read is its status,
+  // and *unreadText then names it.
+  [[nodiscard]] int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, std::string* unreadText);
   // The product id of the current firmware image into *productId; 0, or
   // the status of the length query or upload that failed (-1: no memory).
   [[nodiscard]] int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t* productId);

@@ -126,9 +126,9 @@ json::Object unreadItDriveRow(std::uint16_t enclosure, std::uint8_t slot, std::u
 }
 
 [[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
-                   bool& isEnclosure) {
+                   bool& isEnclosure, std::uint8_t* failedRead) {
   std::uint8_t info[kPdInfoSize] = {};
-  const int status = getItPdInfo(type, libCtrlId, deviceId, info);
+  const int status = getItPdInfo(type, libCtrlId, deviceId, info, failedRead);
   if (status == 0 && u16At(info, kEnclosureId) == deviceId) isEnclosure = true;
   if (info[kDeviceType] == 1) return status;
   fillItDriveRowFrom(info, deviceId, isEnclosure, row);

@@ -14,9 +14,10 @@ namespace itcmd {
 // columns (the enclosure form when the device is its own enclosure, which
 // sets isEnclosure; it is never cleared here). A device of SCSI type 1 adds
 // no member. Answers the status of the read; a failed read leaves the
-// record zero and the row is still filled from it.
+// record zero and the row is still filled from it (*failedRead as
+// getItPdInfo gives it).
 [[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
-                   bool& isEnclosure);
+                   bool& isEnclosure, std::uint8_t* failedRead = nullptr);
 
 // The same columns from a record already read.
 void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row);

@@ -15,6 +15,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
+#include "data/drive/DrivePlace.h"
 #include "model/provider/AmbrisolItDp.h"
 #include "cli/services/TypedNumber.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -199,12 +200,29 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
   return list[kPdListHeadSize + i * kPdListEntrySize + offsetof(QdxPdAddress, slotNumber)];
 }
 
-[[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out) {
+[[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
+                              std::uint8_t* failedRead) {
   std::vector<std::uint8_t> info(kPdInfoSize, 0);
-  const int status = libraryRequest(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
-                                    static_cast<std::uint32_t>(info.size()), 0, deviceId);
+  std::uint8_t failed = 0;
+  const int status = libraryChange(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
+                                   static_cast<std::uint32_t>(info.size()), 0, deviceId, &failed);
+  if (failedRead != nullptr) *failedRead = failed;
   if (status == 0 && out != nullptr) std::memcpy(out, info.data(), info.size());
   return status;
+}
+
+UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std::uint8_t slot, std::uint16_t deviceId,
+                                std::uint8_t failedRead, const char* driveText) {
+  char path[32];
+  if (enclosure != deviceId) {
+    std::snprintf(path, sizeof path, "/c%u/s%u", static_cast<unsigned>(ctrl), static_cast<unsigned>(slot));
+    if (driveText != nullptr) return {path, driveText, false};
+    return {path, "Failed to get the information of drive " + drivePlaceText(DrivePlace{enclosure, slot, deviceId, 0, true}),
+            false};
+  }
+  std::snprintf(path, sizeof path, "/c%u/e%u", static_cast<unsigned>(ctrl), static_cast<unsigned>(enclosure));
+  if (failedRead == AB_FAILED_READ_ENCLOSURE_PAGE) return {path, enclosurePageUnread(enclosure), true};
+  return {path, "Failed to get the information of enclosure " + std::to_string(enclosure), true};
 }
 
 [[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out,

@@ -81,7 +81,23 @@ std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i);
 std::uint16_t pdListEnclosureId(const std::uint8_t* list, std::uint32_t i);
 std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i);
 // Drive information of one device, 512 bytes; asked afresh on every call.
-[[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out);
+// With `failedRead`, a failure the library answers for a read it lacks
+// (AB_FAILED_READ_ENCLOSURE_PAGE for an enclosure's own device whose
+// enclosure page could not be read) says which; 0 otherwise.
+[[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
+                              std::uint8_t* failedRead = nullptr);
+// How a device of the drive list whose information could not be read is
+// named: a drive by its slot with `driveText` (null: the text names its
+// enclosure and slot); an enclosure's own device
+// (its enclosure's device id is its own) as that enclosure, with the page
+// it lacks when the library says so.
+struct UnreadDevice {
+  std::string path;
+  std::string text;
+  bool enclosure;
+};
+UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std::uint8_t slot, std::uint16_t deviceId,
+                                std::uint8_t failedRead, const char* driveText);
 // Enclosure list, 4616 bytes (out cleared first).
 // With `typeUnread`, a list the library answers whole but for the page of
 // some enclosures (AB_FAILED_READ_ENCLOSURE_PAGE) still fails with that

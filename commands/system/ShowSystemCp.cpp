@@ -80,27 +80,19 @@ std::string powerSavingText(bool unconfiguredSpinDown, bool hotSpareSpinDownAllo
   return out.empty() ? "-" : out;
 }
 
-[[nodiscard]] int compareDrivesByEnclosureSlot(const void* a, const void* b) {
-  PhysicalDevice* x = *static_cast<PhysicalDevice* const*>(a);
-  PhysicalDevice* y = *static_cast<PhysicalDevice* const*>(b);
-  std::uint16_t ex = 0, ey = 0;
-  std::uint8_t sx = 0, sy = 0;
-  if (x->getEnclosureDeviceId(&ex) != 0 || y->getEnclosureDeviceId(&ey) != 0) return 0;
-  if (ex != ey) return ex < ey ? -1 : 1;
-  if (x->getSlotNumber(&sx) != 0 || y->getSlotNumber(&sy) != 0) return 0;
-  return sx < sy ? -1 : (sx > sy ? 1 : 0);
+// By the drive list's places, which need no read: the order holds however
+// many of the drives' records cannot be read.
+[[nodiscard]] int compareDrivesByListPlace(const void* a, const void* b) {
+  return compareDrivesByListedPlace(*static_cast<PhysicalDevice* const*>(a), *static_cast<PhysicalDevice* const*>(b));
 }
 
-// What could not be read of a drive, named by its place in its row: the
-// enclosure and slot, or the slot alone for a drive outside enclosures.
-std::string unreadDriveText(const json::Object& row) {
-  const std::string place = report::memberText(row, "EID:Slt");
-  const std::string::size_type colon = place.find(':');
-  const std::string enclosure = place.substr(0, colon);
-  std::string named = "Failed to get the information of drive ";
-  if (colon == std::string::npos || enclosure.find_first_not_of(' ') == std::string::npos)
-    return named + "in slot " + place.substr(colon == std::string::npos ? 0 : colon + 1);
-  return named + place;
+// What could not be read of a drive, named by its place in the drive list:
+// the enclosure and slot, or the slot alone for a drive outside
+// enclosures; by its device id when the list did not place it.
+std::string unreadDriveText(const DrivePlace& place) {
+  const std::string named = "Failed to get the information of drive ";
+  if (!place.known) return named + "with device id " + std::to_string(place.device);
+  return named + drivePlaceText(place);
 }
 
 }  // namespace
@@ -563,7 +555,7 @@ int ShowSystemCp::addRaidNeedAttentionRows(CpController* controller, json::Array
   if (drives == nullptr) return 0;
   int first = 0;
   ArrayList<PhysicalDevice*> sorted(*drives);
-  sorted.sort(compareDrivesByEnclosureSlot);
+  sorted.sort(compareDrivesByListPlace);
   for (std::uint16_t k = 0; k < sorted.getCount(); ++k) {
     PhysicalDevice* pd = sorted.get(k);
     std::uint8_t attention = 0;
@@ -581,7 +573,7 @@ int ShowSystemCp::addRaidNeedAttentionRows(CpController* controller, json::Array
     // rest marked; it is named, and the other drives are listed.
     const json::Object unread = row.isEmpty() ? unreadDriveRowAtPlace(pd) : unreadDriveTableRow(row);
     rows.insert(unread);
-    const std::string what = unreadDriveText(unread);
+    const std::string what = unreadDriveText(listedPlaceOf(pd));
     noteControllerStatus(controller, status, what.c_str());
     if (first == 0) first = status;
   }
@@ -613,7 +605,7 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
         const json::Object unread = itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId);
         rows.insert(unread);
         lastItAttentionController_ = controller->getController();
-        what = unreadDriveText(unread);
+        what = unreadDriveText(DrivePlace{enclosure, itcmd::pdListSlot(list.data(), i), deviceId, status, true});
       }
       noteControllerStatus(controller, status, what.c_str());
       if (first == 0) first = status;

@@ -152,17 +152,11 @@ std::string AddVDCp::gatheredDriveUnread(PhysicalDevice* drive, int status) cons
 }
 
 int AddVDCp::gatheredUnreadOfNamed(std::string* named) const {
-  for (std::uint16_t l = 0; freshPlan_ != nullptr && driveLists_ != nullptr && l < driveLists_->getCount(); ++l) {
-    const ArrayList<PhysicalDevice*>* list = driveLists_->get(l);
-    for (std::uint16_t d = 0; list != nullptr && d < list->getCount(); ++d) {
-      PhysicalDevice* drive = list->get(d);
-      if (const int status = freshPlan_->gatheringFailureOf(drive, nullptr)) {
-        *named = gatheredDriveUnread(drive, status);
-        return status;
-      }
-    }
-  }
-  return 0;
+  if (freshPlan_ == nullptr) return 0;
+  PhysicalDevice* drive = nullptr;
+  const int status = freshPlan_->firstNamedGatheringFailure(driveLists_, &drive);
+  if (status != 0) *named = gatheredDriveUnread(drive, status);
+  return status;
 }
 
 int AddVDCp::recordCreateFailure(int status, int configUnread) {

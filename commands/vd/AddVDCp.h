@@ -157,7 +157,7 @@ class AddVDCp : public RVCliRootCp {
   std::string gatheredDriveUnread(PhysicalDevice* drive, int status) const;
   // The first drive the command names that the plan's gathering could not
   // read: its status, with that text in *named; 0 when there is none.
-  int gatheredUnreadOfNamed(std::string* named) const;
+  [[nodiscard]] int gatheredUnreadOfNamed(std::string* named) const;
   // The text of a row whose drive was not made with status: when the
   // creation failed so, the read it named or the refusal with its status;
   // otherwise the status's own text, else word.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -27,10 +28,7 @@ int readDriveTypes(PhysicalDevice* drive, std::uint8_t* interface, std::uint8_t*
   return drive->getMediaType(media);
 }
 
-std::uint16_t deviceIdOf(PhysicalDevice* drive) {
-  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
-  return id != nullptr ? id->getDeviceId() : 0xFFFF;
-}
+std::uint16_t deviceIdOf(PhysicalDevice* drive) { return listedPlaceOf(drive).device; }
 
 }  // namespace
 
@@ -100,6 +98,20 @@ int UnCfgdVdOnFreshPd::getCandidateDrives(ArrayList<PhysicalDevice*>** out) {
   }
   if (out != nullptr) *out = candidates_;
   return status;
+}
+
+int UnCfgdVdOnFreshPd::firstNamedGatheringFailure(const ArrayList<ArrayList<PhysicalDevice*>*>* named,
+                                                  PhysicalDevice** drive) const {
+  for (std::uint16_t l = 0; named != nullptr && l < named->getCount(); ++l) {
+    const ArrayList<PhysicalDevice*>* drives = named->get(l);
+    for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
+      if (const int unread = gatheringFailureOf(drives->get(d), nullptr)) {
+        *drive = drives->get(d);
+        return unread;
+      }
+    }
+  }
+  return 0;
 }
 
 int UnCfgdVdOnFreshPd::gatheringFailureOf(PhysicalDevice* drive, const char** what) const {

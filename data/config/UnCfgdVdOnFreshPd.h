@@ -45,6 +45,10 @@ class UnCfgdVdOnFreshPd : public UnConfiguredVd {
   // gathered, with what it read in *what ("the operation progress"); 0 for
   // a drive whose reads answered.
   [[nodiscard]] int gatheringFailureOf(PhysicalDevice* drive, const char** what) const;
+  // The first drive of the named lists (in their order) whose gathering
+  // failed: its status, the drive in *drive; 0 when there is none.
+  [[nodiscard]] int firstNamedGatheringFailure(const ArrayList<ArrayList<PhysicalDevice*>*>* named,
+                                               PhysicalDevice** drive) const;
   // Whether the drive may join the plan, and fits the array being filled:
   // 0 with the answer in *usable / *fits, or the status of a read (a
   // drive's type, its gathering's, a level limit) that could not tell.

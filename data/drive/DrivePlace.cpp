@@ -30,6 +30,28 @@ DrivePlace drivePlaceOf(PhysicalDevice* drive) {
   return place;
 }
 
+DrivePlace listedPlaceOf(const PhysicalDevice* drive) {
+  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
+  if (id == nullptr) return DrivePlace{0xFFFF, 0, 0xFFFF, 0, false};
+  if (!id->placeKnown()) return DrivePlace{0xFFFF, 0, id->getDeviceId(), 0, false};
+  return DrivePlace{id->getEnclosureDeviceId(), id->getSlot(), id->getDeviceId(), 0, true};
+}
+
+int compareDrivesByListedPlace(const PhysicalDevice* a, const PhysicalDevice* b) {
+  const DrivePlace first = listedPlaceOf(a);
+  const DrivePlace second = listedPlaceOf(b);
+  if (first.known != second.known) return first.known ? -1 : 1;
+  if (first.known && first.enclosure != second.enclosure) return first.enclosure < second.enclosure ? -1 : 1;
+  if (first.known && first.slot != second.slot) return first.slot < second.slot ? -1 : 1;
+  if (first.device == second.device) return 0;
+  return first.device < second.device ? -1 : 1;
+}
+
+std::string drivePlaceText(const DrivePlace& place) {
+  if (place.enclosure == 0xFFFF) return "in slot " + std::to_string(place.slot);
+  return std::to_string(place.enclosure) + ":" + std::to_string(place.slot);
+}
+
 int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b) {
   const DrivePlace first = drivePlaceOf(a);
   const DrivePlace second = drivePlaceOf(b);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class PhysicalDevice;
 namespace json {
@@ -21,6 +22,20 @@ struct DrivePlace {
 // cannot be read (unread set), as the controller's drive list gives it, so
 // that the drive keeps its place and number among the others.
 [[nodiscard]] DrivePlace drivePlaceOf(PhysicalDevice* drive);
+
+// The drive's place as the drive list gave it (its id), without a read;
+// known false for a drive known by its device id alone (device then set)
+// or without an id of the list (device 0xFFFF).
+[[nodiscard]] DrivePlace listedPlaceOf(const PhysicalDevice* drive);
+
+// Orders two drives by their places in the drive list (enclosure device
+// id, then slot; those of no known place last, by device id), with no read:
+// negative, 0 or positive.
+[[nodiscard]] int compareDrivesByListedPlace(const PhysicalDevice* a, const PhysicalDevice* b);
+
+// A known place as the drive table writes it, for a line naming the drive:
+// "E:S", or "in slot S" outside enclosures.
+std::string drivePlaceText(const DrivePlace& place);
 
 // Orders two drives by their places (enclosure device id, then slot):
 // negative, 0 or positive.

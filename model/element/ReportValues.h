@@ -7,19 +7,19 @@
 #include <string>
 
 #include "cli/services/DocumentTree.h"
+#include "cli/services/MessageCatalogue.h"
 
 namespace report {
 
 // What a report shows in place of a value whose read failed.
 inline constexpr char kUnread[] = "Unread";
 
-// A failure line with the status that gave it: "text (status 0xN)". The
-// firmware's texts end in a blank ("invalid arguments "): it is dropped.
+// A failure line with the status that gave it: "text (status 0xN)", as the
+// messages write it. The firmware's texts end in a blank ("invalid
+// arguments "): it is dropped.
 inline std::string withStatus(const std::string& text, int status) {
-  char code[32];
-  std::snprintf(code, sizeof code, " (status 0x%X)", static_cast<unsigned>(status));
   std::string::size_type end = text.find_last_not_of(' ');
-  return (end == std::string::npos ? std::string() : text.substr(0, end + 1)) + code;
+  return (end == std::string::npos ? std::string() : text.substr(0, end + 1)) + messageStatus(status);
 }
 
 // The firmware term log's read that failed, with its status.

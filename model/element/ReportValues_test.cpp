@@ -15,6 +15,9 @@ TEST(ReportValuesTest, FailureTextCarriesItsStatusWithoutTheFirmwaresTrailingBla
       {"Show Vd failed   ", 0xFF, "Show Vd failed (status 0xFF)"},
       {"", 12, " (status 0xC)"},
       {"   ", 12, " (status 0xC)"},
+      // The tool's own -1 reads as the messages write it, not as a code.
+      {"Get X failed", -1, "Get X failed (status -1)"},
+      {"Get X failed", 0x7FFFFFFF, "Get X failed (status 0x7FFFFFFF)"},
   };
   for (const Case& c : kCases) EXPECT_EQ(report::withStatus(c.text, c.status), c.line) << c.text;
   EXPECT_EQ(report::failedWith("Get X failed ", -1), "Get X failed ");

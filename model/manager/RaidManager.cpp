@@ -1,5 +1,6 @@
 #include "model/manager/RaidManager.h"
 
+#include "data/drive/DrivePlace.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -696,11 +697,10 @@ namespace {
 
 // Where the drive list places the drive, without a read of its own.
 std::string placeOf(PhysicalDevice* drive) {
-  const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
-  if (id == nullptr) return "of unknown place";
-  if (!id->placeKnown()) return "with device id " + std::to_string(id->getDeviceId());
-  if (id->getEnclosureDeviceId() == 0xFFFF) return "in slot " + std::to_string(id->getSlot());
-  return "in enclosure " + std::to_string(id->getEnclosureDeviceId()) + ", slot " + std::to_string(id->getSlot());
+  const DrivePlace place = listedPlaceOf(drive);
+  if (!place.known) return place.device == 0xFFFF ? "of unknown place" : "with device id " + std::to_string(place.device);
+  if (place.enclosure == 0xFFFF) return "in slot " + std::to_string(place.slot);
+  return "in enclosure " + std::to_string(place.enclosure) + ", slot " + std::to_string(place.slot);
 }
 
 }  // namespace
