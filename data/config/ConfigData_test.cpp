@@ -411,12 +411,14 @@ TEST_F(ConfigDataTest, ADriveWhoseStateCannotBeReadShowsOnce) {
   ASSERT_NE(manager(mgmt()), nullptr);
   auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
   ASSERT_NE(data, nullptr);
+  // The device each element was made for: a record whose read failed
+  // answers that failure for the element's life.
   auto idsOf = [](ArrayList<PhysicalDevice*>* list) {
     std::vector<int> ids;
     for (std::uint16_t i = 0; i < list->getCount(); ++i) {
-      std::uint16_t id = 0;
-      EXPECT_EQ(list->get(i)->getDeviceId(&id), 0);
-      ids.push_back(id);
+      const auto* made = dynamic_cast<const PdIdQdx*>(list->get(i)->getId());
+      EXPECT_NE(made, nullptr);
+      ids.push_back(made != nullptr ? made->getDeviceId() : -1);
     }
     return ids;
   };
@@ -479,9 +481,9 @@ std::vector<int> recordReads(const std::vector<nlohmann::json>& reads) {
 
 // A look-up by device id reads each drive's record once, in list order: a
 // drive late in the list has those before it read first, drives read
-// before answer without a request, an id no drive has reads the rest, and a
-// record that cannot be read ends the look-up and is asked for again next
-// time. After a refresh the new drives are read afresh.
+// before answer without a request, and a record that cannot be read ends
+// the look-up, then and later: it is not asked for again. After a refresh
+// the new drives are read afresh.
 TEST_F(ConfigDataTest, DriveLookUpsReadEachRecordOnceInListOrder) {
   auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
   ASSERT_NE(data, nullptr);
@@ -512,13 +514,9 @@ TEST_F(ConfigDataTest, DriveLookUpsReadEachRecordOnceInListOrder) {
     hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
     EXPECT_EQ(data->findCachedPd(static_cast<std::uint16_t>(order[9])), nullptr);
     EXPECT_EQ(data->findCachedPd(static_cast<std::uint16_t>(order[3])), data->findCachedPd(static_cast<std::uint16_t>(order[3])));
-    PhysicalDevice* tenth = data->findCachedPd(static_cast<std::uint16_t>(order[9]));
-    ASSERT_NE(tenth, nullptr);
-    EXPECT_EQ(idOf(tenth), order[9]);
+    EXPECT_EQ(data->findCachedPd(static_cast<std::uint16_t>(order[9])), nullptr);
     EXPECT_EQ(data->findCachedPd(0x7777), nullptr);
-    std::vector<int> expected(order.begin(), order.begin() + 7);
-    expected.insert(expected.end(), order.begin() + 6, order.end());
-    EXPECT_EQ(recordReads(dcmds(0x02020000)), expected);
+    EXPECT_EQ(recordReads(dcmds(0x02020000)), std::vector<int>(order.begin(), order.begin() + 7));
   }
 }
 

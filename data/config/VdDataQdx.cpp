@@ -119,24 +119,32 @@ void VdDataQdx::releaseInfo() {
   info_ = nullptr;
 }
 
-// The record as the controller gave it last, while nothing was sent to the
-// controller since that could have changed it; else read it again. Each
-// fetch still gets a record of its own: the fields in use point into the
-// one before, and setters change them in place.
+// The record as the controller gave it last, or the status its read failed
+// with, while nothing was sent to the controller since that could have
+// changed it; else read it again. Each fetch still gets a record of its
+// own: the fields in use point into the one before, and setters change them
+// in place.
 int VdDataQdx::readVdInfo(std::uint32_t target, QdxLdInfo* record) {
-  if (lastRead_ != nullptr && lastReadTarget_ == target && controller_->getChangeCount() == lastReadChanges_) {
+  const bool unchanged = lastReadTarget_ == target && controller_->getChangeCount() == lastReadChanges_;
+  if (unchanged && lastReadStatus_ != 0) return lastReadStatus_;
+  if (unchanged && lastRead_ != nullptr) {
     *record = *lastRead_;
     return 0;
   }
   DcmdQdxDpParams read(kOpVdInfo, target, 0, 0, record, sizeof(QdxLdInfo));
   const int status = controller_->execute(&read);
-  if (status != 0) return status;
-  if (lastRead_ == nullptr) lastRead_ = new (std::nothrow) QdxLdInfo();
-  if (lastRead_ != nullptr) {
-    *lastRead_ = *record;
-    lastReadTarget_ = target;
-    lastReadChanges_ = controller_->getChangeCount();
+  // A read that failed answers until something is sent that could change
+  // the record: a second read would let another answer stand in its place.
+  lastReadStatus_ = status;
+  lastReadTarget_ = target;
+  lastReadChanges_ = controller_->getChangeCount();
+  if (status != 0) {
+    delete lastRead_;
+    lastRead_ = nullptr;
+    return status;
   }
+  if (lastRead_ == nullptr) lastRead_ = new (std::nothrow) QdxLdInfo();
+  if (lastRead_ != nullptr) *lastRead_ = *record;
   return 0;
 }
 
@@ -289,12 +297,19 @@ int VdDataQdx::isSnapshotEnabled() {
   return info_->config.parameters.snapshotEnabled;
 }
 
-int VdDataQdx::isRecoveryVd() {
+int VdDataQdx::readRecoveryFlag(bool* recovery) {
   if (info_ == nullptr) {
     const int status = fetchVdInfo();
     if (status != 0) return status;
   }
-  return info_->peerFlags & 1;
+  *recovery = (info_->peerFlags & 1) != 0;
+  return 0;
+}
+
+int VdDataQdx::isRecoveryVd() {
+  bool recovery = false;
+  if (const int status = readRecoveryFlag(&recovery)) return status;
+  return recovery ? 1 : 0;
 }
 
 int VdDataQdx::getRecoveryFlag() { return isRecoveryVd(); }

@@ -99,7 +99,8 @@ class VdDataQdx : public VdData {
   // frozen object keeps a zeroed record instead and gets 0.
   [[nodiscard]] int fetchVdInfo();
   // The next fetch makes a new information record: read again, or copied
-  // from the one last read while nothing since could have changed it.
+  // from the one last read (or answered with the status that read failed
+  // with) while nothing since could have changed it.
   void forgetVdInfo();
   // The number of the drive group holding a target id, as this build
   // numbers the groups (RaidManager::getNumberedDiskGroups). index stays
@@ -146,6 +147,9 @@ class VdDataQdx : public VdData {
   [[nodiscard]] int hostAccessBit(int bit, std::uint8_t value);
   [[nodiscard]] int allowedBit(std::uint8_t* out, int bit, bool inverted);
   [[nodiscard]] int readVdInfo(std::uint32_t target, QdxLdInfo* record);
+  // Whether the drive is a recovery drive, apart from whether the
+  // information record could be read (its status).
+  [[nodiscard]] int readRecoveryFlag(bool* recovery);
   [[nodiscard]] int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
                    std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
                    std::uint32_t* heldLength = nullptr);
@@ -159,9 +163,11 @@ class VdDataQdx : public VdData {
   QdxVdProperties* properties_ = nullptr;
   QdxVdParameters* parameters_ = nullptr;
   QdxLdInfo* info_ = nullptr;
-  // A copy of the information record as last read, the target it was read
-  // for and the controller's change count then (Controller::getChangeCount).
+  // A copy of the information record as last read (or the status its read
+  // failed with), the target it was read for and the controller's change
+  // count then (Controller::getChangeCount).
   QdxLdInfo* lastRead_ = nullptr;
+  int lastReadStatus_ = 0;
   std::uint32_t lastReadTarget_ = 0;
   std::uint32_t lastReadChanges_ = 0;
   // Earlier information records that properties or parameters may still

@@ -612,7 +612,11 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   }
   rows["Active Operations"] = text(progressRead != 0 ? std::string(report::kUnread) : operations);
   std::uint8_t access = 0;
-  if (cacheVd || isRecoveryVd() == 1) rows["Exposed to OS"] = text("No");
+  bool recovery = false;
+  // Whether a drive is hidden from the host rests on its information
+  // record: unread, so is the answer.
+  if (!cacheVd && infoUnread()) rows["Exposed to OS"] = text(report::kUnread);
+  else if (cacheVd || (readRecoveryFlag(&recovery) == 0 && recovery)) rows["Exposed to OS"] = text("No");
   else if (getAccessPolicy(&access) == 0) rows["Exposed to OS"] = text(access == 15 || access == 14 ? "No" : "Yes");
   std::uint8_t* associated = nullptr;
   const int associatedStatus = getAssociatedVds(&associated);

@@ -124,11 +124,25 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   std::uint8_t cacheType = 0;
   status = getSsdCacheType(&cacheType);
   if (status != 0) return status;
+  // A value that cannot be read is shown unread and the row is still built
+  // whole; the first such read decides the row's status.
+  int unread = 0;
+  auto read = [&unread](int failure) {
+    if (failure != 0 && unread == 0) unread = failure;
+    return failure == 0;
+  };
+  // The type and the size of a drive that is no cache rest on its
+  // information record: one that cannot be read is no "not a recovery
+  // drive".
+  bool recovery = false;
+  const int recoveryRead = readRecoveryFlag(&recovery);
   std::string type;
   if (isSsdCacheVd() != 0) {
     if (cacheType == 2) type = "R1-EC";
     else type = std::string(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac") + digits;
-  } else if (isRecoveryVd() == 1) {
+  } else if (!read(recoveryRead)) {
+    type = report::kUnread;
+  } else if (recovery) {
     type = std::string("Rec") + digits;
   } else {
     std::uint8_t flags = 0;
@@ -151,13 +165,6 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   if (status != 0) return status;
   row["Consist"] = text(consistent != 0 ? "Yes" : "No");
 
-  // From here on a value that cannot be read is shown unread and the row
-  // is still built whole; the first such read decides the row's status.
-  int unread = 0;
-  auto read = [&unread](int failure) {
-    if (failure != 0 && unread == 0) unread = failure;
-    return failure == 0;
-  };
   std::uint8_t policy = 0;
   bool policyRead = read(getCurrentCachePolicy(&policy));
   for (int i = 0; policyRead && !alternative && i < 2; ++i) policyRead = read(loadPropertiesRecord());
@@ -210,7 +217,9 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   // wrong size: the size is unread then.
   std::uint64_t blocks = 0;
   bool sizeRead = true;
-  if (isRecoveryVd() == 1 || cacheType != 0) {
+  if (recoveryRead != 0 && cacheType == 0) {
+    sizeRead = false;
+  } else if (recovery || cacheType != 0) {
     if (info_ == nullptr) sizeRead = read(fetchVdInfo());
     if (sizeRead) blocks = info_->sizeInBlocks;
   } else {

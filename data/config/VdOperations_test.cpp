@@ -50,6 +50,18 @@ class VdOperationsTest : public RaidModelTest {
     }
     return nullptr;
   }
+  // Renames virtual drive 1 through its model object, a change that reaches
+  // the controller; without a name, to one it does not have now.
+  void renameThroughAnother(const char* name = nullptr) {
+    VirtualDisk* other = vd(1);
+    ASSERT_NE(other, nullptr);
+    const char* now = nullptr;
+    ASSERT_EQ(other->getName(&now), 0);
+    const std::string next = name != nullptr ? name : std::string(now) == "renamed" ? "again" : "renamed";
+    ASSERT_EQ(other->beginUpdate(), 0);
+    ASSERT_EQ(other->setName(next.c_str()), 0);
+    ASSERT_EQ(other->endUpdate(), 0);
+  }
   // Mailbox bytes of the journal's commands with this opcode.
   std::vector<std::string> mailboxes(std::uint32_t opcode) {
     std::vector<std::string> out;
@@ -150,11 +162,7 @@ TEST_F(VdOperationsTest, TheInformationRecordIsReadAgainOnlyAfterTheControllerWa
   EXPECT_EQ(dcmds(0x03020000).size(), beforeRename);
 
   // Another object renames the drive through the same controller.
-  VirtualDisk* other = vd(1);
-  ASSERT_NE(other, nullptr);
-  ASSERT_EQ(other->beginUpdate(), 0);
-  ASSERT_EQ(other->setName("renamed"), 0);
-  ASSERT_EQ(other->endUpdate(), 0);
+  renameThroughAnother("renamed");
   const std::size_t afterRename = dcmds(0x03020000).size();
   ASSERT_EQ(held.loadPropertiesRecord(), 0);
   EXPECT_EQ(dcmds(0x03020000).size(), afterRename + 1);
@@ -172,24 +180,29 @@ TEST_F(VdOperationsTest, TheInformationRecordIsReadAgainOnlyAfterTheControllerWa
   EXPECT_STRNE(name, "renamed");
 }
 
-// A read that failed leaves nothing to be handed out in its place: the
-// next fetch asks the controller again.
-TEST_F(VdOperationsTest, AFailedInformationReadIsAskedAgain) {
+// A read that failed is the answer until a change reaches the controller:
+// a second read would let its answer stand in for the failure.
+TEST_F(VdOperationsTest, AFailedInformationReadIsTheAnswerUntilAChange) {
   VdDataQdx held(mgmt(), new VdIdQdx(1, 0));
   hook({{"opcode", "0x03020000"}, {"status", 0x0C}, {"controller", kMgmtSimIndex}, {"count", 1}});
   journalOn();
   EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
+  EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
+  EXPECT_EQ(held.fetchVdInfo(), 0x0C);
+  EXPECT_EQ(dcmds(0x03020000).size(), 1u);
+  renameThroughAnother("renamed");
+  const std::size_t afterRename = dcmds(0x03020000).size();
   ASSERT_EQ(held.loadPropertiesRecord(), 0);
-  EXPECT_EQ(dcmds(0x03020000).size(), 2u);
+  EXPECT_EQ(dcmds(0x03020000).size(), afterRename + 1);
   const char* name = nullptr;
   ASSERT_EQ(held.getName(&name), 0);
-  EXPECT_STRNE(name, "");
+  EXPECT_STREQ(name, "renamed");
 }
 
 // A read that fails after one that succeeded leaves no record either: the
-// queries of the record ask the controller again and give their failure
-// result while it fails, never the answer of the record read before. The
-// fields taken from that record stay readable.
+// queries of the record give their failure result, never the answer of the
+// record read before, until a change reaches the controller and the record
+// is read again. The fields taken from that record stay readable.
 TEST_F(VdOperationsTest, AFailedReReadLeavesNoRecordToAnswerFrom) {
   // The drive as its record gives it: snapshots enabled, a recovery drive,
   // exclusive to the peer, the peer without access.
@@ -225,19 +238,18 @@ TEST_F(VdOperationsTest, AFailedReReadLeavesNoRecordToAnswerFrom) {
     const std::string original = name;
     EXPECT_EQ(r.ask(held), r.answer);
     // A change reaches the controller, so the record is read again.
-    VirtualDisk* other = vd(1);
-    ASSERT_NE(other, nullptr);
-    ASSERT_EQ(other->beginUpdate(), 0);
-    ASSERT_EQ(other->setName(original == "renamed" ? "again" : "renamed"), 0);
-    ASSERT_EQ(other->endUpdate(), 0);
-    hook({{"opcode", "0x03020000"}, {"status", 0x0C}, {"controller", kMgmtSimIndex}, {"count", 2}});
+    renameThroughAnother();
+    hook({{"opcode", "0x03020000"}, {"status", 0x0C}, {"controller", kMgmtSimIndex}, {"count", 1}});
     const std::size_t before = dcmds(0x03020000).size();
     EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
     EXPECT_EQ(std::string(name), original);
     EXPECT_EQ(r.ask(held), r.failed);
-    EXPECT_EQ(dcmds(0x03020000).size(), before + 2);
+    EXPECT_EQ(r.ask(held), r.failed);
+    EXPECT_EQ(dcmds(0x03020000).size(), before + 1);
+    renameThroughAnother();
+    const std::size_t afterChange = dcmds(0x03020000).size();
     EXPECT_EQ(r.ask(held), r.answer);
-    EXPECT_EQ(dcmds(0x03020000).size(), before + 3);
+    EXPECT_EQ(dcmds(0x03020000).size(), afterChange + 1);
   }
 }
 

@@ -106,13 +106,20 @@ TEST_F(DriveDataTest, ADriveAskingItsManagerSurvivesTheSnapshotBeingCompleted) {
   EXPECT_FALSE(found);
 }
 
-TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndIsAskedForAgain) {
+// A record that cannot be read answers its status for the element's life:
+// a second read would let another answer stand in for the failure. The
+// element made anew reads it.
+TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndStaysUnread) {
   hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
   PhysicalDevice* d = drive(11);
   std::uint16_t state = 0x1234;
   EXPECT_EQ(d->getFirmwareState(&state), 12);
   EXPECT_EQ(state, 0x1234);
-  EXPECT_EQ(d->getFirmwareState(&state), 0);
+  EXPECT_EQ(d->getFirmwareState(&state), 12);
+  EXPECT_EQ(state, 0x1234);
+  release();
+  discover();
+  EXPECT_EQ(drive(11)->getFirmwareState(&state), 0);
   EXPECT_EQ(state, 0);
 }
 
@@ -153,8 +160,9 @@ TEST_F(DriveDataTest, ADriveIsGoneOnlyWhenItsRecordIsNotFound) {
   hook({{"opcode", "0x02020000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
   std::uint64_t smallest = 0;
   EXPECT_EQ(array->getSmallestDriveSize(&smallest), 3);
-  ASSERT_EQ(array->getSmallestDriveSize(&smallest), 0);
-  EXPECT_NE(smallest, 0u);
+  // The failed read stays the answer: the other member does not stand in.
+  EXPECT_EQ(array->getSmallestDriveSize(&smallest), 3);
+  EXPECT_EQ(smallest, 0u);
 }
 
 TEST_F(DriveDataTest, ModelDigitAfterTheProductDash) {

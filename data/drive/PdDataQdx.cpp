@@ -43,12 +43,16 @@ PdDataQdx::~PdDataQdx() {
 int PdDataQdx::fetchPdInfo() {
   if (pdId_ == nullptr) return -1;
   if (info_ != nullptr) return 0;
+  // A read that failed is the answer for the object's life, as a record
+  // read is: a second read would let another answer stand in its place.
+  if (infoStatus_ != 0) return infoStatus_;
   auto* buffer = new (std::nothrow) std::uint8_t[sizeof(VZ_PD_INFO)]();
   if (buffer == nullptr) return -1;
   DcmdQdxDpParams read(kOpPdInfo, pdId_->getDeviceId(), 0, 0, buffer, sizeof(VZ_PD_INFO));
   const int status = controller_->execute(&read);
   if (status != 0) {
     delete[] buffer;
+    infoStatus_ = status;
     return status;
   }
   info_ = reinterpret_cast<VZ_PD_INFO*>(buffer);
@@ -63,7 +67,10 @@ int PdDataQdx::copyRecordsOf(PdDataQdx& source) {
     if (bytes != nullptr) std::memcpy(bytes, record, size);
     return bytes;
   };
-  if (info_ == nullptr) info_ = reinterpret_cast<VZ_PD_INFO*>(copyOf(source.info_, sizeof(VZ_PD_INFO)));
+  if (info_ == nullptr) {
+    info_ = reinterpret_cast<VZ_PD_INFO*>(copyOf(source.info_, sizeof(VZ_PD_INFO)));
+    if (info_ != nullptr) infoStatus_ = 0;
+  }
   if (secondary_ == nullptr && source.secondary_ != nullptr)
     secondary_ = reinterpret_cast<QdxPdSecondaryInfo*>(copyOf(source.secondary_, sizeof(QdxPdSecondaryInfo)));
   return info_ != nullptr ? 0 : -1;

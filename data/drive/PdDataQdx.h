@@ -231,6 +231,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int getCachingModeFlag(std::uint8_t* out) override;
 
   // Reads the drive-information record unless it is held; -1 without an id.
+  // A read that failed is not repeated: its status answers every later call.
   [[nodiscard]] int fetchPdInfo();
   [[nodiscard]] int fetchPdSecondaryInfo();
   // Asks the firmware which operations it allows now; granted tells whether
@@ -370,6 +371,7 @@ class PdDataQdx : public PdData {
 
   PdIdQdx* pdId_;
   VZ_PD_INFO* info_ = nullptr;
+  int infoStatus_ = 0;  // of the drive-information read that failed
   QdxPdSecondaryInfo* secondary_ = nullptr;
   std::uint32_t allowedOps_ = 0;
   bool allowedOpsRead_ = false;

@@ -614,8 +614,18 @@ TEST_F(RaidManagerTest, DrivesThatCannotBeReadAreCompatibleWithNothing) {
   EXPECT_EQ(m->arePdsCompatible(first, second), 0);
   ArrayList<PhysicalDevice*> empty(1);
   EXPECT_EQ(m->isSectorSizeCompatible(first, &empty), 0);
+  // A record whose read failed answers that failure for the element's
+  // life: the drives read anew are compatible.
   std::string error;
   ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  EXPECT_EQ(m->arePdsCompatible(first, second), 0);
+  release();
+  discover();
+  m = manager(mgmt());
+  first = m->getPdByDeviceId(8);
+  second = m->getPdByDeviceId(9);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
   EXPECT_EQ(m->arePdsCompatible(first, second), 1);
   EXPECT_EQ(m->isSectorSizeCompatible(first, &empty), 1);
 }
