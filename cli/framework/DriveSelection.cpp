@@ -632,17 +632,17 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
     if (optionValue(options, TOKEN_OBJ_ENCLOSURE, n, 0) == TOKEN_OBJ_ALL) allEnclosures = true;
   if (allEnclosures) {
     // Only "all" enclosures walks the library's list; one read serves it.
-    std::vector<std::uint16_t> typeUnread;
-    const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data(), &typeUnread);
-    if (status != 0 && typeUnread.empty()) {
+    std::vector<itcmd::EnclPageUnread> unread;
+    const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data(), &unread);
+    if (status != 0 && unread.empty()) {
       report(status, report::failedWith("Failed to get enclosure information", status));
       return status;
     }
-    // A list whole but for an enclosure's page: its drives are read on
-    // their own and are selected; the page is named with its status, which
-    // the command ends with.
-    for (std::uint16_t enclosure : typeUnread) {
-      addDriveStatusRow(path("/c%d/e%d", getControllerIndex(), enclosure), itcmd::enclosurePageUnread(enclosure), status);
+    // A list whole but for some enclosures' pages: their drives are read on
+    // their own and are selected; each page is named with the list's status,
+    // which the command ends with.
+    for (const itcmd::EnclPageUnread& page : unread) {
+      addDriveStatusRow(path("/c%d/e%d", getControllerIndex(), page.enclosure), page.line, status);
       if (selectionUnreadStatus == 0) selectionUnreadStatus = selectionResult(status);
     }
   }

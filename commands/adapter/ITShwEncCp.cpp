@@ -9,6 +9,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/DocumentTree.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "commands/adapter/ItReportTables.h"
 #include "model/element/ReportValues.h"
 
 namespace {
@@ -18,20 +19,6 @@ using Number = json::TrivialType_T<long>;
 constexpr std::size_t kEntries = 8, kEntrySize = 144, kMaxEntries = 32;
 constexpr std::uint32_t kEnclConfigSize = 2048;
 constexpr const char* kNotFound = "Enclosure  not found";
-
-json::Object enclosureRow(const std::uint8_t* e) {
-  json::Object row;
-  row["EID"] = Number(static_cast<long>(itcmd::u16At(e, 0)));
-  row["State"] = Text(e[9] != 0 ? "Fault" : "OK");
-  row["Slots"] = Number(static_cast<long>(e[3]));
-  row["PD"] = Number(static_cast<long>(e[15]));
-  row["PS"] = Number(static_cast<long>(e[4]));
-  row["Fans"] = Number(static_cast<long>(e[5]));
-  row["TSs"] = Number(static_cast<long>(e[6]));
-  row["Alms"] = Number(static_cast<long>(e[7]));
-  row["SIM"] = Number(static_cast<long>(e[8]));
-  return row;
-}
 
 }  // namespace
 
@@ -68,22 +55,23 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
   itcmd::AdapterRef adapter;
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "Failed to get GetEnclListFunc.");
   std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
-  std::vector<std::uint16_t> typeUnread;
-  const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, list.data(), &typeUnread);
-  if (status != 0 && typeUnread.empty()) return report(status, report::failedWith("Failed to get GetEnclListFunc.", status));
+  std::vector<itcmd::EnclPageUnread> unread;
+  const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, list.data(), &unread);
+  if (status != 0 && unread.empty()) return report(status, report::failedWith("Failed to get GetEnclListFunc.", status));
   const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kMaxEntries);
   const std::uint8_t ctrl = getControllerIndex();
-  // A list the library gave whole but for an enclosure's page: the rows
-  // stand (none of their values rest on that page), each such enclosure
-  // shown is named with the page's status, which is the command's.
+  // A list the library gave whole but for some enclosures' pages: the rows
+  // stand with the values resting on those pages marked, each such page of
+  // an enclosure shown is named with the list's status, which is the
+  // command's.
   auto named = [&](bool all, const std::vector<std::uint16_t>& addressed) {
     std::string first;
-    for (std::uint16_t enclosure : typeUnread) {
-      if (!all && std::find(addressed.begin(), addressed.end(), enclosure) == addressed.end()) continue;
+    for (const itcmd::EnclPageUnread& page : unread) {
+      if (!all && std::find(addressed.begin(), addressed.end(), page.enclosure) == addressed.end()) continue;
       json::Object row;
-      addEnclStatusRow(ctrl, static_cast<std::uint8_t>(enclosure & 0xFF), status, itcmd::enclosurePageUnread(enclosure), row);
+      addEnclStatusRow(ctrl, static_cast<std::uint8_t>(page.enclosure & 0xFF), status, page.line, row);
       detailedStatus->insert(row);
-      if (first.empty()) first = itcmd::enclosurePageUnread(enclosure);
+      if (first.empty()) first = page.line;
     }
     return first.empty() ? 0 : report(status, report::failedWith(first, status));
   };
@@ -104,7 +92,7 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
   }
   json::Array rows;
   if (all) {
-    for (std::uint32_t i = 0; i < count; ++i) rows.insert(enclosureRow(list.data() + kEntries + i * kEntrySize));
+    for (std::uint32_t i = 0; i < count; ++i) rows.insert(itcmd::enclosureListRow(list.data() + kEntries + i * kEntrySize));
     (*responseObject)["Properties"] = rows;
   } else {
     for (std::uint16_t enclosure : addressed) {
@@ -112,7 +100,7 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
       for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* entry = list.data() + kEntries + i * kEntrySize;
         if (itcmd::u16At(entry, 0) == enclosure) {
-          rows.insert(enclosureRow(entry));
+          rows.insert(itcmd::enclosureListRow(entry));
           break;
         }
       }

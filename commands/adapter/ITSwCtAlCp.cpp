@@ -173,27 +173,16 @@ int ITSwCtAlCp::fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, 
 
 int ITSwCtAlCp::addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId) {
   std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
-  std::vector<std::uint16_t> typeUnread;
-  const int status = itcmd::getItEnclList(type, libCtrlId, list.data(), &typeUnread);
-  if (status != 0 && typeUnread.empty()) return status;
-  // Whole but for an enclosure's page: the rows stand (none of their values
-  // rest on it) and each such enclosure is named with the page's status.
-  for (std::uint16_t enclosure : typeUnread) noteFailure(status, itcmd::enclosurePageUnread(enclosure));
+  std::vector<itcmd::EnclPageUnread> unread;
+  const int status = itcmd::getItEnclList(type, libCtrlId, list.data(), &unread);
+  if (status != 0 && unread.empty()) return status;
+  // Whole but for some enclosures' pages: the rows stand, the values resting
+  // on those pages marked, and each such page is named with the list's status.
+  for (const itcmd::EnclPageUnread& page : unread) noteFailure(status, page.line);
   const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kEnclMaxEntries);
   json::Array rows;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* e = list.data() + kEnclEntries + i * kEnclEntrySize;
-    json::Object row;
-    row["EID"] = Number(static_cast<long>(itcmd::u16At(e, 0)));
-    row["State"] = Text(e[9] != 0 ? "Fault" : "OK");
-    row["Slots"] = Number(static_cast<long>(e[3]));
-    row["PD"] = Number(static_cast<long>(e[15]));
-    row["PS"] = Number(static_cast<long>(e[4]));
-    row["Fans"] = Number(static_cast<long>(e[5]));
-    row["TSs"] = Number(static_cast<long>(e[6]));
-    row["Alms"] = Number(static_cast<long>(e[7]));
-    row["SIM"] = Number(static_cast<long>(e[8]));
-    rows.insert(row);
+    rows.insert(itcmd::enclosureListRow(list.data() + kEnclEntries + i * kEnclEntrySize));
   }
   if (rows.size() > 0) (*responseObject)["Enclosure Information"] = rows;
   return 0;

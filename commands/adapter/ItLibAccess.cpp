@@ -226,19 +226,27 @@ UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std:
 }
 
 [[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out,
-                                std::vector<std::uint16_t>* typeUnread) {
-  if (typeUnread != nullptr) typeUnread->clear();
+                                std::vector<EnclPageUnread>* unread) {
+  if (unread != nullptr) unread->clear();
   if (out == nullptr) return -1;
   std::memset(out, 0, kEnclListSize);
   std::uint8_t failedRead = 0;
   const int status = libraryChange(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, out,
                                    static_cast<std::uint32_t>(kEnclListSize), 0, 0, &failedRead);
   if (status == AB_ERR_INVALID_CTRL) printMessage(1, "Invalid controller ID\n");
-  if (status == 0 || failedRead != AB_FAILED_READ_ENCLOSURE_PAGE || typeUnread == nullptr) return status;
+  const bool pageRead = failedRead == AB_FAILED_READ_ENCLOSURE_PAGE || failedRead == AB_FAILED_READ_ENCLOSURE_CONFIG ||
+                        failedRead == AB_FAILED_READ_ENCLOSURE_STATUS;
+  if (status == 0 || !pageRead || unread == nullptr) return status;
   const std::uint32_t count = std::min<std::uint32_t>(u32At(out, 0), static_cast<std::uint32_t>(std::size(QdxEnclList{}.encl)));
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* e = out + offsetof(QdxEnclList, encl) + i * sizeof(QdxEnclEntry);
-    if (e[offsetof(QdxEnclEntry, enclType)] == kQdxEnclTypeUnread) typeUnread->push_back(u16At(e, 0));
+    const std::uint16_t enclosure = u16At(e, 0);
+    const std::string of = " of enclosure " + std::to_string(enclosure);
+    if (e[offsetof(QdxEnclEntry, enclType)] == kQdxEnclTypeUnread) unread->push_back({enclosure, enclosurePageUnread(enclosure)});
+    if (e[offsetof(QdxEnclEntry, unread)] & kQdxEnclConfigUnread)
+      unread->push_back({enclosure, "Failed to get the configuration page" + of});
+    if (e[offsetof(QdxEnclEntry, unread)] & kQdxEnclStatusUnread)
+      unread->push_back({enclosure, "Failed to get the status page" + of});
   }
   return status;
 }

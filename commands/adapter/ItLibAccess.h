@@ -99,14 +99,19 @@ struct UnreadDevice {
 UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std::uint8_t slot, std::uint16_t deviceId,
                                 std::uint8_t failedRead, const char* driveText);
 // Enclosure list, 4616 bytes (out cleared first).
-// With `typeUnread`, a list the library answers whole but for the page of
-// some enclosures (AB_FAILED_READ_ENCLOSURE_PAGE) still fails with that
-// page's status, and those enclosures' device ids land in *typeUnread: the
-// rest of the list stands. Empty for any other outcome.
+// A page of an enclosure of the list that could not be read: the
+// enclosure's device id and the line that names the page.
+struct EnclPageUnread {
+  std::uint16_t enclosure;
+  std::string line;
+};
+// With `unread`, a list the library answers whole but for a page of some
+// enclosures (their enclosure, configuration or status page) still fails
+// with the first such page's status, and every page the entries mark lands
+// in *unread: the rest of the list stands. Empty for any other outcome.
 [[nodiscard]] int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out,
-                                std::vector<std::uint16_t>* typeUnread = nullptr);
-// The line that names an enclosure of the list whose enclosure page could
-// not be read.
+                                std::vector<EnclPageUnread>* unread = nullptr);
+// The line that names an enclosure whose enclosure page could not be read.
 std::string enclosurePageUnread(std::uint16_t enclosure);
 // Manufacturing page 0 (NVRAM copy), 76 bytes.
 [[nodiscard]] int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);

@@ -8,6 +8,7 @@
 #include "commands/adapter/ITSwCtPrCp.h"
 #include "commands/adapter/ItLibAccess.h"
 #include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxEnclosure.h"
 
 namespace itcmd {
 namespace {
@@ -255,6 +256,29 @@ void addItPolicyRow(const std::string& label, const std::string& current, const 
   out["Max Strips PerIO"] = Number(static_cast<long>(u16At(info.data(), 1498)));
   out["Max Configurable Tervalune Size"] = Number(static_cast<long>(u16At(info.data(), 1936)));
   return reads.first();
+}
+
+json::Object enclosureListRow(const std::uint8_t* e) {
+  const std::uint8_t unread = e[offsetof(QdxEnclEntry, unread)];
+  const bool counts = (unread & kQdxEnclConfigUnread) != 0;
+  auto count = [&](std::size_t at, const char* name, json::Object& row) {
+    if (counts)
+      row[name] = Text("Unread");
+    else
+      row[name] = Number(static_cast<long>(e[at]));
+  };
+  json::Object row;
+  row["EID"] = Number(static_cast<long>(u16At(e, 0)));
+  row["State"] = Text((unread & kQdxEnclStatusUnread) != 0 ? "Unread" : e[offsetof(QdxEnclEntry, fault)] != 0 ? "Fault" : "OK");
+  count(offsetof(QdxEnclEntry, numSlots), "Slots", row);
+  // The drive count is the drives listed in it, not read from a page.
+  row["PD"] = Number(static_cast<long>(e[offsetof(QdxEnclEntry, numPds)]));
+  count(offsetof(QdxEnclEntry, numPowerSupplies), "PS", row);
+  count(offsetof(QdxEnclEntry, numFans), "Fans", row);
+  count(offsetof(QdxEnclEntry, numTempSensors), "TSs", row);
+  count(offsetof(QdxEnclEntry, numAlarms), "Alms", row);
+  count(offsetof(QdxEnclEntry, numSims), "SIM", row);
+  return row;
 }
 
 }  // namespace itcmd

@@ -22,6 +22,9 @@ namespace itcmd {
 [[nodiscard]] int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
 void addItPolicyRow(const std::string& label, const std::string& current, const std::string& defaultText,
                     json::Object& row);
+// The row of one entry of the enclosure list (its 144 bytes): the values
+// resting on a page the list could not read are "Unread".
+json::Object enclosureListRow(const std::uint8_t* entry);
 // "512Bytes" for code 0, else the KB text of 2^(code-1) KB.
 std::string stripSizeText(std::uint8_t code);
 

@@ -498,9 +498,12 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
 
 }  // namespace
 
-[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list, uint32_t *typeUnread) {
+[[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list, EnclListUnread *unread) {
   const MptLib &L = *ses.ops->lib;
-  if (typeUnread) *typeUnread = AB_SUCCESS;
+  if (unread) *unread = EnclListUnread{AB_SUCCESS, AB_FAILED_READ_NONE};
+  auto note = [unread](uint32_t status, uint8_t read) {
+    if (unread->status == AB_SUCCESS) *unread = EnclListUnread{status, read};
+  };
   MptLog(L, kMptLogStep, "GetEnclListFunc: entry ctrlId %d\n", ctrlId);
   std::memset(list, 0, sizeof *list);
   std::vector<QdxPdAddress> entries;
@@ -524,7 +527,7 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
         out.enclType = enclosureType(ses, ctrlId, pd, e);
       } else {
         out.enclType = kQdxEnclTypeUnread;
-        if (typeUnread && *typeUnread == AB_SUCCESS) *typeUnread = pd.managementUnread;
+        if (unread) note(pd.managementUnread, AB_FAILED_READ_ENCLOSURE_PAGE);
       }
       OpsPage<Mpi2SasEnclosurePage0> encl(ses, ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
                                           kMpi2PgadForm1 | pd.enclIndex);
@@ -542,10 +545,15 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
     auto *cfg = reinterpret_cast<AB_ENCL_CONFIG_S *>(config.data());
     uint32_t configLength = 0;
     // The counts rest on the configuration page: one that cannot be read
-    // fails the list, as the status page does, rather than list an
-    // enclosure of no slots.
+    // leaves them marked, never an enclosure of no slots.
     rc = GetEnclConfig(ses, ctrlId, e.deviceId, cfg, &configLength);
-    if (rc != AB_SUCCESS) return rc;
+    if (rc != AB_SUCCESS) {
+      MptLog(L, kMptLogFail, "GetEnclListFunc: GetEnclConfig failed!!! Encl Dev Id %d, rval 0x%X\n", e.deviceId, rc);
+      if (!unread) return rc;
+      note(rc, AB_FAILED_READ_ENCLOSURE_CONFIG);
+      out.unread |= kQdxEnclConfigUnread;
+      configLength = 0;
+    }
     for (const sespage::TypeHeader &h : typeHeaders(cfg, configLength)) {
       switch (h.type) {
         case kSesDevice:
@@ -572,9 +580,12 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
     if (rc != AB_SUCCESS) {
       MptLog(L, kMptLogFail, "GetEnclListFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
                e.deviceId, rc);
-      return rc;
+      if (!unread) return rc;
+      note(rc, AB_FAILED_READ_ENCLOSURE_STATUS);
+      out.unread |= kQdxEnclStatusUnread;
+    } else {
+      out.fault = got > 1 ? page[1] & 1 : 0;
     }
-    out.fault = got > 1 ? page[1] & 1 : 0;
     ++list->count;
   }
   return AB_SUCCESS;

@@ -79,11 +79,19 @@ struct EnclStatusHeld {
 // The temperature thresholds of sensor 0 (ENCL/2).
 [[nodiscard]] uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
 [[nodiscard]] uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);
+// The first read an enclosure of the list lacks: its status (0 when
+// there is none) and which read it was (an AB_FAILED_READ).
+struct EnclListUnread {
+  uint32_t status;
+  uint8_t read;
+};
 // An enclosure whose management is not known is listed whole but for its
-// type, kQdxEnclTypeUnread; the first such enclosure's read status goes to
-// *typeUnread (0 when there is none), the list answering 0.
+// type, kQdxEnclTypeUnread; with `unread`, one whose configuration or status
+// page cannot be read is listed whole but for the values resting on it
+// (marked in its `unread`). The first such read goes to *unread, the list
+// answering 0. Without `unread` a page that cannot be read fails the list.
 [[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list,
-                                       uint32_t *typeUnread = nullptr);
+                                       EnclListUnread *unread = nullptr);
 // ENCL/5 into the caller's buffer (a buffer shorter than the record's
 // head gets as much of the size and counts as it holds); the data size
 // becomes the record's size.

@@ -188,7 +188,7 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "G
   return hba::ShutdownEncl(ses(), rec->ctrlId, rec->pdDeviceId);
 }
 
-[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list, uint32_t *typeUnread) {
+[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list, hba::EnclListUnread *unread) {
   DebugLog(kItLogStep, "%s: entry ctrlId 0x%x", "GetEnclListFunc", ctrlId);
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   if (!ctrl) {
@@ -199,23 +199,23 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "G
     DebugLog(kItLogFail, "%s: No Enclosure List provided", "GetEnclListFunc");
     return AB_ERR_NULL_POINTER;
   }
-  // An enclosure whose own record's enclosure page could not be read is
-  // listed with what else was read, its type not known.
-  const uint32_t rc = hba::GetEnclListFunc(ses(), ctrlId, list, typeUnread);
-  if (rc == AB_SUCCESS && typeUnread && *typeUnread != AB_SUCCESS)
-    DebugLog(kItLogFail, "%s: an enclosure's record could not be read, rval 0x%x", "GetEnclListFunc", *typeUnread);
+  // An enclosure one of whose pages could not be read is listed with what
+  // else was read, the values resting on that page marked.
+  const uint32_t rc = hba::GetEnclListFunc(ses(), ctrlId, list, unread);
+  if (rc == AB_SUCCESS && unread && unread->status != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: an enclosure's page could not be read, rval 0x%x", "GetEnclListFunc", unread->status);
   return rc;
 }
 
 [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kItEnclListSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  uint32_t typeUnread = AB_SUCCESS;
-  const uint32_t rc = GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData), &typeUnread);
+  hba::EnclListUnread unread{};
+  const uint32_t rc = GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData), &unread);
   if (rc != AB_SUCCESS) return rc;
-  // The list is whole; the caller learns which read it lacks, and from
-  // the entries whose it is.
-  if (typeUnread != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, typeUnread);
+  // The list is whole; the caller learns the first read it lacks, and from
+  // the entries' marks whose they are.
+  if (unread.status != AB_SUCCESS) return AB_NoteFailedRead(rec, static_cast<AB_FAILED_READ>(unread.read), unread.status);
   return AB_SUCCESS;
 }
 

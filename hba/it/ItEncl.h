@@ -30,11 +30,11 @@ const hba::SesLib &ItSesLib();
 [[nodiscard]] uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec);
 // CTRL/5.
 [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec);
-// An enclosure whose enclosure page could not be read is listed with its
-// type kQdxEnclTypeUnread, that read's status in *typeUnread (see
-// hba::GetEnclListFunc); CTRL/5 then answers it, the list whole and its
-// failed read AB_FAILED_READ_ENCLOSURE_PAGE.
-[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list, uint32_t *typeUnread = nullptr);
+// An enclosure one of whose pages could not be read is listed with the
+// values resting on it marked, the first such read in *unread (see
+// hba::GetEnclListFunc); CTRL/5 then answers its status, the list whole and
+// its failed read that page's AB_FAILED_READ.
+[[nodiscard]] uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list, hba::EnclListUnread *unread = nullptr);
 // CTRL/20 and SYSTEM/5.
 [[nodiscard]] uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec);
 [[nodiscard]] uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);

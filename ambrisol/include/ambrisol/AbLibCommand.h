@@ -244,6 +244,11 @@ enum AB_FAILED_READ : uint8_t {
   // drive of that enclosure; CTRL/5, whose list is then whole but for the
   // type of the enclosures whose page it was (0xFF).
   AB_FAILED_READ_ENCLOSURE_PAGE = 4,
+  // CTRL/5: an enclosure's SES configuration page (its element counts) or
+  // status page (its fault); the list is whole but for those values of the
+  // enclosures whose page it was (their `unread` marks).
+  AB_FAILED_READ_ENCLOSURE_CONFIG = 5,
+  AB_FAILED_READ_ENCLOSURE_STATUS = 6,
 };
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {

@@ -13,7 +13,7 @@
 
 struct QdxEnclEntry {
   uint16_t deviceId;            // 0: 0xFFFF entry not used
-  uint8_t reserved2;            // 2
+  uint8_t unread;               // 2: kQdxEncl*Unread, the pages not read
   uint8_t numSlots;             // 3
   uint8_t numPowerSupplies;     // 4
   uint8_t numFans;              // 5
@@ -67,12 +67,19 @@ struct QdxExtEnclEntryHeader {
 inline constexpr uint8_t kQdxEnclTypeSes = 2;
 // The type of an enclosure whose enclosure page could not be read.
 inline constexpr uint8_t kQdxEnclTypeUnread = 0xFF;
+// In an entry's `unread`: the enclosure's configuration page (its element
+// counts) or its status page (its fault) could not be read, those values
+// then not known.
+inline constexpr uint8_t kQdxEnclConfigUnread = 0x01;
+inline constexpr uint8_t kQdxEnclStatusUnread = 0x02;
 inline constexpr uint8_t kQdxEnclNoConnector = 0xFF;
 inline constexpr uint8_t kQdxScsiTypeEnclosure = 0x0D;
 
 static_assert(sizeof(QdxEnclEntry) == 144);
+static_assert(offsetof(QdxEnclEntry, unread) == 2);
 static_assert(offsetof(QdxEnclEntry, numSlots) == 3);
 static_assert(offsetof(QdxEnclEntry, numSims) == 8);
+static_assert(offsetof(QdxEnclEntry, fault) == 9);
 static_assert(offsetof(QdxEnclEntry, enclType) == 10);
 static_assert(offsetof(QdxEnclEntry, positionA) == 11);
 static_assert(offsetof(QdxEnclEntry, port) == 12);
