@@ -194,9 +194,11 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   productIdFailure_.clear();
   const int basics = fillItCtrlBasics(adapter.type, adapter.libCtrlId, *responseObject);
   if (basics != 0) itcmd::addItFailureRow(detailedStatus, ctrl, basics, "Failed to get Ctrl info");
-  std::string drivesUnread = "Failed to get PD Info";
+  std::vector<UnreadDevice> drivesUnread;
   const int drives = addItPdListSection(adapter.type, adapter.libCtrlId, &drivesUnread);
-  if (drives != 0) itcmd::addItFailureRow(detailedStatus, ctrl, drives, drivesUnread);
+  // The list itself unread names no device.
+  if (drives != 0 && drivesUnread.empty()) drivesUnread.push_back({"Failed to get PD Info", drives});
+  for (const UnreadDevice& device : drivesUnread) itcmd::addItFailureRow(detailedStatus, ctrl, device.status, device.text);
   // The report shows every member; its status is the first failure: the
   // firmware image's, the summary's, then the drive table's. The
   // description names each of them with its status, in that order.
@@ -205,7 +207,7 @@ int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
     named.push_back(!productIdFailure_.empty() ? productIdFailure_
                                                : report::failedWith("Failed to upload the image", productIdStatus_));
   if (basics != 0) named.push_back(itcmd::failureDescription(basics, "Failed to get Ctrl info"));
-  if (drives != 0) named.push_back(itcmd::failureDescription(drives, drivesUnread));
+  for (const UnreadDevice& device : drivesUnread) named.push_back(itcmd::failureDescription(device.status, device.text));
   if (named.size() == 1) {
     *statusText = named.front();
   } else {
@@ -363,7 +365,7 @@ int ITSwCtPrCp::noteProductIdFailure(int status, const std::string& text) {
   return status;
 }
 
-int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, std::string* unreadText) {
+int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, std::vector<UnreadDevice>* unread) {
   std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
   const int status = itcmd::getItPdList(type, libCtrlId, list.data());
   if (status != 0) return status;
@@ -379,14 +381,13 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, s
     const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure, &failedRead);
     if (rowStatus != 0) {
       // A drive whose information cannot be read keeps its place in the
-      // table, marked unread, and the others are shown; the section fails
-      // with the first such read, named. The list tells an enclosure apart.
+      // table, marked unread, and the others are shown; each such read is
+      // named, and the section fails with the first. The list tells an
+      // enclosure apart.
       const std::uint16_t enclosure = itcmd::pdListEnclosureId(list.data(), i);
       const std::uint8_t slot = itcmd::pdListSlot(list.data(), i);
-      if (first == 0) {
-        first = rowStatus;
-        *unreadText = itcmd::unreadListedDevice(0, enclosure, slot, deviceId, failedRead, nullptr).text;
-      }
+      if (first == 0) first = rowStatus;
+      unread->push_back({itcmd::unreadListedDevice(0, enclosure, slot, deviceId, failedRead, nullptr).text, rowStatus});
       if (enclosure == deviceId) {
         ++enclosures;
         continue;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/framework/RVCliRootCp.h"
 #include "cli/services/ArrayList.h"
@@ -29,8 +30,14 @@ class ITSwCtPrCp : public RVCliRootCp {
   // "Physical Drives" and "PD LIST"; the drive list's status or the first
   // failing row's.
   // The drive table; the first device that cannot be read is its status,
-  // and *unreadText then names it.
-  [[nodiscard]] int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, std::string* unreadText);
+  // and each such device goes to *unread.
+  // A device of the list that could not be read: what names it, and the
+  // read's status.
+  struct UnreadDevice {
+    std::string text;
+    int status;
+  };
+  [[nodiscard]] int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, std::vector<UnreadDevice>* unread);
   // The product id of the current firmware image into *productId; 0, or
   // the status of the length query or upload that failed (-1: no memory).
   [[nodiscard]] int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t* productId);
