@@ -420,8 +420,10 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     }
   }
   json::Array mirrorRows;
-  // The status of the first drive read that failed.
+  // The status of the first drive read that failed, and of the first VD
+  // whose type could not be read.
   int driveUnread = 0;
+  int vdUnread = 0;
   // A group whose permission word cannot be read is named in its own row;
   // the other groups are still shown. The first such failure and its text.
   int groupUnread = 0;
@@ -456,9 +458,13 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
       continue;
     }
     json::Object vdRow;
-    // Only the type is shown here: a value the row marks unread is none of it.
-    if (int status = vd->printVdTable(vdRow); status != 0 && !VirtualDisk::isWholeTableRow(vdRow))
-      return setCommandStatus(status, report::failedWith(kVdInfoUnread, status));
+    // Only the type is shown here: a value the row marks unread is none of
+    // it, unless the type itself is.
+    if (int status = vd->printVdTable(vdRow); status != 0) {
+      if (!VirtualDisk::isWholeTableRow(vdRow))
+        return setCommandStatus(status, report::failedWith(kVdInfoUnread, status));
+      if (report::memberText(vdRow, "TYPE") == report::kUnread && vdUnread == 0) vdUnread = status;
+    }
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");
@@ -508,8 +514,11 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   // Every failure is named; the first is the result.
   std::string named = groupNamed;
   const auto add = [&named](const std::string& text) { named += (named.empty() ? "" : "; ") + text; };
+  if (vdUnread != 0) add(report::failedWith(kVdInfoUnread, vdUnread));
   if (driveUnread != 0) add(report::failedWith(kDriveInfoUnread, driveUnread));
   if (missing) add("Some of the mentioned drive groups doesn't have mirror");
-  const int result = groupUnread != 0 ? groupUnread : (driveUnread != 0 ? driveUnread : (missing ? -1 : 0));
+  int result = missing ? -1 : 0;
+  for (const int failed : {driveUnread, vdUnread, groupUnread})
+    if (failed != 0) result = failed;
   return setCommandStatus(result, named);
 }

@@ -87,9 +87,12 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   const bool layoutRead = read(adapter->isUnevenSpanSupported(&uneven));
   json::Object vdRow;
   // Only VD0's type and state are shown: a whole row holds them as read
-  // whatever other value it could not read.
+  // whatever other value it could not read, unless one of them is itself
+  // marked unread, whose failure the table then answers.
   const int vdRowStatus = vd0->printVdTable(vdRow);
-  const bool vdRowRead = read(VirtualDisk::isWholeTableRow(vdRow) ? 0 : vdRowStatus);
+  const bool shownRead = VirtualDisk::isWholeTableRow(vdRow) && report::memberText(vdRow, "TYPE") != kUnread &&
+                         report::memberText(vdRow, "State") != kUnread;
+  const bool vdRowRead = read(shownRead ? 0 : vdRowStatus);
   std::uint8_t pi = 0, secured = 0, power = 0, diskCache = 0, access = 0, level = 0;
   const bool piRead = read(vd0->isPiEnabled(&pi));
   const bool securedRead = read(vd0->isSecured(&secured));
