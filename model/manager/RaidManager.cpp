@@ -178,6 +178,10 @@ int SnapShotRaidManager::fillSnapshot() {
       if (!listsRead) {
         delete unconfiguredPds_;
         unconfiguredPds_ = nullptr;
+        // The drive list and the configuration were read this time: an
+        // earlier failure of theirs is overcome, and the JBOD list is what
+        // the lists lack.
+        driveListStatus_ = read;
       }
     }
     // A list read again and failing again is still the list whose read
