@@ -262,6 +262,36 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
         if (inGroups) groupRows.insert(row);
         else otherRows.insert(row);
       }
+    } else if (drivesRead != 0) {
+      // Without the controller's drive list the unconfigured drives are not
+      // known, but the groups' drives are: the configuration names them, as
+      // the topology shows.
+      for (std::uint16_t j = 0; j < numbered.getCount(); ++j) {
+        if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
+        ArrayList<Array*>* arrays = nullptr;
+        if (arraysStatus(numbered.get(j), &arrays) != 0) continue;  // the group's own row names it
+        for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
+          ArrayList<PhysicalDevice*>* members = nullptr;
+          if (arrays->get(a) == nullptr) continue;
+          const int listed = arrays->get(a)->getPhysicalDevices(&members);
+          failedRead(listed, kGroupsUnread);
+          if (listed != 0 || members == nullptr) continue;
+          for (std::uint16_t d = 0; d < members->getCount(); ++d) {
+            PhysicalDevice* drive = members->get(d);
+            if (drive == nullptr) continue;
+            // A missing member has no drive to list.
+            std::uint8_t unavailable = 0;
+            int rowRead = drive->isInfoUnavailable(&unavailable);
+            if (rowRead == 0 && unavailable == 1) continue;
+            json::Object row;
+            if (rowRead == 0) rowRead = drive->showDriveTableRow(row);
+            failedRead(rowRead, "Failed to read the drives");
+            if (rowRead != 0) row = unreadDriveTableRow(row);
+            if (firstDrive == nullptr) firstDrive = drive;
+            groupRows.insert(row);
+          }
+        }
+      }
     }
     if (!groupRows.isEmpty()) {
       document["DG Drive LIST"] = groupRows;
