@@ -1,7 +1,6 @@
 #include "model/manager/RaidManager.h"
 
 #include "data/drive/DrivePlace.h"
-#include "data/drive/PdIdQdx.h"
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
