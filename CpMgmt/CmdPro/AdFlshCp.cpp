@@ -11,6 +11,7 @@
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
+#include "model/element/ReportValues.h"
 #include "commands/system/CtFlshCp.h"
 
 namespace {
@@ -24,10 +25,19 @@ constexpr std::uint32_t kOpFlashClose = 0x010F0400;
 constexpr std::uint32_t kPiece = 32768;
 constexpr std::size_t kHeaderBytes = sizeof(_FLASH_HDR);
 
-// Ends a flash session, ours or one left over, as a cleanup: a session
-// that cannot be closed decides nothing here (a failure already is the
-// result, and the open that follows says whether flashing can begin).
+// Ends a flash session an earlier run left over, before this run opens its
+// own: one that cannot be closed decides nothing here (the open that
+// follows says whether flashing can begin).
 void closeFlash(CpController* controller) { (void)legacycp::sendDcmd(controller, kOpFlashClose, 0, nullptr, 0); }
+
+// Ends the session this run opened, after a failure that stays the result.
+// A session that cannot be closed is left open on the adapter: that is
+// named, as a later flash meets it.
+void closeAfterFailure(CpController* controller) {
+  const int status = legacycp::sendDcmd(controller, kOpFlashClose, 0, nullptr, 0);
+  if (status != 0)
+    legacycp::text(report::withStatus("The flash session could not be closed; it is left open", status) + "\n");
+}
 
 }  // namespace
 
@@ -215,7 +225,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   if (io->seek(file, 0, -2) != 0) {
     printMessage(0x31801);
     (void)io->close(file);
-    closeFlash(controller);
+    closeAfterFailure(controller);
     return -1;
   }
   std::uint64_t sent = 0;
@@ -248,7 +258,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   }
   (void)io->close(file);
   if (status != 0) {
-    closeFlash(controller);
+    closeAfterFailure(controller);
     return status;
   }
 
@@ -256,14 +266,14 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   status = legacycp::sendDcmd(controller, kOpCtrlInfo, 0, info.data(), 0);
   if (status != 0) {
     legacy::printMessageWithStatus(status, 0x31803);
-    closeFlash(controller);
+    closeAfterFailure(controller);
     return status;
   }
   printMessage(0x3180d);
   if (resetNow) {
     if ((info[1958] & 0x01) == 0) {
       legacycp::text("Online FW update not supported");
-      closeFlash(controller);
+      closeAfterFailure(controller);
       return -1;
     }
     status = legacycp::sendDcmd(controller, kOpFlashWrite, 1, nullptr, 0);
@@ -276,7 +286,7 @@ int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, b
   }
   if (status != 0) {
     printMessage(status == 110 ? 0x37230 : status == 111 ? 0x37231 : 0x3180e);
-    closeFlash(controller);
+    closeAfterFailure(controller);
     return status;
   }
   printMessage(0x3180f, adapter);
