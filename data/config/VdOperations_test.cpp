@@ -218,8 +218,20 @@ TEST_F(VdOperationsTest, AFailedReReadLeavesNoRecordToAnswerFrom) {
       {"isSnapshotEnabled", [](VdDataQdx& v) { return v.isSnapshotEnabled(); }, 1, 0x0C},
       {"isRecoveryVd", [](VdDataQdx& v) { return v.isRecoveryVd(); }, 1, 0x0C},
       {"getRecoveryFlag", [](VdDataQdx& v) { return v.getRecoveryFlag(); }, 1, 0x0C},
-      {"isExclusiveToPeer", [](VdDataQdx& v) { return int{v.isExclusiveToPeer()}; }, 1, 0},
-      {"isPeerWithoutAccess", [](VdDataQdx& v) { return int{v.isPeerWithoutAccess()}; }, 1, 0},
+      {"isExclusiveToPeer",
+       [](VdDataQdx& v) {
+         std::uint8_t flag = 0;
+         const int status = v.isExclusiveToPeer(&flag);
+         return status != 0 ? status : int{flag};
+       },
+       1, 0x0C},
+      {"isPeerWithoutAccess",
+       [](VdDataQdx& v) {
+         std::uint8_t flag = 0;
+         const int status = v.isPeerWithoutAccess(&flag);
+         return status != 0 ? status : int{flag};
+       },
+       1, 0x0C},
       {"getInfoSize",
        [](VdDataQdx& v) {
          std::uint64_t size = 0;
