@@ -286,14 +286,21 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
       std::uint8_t exclusive = 0;
       const int status = vd->isExclusiveAccess(&exclusive);
       if (status != 0) return status;
+      // The peer's share of the access is read before anything is shown: a
+      // flag that cannot be read is not taken for "no".
+      std::uint8_t peer = 0;
+      if (const int read = exclusive != 0 ? vd->getInfoFlags303Bit2(&peer) : vd->getInfoFlags303Bit3(&peer)) {
+        printReadFailure(index, "Failed to get the peer access of Virtual Drive " + std::to_string(vdNumberOf(vd)), read);
+        return read;
+      }
       printMessage(kMsgConsistency, static_cast<int>(number), targetId, "");
       printText("Host Access Policy : ");
       if (exclusive != 0) {
-        printText(vd->getInfoFlags303Bit2() != 0 ? "Exclusive to peer Controller\n" : "Exclusive\n");
+        printText(peer != 0 ? "Exclusive to peer Controller\n" : "Exclusive\n");
       } else {
         printText("Shared\n");
         printText("Peer Has Access: ");
-        printText(vd->getInfoFlags303Bit3() != 0 ? "No" : "Yes");
+        printText(peer != 0 ? "No" : "Yes");
       }
       return 0;
     }

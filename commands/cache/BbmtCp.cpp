@@ -138,14 +138,15 @@ int BbmtCp::showAll(CpController* controller, ArrayList<VirtualDisk*>* vds) {
     return status;
   }
   if (status != 0) {
+    const std::string why = report::withStatus("Get LD BBM Log List Failed.", status);
     json::Object row;
     row["Ctrl"] = number(getControllerIndex());
     row["VD"] = text("-");
     row["Status"] = text("Failed");
-    row["ErrCd"] = number(-1);
-    row["ErrMsg"] = text("Get LD BBM Log List Failed.");
+    row["ErrCd"] = number(status);
+    row["ErrMsg"] = text(why);
     detailedStatus->insert(row);
-    return status;
+    return finish(true, why, status);
   }
   std::uint32_t listed = 0;
   std::memcpy(&listed, list.get(), sizeof listed);
@@ -202,6 +203,12 @@ int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, K
     std::uint8_t record[kLogSize] = {};
     DcmdQdxDpParams request(kOpLog, referenceOf(vd), 0, 0, record, sizeof record);
     const int status = controller->getController()->execute(&request);
+    // A refusal of the whole feature ends the listing, but does not take
+    // the place of an earlier drive's failure: that stays named and the exit.
+    if (status == kStatusNotSupported && first != 0) {
+      fail(target.number, status, kNotEnabled);
+      break;
+    }
     if (status == kStatusNotSupported) {
       report(-1, kNotEnabled);
       return status;
@@ -238,7 +245,7 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
       bool present = false;
       if (numberValue(options, kKeyVd, i, 255, &typed)) {
         const int read = namedVdPresent(currentRaidManager, static_cast<long long>(typed), 0, &present);
-        if (read != 0) return report(read, kVdInfoUnread);
+        if (read != 0) return report(read, report::failedWith(kVdInfoUnread, read));
       }
       if (!present) {
         json::Object row;

@@ -46,6 +46,7 @@ const char* const kVdSizeUnread = "Failed to get the VD's size";
 const char* const kVdSectorSizeUnread = "Failed to get the VD's sector size";
 const char* const kVdSpansUnread = "Failed to get the VD's spans";
 const char* const kFreeSpaceUnread = "Failed to get the drive group's free space";
+const char* const kLevelWithoutGrowth = "Array expansion is not supported at the VD's RAID level";
 const char* const kShowLegend =
     "OCE - Online Capacity Expansion | WithArrExp - With Array Expansion \n"
     "NoArrExp - Without Array Expansion\n";
@@ -190,7 +191,10 @@ int ExpandVdCp::expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t fi
     *what = kVdInfoUnread;
     return read;
   }
-  if (!arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext)) return -1;
+  if (!arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext)) {
+    *what = kLevelWithoutGrowth;
+    return -1;
+  }
   *larger = true;
   return 0;
 }
@@ -209,7 +213,7 @@ int ExpandVdCp::addNotFoundRows(KeyValueLookup& options, bool* added) {
       read = namedVdPresent(currentRaidManager, static_cast<long long>(target), 0, &present);
     if (read == 0 && present) continue;
     // A drive whose presence cannot be read is not called one not found.
-    statusRow["Status"] = text(read != 0 ? kVdInfoUnread : "Not Found");
+    statusRow["Status"] = text(read != 0 ? report::failedWith(kVdInfoUnread, read) : std::string("Not Found"));
     if (unread == 0) unread = read;
     detailedStatus->insert(statusRow);
     *added = true;
@@ -246,7 +250,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     }
     bool notFound = false;
     const int unread = addNotFoundRows(options, &notFound);
-    return setResult(unread != 0 ? unread : -1, "");
+    return unread != 0 ? setResult(unread, report::failedWith(kVdInfoUnread, unread)) : setResult(-1, "");
   }
   bool failed = false;
   int firstFailure = 0;
@@ -303,7 +307,15 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
 
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Array* array = nullptr;
-      if (spans->get(s) == nullptr || spans->get(s)->getArray(&array) != 0 || array == nullptr) continue;
+      // A span whose group cannot be got is not passed over: nothing is
+      // expanded on it, and the drive's row names it.
+      if (const int got = spans->get(s) == nullptr ? -1 : spans->get(s)->getArray(&array);
+          got != 0 || array == nullptr) {
+        const int status = got != 0 ? got : -1;
+        refuse(report::failedWith(kGroupsUnread, status));
+        if (firstFailure == 0) firstFailure = status;
+        break;
+      }
       std::uint8_t missing = 0;
       const int missingStatus = array->isMissing(&missing);
       if (missingStatus != 0) return missingStatus;
@@ -340,7 +352,6 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
       bool larger = false;
       const char* spaceUnread = nullptr;
       const int space = expansionSpaceOf(vd, array, first, last, &ext, &larger, &spaceUnread);
-      if (space != 0 && spaceUnread == nullptr) return -1;
       // The group's growth counts only for a request the free space after
       // the drive cannot hold, or one that grows the group.
       if (space != 0 && (want > last || expandArray)) {
@@ -526,7 +537,10 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
       Span* span = spans->get(s);
       Array* array = nullptr;
-      if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) continue;
+      if (const int got = span == nullptr ? -1 : span->getArray(&array); got != 0 || array == nullptr) {
+        unreadRow(got != 0 ? got : -1, kGroupsUnread);
+        continue;
+      }
       bool after = false;
       // A span whose place, free space or state cannot be read keeps its
       // row with what depends on it marked; the other spans and drives are
@@ -598,8 +612,11 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
       bool larger = false;
       const char* spaceUnread = nullptr;
       const int space = expansionSpaceOf(vd, array, first, last, &ext, &larger, &spaceUnread);
-      if (space != 0 && spaceUnread == nullptr) return -1;
-      if (space != 0) {
+      if (space != 0 && spaceUnread == kLevelWithoutGrowth) {
+        // The drive's level takes nothing from a larger group: the rest of
+        // the row is shown.
+        noteUnread(target, space, spaceUnread);
+      } else if (space != 0) {
         // What the group's growth adds is not known: the rest of the row is.
         row["WithArrExp"] = text(report::kUnread);
         noteUnread(target, space, report::failedWith(spaceUnread, space));
@@ -618,6 +635,6 @@ int ExpandVdCp::showExpansion(KeyValueLookup& options) {
     (*responseObject)[json::kLegacyMessage] = text(kShowLegend);
   }
   if (firstUnread != 0) return setResult(firstUnread, unreadWhy.joined());
-  if (unread != 0) return setResult(unread, "");
+  if (unread != 0) return setResult(unread, report::failedWith(kVdInfoUnread, unread));
   return setResult(failed ? -1 : 0, "None");
 }

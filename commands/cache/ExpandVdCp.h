@@ -42,7 +42,7 @@ class ExpandVdCp : public RVCliRootCp {
   // What growing the span's group to its smallest drive adds for the drive
   // (*ext; *larger when the group's drives hold more than it uses). 0, the
   // status of a read it needs (*what names that read), or -1 with *what
-  // null for an unsupported level.
+  // naming a level that no larger group serves.
   [[nodiscard]] int expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
                                      std::uint64_t* ext, bool* larger, const char** what);
   // The "Not Found" rows of the numbers given that name no drive: 0, or the

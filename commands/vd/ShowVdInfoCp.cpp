@@ -290,15 +290,15 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     } else {
       status = vd->printVdTable(row);
       if (status != 0) {
-        fail(status, "Failed to get VD information");
         // A whole row is shown, its unread values marked; one that is not
-        // shown is named, which the status alone does not say.
+        // shown is named, which the status alone does not say. Either way
+        // the failure has one row.
         if (VirtualDisk::isWholeTableRow(row)) {
+          fail(status, "Failed to get VD information");
           results.insert(row);
           legendDrive = vd;
         } else {
-          fillVdStatusRow(vdNumber, status, report::failedWith(kRowUnread, status), statusRow, targetLabel_);
-          detailedStatus->insert(statusRow);
+          fail(status, kRowUnread);
         }
         continue;
       }

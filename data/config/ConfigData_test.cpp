@@ -346,6 +346,27 @@ TEST_F(ConfigDataTest, ListsAndConfigurationAreReadOnceUntilForgotten) {
   EXPECT_EQ(dcmds(0x04010000).size(), 4u);
 }
 
+// A refresh of the configuration that fails, at its first read or its
+// second, answers the read's status and keeps the record read before.
+TEST_F(ConfigDataTest, ARefreshThatFailsKeepsTheRecordReadBefore) {
+  for (int after : {0, 1}) {
+    SCOPED_TRACE(after);
+    cache()->clearCache();
+    QdxConfig* config = nullptr;
+    ASSERT_EQ(cache()->readConfig(&config, 0), 0);
+    ASSERT_NE(config, nullptr);
+    hook({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"status", 3}, {"after", after}, {"count", 1}});
+    QdxConfig* refreshed = nullptr;
+    EXPECT_EQ(cache()->readConfig(&refreshed, 1), 3);
+    EXPECT_EQ(refreshed, nullptr);
+    QdxConfig* kept = nullptr;
+    ASSERT_EQ(cache()->readConfig(&kept, 0), 0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->ldCount, 2);
+    EXPECT_EQ(cache()->configView().vdCount(), 2);
+  }
+}
+
 // A new virtual drive's target id rests on every read that tells whether an
 // id is taken: when one fails, both searches answer its status, whichever
 // id they had come to, rather than taking the id or passing it over. The

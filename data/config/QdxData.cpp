@@ -201,16 +201,21 @@ int QdxData::readConfigRecord() {
   // the controller read's status is the answer.
   bool extended = true;
   if (const int status = readLayout(&extended); status != 0) return status;
-  ::release(config_);
-  configExtended_ = extended;
-  configBytes_ = 0;
+  // The record cached stays until a new one is read whole: a failed read
+  // does not lose it.
+  auto keep = [&](QdxConfig* record, std::size_t bytes) {
+    ::release(config_);
+    config_ = record;
+    configExtended_ = extended;
+    configBytes_ = bytes;
+  };
   const std::uint32_t mailbox0 = extended ? 2 : 0;
   auto* probe = allocate<QdxConfig>(kConfigFirstReadSize);
   if (probe == nullptr) return -1;
   DcmdQdxDpParams first(kOpReadConfig, mailbox0, 0, 0, probe, 0);
   int status = controller_->execute(&first);
   if (status != 0) {
-    // Nothing is cached: an unreadable configuration is not an empty one.
+    // An unreadable configuration is not an empty one.
     ::release(probe);
     return status;
   }
@@ -220,8 +225,7 @@ int QdxData::readConfigRecord() {
     size = std::size_t{probe->arrayCount} * arraySize + std::size_t{probe->ldCount} * sizeof(QdxLdConfig) +
            std::size_t{probe->spareCount} * sizeof(QdxSpare) + sizeof(QdxConfig);
   } else if (probe->spareCount <= 1) {
-    config_ = probe;
-    configBytes_ = kConfigFirstReadSize;
+    keep(probe, kConfigFirstReadSize);
     return 0;
   } else {
     size = arraySize + sizeof(QdxLdConfig) + std::size_t{probe->spareCount} * sizeof(QdxSpare) + sizeof(QdxConfig);
@@ -235,8 +239,7 @@ int QdxData::readConfigRecord() {
     ::release(record);
     return status;
   }
-  config_ = record;
-  configBytes_ = size;
+  keep(record, size);
   return 0;
 }
 

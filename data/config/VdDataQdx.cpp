@@ -314,14 +314,20 @@ int VdDataQdx::isRecoveryVd() {
 
 int VdDataQdx::getRecoveryFlag() { return isRecoveryVd(); }
 
-std::uint8_t VdDataQdx::isExclusiveToPeer() {
-  if (info_ == nullptr && fetchVdInfo() != 0) return 0;
-  return (info_->peerFlags >> 2) & 1;
+int VdDataQdx::isExclusiveToPeer(std::uint8_t* out) {
+  if (info_ == nullptr) {
+    if (const int status = fetchVdInfo()) return status;
+  }
+  *out = (info_->peerFlags >> 2) & 1;
+  return 0;
 }
 
-std::uint8_t VdDataQdx::isPeerWithoutAccess() {
-  if (info_ == nullptr && fetchVdInfo() != 0) return 0;
-  return (info_->peerFlags >> 3) & 1;
+int VdDataQdx::isPeerWithoutAccess(std::uint8_t* out) {
+  if (info_ == nullptr) {
+    if (const int status = fetchVdInfo()) return status;
+  }
+  *out = (info_->peerFlags >> 3) & 1;
+  return 0;
 }
 
 int VdDataQdx::getInfoSize(std::uint64_t* out) {
@@ -436,15 +442,20 @@ int VdDataQdx::getPhysicalSectorExponent(std::uint16_t* out) {
   return 0;
 }
 
-std::uint8_t VdDataQdx::allDrivesAreFlashDevices() {
-  if (parameters_ == nullptr && loadParameters() != 0) return 1;
+int VdDataQdx::allDrivesAreFlashDevices(bool* out) {
+  *out = false;
+  if (parameters_ == nullptr) {
+    if (const int status = loadParameters()) return status;
+  }
   ArrayList<PhysicalDevice*> list(32);
-  if (memberDrives(&list) != 0) return 0;
+  if (const int status = memberDrives(&list)) return status;
   for (std::uint16_t i = 0; i < list.getCount(); ++i) {
     std::uint8_t media = 0;
-    if (list.get(i)->getMediaType(&media) != 0 || media != 2) return 0;
+    if (const int status = list.get(i)->getMediaType(&media)) return status;
+    if (media != 2) return 0;
   }
-  return 1;
+  *out = true;
+  return 0;
 }
 
 int VdDataQdx::getSize(std::uint64_t* out) {

@@ -87,8 +87,8 @@ class VdDataQdx : public VdData {
   [[nodiscard]] int isEmulationDisabled(std::uint8_t* out) override;
   [[nodiscard]] int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) override;
   [[nodiscard]] int isForceEmulation(std::uint8_t* out) override;
-  std::uint8_t isExclusiveToPeer() override;
-  std::uint8_t isPeerWithoutAccess() override;
+  [[nodiscard]] int isExclusiveToPeer(std::uint8_t* out) override;
+  [[nodiscard]] int isPeerWithoutAccess(std::uint8_t* out) override;
 
 #define QOV_VD_OP(name, result, params, args) [[nodiscard]] result name params override;
 #include "model/element/VdDataOperations.inc"
@@ -116,7 +116,9 @@ class VdDataQdx : public VdData {
   [[nodiscard]] int loadPropertiesRecord();
   // Members of the virtual drive (through the RAID manager).
   [[nodiscard]] int countVdPds(std::uint16_t* out);
-  std::uint8_t allDrivesAreFlashDevices();
+  // Whether every member drive is a flash device: 0, or the status of the
+  // read that could not tell.
+  [[nodiscard]] int allDrivesAreFlashDevices(bool* out);
   [[nodiscard]] int getSsdCacheType(std::uint8_t* out);
   std::uint8_t isInfoFrozen() const { return frozen_; }
   // A virtual drive of a foreign configuration: the controller keeps no

@@ -264,7 +264,16 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     return text;
   }
 
-  if ((params.typeFlags & 1) != 0 && allDrivesAreFlashDevices() == 1) text += "Virtual Drive Type: Jasko \n";
+  if ((params.typeFlags & 1) != 0) {
+    bool flash = false;
+    if (const int read = allDrivesAreFlashDevices(&flash)) {
+      append("Virtual Drive Type: %s \n", report::kUnread);
+      text += report::failedWith("Failed to get the media type of the member drives", read) + "\n";
+      if (*partly == 0) *partly = read;
+    } else if (flash) {
+      text += "Virtual Drive Type: Jasko \n";
+    }
+  }
   const std::string strip = stripText(params.stripSizeCode);
   if (sectorSize == 0) sectorSize = 512;
   append("Name                :%s\n", name.c_str());
@@ -516,8 +525,12 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   if (legendDrive != nullptr) document[json::kLegacyMessage] = text(legendDrive->getDriveTableLegend());
 
   json::Object rows;
-  const bool cacheVd = isSsdCacheVd() == 1;
+  // A cache type that cannot be read is no cache drive's: the rows that
+  // rest on it are read and marked as they fare.
   std::uint8_t value = 0;
+  status = getSsdCacheType(&value);
+  unread(status, "the cache type");
+  const bool cacheVd = status == 0 && (value == 1 || value == 2);
   if (!cacheVd) {
     // A value whose read fails is shown unread, and the report goes on.
     status = getStripSizeCode(&value);

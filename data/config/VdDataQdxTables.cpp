@@ -137,7 +137,7 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   bool recovery = false;
   const int recoveryRead = readRecoveryFlag(&recovery);
   std::string type;
-  if (isSsdCacheVd() != 0) {
+  if (cacheType == 1 || cacheType == 2) {
     if (cacheType == 2) type = "R1-EC";
     else type = std::string(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac") + digits;
   } else if (!read(recoveryRead)) {
@@ -148,7 +148,10 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
     std::uint8_t flags = 0;
     status = withParameters(&flags, &QdxVdParameters::typeFlags);
     if (status != 0) return status;
-    type = std::string((flags & 1) != 0 && allDrivesAreFlashDevices() == 1 ? "Jasko" : "RAID") + digits;
+    // Members whose media cannot be read make no "RAID" of a flash drive.
+    bool flash = false;
+    const int flashRead = (flags & 1) != 0 ? allDrivesAreFlashDevices(&flash) : 0;
+    type = !read(flashRead) ? std::string(report::kUnread) : std::string(flash ? "Jasko" : "RAID") + digits;
   }
   row["TYPE"] = text(type);
 
@@ -283,7 +286,10 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
     return 0;
   }
   object["VD"] = number(targetByte());
-  if ((parameters_->typeFlags & 1) != 0 && allDrivesAreFlashDevices() == 1) object["Virtual Drive Type"] = text("Jasko");
+  bool flash = false;
+  const int flashRead = (parameters_->typeFlags & 1) != 0 ? allDrivesAreFlashDevices(&flash) : 0;
+  if (flashRead != 0) object["Virtual Drive Type"] = text(report::kUnread);
+  else if (flash) object["Virtual Drive Type"] = text("Jasko");
   object["Name"] = text(nameText);
   object["State"] = text(parameters_->state == 0   ? "Offline"
                          : parameters_->state == 1 ? "Partially Degraded"
@@ -307,7 +313,7 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
   object["Size"] = text(kbText(blocks / 2));
   const std::uint8_t code = parameters_->stripSizeCode;
   object["Strip"] = text(code != 0 && code < 64 ? kbText(std::uint64_t{1} << (code - 1)) : std::string("512Bytes"));
-  return status;
+  return status != 0 ? status : flashRead;
 }
 
 int VdDataQdx::printTrimCount(json::Object& object) {

@@ -199,6 +199,14 @@ TEST_F(VdOperationsTest, AFailedInformationReadIsTheAnswerUntilAChange) {
   EXPECT_STREQ(name, "renamed");
 }
 
+// A flag's answer, or the status of the read that could not give it.
+template <int (VdDataQdx::*Flag)(std::uint8_t*)>
+int flagAnswer(VdDataQdx& vd) {
+  std::uint8_t flag = 0;
+  const int status = (vd.*Flag)(&flag);
+  return status != 0 ? status : int{flag};
+}
+
 // A read that fails after one that succeeded leaves no record either: the
 // queries of the record give their failure result, never the answer of the
 // record read before, until a change reaches the controller and the record
@@ -218,8 +226,8 @@ TEST_F(VdOperationsTest, AFailedReReadLeavesNoRecordToAnswerFrom) {
       {"isSnapshotEnabled", [](VdDataQdx& v) { return v.isSnapshotEnabled(); }, 1, 0x0C},
       {"isRecoveryVd", [](VdDataQdx& v) { return v.isRecoveryVd(); }, 1, 0x0C},
       {"getRecoveryFlag", [](VdDataQdx& v) { return v.getRecoveryFlag(); }, 1, 0x0C},
-      {"isExclusiveToPeer", [](VdDataQdx& v) { return int{v.isExclusiveToPeer()}; }, 1, 0},
-      {"isPeerWithoutAccess", [](VdDataQdx& v) { return int{v.isPeerWithoutAccess()}; }, 1, 0},
+      {"isExclusiveToPeer", flagAnswer<&VdDataQdx::isExclusiveToPeer>, 1, 0x0C},
+      {"isPeerWithoutAccess", flagAnswer<&VdDataQdx::isPeerWithoutAccess>, 1, 0x0C},
       {"getInfoSize",
        [](VdDataQdx& v) {
          std::uint64_t size = 0;

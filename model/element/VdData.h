@@ -88,8 +88,9 @@ class VdData : public RaidElementData {
   [[nodiscard]] virtual int isEmulationDisabled(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) = 0;
   [[nodiscard]] virtual int isForceEmulation(std::uint8_t* out) = 0;
-  virtual std::uint8_t isExclusiveToPeer() = 0;
-  virtual std::uint8_t isPeerWithoutAccess() = 0;
+  // The peer flags of the information record: 0, or the record's status.
+  [[nodiscard]] virtual int isExclusiveToPeer(std::uint8_t* out) = 0;
+  [[nodiscard]] virtual int isPeerWithoutAccess(std::uint8_t* out) = 0;
 
 #define QOV_VD_OP(name, result, params, args) [[nodiscard]] virtual result name params = 0;
 #include "model/element/VdDataOperations.inc"

@@ -146,8 +146,8 @@ int VirtualDisk::formatInfoTime(std::string* date, std::string* time) { return v
 int VirtualDisk::getEmulationFlagBit3(std::uint8_t* out) { return vdData_->isEmulationDisabled(out); }
 int VirtualDisk::getCacheBypassSettings(std::uint8_t* sizeCode, std::uint8_t* modeCode) { return vdData_->getCacheBypass(sizeCode, modeCode); }
 int VirtualDisk::getEmulationFlagBit5(std::uint8_t* out) { return vdData_->isForceEmulation(out); }
-std::uint8_t VirtualDisk::getInfoFlags303Bit2() { return vdData_->isExclusiveToPeer(); }
-std::uint8_t VirtualDisk::getInfoFlags303Bit3() { return vdData_->isPeerWithoutAccess(); }
+int VirtualDisk::getInfoFlags303Bit2(std::uint8_t* out) { return vdData_->isExclusiveToPeer(out); }
+int VirtualDisk::getInfoFlags303Bit3(std::uint8_t* out) { return vdData_->isPeerWithoutAccess(out); }
 int VirtualDisk::endUpdate() { return vdData_->commitProperties(); }
 
 #define QOV_VD_OP(name, result, params, args) \

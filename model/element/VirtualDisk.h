@@ -94,8 +94,8 @@ class VirtualDisk : public RaidElement {
   [[nodiscard]] int getEmulationFlagBit3(std::uint8_t* out);
   [[nodiscard]] int getCacheBypassSettings(std::uint8_t* sizeCode, std::uint8_t* modeCode);
   [[nodiscard]] int getEmulationFlagBit5(std::uint8_t* out);
-  std::uint8_t getInfoFlags303Bit2();
-  std::uint8_t getInfoFlags303Bit3();
+  [[nodiscard]] int getInfoFlags303Bit2(std::uint8_t* out);
+  [[nodiscard]] int getInfoFlags303Bit3(std::uint8_t* out);
   // Writes back what the property setters changed since beginUpdate.
   [[nodiscard]] int endUpdate();
 
