@@ -349,13 +349,19 @@ TEST_F(IrSes, EnclosureListWithSlotsAndDrives) {
     Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList) - 1);
     EXPECT_EQ(small.send(), 0x800C);
   });
-  // A status page that cannot be read ends the list with the read's status.
+  // SES pages that cannot be read (configuration and status) leave the
+  // enclosure's row with the values resting on them marked unread; the
+  // list answers the first read's status, naming it.
   hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}});
   fresh([&] {
     init();
     Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
     EXPECT_EQ(list.send(), 0x4043);
-    EXPECT_EQ(list.as<QdxEnclList>().count, 0u);
+    EXPECT_EQ(*AB_CmdParamAt(&list.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_ENCLOSURE_CONFIG);
+    const auto &l = list.as<QdxEnclList>();
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(l.encl[0].unread, kQdxEnclConfigUnread | kQdxEnclStatusUnread);
+    EXPECT_EQ(l.encl[0].numPds, 6) << "resting on the drive list alone";
   });
 }
 
