@@ -519,6 +519,27 @@ TEST_F(IrSes, ASecondEnclosureBehindTheNextConnector) {
     EXPECT_EQ(health.as<AB_CTRL_HEALTH_S>().enclCount, 2);
     EXPECT_EQ(health.as<AB_CTRL_HEALTH_S>().encl[1].fans.counter[0], 2);
   });
+  // The first enclosure's configuration page failing once: the list and
+  // the health keep both enclosures, the second's counts as read, and
+  // answer the page's status.
+  for (const bool healthFirst : {false, true}) {
+    fresh([&] {
+      init();
+      hookOnce({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}});
+      Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
+      Cmd health(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+      Cmd &first = healthFirst ? health : list;
+      EXPECT_EQ(first.send(), 0x4043) << healthFirst;
+      EXPECT_EQ((healthFirst ? list : health).send(), 0) << healthFirst;
+      const auto &l = list.as<QdxEnclList>();
+      ASSERT_EQ(l.count, 2u) << healthFirst;
+      EXPECT_EQ(l.encl[0].unread, healthFirst ? 0 : kQdxEnclConfigUnread) << healthFirst;
+      EXPECT_EQ(l.encl[1].numSlots, 4) << healthFirst;
+      const auto &hr = health.as<AB_CTRL_HEALTH_S>();
+      ASSERT_EQ(hr.enclCount, 2) << healthFirst;
+      EXPECT_EQ(hr.encl[1].fans.counter[0], 2) << healthFirst;
+    });
+  }
 }
 
 }  // namespace
