@@ -8,6 +8,7 @@
 #include "commands/adapter/ITSwCtPrCp.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "model/element/ReportValues.h"
 
 namespace {
 
@@ -127,6 +128,34 @@ TEST(AdapterReportMembers, UnreadPciAndDriverMembersNameTheRead) {
   itcmd::fillDriverMembers(unread, 0x8017, driver);
   EXPECT_EQ(text(unread, "Driver Name"), "could not be read (status 0x8017)");
   EXPECT_EQ(text(unread, "Driver Version"), "could not be read (status 0x8017)");
+}
+
+// A failed section's row and description name what could not be read, with
+// the status, even for a status the firmware has a text of (which would
+// blame what the user typed); that text stands only where the section has
+// none.
+TEST(ItSectionFailure, OwnTextNamesTheReadBeforeTheFirmwareText) {
+  struct Row {
+    int status;
+    const char* own;
+    const char* message;
+    const char* description;
+  } rows[] = {
+      {3, "Failed to get the enclosure page of enclosure 1", "Failed to get the enclosure page of enclosure 1",
+       "Failed to get the enclosure page of enclosure 1 (status 0x3)"},
+      {0x4004, "Failed to get PD Info", "Failed to get PD Info", "Failed to get PD Info (status 0x4004)"},
+      {3, "", "invalid arguments ", "invalid arguments (status 0x3)"},
+      {-1, "Failed to get Ctrl info", "Failed to get Ctrl info", "Failed to get Ctrl info"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(itcmd::sectionMessage(r.status, r.own), r.message) << r.status << " " << r.own;
+    EXPECT_EQ(itcmd::failureDescription(r.status, r.own), r.description) << r.status << " " << r.own;
+    json::Array detailed;
+    itcmd::addItFailureRow(&detailed, 2, r.status, r.own);
+    ASSERT_EQ(detailed.size(), 1u);
+    const json::Object& row = *detailed.begin();
+    EXPECT_EQ(report::memberText(row, "ErrMsg"), r.message) << r.status << " " << r.own;
+  }
 }
 
 TEST(ItDriveRow, DriveColumns) {

@@ -1,6 +1,7 @@
 #include "commands/adapter/ITShwDrvCp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ bool hasStatusRow(json::Array& rows, const std::string& path, const std::string&
     if (report::memberText(row, "Drive") == path && report::memberText(row, "ErrMsg") == message) return true;
   }
   return false;
+}
+
+// The description of a run with failed rows names the first, which is
+// its exit, with its status (the rest stand in their rows); empty when no
+// row failed.
+std::string firstFailure(json::Array& rows) {
+  for (json::UnknownElement& element : rows) {
+    const json::Object& row = element;
+    if (report::memberText(row, "Status") == "Success") continue;
+    const std::string code = report::memberText(row, "ErrCd");
+    char* end = nullptr;
+    const long status = std::strtol(code.c_str(), &end, 10);
+    if (code.empty() || *end != '\0' || status == 0) continue;
+    return report::failedWith(report::memberText(row, "ErrMsg"), static_cast<int>(status));
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -113,5 +130,5 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     PdDataQdx legend(model, new PdIdQdx(0xFF, 0, 0, 0xFF));
     (*responseObject)[json::kLegacyMessage] = Text(legend.getDriveTableLegend());
   }
-  return report(commandStatus, "");
+  return report(commandStatus, firstFailure(*detailedStatus));
 }

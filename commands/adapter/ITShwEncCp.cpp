@@ -96,14 +96,16 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
     (*responseObject)["Properties"] = rows;
   } else {
     for (std::uint16_t enclosure : addressed) {
-      if (checkEnclosure(adapter.type, enclosure, adapter.libCtrlId) != 0) return -1;
-      for (std::uint32_t i = 0; i < count; ++i) {
+      // A listed enclosure's row holds what its configuration page gave,
+      // or marks it unread: the page is not read a second time, whose
+      // failure would stand for the row.
+      const std::uint8_t* listed = nullptr;
+      for (std::uint32_t i = 0; i < count && listed == nullptr; ++i) {
         const std::uint8_t* entry = list.data() + kEntries + i * kEntrySize;
-        if (itcmd::u16At(entry, 0) == enclosure) {
-          rows.insert(itcmd::enclosureListRow(entry));
-          break;
-        }
+        if (itcmd::u16At(entry, 0) == enclosure) listed = entry;
       }
+      if (listed == nullptr && checkEnclosure(adapter.type, enclosure, adapter.libCtrlId) != 0) return -1;
+      if (listed != nullptr) rows.insert(itcmd::enclosureListRow(listed));
       (*responseObject)["Properties"] = rows;
     }
   }

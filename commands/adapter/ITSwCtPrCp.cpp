@@ -83,8 +83,11 @@ void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, 
 }
 
 std::string sectionMessage(int status, const char* own) {
-  std::string text = RVCliRootCp::getErrorText(status);
-  return text.empty() ? std::string(own) : text;
+  // The section's own text says which device or page could not be read;
+  // the firmware's text of the status (a reason for refusing a request)
+  // would hide it.
+  if (own != nullptr && *own != '\0') return own;
+  return RVCliRootCp::getErrorText(status);
 }
 
 void addItFailureRow(json::Array* detailed, std::uint8_t ctrl, int status, const std::string& own) {

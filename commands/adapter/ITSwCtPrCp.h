@@ -58,8 +58,8 @@ class ITSwCtPrCp : public RVCliRootCp {
 namespace itcmd {
 // The status row of the adapter commands.
 void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, json::Object& row);
-// The message of a failed section: the firmware text of the status, else
-// the section's own.
+// The message of a failed section: its own text, which names what could not
+// be read; the firmware text of the status only for a section without one.
 std::string sectionMessage(int status, const char* own);
 // Appends the status row of a failed section (its message as
 // sectionMessage gives it) to the detailed status: each failure keeps its

@@ -596,11 +596,15 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
     std::uint8_t info[itcmd::kPdInfoSize] = {};
-    if (const int status = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info)) {
+    std::uint8_t failedRead = 0;
+    if (const int status = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, &failedRead)) {
       // A drive whose state cannot be read is listed as needing attention,
-      // at its place in the list, and named; an enclosure is no drive.
+      // at its place in the list, and named; an enclosure is no drive: it
+      // is named as its enclosure, with the page it lacks when the library
+      // says so.
       const std::uint16_t enclosure = itcmd::pdListEnclosureId(list.data(), i);
-      std::string what = "Failed to get the information of device " + std::to_string(deviceId);
+      std::string what =
+          itcmd::unreadListedDevice(0, enclosure, itcmd::pdListSlot(list.data(), i), deviceId, failedRead, nullptr).text;
       if (enclosure != deviceId) {
         const json::Object unread = itcmd::unreadItDriveRow(enclosure, itcmd::pdListSlot(list.data(), i), deviceId);
         rows.insert(unread);

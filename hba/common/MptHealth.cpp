@@ -60,7 +60,15 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
     delete list;
     return AB_ERR_NO_MEMORY;
   }
-  rc = GetEnclListFunc(*h.ses, ctrlId, list);
+  // An enclosure one of whose SES pages cannot be read keeps its block
+  // (its counts unknown where they rest on that page); the health answers
+  // that read's status with the other enclosures' blocks.
+  EnclListUnread unread{};
+  rc = GetEnclListFunc(*h.ses, ctrlId, list, &unread);
+  if (rc == AB_SUCCESS && unread.status != AB_SUCCESS) {
+    MptLog(L, kMptLogFail, "GetCtrlHealth: an enclosure's page could not be read, rval 0x%x\n", unread.status);
+    if (failed == AB_SUCCESS) failed = unread.status;
+  }
   if (rc != AB_SUCCESS) {
     MptLog(L, kMptLogFail, "GetCtrlHealth: GetEnclListFunc failed, rval 0x%x\n", rc);
     if (failed == AB_SUCCESS) failed = rc;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ambrisol/AbLibCommand.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace hba {
@@ -32,6 +33,49 @@ void ApplyEnclosureFields(Record *records, uint32_t count, Copy copy) {
       if (sameIndex || sameSep) copy(r, encl, sameIndex);
     }
   }
+}
+
+// The fields both libraries' drive-cache records hold before a device's
+// pages fill them: no volume, enclosure, disk number, paths or partner.
+template <class Record>
+void BlankPdRecord(Record *pd) {
+  pd->volumeTargetId = 0xFFFF;
+  pd->enclDeviceId = 0xFFFF;
+  pd->sepHandle = 0xFFFF;
+  pd->enclIndex = 0;
+  pd->physDiskNum = 0xFF;
+  pd->physDiskState = 0;
+  pd->pathBits = 0;
+  pd->enclosureManagement = 0;
+  pd->sepBus = pd->sepTarget = 0xFF;
+  pd->sgpioEnclosure = 0;
+  pd->partnerTargetId = 0xFFFF;
+  pd->partnerEnclDeviceId = 0xFFFF;
+}
+
+// The status of the enclosure page a cached device's enclosure fields rest
+// on when that page could not be read: its own (`enclosureUnread` with a
+// read status of its own), else that of its enclosure's own device, whose
+// drives are otherwise read whole; 0 when they are known or the device is
+// not in the cache. The caller holds read access; `holds(record)` tells a
+// record that holds a device.
+template <class Record, class Holds>
+[[nodiscard]] uint32_t EnclosureReadStatus(const Record *records, const uint32_t *readStatus,
+                                           const bool *enclosureUnread, uint32_t count, uint16_t deviceId,
+                                           Holds holds) {
+  auto at = [&](uint16_t id) -> int {
+    for (uint32_t i = 0; i < count; ++i)
+      if (holds(records[i]) && records[i].deviceId == id) return static_cast<int>(i);
+    return -1;
+  };
+  const int own = at(deviceId);
+  if (own < 0 || !enclosureUnread[own]) return 0;
+  uint32_t status = readStatus[own];
+  const int sep = status == 0 ? at(records[own].enclDeviceId) : -1;
+  if (sep >= 0) status = readStatus[sep];
+  // Marked without a status of its own or of its enclosure's: still not
+  // known.
+  return status != 0 ? status : static_cast<uint32_t>(AB_ERR_INVALID_PARAM);
 }
 
 }  // namespace hba

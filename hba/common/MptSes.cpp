@@ -591,6 +591,18 @@ bool connectorIndex(const SesLib &ses, uint32_t ctrlId, uint16_t devHandle, uint
   return AB_SUCCESS;
 }
 
+[[nodiscard]] uint32_t GetEnclListInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec) {
+  EnclListUnread unread{};
+  const uint32_t rc = GetEnclListFunc(ses, rec->ctrlId, static_cast<QdxEnclList *>(rec->pData), &unread);
+  if (rc != AB_SUCCESS) return rc;
+  if (unread.status != AB_SUCCESS) {
+    MptLog(*ses.ops->lib, kMptLogFail, "GetEnclListFunc: an enclosure's page could not be read, rval 0x%x\n",
+           unread.status);
+    return AB_NoteFailedRead(rec, static_cast<AB_FAILED_READ>(unread.read), unread.status);
+  }
+  return AB_SUCCESS;
+}
+
 [[nodiscard]] uint32_t GetEnclStatusExInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec) {
   // A buffer shorter than the record's head gets as much of the size and
   // counts as it holds, never more.

@@ -92,6 +92,10 @@ struct EnclListUnread {
 // answering 0. Without `unread` a page that cannot be read fails the list.
 [[nodiscard]] uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list,
                                        EnclListUnread *unread = nullptr);
+// CTRL/5 into the caller's buffer, for a known controller: the list is
+// whole with an enclosure's unread values marked, and the request answers
+// the first read it lacks (AB_NoteFailedRead), whose entries' marks tell.
+[[nodiscard]] uint32_t GetEnclListInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec);
 // ENCL/5 into the caller's buffer (a buffer shorter than the record's
 // head gets as much of the size and counts as it holds); the data size
 // becomes the record's size.

@@ -92,8 +92,35 @@ void placeFrom(AB_IR_PD_INFO_S *pd, const Mpi2SasDevicePage0 &d) {
   pd->devHandle = d.DevHandle;
   pd->deviceType = kTypeNotKnown;
   c->m_readStatus[pd - c->m_irPdInfo] = status;
+  c->m_enclosureUnread[pd - c->m_irPdInfo] = false;
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
+}
+
+// A record's fields before its pages fill them.
+void blank(AB_IR_PD_INFO_S *pd) {
+  hba::BlankPdRecord(pd);
+  pd->partnerEnclIndex = 0;
+}
+
+// A device whose enclosure page could not be read: entered unread with
+// what its device page gives, in its enclosure by handle, its enclosure
+// fields marked not known. An enclosure's own device (SEP) stays that
+// enclosure's device: its device id is still the enclosure's, which its
+// drives take, so that they keep their places in it. Its target id, which
+// needs no read, is its own, so that its SES pages can still be asked.
+[[nodiscard]] uint32_t enterUnread(CABIRPDInfo *c, uint32_t ctrlId, AB_IR_PD_INFO_S *pd, bool fresh,
+                                   const Mpi2SasDevicePage0 &d, uint32_t status) {
+  blank(pd);
+  uint32_t bus = 0, target = 0;
+  if (GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d.DevHandle, 0) == AB_SUCCESS) {
+    pd->bus = static_cast<uint8_t>(bus);
+    pd->targetId = static_cast<uint16_t>(target);
+  }
+  if (d.DeviceInfo & kMpi2SasDeviceInfoSep) pd->enclDeviceId = pd->deviceId;
+  const uint32_t kept = keepUnread(c, pd, fresh, d, false, status);
+  c->m_enclosureUnread[pd - c->m_irPdInfo] = true;
+  return kept;
 }
 
 }  // namespace
@@ -162,16 +189,41 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   return found;
 }
 
+namespace {
+
+// The record a SAS device page fills: the one holding its SAS address, or
+// the next free one (*fresh, its device id its place); null when the cache
+// is full.
+AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
+  AB_IR_PD_INFO_S *pd = c->m_count ? GetPdInfoBySasAddress(c, sasAddress, 1) : nullptr;
+  *fresh = pd == nullptr;
+  if (pd) return pd;
+  if (c->m_count >= kIrMaxPds) return nullptr;
+  pd = &c->m_irPdInfo[c->m_count];
+  pd->deviceId = static_cast<uint16_t>(c->m_count);
+  pd->sasAddressCount = 0;
+  pd->sasAddress[0] = pd->sasAddress[1] = 0;
+  return pd;
+}
+
+// A device of the walk whose enclosure page cannot be read: without the
+// page it is not known whether it is the second path of a drive already
+// entered, so it is entered (or refreshed, by address) unread rather than
+// passed over; only a cache without room fails the rebuild.
+[[nodiscard]] uint32_t enterWithoutEnclosure(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 &d,
+                                             uint32_t status) {
+  bool fresh = true;
+  AB_IR_PD_INFO_S *pd = recordFor(c, d.SASAddress, &fresh);
+  if (!pd) return AB_ERR_INVALID_PARAM;
+  return enterUnread(c, ctrlId, pd, fresh, d, status);
+}
+
+}  // namespace
+
 [[nodiscard]] uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
-  AB_IR_PD_INFO_S *pd = c->m_count ? GetPdInfoBySasAddress(c, d->SASAddress, 1) : nullptr;
-  const bool fresh = pd == nullptr;
-  if (fresh) {
-    if (c->m_count >= kIrMaxPds) return AB_ERR_INVALID_PARAM;
-    pd = &c->m_irPdInfo[c->m_count];
-    pd->deviceId = static_cast<uint16_t>(c->m_count);
-    pd->sasAddressCount = 0;
-    pd->sasAddress[0] = pd->sasAddress[1] = 0;
-  }
+  bool fresh = true;
+  AB_IR_PD_INFO_S *pd = recordFor(c, d->SASAddress, &fresh);
+  if (!pd) return AB_ERR_INVALID_PARAM;
   uint32_t bus = 0, target = 0;
   // A drive is entered only with what it is known to be: one that a step
   // cannot read keeps its place unread, never entered as what it is not
@@ -182,30 +234,17 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   if (rc != AB_SUCCESS) return leaveUnread(rc);
   DebugLog("Inside AddPd SUCCESS bus=%d target=%d pDevPage0->handle=%d\n", bus, target, d->DevHandle);
   pd->bus = static_cast<uint8_t>(bus);
-  pd->volumeTargetId = 0xFFFF;
-  pd->enclDeviceId = 0xFFFF;
-  pd->sepHandle = 0xFFFF;
-  pd->enclIndex = 0;
-  pd->physDiskNum = 0xFF;
-  pd->physDiskState = 0;
-  pd->pathBits = 0;
-  pd->enclosureManagement = 0;
-  pd->sepBus = pd->sepTarget = 0xFF;
-  pd->sgpioEnclosure = 0;
-  pd->partnerTargetId = 0xFFFF;
-  pd->partnerEnclDeviceId = 0xFFFF;
-  pd->partnerEnclIndex = 0;
+  blank(pd);
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
     // The enclosure page gives the drive its enclosure's fields: one that
-    // cannot be read leaves the drive unread in its enclosure by handle.
-    // The enclosure's own device gives every drive of it its place: it is
-    // not entered, and the rebuild fails.
+    // cannot be read leaves the drive unread in its enclosure by handle,
+    // not entered outside every enclosure; the enclosure's own device keeps
+    // its place as that enclosure's, unread.
     const uint32_t enclosureRead = readEnclosurePage(ctrlId, d->EnclosureHandle, &e);
     if (enclosureRead != AB_SUCCESS) {
       DebugLog("CABIRPDInfo::AddPd: GetSasEnclosurePage0 returned rval: 0x%x\n", enclosureRead);
-      if (d->DeviceInfo & kMpi2SasDeviceInfoSep) return enclosureRead;
-      return leaveUnread(enclosureRead);
+      return enterUnread(c, ctrlId, pd, fresh, *d, enclosureRead);
     }
     {
       const uint16_t management = e.Flags & 0x0F;
@@ -285,6 +324,7 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   pd->deviceType = inquiry[0] & 0x0F;
   pd->devHandle = d->DevHandle;
   c->m_readStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
+  c->m_enclosureUnread[pd - c->m_irPdInfo] = false;
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
 }
@@ -340,9 +380,8 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
   }
   ResetPdInfo(c);
 
-  // The rebuild's status is its walk's first failure: a device or enclosure
-  // page that cannot be read, or a device that cannot be entered (no room,
-  // an enclosure device whose enclosure page fails). Only the answer
+  // The rebuild's status is its walk's first failure: a device page that
+  // cannot be read, or a device that cannot be entered (no room). Only the answer
   // past the last device ends the walk as a whole list (at once when the
   // adapter has no device); whatever else the walk skips leaves the records
   // short, and the drive list answers that status. A drive kept unread
@@ -373,11 +412,8 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
       if (taken && d.EnclosureHandle != encl.EnclosureHandle) {
         rc = readEnclosurePage(ctrl->ctrlId, d.EnclosureHandle, &encl);
         if (rc != AB_SUCCESS) {
-          // The walk's enclosure page tells a second path and the
-          // enclosure's own device apart: without it the device is not
-          // known to be a drive of its own.
           DebugLog("UpdateCtrlCache: GetSasEnclosurePage0 returned rval: 0x%x", rc);
-          failed(rc);
+          failed(enterWithoutEnclosure(c, ctrl->ctrlId, d, rc));
           encl.EnclosureHandle = 0;
           skip = true;
         }
@@ -442,13 +478,19 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint
     c->m_pdRmvdCount = now;
     DebugLog("UpdateCtrlCache: m_count %d,  m_pdRmvdCount %d ", now, now);
     // Enclosure pass: every drive takes its enclosure's own fields.
+    // A drive of an enclosure whose own record's enclosure page could not
+    // be read is shown in that enclosure, read as it was: only the fields
+    // it takes from that record (its enclosure management, and so whether
+    // it can be located) are not known, which its record keeps.
     hba::ApplyEnclosureFields(c->m_irPdInfo, std::min<uint32_t>(c->m_count, kIrMaxPds),
-                              [](AB_IR_PD_INFO_S &r, const AB_IR_PD_INFO_S &encl, bool byIndex) {
+                              [c](AB_IR_PD_INFO_S &r, const AB_IR_PD_INFO_S &encl, bool byIndex) {
                                 r.enclDeviceId = encl.enclDeviceId;
                                 r.partnerEnclDeviceId = encl.partnerEnclDeviceId;
                                 r.enclosureManagement = encl.enclosureManagement;
                                 r.sgpioEnclosure = encl.sgpioEnclosure;
                                 if (byIndex) r.partnerEnclIndex = encl.partnerEnclIndex;
+                                if (c->m_enclosureUnread[&encl - c->m_irPdInfo])
+                                  c->m_enclosureUnread[&r - c->m_irPdInfo] = true;
                               });
   }
   for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {

@@ -30,9 +30,10 @@ AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *cache, uint64_t sasAddress, 
 // Adds (or refreshes) the drive of one SAS device page. A drive that a read
 // cannot enter whole (its target id, enclosure page, volume or spare pages,
 // INQUIRY) is entered unread, the read's status kept with its record
-// (m_readStatus). Fails when the cache has no room for it, and with the
-// read's status when the enclosure page of an enclosure's own device (SEP)
-// cannot be read.
+// (m_readStatus); one whose enclosure page cannot be read also has its
+// enclosure fields marked not known (m_enclosureUnread), an enclosure's
+// own device (SEP) keeping its place as that enclosure's. Fails only when
+// the cache has no room for it.
 [[nodiscard]] uint32_t AddPd(CABIRPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 
 }  // namespace ir

@@ -12,6 +12,7 @@
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxEnclosure.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace irtest {
@@ -176,14 +177,6 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
        {{"adapter", 0}, {"function", "0x04"}, {"page", "sasDevice.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 3}},
        0x4004},
-      {"the enclosure page",
-       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004},
-      // The enclosure device's own read of its page, after the walk's.
-      {"the enclosure device's enclosure page",
-       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
-        {"after", 1}},
-       0x4004},
   };
   for (const Row &r : rows) {
     hookOnce(r.hook);
@@ -211,7 +204,9 @@ TEST_F(IrCache, DevicesThatCannotBeReadFailTheDriveList) {
 // A device the walk found whose INQUIRY or enclosure page cannot be read
 // keeps its place (device id, slot, address) in a whole drive list; the
 // commands naming it answer the read's status, the others are answered as
-// read, and the rebuild answers the status. The next whole rebuild reads it.
+// read, and the rebuild answers the status. The enclosure's own device
+// whose enclosure page cannot be read stays that enclosure's: its drives
+// are listed in it, read. The next whole rebuild reads it.
 TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
   struct Row {
     const char *what;
@@ -228,6 +223,15 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
       // The walk's last record: the rebuild's answer looks at every one.
       {"the last device's INQUIRY",
        {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}, 0x8017, 6},
+      // The enclosure's own device is the walk's first.
+      {"the walk's enclosure page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
+       0x4004, 0},
+      // The enclosure device's own read of its page, after the walk's.
+      {"the enclosure device's enclosure page",
+       {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
+        {"after", 1}},
+       0x4004, 0},
       // After the walk's and the enclosure device's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
@@ -265,6 +269,27 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
           locate.rec.pdDeviceId = r.unread;
           EXPECT_EQ(static_cast<uint32_t>(locate.send()), r.status) << r.what << when;
         }
+        // The enclosure list is whole; an enclosure whose own device's
+        // page could not be read has its type not known, and the list
+        // answers that page's status, naming it. A drive of it, read on its
+        // own, is not located: how its slot is reached is not known.
+        const bool enclosure = unread && r.unread == 0 && r.status == 0x4004;
+        Cmd enclosures(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
+        EXPECT_EQ(static_cast<uint32_t>(enclosures.send()), enclosure ? 0x4004u : 0u) << r.what << when;
+        EXPECT_EQ(*AB_CmdParamAt(&enclosures.rec, AB_CMD_PARAM_FAILED_READ),
+                  enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
+            << r.what << when;
+        const auto &el = enclosures.as<QdxEnclList>();
+        ASSERT_EQ(el.count, 1u) << r.what << when << ": the list is whole";
+        EXPECT_EQ(el.encl[0].numPds, 6u) << r.what << when;
+        EXPECT_EQ(el.encl[0].enclType, enclosure ? kQdxEnclTypeUnread : kQdxEnclTypeSes) << r.what << when;
+        Cmd drive(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIr, 0);
+        drive.rec.pdDeviceId = 6;
+        const uint32_t located = static_cast<uint32_t>(drive.send());
+        EXPECT_EQ(located, enclosure || (unread && r.unread == 6) ? r.status : 0u) << r.what << when;
+        EXPECT_EQ(*AB_CmdParamAt(&drive.rec, AB_CMD_PARAM_FAILED_READ),
+                  enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
+            << r.what << when;
       };
       check(true, ", rebuilt");
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;

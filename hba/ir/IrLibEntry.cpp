@@ -268,10 +268,13 @@ void PrintVersions() {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
   if (!ctrl) return AB_ERR_NOT_INITIALIZED;
   // A drive the cache keeps unread is answered with its read status, and
-  // nothing is sent to it.
+  // nothing is sent to it. When the read it lacks is its own enclosure page
+  // (an enclosure's own device), the caller is told so.
   if (type == AB_PD_CMD_TYPE) {
     if (const uint32_t unread = GetPdReadStatus(&ctrl->pdInfo, rec->pdDeviceId)) {
       DebugLog("ProcessLibCommandIR3: device %d could not be read, rval 0x%x\n", rec->pdDeviceId, unread);
+      if (GetPdEnclosureReadStatus(&ctrl->pdInfo, rec->pdDeviceId) == unread)
+        return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, unread);
       return unread;
     }
   }

@@ -1,9 +1,11 @@
 #include "hba/ir/IrPdCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptPdList.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrSync.h"
 
@@ -174,9 +176,17 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
   });
 }
 
+[[nodiscard]] uint32_t GetPdEnclosureReadStatus(CABIRPDInfo *c, uint16_t deviceId) {
+  return UnderReadAccess([&] {
+    return hba::EnclosureReadStatus(c->m_irPdInfo, c->m_readStatus, c->m_enclosureUnread,
+                                    std::min<uint32_t>(c->m_count, kIrMaxPds), deviceId, holdsDevice);
+  });
+}
+
 void ResetPdInfo(CABIRPDInfo *c) {
   for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
     c->m_readStatus[i] = AB_SUCCESS;
+    c->m_enclosureUnread[i] = false;
     AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
     r.devHandle = r.targetId = r.volumeTargetId = r.enclDeviceId = kNoDevice;
     r.partnerTargetId = r.partnerEnclDeviceId = kNoDevice;
@@ -196,6 +206,7 @@ void InitPrivateCopy(CABIRPDInfo *copy) {
   }
   for (auto &p : copy->enclosureStatus) p = nullptr;
   std::memset(copy->m_readStatus, 0, sizeof copy->m_readStatus);
+  std::memset(copy->m_enclosureUnread, 0, sizeof copy->m_enclosureUnread);
   std::memset(copy->fwRevisions, 0, sizeof copy->fwRevisions);
   copy->fwRevisionCount = 0;
 }
@@ -205,6 +216,7 @@ void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src) {
     copy->m_count = src->m_count;
     std::memcpy(copy->m_irPdInfo, src->m_irPdInfo, sizeof copy->m_irPdInfo);
     std::memcpy(copy->m_readStatus, src->m_readStatus, sizeof copy->m_readStatus);
+    std::memcpy(copy->m_enclosureUnread, src->m_enclosureUnread, sizeof copy->m_enclosureUnread);
   });
 }
 

@@ -55,6 +55,10 @@ namespace ir {
   const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
   if (!found) return kIrErrNoSuchDevice;
   const AB_IR_PD_INFO_S pd = *found;
+  // How the slot is reached rests on the enclosure's management: one not
+  // read sends nothing.
+  if (const uint32_t unread = GetPdEnclosureReadStatus(&ctrl->pdInfo, deviceId))
+    return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, unread);
   const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
   // The RAID physical disk page tells the slot status the read could not.
   return hba::LocatePD(IrMptLib(), ctrlId, deviceId, slot, stop,

@@ -40,8 +40,10 @@ constexpr uint32_t kPdListSize = hba::kMptPdListSize;
 bool sesDevice(uint32_t ctrlId, uint16_t deviceId, hba::SesDevice *out) {
   AB_IR_PD_INFO_S pd;
   if (!CopyPdByDeviceId(ctrlId, deviceId, &pd)) return false;
-  *out = hba::SesDevice{pd.deviceId, pd.enclDeviceId, pd.targetId, pd.devHandle, pd.enclIndex,
-                        pd.enclosureManagement, AB_SUCCESS};
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  *out = hba::SesDevice{pd.deviceId,  pd.enclDeviceId, pd.targetId,
+                        pd.devHandle, pd.enclIndex,    pd.enclosureManagement,
+                        ctrl ? GetPdEnclosureReadStatus(&ctrl->pdInfo, deviceId) : AB_SUCCESS};
   return true;
 }
 
@@ -166,7 +168,8 @@ uint32_t ShutdownEnclosure(AB_LIB_CMD_PARAM_S *rec) { return ShutdownEncl(rec->c
 [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kIrEnclListSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  return GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData));
+  if (!gABSystemIR.GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
+  return hba::GetEnclListInto(kSes, rec);
 }
 
 }  // namespace ir

@@ -349,13 +349,19 @@ TEST_F(IrSes, EnclosureListWithSlotsAndDrives) {
     Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList) - 1);
     EXPECT_EQ(small.send(), 0x800C);
   });
-  // A status page that cannot be read ends the list with the read's status.
+  // SES pages that cannot be read (configuration and status) leave the
+  // enclosure's row with the values resting on them marked unread; the
+  // list answers the first read's status, naming it.
   hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}});
   fresh([&] {
     init();
     Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
     EXPECT_EQ(list.send(), 0x4043);
-    EXPECT_EQ(list.as<QdxEnclList>().count, 0u);
+    EXPECT_EQ(*AB_CmdParamAt(&list.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_ENCLOSURE_CONFIG);
+    const auto &l = list.as<QdxEnclList>();
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(l.encl[0].unread, kQdxEnclConfigUnread | kQdxEnclStatusUnread);
+    EXPECT_EQ(l.encl[0].numPds, 6) << "resting on the drive list alone";
   });
 }
 
@@ -513,6 +519,27 @@ TEST_F(IrSes, ASecondEnclosureBehindTheNextConnector) {
     EXPECT_EQ(health.as<AB_CTRL_HEALTH_S>().enclCount, 2);
     EXPECT_EQ(health.as<AB_CTRL_HEALTH_S>().encl[1].fans.counter[0], 2);
   });
+  // The first enclosure's configuration page failing once: the list and
+  // the health keep both enclosures, the second's counts as read, and
+  // answer the page's status.
+  for (const bool healthFirst : {false, true}) {
+    fresh([&] {
+      init();
+      hookOnce({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}});
+      Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
+      Cmd health(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+      Cmd &first = healthFirst ? health : list;
+      EXPECT_EQ(first.send(), 0x4043) << healthFirst;
+      EXPECT_EQ((healthFirst ? list : health).send(), 0) << healthFirst;
+      const auto &l = list.as<QdxEnclList>();
+      ASSERT_EQ(l.count, 2u) << healthFirst;
+      EXPECT_EQ(l.encl[0].unread, healthFirst ? 0 : kQdxEnclConfigUnread) << healthFirst;
+      EXPECT_EQ(l.encl[1].numSlots, 4) << healthFirst;
+      const auto &hr = health.as<AB_CTRL_HEALTH_S>();
+      ASSERT_EQ(hr.enclCount, 2) << healthFirst;
+      EXPECT_EQ(hr.encl[1].fans.counter[0], 2) << healthFirst;
+    });
+  }
 }
 
 }  // namespace

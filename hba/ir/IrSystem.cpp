@@ -34,6 +34,7 @@ void CABIRPDInfo::Reset() {
     emptyRecord(m_irPdInfo[i]);
     emptyRecord(m_removed_pdInfo[i]);
     m_readStatus[i] = AB_SUCCESS;
+    m_enclosureUnread[i] = false;
   }
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);

@@ -76,6 +76,12 @@ struct CABIRPDInfo {
   // page gave (its device type is 0x1F, not known), and every command
   // naming it answers this status.
   uint32_t m_readStatus[kIrMaxPds];
+  // By record: the fields the record takes from its enclosure page (its
+  // enclosure management, and so whether its slot can be located) are not
+  // known. With a read status the failed read is the device's own
+  // enclosure page; without one it is that of its enclosure's own device
+  // (SEP), whose drives are otherwise read whole.
+  bool m_enclosureUnread[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

@@ -44,19 +44,8 @@ template <class Page>
 
 // A record's fields before its device fills them.
 void fresh(AB_IT_PD_INFO_S *pd) {
-  pd->volumeTargetId = 0xFFFF;
-  pd->enclDeviceId = 0xFFFF;
-  pd->sepHandle = 0xFFFF;
+  hba::BlankPdRecord(pd);
   pd->altDevHandle = 0xFFFF;
-  pd->enclIndex = 0;
-  pd->physDiskNum = 0xFF;
-  pd->physDiskState = 0;
-  pd->pathBits = 0;
-  pd->enclosureManagement = 0;
-  pd->sepBus = pd->sepTarget = 0xFF;
-  pd->sgpioEnclosure = 0;
-  pd->partnerTargetId = 0xFFFF;
-  pd->partnerEnclDeviceId = 0xFFFF;
   pd->bus = 0;
 }
 

@@ -199,24 +199,14 @@ uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) { return statusCommand(rec, "G
     DebugLog(kItLogFail, "%s: No Enclosure List provided", "GetEnclListFunc");
     return AB_ERR_NULL_POINTER;
   }
-  // An enclosure one of whose pages could not be read is listed with what
-  // else was read, the values resting on that page marked.
-  const uint32_t rc = hba::GetEnclListFunc(ses(), ctrlId, list, unread);
-  if (rc == AB_SUCCESS && unread && unread->status != AB_SUCCESS)
-    DebugLog(kItLogFail, "%s: an enclosure's page could not be read, rval 0x%x", "GetEnclListFunc", unread->status);
-  return rc;
+  return hba::GetEnclListFunc(ses(), ctrlId, list, unread);
 }
 
 [[nodiscard]] uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < kItEnclListSize) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  hba::EnclListUnread unread{};
-  const uint32_t rc = GetEnclListFunc(rec->ctrlId, static_cast<QdxEnclList *>(rec->pData), &unread);
-  if (rc != AB_SUCCESS) return rc;
-  // The list is whole; the caller learns the first read it lacks, and from
-  // the entries' marks whose they are.
-  if (unread.status != AB_SUCCESS) return AB_NoteFailedRead(rec, static_cast<AB_FAILED_READ>(unread.read), unread.status);
-  return AB_SUCCESS;
+  if (!CABSystem_GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
+  return hba::GetEnclListInto(ses(), rec);
 }
 
 [[nodiscard]] uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *out) {

@@ -6,6 +6,7 @@
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
+#include "hba/common/MptPdList.h"
 #include "hba/it/ItDebug.h"
 
 namespace it {
@@ -287,23 +288,11 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
 }
 
 [[nodiscard]] uint32_t GetPdEnclosureReadStatus(const CABITPDInfo *c, uint16_t deviceId) {
-  uint32_t status = AB_SUCCESS;
   WaitAndGetReadAccess(0);
   const uint32_t count = c->m_count < kItMaxPds ? c->m_count : kItMaxPds;
-  auto at = [&](uint16_t id) -> int {
-    for (uint32_t i = 0; i < count; ++i)
-      if (c->m_itPdInfo[i].devHandle != 0xFFFF && c->m_itPdInfo[i].deviceId == id) return static_cast<int>(i);
-    return -1;
-  };
-  const int own = at(deviceId);
-  if (own >= 0 && c->m_enclosureUnread[own]) {
-    status = c->m_readStatus[own];
-    const int sep = status == AB_SUCCESS ? at(c->m_itPdInfo[own].enclDeviceId) : -1;
-    if (sep >= 0) status = c->m_readStatus[sep];
-    // Marked without a status of its own or of its enclosure's: still
-    // not known.
-    if (status == AB_SUCCESS) status = AB_ERR_INVALID_PARAM;
-  }
+  const uint32_t status =
+      hba::EnclosureReadStatus(c->m_itPdInfo, c->m_readStatus, c->m_enclosureUnread, count, deviceId,
+                               [](const AB_IT_PD_INFO_S &r) { return r.devHandle != 0xFFFF; });
   ReleaseReadAccess();
   return status;
 }
