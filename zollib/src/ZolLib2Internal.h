@@ -178,6 +178,11 @@ inline constexpr uint32_t kZolUnlinkedVolume = 0xFFFFFFFFu;
 // a status without one (memory, say) is kept alone.
 [[nodiscard]] ZOLLIB2_FAILED_READ ZolTailOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status);
 [[nodiscard]] QOV_STATUS ZolAnswerUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, const ZOLLIB2_FAILED_READ &tail);
+// The failed read of a host address the driver could not be asked for, of
+// firmware handle `devHandle`. The mapping is a driver request: it has no
+// page and no IOC status of its own, and the last request's would name
+// another.
+[[nodiscard]] ZOLLIB2_FAILED_READ ZolHostAddressUnread(QOV_STATUS status, uint16_t devHandle);
 // Keeps `status` as the last request's failed read of `kind` at `address`
 // (`number` the page or command), with the IOC status that request left; the
 // record kept is returned for the fields of its kind.
