@@ -364,7 +364,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     const QOV_STATUS capacity = ZolReadCapacity(state, &h, &work, &info);
     if (capacity) {
       info.IdentityUnread |= ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
-      if (pages.status == QOV_STATUS_SUCCESS) pages = ZolPagesRead{capacity, state->LastError};
+      if (pages.status == QOV_STATUS_SUCCESS) pages = ZolPagesRead{capacity, state->LastError, state->FailedRead};
     }
   }
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
