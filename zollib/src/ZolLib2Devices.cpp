@@ -122,9 +122,12 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 // has the volume's firmware handle when it stands for one volume alone:
 // its record is handed over with its marks, so that a caller that leaves
 // the volumes' devices out leaves it out too.
-[[nodiscard]] QOV_STATUS addUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, QOV_STATUS read,
-                                       bool ofVolumes = false, uint16_t volumeDevHandle = kNoHandle) {
-  const ZOLLIB2_FAILED_READ tail = ZolTailOf(state, read);
+// A device whose host address could not be asked keeps its own place the
+// same way, with its firmware handle, named by the mapping that failed.
+[[nodiscard]] QOV_STATUS addUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a,
+                                       const ZOLLIB2_FAILED_READ &tail, bool ofVolumes = false,
+                                       uint16_t devHandle = kNoHandle) {
+  const QOV_STATUS read = tail.Status;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   DEVICE_ENTRY *d = nullptr;
   const QOV_STATUS status = ZolLib2DeviceListAddDeviceEntry(state, &d, &ah);
@@ -134,7 +137,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
   d->Bus = d->TargetId = 0xFFFFFFFFu;
   d->DeviceType = ZolLib2DeviceTypeUnknown;
   d->DeviceInfo.Handle = d->Header.HandleNumber;
-  d->DeviceInfo.DriverDeviceInfo.InternalDevHandle = volumeDevHandle;
+  d->DeviceInfo.DriverDeviceInfo.InternalDevHandle = devHandle;
   d->DeviceInfo.DriverDeviceInfo.BusNumber = d->DeviceInfo.DriverDeviceInfo.TargetId = 0xFFFFFFFFu;
   if (ofVolumes) {
     d->DeviceType = ZolLib2DeviceTypeOther;
@@ -185,9 +188,9 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
 }
 
 // The devices through which the host sees the active configuration's
-// volumes. A configuration or volume page that cannot be read leaves out
-// the devices it concerns, the other volumes' are listed, and the adapter
-// keeps the first such status (VolumeDevicesUnread).
+// volumes. A configuration or volume page, or a volume's host address, that
+// cannot be read leaves out the devices it concerns, the other volumes' are
+// listed, and the adapter keeps the first such status (VolumeDevicesUnread).
 [[nodiscard]] QOV_STATUS mapVolumeDevices(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   uint8_t *page = nullptr;
@@ -197,7 +200,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
   if (status) {
     a->VolumeDevicesUnread = status;
-    return addUnreadTail(state, a, status, true);
+    return addUnreadTail(state, a, ZolTailOf(state, status), true);
   }
   const uint32_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
   const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidConfig0Element) : 0;
@@ -217,7 +220,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     // keeps a place, unread.
     if (st) {
       if (!a->VolumeDevicesUnread) a->VolumeDevicesUnread = st;
-      status = addUnreadTail(state, a, st, true, e.VolDevHandle);
+      status = addUnreadTail(state, a, ZolTailOf(state, st), true, e.VolDevHandle);
       continue;
     }
     if (v.VolumeState == kMpi2RaidVolStateMissing || v.VolumeState == kMpi2RaidVolStateFailed) continue;
@@ -227,11 +230,12 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     st = MapHostAddress(state, &ah, &bus, &target, &dev, &unseen);
     if (st) {
       ZOLTRACE(DBG_INFO, "Failed to GetBusTargetDevHandle 0x%x.", st);
-      // A volume the host does not see (inactive, say) is left out; a
-      // mapping that could not be asked ends the volumes.
+      // A volume the host does not see (inactive, say) is left out; one
+      // whose mapping could not be asked keeps a place, unread.
       if (unseen) continue;
-      status = st;
-      break;
+      if (!a->VolumeDevicesUnread) a->VolumeDevicesUnread = st;
+      status = addUnreadTail(state, a, ZolHostAddressUnread(st, e.VolDevHandle), true, e.VolDevHandle);
+      continue;
     }
     status = addDevice(state, a, bus, target, e.VolDevHandle);
     if (status) ZOLTRACE(DBG_ERROR, "Failure to add device 0x%x.", status);
@@ -277,7 +281,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     // read so far stay listed, one entry stands for the rest, and the
     // volumes' devices are still mapped.
     if (status) {
-      status = addUnreadTail(state, a, status);
+      status = addUnreadTail(state, a, ZolTailOf(state, status));
       if (status) return status;
       break;
     }
@@ -294,10 +298,12 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     QOV_STATUS st = MapHostAddress(state, &ah, &bus, &target, &dev, &unseen);
     if (st) {
       ZOLTRACE(DBG_INFO, "Failed to GetBusTargetDevHandle 0x%x.", st);
-      // A device the host does not see is left out and the later ones are
-      // listed; a mapping that could not be asked ends the walk.
+      // A device the host does not see is left out; one whose mapping
+      // could not be asked keeps its place, named; the later ones are listed.
       if (unseen) continue;
-      return st;
+      status = addUnreadTail(state, a, ZolHostAddressUnread(st, p.DevHandle), false, p.DevHandle);
+      if (status) return status;
+      continue;
     }
     DEVICE_ENTRY *added = nullptr;
     status = addDevice(state, a, bus, target, p.DevHandle, &added);
@@ -358,7 +364,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     const QOV_STATUS capacity = ZolReadCapacity(state, &h, &work, &info);
     if (capacity) {
       info.IdentityUnread |= ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
-      if (pages.status == QOV_STATUS_SUCCESS) pages = ZolPagesRead{capacity, state->LastError};
+      if (pages.status == QOV_STATUS_SUCCESS) pages = ZolPagesRead{capacity, state->LastError, state->FailedRead};
     }
   }
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);

@@ -178,6 +178,11 @@ inline constexpr uint32_t kZolUnlinkedVolume = 0xFFFFFFFFu;
 // a status without one (memory, say) is kept alone.
 [[nodiscard]] ZOLLIB2_FAILED_READ ZolTailOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status);
 [[nodiscard]] QOV_STATUS ZolAnswerUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, const ZOLLIB2_FAILED_READ &tail);
+// The failed read of a host address the driver could not be asked for, of
+// firmware handle `devHandle`. The mapping is a driver request: it has no
+// page and no IOC status of its own, and the last request's would name
+// another.
+[[nodiscard]] ZOLLIB2_FAILED_READ ZolHostAddressUnread(QOV_STATUS status, uint16_t devHandle);
 // Keeps `status` as the last request's failed read of `kind` at `address`
 // (`number` the page or command), with the IOC status that request left; the
 // record kept is returned for the fields of its kind.
@@ -425,13 +430,16 @@ struct ZolRequestSpec {
 struct ZolPagesRead {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   ZOLLIB2_IOC_STATUS error{};
+  // The failed read the library kept for it (a drive's capacity, with the
+  // drive's place), which the requests sent after it clear.
+  ZOLLIB2_FAILED_READ read{};
 };
 [[nodiscard]] ZolPagesRead ZolReadIdentityPages(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
                                                 ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
 // The answer of an identity read: the failure of a step after the identity
 // pages (`rest`) is not theirs alone, so the record's marks are cleared and
 // it is the answer; otherwise the pages' own failure, with their IOC status
-// as the last error.
+// as the last error and their kept failed read as the last request's.
 [[nodiscard]] QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
                                            const ZolPagesRead &pages, QOV_STATUS rest);
 // The firmware handle of a member or hot-spare entry; an entry whose disk

@@ -399,17 +399,9 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   }
   releaseVolumePage(state, &page);
   // What is marked unread answers its own failure, the mapping first, and
-  // names the names' read after it. The mapping is a driver request: it has
-  // no page and no IOC status of its own, and the last request's would name
-  // another.
+  // names the names' read after it.
   ZolFailedReads unread;
-  if (out->HostAddressUnread) {
-    ZOLLIB2_FAILED_READ mapping =
-        ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_HOST_ADDRESS, v->HostAddressUnread, v->VolDevHandle, 0);
-    mapping.IocStatus = ZOLLIB2_IOC_STATUS{};
-    mapping.IocStatus.Size = sizeof mapping.IocStatus;
-    unread.Add(mapping);
-  }
+  if (out->HostAddressUnread) unread.Add(ZolHostAddressUnread(v->HostAddressUnread, v->VolDevHandle));
   if (out->NamesUnread) unread.Add(namesRead);
   if (unread.count) return ZolAnswerFailedReads(state, unread);
   return status;

@@ -494,16 +494,50 @@ TEST_F(ZolRaidInfoTest, ADeviceTheHostCannotMapIsLeftOutAndTheRestListed) {
   EXPECT_EQ(static_cast<uint64_t>(info.DriverDeviceInfo.Capacity), 937703088ull * 512);
 }
 
-TEST_F(ZolRaidInfoTest, AMappingRequestThatFailsFailsTheDiscoveryAndACountListsEveryDevice) {
-  // The first mapping request fails in the driver: that is no answer about
-  // the device, and the walk ends with it rather than leave the device out.
-  discover([](json &s) {
-    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}, {"count", 1}}})}};
-  });
-  EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_IOCTL_ERROR);
-  uint32_t count = 0;
-  ASSERT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS);
-  EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
+TEST_F(ZolRaidInfoTest, AMappingRequestThatFailsKeepsTheDevicesPlaceNamedAndTheWalkGoesOn) {
+  // A mapping request that fails in the driver is no answer about the
+  // device: the device keeps its place, named by the mapping with its own
+  // status and no IOC status of another request, and the devices after it
+  // are listed. The first request is the enclosure's SEP (20) in the walk,
+  // the fifth the volume's device.
+  struct Row {
+    const char *name;
+    uint32_t after;
+    size_t unread;  // index of the unread place in the list
+    uint16_t handle;
+    QOV_STATUS volumeDevices;
+  };
+  const Row rows[] = {
+      {"a device of the walk", 0, 0, 20, QOV_STATUS_SUCCESS},
+      {"a volume's device", 4, 4, 0x01FF, QOV_STATUS_IOCTL_ERROR},
+  };
+  for (const Row &row : rows) {
+    discover([&](json &s) {
+      s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}, {"count", 1},
+                                             {"after", row.after}}})}};
+    });
+    EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS) << row.name;
+    EXPECT_EQ(entry(ir)->VolumeDevicesUnread, row.volumeDevices) << row.name;
+    EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF})) << row.name;
+    const DEVICE_ENTRY *d = entry(ir)->PtrDeviceList;
+    for (size_t i = 0; d && i < row.unread; ++i) d = d->PtrNext;
+    ASSERT_NE(d, nullptr) << row.name;
+    EXPECT_EQ(d->TailUnread.Kind, ZOLLIB2_FAILED_READ_HOST_ADDRESS) << row.name;
+    EXPECT_EQ(d->TailUnread.Status, QOV_STATUS_IOCTL_ERROR) << row.name;
+    EXPECT_EQ(d->TailUnread.PageAddress, row.handle) << row.name;
+    EXPECT_EQ(d->TailUnread.IocStatus.IocStatus, 0u) << row.name;
+    for (const DEVICE_ENTRY *other = entry(ir)->PtrDeviceList; other; other = other->PtrNext)
+      if (other != d) {
+        EXPECT_FALSE(ZolIsUnreadTail(other->TailUnread)) << row.name;
+      }
+    // The first count asks again; a failure that has passed leaves the list
+    // whole.
+    uint32_t count = 0;
+    ASSERT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS) << row.name;
+    EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF})) << row.name;
+    for (const DEVICE_ENTRY *e = entry(ir)->PtrDeviceList; e; e = e->PtrNext)
+      EXPECT_FALSE(ZolIsUnreadTail(e->TailUnread)) << row.name;
+  }
 }
 
 TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {

@@ -124,6 +124,16 @@ extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
   return ZolAnswerFailedReads(state, reads);
 }
 
+[[nodiscard]] ZOLLIB2_FAILED_READ ZolHostAddressUnread(QOV_STATUS status, uint16_t devHandle) {
+  ZOLLIB2_FAILED_READ mapping{};
+  mapping.Size = sizeof mapping;
+  mapping.Kind = ZOLLIB2_FAILED_READ_HOST_ADDRESS;
+  mapping.PageAddress = devHandle;
+  mapping.Status = status;
+  mapping.IocStatus.Size = sizeof mapping.IocStatus;
+  return mapping;
+}
+
 ZOLLIB2_FAILED_READ &ZolNoteFailedRead(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t kind, QOV_STATUS status,
                                        uint32_t address, uint8_t number) {
   ZOLLIB2_FAILED_READ &failed = state->FailedRead;

@@ -245,7 +245,13 @@ QOV_STATUS ZolIdentityAnswer(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DE
   }
   // The last error is the one of the page that failed, not of the requests
   // sent after it.
-  if (pages.status) state->LastError = pages.error;
+  if (pages.status) {
+    state->LastError = pages.error;
+    if (pages.read.Kind != ZOLLIB2_FAILED_READ_NONE && pages.read.Status == pages.status) {
+      state->FailedRead = pages.read;
+      state->FurtherFailedReadCount = 0;
+    }
+  }
   return pages.status;
 }
 

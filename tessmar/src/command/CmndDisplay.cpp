@@ -27,6 +27,11 @@ void DisplayLost(const CHAR *line, QOV_STATUS status) {
   DisplayLostIocStatus();
 }
 
+void DisplayLostCall(const CHAR *line, QOV_STATUS status) {
+  ReportCallFailure(line, status);
+  gDisplayLost = TRUE;
+}
+
 BOOLEAN DisplayWasLost() { return gDisplayLost; }
 
 namespace {
@@ -295,7 +300,10 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
         DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
       } else {
-        DisplayLost("%s: failure getting RAID PhysDisk Info; PhysDisk Index = 0, ZOLLIB Status = %#010x \n", status);
+        DisplayLostCall("%s: failure getting RAID PhysDisk Info; PhysDisk Index = 0, ZOLLIB Status = %#010x \n",
+                        status);
+        // The size takes its block length from the first member.
+        DisplayPrint(fPtr, "  Size (in MB)                            : Unread\n");
       }
       PalMemFree(member);
     }
@@ -325,6 +333,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         U32 index;
         QOV_STATUS status;
         ZOLLIB2_IOC_STATUS ioc;
+        ZOLLIB2_FAILED_READ read;
       } unread[ZOLLIB2_MAX_PHYS_DISKS] = {};
       U32 unreadCount = 0;
       for (U32 j = 0; j < config.NumPhysDisks; ++j) {
@@ -343,6 +352,8 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
           u.status = status;
           u.ioc.Size = sizeof u.ioc;
           PalMpiGetLastError(&u.ioc);
+          u.read.Size = sizeof u.read;
+          PalMpiGetFailedRead(&u.read);
         }
         PalMemFree(member);
       }
@@ -350,6 +361,7 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       for (U32 k = 0; k < unreadCount; ++k) {
         PalPrintToConsole("%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
                           TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(unread[k].index), unread[k].status);
+        if (unread[k].read.Status == unread[k].status) PrintReadLine(unread[k].read);
         PrintIocStatusOf(unread[k].ioc);
         gDisplayLost = TRUE;
       }

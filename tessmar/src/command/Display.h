@@ -47,6 +47,9 @@ void DebugLastIocStatus(U32 level);
 // line takes the program tag and the library status), and the DISPLAY that
 // printed it fails once every section has been printed.
 void DisplayLost(const CHAR *line, QOV_STATUS status);
+// The same for a library call whose line does not name the read it ended
+// on: the read the library kept for that status is named after it.
+void DisplayLostCall(const CHAR *line, QOV_STATUS status);
 // The second half of DisplayLost, after a naming line of the caller's own.
 void DisplayLostIocStatus();
 // Whether anything DISPLAY would have shown could not be read; cleared by

@@ -68,9 +68,7 @@ const CHAR *PageKindName(U8 type, U8 extType) {
 
 }  // namespace
 
-namespace {
-
-bool printReadLine(const ZOLLIB2_FAILED_READ &read) {
+bool PrintReadLine(const ZOLLIB2_FAILED_READ &read) {
   if (read.Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR) {
     PalPrintToConsole("%s: failure reading the RAID Volume progress indicator; ZOLLIB Status = %#010x \n",
                       TESSMAR_PROGRAM_NAME_ERR, read.Status);
@@ -107,14 +105,12 @@ bool printReadLine(const ZOLLIB2_FAILED_READ &read) {
   return true;
 }
 
-}  // namespace
-
 bool PrintFailedRead(QOV_STATUS status) {
   ZOLLIB2_FAILED_READ read{};
   read.Size = sizeof read;
   PalMpiGetFailedRead(&read);
   if (read.Status != status) return false;
-  return printReadLine(read);
+  return PrintReadLine(read);
 }
 
 void PrintFailedReads(QOV_STATUS status) {
@@ -125,7 +121,7 @@ void PrintFailedReads(QOV_STATUS status) {
   ZOLLIB2_FAILED_READ further[4] = {};
   const U32 count = PalMpiGetFurtherFailedReads(further, sizeof further / sizeof further[0]);
   for (U32 i = 0; i < count; ++i)
-    if (printReadLine(further[i])) PrintIocStatusOf(further[i].IocStatus);
+    if (PrintReadLine(further[i])) PrintIocStatusOf(further[i].IocStatus);
 }
 
 void ReportCallFailure(const CHAR *line, QOV_STATUS status) {
