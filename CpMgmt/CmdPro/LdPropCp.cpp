@@ -334,6 +334,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
       ArrayList<PhysicalDevice*> drives(32);
       status = manager->getPdsOfVd(&drives, static_cast<std::uint8_t>(targetId));
       if (status != 0) {
+        printReadFailure(index, "Failed to get the drives of Virtual Drive " + std::to_string(vdNumberOf(vd)), status);
         printNumberLine("Fail To Get Pd List in LD. AdpID =", index);
         *stop = true;
         return status;
@@ -343,6 +344,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
         std::uint8_t media = 0;
         status = drives.get(i)->getMediaType(&media);
         if (status != 0) {
+          printDriveUnread(index, drives.get(i), status);
           printNumberLine("Fail To Get Pd List in LD. AdpID =", index);
           *stop = true;
           return status;

@@ -160,11 +160,13 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         continue;
       }
       std::uint8_t behindBridge = 0;
+      // A drive that cannot be read fails alone: the other drives still
+      // get the image.
       status = drive->isBehindSataBridge(&behindBridge);
       if (status != 0) {
         printDriveUnread(index, enclosure, slot, status);
         result.note(status);
-        return result.get();
+        continue;
       }
       if (behindBridge != 0) bridgeSeen = true;
       if (sataBridge != 0) {
@@ -209,8 +211,9 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       }
       status = drive->getDeviceId(&deviceId);
       if (status != 0) {
+        printDriveUnread(index, enclosure, slot, status);
         result.note(status);
-        return result.get();
+        continue;
       }
       // The kind of drive decides whether its OEM ids go first.
       std::uint8_t media = 0;
@@ -219,7 +222,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
       if (status != 0) {
         printMessageWithStatus(status, kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
         result.note(status);
-        return result.get();
+        continue;
       }
       if (adapter->isDriveHealthSupported() == 1 && media == kMediaDff && interfaceType == kInterfaceSata) {
         std::string error;

@@ -51,6 +51,31 @@ bool isArrayMember(const ConfigRecordView& view, std::uint16_t deviceId) {
   return false;
 }
 
+// The device id of a named drive that may be a spare: one not found, not
+// a disk or a member of an array is refused here, with its message.
+[[nodiscard]] int findSpareTarget(CommandProcessor& processor, CpController* controller, QdxData* data,
+                                  const QdxPdList* list, const ConfigRecordView& view, std::uint16_t* enclosure,
+                                  std::uint8_t slot, std::uint16_t* deviceId) {
+  const int index = controllerIndexOf(controller);
+  const int status = processor.resolveEnclosureId(controller, enclosure);
+  if (status != 0) return status;
+  const QdxPdAddress* address = findEntry(data, list, *enclosure, slot);
+  if (address == nullptr) {
+    printMessage(kMsgDriveNotFound, index, formatEnclosureId(*enclosure), slot);
+    return 12;
+  }
+  if (address->scsiDeviceType != 0) {
+    printMessage(kMsgOperationFailed, index, kOperation);
+    return 12;
+  }
+  if (isArrayMember(view, address->deviceId)) {
+    printMessage(kMsgOperationFailed, index, kOperation);
+    return 11;
+  }
+  *deviceId = address->deviceId;
+  return 0;
+}
+
 }  // namespace
 
 int PdHspCp::process(CpController* controller, ParsedObject* command) {
@@ -91,33 +116,36 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<PdIdListObject*>* drives = record->drives.get();
+  // Spares are removed only when every named drive is found: one that is
+  // not there, or is no spare to remove, refuses the command with nothing
+  // sent.
+  for (std::uint32_t i = 0; !set && drives != nullptr && i < drives->getCount(); ++i) {
+    const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t enclosure = entry->getEnclosureId();
+    std::uint16_t deviceId = 0;
+    status = findSpareTarget(*this, controller, data, list, view, &enclosure, entry->getSlot(), &deviceId);
+    if (status != 0) return status;
+  }
   // The first failure is the result.
   FirstFailure result;
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
     std::uint16_t enclosure = entry->getEnclosureId();
     const std::uint8_t slot = entry->getSlot();
-    status = resolveEnclosureId(controller, &enclosure);
+    std::uint16_t deviceId = 0;
+    status = findSpareTarget(*this, controller, data, list, view, &enclosure, slot, &deviceId);
     if (status != 0) return result.end(status);
-    const QdxPdAddress* address = findEntry(data, list, enclosure, slot);
-    if (address == nullptr) {
-      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
-      return result.end(12);
-    }
-    if (address->scsiDeviceType != 0) {
-      printMessage(kMsgOperationFailed, index, kOperation);
-      return result.end(12);
-    }
-    const std::uint16_t deviceId = address->deviceId;
-    if (isArrayMember(view, deviceId)) {
-      printMessage(kMsgOperationFailed, index, kOperation);
-      return result.end(11);
-    }
     PhysicalDevice* drive = manager->getPdByDeviceId(deviceId);
     std::uint8_t info[512] = {};
     status = drive != nullptr ? drive->copyInfo(info) : -1;
     if (status != 0) {
       printDriveUnread(index, enclosure, slot, status);
+      // A spare whose record cannot be read is left; the other named
+      // spares are still removed.
+      if (!set) {
+        result.note(status);
+        continue;
+      }
       return result.end(status);
     }
     if (!set) {

@@ -73,7 +73,10 @@ int PdListCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<PhysicalDevice*>* all = nullptr;
-  const int status = manager->getAllPds(&all);
+  int status = manager->getAllPds(&all);
+  // A list read again after its read failed would stand in for the
+  // failure: the listing fails with the first read's status.
+  if (status == 0) status = manager->getDriveListReadStatus();
   if (status != 0 || all == nullptr) {
     printMessageWithStatus(status != 0 ? status : -1, kMsgOperationFailed, index, "get PD list");
     return status != 0 ? status : -1;

@@ -85,6 +85,10 @@ class RaidManager {
   [[nodiscard]] virtual int getJbodPds(ArrayList<PhysicalDevice*>** out) = 0;
   [[nodiscard]] virtual int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) = 0;
   [[nodiscard]] virtual int readAllPds(ArrayList<PhysicalDevice*>** out) = 0;
+  // The status of the first drive-list read that failed since the snapshot
+  // was reloaded, 0 when none did: lists made by a later read do not stand
+  // in for it.
+  [[nodiscard]] virtual int getDriveListReadStatus() const = 0;
   [[nodiscard]] virtual int getUnconfiguredPdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureCount(std::uint32_t* out) = 0;
@@ -244,6 +248,7 @@ class SnapShotRaidManager : public RaidManager {
   [[nodiscard]] int getJbodPds(ArrayList<PhysicalDevice*>** out) override;
   [[nodiscard]] int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) override;
   [[nodiscard]] int readAllPds(ArrayList<PhysicalDevice*>** out) override;
+  [[nodiscard]] int getDriveListReadStatus() const override { return driveListStatus_; }
   [[nodiscard]] int getUnconfiguredPdCount(std::uint16_t* out) override;
   [[nodiscard]] int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) override;
   [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
