@@ -269,7 +269,10 @@ int Controller::processCommand(std::stringstream& words) {
 }
 
 LogicalDisk* Controller::getUnit(const std::string& key) const {
-  if (auto unread = unreadUnits.find(key); unread != unreadUnits.end()) throw unread->second;
+  // A command naming a unit that could not be read fails with what could
+  // not be read and the firmware's status.
+  if (auto unread = unreadUnits.find(key); unread != unreadUnits.end())
+    throw QZ_Exception(unread->second.getWhat() + ": " + oneLine(unread->second));
   return findInTable(units, key, 6);
 }
 Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }

@@ -80,7 +80,8 @@ TEST_F(ControllerBuild, AUnitThatCannotBeReadKeepsItsPlace) {
     }
     return std::string();
   };
-  EXPECT_EQ(failureOf([&] { (void)controller->getUnit("u0"); }), unreadable);
+  EXPECT_EQ(failureOf([&] { (void)controller->getUnit("u0"); }),
+            "The type of /c0/u0 could not be read: (0x03:0x010C): Parameter index does not exist\n");
   EXPECT_EQ(failureOf([&] { controller->showAllUnitStatus(); }), unreadable);
   CapturedStreams streams;
   controller->showUnitTable();

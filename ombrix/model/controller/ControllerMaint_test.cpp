@@ -170,7 +170,8 @@ TEST_F(ControllerMaint, FlushOfEveryUnitSkipsSparesAndGoesOnAfterAFailure) {
     const char* out;
   } rows[] = {
       {"u0 refused", false, "Error: (CLI:025) Invalid operation(s) for the specified unit.\n\n"},
-      {"u1 not read", true, "(0x03:0x010C): Parameter index does not exist \n\n"},
+      {"u1 not read", true,
+       "The type of /c0/u1 could not be read: (0x03:0x010C): Parameter index does not exist\n\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
