@@ -131,12 +131,15 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
     // neither.
     if (failure && withoutClass(objectName('c', controllerNumber))) continue;
     if (failure && entriesOf(unread) == 0) {
-      // Nothing of the list could be read: it is no list without enclosures.
-      if (numbered)
+      // A position the list left out is no position without an enclosure.
+      // Path names do not depend on it: the enclosures found are built, and
+      // the controller's row names the failure. Numbers do: where the
+      // missing one lies is not known, so none of this list gets one.
+      if (numbered) {
         numberedListFailure.emplace(controllerPath, *failure);
-      else
-        unreadEnclosureRows.emplace(controllerPath, UnreadRow{Controller::unlistedEnclosuresWhat(controllerPath), *failure});
-      continue;
+        continue;
+      }
+      unreadEnclosureRows.emplace(controllerPath, UnreadRow{Controller::unlistedEnclosuresWhat(controllerPath), *failure});
     }
     // The enclosures found and those whose positions could not be probed,
     // in position order: an unread one keeps its place (and its number).

@@ -22,7 +22,7 @@ class BareController : public Controller {
 
   // Children by key, for tests that place them.
   std::map<std::string, LogicalDisk*>& unitMap() { return units; }
-  std::map<std::string, QZ_Exception>& unreadUnitMap() { return unreadUnits; }
+  std::map<std::string, ControllerUnread>& unreadUnitMap() { return unreadUnits; }
   std::map<std::string, Port*>& portMap() { return ports; }
   std::map<std::string, Phy*>& phyMap() { return phys; }
   std::map<std::string, Enclosure*>& enclosureMap() { return enclosures; }

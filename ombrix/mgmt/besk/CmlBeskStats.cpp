@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "ombrix/mgmt/besk/CmlBeskAccess.h"
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
@@ -23,8 +24,31 @@ uint16_t statsTable(CmlAddress drive) { return static_cast<uint16_t>(0x100 + dri
   return CmlBeskSetParam(ctx, asController(drive), value, size, statsTable(drive), param, size);
 }
 
+// The monitor configuration of each controller, as the session first read
+// it: every drive-statistics request sizes its records by it, and a
+// failure read once stays that failure.
+struct KeptConfig {
+  uint8_t record[28] = {};
+  CmlFirstFailure failure;
+};
+
+std::map<unsigned, KeptConfig> &keptConfigs() {
+  static std::map<unsigned, KeptConfig> kept;
+  return kept;
+}
+
 [[nodiscard]] int config(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
-  return CmlBeskGetParam(ctx, asController(a), out28, 28, 9, 5, 28);
+  const CmlAddress controller = asController(a);
+  auto found = keptConfigs().find(controller.b[1]);
+  if (found == keptConfigs().end()) {
+    KeptConfig kept;
+    if (CmlBeskGetParam(ctx, controller, kept.record, sizeof kept.record, 9, 5, sizeof kept.record) != 0)
+      kept.failure.note();
+    found = keptConfigs().emplace(controller.b[1], kept).first;
+  }
+  if (found->second.failure.failed()) return found->second.failure.result();
+  CmlCopyBytes(out28, found->second.record, sizeof found->second.record);
+  return 0;
 }
 
 uint16_t u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -80,6 +104,8 @@ uint32_t u32(const uint8_t *p) {
 }
 
 }  // namespace
+
+void CmlBeskForgetMonitorConfigs() { keptConfigs().clear(); }
 
 [[nodiscard]] int CmlBeskSetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t v) {
   return cmlbesk::writeValue(ctx, asController(a), 9, 4, 1, v);

@@ -8,6 +8,9 @@
 #include "ombrix/mgmt/besk/CmlBeskContext.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
+// The monitor configurations kept since the session began are read again
+// when next asked (a new session).
+void CmlBeskForgetMonitorConfigs();
 [[nodiscard]] int CmlBeskSetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t v);
 [[nodiscard]] int CmlBeskGetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
 [[nodiscard]] int CmlBeskGetPerfMonitorConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28);

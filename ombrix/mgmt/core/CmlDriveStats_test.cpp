@@ -240,7 +240,8 @@ TEST_F(CmlDriveStatsRecords, EachKindReadClearedAndPutBack) {
     std::vector<std::string> reads, writes;
   } rows[] = {
       {0, histogram_, {"get 0x100/3"}, {"set 0x100/3"}},
-      {1, times_, {"get 0x9/5", "get 0x100/5"}, {"get 0x9/5", "set 0x100/5"}},
+      // The monitor configuration sizes the times; read once per session.
+      {1, times_, {"get 0x9/5", "get 0x100/5"}, {"set 0x100/5"}},
       {2, counters(), kCounterReads, kCounterWrites},
   };
   for (const auto &row : rows) {
@@ -271,7 +272,9 @@ TEST_F(CmlDriveStatsRecords, EachKindReadClearedAndPutBack) {
 TEST_F(CmlDriveStatsRecords, SizesAndKindsRefused) {
   const struct {
     uint32_t kind, size;
-    std::vector<std::string> configRead;  // the size of the long command times
+    // The size of the long command times: read by the first request of the
+    // session only.
+    std::vector<std::string> configRead;
   } rows[] = {{0, 168, {}}, {1, 160, {"get 0x9/5"}}, {2, 28, {}}};
   std::vector<uint8_t> buffer(400, 0);
   for (const auto &row : rows) {
@@ -286,7 +289,7 @@ TEST_F(CmlDriveStatsRecords, SizesAndKindsRefused) {
       mark = journalEntries().size();
       EXPECT_EQ(CmlSetDriveStatsRecord(port(0, 0), row.kind, buffer.data(), wrong), -1) << wrong;
       EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
-      EXPECT_EQ(requestsSince(mark), row.configRead) << wrong;
+      EXPECT_EQ(requestsSince(mark), std::vector<std::string>{}) << wrong;
     }
   }
   size_t mark = journalEntries().size();

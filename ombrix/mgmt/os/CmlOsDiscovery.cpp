@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 
+#include "ombrix/mgmt/besk/CmlBeskStats.h"
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -207,6 +208,7 @@ void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *c
 void CmlOsContextInit(CmlOsContext *ctx) {
   CmlFillBytes(ctx, 0, sizeof *ctx);
   for (int32_t &g : ctx->generations) g = -1;
+  CmlBeskForgetMonitorConfigs();
   CmlClearLastError();
   for (const CmlDriverKind *d : kProbed) CmlLinuxProbeDriver(ctx, d->nodeBase, d->procName);
   if (ctx->nodeCount == 0) {

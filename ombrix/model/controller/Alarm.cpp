@@ -79,6 +79,8 @@ void Alarm::setCommand(std::stringstream& words) {
 }
 
 void Alarm::changeState(const std::string& word, std::stringstream& words) {
+  // Whatever the change does, the status read before it is no longer known.
+  statusRead.reset();
   const std::string value = element::valueOf(word);
   const std::string target = element::fullPath(*enclosure, path);
   std::string more;
@@ -109,11 +111,22 @@ void Alarm::changeState(const std::string& word, std::stringstream& words) {
             << "] ... Done.\n";
 }
 
+const std::variant<uint32_t, element::KeptFailure>& Alarm::status() const {
+  if (!statusRead) {
+    uint32_t state = 0;
+    if (CmlGetAlarmStatus(address, &state) != 0)
+      statusRead = element::keepLastFailure();
+    else
+      statusRead = state;
+  }
+  return *statusRead;
+}
+
 std::string Alarm::statusText() const {
-  uint32_t state = 0;
-  if (CmlGetAlarmStatus(address, &state) != 0)
-    return element::unreadCell("The status of " + element::namedPath(*enclosure, path));
-  return std::string(nameOfCode(kAlarmStatusNames, state, "-"));
+  const auto& read = status();
+  if (const auto* failed = std::get_if<element::KeptFailure>(&read))
+    return element::unreadCell("The status of " + element::namedPath(*enclosure, path), *failed);
+  return std::string(nameOfCode(kAlarmStatusNames, std::get<uint32_t>(read), "-"));
 }
 
 void Alarm::printRow(bool withHeader) const {

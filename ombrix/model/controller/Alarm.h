@@ -2,10 +2,13 @@
 #ifndef OMBRIX_MODEL_CONTROLLER_ALARM_H
 #define OMBRIX_MODEL_CONTROLLER_ALARM_H
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "ombrix/mgmt/core/CmlTypes.h"
+#include "ombrix/model/controller/ElementSupport.h"
 #include "ombrix/model/unit/Object.h"
 
 class Enclosure;
@@ -20,6 +23,9 @@ class Alarm : public Object {
   int processCommand(std::stringstream& rest) override;
   // The element's row of its enclosure table, the header lines first.
   void printRow(bool withHeader) const;
+  // The alarm's status code, or the failure of its read: read once, and
+  // again only after a change of its state.
+  const std::variant<uint32_t, element::KeptFailure>& status() const;
 
  protected:
   // An element of no enclosure, for stand-ins that only take commands.
@@ -34,6 +40,9 @@ class Alarm : public Object {
   std::string path;
   int number = 0;
   CmlAddress address{};
+
+ private:
+  mutable std::optional<std::variant<uint32_t, element::KeptFailure>> statusRead;
 };
 
 #endif

@@ -119,14 +119,17 @@ void Controller::loadUnits() {
     // place: a command naming it fails with its failure, the unit table
     // names it, and the other units are built.
     LogicalDisk* unit = nullptr;
+    // Only a migrator reads anything while it is built: its two halves.
+    std::string reading = "The type of /" + name + "/" + key + " could not be read";
     try {
       uint32_t type = 0;
       if (CmlGetUnitType(unitAddress, &type) != 0) throwLibraryError();
       const int code = static_cast<int32_t>(type);
       if (code == LogicalDisk::kTypeNone || code == LogicalDisk::kTypeDrive) continue;
+      reading = "The sub-units of /" + name + "/" + key + " could not be read";
       unit = newUnitOfType(code, this, key, static_cast<int>(unitNumber), unitAddress);
     } catch (const QZ_Exception& failure) {
-      if (units.count(key) == 0) unreadUnits.emplace(key, failure);
+      if (units.count(key) == 0) unreadUnits.emplace(key, ControllerUnread(failure, reading));
       continue;
     }
     if (unit == nullptr) {
@@ -266,7 +269,10 @@ int Controller::processCommand(std::stringstream& words) {
 }
 
 LogicalDisk* Controller::getUnit(const std::string& key) const {
-  if (auto unread = unreadUnits.find(key); unread != unreadUnits.end()) throw unread->second;
+  // A command naming a unit that could not be read fails with what could
+  // not be read and the firmware's status.
+  if (auto unread = unreadUnits.find(key); unread != unreadUnits.end())
+    throw QZ_Exception(unread->second.getWhat() + ": " + oneLine(unread->second));
   return findInTable(units, key, 6);
 }
 Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }

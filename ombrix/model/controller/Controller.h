@@ -471,8 +471,8 @@ class Controller : public Object {
   std::map<std::string, QZ_Exception> unreadEnclosures;
   EnclosureListing enclosureListing;
   // The units that could not be read, by key, with the failure raised when
-  // they are named.
-  std::map<std::string, QZ_Exception> unreadUnits;
+  // they are named and what could not be read.
+  std::map<std::string, ControllerUnread> unreadUnits;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

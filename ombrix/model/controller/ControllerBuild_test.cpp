@@ -80,14 +80,15 @@ TEST_F(ControllerBuild, AUnitThatCannotBeReadKeepsItsPlace) {
     }
     return std::string();
   };
-  EXPECT_EQ(failureOf([&] { (void)controller->getUnit("u0"); }), unreadable);
+  EXPECT_EQ(failureOf([&] { (void)controller->getUnit("u0"); }),
+            "The type of /c0/u0 could not be read: (0x03:0x010C): Parameter index does not exist\n");
   EXPECT_EQ(failureOf([&] { controller->showAllUnitStatus(); }), unreadable);
   CapturedStreams streams;
   controller->showUnitTable();
   EXPECT_EQ(streams.out(),
             "\nUnit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n" +
                 std::string(78, '-') +
-                "\nu0    Could not be read: (0x03:0x010C): Parameter index does not exist\n"
+                "\nu0    The type of /c0/u0 could not be read: (0x03:0x010C): Parameter index does not exist\n"
                 "u1    RAID-1    OK             -       -       -       0.0953674 Ri     OFF    \n");
 }
 

@@ -3,6 +3,7 @@
 // statistics commands, on simulated controllers.
 #include "ombrix/model/controller/ControllerDiagTest.h"
 #include "hwsim/Json.h"
+#include "ombrix/mgmt/besk/CmlBeskStats.h"
 
 namespace {
 
@@ -314,6 +315,8 @@ TEST_F(DiagTest, MonitorConfiguration) {
       "Max latency commands to save: 1000\n",
       o.out);
   addHook({{"qzParam", "0x9/5"}, {"fwError", "0x010C"}});
+  // A later run of the tool: the library reads the configuration again.
+  CmlBeskForgetMonitorConfigs();
   adopt(0);
   o = capture([&] { EXPECT_EQ(-1, c().printPerformanceMonitorConfig()); });
   EXPECT_EQ("Performance Monitor: OFF\nAPI pmstat config interface failed.\n", o.out);

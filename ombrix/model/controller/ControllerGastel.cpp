@@ -449,7 +449,7 @@ std::string ControllerGastel::getAutoRebuildText(const std::string& mode) {
     readAutoRebuildPolicy(&policy);
     return policy != 0 ? "on" : "off";
   } catch (const QZ_Exception& e) {
-    if (mode == "showmessage") showFailure(e);
+    if (mode == "showmessage") showUnread("The auto-rebuild policy of /" + name, e);
     return report::kUnread;
   }
 }
@@ -473,7 +473,7 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
     readCarveSize(&lastSector);
     return std::to_string((lastSector + 1) >> 21) + " GB";
   } catch (const QZ_Exception& e) {
-    if (mode == "showmessage") showFailure(e);
+    if (mode == "showmessage") showUnread("The auto-carving size of /" + name, e);
     return report::kUnread;
   }
 }

@@ -410,9 +410,9 @@ TEST_F(GastelTest, AShownValueWhoseReadingFailsFailsTheRun) {
   } cases[] = {
       {"show firmware", "0x402/3", "/c0 Firmware Version = ", "FQ8X 4.10.00.027", "The firmware version of /c0"},
       {"show model", "0x402/8", "/c0 Model = ", "QZ-8", "The model of /c0"},
-      {"show carvesize", "0x403/29", "/c0 Auto-Carving Size = ", "2048 GB", nullptr},
-      {"show autorebuild", "0x403/28", "/c0 Auto-Rebuild Policy = ", "off", nullptr},
-      {"show autocarve", "0x403/24", "/c0 Auto-Carving Policy = ", "off", nullptr},
+      {"show carvesize", "0x403/29", "/c0 Auto-Carving Size = ", "2048 GB", "The auto-carving size of /c0"},
+      {"show autorebuild", "0x403/28", "/c0 Auto-Rebuild Policy = ", "off", "The auto-rebuild policy of /c0"},
+      {"show autocarve", "0x403/24", "/c0 Auto-Carving Policy = ", "off", "The auto-carving policy of /c0"},
       {"show memory", "0x402/10", "/c0 Available Memory = ", "256MB", "The available memory of /c0"},
   };
   for (const auto& c : cases) {

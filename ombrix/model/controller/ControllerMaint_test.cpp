@@ -170,7 +170,8 @@ TEST_F(ControllerMaint, FlushOfEveryUnitSkipsSparesAndGoesOnAfterAFailure) {
     const char* out;
   } rows[] = {
       {"u0 refused", false, "Error: (CLI:025) Invalid operation(s) for the specified unit.\n\n"},
-      {"u1 not read", true, "(0x03:0x010C): Parameter index does not exist \n\n"},
+      {"u1 not read", true,
+       "The type of /c0/u1 could not be read: (0x03:0x010C): Parameter index does not exist\n\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -180,7 +181,9 @@ TEST_F(ControllerMaint, FlushOfEveryUnitSkipsSparesAndGoesOnAfterAFailure) {
     useGeneration(8, 8);
     controller->addUnit(0, 0)->failFlush = !row.u1Unread;
     if (row.u1Unread)
-      controller->unreadUnitMap().emplace("u1", QZ_Exception("(0x03:0x010C): Parameter index does not exist "));
+      controller->unreadUnitMap().emplace(
+          "u1", ControllerUnread(QZ_Exception("(0x03:0x010C): Parameter index does not exist "),
+                                 "The type of /c0/u1 could not be read"));
     else
       controller->addUnit(1, 13);
     controller->addUnit(2, 5);

@@ -104,7 +104,7 @@ std::string Controller::getAutoCarveText(const std::string& mode) {
     autoCarveText = policy == 1 ? "on" : policy == 0 ? "off" : "";
     return autoCarveText;
   } catch (const QZ_Exception& e) {
-    if (mode == "showmessage") showFailure(e);
+    if (mode == "showmessage") showUnread("The auto-carving policy of /" + name, e);
     return report::kUnread;
   }
 }

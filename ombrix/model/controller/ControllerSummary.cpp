@@ -70,8 +70,8 @@ void Controller::showUnitTable() {
        ++unitNumber) {
     const std::string key = objectName('u', unitNumber);
     if (auto unread = unreadUnits.find(key); unread != unreadUnits.end()) {
-      std::cout << LogicalDisk::padText(key, 6) << "Could not be read: " << oneLine(unread->second)
-                << "\n";
+      std::cout << LogicalDisk::padText(key, 6) << unread->second.getWhat() << ": "
+                << oneLine(unread->second) << "\n";
       if (theShell != nullptr) theShell->noteFailure();
       ++printed;
       continue;

@@ -93,9 +93,13 @@ IdentifyUnread identifyText(CmlAddress address, const std::function<int(uint8_t*
   return IdentifyUnread::kNone;
 }
 
-std::string unreadCell(const std::string& what) {
-  if (lastApiCode() == kCmlApiNotSupported) return "-";
-  Controller::showUnread(what, lastApiError());
+std::string unreadCell(const std::string& what) { return unreadCell(what, keepLastFailure()); }
+
+KeptFailure keepLastFailure() { return KeptFailure{lastApiError(), lastApiCode() == kCmlApiNotSupported}; }
+
+std::string unreadCell(const std::string& what, const KeptFailure& kept) {
+  if (kept.unsupported) return "-";
+  Controller::showUnread(what, kept.failure);
   return report::kUnread;
 }
 

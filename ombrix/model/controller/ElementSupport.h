@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ombrix/mgmt/core/CmlTypes.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 class Enclosure;
 class Help;
@@ -76,6 +77,17 @@ enum class IdentifyUnread { kNone, kSupport, kState };
 // named "<what> could not be read: <message>" on standard error, and the run
 // fails. The row and the rows after it are still shown.
 std::string unreadCell(const std::string& what);
+
+// A library read kept for the rest of the run: a failure read once stays
+// that failure, with what the library answered, and is not asked again.
+struct KeptFailure {
+  QZ_Exception failure;
+  bool unsupported = false;  // the library has no such value
+};
+// The library's last error, kept.
+KeptFailure keepLastFailure();
+// unreadCell of a failure kept from an earlier read.
+std::string unreadCell(const std::string& what, const KeptFailure& kept);
 // The identify column or status-line text of the element at `named` (as
 // namedPath gives it): the text as identifyText gives it, or the read that
 // failed marked as unreadCell does and named as its identify support or

@@ -131,7 +131,7 @@ Enclosure::~Enclosure() {
 // command that does not depend on the kind is served as it is, one that
 // does names it (nameUnlisted) and fails.
 bool Enclosure::listingFailed(const char* kind, const char* what) {
-  unlisted.emplace(kind, Unlisted{what, lastApiError()});
+  unlisted.emplace(kind, Unlisted{what, element::keepLastFailure()});
   return false;
 }
 
@@ -139,7 +139,7 @@ void Enclosure::nameUnlisted(const char* kind) const {
   const auto found = unlisted.find(kind);
   if (found == unlisted.end()) return;
   std::cout << "Error: Cannot get " << found->second.what << " from API\n" << std::flush;
-  Controller::showFailure(found->second.failure);
+  Controller::showFailure(found->second.failure.failure);
 }
 
 void Enclosure::nameEveryUnlisted(bool withAlarms) const {
@@ -220,7 +220,7 @@ Element* Enclosure::lookUp(const std::map<std::string, Element*>& table, const s
                            const char* kind) const {
   if (auto failure = unlisted.find(kind); failure != unlisted.end() && table.count(name) == 0) {
     std::cout << "Error: Cannot get " << failure->second.what << " from API\n";
-    throw failure->second.failure;
+    throw failure->second.failure.failure;
   }
   return findInTable(table, name, code);
 }
@@ -311,15 +311,17 @@ int Enclosure::countDrives() const {
 std::string Enclosure::getStatusText() const {
   if (isSes()) {
     // The alarms decide the status first: one that cannot be read leaves
-    // the status untold.
-    CmlAddressList16 list;
-    cleared(list);
-    if (CmlGetAlarmList(address, &list) != 0)
-      return element::unreadCell("The alarms of " + element::namedPath(*this, path));
-    for (uint32_t i = 0; i < entriesOf(list); ++i) {
-      uint32_t state = 0;
-      if (CmlGetAlarmStatus(list.entry[i], &state) != 0)
-        return element::unreadCell("The alarm states of " + element::namedPath(*this, path));
+    // the status untold. The discovery's list and each alarm's status serve,
+    // as read once (a failure stays that failure).
+    if (const auto unread = unlisted.find("alm"); unread != unlisted.end())
+      return element::unreadCell("The alarms of " + element::namedPath(*this, path), unread->second.failure);
+    for (unsigned n = 0; n < kElementNumbers; ++n) {
+      const auto alarm = alarms.find("alm" + std::to_string(n));
+      if (alarm == alarms.end()) continue;
+      const auto& read = alarm->second->status();
+      if (const auto* failed = std::get_if<element::KeptFailure>(&read))
+        return element::unreadCell("The alarm states of " + element::namedPath(*this, path), *failed);
+      const uint32_t state = std::get<uint32_t>(read);
       if (state == 4) return "ALARM-FAIL";
       if (state == 1 || state == 5) return "ALARM-ACTIVATED";
     }

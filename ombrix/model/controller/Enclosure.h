@@ -133,7 +133,7 @@ class Enclosure : public Object {
   // the line that names it, and the library's failure.
   struct Unlisted {
     std::string what;
-    QZ_Exception failure;
+    element::KeptFailure failure;
   };
   // Those of the discovery, by the kind's name prefix ("fan", "slot",
   // "pwrs", "temp"): the kind's table and count are not known. Each is

@@ -665,6 +665,29 @@ TEST_F(Enclosures, AnEnclosureWithoutElementsShowsItsStatusOnly) {
   EXPECT_EQ(o.out, kSesStatusTable);
 }
 
+// The status text takes the alarms the discovery listed and each alarm's
+// status as read once: an alarm whose status could not be read for the
+// status text stays unread, named again, in its own row; it is not asked
+// again.
+TEST_F(Enclosures, AnAlarmStatusIsReadOncePerRun) {
+  auto enclosure = sesEnclosure();
+  addHook({{"qzScsi", "0x1C"}, {"fwError", "0x010C"}, {"count", 1}});
+  const std::string failure = " could not be read: (0x03:0x010C): Parameter index does not exist\n";
+  Outcome o = run(*enclosure, "show attribute");
+  EXPECT_EQ(o.out,
+            "\nEncl        Status      \n"
+            "-----------------------------\n"
+            "/c0/e0      Unread          \n");
+  EXPECT_EQ(o.err, "The alarm states of /c0/e0" + failure);
+  o = run(*enclosure->getAlarm("alm0"), "show");
+  EXPECT_EQ(o.out,
+            "\nAlarm     Status          State     Audibility\n"
+            "------------------------------------------------\n"
+            "alm0      Unread          Unread    Unread       \n");
+  EXPECT_EQ(o.err, "The status of /c0/e0/alm0" + failure);
+  EXPECT_TRUE(shell->hasFailed());
+}
+
 TEST_F(Enclosures, AFailedAlarmShowsNoStateOrAudibility) {
   json c = sesController();
   // The alarm element reports a failure (byte 1, bit 6).

@@ -244,10 +244,13 @@ TEST_F(PortStats, MonitorConfigurationIsReadOnceARun) {
             o.err);
   EXPECT_TRUE(shell->hasFailed());
   // The controller's report in the same run shows the same failure, named
-  // once already.
+  // once already; the drives' statistics, sized by it, stay unread (the
+  // library does not ask for it again either).
   o = show("");
   EXPECT_NE(std::string::npos, o.out.find("API pmstat config interface failed.\n")) << o.out;
-  EXPECT_EQ("", o.err);
+  const std::string unread = " could not be read: (0x03:0x010C): Parameter index does not exist\n";
+  EXPECT_EQ("The statistics of /c0/p0" + unread + "The statistics of /c0/p1" + unread + "The statistics of /c0/p3" + unread,
+            o.err);
 }
 
 TEST_F(PortStats, Histogram) {

@@ -147,7 +147,8 @@ TEST_F(Migration, WrongHalvesLeaveTheUnitUnread) {
   const Outcome built = capture([&] { c0 = std::make_unique<UnitsController>("c0", 0, ctrl(0), 8); });
   ASSERT_FALSE(built.thrown) << built.message;
   const Outcome named = capture([&] { c0->getUnit("u2"); });
-  EXPECT_EQ("I can not have more than 2 subunits for a migrator\n", named.message);
+  EXPECT_EQ("The sub-units of /c0/u2 could not be read: I can not have more than 2 subunits for a migrator\n",
+            named.message);
 }
 
 TEST_F(Migration, MigrateCommandSendsTheSourcesAndTheAddedDrives) {

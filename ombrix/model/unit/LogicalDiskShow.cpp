@@ -793,10 +793,12 @@ void LogicalDisk::showAttribute(const std::string& word) {
       const char* word1 = rebuild ? "REBUILD" : "VERIFY";
       const char* word2 = rebuild ? "RBLD" : "VRFY";
       active = state.find(word1) != std::string::npos || state.find(word2) != std::string::npos;
-      if (active) done = rebuild ? percentColumns().first : percentColumns().second;
+      // A percentage that cannot be read is marked and named: the task
+      // it belongs to was read.
+      if (active) done = rebuild ? percentColumnCells().first : percentColumnCells().second;
     } else {
       active = statusOf(address) == (rebuild ? kStatusRebuilding : kStatusVerifying);
-      if (active) done = percentText();
+      if (active) done = percentCellOf(address, path);
     }
     if (active)
       std::cout << path << (rebuild ? " is rebuilding" : " is verifying")
@@ -806,7 +808,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
                 << ", its current state is " << state << '\n';
   } else if (word == "initializestatus") {
     if (statusOf(address) == kStatusInitializing) {
-      const std::string done = percentText();
+      const std::string done = percentCellOf(address, path);
       std::cout << path << " is initializing with Percent Completion = " << done << '\n';
     } else if (generation > 3) {
       const uint8_t initialized = read8(CmlGetUnitInitialized);

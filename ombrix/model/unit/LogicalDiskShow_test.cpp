@@ -438,10 +438,11 @@ TEST_F(UnitShow, ASubunitListThatCannotBeReadIsNoUnitWithoutSubunits) {
       {"table row", LogicalDisk::kTypeRaid5, kRebuilding, [](LogicalDisk& u) { u.printTableRow(); },
        "u0    RAID-5    REBUILDING     Unread  Unread  64K     1         Ri     OFF    \n",
        "The task percentages of /c0/u0"},
-      {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"), "",
-       "The rebuild status of /c0/u0", 6},
-      {"initializestatus", LogicalDisk::kTypeRaid5, kInitializing, show("show initializestatus"), "",
-       "The initialization status of /c0/u0", 2},
+      // The task was read: its line stands, the percentage marked.
+      {"rebuildstatus", LogicalDisk::kTypeRaid5, kRebuilding, show("show rebuildstatus"),
+       "/c0/u0 is rebuilding with percent completion = Unread\n", "The task percentage of /c0/u0", 6},
+      {"initializestatus", LogicalDisk::kTypeRaid5, kInitializing, show("show initializestatus"),
+       "/c0/u0 is initializing with Percent Completion = Unread\n", "The task percentage of /c0/u0", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
