@@ -756,7 +756,8 @@ constexpr const char* kSecondPrefix = "second snapshot, ";
 // A step's second snapshot (see texts/second-snapshot.json): the
 // step's snapshot with the edits whose places its state has, in a folder
 // of its own beside it, and its run without a failure there, judged with
-// the first snapshot's volatile values. Its runs are the given runs of the
+// the first snapshot's volatile values and those a second run there, in
+// another second, shows beside them. Its runs are the given runs of the
 // first snapshot, none where no edit applies or where the display prints
 // what it printed from the first (it shows none of the values edited).
 void secondSnapshot(WorkerContext& w, const json& job) {
@@ -798,6 +799,7 @@ void secondSnapshot(WorkerContext& w, const json& job) {
       message["error"] = "cannot write " + (dir / "step.json").string();
       return send(w.out, message);
     }
+    const std::time_t notBefore = std::time(nullptr) + 1;
     RunOutput run;
     if (!runFromSnapshot(dir, data, nullptr, w.own / "run", true, &run, &error)) {
       message["error"] = error;
@@ -808,16 +810,44 @@ void secondSnapshot(WorkerContext& w, const json& job) {
     changing.lineShapes = v.at("lines").get<std::set<std::string>>();
     changing.requestMembers = v.at("requests").get<std::map<std::string, std::set<std::string>>>();
     changing.state = v.at("state").get<std::set<std::string>>();
-    const sweep::Observed second = sweep::masked(run.observed, changing);
     const sweep::Observed first = observedFromJson(saved.at("run"));
-    message["baseStatus"] = second.status;
-    if (second.out == first.out && second.err == first.err && second.status == first.status)
+    const auto sameAsFirst = [&first](const sweep::Observed& o) {
+      return o.out == first.out && o.err == first.err && o.status == first.status;
+    };
+    if (sameAsFirst(sweep::masked(run.observed, changing))) {
+      message["baseStatus"] = run.observed.status;
       return send(w.out, message);
+    }
+    // The edited state may print what the first snapshot's runs never did,
+    // a clock among it: a second run in another second tells what moves
+    // by itself there, left out as well.
+    while (std::time(nullptr) < notBefore) usleep(50000);
+    RunOutput again;
+    if (!runFromSnapshot(dir, data, nullptr, w.own / "run", false, &again, &error)) {
+      message["error"] = error;
+      return send(w.out, message);
+    }
+    sweep::Volatile own;
+    std::string why;
+    if (!sweep::stableBaseline(run.observed, again.observed, &own, &why)) {
+      message["error"] = "the second snapshot's two runs without a failure differ: " + why;
+      return send(w.out, message);
+    }
+    changing.lineShapes.insert(own.lineShapes.begin(), own.lineShapes.end());
+    for (const auto& [request, members] : own.requestMembers)
+      changing.requestMembers[request].insert(members.begin(), members.end());
+    changing.state.insert(own.state.begin(), own.state.end());
+    const sweep::Observed second = sweep::masked(run.observed, changing);
+    message["baseStatus"] = second.status;
+    if (sameAsFirst(second)) return send(w.out, message);
     const sweep::Observed before = sweep::observe(0, 0, false, "", "", run.before, {}, (w.own / "run").string());
     const json baseline = {{"run", observedToJson(second)},
                            {"journalCut", run.journalCut},
                            {"snapshot", {{"state", before.state}, {"arrays", before.arrays}}},
-                           {"volatile", v}};
+                           {"volatile",
+                            {{"lines", changing.lineShapes},
+                             {"requests", changing.requestMembers},
+                             {"state", changing.state}}}};
     const json firstRun = {{"journal", run.journal}};
     if (!writeText(dir / "baseline.json", baseline.dump(-1, ' ', false, json::error_handler_t::replace)) ||
         !writeText(dir / "first.json", firstRun.dump(-1, ' ', false, json::error_handler_t::replace))) {

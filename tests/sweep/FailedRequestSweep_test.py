@@ -10,7 +10,11 @@ a step that is no number, a case or hook it cannot take, a folder that is
 not empty), exit 2, leaving nothing. The command line it prints feeds the
 step's standard input from a file beside the state.
 
-usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE
+A case a display of which shows a clock only from its second snapshot
+(the state edited) is swept whole: what moves by itself there is left
+out, so none of its second snapshot's runs is listed.
+
+usage: FailedRequestSweep_test.py SWEEP CASE CASES_DIR STEPPED_CASE CLOCK_CASE
   (STEPPED_CASE: a case with a clock step and a qov-sim step)
 """
 import json
@@ -152,7 +156,7 @@ def stdin_rows(sweep, stepped, steps, folder, check):
 
 
 def main():
-    sweep, case, cases_dir, stepped = sys.argv[1:5]
+    sweep, case, cases_dir, stepped, clock = sys.argv[1:6]
     folder = tempfile.mkdtemp(prefix="sweep-runs-")
     failures = []
 
@@ -162,6 +166,14 @@ def main():
 
     try:
         snapshot_rows(sweep, case, cases_dir, stepped, folder, check)
+        clocked = os.path.join(folder, "clock.jsonl")
+        run_sweep(sweep, folder, ["--cases", "^%s$" % clock, "--results", clocked])
+        second = [r for r in read_runs(clocked) if r["phase"].startswith("second snapshot, ")]
+        check("%s: runs from its second snapshot" % clock, len(second) > 0)
+        listed_second = [r for r in second if r["outcome"] not in ("same", "named", "withheld", "not reached")]
+        check("%s: no run of its second snapshot listed: %s" % (clock, [(r["step"], r["outcome"], r["diff"][:2])
+                                                                        for r in listed_second[:3]]),
+              not listed_second)
         cases = ["--cases", "^%s$" % case]
         whole = os.path.join(folder, "whole.jsonl")
         run_sweep(sweep, folder, cases + ["--results", whole])

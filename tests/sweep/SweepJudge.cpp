@@ -1705,6 +1705,16 @@ bool firmwareValue(const std::string& at) {
   return remembered(memo, at, [](const std::string& t) { return texts().firmwareValues.finds(t); });
 }
 
+// Whether a state value lies in a record the simulator leaves out while
+// all of its values are at their defaults.
+bool inDefaultRecord(const std::string& at) {
+  static std::unordered_map<std::string, bool> memo;
+  return remembered(memo, at, [](const std::string& t) { return texts().defaultRecords.finds(t); });
+}
+
+// Whether a state value (as the state map holds it) is its type's default.
+bool atDefault(const std::string& value) { return value == "false" || value == "0" || value == "\"\""; }
+
 // Whether a baseline's line names its own failure: what could not be read,
 // a change that failed, a reason of absence or refusal.
 bool namesAFailure(const std::string& line) {
@@ -2555,7 +2565,15 @@ Judgement judge(const Baseline& baseline, const Observed& observed, const RunFac
         skip = skip || (!raw.empty() && (baseline.changing.state.count(raw) || firmwareValue(raw)));
       }
       if (skip || movedUp(at)) continue;
-      const std::string sv = valueAt(s.values, at), bv = valueAt(b.values, at), rv = valueAt(r.values, at);
+      std::string sv = valueAt(s.values, at), bv = valueAt(b.values, at), rv = valueAt(r.values, at);
+      // In a record left out while at its defaults, a value it lacks is
+      // its default.
+      std::string raw;
+      for (const Objects* o : {&r, &b, &s})
+        if (raw.empty()) raw = rawOf(*o, at);
+      if (!raw.empty() && inDefaultRecord(raw))
+        for (std::string* v : {&sv, &bv, &rv})
+          if (*v == kAbsent || atDefault(*v)) *v = "(default)";
       if (rv == bv && bv == sv) continue;
       const std::string object = objectOf(at, arrays);
       if (bv != sv && rv == bv) {

@@ -811,8 +811,8 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
               Outcome::kF2);
   }
   // A drive's pending SCT exchange (a log read through it) left with its
-  // reply half read: no setting lasts in it. Its unlock state and its
-  // count of challenges do.
+  // reply half read: no setting lasts in it, nor in the count of the
+  // challenges the drive gave. Its unlock state does.
   {
     sweep::Baseline exchange;
     exchange.snapshot.state = {{"/controllers/0/drives/0/deviceId", "12"}};
@@ -822,6 +822,7 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
                              {"/controllers/0/drives/0/sct/action", "50689"},
                              {"/controllers/0/drives/0/sct/replyOffset", "1024"},
                              {"/controllers/0/drives/0/sct/unlocked", "true"},
+                             {"/controllers/0/drives/0/sct/unlockLevel", "1"},
                              {"/controllers/0/drives/0/sct/challenges", "1"}},
                             {"write", "status", "data"});
     exchange.run.arrays = exchange.snapshot.arrays;
@@ -831,11 +832,12 @@ TEST(SweepJudge, ARunIsJudgedAgainstItsBaseline) {
                                          {"/controllers/0/drives/0/sct/action", "50689"},
                                          {"/controllers/0/drives/0/sct/replyOffset", "0"},
                                          {"/controllers/0/drives/0/sct/unlocked", "true"},
-                                         {"/controllers/0/drives/0/sct/challenges", "1"}},
+                                         {"/controllers/0/drives/0/sct/unlockLevel", "1"},
+                                         {"/controllers/0/drives/0/sct/challenges", "2"}},
                                         {"write"});
     halfRead.arrays = exchange.snapshot.arrays;
     EXPECT_EQ(sweep::judge(exchange, halfRead, true).outcome, Outcome::kNamed);
-    halfRead.state.erase("/controllers/0/drives/0/sct/challenges");
+    halfRead.state["/controllers/0/drives/0/sct/unlockLevel"] = "0";
     EXPECT_EQ(sweep::judge(exchange, halfRead, true).outcome, Outcome::kF7);
   }
 }
@@ -1783,6 +1785,52 @@ TEST(SweepJudge, AMicrocodeTransferLeftOpenIsNoPartOfTheChange) {
     sweep::Observed run = observed(3, refused, state, {"announce", "w1"});
     const sweep::Judgement j = sweep::judge(base, run, facts);
     EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome))) << (j.diff.empty() ? "" : j.diff[0]);
+  }
+}
+
+// A drive's unlock refused part way: the drive gave a challenge and is
+// still locked. The record of its exchange is written only while one of
+// its values is not its default, so the snapshot has none; the run's
+// record at its defaults, beside a fresh challenge, is the drive as it
+// was. An unlock left made in part is half made, and a value of another
+// record at its default is not taken for one the snapshot lacked.
+TEST(SweepJudge, ARecordLeftOutAtItsDefaultsHoldsThem) {
+  sweep::Baseline base;
+  base.run = observed(0, "Status = Success\n",
+                      {{"/controllers/0/drives/5/sct/unlocked", "true"},
+                       {"/controllers/0/drives/5/sct/unlockLevel", "1"},
+                       {"/controllers/0/drives/5/sct/failedUnlocks", "0"},
+                       {"/controllers/0/drives/5/sct/challenges", "2"},
+                       {"/controllers/0/drives/5/sct/challenge", "\"9f01\""},
+                       {"/controllers/0/drives/5/locate", "true"}},
+                      {"challenge", "answer", "locate"});
+  sweep::RunFacts facts;
+  facts.hook = json::parse(R"({"controller":0,"frame":8,"command":"0xB0","status":3,"count":1,"after":1})");
+  facts.change = true;
+  facts.program = "quendix";
+  const std::string refused = "Status = Failure\nSSDUnlock FAILED (status 0x3)\n";
+  const std::map<std::string, std::string> locked = {{"/controllers/0/drives/5/sct/unlocked", "false"},
+                                                     {"/controllers/0/drives/5/sct/unlockLevel", "0"},
+                                                     {"/controllers/0/drives/5/sct/failedUnlocks", "0"},
+                                                     {"/controllers/0/drives/5/sct/challenges", "1"},
+                                                     {"/controllers/0/drives/5/sct/challenge", "\"2c77\""}};
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> over;  // over the locked drive's state
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"still locked, a fresh challenge given", {}, Outcome::kNamed},
+      {"unlocked, its level left as it was", {{"/controllers/0/drives/5/sct/unlocked", "true"}}, Outcome::kF7},
+      {"another record's value at its default", {{"/controllers/0/drives/5/locate", "false"}}, Outcome::kF7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> state = locked;
+    for (const auto& [at, v] : c.over) state[at] = v;
+    const sweep::Judgement j = sweep::judge(base, observed(3, refused, state, {"challenge"}), facts);
+    EXPECT_EQ(sweep::outcomeName(j.outcome), std::string(sweep::outcomeName(c.outcome)))
+        << (j.diff.empty() ? "" : j.diff[0]);
   }
 }
 

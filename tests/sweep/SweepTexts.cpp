@@ -100,6 +100,7 @@ bool loadTexts(const std::filesystem::path& dir, Texts* texts, std::string* erro
                         {"outcome-values.txt", &texts->outcomeValues, true},
                         {"arming-failure.txt", &texts->armingFailure, true},
                         {"firmware-values.txt", &texts->firmwareValues, false},
+                        {"default-records.txt", &texts->defaultRecords, false},
                         {"depended-reads.txt", &texts->dependedReads, false, true},
                         {"controller-unread.txt", &texts->controllerUnread, false}};
   for (const File& f : files) {

@@ -61,6 +61,7 @@ struct Texts {
   TextTable outcomeValues;  // outcome-values.txt (whole values)
   TextTable armingFailure;  // arming-failure.txt (whole lines)
   TextTable firmwareValues; // firmware-values.txt (state pointers)
+  TextTable defaultRecords; // default-records.txt (state pointers)
   TextTable dependedReads;  // depended-reads.txt (failed requests, as their hook keys)
   TextTable controllerUnread;  // controller-unread.txt
   // second-snapshot.json: the state edits of a display's second snapshot,
