@@ -1774,6 +1774,8 @@ TEST(SweepJudge, AMicrocodeTransferLeftOpenIsNoPartOfTheChange) {
   };
   const Case cases[] = {
       {"the transfer left open, the firmware as before", {}, Outcome::kNamed},
+      {"the transfer left open, no image waiting", {{"/controllers/0/drives/3/download/pendingActivation", "false"}},
+       Outcome::kNamed},
       {"an image left waiting for its activation", {{"/controllers/0/drives/3/download/pendingActivation", "true"}},
        Outcome::kF7},
       {"the drives left offline", {{"/controllers/0/microcode/offline", "true"}}, Outcome::kF7},
