@@ -254,16 +254,16 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
       return report(status, failureText("Controller FLASH Failed", status));
     }
   } else {
-    // Only an image the controller does not take leaves the session to
-    // be closed; after any other failed activation nothing more is sent.
+    // A refused activation leaves the staged image behind in an open
+    // session: it is closed, so the controller is as it was before the run.
     status = sendFlashDcmd(kFlashFlash, force ? 0x100u : 0u, nullptr, 0, controller);
     if (status != 0) {
+      const std::string left = closeAfterFailure(controller);
       if (status == kStatusImageNotSupported) {
-        const std::string left = closeAfterFailure(controller);
         return report(status, systemtext::format("Flash image is not supported %s", force ? "" : ", Try force.") +
                                   left + "\n");
       }
-      return report(status, failureText("Controller FLASH Failed", status));
+      return report(status, failureText("Controller FLASH Failed", status) + left);
     }
   }
 
