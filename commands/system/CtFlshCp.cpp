@@ -20,6 +20,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "commands/system/SinglePushDriveOps.h"
+#include "commands/system/FlashSession.h"
 #include "commands/system/SystemText.h"
 
 namespace {
@@ -284,9 +285,9 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
 }
 
 std::string CtFlshCp::closeAfterFailure(CpController* controller) {
-  const int close = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  const int close = flashsession::closeAfterFailure(controller != nullptr ? controller->getController() : nullptr);
   if (close == 0) return "";
-  return ". " + report::withStatus("The flash session is left open: CTRL_FLASH_FW_CLOSE failed", close);
+  return ". " + flashsession::leftOpen(close);
 }
 
 int CtFlshCp::transfer(CpController* controller, FileHandle* file, std::uint32_t size,
