@@ -13,6 +13,7 @@
 #include "legacy/ParsedRecords.h"
 #include "model/element/ReportValues.h"
 #include "commands/system/CtFlshCp.h"
+#include "commands/system/FlashSession.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ void closeFlash(CpController* controller) { (void)legacycp::sendDcmd(controller,
 // A session that cannot be closed is left open on the adapter: that is
 // named, as a later flash meets it.
 void closeAfterFailure(CpController* controller) {
-  const int status = legacycp::sendDcmd(controller, kOpFlashClose, 0, nullptr, 0);
-  if (status != 0)
-    legacycp::text(report::withStatus("The flash session could not be closed; it is left open", status) + "\n");
+  const int status = flashsession::closeAfterFailure(legacycp::controllerOf(controller));
+  if (status != 0) legacycp::text(flashsession::leftOpen(status) + "\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
+#include "commands/system/FlashSession.h"
 
 namespace {
 
@@ -229,11 +230,13 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         putU32(entry.header + 24, firmwareLength);
         computeImageCheckWord(component, firmwareLength);
       }
-      status = table_.flashComponent(entry, ctrl);
+      int closeStatus = 0;
+      status = table_.flashComponent(entry, ctrl, &closeStatus);
       if (status != 0) {
         description = getErrorText(status);
         addFlashDetailsRow(name, report::failedWith("Firmware update failed", status), status, imageVersion_,
                            moduleVersion_);
+        if (closeStatus != 0) addFlashDetailsRow(name, flashsession::leftOpen(closeStatus), closeStatus, "-", "-");
         if (writesVpd) {
           // Named only when it fails: the gauge then holds the new VPD
           // beside its old firmware.

@@ -7,6 +7,7 @@
 #include "cli/services/FileIO.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/system/FlashImage.h"
+#include "commands/system/FlashSession.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ int ImageComponentTable::sendCommand(std::uint32_t opcode, std::uint32_t mbox0, 
   return ctrlcmd::sendDcmd(controller, opcode, mbox0, 0, 0, data, size);
 }
 
-int ImageComponentTable::flashComponent(const Entry& entry, Controller* controller) {
+int ImageComponentTable::flashComponent(const Entry& entry, Controller* controller, int* closeStatus) {
+  *closeStatus = 0;
   const std::uint32_t size = u32At(entry.header + 24);
   if (!image_ || static_cast<std::uint64_t>(entry.componentPosition) + size > imageSize_) return -1;
   std::uint8_t* data = image_.get() + entry.componentPosition;
@@ -186,14 +188,14 @@ int ImageComponentTable::flashComponent(const Entry& entry, Controller* controll
     const std::uint32_t piece = size - offset < kMaxPiece ? size - offset : kMaxPiece;
     status = sendCommand(kFlashPiece, offset, data + offset, controller, piece);
     if (status != 0) {
-      (void)sendCommand(kFlashClose, 0, nullptr, controller, 0);  // best effort; the piece's failure is the answer
+      *closeStatus = flashsession::closeAfterFailure(controller);
       return status;
     }
     offset += piece;
   }
   status = sendCommand(kFlashCommit, 0, nullptr, controller, 0);
   if (status != 0) {
-    (void)sendCommand(kFlashClose, 0, nullptr, controller, 0);  // best effort; the commit's failure is the answer
+    *closeStatus = flashsession::closeAfterFailure(controller);
     return status;
   }
   return 0;

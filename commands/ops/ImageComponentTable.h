@@ -50,8 +50,10 @@ class ImageComponentTable {
   void adoptImage(const std::uint8_t* bytes, std::uint32_t size);
 
   // Downloads one component through the flash commands 0x010F0100 to
-  // 0x010F0400; 0 or the failing command's status.
-  [[nodiscard]] int flashComponent(const Entry& entry, Controller* controller);
+  // 0x010F0400; 0 or the failing command's status. A piece or a flash that
+  // fails closes the session again: *closeStatus is that close's status
+  // (0 when it closed or none was needed).
+  [[nodiscard]] int flashComponent(const Entry& entry, Controller* controller, int* closeStatus);
   [[nodiscard]] static int sendCommand(std::uint32_t opcode, std::uint32_t mbox0, void* data, Controller* controller,
                          std::uint32_t size);
 

@@ -7,6 +7,7 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CtFlshCpDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtFlshCpImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlashImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlashSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScrtyCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowSystemCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowSystemCpImage.cpp

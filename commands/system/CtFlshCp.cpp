@@ -20,6 +20,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "commands/system/SinglePushDriveOps.h"
+#include "commands/system/FlashSession.h"
 #include "commands/system/SystemText.h"
 
 namespace {
@@ -254,16 +255,16 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
       return report(status, failureText("Controller FLASH Failed", status));
     }
   } else {
-    // Only an image the controller does not take leaves the session to
-    // be closed; after any other failed activation nothing more is sent.
+    // A refused activation leaves the staged image behind in an open
+    // session: it is closed, so the controller is as it was before the run.
     status = sendFlashDcmd(kFlashFlash, force ? 0x100u : 0u, nullptr, 0, controller);
     if (status != 0) {
+      const std::string left = closeAfterFailure(controller);
       if (status == kStatusImageNotSupported) {
-        const std::string left = closeAfterFailure(controller);
         return report(status, systemtext::format("Flash image is not supported %s", force ? "" : ", Try force.") +
                                   left + "\n");
       }
-      return report(status, failureText("Controller FLASH Failed", status));
+      return report(status, failureText("Controller FLASH Failed", status) + left);
     }
   }
 
@@ -284,9 +285,9 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
 }
 
 std::string CtFlshCp::closeAfterFailure(CpController* controller) {
-  const int close = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
+  const int close = flashsession::closeAfterFailure(controller != nullptr ? controller->getController() : nullptr);
   if (close == 0) return "";
-  return ". " + report::withStatus("The flash session is left open: CTRL_FLASH_FW_CLOSE failed", close);
+  return ". " + flashsession::leftOpen(close);
 }
 
 int CtFlshCp::transfer(CpController* controller, FileHandle* file, std::uint32_t size,

@@ -1,0 +1,25 @@
+#include "commands/system/FlashSession.h"
+
+#include <cstdint>
+
+#include "model/controller/Controller.h"
+#include "model/element/ReportValues.h"
+#include "model/request/DcmdQdxDpParams.h"
+
+namespace flashsession {
+
+namespace {
+constexpr std::uint32_t kFlashClose = 0x010F0400;
+}  // namespace
+
+int closeAfterFailure(Controller* controller) {
+  if (controller == nullptr) return -1;
+  DcmdQdxDpParams request(kFlashClose, 0, 0, 0, nullptr, 0);
+  return controller->execute(&request);
+}
+
+std::string leftOpen(int closeStatus) {
+  return report::withStatus("The flash session is left open: CTRL_FLASH_FW_CLOSE failed", closeStatus);
+}
+
+}  // namespace flashsession
