@@ -121,6 +121,9 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       PhysicalDevice* drive;
       std::uint16_t enclosure;
       std::uint8_t slot;
+      // Whether the drive passed its checks: each drive's erase is its own
+      // change, so one that is refused leaves the others to go on.
+      bool ready;
     };
     std::vector<Named> named;
     for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
@@ -134,12 +137,13 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
         return result.end(-1);
       }
-      named.push_back({drive, enclosure, slot});
+      named.push_back({drive, enclosure, slot, true});
     }
     // A start or stop changes the drives: every drive named is checked
-    // before any is sent, so that a refusal leaves all of them as they were.
+    // before any is sent. A drive refused, or whose answer cannot be read,
+    // is named and left as it was; the others are still checked and sent.
     if (action == kStart || action == kStop) {
-      for (const Named& n : named) {
+      for (Named& n : named) {
         PhysicalDevice* drive = n.drive;
         const char* place = formatEnclosureId(n.enclosure);
         int status = 0;
@@ -148,33 +152,36 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           std::uint16_t state = 0xFFFF;
           if (const int read = drive->getFirmwareState(&state); read != 0) {
             printDriveUnread(index, n.enclosure, n.slot, read);
-            return result.end(read);
-          }
-          if (state != 0) {
+            status = read;
+          } else if (state != 0) {
             printMessage(0x3360B, index, place, n.slot);
-            return result.end(-1);
+            status = -1;
+          } else {
+            status = eraseAllowed([drive](std::uint8_t* out) { return drive->isEraseAllowed(out); }, 0x3360D, 0x3360C,
+                                  index, place, n.slot);
           }
-          status = eraseAllowed([drive](std::uint8_t* out) { return drive->isEraseAllowed(out); }, 0x3360D, 0x3360C,
-                                index, place, n.slot);
         } else {
           // A progress that cannot be read stops nothing, and says why.
           QdxPdProgress progress = {};
           status = drive->getOperationProgress(&progress);
           if (status != 0) {
             printMessageWithStatus(status, 0x3360E, index, place, n.slot);
-            return result.end(status);
-          }
-          if ((progress.active & 0x10) == 0) {
+          } else if ((progress.active & 0x10) == 0) {
             printMessage(0x33612, place, n.slot);
-            return result.end(-1);
+            status = -1;
+          } else {
+            status = eraseAllowed([drive](std::uint8_t* out) { return drive->isStopEraseAllowed(out); }, 0x3360E,
+                                  0x33614, index, place, n.slot);
           }
-          status = eraseAllowed([drive](std::uint8_t* out) { return drive->isStopEraseAllowed(out); }, 0x3360E,
-                                0x33614, index, place, n.slot);
         }
-        if (status != 0) return result.end(status);
+        if (status != 0) {
+          result.note(status);
+          n.ready = false;
+        }
       }
     }
     for (const Named& n : named) {
+      if (!n.ready) continue;
       PhysicalDevice* drive = n.drive;
       const char* place = formatEnclosureId(n.enclosure);
       const std::uint8_t slot = n.slot;
@@ -182,14 +189,16 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         const int status = startDriveErase(target, drive, record);
         if (status != 0) {
           printMessageWithStatus(status, 0x3360D, index, place, slot);
-          return result.end(status);
+          result.note(status);
+          continue;
         }
         printMessage(0x3360F, index, place, slot);
       } else if (action == kStop) {
         const int status = drive->stopErase();
         if (status != 0) {
           printMessageWithStatus(status, 0x3360E, index, place, slot);
-          return result.end(status);
+          result.note(status);
+          continue;
         }
         printMessage(0x33610, index, place, slot);
       } else if (action == kShowProgress) {
@@ -231,7 +240,8 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
   }
   FirstFailure result;
   // A start or stop changes the drives: every VD named is checked before
-  // any is sent, so that a refusal leaves all of them as they were.
+  // any is sent. A VD refused, or whose answer cannot be read, is named and
+  // left as it was (null here); the others are still checked and sent.
   const bool changes = action == kStart || action == kStop;
   std::vector<VirtualDisk*> checked;
   for (std::uint16_t i = 0; changes && i < selection.count(); ++i) {
@@ -244,31 +254,34 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       std::uint8_t state = 0;
       if (vd->getState(&state) != 0 || state == 0) {
         printMessage(0x3700A, index, number);
-        return result.end(-1);
+        status = -1;
+      } else {
+        status = eraseAllowed([vd](std::uint8_t* out) { return vd->isEraseAllowed(out); }, 0x3700C, 0x3700B, index,
+                              number);
       }
-      status = eraseAllowed([vd](std::uint8_t* out) { return vd->isEraseAllowed(out); }, 0x3700C, 0x3700B, index, number);
     } else {
       // A progress that cannot be read stops nothing, and says why.
       progress_ = {};
       if (const int read = vd->getProgress(&progress_); read != 0) {
         printMessageWithStatus(read, 0x3700F, index, number);
-        return result.end(read);
-      }
-      if ((progress_.activeOperations & kLdErase) == 0) {
+        status = read;
+      } else if ((progress_.activeOperations & kLdErase) == 0) {
         printMessage(0x37011, number);
-        return result.end(-1);
+        status = -1;
+      } else {
+        status = eraseAllowed([vd](std::uint8_t* out) { return vd->isStopEraseAllowed(out); }, 0x3700F, 0x3700E,
+                              index, number);
       }
-      status = eraseAllowed([vd](std::uint8_t* out) { return vd->isStopEraseAllowed(out); }, 0x3700F, 0x3700E, index,
-                            number);
     }
-    if (status != 0) return result.end(status);
-    checked.push_back(vd);
+    result.note(status);
+    checked.push_back(status == 0 ? vd : nullptr);
   }
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
     if (changes) {
       vd = checked[i];
+      if (vd == nullptr) continue;
     } else {
       if (const int listed = checkListedVd(manager, selection, number, index); listed != 0) {
         result.note(listed);
@@ -285,14 +298,16 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       const int status = startVdErase(target, vd, record);
       if (status != 0) {
         printMessageWithStatus(status, 0x3700C, index, number);
-        return result.end(status);
+        result.note(status);
+        continue;
       }
       printMessage(0x3700D, index, number);
     } else if (action == kStop) {
       const int status = vd->stopErase();
       if (status != 0) {
         printMessageWithStatus(status, 0x3700F, index, number);
-        return result.end(status);
+        result.note(status);
+        continue;
       }
       printMessage(0x37010, index, number);
     } else if (action == kShowProgress) {

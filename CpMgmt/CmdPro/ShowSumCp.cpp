@@ -378,10 +378,17 @@ int ShowSummaryCp::summarize(CpController* controller) {
       put("\n");
       continue;
     }
+    // The connector and the progress come from the drive's own record: one
+    // that cannot be read leaves them unread, not a drive outside any
+    // enclosure with nothing running.
+    std::uint16_t firmwareState = 0;
+    const int driveRead = drive->getFirmwareState(&firmwareState);
     put("                Connector          : ");
     bool connectorUnread = false;
     int lookupUnread = 0;
-    if (drive->hasValidEnclosureConnector() == 1) {
+    if (driveRead != 0) {
+      put(report::kUnread);
+    } else if (drive->hasValidEnclosureConnector() == 1) {
       std::string name;
       std::uint8_t location = 0, position = 0;
       // These answer -1 also where the controller does not enumerate its
@@ -452,7 +459,10 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put(format("                Capacity           : %s\n", sizeText(d.u64(248)).c_str()));
     put(std::string("                Power State        : ") + (d.u8(358) != 0 ? "Spun down\n" : "Active\n"));
     std::uint8_t progress[32] = {};
-    if (const int read = drive->getOperationProgress(progress); read != 0) {
+    if (driveRead != 0) {
+      put(std::string("                Operation In Progress : ") + report::kUnread + "\n");
+      nameOperation("PD information", "Failed to get the information of Device Id " + std::to_string(id), driveRead);
+    } else if (const int read = drive->getOperationProgress(progress); read != 0) {
       // A progress that cannot be read is no answer that nothing runs: the
       // line says so, and the summary fails once it is whole.
       put("                Operation In Progress : ");

@@ -287,30 +287,28 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     delete[] associations;
     return unread(status);
   }
-  // The exponent is read from the same member records.
+  // The exponent is read from the same member records, all of them: one
+  // that cannot be read leaves the physical size (and whether the drives
+  // are emulated) unread, the read named, and the rest shown.
   std::uint16_t exponent = 0;
-  if (sectorRead == 0) {
-    if (const int status = getPhysicalSectorExponent(&exponent)) {
-      delete[] associations;
-      return unread(status);
-    }
-  }
+  const int exponentRead = sectorRead != 0 ? sectorRead : getPhysicalSectorExponent(&exponent);
   append("Size                : %s\n", sizeOf(size).c_str());
-  if (sectorRead != 0) {
-    append("Physical Sector Size: %s\n", report::kUnread);
-    append("Logical Sector Size : %s\n", report::kUnread);
-  } else {
-    append("Physical Sector Size: %d\n", exponent < 16 ? sectorSize << exponent : 0);
-    append("Logical Sector Size : %d\n", sectorSize);
-  }
+  if (exponentRead != 0) append("Physical Sector Size: %s\n", report::kUnread);
+  else append("Physical Sector Size: %d\n", exponent < 16 ? sectorSize << exponent : 0);
+  if (sectorRead != 0) append("Logical Sector Size : %s\n", report::kUnread);
+  else append("Logical Sector Size : %d\n", sectorSize);
   nameSectorRead();
+  if (sectorRead == 0 && exponentRead != 0) {
+    text += report::failedWith("Failed to get the physical sector size of the member drives", exponentRead) + "\n";
+    if (*partly == 0) *partly = exponentRead;
+  }
   std::uint8_t emulated = 0;
   if (const int status = adapter->isEmulatedDrivesSupported(&emulated)) {
     delete[] associations;
     return unread(status);
   }
   if (emulated == 1)
-    text += sectorRead != 0 ? std::string("VD has Emulated PD  : ") + report::kUnread + "\n"
+    text += exponentRead != 0 ? std::string("VD has Emulated PD  : ") + report::kUnread + "\n"
             : exponent != 0 ? "VD has Emulated PD  : Yes\n"
                             : "VD has Emulated PD  : No\n";
   if (!recovery) {
