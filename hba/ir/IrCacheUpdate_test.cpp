@@ -290,6 +290,18 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
         EXPECT_EQ(*AB_CmdParamAt(&drive.rec, AB_CMD_PARAM_FAILED_READ),
                   enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
             << r.what << when;
+        // Nor is it answered as one that may not be located: its allowed
+        // operations are refused, the page named.
+        Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+        ops.rec.pdDeviceId = 6;
+        const uint32_t opsRead = static_cast<uint32_t>(ops.send());
+        EXPECT_EQ(opsRead, enclosure || (unread && r.unread == 6) ? r.status : 0u) << r.what << when;
+        EXPECT_EQ(*AB_CmdParamAt(&ops.rec, AB_CMD_PARAM_FAILED_READ),
+                  enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
+            << r.what << when;
+        if (opsRead == 0) {
+          EXPECT_NE(ops.as<uint32_t>() & 1u << 11, 0u) << r.what << when << ": locatable";
+        }
       };
       check(true, ", rebuilt");
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;
