@@ -46,7 +46,11 @@ int ITShwEncCp::checkEnclosure(std::uint8_t type, std::uint16_t enclosureId, std
   std::vector<std::uint8_t> config(kEnclConfigSize, 0);
   const int status =
       itcmd::libraryRequest(type, libCtrlId, AB_ENCL_CMD_TYPE, 0, config.data(), kEnclConfigSize, 0, enclosureId);
-  if (status != 0) report(status, "Failed to get GetEnclConfigInfo.");
+  // The request reads the enclosure's configuration page: the line names
+  // that page and its enclosure with the status.
+  if (status != 0)
+    report(status, report::failedWith("Failed to get the configuration page of enclosure " + std::to_string(enclosureId),
+                                      status));
   return status;
 }
 
@@ -104,7 +108,8 @@ int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
         const std::uint8_t* entry = list.data() + kEntries + i * kEntrySize;
         if (itcmd::u16At(entry, 0) == enclosure) listed = entry;
       }
-      if (listed == nullptr && checkEnclosure(adapter.type, enclosure, adapter.libCtrlId) != 0) return -1;
+      if (listed == nullptr)
+        if (const int checked = checkEnclosure(adapter.type, enclosure, adapter.libCtrlId); checked != 0) return checked;
       if (listed != nullptr) rows.insert(itcmd::enclosureListRow(listed));
       (*responseObject)["Properties"] = rows;
     }

@@ -78,25 +78,29 @@ constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
       AB_ENCL_HEALTH_S &block = health->encl[i];
       std::memset(status, 0, kMptSesPageBuffer);
       uint32_t s = GetEnclStatusFunc(*h.ses, ctrlId, e.deviceId, kMptSesPageBuffer, status);
+      const auto *r = reinterpret_cast<const AB_ENCL_STATUS_S *>(status);
+      // A record too large for the buffer brings its counts without its
+      // entries: the element states are not read.
+      if (s == AB_SUCCESS && r->Size > kMptSesPageBuffer) s = AB_ERR_BUFFER_TOO_SMALL;
       if (s == AB_SUCCESS) {
-        const auto *r = reinterpret_cast<const AB_ENCL_STATUS_S *>(status);
-        // Entries only when the record fitted (else only its counts came).
-        if (r->Size <= kMptSesPageBuffer) {
-          const auto *entries = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(status + AB_ENCL_STATUS_HDR_SIZE);
-          const uint32_t ps = r->slotCount, fans = ps + r->powerSupplyCount, temps = fans + r->fanCount,
-                         alarms = temps + r->tempSensorCount, sims = alarms + r->alarmCount;
-          countElements(&block.powerSupplies, entries + ps, r->powerSupplyCount);
-          countElements(&block.fans, entries + fans, r->fanCount);
-          countElements(&block.tempSensors, entries + temps, r->tempSensorCount);
-          countElements(&block.sims, entries + sims, r->simCount);
-        }
+        const auto *entries = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(status + AB_ENCL_STATUS_HDR_SIZE);
+        const uint32_t ps = r->slotCount, fans = ps + r->powerSupplyCount, temps = fans + r->fanCount,
+                       alarms = temps + r->tempSensorCount, sims = alarms + r->alarmCount;
+        countElements(&block.powerSupplies, entries + ps, r->powerSupplyCount);
+        countElements(&block.fans, entries + fans, r->fanCount);
+        countElements(&block.tempSensors, entries + temps, r->tempSensorCount);
+        countElements(&block.sims, entries + sims, r->simCount);
       } else {
+        // Elements whose states could not be read are counted as of an
+        // unknown state, never as none; the read's status is the health's
+        // answer unless an earlier read failed.
         MptLog(L, kMptLogFail, "GetCtrlHealth: GetEnclStatusFunc failed. Encl deviceId %d may be turned off, rval 0x%x\n",
                e.deviceId, s);
         block.powerSupplies.counter[kUnknown] = e.numPowerSupplies;
         block.fans.counter[kUnknown] = e.numFans;
         block.tempSensors.counter[kUnknown] = e.numTempSensors;
         block.sims.counter[kUnknown] = e.numSims;
+        if (failed == AB_SUCCESS) failed = s;
       }
       ++health->enclCount;
     }

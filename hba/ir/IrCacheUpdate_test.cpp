@@ -283,13 +283,23 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
         ASSERT_EQ(el.count, 1u) << r.what << when << ": the list is whole";
         EXPECT_EQ(el.encl[0].numPds, 6u) << r.what << when;
         EXPECT_EQ(el.encl[0].enclType, enclosure ? kQdxEnclTypeUnread : kQdxEnclTypeSes) << r.what << when;
+        // A drive of it, located or asked what it allows: neither is
+        // answered as one that may not be located; the page is named.
+        auto askDrive = [&](Cmd &c) {
+          c.rec.pdDeviceId = 6;
+          const uint32_t answer = static_cast<uint32_t>(c.send());
+          EXPECT_EQ(answer, enclosure || (unread && r.unread == 6) ? r.status : 0u) << r.what << when;
+          EXPECT_EQ(*AB_CmdParamAt(&c.rec, AB_CMD_PARAM_FAILED_READ),
+                    enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
+              << r.what << when;
+          return answer;
+        };
         Cmd drive(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIr, 0);
-        drive.rec.pdDeviceId = 6;
-        const uint32_t located = static_cast<uint32_t>(drive.send());
-        EXPECT_EQ(located, enclosure || (unread && r.unread == 6) ? r.status : 0u) << r.what << when;
-        EXPECT_EQ(*AB_CmdParamAt(&drive.rec, AB_CMD_PARAM_FAILED_READ),
-                  enclosure ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
-            << r.what << when;
+        (void)askDrive(drive);  // asserted inside
+        Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+        if (askDrive(ops) == 0) {
+          EXPECT_NE(ops.as<uint32_t>() & 1u << 11, 0u) << r.what << when << ": locatable";
+        }
       };
       check(true, ", rebuilt");
       EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u) << r.what;

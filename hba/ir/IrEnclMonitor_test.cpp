@@ -405,10 +405,11 @@ TEST_F(IrEnclMonitor, ControllerAndSystemHealth) {
     Cmd sysSmall(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_SYSTEM_HEALTH, 0, sizeof(AB_SYSTEM_HEALTH_S) - 1);
     EXPECT_EQ(sysSmall.send(), 0x800C);
 
-    // An enclosure whose status cannot be read: its counts go to "unknown".
+    // An enclosure whose status cannot be read: its counts go to "unknown",
+    // and the read's status is the answer.
     // (The list reads the configuration and the status page first.)
     hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}, {"after", 2}});
-    ASSERT_EQ(h.send(), 0);
+    ASSERT_EQ(h.send(), 0x4043);
     EXPECT_EQ(r.enclCount, 1);
     EXPECT_EQ(r.encl[0].powerSupplies.counter[5], 2);
     EXPECT_EQ(r.encl[0].fans.counter[5], 2);

@@ -380,6 +380,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info, &spareRead);
   if (rc != AB_SUCCESS) return rc;
   if (spareRead != AB_SUCCESS) return spareRead;
+  // Whether the drive can be located rests on its enclosure's management:
+  // one not read is no "not allowed".
+  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId))
+    if (const uint32_t unread = GetPdEnclosureReadStatus(&ctrl->pdInfo, rec->pdDeviceId))
+      return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, unread);
   if (info.enclosureDeviceId == info.deviceId) {
     DebugLog("GetPDAllowedOperation: Device is an Enclosure enclId %d\n", info.enclosureDeviceId);
     return AB_ERR_INVALID_PARAM;

@@ -542,5 +542,49 @@ TEST_F(IrSes, ASecondEnclosureBehindTheNextConnector) {
   }
 }
 
+// An enclosure whose element states cannot be read is counted in the
+// controller health as of an unknown state (never as none of them), and the
+// health answers the read's status; read, its elements are counted by state.
+TEST_F(IrSes, HealthCountsUnreadElementsAsUnknown) {
+  struct Row {
+    const char *what;
+    int slots;           // the enclosure's slots (the default's when 0)
+    int after;           // the SES page read that fails (none when < 0)
+    uint32_t status;
+  } rows[] = {
+      {"read", 0, -1, 0},
+      // After the enclosure list's reads of both pages.
+      {"the health's configuration page", 0, 2, 0x4043},
+      {"the health's status page", 0, 3, 0x4043},
+      {"a status record larger than the health's buffer", 255, -1, AB_ERR_BUFFER_TOO_SMALL},
+  };
+  for (const Row &r : rows) {
+    if (r.slots != 0) {
+      ASSERT_TRUE(hwsim::control::editState(
+          [&](nlohmann::json &s) {
+            s["adapters"][0]["enclosures"][0]["slots"] = r.slots;
+            return true;
+          },
+          &simError))
+          << simError;
+    }
+    fresh([&] {
+      init();
+      if (r.after >= 0)
+        hookOnce({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}, {"after", r.after}});
+      Cmd health(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+      EXPECT_EQ(static_cast<uint32_t>(health.send()), r.status) << r.what;
+      const auto &hr = health.as<AB_CTRL_HEALTH_S>();
+      ASSERT_EQ(hr.enclCount, 1) << r.what;
+      const bool unread = r.status != 0;
+      // Two power supplies and two fans, all in order when read.
+      for (const AB_ENCL_HEALTH_BLOCK_S *block : {&hr.encl[0].powerSupplies, &hr.encl[0].fans}) {
+        EXPECT_EQ(block->counter[0], unread ? 0 : 2) << r.what << ": in order";
+        EXPECT_EQ(block->counter[5], unread ? 2 : 0) << r.what << ": unknown";
+      }
+    });
+  }
+}
+
 }  // namespace
 }  // namespace irtest

@@ -388,6 +388,9 @@ TEST_F(ItCache, EnclosureWhoseOwnRecordIsUnreadKeepsItsDrivesInPlace) {
         Cmd allowed(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kIt, 4);
         allowed.rec.pdDeviceId = id;
         EXPECT_EQ(static_cast<uint32_t>(send(allowed)), unread ? 0x4004u : 0u) << r.what << when << ", device " << id;
+        EXPECT_EQ(*AB_CmdParamAt(&allowed.rec, AB_CMD_PARAM_FAILED_READ),
+                  unread ? AB_FAILED_READ_ENCLOSURE_PAGE : AB_FAILED_READ_NONE)
+            << r.what << when << ", device " << id;
         Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIt, 0);
         locate.rec.pdDeviceId = id;
         const uint32_t located = static_cast<uint32_t>(send(locate));

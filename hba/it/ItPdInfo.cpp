@@ -232,7 +232,8 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   // Whether the drive can be located rests on its enclosure's management:
   // one not read is no "not allowed".
   if (CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId))
-    if (const uint32_t unread = GetPdEnclosureReadStatus(&ctrl->pdInfo, rec->pdDeviceId)) return unread;
+    if (const uint32_t unread = GetPdEnclosureReadStatus(&ctrl->pdInfo, rec->pdDeviceId))
+      return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_PAGE, unread);
   if (info.enclosureDeviceId == info.deviceId) {
     DebugLog(kItLogFail, "%s: Device is an Enclosure enclId %d", "GetPDAllowedOperation", info.enclosureDeviceId);
     return AB_ERR_INVALID_PARAM;
