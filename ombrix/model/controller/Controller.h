@@ -41,6 +41,7 @@ class ControllerUnread : public QZ_Exception {
 
 class Controller : public Object {
  public:
+  struct HandBuilt {};
   // Deletes the battery, unit, port, PHY and enclosure objects.
   ~Controller() override;
 
@@ -440,8 +441,7 @@ class Controller : public Object {
   // `autoCarveText`.
   Controller(const std::string& name, int number, CmlAddress address);
   // A controller whose children are placed by hand (the shell's and the
-  // model's tests); the library is not asked.
-  struct HandBuilt {};
+  // model's tests) or that has none; the library is not asked.
   Controller(const std::string& name, int number, CmlAddress address, HandBuilt);
 
   // The constructor's walks over the library's lists.

@@ -111,6 +111,16 @@ ControllerGastel::ControllerGastel(const std::string& name, int number, CmlAddre
   autoCarveText = getAutoCarveText("nomessage");
 }
 
+ControllerGastel::ControllerGastel(const std::string& name, int number, CmlAddress address, HandBuilt)
+    : Controller(name, number, address, HandBuilt{}) {
+  generation = 4;
+  try {
+    bbu = newBattery(this);
+  } catch (const std::bad_alloc&) {
+    throw QZ_Exception("Failed to instantiate BBU object");
+  }
+}
+
 // ---- helpers ----
 
 std::string ControllerGastel::aenSeverityName(uint8_t severity) {

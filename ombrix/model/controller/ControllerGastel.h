@@ -151,6 +151,9 @@ class ControllerGastel : public Controller {
   // generation to 4 for the subclass to refine, creates the battery object
   // and reads the auto-carving policy text.
   ControllerGastel(const std::string& name, int number, CmlAddress address);
+  // A controller without its units, ports, PHYs and enclosures (one whose
+  // lists could not be read): generation 4 and the battery object only.
+  ControllerGastel(const std::string& name, int number, CmlAddress address, HandBuilt);
 
  private:
   void listEvents(bool newestFirst);
