@@ -236,6 +236,9 @@ class Controller : public Object {
   // showAttribute, an attribute that cannot be read named as a failure of
   // the run and the caller going on with the next; a CLI error is thrown.
   void showEachAttribute(const std::string& word, int fromAll);
+  // Names what could not be read of an attribute on standard error, with
+  // the failure's status, and notes the run's failure.
+  void nameAttributeFailure(const std::string& word, const QZ_Exception& failure) const;
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
   // The ports the table lists: those the controller was built with.
