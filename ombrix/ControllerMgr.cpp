@@ -3,6 +3,7 @@
 #include <cctype>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ombrix/Shell.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/controller/ModelFactory.h"
 #include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/ObjectTable.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -271,7 +273,27 @@ void ControllerMgr::showAlarmsWith(const std::string& word) {
 }
 
 void ControllerMgr::showDiag() {
-  showEach("The diagnostic report", [](Controller& controller) { controller.showDiag(); }, false);
+  // The report does not depend on a controller's lists: one left out
+  // because they could not be read is reported all the same, by an object
+  // built without them, and named as left out after the others.
+  std::set<std::string> names;
+  for (const auto& entry : controllers) names.insert(entry.first);
+  for (const auto& entry : listless)
+    if (isLeftOut(entry.first)) names.insert(entry.first);
+  for (const std::string& name : names) {
+    std::unique_ptr<Controller> bare;
+    Controller* controller = nullptr;
+    if (auto built = controllers.find(name); built != controllers.end()) {
+      controller = built->second;
+    } else {
+      const ListlessPlace& place = listless.at(name);
+      bare.reset(newListlessController(place.generation, name, place.id, place.address));
+      if (bare == nullptr) continue;
+      controller = bare.get();
+    }
+    Controller::showOrName("The diagnostic report of /" + name, [&] { controller->showDiag(); });
+  }
+  failUnreached();
 }
 
 // A controller without schedules refuses (a CLI error) and the listing goes

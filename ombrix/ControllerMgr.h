@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 struct CmlAddressList16;
@@ -99,6 +100,15 @@ class ControllerMgr {
   // Of those, the ones named with what could not be read when the
   // controllers were listed: a command naming them says it no more.
   std::set<std::string> leftOutNamed;
+  // Of those, the ones left out because their lists (units, ports, PHYs)
+  // could not be read: what a report that does not depend on the lists
+  // needs to build one without them.
+  struct ListlessPlace {
+    int generation;
+    uint8_t id;
+    CmlAddress address;
+  };
+  std::map<std::string, ListlessPlace> listless;
   // Names what could not be read of a left-out controller, where that is
   // known, on standard error ("<what>: <message>"), and gives back the
   // failure it was left out with, for the caller to raise or show.

@@ -37,9 +37,9 @@ ControllerMgr::ControllerMgr() {
       const CmlAddress address = list.entry[i];
       std::string name;
       bool generationRead = false;
+      uint32_t id = 0;
+      uint32_t generation = 0;
       try {
-        uint32_t id = 0;
-        uint32_t generation = 0;
         if (CmlAddressGetController(address, &id) != 0) throwLibraryError();
         name = objectName('c', id);
         if (CmlGetControllerGeneration(address, &generation) != 0) throwLibraryError();
@@ -60,6 +60,8 @@ ControllerMgr::ControllerMgr() {
         // class: whether the run reports it cannot be told, so the read's
         // failure is reported in that place, once a run, and the run fails.
         if (!name.empty()) addLeftOut(name, error);
+        if (generationRead && dynamic_cast<const ControllerUnread*>(&error) != nullptr)
+          listless.emplace(name, ListlessPlace{static_cast<int>(generation), static_cast<uint8_t>(id), address});
         const bool generationUnread = !name.empty() && !generationRead;
         if (!name.empty() && !generationUnread && !withoutClass(name)) continue;
         const std::string generationWhat = "The firmware compatibility of /" + name + " could not be read";

@@ -41,6 +41,7 @@ class ControllerUnread : public QZ_Exception {
 
 class Controller : public Object {
  public:
+  struct HandBuilt {};
   // Deletes the battery, unit, port, PHY and enclosure objects.
   ~Controller() override;
 
@@ -235,6 +236,9 @@ class Controller : public Object {
   // showAttribute, an attribute that cannot be read named as a failure of
   // the run and the caller going on with the next; a CLI error is thrown.
   void showEachAttribute(const std::string& word, int fromAll);
+  // Names what could not be read of an attribute on standard error, with
+  // the failure's status, and notes the run's failure.
+  void nameAttributeFailure(const std::string& word, const QZ_Exception& failure) const;
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
   // The ports the table lists: those the controller was built with.
@@ -440,8 +444,7 @@ class Controller : public Object {
   // `autoCarveText`.
   Controller(const std::string& name, int number, CmlAddress address);
   // A controller whose children are placed by hand (the shell's and the
-  // model's tests); the library is not asked.
-  struct HandBuilt {};
+  // model's tests) or that has none; the library is not asked.
   Controller(const std::string& name, int number, CmlAddress address, HandBuilt);
 
   // The constructor's walks over the library's lists.

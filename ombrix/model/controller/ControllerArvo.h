@@ -63,9 +63,9 @@ class ControllerArvo : public Controller {
   std::string getLbaReorderText() override;
   int setLbaReorder(const std::string& attribute) override;
 
- protected:
-  // A controller whose children are placed by hand, without battery; the
-  // library is not asked (tests).
+  // A controller whose children are placed by hand (tests) or that has none
+  // (one whose lists could not be read), without battery; the library is
+  // not asked.
   ControllerArvo(const std::string& name, int number, CmlAddress address, HandBuilt);
 
  private:

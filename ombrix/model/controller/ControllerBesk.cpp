@@ -21,6 +21,9 @@ ControllerBesk::ControllerBesk(const std::string& name, int number, CmlAddress a
   generation = 4;
 }
 
+ControllerBesk::ControllerBesk(const std::string& name, int number, CmlAddress address, HandBuilt)
+    : ControllerGastel(name, number, address, HandBuilt{}) {}
+
 int ControllerBesk::setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) {
   if (wordsRemain(words)) throwCliError(kInvalidSet);
   const std::string value = valueOf(attribute);

@@ -11,6 +11,7 @@
 class ControllerBesk : public ControllerGastel {
  public:
   ControllerBesk(const std::string& name, int number, CmlAddress address);
+  ControllerBesk(const std::string& name, int number, CmlAddress address, HandBuilt);
   ~ControllerBesk() override = default;
 
   int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;

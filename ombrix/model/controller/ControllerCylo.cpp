@@ -16,6 +16,11 @@ ControllerCylo::ControllerCylo(const std::string& name, int number, CmlAddress a
   if (code == 6 || code == 7) generation = static_cast<int>(code);
 }
 
+ControllerCylo::ControllerCylo(const std::string& name, int number, CmlAddress address, HandBuilt, int code)
+    : ControllerGastel(name, number, address, HandBuilt{}) {
+  if (code == 6 || code == 7) generation = code;
+}
+
 int ControllerCylo::setIgnoreFuaWrite(std::stringstream&, const std::string&) {
   throwCliError(kInvalidOperation);
 }

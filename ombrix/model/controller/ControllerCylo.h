@@ -12,6 +12,8 @@ class ControllerCylo : public ControllerGastel {
  public:
   // The library's generation code is read again; a failed read throws.
   ControllerCylo(const std::string& name, int number, CmlAddress address);
+  // Without its lists, of the generation code already read.
+  ControllerCylo(const std::string& name, int number, CmlAddress address, HandBuilt, int code);
   ~ControllerCylo() override = default;
 
   int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;

@@ -37,6 +37,11 @@ ControllerFjorm::ControllerFjorm(const std::string& name, int number, CmlAddress
   if (code == 8 || code == 10) generation = static_cast<int>(code);
 }
 
+ControllerFjorm::ControllerFjorm(const std::string& name, int number, CmlAddress address, HandBuilt, int code)
+    : ControllerGastel(name, number, address, HandBuilt{}) {
+  if (code == 8 || code == 10) generation = code;
+}
+
 int ControllerFjorm::setIgnoreFuaWrite(std::stringstream&, const std::string&) {
   throwCliError(kInvalidOperation);
 }

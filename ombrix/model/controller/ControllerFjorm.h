@@ -13,6 +13,8 @@ class ControllerFjorm : public ControllerGastel {
  public:
   // The library's generation code is read again; a failed read throws.
   ControllerFjorm(const std::string& name, int number, CmlAddress address);
+  // Without its lists, of the generation code already read.
+  ControllerFjorm(const std::string& name, int number, CmlAddress address, HandBuilt, int code);
   ~ControllerFjorm() override = default;
 
   int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) override;

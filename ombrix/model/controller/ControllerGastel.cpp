@@ -111,6 +111,16 @@ ControllerGastel::ControllerGastel(const std::string& name, int number, CmlAddre
   autoCarveText = getAutoCarveText("nomessage");
 }
 
+ControllerGastel::ControllerGastel(const std::string& name, int number, CmlAddress address, HandBuilt)
+    : Controller(name, number, address, HandBuilt{}) {
+  generation = 4;
+  try {
+    bbu = newBattery(this);
+  } catch (const std::bad_alloc&) {
+    throw QZ_Exception("Failed to instantiate BBU object");
+  }
+}
+
 // ---- helpers ----
 
 std::string ControllerGastel::aenSeverityName(uint8_t severity) {
@@ -483,11 +493,12 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
 void ControllerGastel::showControllerBus() {
   uint32_t arch = 0;
   if (CmlGetControllerArchId(address, &arch) != 0) {
+    const QZ_Exception failure = lastApiError();
     std::cout << "/" << name << " Controller Bus Type = " << report::kUnread << std::endl
               << "/" << name << " Controller Bus Width = " << report::kUnread << std::endl
-              << "/" << name << " Controller Bus Speed = " << report::kUnread << std::endl
-              << std::flush;
-    throwLibraryError();
+              << "/" << name << " Controller Bus Speed = " << report::kUnread << std::endl;
+    showUnread("The controller bus of /" + name, failure);
+    return;
   }
   std::string type, width, speed;
   describeBus(static_cast<uint16_t>(arch & 0xFFFF), &type, &width, &speed);

@@ -119,6 +119,8 @@ class ControllerGastel : public Controller {
   // The examination, the version table and the verdict: 0 when the
   // download may go ahead, -1 when it must not.
   [[nodiscard]] int showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image);
+  // The version table of an image whose comparison failed at a read.
+  void showUnexaminedVersions(const FirmwareImage& image, const QZ_Exception& failure);
 
   // One helper per task action, shared by both command syntaxes. The
   // warning of the low-latency mode: the failure of the rate it is judged
@@ -151,6 +153,9 @@ class ControllerGastel : public Controller {
   // generation to 4 for the subclass to refine, creates the battery object
   // and reads the auto-carving policy text.
   ControllerGastel(const std::string& name, int number, CmlAddress address);
+  // A controller without its units, ports, PHYs and enclosures (one whose
+  // lists could not be read): generation 4 and the battery object only.
+  ControllerGastel(const std::string& name, int number, CmlAddress address, HandBuilt);
 
  private:
   void listEvents(bool newestFirst);

@@ -7,11 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/ControllerGastel.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
 
@@ -20,9 +24,27 @@ constexpr size_t kLongestImageName = 255;
 constexpr int kInvalidImageName = 95;
 
 // The text of a report field, never past the field.
-std::string fieldText(const CmlImageCompatReport& report, size_t at, size_t width) {
-  const char* text = reinterpret_cast<const char*>(report.bytes + at);
+std::string fieldText(const uint8_t* bytes, size_t at, size_t width) {
+  const char* text = reinterpret_cast<const char*>(bytes + at);
   return std::string(text, strnlen(text, width));
+}
+std::string fieldText(const CmlImageCompatReport& report, size_t at, size_t width) {
+  return fieldText(report.bytes, at, width);
+}
+
+// The image's own version, in its header.
+constexpr size_t kImageVersionAt = 48;
+constexpr size_t kImageVersionBytes = 16;
+
+void printVersionTable(const std::string& image, const std::string& firmware, const std::string& driver,
+                       const std::string& api) {
+  std::cout << std::endl
+            << "New-Firmware        Current-Firmware    Current-Driver      Current-API "
+            << std::endl
+            << std::string(72, '-') << std::endl;
+  std::cout << theShell->padColumn(image.c_str(), 20) << theShell->padColumn(firmware.c_str(), 20)
+            << theShell->padColumn(driver.c_str(), 20) << theShell->padColumn(api.c_str(), 18) << std::endl
+            << std::endl;
 }
 
 }  // namespace
@@ -54,19 +76,33 @@ int ControllerGastel::checkFirmwareImage(const std::string& imageFile, FirmwareI
   return -1;
 }
 
+void ControllerGastel::showUnexaminedVersions(const FirmwareImage& image, const QZ_Exception& failure) {
+  // The versions do not depend on the comparison: each one that can be
+  // read is shown, one that cannot is marked and named.
+  const std::string imageVersion = image.bytes != nullptr && image.size >= kImageVersionAt + kImageVersionBytes
+                                       ? fieldText(image.bytes, kImageVersionAt, kImageVersionBytes)
+                                       : std::string(report::kUnread);
+  const std::string firmware = getFirmwareVersion();
+  const std::string driver = getDriverVersion();
+  printVersionTable(imageVersion, firmware, driver, CmlGetApiVersion());
+  // Where every version was read, the failed read was the comparison's own.
+  if (firmware != report::kUnread && driver != report::kUnread)
+    showUnread("The compatibility data of /" + name, failure);
+}
+
 int ControllerGastel::showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image) {
   CmlImageCompatReport report;
-  if (checkFirmwareImage(imageFile, image, &report) != 0) return -1;
-  std::cout << std::endl
-            << "New-Firmware        Current-Firmware    Current-Driver      Current-API "
-            << std::endl
-            << std::string(72, '-') << std::endl;
-  std::cout << theShell->padColumn(fieldText(report, kCmlReportNewFirmware, 16).c_str(), 20)
-            << theShell->padColumn(fieldText(report, kCmlReportFirmware, 32).c_str(), 20)
-            << theShell->padColumn(fieldText(report, kCmlReportDriverVersion, 128).c_str(), 20)
-            << theShell->padColumn(fieldText(report, kCmlReportApiVersion, 32).c_str(), 18)
-            << std::endl
-            << std::endl;
+  try {
+    if (checkFirmwareImage(imageFile, image, &report) != 0) return -1;
+  } catch (const QZ_Exception& failure) {
+    // A refusal of the image or its file says why by itself; after a failed
+    // read of the controller the update is refused all the same.
+    if (failure.getCode() != 0 || image->bytes == nullptr || lastApiCode() != 0) throw;
+    showUnexaminedVersions(*image, failure);
+    throw;
+  }
+  printVersionTable(fieldText(report, kCmlReportNewFirmware, 16), fieldText(report, kCmlReportFirmware, 32),
+                    fieldText(report, kCmlReportDriverVersion, 128), fieldText(report, kCmlReportApiVersion, 32));
   const unsigned api = report.bytes[kCmlReportApiCompatible];
   const unsigned driver = report.bytes[kCmlReportDriverCompat];
   const char* recommendation;

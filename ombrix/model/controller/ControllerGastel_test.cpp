@@ -506,11 +506,15 @@ TEST_F(GastelTest, BusReportAndItsFailureOnGenerationFour) {
             "/c0 Controller Bus Speed = 5.0 Gbps/lane\n",
             first.out());
   adopt(1);
-  const Outcome o = gastel::capture([&] { current()->showControllerBus(); });
+  // A bus that cannot be read keeps its lines, marked, and is named with
+  // the library's failure.
+  fetest::CapturedStreams second;
+  current()->showControllerBus();
   EXPECT_EQ("/c1 Controller Bus Type = Unread\n/c1 Controller Bus Width = Unread\n"
             "/c1 Controller Bus Speed = Unread\n",
-            o.out);
-  EXPECT_NE(std::string::npos, o.message.find("Feature not supported"));
+            second.out());
+  EXPECT_EQ(0u, second.err().find("The controller bus of /c1 could not be read: "));
+  EXPECT_NE(std::string::npos, second.err().find("Feature not supported"));
 }
 
 // ---- events ----

@@ -72,11 +72,29 @@ int Controller::showCommand(std::stringstream& words) {
     showDiagEventCounter(words, 0);
   } else {
     // One whose reading fails before the last is named and the next still
-    // shown; the last one's failure ends the command as any failure does.
+    // shown; the last one's failure is named and ends the command as any
+    // failure does.
     for (std::string next; words >> next; word = next) showEachAttribute(word, 0);
-    showAttribute(word, 0);
+    try {
+      showAttribute(word, 0);
+    } catch (const QZ_Exception& failure) {
+      if (failure.getCode() == 0) nameAttributeFailure(word, failure);
+      throw;
+    }
   }
   return 0;
+}
+
+void Controller::nameAttributeFailure(const std::string& word, const QZ_Exception& failure) const {
+  // A failure that knows what could not be read says so; of another, the
+  // attribute is what could not be read.
+  if (const auto* unread = dynamic_cast<const ControllerUnread*>(&failure)) {
+    std::cout.flush();
+    std::cerr << unread->getWhat() << ": " << oneLine(failure) << std::endl;
+    if (theShell != nullptr) theShell->noteFailure();
+    return;
+  }
+  showUnread("The " + word + " of /" + name, failure);
 }
 
 void Controller::showEachAttribute(const std::string& word, int fromAll) {
@@ -87,8 +105,7 @@ void Controller::showEachAttribute(const std::string& word, int fromAll) {
     showAttribute(word, fromAll);
   } catch (const QZ_Exception& failure) {
     if (failure.getCode() != 0) throw;
-    std::cout.flush();
-    showFailure(failure);
+    nameAttributeFailure(word, failure);
   }
 }
 

@@ -107,6 +107,7 @@ int Controller::getNotOptimalUnitCount() {
 
 void Controller::showAllUnitStatus() {
   // The counts take in every unit: one that could not be read fails them.
+  // The first one is named by what could not be read of it.
   if (!unreadUnits.empty()) throw unreadUnits.begin()->second;
   int notOptimal = 0;
   for (const auto& entry : units) {

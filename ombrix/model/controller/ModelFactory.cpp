@@ -28,6 +28,23 @@ Controller* newGenerationController(int generation, const std::string& name, uin
   }
 }
 
+Controller* newListlessController(int generation, const std::string& name, uint8_t id, CmlAddress address) {
+  switch (generation) {
+    case 3:
+      return new ControllerArvo(name, id, address, Controller::HandBuilt{});
+    case 4:
+      return new ControllerBesk(name, id, address, Controller::HandBuilt{});
+    case 6:
+    case 7:
+      return new ControllerCylo(name, id, address, Controller::HandBuilt{}, generation);
+    case 8:
+    case 10:
+      return new ControllerFjorm(name, id, address, Controller::HandBuilt{}, generation);
+    default:
+      raiseCliError(nullptr, 4);
+  }
+}
+
 Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address) {
   return new Enclosure(name, number, address);
 }

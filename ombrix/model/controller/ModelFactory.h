@@ -22,6 +22,10 @@ class Port;
 // failures while the object is built are thrown as QZ_Exception.
 Controller* newGenerationController(int generation, const std::string& name, uint8_t id,
                                     CmlAddress address);
+// The object of a controller of a known generation code whose lists (units,
+// ports, PHYs) could not be read: it holds none of them and serves only the
+// reports that do not depend on them. Null as above.
+Controller* newListlessController(int generation, const std::string& name, uint8_t id, CmlAddress address);
 // The listing's enclosures of controllers above generation 7, and the /eN
 // enclosures of generation 6 and 7 controllers.
 Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address);
