@@ -481,7 +481,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   }
   if (status != 0) {
     printMessageWithStatus(status, kMsgSetFailed, index);
-    return -1;
+    return status;
   }
   status = vd->endUpdate();
   if (status == 0) {
