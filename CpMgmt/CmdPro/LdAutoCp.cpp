@@ -283,9 +283,10 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   if (targetId >= 0 && status == 0) printMessage(kMsgCreated, index, targetId);
   // The association's outcome is printed; the drive is configured either
   // way, and -3 says the association failed.
-  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0 &&
-      associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager) != 0 && status == 0)
-    return -3;
+  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0) {
+    associationFailure = associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager);
+    if (associationFailure != 0 && status == 0) return -3;
+  }
   return status;
 }
 
@@ -432,7 +433,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     }
     // Configured, though the host's view or the SSD-cache association
     // failed: the run did not do all it was asked.
-    if (status != 0) result.note(status == -3 ? -1 : status);
+    if (status != 0) result.note(status == -3 ? associationFailure : status);
     ++configured;
     printDriveLine("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
     // Read again when asked: the list below reports what it cannot read.
