@@ -314,14 +314,22 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
                                    RaidManager* manager) {
   Adapter* adapter = nullptr;
   if (command == nullptr || manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  const int index = controllerIndexOf(controller);
   std::uint8_t supported = 0;
-  if (adapter->isSscSupported(&supported) != 0) return -1;
+  if (const int read = adapter->isSscSupported(&supported); read != 0) {
+    printReadFailure(index, "Failed to get whether the controller supports Tervalune", read);
+    return read;
+  }
   if (supported == 0) {
     printText("Tervalune is not supported \n");
     return -1;
   }
   std::uint8_t association = 0;
-  if (adapter->isSscAssociationSupported(&association) != 0 || association != 1) {
+  if (const int read = adapter->isSscAssociationSupported(&association); read != 0) {
+    printReadFailure(index, "Failed to get whether the controller supports VD association", read);
+    return read;
+  }
+  if (association != 1) {
     printText("Vd association is not supported \n");
     return -1;
   }
@@ -688,9 +696,10 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
   createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
   *out = createdId;
   if (status == 0) printMessage(kMsgCreated, index, id->getTargetId());
-  if (record->cache != 0 && (status == 0 || status == -2) &&
-      associateWithSsdCache(controller, static_cast<std::uint8_t>(id->getTargetId()), command, raidManager) != 0)
-    return -3;
+  if (record->cache != 0 && (status == 0 || status == -2)) {
+    associationFailure = associateWithSsdCache(controller, static_cast<std::uint8_t>(id->getTargetId()), command, raidManager);
+    if (associationFailure != 0) return -3;
+  }
   return status;
 }
 
@@ -805,9 +814,11 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
     createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
     *out = createdId;
     printMessage(kMsgCreated, index, id->getTargetId());
-    if (record->cache != 0 &&
-        associateWithSsdCache(controller, static_cast<std::uint8_t>(id->getTargetId()), command, raidManager) != 0)
-      status = -3;
+    if (record->cache != 0) {
+      associationFailure =
+          associateWithSsdCache(controller, static_cast<std::uint8_t>(id->getTargetId()), command, raidManager);
+      if (associationFailure != 0) status = -3;
+    }
   }
   return release(status);
 }
@@ -926,7 +937,7 @@ int LdAddCp::process(CpController* controller, ParsedObject* command) {
       return true;
     }
     if (outcome == -3) {
-      result.note(-1);
+      result.note(associationFailure);
       return true;
     }
     if (outcome > 0) {

@@ -41,6 +41,9 @@ class LdAddCp : public LegacyProcessor<LdAddCp, ConfigurationCp> {
   [[nodiscard]] int spinUpDrives(CpController* controller, ParsedObject* command, DriveLists* lists);
   [[nodiscard]] int associateWithSsdCache(CpController* controller, std::uint8_t targetId, ParsedObject* command,
                             RaidManager* manager);
+  // The result of the association that failed for the last -3: the status
+  // of a read or request, or -1 for a refusal. The run ends with it.
+  int associationFailure = -1;
 
   [[nodiscard]] static int getWritePolicy(const CfgAddParsedObject* record, std::uint8_t* out);
   [[nodiscard]] static int getReadPolicy(const CfgAddParsedObject* record, std::uint8_t* out);

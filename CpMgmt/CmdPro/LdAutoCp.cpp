@@ -197,6 +197,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   auto* record = dynamic_cast<CfgAddParsedObject*>(command);
   if (record == nullptr || manager == nullptr) return -1;
   const int index = record->getControllerIndex();
+  failedOnDriveAlone = false;
   delete freshDrivesPlan;
   int planned = 0;
   freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController(), &planned);
@@ -219,11 +220,17 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   // refuses every drive; a gathering that failed is no such refusal.
   ArrayList<PhysicalDevice*> named(1);
   named.add(drive);
-  if (const int gathered = gatherCandidateDrives(plan, index, &named); gathered != 0) return drop(gathered);
+  // The drive's own failures below leave it out and no other drive.
+  auto dropDrive = [&](int result) {
+    failedOnDriveAlone = true;
+    return drop(result);
+  };
+  if (const int gathered = gatherCandidateDrives(plan, index, &named); gathered != 0)
+    return plan->gatheringFailureOf(drive, nullptr) != 0 ? dropDrive(gathered) : drop(gathered);
   int status = 0;
   bool joins = false;
-  if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return drop(checked);
-  if (!joins) return drop(38);
+  if (const int checked = checkDriveJoins(plan, drive, index, &joins); checked != 0) return dropDrive(checked);
+  if (!joins) return dropDrive(38);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -232,7 +239,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   std::uint8_t spinUpFirst = 0;
   if (adapter->getSetPowerStateForCfg(&spinUpFirst) == 0 && spinUpFirst != 0) {
     status = spinUpDrive(drive);
-    if (status != 0) return drop(status);
+    if (status != 0) return dropDrive(status);
   }
   std::uint8_t exponent = 255;
   status = getStripSizeExponent(record, &exponent);
@@ -252,7 +259,7 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   std::uint64_t size = 0;
   status = drive->getMediaType(&media);
   if (status == 0) status = drive->getCoercedSize(&size);
-  if (status != 0) return drop(status);
+  if (status != 0) return dropDrive(status);
   anyDriveSsd = media == kMediaSsd ? 1 : 0;
   status = applySsdWriteCacheRule(plan, false);
   if (status != 0) return drop(status);
@@ -276,9 +283,10 @@ int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* co
   if (targetId >= 0 && status == 0) printMessage(kMsgCreated, index, targetId);
   // The association's outcome is printed; the drive is configured either
   // way, and -3 says the association failed.
-  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0 &&
-      associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager) != 0 && status == 0)
-    return -3;
+  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0) {
+    associationFailure = associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager);
+    if (associationFailure != 0 && status == 0) return -3;
+  }
   return status;
 }
 
@@ -411,11 +419,11 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
                     static_cast<int>(slot));
       printText(report::failedWith(line, status) + ".\n");
       result.note(status);
-      // A drive the plan refuses (38) leaves the configuration as it was;
-      // any other failure leaves unknown what the controller now holds or
-      // what the next plan would rest on, so the drives after it are left
-      // as they are.
-      if (status != 38) break;
+      // A drive refused or left unread leaves the controller as it was, and
+      // the next drive is tried; any other failure leaves unknown what the
+      // controller now holds or what the next plan would rest on, so the
+      // drives after it are left as they are.
+      if (!failedOnDriveAlone) break;
       ++i;
       continue;
     }
@@ -425,7 +433,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     }
     // Configured, though the host's view or the SSD-cache association
     // failed: the run did not do all it was asked.
-    if (status != 0) result.note(status == -3 ? -1 : status);
+    if (status != 0) result.note(status == -3 ? associationFailure : status);
     ++configured;
     printDriveLine("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
     // Read again when asked: the list below reports what it cannot read.
@@ -435,7 +443,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     // leaves them unconfigured, which the run reports.
     status = raidManager->getUnconfiguredPds(&drives);
     if (status != 0 || drives == nullptr) {
-      printMessage(kMsgOperationFailed, index, "to get unconfig pd list");
+      printMessageWithStatus(status != 0 ? status : -1, kMsgOperationFailed, index, "to get unconfig pd list");
       result.note(status != 0 ? status : 12);
       break;
     }

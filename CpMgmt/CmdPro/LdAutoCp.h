@@ -25,4 +25,10 @@ class CfgEachDiskCp : public LegacyProcessor<CfgEachDiskCp, LdAddCp> {
   [[nodiscard]] int createRaid0OnDrive(CpController* controller, ParsedObject* command, RaidManager* manager,
                          PhysicalDevice* drive);
   [[nodiscard]] int spinUpDrive(PhysicalDevice* drive);
+
+ private:
+  // Whether the last createRaid0OnDrive failed on that drive alone (a
+  // refusal or a read of the drive, before anything was sent): the
+  // controller is left as it was and the other drives are still to be tried.
+  bool failedOnDriveAlone = false;
 };

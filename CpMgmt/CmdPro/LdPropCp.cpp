@@ -20,6 +20,16 @@ using namespace legacy;
 
 namespace {
 
+// The controller's adapter object, or the status of the read that failed
+// (-1 without a RAID manager or an adapter).
+int adapterOf(RaidManager* manager, Adapter** adapter) {
+  *adapter = nullptr;
+  if (manager == nullptr) return -1;
+  const int status = manager->getAdapter(adapter);
+  if (status != 0) return status;
+  return *adapter != nullptr ? 0 : -1;
+}
+
 // Property words.
 constexpr std::uint16_t kConsistency = 188;
 constexpr std::uint16_t kConsistent = 189;
@@ -113,8 +123,8 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   // An SSD-cache drive caches the writes itself, so write back takes
   // effect whatever the battery says; an unreadable list decides nothing.
   if (listStatus != 0) {
-    printMessage(kMsgAdapterText, index, "Get VD list Failed.");
-    return -1;
+    printMessageWithStatus(listStatus, kMsgAdapterText, index, "Get VD list Failed.");
+    return listStatus;
   }
   if (cacheVd) return 0;
   // Without a battery unit there is no battery status to read.
@@ -173,21 +183,32 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
   const int targetId = vdTargetIdOf(vd);
   RaidManager* manager = RaidManager::getInstance(controller->getController());
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(kMsgNoAdapter, index);
-    return -1;
+  if (const int read = adapterOf(manager, &adapter)) {
+    printMessageWithStatus(read, kMsgNoAdapter, index);
+    return read;
   }
+  // A property that cannot be read is named with the read's status; nothing
+  // of it is shown.
+  auto unread = [&](const char* what, int status) {
+    printReadFailure(index, std::string("Failed to get ") + what + " of Virtual Drive " + std::to_string(vdNumberOf(vd)),
+                     status);
+    return status;
+  };
+  auto unreadAdapter = [&](const char* what, int status) {
+    printReadFailure(index, std::string("Failed to get ") + what, status);
+    return status;
+  };
   std::uint8_t value = 0;
   switch (record->getPropertyId()) {
     case kConsistency: {
       const int status = vd->isConsistent(&value);
-      if (status != 0) return status;
+      if (status != 0) return unread("the consistency", status);
       printMessage(kMsgConsistency, static_cast<int>(number), targetId, value != 0 ? "Consistent" : "Inconsistent");
       return 0;
     }
     case kCache: {
       const int status = vd->getCurrentCachePolicy(&value);
-      if (status != 0) return status;
+      if (status != 0) return unread("the cache policy", status);
       printMessage(0x32400, index, static_cast<int>(number), targetId);
       printText((value & 0x01) != 0 ? "WriteBack, " : "WriteThrough, ");
       printText((value & 0x0C) == 0x0C ? "ReadAdaptive, " : (value & 0x04) != 0 ? "ReadAhead, " : "ReadAheadNone, ");
@@ -198,13 +219,13 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
     }
     case kAccess: {
       int status = vd->getAccessPolicy(&value);
-      if (status != 0) return status;
+      if (status != 0) return unread("the access policy", status);
       printMessage(0x32401, index, static_cast<int>(number), targetId);
       const char* configured = accessText(value);
       if (configured != nullptr) printText(std::string(configured) + "\n");
       std::uint8_t current = 0;
       status = vd->getCurrentAccessPolicy(&current);
-      if (status != 0) return status;
+      if (status != 0) return unread("the current access policy", status);
       const char* now = accessText(current);
       if (now != nullptr) printText(std::string("Current Access Policy: ") + now + "\n");
       std::uint8_t cacheOffline = 0;
@@ -216,7 +237,7 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
     }
     case kDiskCache: {
       const int status = vd->getDiskCachePolicy(&value);
-      if (status != 0) return status;
+      if (status != 0) return unread("the disk cache policy", status);
       printMessage(0x32402, index, static_cast<int>(number), targetId);
       printText(value == 0 ? "Disk's Default\n" : value == 1 ? "Enabled\n" : value == 2 ? "Disabled\n" : "");
       return 0;
@@ -224,14 +245,14 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
     case kName: {
       const char* name = nullptr;
       const int status = vd->getName(&name);
-      if (status != 0) return status;
+      if (status != 0) return unread("the name", status);
       printMessage(0x32403, index, static_cast<int>(number), targetId, name != nullptr ? name : "");
       return 0;
     }
     case kPowerSaving: {
       std::uint8_t supported = 0;
       int status = adapter->isPowerSavingsSupported(&supported);
-      if (status != 0) return status;
+      if (status != 0) return unreadAdapter("whether the controller supports power savings", status);
       if (supported == 0) {
         printText("Adapter does not support Power savings on logical drives.\n");
         return -1;
@@ -240,14 +261,14 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
       printMessage(kMsgConsistency, static_cast<int>(number), targetId, " ");
       std::uint8_t maximumKeepsCache = 0;
       status = adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
-      if (status != 0) return status;
+      if (status != 0) return unreadAdapter("whether the controller keeps the cache at maximum power savings", status);
       printMessage(kMsgNewline);
       printMessage(kMsgNewline);
       std::uint8_t defaultPolicy = 0;
       std::uint8_t currentPolicy = 0;
       status = vd->getDefaultPowerSavingPolicy(&defaultPolicy);
       if (status == 0) status = vd->getCurrentPowerSavePolicy(&currentPolicy);
-      if (status != 0) return status;
+      if (status != 0) return unread("the power saving policy", status);
       printText("Default power saving policy : ");
       printText(policyText(defaultPolicy, maximumKeepsCache));
       printMessage(kMsgNewline);
@@ -259,14 +280,15 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
     }
     case kDisablePi: {
       std::uint8_t supported = 0;
-      if (adapter->isPiSupported(&supported) != 0 || supported != 1) {
+      if (const int read = adapter->isPiSupported(&supported)) return unreadAdapter("whether the controller supports PI", read);
+      if (supported != 1) {
         printMessage(kMsgNewline);
         printText("This feature is not supported on Adapter");
         printMessage(kMsgNewline);
         return -1;
       }
       const int status = vd->isPiEnabled(&value);
-      if (status != 0) return status;
+      if (status != 0) return unread("the PI state", status);
       printMessage(kMsgConsistency, static_cast<int>(number), targetId, "");
       printText("PI Enabled : ");
       char text[40];
@@ -285,7 +307,7 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
     case kExclusiveAccess: {
       std::uint8_t exclusive = 0;
       const int status = vd->isExclusiveAccess(&exclusive);
-      if (status != 0) return status;
+      if (status != 0) return unread("the host access policy", status);
       // The peer's share of the access is read before anything is shown: a
       // flag that cannot be read is not taken for "no".
       std::uint8_t peer = 0;
@@ -317,10 +339,10 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   const std::uint16_t property = record->getPropertyId();
   RaidManager* manager = RaidManager::getInstance(controller->getController());
   Adapter* adapter = nullptr;
-  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(kMsgNoAdapter, index);
+  if (const int read = adapterOf(manager, &adapter)) {
+    printMessageWithStatus(read, kMsgNoAdapter, index);
     *stop = true;
-    return -1;
+    return read;
   }
   if (property == kEnableDiskCache || property == kDisableDiskCache) {
     std::uint8_t blocked = 0;
@@ -454,7 +476,12 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
       break;
     case kDisablePi: {
       std::uint8_t supported = 0;
-      if (adapter->isPiSupported(&supported) != 0 || supported != 1) {
+      if (const int read = adapter->isPiSupported(&supported)) {
+        printReadFailure(index, "Failed to get whether the controller supports PI", read);
+        *stop = true;
+        return read;
+      }
+      if (supported != 1) {
         printMessage(kMsgNewline);
         printText("This feature is not supported on Adapter");
         printMessage(kMsgNewline);
@@ -481,7 +508,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   }
   if (status != 0) {
     printMessageWithStatus(status, kMsgSetFailed, index);
-    return -1;
+    return status;
   }
   status = vd->endUpdate();
   if (status == 0) {

@@ -13,9 +13,11 @@ class LdPropertyCp : public LegacyProcessor<LdPropertyCp> {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // 0 when write back would take effect at once, else -1 after the reason.
   [[nodiscard]] int checkWriteBackConditions(VirtualDisk* vd, CpController* controller);
+  // One drive's property shown: 0, or the status of the read that failed
+  // (named on its own line).
+  [[nodiscard]] int show(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number);
 
  private:
-  [[nodiscard]] int show(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number);
   [[nodiscard]] int change(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number,
              bool* stop);
 };

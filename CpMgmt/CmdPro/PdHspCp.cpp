@@ -1,6 +1,8 @@
 #include "CpMgmt/CmdPro/PdHspCp.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "data/config/ConfigRecordView.h"
 #include "model/controller/Controller.h"
@@ -128,6 +130,14 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
   }
   // The first failure is the result.
   FirstFailure result;
+  // Spares are made only when every named drive can be one: each is
+  // checked, and its record built, before the first is sent.
+  struct PlannedSpare {
+    QdxSpare spare;
+    std::uint16_t enclosure;
+    std::uint8_t slot;
+  };
+  std::vector<PlannedSpare> planned;
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
     std::uint16_t enclosure = entry->getEnclosureId();
@@ -211,10 +221,16 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
         spare.arrayRef[a] = view.arrayRef(position);
       }
     }
-    DcmdQdxDpParams makeSpare(kOpcodeMakeSpare, 0, 0, 0, &spare, sizeof spare);
+    planned.push_back(PlannedSpare{spare, enclosure, slot});
+  }
+  // A spare the controller refuses ends the command; those made before it
+  // are named by their lines.
+  for (PlannedSpare& made : planned) {
+    DcmdQdxDpParams makeSpare(kOpcodeMakeSpare, 0, 0, 0, &made.spare, sizeof made.spare);
     status = target->execute(&makeSpare);
-    if (status != 0) printMessageWithStatus(status, kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, "Failed");
-    else printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, "Success");
+    const std::string enclosure = formatEnclosureId(made.enclosure);
+    if (status != 0) printMessageWithStatus(status, kMsgSpareOutcome, index, "Set", enclosure.c_str(), made.slot, "Failed");
+    else printMessage(kMsgSpareOutcome, index, "Set", enclosure.c_str(), made.slot, "Success");
     if (status != 0) return result.end(status);
   }
   return result.get();

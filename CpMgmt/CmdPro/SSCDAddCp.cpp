@@ -627,7 +627,7 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
         printMessage(kMsgOsUpdateFailed);
         result.note(-2);
       }
-      if (status == -3) result.note(-1);
+      if (status == -3) result.note(associationFailure);
       if (record->bootVolume != 0) break;
     }
   }

@@ -176,18 +176,25 @@ void releaseVendorDeviceIds() {
 
 
 // The older syntax's lines for controllers that could not be listed: a
-// listing that failed with a status names it.
-void sayControllersUndetected() {
+// listing that failed with a status names it, and the run ends with that
+// status (-1 when the listing named none).
+int listingFailureStatus() {
+  const int failure = ControllerMgmt::getListingFailure();
+  return failure > 0 ? failure : -1;
+}
+
+int sayControllersUndetected() {
   std::puts("ERROR:Could not detect controller.");
   const int failure = ControllerMgmt::getListingFailure();
   const char* catalogued = findMessageText(kMsgNoControllerIds);
   if (failure <= 0 || catalogued == nullptr) {
     printMessage(kMsgNoControllerIds);
-    return;
+    return listingFailureStatus();
   }
   std::string text(catalogued);
   while (!text.empty() && (text.back() == '\n' || text.back() == '.')) text.pop_back();
   std::fputs((report::withStatus(text, failure) + ".\n").c_str(), stdout);
+  return failure;
 }
 
 }  // namespace
@@ -551,13 +558,13 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       stop = true;
       continue;
     }
+    status = -1;
     if (idsMissing) {
-      sayControllersUndetected();
+      status = sayControllersUndetected();
     } else {
       printMessage(kMsgControllerNotPresent);
     }
     printMessage(kMsgCpControllerFailed);
-    status = -1;
     stop = true;
   }
 
@@ -592,8 +599,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
           continue;
         } else {
           // No controller the older syntax serves: said, not a bare exit code.
-          sayControllersUndetected();
-          status = -1;
+          status = sayControllersUndetected();
           delete command;
           stop = true;
           break;
@@ -613,7 +619,8 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
           continue;
         }
         printMessage(kMsgCpControllerFailed);
-        status = -1;
+        // A listing that failed ends the run with its status.
+        status = listingFailed() ? listingFailureStatus() : -1;
         stop = true;
         break;
       }

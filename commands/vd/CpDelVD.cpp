@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "model/element/Adapter.h"
@@ -157,18 +158,30 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   const int n = static_cast<int>(numbers.size());
   // Every drive of "all" is looked at before the first is deleted: the
   // command deletes all of them or none.
+  std::vector<std::pair<int, int>> partitionsUnreadOf;
   if (all && !force) {
     for (int value : numbers) {
       VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
       VirtualDisk* vd = nullptr;
       if (const int read = manager->getVd(&id, &vd); read != 0 || vd == nullptr)
         return unreadVds(read != 0 ? read : -1, "Failed to get VD information");
-      // A partition check that cannot be made is named: nothing is deleted.
+      // A drive whose partition check cannot be made gets its row in the
+      // checking pass below beside the other drives' refusals: nothing is
+      // deleted.
       bool found = false;
-      if (const int read = readPartitions(vd, &found)) return unreadVds(read, partitionsUnread().c_str());
+      if (const int read = readPartitions(vd, &found)) {
+        partitionsUnreadOf.emplace_back(value, read);
+        continue;
+      }
       if (found) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
     }
   }
+  auto partitionsUnreadStatus = [&](int value) {
+    for (const auto& [unreadValue, status] : partitionsUnreadOf) {
+      if (unreadValue == value) return status;
+    }
+    return 0;
+  };
   bool failed = false;
   // The first failed row's status is the command's.
   FirstFailure firstFailure;
@@ -273,7 +286,16 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
           return unreadVds(read, "Failed to get the controller's properties");
         if (discardSupported == 0) return setCommandStatus(-1, "DiscardCache not supported on Virtual Drive", 0);
       }
-      if (!send) continue;
+      if (!send) {
+        if (const int unread = partitionsUnreadStatus(value)) {
+          row["ErrCd"] = number(unread);
+          row["Description"] = text(report::failedWith(partitionsUnread(), unread));
+          detailedStatus->insert(row);
+          failed = true;
+          firstFailure.note(unread);
+        }
+        continue;
+      }
       int result = 0;
       bool found = false;
       int partitionsRead = 0;
