@@ -590,6 +590,8 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->BusNumber = config.PhysDiskBus;
   out->TargetId = config.PhysDiskTargetId;
   out->InternalDevHandle = config.DevHandle;
+  // The SAS device page's failure, the first of the record when it failed.
+  ZolPagesRead address;
   if (ZolIsSasProduct(a)) {
     // An offline disk cannot answer commands, unless it was taken offline
     // on request.
@@ -600,21 +602,29 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     Mpi2SasDevicePage0 sas{};
     status = ZolReadPage(state, &ah, kMpi2PgadForm2 | config.DevHandle, kMpi2PageTypeExtended, 0,
                          kMpi2ExtPageTypeSasDevice, &sas, sizeof sas);
-    if (status) return status;
-    out->SASAddress = sas.SASAddress;
-    out->EnclosureNum = sas.EnclosureHandle;
-    out->SlotNum = sas.Slot;
+    // Only the disk's place is that page's; the commands go to the disk
+    // by its own handle.
+    if (status == QOV_STATUS_SUCCESS) {
+      out->SASAddress = sas.SASAddress;
+      out->EnclosureNum = sas.EnclosureHandle;
+      out->SlotNum = sas.Slot;
+    } else if (!ZolMarkAddressUnread(state, out, status, &address)) {
+      return status;
+    }
   }
   ZOLLIB2_SCSI_PASSTHRU work{};
   status = ZolReadCapacity(state, &h, &work, out);
-  if (status) return status;
+  if (status) {
+    out->IdentityUnread = 0;
+    return status;
+  }
   uint8_t data[255] = {};
   status = ZolInquiry(state, &h, &work, false, 0, data);
   if (status) {
-    // The disk's place, capacity and its configuration's inquiry fields are
+    // The disk's capacity and its configuration's inquiry fields are
     // known; its type and what follows are not.
-    out->IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    return status;
+    out->IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+    return address.status ? ZolIdentityAnswer(state, out, address, QOV_STATUS_SUCCESS) : status;
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
   // A serial number, medium or identifier that cannot be read leaves the
@@ -622,7 +632,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
   ZolFillMedium(state, &h, &work, out, &pages);
   ZolFillIdentifier(state, &h, &work, out, &pages);
-  return ZolIdentityAnswer(state, out, pages, QOV_STATUS_SUCCESS);
+  return ZolIdentityAnswer(state, out, address.status ? address : pages, QOV_STATUS_SUCCESS);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,

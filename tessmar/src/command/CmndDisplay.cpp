@@ -342,7 +342,11 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         size = kPhysDiskInfoSize;
         // The place needs no identity page either.
         status = PalMpiGetRaidPhysDiskInfo(nullptr, j, &volume->Handle, TRUE, member, &size);
-        if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
+        const bool placeUnread = (member->DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0;
+        if (placeUnread) {
+          DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : Unread", static_cast<int>(j));
+        }
+        if (!placeUnread && (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0)) {
           DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
                        static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
                        static_cast<int>(member->DriverDeviceInfo.SlotNum));

@@ -365,6 +365,10 @@ inline constexpr uint8_t ZOLLIB2_IDENTITY_CAPACITY_UNREAD = 0x10;
 // read: the rest of the record is known, its state (free or member) is not,
 // and the request's status is that read's.
 inline constexpr uint8_t ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD = 0x20;
+// The device's SAS device page could not be read: its SAS address,
+// enclosure and slot are not known (they read as zeros), the rest of the
+// record is, and the request's status is that read's.
+inline constexpr uint8_t ZOLLIB2_IDENTITY_ADDRESS_UNREAD = 0x40;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
