@@ -420,13 +420,6 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   if (status) return status;
   ZOLLIB2_RAID_VOLUME_STATUS s{};
   s.Size = sizeof s;
-  Mpi2RaidVolIndicator indicator{};
-  status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
-  if (status) {
-    // The indicator is a read: the caller can name it.
-    ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_RAID_INDICATOR, status, 0, 0);
-    return status;
-  }
   s.VolumeState = p.VolumeState;
   static constexpr struct {
     uint32_t bit;
@@ -454,10 +447,18 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   const bool adjacent = p.VolumeStatusFlags & kMpi2RaidVolFlags1eAdjacentMirror;
   s.RAID1EAdjacentMirroring = adjacent ? 1 : 0;
   s.RAID1EOffsetMirroring = adjacent ? 0 : 1;
-  s.TotalBlocks = indicator.TotalBlocks;
-  s.BlocksRemaining = indicator.BlocksRemaining;
+  // Only the progress is the indicator's: when it cannot be read the rest
+  // is handed over, the progress left zero, and the indicator's failed
+  // read (ZOLLIB2_FAILED_READ_RAID_INDICATOR) is the answer.
+  Mpi2RaidVolIndicator indicator{};
+  status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
+  if (status == QOV_STATUS_SUCCESS) {
+    s.TotalBlocks = indicator.TotalBlocks;
+    s.BlocksRemaining = indicator.BlocksRemaining;
+  }
   *out = s;
-  return QOV_STATUS_SUCCESS;
+  if (status) ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_RAID_INDICATOR, status, 0, 0);
+  return status;
 }
 
 [[nodiscard]] QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
@@ -482,18 +483,26 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   // A volume whose names or host address alone could not be read is
   // handed over with the rest, marked, and answers that failure.
   const bool marked = ZolVolumeReadInPart(status, info);
-  ZolFailedReads failed = ZolFailedReadsOf(state, status);
-  if (status == QOV_STATUS_SUCCESS || marked)
-    status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
-  ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
   if (status && !marked) return status;
-  if (status) {
+  ZolFailedReads failed;
+  if (marked) failed = ZolFailedReadsOf(state, status);
+  status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
+  ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
+  // A volume whose progress alone could not be read is handed over too,
+  // the indicator's failed read the answer: that read tells the progress
+  // unread. One read in part besides is not: its marks would tell only
+  // the first failure.
+  const bool progressUnread =
+      status && !marked && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
+  if (status && !marked && !progressUnread) return status;
+  if (status && marked) {
     // The first failure stays the answer; the status read is named after it.
     const ZolFailedReads later = ZolFailedReadsOf(state, status);
     for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
     return ZolAnswerFailedReads(state, failed);
   }
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
+  if (progressUnread) return status;
   return marked ? ZolAnswerFailedReads(state, failed) : QOV_STATUS_SUCCESS;
 }
 

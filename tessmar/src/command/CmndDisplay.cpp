@@ -261,10 +261,13 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     // A volume read in part is shown with what was read, its names marked
     // unread when they are what could not be read.
     const bool namesUnread = VolumeReadInPart(status, *volume) && volume->RaidConfig.NamesUnread;
+    // The section shows no progress: a volume whose progress alone is
+    // unread is shown whole, its read named.
+    const bool progressUnread = VolumeProgressAloneUnread(status);
     if (status != QOV_STATUS_SUCCESS) {
       ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       result = 0;
-      if (!VolumeReadInPart(status, *volume)) {
+      if (!VolumeReadInPart(status, *volume) && !progressUnread) {
         PalMemFree(volume);
         continue;
       }

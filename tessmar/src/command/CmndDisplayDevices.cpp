@@ -559,10 +559,11 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
       // lists no member; the other volumes, devices and hot spares are
       // still shown.
       status = PalMpiGetRaidVolumeInfo(nullptr, v, adapter, TRUE, volume, &size);
-      // The members need neither the volume's names nor its host address.
-      if (VolumeReadInPart(status, *volume)) status = QOV_STATUS_SUCCESS;
+      // The members need neither the volume's names, its host address nor
+      // its progress; the volume section named their read.
+      if (VolumeReadInPart(status, *volume) || VolumeProgressAloneUnread(status)) status = QOV_STATUS_SUCCESS;
       if (status != QOV_STATUS_SUCCESS) {
-        DisplayLost("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
+        DisplayLostCall("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
       } else if (volume->RaidStatus.VolumeEnabled == 1) {
         U32 members = 0;
         status = PalMpiGetRaidPhysDiskCount(&volume->Handle, &members);
