@@ -530,24 +530,42 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->CoercedMaxLBA = p.CoercedMaxLBA;
   out->BlockSize = p.BlockSize;
   out->PhysDiskAttributes = p.PhysDiskAttributes;
+  // The host address and the paths depend on reads of their own: one that
+  // fails marks its fields unread, the rest is still read, and the first
+  // failure is the answer.
+  ZolFailedReads unread;
   uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
   uint16_t dev = p.DevHandle;
   status = GetBusTargetDevHandle(state, adapter, &bus, &target, &dev);
   out->PhysDiskBus = bus;
   out->PhysDiskTargetId = target;
-  if (status) return status;
+  if (status) {
+    ZOLTRACE(DBG_ERROR, "Host address of disk 0x%x unread: 0x%x", p.DevHandle, status);
+    out->PhysDiskBus = out->PhysDiskTargetId = 0xFFFFFFFFu;
+    out->Unread |= ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD;
+    unread.Add(ZolHostAddressUnread(status, p.DevHandle));
+  }
 #if defined(ZOLLIB2_GEN2)
   Mpi2RaidPhysDiskPage1 paths{};
   status = ZolReadPage(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &paths,
                        sizeof paths);
-  if (status) return status;
+  if (status) {
+    out->Unread |= ZOLLIB2_PHYSDISK_PATHS_UNREAD;
+    unread.Add(ZolTailOf(state, status));
+    return ZolAnswerFailedReads(state, unread);
+  }
   out->NumPhysDiskPaths = paths.NumPhysDiskPaths;
 #else
   uint8_t *page = nullptr;
   uint32_t length = 0;
   status = ZolReadPageAlloc(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &page,
                             &length);
-  if (status) return status == QOV_STATUS_NO_MEMORY ? QOV_STATUS_INSUFFICIENT_BUFFER : status;
+  if (status == QOV_STATUS_NO_MEMORY) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  if (status) {
+    out->Unread |= ZOLLIB2_PHYSDISK_PATHS_UNREAD;
+    unread.Add(ZolTailOf(state, status));
+    return ZolAnswerFailedReads(state, unread);
+  }
   const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
   const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
   const uint32_t listed = length > offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths) ? page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)] : 0;
@@ -560,7 +578,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->NumPhysDiskPaths = usable;
   ZOL_FREE(state, page);
 #endif
-  return QOV_STATUS_SUCCESS;
+  return ZolAnswerFailedReads(state, unread);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
@@ -675,6 +693,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLLIB2_RAID_PHYSDISK_INFO info{};
   info.Handle = d->Header.HandleNumber;
   status = GetRaidPhysDiskConfig(state, &ah, num, &info.RaidPhysDiskConfig, sizeof info.RaidPhysDiskConfig);
+  // A configuration read in part (its marks) leaves the rest to be read;
+  // its failure stays the answer, the later ones named after it.
+  const bool configInPart = status && info.RaidPhysDiskConfig.Unread;
+  ZolFailedReads failed;
+  if (configInPart) {
+    failed = ZolFailedReadsOf(state, status);
+    status = QOV_STATUS_SUCCESS;
+  }
   if (status == QOV_STATUS_SUCCESS) {
     // A member discovery could not read has its handle now.
     if (d->Unread) {
@@ -690,7 +716,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLTRACE(DBG_INFO, "GetRaidPhysDiskInfo status 0x%x", status);
   // A disk whose identity pages alone failed is handed over as far as it
   // was read, its marks telling what is missing.
-  if (status && !info.DriverDeviceInfo.IdentityUnread) return status;
+  // One whose state or place could not be read besides is not.
+  if (configInPart && status) {
+    const ZolFailedReads later = ZolFailedReadsOf(state, status);
+    for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+    if (!info.DriverDeviceInfo.IdentityUnread) return ZolAnswerFailedReads(state, failed);
+  }
+  if (configInPart) status = ZolAnswerFailedReads(state, failed);
+  if (status && !info.DriverDeviceInfo.IdentityUnread && !configInPart) return status;
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
   return status;
 }

@@ -280,7 +280,7 @@ void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &rec
                          QOV_STATUS status) {
   const ZOLLIB2_DRIVER_DEVICE_INFO &d = record.DriverDeviceInfo;
   CHAR place[PAL_LINE_SIZE] = {};
-  if (d.IdentityUnread != 0 && (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) == 0) {
+  if (PhysDiskReadInPart(status, record) && (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) == 0) {
     PalPrintToBuffer(place, "Enclosure#/Slot# = %d:%d", static_cast<int>(d.EnclosureNum), static_cast<int>(d.SlotNum));
   } else {
     PalPrintToBuffer(place, "%s", listed);
@@ -589,7 +589,7 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
             CHAR listed[PAL_LINE_SIZE] = {};
             PalPrintToBuffer(listed, "IR volume %d PhysDisk Index = %d", static_cast<int>(v + 1), static_cast<int>(m));
             namePhysDiskFailure("failure getting RAID Phys Disk Info", *record, listed, status);
-            if (record->DriverDeviceInfo.IdentityUnread == 0) {
+            if (!PhysDiskReadInPart(status, *record)) {
               PalMemFree(record);
               continue;
             }
@@ -625,7 +625,7 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
         CHAR listed[PAL_LINE_SIZE] = {};
         PalPrintToBuffer(listed, "HotSpare Index = %d", static_cast<int>(s));
         namePhysDiskFailure("failure getting hotspare info", *record, listed, status);
-        if (record->DriverDeviceInfo.IdentityUnread == 0) {
+        if (!PhysDiskReadInPart(status, *record)) {
           PalMemFree(record);
           continue;
         }

@@ -429,7 +429,10 @@ struct ZOLLIB2_RAID_PHYSDISK_CONFIG {
   uint8_t PhysDiskMap;
   uint8_t RAIDSetNum;
   uint8_t HotSparePool;
-  uint8_t Reserved1[2];
+  // What this request could not read of the disk's configuration
+  // (ZOLLIB2_PHYSDISK_*_UNREAD); 0 when the record is whole.
+  uint8_t Unread;
+  uint8_t Reserved1;
   BOOLEAN HotSpareActive;
   BOOLEAN LocateEnabled;
   uint32_t PreviousLedState;
@@ -446,6 +449,13 @@ struct ZOLLIB2_RAID_PHYSDISK_CONFIG {
 };
 #pragma pack(pop)
 static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_CONFIG) == 152);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, Unread) == 10);
+// Marks of a disk configuration's Unread. The host address: the driver
+// could not be asked for the disk's bus and target (both 0xFFFFFFFF). The
+// paths: physical disk page 1 could not be read (NumPhysDiskPaths 0). The
+// rest of the record is read, and the request answers the first failure.
+inline constexpr uint8_t ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD = 0x01;
+inline constexpr uint8_t ZOLLIB2_PHYSDISK_PATHS_UNREAD = 0x02;
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, HotSpareActive) == 12);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, InquiryData) == 24);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, PhysDiskBus) == 116);
