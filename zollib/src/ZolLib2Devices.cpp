@@ -320,6 +320,8 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   ZOLLIB2_DRIVER_DEVICE_INFO &info = d->DeviceInfo.DriverDeviceInfo;
   info.IdentityUnread = 0;
   QOV_STATUS status = QOV_STATUS_SUCCESS;
+  // The SAS device page's failure, the first of the record when it failed.
+  ZolPagesRead address;
   if (ZolIsSasProduct(a)) {
     Mpi2SasDevicePage0 p{};
     status = ZolReadPage(state, &ah, kMpi2PgadForm2 | info.InternalDevHandle, kMpi2PageTypeExtended, 0,
@@ -329,6 +331,10 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
       info.EnclosureNum = p.EnclosureHandle;
       info.SlotNum = p.Slot;
       info.ScsiPort = p.PhysicalPort;
+    } else if (ZolMarkAddressUnread(state, &info, status, &address)) {
+      // The INQUIRY and the VPD pages go to the device by its host
+      // address: only its place depends on the page.
+      status = QOV_STATUS_SUCCESS;
     } else if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
       // Not a SAS device: a volume, named by its WWID.
       Mpi2RaidVolPage1 v{};
@@ -347,12 +353,12 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     std::memcpy(info.inquiryData, data, sizeof info.inquiryData);
     d->DeviceType = data[0] & 0x1F;
   } else if (a->SSSDiscoveryFlag && (state->DiscoveryFlags & ZOLLIB2_DISC_FLAG_PCIESSD)) {
-    return QOV_STATUS_SUCCESS;
+    return ZolIdentityAnswer(state, &info, address, QOV_STATUS_SUCCESS);
   } else {
     // Without the INQUIRY data the device's kind is not known, nor the
     // steps that depend on it: zeroed data would read as a disk.
-    info.IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    return status;
+    info.IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+    return address.status ? ZolIdentityAnswer(state, &info, address, QOV_STATUS_SUCCESS) : status;
   }
   // A serial number, identifier or medium that cannot be read leaves the
   // rest to be read; the identity is incomplete all the same.
@@ -368,7 +374,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
     }
   }
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
-  return ZolIdentityAnswer(state, &info, pages, status);
+  return ZolIdentityAnswer(state, &info, address.status ? address : pages, status);
 }
 
 [[nodiscard]] QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
@@ -551,7 +557,17 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   // last request's past the identity's reads: what the device is depends
   // on it, and a member the host does not see refuses its INQUIRY, so an
   // identity that failed too may be no fault of its own (its marks stay).
-  if (identityAlone && membership) status = ZolAnswerUnreadTail(state, membershipRead);
+  if (identityAlone && membership) {
+    ZolFailedReads reads;
+    reads.Add(membershipRead);
+    // A place that could not be read is no command the device refused:
+    // its read is named after the membership's.
+    if (status && (record.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD)) {
+      const ZolFailedReads place = ZolFailedReadsOf(state, status);
+      for (uint32_t i = 0; i < place.count; ++i) reads.Add(place.read[i]);
+    }
+    status = ZolAnswerFailedReads(state, reads);
+  }
   return status;
 }
 

@@ -449,12 +449,26 @@ struct ZolPagesRead {
   *devHandle = disk->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
   return QOV_STATUS_SUCCESS;
 }
+// A SAS device page that could not be read, for a handle the firmware
+// knows, leaves the device's place unread: the record is marked, the
+// failure kept in *address as the record's first, and the rest is still
+// read. FALSE for a page read or one of a handle the firmware does not
+// know (no SAS device).
+[[nodiscard]] inline bool ZolMarkAddressUnread(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *info,
+                                               QOV_STATUS status, ZolPagesRead *address) {
+  if (status == QOV_STATUS_SUCCESS || status == QOV_STATUS_CONFIG_INVALID_PAGE) return false;
+  info->IdentityUnread |= ZOLLIB2_IDENTITY_ADDRESS_UNREAD;
+  *address = ZolPagesRead{status, state->LastError, state->FailedRead};
+  return true;
+}
 // A record's read as a caller sees it that needs none of its identity
 // pages: their failure alone (the record's marks) is none.
-// A capacity that could not be read is no identity page: its failure stays.
+// A capacity or place that could not be read is no identity page: its
+// failure stays.
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
-  return info.IdentityUnread &&
-                 !(info.IdentityUnread & (ZOLLIB2_IDENTITY_CAPACITY_UNREAD | ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD))
+  return info.IdentityUnread && !(info.IdentityUnread & (ZOLLIB2_IDENTITY_CAPACITY_UNREAD |
+                                                         ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD |
+                                                         ZOLLIB2_IDENTITY_ADDRESS_UNREAD))
              ? QOV_STATUS_SUCCESS
              : status;
 }

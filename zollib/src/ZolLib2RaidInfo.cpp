@@ -420,13 +420,6 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   if (status) return status;
   ZOLLIB2_RAID_VOLUME_STATUS s{};
   s.Size = sizeof s;
-  Mpi2RaidVolIndicator indicator{};
-  status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
-  if (status) {
-    // The indicator is a read: the caller can name it.
-    ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_RAID_INDICATOR, status, 0, 0);
-    return status;
-  }
   s.VolumeState = p.VolumeState;
   static constexpr struct {
     uint32_t bit;
@@ -454,10 +447,18 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   const bool adjacent = p.VolumeStatusFlags & kMpi2RaidVolFlags1eAdjacentMirror;
   s.RAID1EAdjacentMirroring = adjacent ? 1 : 0;
   s.RAID1EOffsetMirroring = adjacent ? 0 : 1;
-  s.TotalBlocks = indicator.TotalBlocks;
-  s.BlocksRemaining = indicator.BlocksRemaining;
+  // Only the progress is the indicator's: when it cannot be read the rest
+  // is handed over, the progress left zero, and the indicator's failed
+  // read (ZOLLIB2_FAILED_READ_RAID_INDICATOR) is the answer.
+  Mpi2RaidVolIndicator indicator{};
+  status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
+  if (status == QOV_STATUS_SUCCESS) {
+    s.TotalBlocks = indicator.TotalBlocks;
+    s.BlocksRemaining = indicator.BlocksRemaining;
+  }
   *out = s;
-  return QOV_STATUS_SUCCESS;
+  if (status) ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_RAID_INDICATOR, status, 0, 0);
+  return status;
 }
 
 [[nodiscard]] QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
@@ -482,18 +483,26 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   // A volume whose names or host address alone could not be read is
   // handed over with the rest, marked, and answers that failure.
   const bool marked = ZolVolumeReadInPart(status, info);
-  ZolFailedReads failed = ZolFailedReadsOf(state, status);
-  if (status == QOV_STATUS_SUCCESS || marked)
-    status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
-  ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
   if (status && !marked) return status;
-  if (status) {
+  ZolFailedReads failed;
+  if (marked) failed = ZolFailedReadsOf(state, status);
+  status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
+  ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
+  // A volume whose progress alone could not be read is handed over too,
+  // the indicator's failed read the answer: that read tells the progress
+  // unread. One read in part besides is not: its marks would tell only
+  // the first failure.
+  const bool progressUnread =
+      status && !marked && ZolTailOf(state, status).Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
+  if (status && !marked && !progressUnread) return status;
+  if (status && marked) {
     // The first failure stays the answer; the status read is named after it.
     const ZolFailedReads later = ZolFailedReadsOf(state, status);
     for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
     return ZolAnswerFailedReads(state, failed);
   }
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
+  if (progressUnread) return status;
   return marked ? ZolAnswerFailedReads(state, failed) : QOV_STATUS_SUCCESS;
 }
 
@@ -521,24 +530,42 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->CoercedMaxLBA = p.CoercedMaxLBA;
   out->BlockSize = p.BlockSize;
   out->PhysDiskAttributes = p.PhysDiskAttributes;
+  // The host address and the paths depend on reads of their own: one that
+  // fails marks its fields unread, the rest is still read, and the first
+  // failure is the answer.
+  ZolFailedReads unread;
   uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
   uint16_t dev = p.DevHandle;
   status = GetBusTargetDevHandle(state, adapter, &bus, &target, &dev);
   out->PhysDiskBus = bus;
   out->PhysDiskTargetId = target;
-  if (status) return status;
+  if (status) {
+    ZOLTRACE(DBG_ERROR, "Host address of disk 0x%x unread: 0x%x", p.DevHandle, status);
+    out->PhysDiskBus = out->PhysDiskTargetId = 0xFFFFFFFFu;
+    out->Unread |= ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD;
+    unread.Add(ZolHostAddressUnread(status, p.DevHandle));
+  }
 #if defined(ZOLLIB2_GEN2)
   Mpi2RaidPhysDiskPage1 paths{};
   status = ZolReadPage(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &paths,
                        sizeof paths);
-  if (status) return status;
+  if (status) {
+    out->Unread |= ZOLLIB2_PHYSDISK_PATHS_UNREAD;
+    unread.Add(ZolTailOf(state, status));
+    return ZolAnswerFailedReads(state, unread);
+  }
   out->NumPhysDiskPaths = paths.NumPhysDiskPaths;
 #else
   uint8_t *page = nullptr;
   uint32_t length = 0;
   status = ZolReadPageAlloc(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &page,
                             &length);
-  if (status) return status == QOV_STATUS_NO_MEMORY ? QOV_STATUS_INSUFFICIENT_BUFFER : status;
+  if (status == QOV_STATUS_NO_MEMORY) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  if (status) {
+    out->Unread |= ZOLLIB2_PHYSDISK_PATHS_UNREAD;
+    unread.Add(ZolTailOf(state, status));
+    return ZolAnswerFailedReads(state, unread);
+  }
   const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
   const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
   const uint32_t listed = length > offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths) ? page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)] : 0;
@@ -551,7 +578,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->NumPhysDiskPaths = usable;
   ZOL_FREE(state, page);
 #endif
-  return QOV_STATUS_SUCCESS;
+  return ZolAnswerFailedReads(state, unread);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
@@ -590,6 +617,8 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->BusNumber = config.PhysDiskBus;
   out->TargetId = config.PhysDiskTargetId;
   out->InternalDevHandle = config.DevHandle;
+  // The SAS device page's failure, the first of the record when it failed.
+  ZolPagesRead address;
   if (ZolIsSasProduct(a)) {
     // An offline disk cannot answer commands, unless it was taken offline
     // on request.
@@ -600,21 +629,29 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     Mpi2SasDevicePage0 sas{};
     status = ZolReadPage(state, &ah, kMpi2PgadForm2 | config.DevHandle, kMpi2PageTypeExtended, 0,
                          kMpi2ExtPageTypeSasDevice, &sas, sizeof sas);
-    if (status) return status;
-    out->SASAddress = sas.SASAddress;
-    out->EnclosureNum = sas.EnclosureHandle;
-    out->SlotNum = sas.Slot;
+    // Only the disk's place is that page's; the commands go to the disk
+    // by its own handle.
+    if (status == QOV_STATUS_SUCCESS) {
+      out->SASAddress = sas.SASAddress;
+      out->EnclosureNum = sas.EnclosureHandle;
+      out->SlotNum = sas.Slot;
+    } else if (!ZolMarkAddressUnread(state, out, status, &address)) {
+      return status;
+    }
   }
   ZOLLIB2_SCSI_PASSTHRU work{};
   status = ZolReadCapacity(state, &h, &work, out);
-  if (status) return status;
+  if (status) {
+    out->IdentityUnread = 0;
+    return status;
+  }
   uint8_t data[255] = {};
   status = ZolInquiry(state, &h, &work, false, 0, data);
   if (status) {
-    // The disk's place, capacity and its configuration's inquiry fields are
+    // The disk's capacity and its configuration's inquiry fields are
     // known; its type and what follows are not.
-    out->IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
-    return status;
+    out->IdentityUnread |= ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+    return address.status ? ZolIdentityAnswer(state, out, address, QOV_STATUS_SUCCESS) : status;
   }
   std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
   // A serial number, medium or identifier that cannot be read leaves the
@@ -622,7 +659,7 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZolPagesRead pages = ZolReadIdentityPages(state, &h, &work, out);
   ZolFillMedium(state, &h, &work, out, &pages);
   ZolFillIdentifier(state, &h, &work, out, &pages);
-  return ZolIdentityAnswer(state, out, pages, QOV_STATUS_SUCCESS);
+  return ZolIdentityAnswer(state, out, address.status ? address : pages, QOV_STATUS_SUCCESS);
 }
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
@@ -656,6 +693,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLLIB2_RAID_PHYSDISK_INFO info{};
   info.Handle = d->Header.HandleNumber;
   status = GetRaidPhysDiskConfig(state, &ah, num, &info.RaidPhysDiskConfig, sizeof info.RaidPhysDiskConfig);
+  // A configuration read in part (its marks) leaves the rest to be read;
+  // its failure stays the answer, the later ones named after it.
+  const bool configInPart = status && info.RaidPhysDiskConfig.Unread;
+  ZolFailedReads failed;
+  if (configInPart) {
+    failed = ZolFailedReadsOf(state, status);
+    status = QOV_STATUS_SUCCESS;
+  }
   if (status == QOV_STATUS_SUCCESS) {
     // A member discovery could not read has its handle now.
     if (d->Unread) {
@@ -671,7 +716,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   ZOLTRACE(DBG_INFO, "GetRaidPhysDiskInfo status 0x%x", status);
   // A disk whose identity pages alone failed is handed over as far as it
   // was read, its marks telling what is missing.
-  if (status && !info.DriverDeviceInfo.IdentityUnread) return status;
+  // One whose state or place could not be read besides is not.
+  if (configInPart && status) {
+    const ZolFailedReads later = ZolFailedReadsOf(state, status);
+    for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+    if (!info.DriverDeviceInfo.IdentityUnread) return ZolAnswerFailedReads(state, failed);
+  }
+  if (configInPart) status = ZolAnswerFailedReads(state, failed);
+  if (status && !info.DriverDeviceInfo.IdentityUnread && !configInPart) return status;
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
   return status;
 }

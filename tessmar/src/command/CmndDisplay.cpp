@@ -261,10 +261,13 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     // A volume read in part is shown with what was read, its names marked
     // unread when they are what could not be read.
     const bool namesUnread = VolumeReadInPart(status, *volume) && volume->RaidConfig.NamesUnread;
+    // The section shows no progress: a volume whose progress alone is
+    // unread is shown whole, its read named.
+    const bool progressUnread = VolumeProgressAloneUnread(status);
     if (status != QOV_STATUS_SUCCESS) {
       ReportCallFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
       result = 0;
-      if (!VolumeReadInPart(status, *volume)) {
+      if (!VolumeReadInPart(status, *volume) && !progressUnread) {
         PalMemFree(volume);
         continue;
       }
@@ -296,9 +299,13 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       size = kPhysDiskInfoSize;
       // The size needs the member's configuration, not its identity pages.
       status = PalMpiGetRaidPhysDiskInfo(nullptr, 0, &volume->Handle, TRUE, member, &size);
-      if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
+      if (status == QOV_STATUS_SUCCESS || PhysDiskReadInPart(status, *member)) {
         const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
         DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
+        // What its configuration could not read is named all the same.
+        if (status != QOV_STATUS_SUCCESS && member->RaidPhysDiskConfig.Unread != 0)
+          DisplayLostCall("%s: failure getting RAID PhysDisk Info; PhysDisk Index = 0, ZOLLIB Status = %#010x \n",
+                          status);
       } else {
         DisplayLostCall("%s: failure getting RAID PhysDisk Info; PhysDisk Index = 0, ZOLLIB Status = %#010x \n",
                         status);
@@ -342,11 +349,20 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
         size = kPhysDiskInfoSize;
         // The place needs no identity page either.
         status = PalMpiGetRaidPhysDiskInfo(nullptr, j, &volume->Handle, TRUE, member, &size);
-        if (status == QOV_STATUS_SUCCESS || member->DriverDeviceInfo.IdentityUnread != 0) {
+        const bool shown = status == QOV_STATUS_SUCCESS || PhysDiskReadInPart(status, *member);
+        const bool placeUnread = (member->DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0;
+        if (shown && placeUnread) {
+          DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : Unread", static_cast<int>(j));
+        } else if (shown) {
           DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
                        static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
                        static_cast<int>(member->DriverDeviceInfo.SlotNum));
-        } else if (unreadCount < ZOLLIB2_MAX_PHYS_DISKS) {
+        }
+        // A member whose line could not be told, or whose configuration was
+        // read in part, is named; one whose identity pages alone failed is
+        // named in the device section.
+        const bool named = !shown || placeUnread || member->RaidPhysDiskConfig.Unread != 0;
+        if (status != QOV_STATUS_SUCCESS && named && unreadCount < ZOLLIB2_MAX_PHYS_DISKS) {
           UnreadMember &u = unread[unreadCount++];
           u.index = j;
           u.status = status;

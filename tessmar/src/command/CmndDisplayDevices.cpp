@@ -59,6 +59,10 @@ const ZOLLIB2_DRIVER_DEVICE_INFO &driverInfoOf(const DEVICE_LIST &e) {
 [[nodiscard]] int compareDeviceEnclosureId(const void *a, const void *b) {
   const ZOLLIB2_DRIVER_DEVICE_INFO &x = driverInfoOf(*static_cast<const DEVICE_LIST *>(a));
   const ZOLLIB2_DRIVER_DEVICE_INFO &y = driverInfoOf(*static_cast<const DEVICE_LIST *>(b));
+  // A device whose place is unread follows those whose place is known.
+  const bool xUnread = (x.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0;
+  const bool yUnread = (y.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0;
+  if (xUnread != yUnread) return xUnread ? 1 : -1;
   if (x.EnclosureNum != y.EnclosureNum) return x.EnclosureNum < y.EnclosureNum ? -1 : 1;
   if (x.SlotNum != y.SlotNum) return x.SlotNum < y.SlotNum ? -1 : 1;
   return 0;
@@ -270,13 +274,13 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
 
 // A member's or hot spare's read that failed, named where the list is
 // read: by the drive's place when its record came back with what was read,
-// else by where the firmware lists it (`listed`, as the volume section
-// numbers it).
+// else (or when that place is unread) by where the firmware lists it
+// (`listed`, as the volume section numbers it).
 void namePhysDiskFailure(const CHAR *what, const ZOLLIB2_RAID_PHYSDISK_INFO &record, const CHAR *listed,
                          QOV_STATUS status) {
   const ZOLLIB2_DRIVER_DEVICE_INFO &d = record.DriverDeviceInfo;
   CHAR place[PAL_LINE_SIZE] = {};
-  if (d.IdentityUnread != 0) {
+  if (PhysDiskReadInPart(status, record) && (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) == 0) {
     PalPrintToBuffer(place, "Enclosure#/Slot# = %d:%d", static_cast<int>(d.EnclosureNum), static_cast<int>(d.SlotNum));
   } else {
     PalPrintToBuffer(place, "%s", listed);
@@ -327,14 +331,26 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
   } else {
     DisplayPrint(fPtr, "\nDevice is a %s", typeText(p));
   }
-  DisplayPrint(fPtr, "  Enclosure #                             : %d\n", static_cast<int>(d.EnclosureNum));
-  DisplayPrint(fPtr, "  Slot #                                  : %d\n", static_cast<int>(d.SlotNum));
+  // The place and SAS address are the SAS device page's, named where the
+  // list was read.
+  const bool placeUnread = (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0;
+  if (placeUnread) {
+    DisplayPrint(fPtr, "  Enclosure #                             : %s\n", kUnread);
+    DisplayPrint(fPtr, "  Slot #                                  : %s\n", kUnread);
+  } else {
+    DisplayPrint(fPtr, "  Enclosure #                             : %d\n", static_cast<int>(d.EnclosureNum));
+    DisplayPrint(fPtr, "  Slot #                                  : %d\n", static_cast<int>(d.SlotNum));
+  }
   // A failed check is named, and DISPLAY fails at its end.
   (void)PrintPiLines(ctx, handleOf(e), fPtr);
   const U64 sas = d.SASAddress;
-  DisplayPrint(fPtr, "  SAS Address                             : %07x-%01x-%04x-%04x\n",
-               static_cast<unsigned>(sas >> 36), static_cast<unsigned>((sas >> 32) & 0xF),
-               static_cast<unsigned>((sas >> 16) & 0xFFFF), static_cast<unsigned>(sas & 0xFFFF));
+  if (placeUnread) {
+    DisplayPrint(fPtr, "  SAS Address                             : %s\n", kUnread);
+  } else {
+    DisplayPrint(fPtr, "  SAS Address                             : %07x-%01x-%04x-%04x\n",
+                 static_cast<unsigned>(sas >> 36), static_cast<unsigned>((sas >> 32) & 0xF),
+                 static_cast<unsigned>((sas >> 16) & 0xFFFF), static_cast<unsigned>(sas & 0xFFFF));
+  }
 
   const CHAR *state = nullptr;
   if (e.deviceInfoType == kHotSpare) {
@@ -498,12 +514,12 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
     if (status != QOV_STATUS_SUCCESS) {
       // The device is named. One whose identity pages alone failed is
       // shown with what was read; any other is left out of the list.
-      PalPrintToConsole("%s: failure getting device info; dev Index = %d, ZOLLIB Status = %#010x \n",
-                        TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(i), status);
-      // The page that could not be read, when a page it was: for the place
-      // of the devices a walk could not read past, the walk's own.
-      (void)PrintFailedRead(status);  // the line above names the failure either way
-      DisplayLostIocStatus();
+      // The pages that could not be read, when pages they were: for the
+      // place of the devices a walk could not read past, the walk's own.
+      CHAR line[PAL_LINE_SIZE] = {};
+      PalPrintToBuffer(line, "%%s: failure getting device info; dev Index = %d, ZOLLIB Status = %%#010x \n",
+                       static_cast<int>(i));
+      DisplayLostCall(line, status);
       if (!marked) {
         PalMemFree(record);
         continue;
@@ -543,10 +559,11 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
       // lists no member; the other volumes, devices and hot spares are
       // still shown.
       status = PalMpiGetRaidVolumeInfo(nullptr, v, adapter, TRUE, volume, &size);
-      // The members need neither the volume's names nor its host address.
-      if (VolumeReadInPart(status, *volume)) status = QOV_STATUS_SUCCESS;
+      // The members need neither the volume's names, its host address nor
+      // its progress; the volume section named their read.
+      if (VolumeReadInPart(status, *volume) || VolumeProgressAloneUnread(status)) status = QOV_STATUS_SUCCESS;
       if (status != QOV_STATUS_SUCCESS) {
-        DisplayLost("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
+        DisplayLostCall("%s: failure getting RAID volume info; ZOLLIB Status = %#010x \n", status);
       } else if (volume->RaidStatus.VolumeEnabled == 1) {
         U32 members = 0;
         status = PalMpiGetRaidPhysDiskCount(&volume->Handle, &members);
@@ -572,7 +589,7 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
             CHAR listed[PAL_LINE_SIZE] = {};
             PalPrintToBuffer(listed, "IR volume %d PhysDisk Index = %d", static_cast<int>(v + 1), static_cast<int>(m));
             namePhysDiskFailure("failure getting RAID Phys Disk Info", *record, listed, status);
-            if (record->DriverDeviceInfo.IdentityUnread == 0) {
+            if (!PhysDiskReadInPart(status, *record)) {
               PalMemFree(record);
               continue;
             }
@@ -608,7 +625,7 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
         CHAR listed[PAL_LINE_SIZE] = {};
         PalPrintToBuffer(listed, "HotSpare Index = %d", static_cast<int>(s));
         namePhysDiskFailure("failure getting hotspare info", *record, listed, status);
-        if (record->DriverDeviceInfo.IdentityUnread == 0) {
+        if (!PhysDiskReadInPart(status, *record)) {
           PalMemFree(record);
           continue;
         }

@@ -116,7 +116,8 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
       const QOV_STATUS got = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume.Handle, TRUE, &member, &size);
       // A member whose identity pages alone failed has its place and state,
       // all that is needed here.
-      if (got != QOV_STATUS_SUCCESS && member.DriverDeviceInfo.IdentityUnread == 0) {
+      if (got != QOV_STATUS_SUCCESS && (member.DriverDeviceInfo.IdentityUnread == 0 ||
+                                        (member.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0)) {
         lose("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", got);
         continue;
       }

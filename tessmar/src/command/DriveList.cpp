@@ -107,7 +107,9 @@ void keepRead(Record **list, U32 *count, ListReads<N> *reads, Record *record, QO
   if (status != QOV_STATUS_SUCCESS) {
     *result = 0;
     const ListRead read = failedRead(step, index, status);
-    if (record->DriverDeviceInfo.IdentityUnread == 0) {
+    // A record whose place is unread could be at any place.
+    if (record->DriverDeviceInfo.IdentityUnread == 0 ||
+        (record->DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0) {
       PalMemFree(record);
       reads->lose(read);
       return;

@@ -133,6 +133,18 @@ bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume)
   return status != QOV_STATUS_SUCCESS && (volume.RaidConfig.NamesUnread || volume.RaidConfig.HostAddressUnread);
 }
 
+bool PhysDiskReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_PHYSDISK_INFO &disk) {
+  return status != QOV_STATUS_SUCCESS && (disk.DriverDeviceInfo.IdentityUnread != 0 || disk.RaidPhysDiskConfig.Unread != 0);
+}
+
+bool VolumeProgressAloneUnread(QOV_STATUS status) {
+  if (status == QOV_STATUS_SUCCESS) return false;
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  PalMpiGetFailedRead(&read);
+  return read.Status == status && read.Kind == ZOLLIB2_FAILED_READ_RAID_INDICATOR;
+}
+
 [[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume) {
   PalMemSet(volume, 0, sizeof *volume);
   U32 size = sizeof *volume;

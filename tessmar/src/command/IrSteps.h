@@ -53,6 +53,14 @@ VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLI
 // was read: a failure of its names or its host address alone leaves the
 // rest, marked.
 [[nodiscard]] bool VolumeReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_VOLUME_INFO &volume);
+// Whether a volume read that answered `status` (read just now) was handed
+// over whole but for its progress, the RAID Volume progress indicator
+// being what could not be read.
+[[nodiscard]] bool VolumeProgressAloneUnread(QOV_STATUS status);
+// Whether a member or hot-spare record whose read answered `status` came
+// back with what was read: its identity, host address or paths alone
+// failed, its marks telling which.
+[[nodiscard]] bool PhysDiskReadInPart(QOV_STATUS status, const ZOLLIB2_RAID_PHYSDISK_INFO &disk);
 // Reads one volume by index into a cleared record.
 [[nodiscard]] QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume);
 

@@ -365,6 +365,10 @@ inline constexpr uint8_t ZOLLIB2_IDENTITY_CAPACITY_UNREAD = 0x10;
 // read: the rest of the record is known, its state (free or member) is not,
 // and the request's status is that read's.
 inline constexpr uint8_t ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD = 0x20;
+// The device's SAS device page could not be read: its SAS address,
+// enclosure and slot are not known (they read as zeros), the rest of the
+// record is, and the request's status is that read's.
+inline constexpr uint8_t ZOLLIB2_IDENTITY_ADDRESS_UNREAD = 0x40;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
@@ -425,7 +429,10 @@ struct ZOLLIB2_RAID_PHYSDISK_CONFIG {
   uint8_t PhysDiskMap;
   uint8_t RAIDSetNum;
   uint8_t HotSparePool;
-  uint8_t Reserved1[2];
+  // What this request could not read of the disk's configuration
+  // (ZOLLIB2_PHYSDISK_*_UNREAD); 0 when the record is whole.
+  uint8_t Unread;
+  uint8_t Reserved1;
   BOOLEAN HotSpareActive;
   BOOLEAN LocateEnabled;
   uint32_t PreviousLedState;
@@ -442,6 +449,13 @@ struct ZOLLIB2_RAID_PHYSDISK_CONFIG {
 };
 #pragma pack(pop)
 static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_CONFIG) == 152);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, Unread) == 10);
+// Marks of a disk configuration's Unread. The host address: the driver
+// could not be asked for the disk's bus and target (both 0xFFFFFFFF). The
+// paths: physical disk page 1 could not be read (NumPhysDiskPaths 0). The
+// rest of the record is read, and the request answers the first failure.
+inline constexpr uint8_t ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD = 0x01;
+inline constexpr uint8_t ZOLLIB2_PHYSDISK_PATHS_UNREAD = 0x02;
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, HotSpareActive) == 12);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, InquiryData) == 24);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, PhysDiskBus) == 116);
