@@ -9,6 +9,7 @@
 #include "cli/services/ServicesTestSupport.h"
 #include "CpMgmt/CmdPro/LdPropCp.h"
 #include "data/config/VdDataQdx.h"
+#include "hwsim/Json.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/RaidElementFactory.h"
 #include "model/element/VirtualDisk.h"
