@@ -369,6 +369,8 @@ int RmDataQdx::getPdList(ArrayList<PhysicalDevice*>** out) {
   return 0;
 }
 
+bool RmDataQdx::holdsDriveList() const { return cache_->holdsPdList(); }
+
 int RmDataQdx::getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) {
   QdxPdList* list = nullptr;
   int status = cache_->readPdList(&list);

@@ -45,6 +45,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int createAdapterElement(Adapter** out) override;
   [[nodiscard]] int getPdList(ArrayList<PhysicalDevice*>** out) override;
   [[nodiscard]] int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
+  bool holdsDriveList() const override;
   [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   [[nodiscard]] int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
