@@ -294,7 +294,15 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
     }
   }
   const std::uint8_t phys = expander != nullptr ? static_cast<std::uint8_t>(expander->phyCount) : 0;
-  if (phys == 0 && walkUnread_ != 0) return failure(walkUnread_, "Failed to get Enclosure Phy Information");
+  if (phys == 0 && walkUnread_ != 0) {
+    // Any PHY the walk could not learn may be the one that leads to the
+    // enclosure: each is named, not only the walk's first failure.
+    failure(walkUnread_, "Failed to get Enclosure Phy Information");
+    for (const UnreadExpanderPhy& u : unreadPhys_)
+      failure(u.status, drivetext::format("Failed to get the attached device of PHY %u of expander 0x%016llx", u.phy,
+                                          static_cast<unsigned long long>(u.sasAddress)));
+    return;
+  }
   if (phys == 0) {
     const std::string text = getErrorText(running);
     json::Object row;

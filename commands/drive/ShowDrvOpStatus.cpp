@@ -221,18 +221,19 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     json::Object row;
     row["Drive-ID"] = Text(path);
-    std::uint8_t progress[32] = {};
-    const int progressStatus = drive->getOperationProgress(progress);
-    if (progressStatus != 0) {
-      status.note(processExitStatus(progressStatus));
-      addDriveStatusRow(path, report::withStatus(kDriveInfoUnread, progressStatus), progressStatus);
-      continue;
-    }
-    std::uint8_t interfaceType = 0;
-    if (const int read = drive->getInterfaceType(&interfaceType); read != 0) {
+    // Each mode reads what it shows from: the progress record withholds
+    // only the progress, the interface type only the counters and the
+    // SMART data.
+    const auto unread = [&](int read) {
       status.note(processExitStatus(read));
       addDriveStatusRow(path, report::withStatus(kDriveInfoUnread, read), read);
-      continue;
+    };
+    std::uint8_t interfaceType = 0;
+    if (phyMode || smartMode) {
+      if (const int read = drive->getInterfaceType(&interfaceType); read != 0) {
+        unread(read);
+        continue;
+      }
     }
 
     if (phyMode) {
@@ -284,6 +285,11 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     }
 
     if (operation == nullptr) continue;
+    std::uint8_t progress[32] = {};
+    if (const int read = drive->getOperationProgress(progress); read != 0) {
+      unread(read);
+      continue;
+    }
     addDriveStatusRow(path, "-", 0);
     const bool active = (progress[0] >> operation->bit) & 1;
     const bool paused = (progress[16] >> operation->bit) & 1;

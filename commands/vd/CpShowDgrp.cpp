@@ -8,6 +8,7 @@
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
+#include "cli/services/FirstFailure.h"
 #include "commands/vd/CpShowFreeSpc.h"
 #include "data/drive/PdDataQdx.h"
 #include "model/element/DiskGroup.h"
@@ -450,14 +451,22 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     }
   }
   json::Array mirrorRows;
-  // The status of the first drive read that failed, and of the first VD
-  // whose type could not be read.
+  // The status of the first drive read that failed, of the first VD whose
+  // type could not be read, and of the first group whose permission word
+  // could not be read (named in its own row; the other groups are still
+  // shown). Each kind is named once, in the order met, and the first met
+  // is the result.
   int driveUnread = 0;
   int vdUnread = 0;
-  // A group whose permission word cannot be read is named in its own row;
-  // the other groups are still shown. The first such failure and its text.
   int groupUnread = 0;
-  std::string groupNamed;
+  FirstFailure first;
+  std::string named;
+  const auto name = [&first, &named](int* kept, int status, const char* what) {
+    if (*kept != 0) return;
+    *kept = status;
+    first.note(status);
+    named += (named.empty() ? "" : "; ") + report::failedWith(what, status);
+  };
   for (std::uint16_t j = 0; j < groupCount; ++j) {
     DiskGroup* group = groups.get(j);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
@@ -477,37 +486,29 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
       row["DG"] = number(j);
       row["Status"] = text(report::failedWith(kVdAllowedOpsUnread, asked));
       detailedStatus->insert(row);
-      if (groupUnread == 0) {
-        groupUnread = asked;
-        groupNamed = report::failedWith(kVdAllowedOpsUnread, asked);
-      }
+      name(&groupUnread, asked, kVdAllowedOpsUnread);
       continue;
     }
     if (vd == nullptr || mirrored != 1) {
       missing = true;
       continue;
     }
-    json::Object vdRow;
-    // Only the type is shown here: a value the row marks unread is none of
-    // it, unless the type itself is.
-    if (int status = vd->printVdTable(vdRow); status != 0) {
-      if (!VirtualDisk::isWholeTableRow(vdRow))
-        return setCommandStatus(status, report::failedWith(kVdInfoUnread, status));
-      if (report::memberText(vdRow, "TYPE") == report::kUnread && vdUnread == 0) vdUnread = status;
-    }
     json::Object row;
     row["DG"] = number(j);
     row["EID:Slot"] = text("-");
     row["DID"] = text("-");
-    row["Type"] = memberElement(vdRow, "TYPE");
+    row["Type"] = text("-");  // its place; the VD's type is read after the members
     row["State"] = text(foreign != 0 ? "Frgn" : "-");
     row["Size"] = text("-");
     // A drive whose information cannot be read shows its values as
     // unread, and the report names the read.
-    const auto unreadDrive = [&row, &driveUnread](int status) {
+    const auto unreadDrive = [&row, &driveUnread, &name](int status) {
       for (const char* column : {"EID:Slot", "DID", "Size"}) row[column] = text(report::kUnread);
-      if (driveUnread == 0) driveUnread = status;
+      name(&driveUnread, status, kDriveInfoUnread);
     };
+    // The members are read before the VD's type: their records were read
+    // with the controller's drives, before any VD's, so a failure of theirs
+    // is met first as it happened first.
     for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
       if (arrays->get(a) == nullptr) return -1;
       ArrayList<PhysicalDevice*>* drives = nullptr;
@@ -530,6 +531,16 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
         row["Size"] = memberElement(driveRow, "Size");
       }
     }
+    json::Object vdRow;
+    // Only the type is shown here: a value the row marks unread is none of
+    // it, unless the type itself is.
+    if (int status = vd->printVdTable(vdRow); status != 0) {
+      if (!VirtualDisk::isWholeTableRow(vdRow))
+        return setCommandStatus(first.end(status), named + (named.empty() ? "" : "; ") +
+                                                        report::failedWith(kVdInfoUnread, status));
+      if (report::memberText(vdRow, "TYPE") == report::kUnread) name(&vdUnread, status, kVdInfoUnread);
+    }
+    row["Type"] = memberElement(vdRow, "TYPE");
     mirrorRows.insert(row);
   }
   json::Object document;
@@ -541,14 +552,8 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     document[json::kLegacyMessage] = text("No mirrored diskgroups found");
   }
   (*responseObject)["Response Data"] = document;
-  // Every failure is named; the first is the result.
-  std::string named = groupNamed;
-  const auto add = [&named](const std::string& text) { named += (named.empty() ? "" : "; ") + text; };
-  if (vdUnread != 0) add(report::failedWith(kVdInfoUnread, vdUnread));
-  if (driveUnread != 0) add(report::failedWith(kDriveInfoUnread, driveUnread));
-  if (missing) add("Some of the mentioned drive groups doesn't have mirror");
-  int result = missing ? -1 : 0;
-  for (const int failed : {driveUnread, vdUnread, groupUnread})
-    if (failed != 0) result = failed;
+  // Every failure is named; the first met is the result.
+  if (missing) named += std::string(named.empty() ? "" : "; ") + "Some of the mentioned drive groups doesn't have mirror";
+  const int result = first.get() != 0 ? first.get() : missing ? -1 : 0;
   return setCommandStatus(result, named);
 }

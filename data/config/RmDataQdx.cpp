@@ -112,6 +112,19 @@ PhysicalDevice* RmDataQdx::findCachedPd(std::uint16_t deviceId) {
   return nullptr;
 }
 
+int RmDataQdx::readPdList(QdxPdList** out) {
+  const int status = cache_->readPdList(out);
+  if (status != 0 || drives_ == nullptr) return status;
+  const std::uint32_t count = cache_->pdListCount(*out);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = (*out)->addr[i];
+    PhysicalDevice* made = findCachedPdMadeFor(entry.deviceId);
+    auto* id = made != nullptr ? dynamic_cast<PdIdQdx*>(made->getId()) : nullptr;
+    if (id != nullptr && !id->placeKnown()) id->placeAt(entry.enclosureIndex, entry.slotNumber, entry.enclosureDeviceId);
+  }
+  return status;
+}
+
 PhysicalDevice* RmDataQdx::findCachedPdMadeFor(std::uint16_t deviceId) {
   for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount(); ++i) {
     PhysicalDevice* drive = drives_->get(i);
@@ -143,7 +156,7 @@ int RmDataQdx::findPdBySlot(EnclSlotId* slot, PhysicalDevice** out) {
     }
   }
   QdxPdList* list = nullptr;
-  const int listed = cache_->readPdList(&list);
+  const int listed = readPdList(&list);
   if (listed != 0) return listed;
   const std::uint32_t count = cache_->pdListCount(list);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -180,7 +193,7 @@ PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {
   // does not hold is known by its device id alone.
   PdIdQdx* id = nullptr;
   QdxPdList* list = nullptr;
-  if (cache_->holdsPdList() && cache_->readPdList(&list) == 0) {
+  if (cache_->holdsPdList() && readPdList(&list) == 0) {
     const std::uint32_t count = cache_->pdListCount(list);
     for (std::uint32_t i = 0; i < count && id == nullptr; ++i) {
       const QdxPdAddress& entry = list->addr[i];
@@ -198,7 +211,7 @@ PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {
 
 int RmDataQdx::getPdCount(std::uint16_t* out) {
   QdxPdList* list = nullptr;
-  const int status = cache_->readPdList(&list);
+  const int status = readPdList(&list);
   if (status != 0) return status;
   std::uint16_t count = 0;
   const std::uint32_t entries = cache_->pdListCount(list);
@@ -311,7 +324,7 @@ int RmDataQdx::completeDriveList() {
   // A list that another reader has read since is taken as it is held.
   if (drivesUnread_ != 0 && !cache_->holdsPdList()) return drivesUnread_;
   QdxPdList* list = nullptr;
-  const int status = cache_->readPdList(&list);
+  const int status = readPdList(&list);
   if (status != 0) {
     drivesUnread_ = status;
     return status;
@@ -358,7 +371,7 @@ int RmDataQdx::appendListedDrives(ArrayList<PhysicalDevice*>* to, QdxPdList* lis
 
 int RmDataQdx::getPdList(ArrayList<PhysicalDevice*>** out) {
   QdxPdList* list = nullptr;
-  const int status = cache_->readPdList(&list);
+  const int status = readPdList(&list);
   if (status != 0) return status;
   auto* drives = new ArrayList<PhysicalDevice*>(4);
   if (appendListedDrives(drives, list, false) != 0) {
@@ -369,9 +382,11 @@ int RmDataQdx::getPdList(ArrayList<PhysicalDevice*>** out) {
   return 0;
 }
 
+bool RmDataQdx::holdsDriveList() const { return cache_->holdsPdList(); }
+
 int RmDataQdx::getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) {
   QdxPdList* list = nullptr;
-  int status = cache_->readPdList(&list);
+  int status = readPdList(&list);
   if (status != 0) return status;
   QdxConfig* record = nullptr;
   status = cache_->readConfig(&record, 0);
@@ -670,7 +685,7 @@ int RmDataQdx::countNonOptimalVds(std::uint16_t* out) {
 
 int RmDataQdx::scanDriveList() {
   QdxPdList* list = nullptr;
-  const int status = cache_->readPdList(&list);
+  const int status = readPdList(&list);
   if (status != 0) return status;
   const std::uint32_t count = cache_->pdListCount(list);
   for (std::uint32_t i = 0; i < count; ++i) {

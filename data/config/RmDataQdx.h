@@ -45,6 +45,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int createAdapterElement(Adapter** out) override;
   [[nodiscard]] int getPdList(ArrayList<PhysicalDevice*>** out) override;
   [[nodiscard]] int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
+  bool holdsDriveList() const override;
   [[nodiscard]] int getEnclosureCount(std::uint32_t* out) override;
   [[nodiscard]] int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
   [[nodiscard]] int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
@@ -137,6 +138,9 @@ class RmDataQdx : public RmData {
   PhysicalDevice* findCachedPd(std::uint16_t deviceId);
   // The cached drive made for a device id, found without reading a record.
   PhysicalDevice* findCachedPdMadeFor(std::uint16_t deviceId);
+  // The cache's drive list; once read, the drives made while it could not
+  // be (known by their device ids alone) take the places it gives them.
+  [[nodiscard]] int readPdList(QdxPdList** out);
   QdxData* getCache() const { return cache_; }
   // 0 when the drive cache holds every drive of the controller's list (the
   // list is read now when it was not); otherwise the status of the list

@@ -6,6 +6,7 @@
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/PdIdQdx.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 
 DrivePlace drivePlaceOf(PhysicalDevice* drive) {
   DrivePlace place;
@@ -68,6 +69,14 @@ json::Object unreadDriveRowAtPlace(PhysicalDevice* drive) {
         (place.enclosure == 0xFFFF ? std::string(" ") : std::to_string(place.enclosure)) + ':' +
         std::to_string(place.slot));
     read["DID"] = json::TrivialType_T<long>(place.device);
+  } else {
+    // Neither the record nor the drive list places the drive: its address
+    // is unread, not absent; a device id it is known by (a configuration's
+    // member) is still its own.
+    read["EID:Slt"] = json::TrivialType_T<std::string>(report::kUnread);
+    const DrivePlace listed = listedPlaceOf(drive);
+    if (listed.device != 0xFFFF) read["DID"] = json::TrivialType_T<long>(listed.device);
+    else read["DID"] = json::TrivialType_T<std::string>(report::kUnread);
   }
   return unreadDriveTableRow(read);
 }

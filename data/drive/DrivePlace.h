@@ -42,5 +42,6 @@ std::string drivePlaceText(const DrivePlace& place);
 [[nodiscard]] int compareDrivesByPlace(PhysicalDevice* a, PhysicalDevice* b);
 
 // The drive-table row of a drive whose record cannot be read: its address
-// and device id at its place, its state unread.
+// and device id at its place, its state unread; a drive nothing places has
+// its address unread, and its device id unread unless it is known by one.
 [[nodiscard]] json::Object unreadDriveRowAtPlace(PhysicalDevice* drive);

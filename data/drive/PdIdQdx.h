@@ -25,6 +25,13 @@ class PdIdQdx : public PhysicalDeviceId {
   bool placeKnown() const {
     return enclosureIndex_ != kNoEnclosureIndex || slot_ != kNoSlot || enclosureDeviceId_ != 0xFFFF;
   }
+  // A drive known by its device id alone stands where the drive list, read
+  // since, puts it.
+  void placeAt(std::uint8_t enclosureIndex, std::uint8_t slot, std::uint16_t enclosureDeviceId) {
+    enclosureIndex_ = enclosureIndex;
+    slot_ = slot;
+    enclosureDeviceId_ = enclosureDeviceId;
+  }
 
  private:
   std::uint8_t enclosureIndex_;

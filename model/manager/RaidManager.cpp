@@ -177,15 +177,16 @@ int SnapShotRaidManager::fillSnapshot() {
       if (!listsRead) {
         delete unconfiguredPds_;
         unconfiguredPds_ = nullptr;
-        // The drive list and the configuration were read this time: an
-        // earlier failure of theirs is overcome, and the JBOD list is what
-        // the lists lack.
-        driveListStatus_ = read;
       }
     }
-    // A list read again and failing again is still the list whose read
-    // failed first: that failure stays its answer.
-    if (read != 0 && driveListStatus_ == 0) driveListStatus_ = read;
+    if (read != 0) {
+      // Once the drive list is read this time, an earlier failure of it is
+      // overcome: what failed after it (the configuration, a drive, the
+      // JBOD list) is what the lists lack. A list read again and failing
+      // again is still the list whose read failed first: that failure
+      // stays its answer.
+      if (data_->holdsDriveList() || driveListStatus_ == 0) driveListStatus_ = read;
+    }
   }
   if (listsRead) {
     allPds_ = new ArrayList<PhysicalDevice*>(4);

@@ -86,8 +86,9 @@ class RaidManager {
   [[nodiscard]] virtual int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) = 0;
   [[nodiscard]] virtual int readAllPds(ArrayList<PhysicalDevice*>** out) = 0;
   // The status of the first drive-list read that failed since the snapshot
-  // was reloaded (or of the JBOD list that failed after it was overcome),
-  // 0 when none did: lists made by a later read do not stand in for it.
+  // was reloaded (or of the read that failed after it was overcome: the
+  // configuration, a drive, the JBOD list), 0 when none did: lists made by
+  // a later read do not stand in for it.
   [[nodiscard]] virtual int getDriveListReadStatus() const = 0;
   [[nodiscard]] virtual int getUnconfiguredPdCount(std::uint16_t* out) = 0;
   [[nodiscard]] virtual int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) = 0;
@@ -317,8 +318,8 @@ class SnapShotRaidManager : public RaidManager {
   RmCfg* config_ = nullptr;
   int configStatus_ = 0;  // of the last configuration read
   // The first drive-list read that failed since the snapshot was reloaded;
-  // once the drive list and configuration are read again, the JBOD list's
-  // failure takes its place, being then what the lists lack.
+  // once the drive list is read again, the failure of what the lists read
+  // after it takes its place, being then what the lists lack.
   int driveListStatus_ = 0;
   ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
   ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;

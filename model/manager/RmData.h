@@ -47,6 +47,9 @@ class RmData {
   [[nodiscard]] virtual int createAdapterElement(Adapter** out) = 0;
   [[nodiscard]] virtual int getPdList(ArrayList<PhysicalDevice*>** out) = 0;
   [[nodiscard]] virtual int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) = 0;
+  // Whether the drive list has been read whole since the last refresh: a
+  // list built on it that fails then failed at a later read.
+  virtual bool holdsDriveList() const = 0;
   [[nodiscard]] virtual int getEnclosureCount(std::uint32_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
   [[nodiscard]] virtual int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) = 0;
