@@ -526,7 +526,13 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   status = GetBusTargetDevHandle(state, adapter, &bus, &target, &dev);
   out->PhysDiskBus = bus;
   out->PhysDiskTargetId = target;
-  if (status) return status;
+  if (status) {
+    // The mapping is the driver's: the failed read is named by the disk's
+    // firmware handle for the caller.
+    ZolFailedReads mapping;
+    mapping.Add(ZolHostAddressUnread(status, p.DevHandle));
+    return ZolAnswerFailedReads(state, mapping);
+  }
 #if defined(ZOLLIB2_GEN2)
   Mpi2RaidPhysDiskPage1 paths{};
   status = ZolReadPage(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &paths,
