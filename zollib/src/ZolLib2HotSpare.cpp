@@ -21,6 +21,15 @@ bool gone(const ZOLLIB2_RAID_VOLUME_INFO &v) {
   return AddRaidCommandStatus(state, list, reason, sub);
 }
 
+// What a call that answered `status` left to name it: its failed reads, or
+// the IOC status it ended on when it kept no read. The first failure of
+// several checks is answered so once they are all made.
+[[nodiscard]] ZolFailedReads failureOf(const ZOLLIB2_LIBRARY_EXTENSION *state, QOV_STATUS status) {
+  ZolFailedReads reads = ZolFailedReadsOf(state, status);
+  if (reads.read[0].Kind == ZOLLIB2_FAILED_READ_NONE) reads.read[0].IocStatus = state->LastError;
+  return reads;
+}
+
 bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   for (const RAID_VOLUME *v = a->PtrRaidVolumeList; v; v = v->PtrNext)
     if (v->VolumeType != kMpi2RaidVolTypeRaid0) return true;
@@ -132,8 +141,10 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
 }
 
 [[nodiscard]] QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
-                                 PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate) {
+                                 PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate,
+                                 bool *failure) {
   *appropriate = 0;
+  *failure = false;
   if (!candidate) return QOV_STATUS_ADAPTER_NOT_FOUND;
   const bool device = (*candidate & ZOLLIB2_HANDLE_TYPE_MASK) == ZOLLIB2_HANDLE_TYPE_DEVICE;
   ADAPTER_ENTRY *candidateAdapter = nullptr;
@@ -149,7 +160,10 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   RAID_VOLUME *v = nullptr;
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
-  if (status) return status;
+  if (status) {
+    *failure = true;
+    return status;
+  }
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   auto going = [&] { return status == QOV_STATUS_SUCCESS || status == QOV_STATUS_RAID_CREATE_FAILED; };
   bool refused = false;
@@ -168,26 +182,37 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     (void)record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
     return QOV_STATUS_FAILED;
   }
+  // A read that fails ends only the checks that depend on it: the others
+  // still run, so that every reason they find is given, and the first
+  // failed read is the answer, kept as the library's last for the caller
+  // to name.
+  QOV_STATUS failed = QOV_STATUS_SUCCESS;
+  ZolFailedReads failedReads;
+  const auto readFails = [&](QOV_STATUS s) {
+    if (s == QOV_STATUS_SUCCESS) return false;
+    if (failed == QOV_STATUS_SUCCESS) {
+      failed = s;
+      failedReads = failureOf(state, s);
+    }
+    return true;
+  };
   uint32_t active = 0;
-  status = GetExistingHotSpareCount(state, &ah, 0, &active);
+  const bool activeRead = !readFails(GetExistingHotSpareCount(state, &ah, 0, &active));
   Mpi2IocPage6 ioc6{};
+  bool ioc6Read = false;
   if (going() && device) {
-    const QOV_STATUS read = ZolReadPage(state, &ah, 0, kMpi2PageTypeIoc, 6, 0, &ioc6, sizeof ioc6);
-    if (read) {
-      ioc6.MaxGlobalHotSpares = 1;
-      status = read;
-    } else if (ioc6.MaxGlobalHotSpares <= active) {
+    ioc6Read = !readFails(ZolReadPage(state, &ah, 0, kMpi2PageTypeIoc, 6, 0, &ioc6, sizeof ioc6));
+    if (ioc6Read && activeRead && ioc6.MaxGlobalHotSpares <= active) {
       (void)record(state, list, ZolLib2RCSHSMaxGlobalHotSparesLimit, ioc6.MaxGlobalHotSpares);
       status = QOV_STATUS_FAILED;
     }
   }
-  if (going() && device) {
+  if (going() && device && ioc6Read && activeRead) {
     // Configured disks: recorded for the caller, but the firmware has the
     // last word on its own limit, so this refuses nothing by itself.
     ZolRaidConfigCounts counts;
-    const QOV_STATUS read = ZolReadActiveConfigCounts(state, &ah, &counts);
-    if (read) status = read;
-    if (going() && counts.physDisks + active >= ioc6.MaxPhysDisks) {
+    if (!readFails(ZolReadActiveConfigCounts(state, &ah, &counts)) &&
+        counts.physDisks + active >= ioc6.MaxPhysDisks) {
       const QOV_STATUS answer = record(state, list, ZolLib2RCSExceedsMaxConfigurableDiskCount, 0);
       if (answer != QOV_STATUS_RAID_CREATE_FAILED) status = answer;
     }
@@ -197,37 +222,42 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     own.CommandStatus.Size = sizeof own.CommandStatus;
     const QOV_STATUS s = CheckIfRaidDevValid(state, &ah, candidate, &own);
     if (s == QOV_STATUS_RAID_CREATE_FAILED) refused = true;
-    else if (s) status = s;
+    else (void)readFails(s);  // kept as the answer when it is the first
   }
   if (going()) {
     const QOV_STATUS s = CheckHotSpareForRaidCompatibility(state, &ah, candidate, volume, list);
     if (s == QOV_STATUS_RAID_CREATE_FAILED) refused = true;
-    else if (s) status = s;
+    else (void)readFails(s);  // kept as the answer when it is the first
   }
+  bool membersRead = false;
   if (going()) {
     uint32_t members = 0;
-    const QOV_STATUS s = GetRaidPhysDiskCount(state, volume, &members);
-    if (s) status = s;
-    else if (!members) status = QOV_STATUS_FAILED;
+    membersRead = !readFails(GetRaidPhysDiskCount(state, volume, &members));
+    if (membersRead && !members) status = QOV_STATUS_FAILED;
   }
-  if (going()) {
+  if (going() && membersRead) {
     const QOV_STATUS s = checkVolumeAndDiskTypeMatch(state, volume, candidate, list);
     if (s == QOV_STATUS_RAID_CREATE_FAILED) refused = true;
-    else if (s) status = s;
+    else (void)readFails(s);  // kept as the answer when it is the first
   }
   uint64_t largest = 0, space = 0;
+  bool sizesRead = false;
   if (going()) {
-    const QOV_STATUS s = CalculateMaximumDiskSize(state, &ah, candidate, nullptr, &largest);
-    if (s) status = s;
+    sizesRead = !readFails(CalculateMaximumDiskSize(state, &ah, candidate, nullptr, &largest));
+    if (sizesRead && status == QOV_STATUS_SUCCESS)
+      sizesRead = !readFails(getSpaceUsedPerPhysDisk(state, volume, &space));
   }
-  if (status == QOV_STATUS_SUCCESS) status = getSpaceUsedPerPhysDisk(state, volume, &space);
-  if (going() && largest < space) {
+  if (going() && sizesRead && largest < space) {
     // The space in whole MiB, rounded up so that it never understates what
     // a spare needs: a byte count of a member does not fit the sub-status.
     const uint64_t mib = (space >> 20) + ((space & 0xFFFFF) != 0);
     // A refusal, with or without room for its reason in the list.
     (void)record(state, list, ZolLib2RCSHSTooSmall, static_cast<uint32_t>(std::min<uint64_t>(mib, UINT32_MAX)));
     status = QOV_STATUS_RAID_CREATE_FAILED;
+  }
+  if (failed) {
+    *failure = true;
+    return ZolAnswerFailedReads(state, failedReads);
   }
   if (status == QOV_STATUS_SUCCESS) {
     if (refused) status = QOV_STATUS_RAID_CREATE_FAILED;
@@ -267,12 +297,29 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   }
 #endif
   BOOLEAN appropriate = 0;
+  // A volume whose check could not be read may be the one the disk suits:
+  // unless another takes it, its failed read is the answer, not the
+  // refusal of a later volume.
+  QOV_STATUS failed = QOV_STATUS_SUCCESS;
+  ZolFailedReads failedReads;
   for (RAID_VOLUME *v = a->PtrRaidVolumeList; v && !appropriate; v = v->PtrNext) {
 #if !defined(ZOLLIB2_GEN2)
     if (v->VolumeType == kMpi2RaidVolTypeRaid0) continue;
 #endif
     ZOLLIB2_HANDLE vh = v->Header.HandleNumber;
-    status = IsHotSpareAppropriate(state, device, &vh, list, &appropriate);
+    bool failure = false;
+    status = IsHotSpareAppropriate(state, device, &vh, list, &appropriate, &failure);
+    if (failure && failed == QOV_STATUS_SUCCESS) {
+      failed = status;
+      failedReads = failureOf(state, status);
+    }
+  }
+  if (!appropriate && failed) return ZolAnswerFailedReads(state, failedReads);
+  if (status && !appropriate) {
+    // A refusal is no failed read: one a check left behind would read as
+    // the refusal's cause.
+    state->FailedRead = ZOLLIB2_FAILED_READ{};
+    state->FurtherFailedReadCount = 0;
   }
   if (!commit || status) return status;
   status = GetDeviceEntry(state, device, &d, &a);
@@ -391,9 +438,10 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
       // spare is kept rather than released on a failed read.
       ZOLLIB2_RAID_COMMAND_STATUS reasons{};
       reasons.Size = sizeof reasons;
-      status = IsHotSpareAppropriate(state, &sh, &other, &reasons, &accepted);
-      const bool refused = status == QOV_STATUS_RAID_CREATE_FAILED ||
-                           (status == QOV_STATUS_FAILED && reasons.NumValidEntries > 0);
+      bool failure = false;
+      status = IsHotSpareAppropriate(state, &sh, &other, &reasons, &accepted, &failure);
+      const bool refused = !failure && (status == QOV_STATUS_RAID_CREATE_FAILED ||
+                                        (status == QOV_STATUS_FAILED && reasons.NumValidEntries > 0));
       if (status && !refused) return status;
     }
     if (!accepted) {

@@ -642,8 +642,11 @@ QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint
                                     BOOLEAN includeInactive, uint32_t *count);
 [[nodiscard]] QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                           ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN commit);
+// `failure` is set when the answer is a failure (a read that could not be
+// made, say) rather than a refusal: both may answer 1.
 [[nodiscard]] QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
-                                 PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate);
+                                 PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate,
+                                 bool *failure);
 [[nodiscard]] QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
                               uint8_t *physDiskNum);
 [[nodiscard]] QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare);

@@ -147,7 +147,10 @@ bool SameDevice(Mpi2BiosPage2 &page, bool alternate, const BootChoice &choice) {
   const VolumeSearch found =
       FindVolumeById(ctx, count, volumeId, &volume, VolumeSearchRule{false, true}, &readFailed, &foundStatus);
   if (found != VolumeSearch::Found) {
-    PalPrintToConsole("%s: Volume specified by \"%s\" is not available!\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
+    // A volume that could not be read (named above) may be the one given:
+    // it is not said to be missing.
+    if (!readFailed)
+      PalPrintToConsole("%s: Volume specified by \"%s\" is not available!\n", TESSMAR_PROGRAM_NAME_ERR, argv[3]);
     return 0;
   }
   if (volume.RaidStatus.VolumeState == ZolLib2RaidVolStateFailed) {

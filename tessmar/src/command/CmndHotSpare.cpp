@@ -127,8 +127,10 @@ bool SpareAllowed(CONTROLLER_INFO *ctx) {
   }
   // Without a reason the library's status names what failed: a read that
   // could not be made leaves an IOC status of 0. So does a status that is
-  // no refusal (a read failed after the reasons found so far).
-  if (entries == 0 || (status != QOV_STATUS_FAILED && status != QOV_STATUS_RAID_CREATE_FAILED)) {
+  // no refusal, or one the library answers with a failed read (a read
+  // failed beside the reasons found).
+  if (entries == 0 || (status != QOV_STATUS_FAILED && status != QOV_STATUS_RAID_CREATE_FAILED) ||
+      FailedReadKept(status)) {
     ReportCallFailure("%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", status);
   } else {
     PalDebugPrint(4, "%s: failure adding HotSpare drive; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,

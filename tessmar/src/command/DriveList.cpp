@@ -35,18 +35,23 @@ constexpr ListStepText kListStepTexts[] = {
 };
 
 // One failed read: its step, the index it read, its status (0: none
-// failed) and the IOC status it left.
+// failed), the IOC status it left and the library's record of the read it
+// ended on (none when it kept none for that status).
 struct ListRead {
   ListStep step;
   U32 index;
   QOV_STATUS status;
   ZOLLIB2_IOC_STATUS ioc;
+  ZOLLIB2_FAILED_READ page;
 };
 
 ListRead failedRead(ListStep step, U32 index, QOV_STATUS status) {
-  ListRead read{step, index, status, {}};
+  ListRead read{step, index, status, {}, {}};
   read.ioc.Size = sizeof read.ioc;
   PalMpiGetLastError(&read.ioc);
+  read.page.Size = sizeof read.page;
+  PalMpiGetFailedRead(&read.page);
+  if (read.page.Status != status) read.page = ZOLLIB2_FAILED_READ{};
   PalDebugPrint(4, "%s: list read %d failed; ZOLLIB Status = %#010x, IocStatus = %x\n", TESSMAR_PROGRAM_NAME_ERR,
                 static_cast<int>(step), status, static_cast<unsigned>(read.ioc.IocStatus));
   return read;
@@ -61,6 +66,9 @@ void nameRead(const ListRead &read) {
       PalPrintToConsole(row.text, TESSMAR_PROGRAM_NAME_ERR, read.status);
     }
   }
+  // The read the step ended on, when the library kept it; the step's own
+  // line above names the failure whether or not this one can.
+  if (read.page.Kind != ZOLLIB2_FAILED_READ_NONE) (void)PrintReadLine(read.page);
   PrintIocStatusOf(read.ioc);
 }
 

@@ -188,6 +188,7 @@ TEST_F(DriveListTest, ListsThatCouldNotBeReadWholeTellUnreadFromAbsent) {
         {"2:0", kDriveUnread, kDriveFound, kDriveNotFound},
         {"2:11", kDriveUnread, kDriveNotFound, kDriveNotFound}},
        "TESSMAR3: failure getting device info; dev Index = 0, ZOLLIB Status = 0x00000001 \n"
+       "TESSMAR3: failure reading SAS Device Page 0 (page address 0x20000014); ZOLLIB Status = 0x00000001 \n"
        "TESSMAR3: IocStatus = 4 IocLogInfo = 0\n"
        "TESSMAR3: Drive specified by 2:11 could not be read.\n"},
       {"the members' and the hot spare's INQUIRY fails",

@@ -113,6 +113,13 @@ bool PrintFailedRead(QOV_STATUS status) {
   return PrintReadLine(read);
 }
 
+bool FailedReadKept(QOV_STATUS status) {
+  ZOLLIB2_FAILED_READ read{};
+  read.Size = sizeof read;
+  PalMpiGetFailedRead(&read);
+  return status != QOV_STATUS_SUCCESS && read.Status == status && read.Kind != ZOLLIB2_FAILED_READ_NONE;
+}
+
 void PrintFailedReads(QOV_STATUS status) {
   const bool named = PrintFailedRead(status);
   PrintIocStatus();

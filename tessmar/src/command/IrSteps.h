@@ -29,6 +29,9 @@ void ReportCallFailure(const CHAR *line, QOV_STATUS status);
 // where the call's own line and IOC status are printed otherwise. True
 // when one was printed.
 bool PrintFailedRead(QOV_STATUS status);
+// Whether the library kept a failed read for the call that answered
+// `status`: a failure then, whatever else the call reported.
+[[nodiscard]] bool FailedReadKept(QOV_STATUS status);
 // The line naming one kept failed read; false for a kind it cannot name.
 bool PrintReadLine(const ZOLLIB2_FAILED_READ &read);
 // The read a failed call ended on as PrintFailedRead names it, the last IOC
