@@ -799,7 +799,6 @@ void secondSnapshot(WorkerContext& w, const json& job) {
       message["error"] = "cannot write " + (dir / "step.json").string();
       return send(w.out, message);
     }
-    const std::time_t notBefore = std::time(nullptr) + 1;
     RunOutput run;
     if (!runFromSnapshot(dir, data, nullptr, w.own / "run", true, &run, &error)) {
       message["error"] = error;
@@ -819,8 +818,9 @@ void secondSnapshot(WorkerContext& w, const json& job) {
       return send(w.out, message);
     }
     // The edited state may print what the first snapshot's runs never did,
-    // a clock among it: a second run in another second tells what moves
-    // by itself there, left out as well.
+    // a clock among it: a second run, started in a second after the first
+    // ended, tells what moves by itself there, left out as well.
+    const std::time_t notBefore = std::time(nullptr) + 1;
     while (std::time(nullptr) < notBefore) usleep(50000);
     RunOutput again;
     if (!runFromSnapshot(dir, data, nullptr, w.own / "run", false, &again, &error)) {
