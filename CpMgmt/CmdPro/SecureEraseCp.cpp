@@ -140,8 +140,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       named.push_back({drive, enclosure, slot, true});
     }
     // A start or stop changes the drives: every drive named is checked
-    // before any is sent. A drive refused, or whose answer cannot be read,
-    // is named and left as it was; the others are still checked and sent.
+    // before any is sent, each refused or unreadable one named, so that a
+    // refusal leaves all of them as they were. Once sent, each drive's
+    // erase is its own change: one the firmware refuses is named and the
+    // others are still sent.
     if (action == kStart || action == kStop) {
       for (Named& n : named) {
         PhysicalDevice* drive = n.drive;
@@ -179,6 +181,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           n.ready = false;
         }
       }
+      if (result.get() != 0) return result.get();
     }
     for (const Named& n : named) {
       if (!n.ready) continue;
@@ -240,8 +243,9 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
   }
   FirstFailure result;
   // A start or stop changes the drives: every VD named is checked before
-  // any is sent. A VD refused, or whose answer cannot be read, is named and
-  // left as it was (null here); the others are still checked and sent.
+  // any is sent, each refused or unreadable one named, so that a refusal
+  // leaves all of them as they were. Once sent, each VD's erase is its own
+  // change: one the firmware refuses is named and the others still sent.
   const bool changes = action == kStart || action == kStop;
   std::vector<VirtualDisk*> checked;
   for (std::uint16_t i = 0; changes && i < selection.count(); ++i) {
@@ -276,6 +280,7 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     result.note(status);
     checked.push_back(status == 0 ? vd : nullptr);
   }
+  if (changes && result.get() != 0) return result.get();
   for (std::uint16_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
     VirtualDisk* vd = nullptr;
