@@ -90,9 +90,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   return IsPdHSPByTargetId(ctrlId, pd->targetId, out);
 }
 
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *spareRead) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *spareRead,
+                                     uint32_t *volumeRead) {
   DebugLog("GetPDInfoFunc: Start GetPDInfoFunc");
   if (spareRead) *spareRead = AB_SUCCESS;
+  if (volumeRead) *volumeRead = AB_SUCCESS;
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
@@ -274,9 +276,13 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   // the member and locate bits.
   const bool foreign = raid && (info->ddfFlags & 0x10);
   if (pd.volumeTargetId != 0xFFFF) {
+    // The volume's bits rest on its page: one not read is no "not allowed",
+    // its status is kept apart and the rest of the record is still read.
     uint16_t handle = 0;
-    if (GetVolDevHandleByTargetId(ctrlId, 1, pd.volumeTargetId, &handle, 1) == AB_SUCCESS) {
+    uint32_t volRead = GetVolDevHandleByTargetId(ctrlId, 1, pd.volumeTargetId, &handle, 1);
+    if (volRead == AB_SUCCESS) {
       Read<Mpi2RaidVolPage0> v(ctrlId, kMpi2PageTypeRaidVolume, 0, 0, kMpi2PgadForm1 | handle);
+      volRead = v.rc;
       if (v.ok()) {
         const Mpi2RaidVolPage0 &vp = v.page();
         if ((vp.VolumeState != kMpi2RaidVolStateDegraded && vp.VolumeState != kMpi2RaidVolStateOptimal) ||
@@ -295,6 +301,10 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
           allowed |= kAllowMakeOffline;
       }
     }
+    if (volRead != AB_SUCCESS)
+      DebugLog("GetPDInfoFunc: RaidVolumePage0 of the drive's volume failed, deviceId %d, rval %x\n", deviceId,
+               volRead);
+    if (volumeRead) *volumeRead = volRead;
   }
   if (!raid) allowed |= kAllowNoVolumes;
   const bool locatable = (pd.enclosureManagement != 0 && pd.enclDeviceId != 0xFFFF) || pd.enclosureManagement == 2;
@@ -376,9 +386,12 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   auto *answer = static_cast<uint32_t *>(rec->pData);
   *answer = 0;
   VZ_PD_INFO info;
-  uint32_t spareRead = AB_SUCCESS;
-  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info, &spareRead);
+  uint32_t spareRead = AB_SUCCESS, volumeRead = AB_SUCCESS;
+  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info, &spareRead, &volumeRead);
   if (rc != AB_SUCCESS) return rc;
+  // Whether the drive may be brought online, taken offline or put in a
+  // missing member's place rests on its volume's page, read first.
+  if (volumeRead != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_VOLUME_PAGE, volumeRead);
   if (spareRead != AB_SUCCESS) return spareRead;
   // Whether the drive can be located rests on its enclosure's management:
   // one not read is no "not allowed".

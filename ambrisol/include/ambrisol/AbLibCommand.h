@@ -249,6 +249,9 @@ enum AB_FAILED_READ : uint8_t {
   // enclosures whose page it was (their `unread` marks).
   AB_FAILED_READ_ENCLOSURE_CONFIG = 5,
   AB_FAILED_READ_ENCLOSURE_STATUS = 6,
+  // PD/20 (IR): the RAID volume page of the drive's volume, on which its
+  // volume bits rest (or the volume's handle, which addresses the page).
+  AB_FAILED_READ_VOLUME_PAGE = 7,
 };
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
