@@ -111,9 +111,12 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
     if (all) {
       // The details read the drive again: one that fails is named.
-      const int result = itcmd::printItPdDetails(model, *responseObject, deviceId, "");
-      addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : "-", result);
-      keepFailure(&commandStatus, result);
+      itcmd::ItPdUnread unread;
+      const int result = itcmd::printItPdDetails(model, *responseObject, deviceId, "", &unread);
+      // A report shown with a value marked unread names that read.
+      const int failure = result != 0 ? result : unread.status;
+      addDriveStatusRow(path, result != 0 ? "Failed to get PD Info" : failure != 0 ? unread.line.c_str() : "-", failure);
+      keepFailure(&commandStatus, failure);
       continue;
     }
     if (info[165] == 1) continue;

@@ -200,7 +200,9 @@ int ITSwCtAlCp::fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, 
   Controller* model = controller != nullptr ? controller->getController() : nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
-    const int shown = itcmd::printItPdDetails(model, out, deviceId, "");
+    itcmd::ItPdUnread unread;
+    const int shown = itcmd::printItPdDetails(model, out, deviceId, "", &unread);
+    if (shown == 0 && unread.status != 0) noteFailure(unread.status, unread.line);
     if (shown == 0) continue;
     // A drive whose information cannot be read keeps its section in its
     // place from the list, marked unread, and is named with the read's

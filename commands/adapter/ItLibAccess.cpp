@@ -201,11 +201,19 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
 }
 
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
-                              std::uint8_t* failedRead) {
+                              std::uint8_t* failedRead, int* positionRead) {
   std::vector<std::uint8_t> info(kPdInfoSize, 0);
   std::uint8_t failed = 0;
-  const int status = libraryChange(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
-                                   static_cast<std::uint32_t>(info.size()), 0, deviceId, &failed);
+  int status = libraryChange(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
+                             static_cast<std::uint32_t>(info.size()), 0, deviceId, &failed);
+  if (positionRead != nullptr) *positionRead = 0;
+  // Only the position rests on that page: what does not show it reads the
+  // drive whole.
+  if (status != 0 && failed == AB_FAILED_READ_ENCLOSURE_LEVEL) {
+    if (positionRead != nullptr) *positionRead = status;
+    status = 0;
+    failed = 0;
+  }
   if (failedRead != nullptr) *failedRead = failed;
   if (status == 0 && out != nullptr) std::memcpy(out, info.data(), info.size());
   return status;

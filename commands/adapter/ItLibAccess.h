@@ -83,9 +83,12 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i);
 // Drive information of one device, 512 bytes; asked afresh on every call.
 // With `failedRead`, a failure the library answers for a read it lacks
 // (AB_FAILED_READ_ENCLOSURE_PAGE for an enclosure's own device whose
-// enclosure page could not be read) says which; 0 otherwise.
+// enclosure page could not be read) says which; 0 otherwise. A record the
+// library answers whole but for the drive's enclosure position (its
+// enclosure page unread) is the drive's: copied to out and answered 0, the
+// page's status in *positionRead when given (0 otherwise).
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
-                              std::uint8_t* failedRead = nullptr);
+                              std::uint8_t* failedRead = nullptr, int* positionRead = nullptr);
 // How a device of the drive list whose information could not be read is
 // named: a drive by its slot with `driveText` (null: the text names its
 // enclosure and slot); an enclosure's own device

@@ -91,13 +91,15 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
 }
 
 [[nodiscard]] int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
-                     const std::string& configId) {
+                                   const std::string& configId, ItPdUnread* unread) {
+  if (unread != nullptr) *unread = ItPdUnread{};
   auto* id = controller != nullptr ? dynamic_cast<AbItCtrlId*>(controller->getControllerId()) : nullptr;
   if (id == nullptr) return -1;
   const std::uint8_t type = id->getType();
   const std::uint32_t libCtrlId = id->getLibCtrlId();
   std::uint8_t r[kPdInfoSize] = {};
-  const int status = getItPdInfo(type, libCtrlId, deviceId, r);
+  int positionRead = 0;
+  const int status = getItPdInfo(type, libCtrlId, deviceId, r, nullptr, &positionRead);
   if (status != 0) return status;
   const std::uint16_t enclosure = u16At(r, 256);
   if (enclosure == deviceId || r[165] == 1) return 0;
@@ -151,7 +153,14 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
       Whole(static_cast<double>(raw) * static_cast<double>(blockSize == 0 ? 512u : blockSize), kNoDecimals);
 
   json::Object policies;
-  policies["Enclosure position"] = Number(static_cast<long>(r[359]));
+  if (positionRead != 0) {
+    policies["Enclosure position"] = Text(unreadText(static_cast<std::uint32_t>(positionRead)));
+    if (unread != nullptr)
+      *unread = {"Failed to get the enclosure page of the enclosure of drive " + itDrivePath(controllerIndexOf(id), enclosure, slot),
+                 positionRead};
+  } else {
+    policies["Enclosure position"] = Number(static_cast<long>(r[359]));
+  }
   std::string ports;
   if (u64At(r, 200) != 0) ports += format("%lld(path0) ", r[166] & 0x0F);
   if (u64At(r, 208) != 0) ports += format("%lld(path1) ", r[166] >> 4);

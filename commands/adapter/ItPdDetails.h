@@ -13,11 +13,18 @@ class Object;
 
 namespace itcmd {
 
+// A value of a drive's report that could not be read: the line naming
+// the read and its status (0: every value was read).
+struct ItPdUnread {
+  std::string line;
+  int status = 0;
+};
 // Adds the drive's report to response; 0, or the status of a failed
 // drive-information read (nothing added). An enclosure device or a device
-// of SCSI type 1 adds nothing and answers 0.
+// of SCSI type 1 adds nothing and answers 0. A report added with a value
+// marked unread names that read in *unread when given.
 [[nodiscard]] int printItPdDetails(Controller* controller, json::Object& response, std::uint16_t deviceId,
-                     const std::string& configId);
+                                   const std::string& configId, ItPdUnread* unread = nullptr);
 
 // The report of a drive whose information cannot be read, from its place
 // in the drive list (enclosure device id, 0xFFFF none, and slot): its

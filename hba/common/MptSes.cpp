@@ -107,8 +107,10 @@ uint32_t configExtent(const AB_ENCL_CONFIG_S *config) { return sespage::extent(c
 
 namespace {
 
+// An element the page read did not hold is entered unread.
 void putEntry(void *record, uint32_t head, uint32_t position, const uint8_t *element) {
   AB_ENCL_ELEMENT_S e{};
+  e.statusCode = AB_ENCL_ELEMENT_UNREAD;
   if (element) {
     std::memcpy(&e.raw, element, 4);
     e.statusCode = element[0] & 0x0F;
@@ -121,8 +123,10 @@ struct StatusKind {
   const char *name;
 };
 
-void fillEnclStatus(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t configLength, AB_ENCL_STATUS_S *record,
-                    uint8_t slotType, const uint8_t *page, uint32_t extent) {
+// Whether every element the configuration lists lay in the page's extent.
+[[nodiscard]] bool fillEnclStatus(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t configLength,
+                                  AB_ENCL_STATUS_S *record, uint8_t slotType, const uint8_t *page, uint32_t extent) {
+  bool whole = true;
   const MptLib &L = *ses.ops->lib;
   const uint32_t counts[6] = {record->slotCount, record->powerSupplyCount, record->fanCount,
                               record->tempSensorCount, record->alarmCount, record->simCount};
@@ -133,10 +137,12 @@ void fillEnclStatus(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t 
       const uint32_t offset = SesElementOffset(ses, config, configLength, kinds[k].type, i);
       if (offset == 0)
         MptLog(L, kMptLogFail, "FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", kinds[k].name, static_cast<int>(i));
-      // An element the page does not hold leaves a zero entry.
-      putEntry(record, AB_ENCL_STATUS_HDR_SIZE, position, sespage::element(page, extent, offset));
+      const uint8_t *element = sespage::element(page, extent, offset);
+      whole = whole && element != nullptr;
+      putEntry(record, AB_ENCL_STATUS_HDR_SIZE, position, element);
     }
   }
+  return whole;
 }
 
 void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t configLength, AB_ENCL_STATUS_EX_S *record,
@@ -296,8 +302,13 @@ std::unique_ptr<AB_ENCL_CONFIG_S> readEnclConfig(const SesLib &ses, uint32_t ctr
   if (rc != AB_SUCCESS) {
     MptLog(L, kMptLogFail, "GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              deviceId, rc);
-  } else {
-    fillEnclStatus(ses, config.get(), configLength, record, slotType, page, sespage::extent(page, got));
+  } else if (!fillEnclStatus(ses, config.get(), configLength, record, slotType, page, sespage::extent(page, got))) {
+    // The page did not hold every element its configuration lists: cut at
+    // the buffer when its length tells more than came, else short itself.
+    const bool cut = got >= 4 && 4u + (static_cast<uint32_t>(page[2]) << 8 | page[3]) > got;
+    rc = cut ? AB_ERR_BUFFER_TOO_SMALL : AB_ERR_INVALID_PARAM;
+    MptLog(L, kMptLogFail, "GetEnclStatusFunc: the status page of Encl Dev Id %d holds %d bytes, short of its elements, rval 0x%X\n",
+           deviceId, static_cast<int>(got), rc);
   }
   std::free(page);
   return rc;

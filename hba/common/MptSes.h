@@ -66,6 +66,10 @@ inline constexpr uint8_t kSesDevice = 0x01, kSesPowerSupply = 0x02, kSesCooling 
 [[nodiscard]] uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index);
 [[nodiscard]] uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
                           uint32_t index);
+// ENCL/1's record. A status page that does not hold every element its
+// configuration lists leaves those entries AB_ENCL_ELEMENT_UNREAD, the rest
+// read, and answers AB_ERR_BUFFER_TOO_SMALL when the page was longer than
+// the bytes read, else AB_ERR_INVALID_PARAM.
 [[nodiscard]] uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
 // How many elements of each type (index type - 1) an extended status read
 // took from the page, from element 0 on: the record's entries past them

@@ -90,9 +90,9 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   return IsPdHSPByTargetId(ctrlId, pd->targetId, out);
 }
 
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *spareRead) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, PdInfoReads *reads) {
   DebugLog("GetPDInfoFunc: Start GetPDInfoFunc");
-  if (spareRead) *spareRead = AB_SUCCESS;
+  if (reads) *reads = PdInfoReads{};
   std::memset(info, 0, sizeof *info);
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
@@ -274,9 +274,13 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   // the member and locate bits.
   const bool foreign = raid && (info->ddfFlags & 0x10);
   if (pd.volumeTargetId != 0xFFFF) {
+    // The volume's bits rest on its page: one not read is no "not allowed",
+    // its status is kept apart and the rest of the record is still read.
     uint16_t handle = 0;
-    if (GetVolDevHandleByTargetId(ctrlId, 1, pd.volumeTargetId, &handle, 1) == AB_SUCCESS) {
+    uint32_t volRead = GetVolDevHandleByTargetId(ctrlId, 1, pd.volumeTargetId, &handle, 1);
+    if (volRead == AB_SUCCESS) {
       Read<Mpi2RaidVolPage0> v(ctrlId, kMpi2PageTypeRaidVolume, 0, 0, kMpi2PgadForm1 | handle);
+      volRead = v.rc;
       if (v.ok()) {
         const Mpi2RaidVolPage0 &vp = v.page();
         if ((vp.VolumeState != kMpi2RaidVolStateDegraded && vp.VolumeState != kMpi2RaidVolStateOptimal) ||
@@ -295,6 +299,10 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
           allowed |= kAllowMakeOffline;
       }
     }
+    if (volRead != AB_SUCCESS)
+      DebugLog("GetPDInfoFunc: RaidVolumePage0 of the drive's volume failed, deviceId %d, rval %x\n", deviceId,
+               volRead);
+    if (reads) reads->volume = volRead;
   }
   if (!raid) allowed |= kAllowNoVolumes;
   const bool locatable = (pd.enclosureManagement != 0 && pd.enclDeviceId != 0xFFFF) || pd.enclosureManagement == 2;
@@ -311,14 +319,14 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     DebugLog("GetPDInfoFunc: GetPDMediaType failed, deviceId %d, rval %x\n", deviceId, rc);
     return rc;
   }
-  if (raid && kind == 0 && spareRead) {
+  if (raid && kind == 0 && reads) {
     // A permission that cannot be found is no refusal: its status is kept
     // apart, the rest of the record is still read.
     bool spare = false;
-    *spareRead = IsSpareAllowed(ctrlId, *info, d.DeviceInfo, &spare);
-    if (*spareRead != AB_SUCCESS)
+    reads->spare = IsSpareAllowed(ctrlId, *info, d.DeviceInfo, &spare);
+    if (reads->spare != AB_SUCCESS)
       DebugLog("GetPDInfoFunc: whether device %d may become a hot spare could not be read, rval %x\n", deviceId,
-               *spareRead);
+               reads->spare);
     if (spare) info->allowedOps |= kAllowMakeSpare;
   }
   if (raid && spare) info->allowedOps |= kAllowRemoveSpare;
@@ -354,10 +362,13 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
     DebugLog("GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
   Read<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
                                    kMpi2PgadForm1 | pd.enclIndex);
+  // A position that cannot be read is no position 0: its status is kept
+  // apart, the rest of the record stands.
   if (encl.ok())
     info->enclosurePosition = encl.page().EnclosureLevel;
   else
     DebugLog("GetEnclListFunc: GetSasEnclosurePage0 failed returned rval: %d\n", encl.rc);
+  if (reads) reads->position = encl.rc;
   DebugLog("GetPDInfoFunc: End GetPDInfoFunc");
   return AB_SUCCESS;
 }
@@ -365,9 +376,12 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(VZ_PD_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  uint32_t spareRead = AB_SUCCESS;
-  const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &spareRead);
-  return rc != AB_SUCCESS ? rc : spareRead;
+  PdInfoReads reads;
+  const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &reads);
+  if (rc != AB_SUCCESS) return rc;
+  if (reads.spare != AB_SUCCESS) return reads.spare;
+  if (reads.position != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_LEVEL, reads.position);
+  return AB_SUCCESS;
 }
 
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
@@ -376,10 +390,13 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   auto *answer = static_cast<uint32_t *>(rec->pData);
   *answer = 0;
   VZ_PD_INFO info;
-  uint32_t spareRead = AB_SUCCESS;
-  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info, &spareRead);
+  PdInfoReads reads;
+  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info, &reads);
   if (rc != AB_SUCCESS) return rc;
-  if (spareRead != AB_SUCCESS) return spareRead;
+  // Whether the drive may be brought online, taken offline or put in a
+  // missing member's place rests on its volume's page, read first.
+  if (reads.volume != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_VOLUME_PAGE, reads.volume);
+  if (reads.spare != AB_SUCCESS) return reads.spare;
   // Whether the drive can be located rests on its enclosure's management:
   // one not read is no "not allowed".
   if (CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId))

@@ -11,15 +11,26 @@
 
 namespace ir {
 
-// The drive's record. Whether an unconfigured drive may become a hot spare
-// (allowed-operation bit 5) is found only when `spareRead` is given: it
-// takes the status of that finding apart from the record's (0 when found
-// or not asked), the bit then clear as the answer is not known.
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *spareRead = nullptr);
+// The statuses of the reads a drive's record keeps apart from its own
+// (0: read or not asked): whether an unconfigured drive may become a hot
+// spare (allowed-operation bit 5, then clear), the drive's volume page, on
+// which its volume bits (0, 1, 9, 13, 16) rest, and its enclosure page,
+// which gives its enclosure position (then 0).
+struct PdInfoReads {
+  uint32_t spare = 0;
+  uint32_t volume = 0;
+  uint32_t position = 0;
+};
+// The drive's record; the hot-spare permission is found only when `reads`
+// is given.
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, PdInfoReads *reads = nullptr);
 // PD/0: the record; a hot-spare permission that cannot be found fails it
-// with that status.
+// with that status; a position that cannot be read with its page's, the
+// record whole but for it (AB_FAILED_READ_ENCLOSURE_LEVEL).
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
-// PD/20: the allowed-operation word of the drive, failed as PD/0.
+// PD/20: the allowed-operation word of the drive, failed as PD/0, and by
+// a volume page or enclosure management not read (the read named in the
+// record).
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);
 // The drive state of a RAID physical disk page 0 (state and offline reason).
 uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason);

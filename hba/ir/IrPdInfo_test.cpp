@@ -1,6 +1,7 @@
 // The drive information (PD/0) and allowed operations (PD/20) of the
 // drives of an IR adapter: members, hot spares, unconfigured drives and
 // the enclosure.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -227,6 +228,72 @@ TEST_F(IrPdInfo, OfflineMemberOfDegradedVolumeMayBeBroughtBack) {
       ASSERT_EQ(c.send(), 0);
       EXPECT_EQ(c.as<VZ_PD_INFO>().firmwareState, r.state) << r.reason;
       EXPECT_EQ(c.as<VZ_PD_INFO>().allowedOps, r.allowed) << r.reason;
+    });
+  }
+}
+
+// A member whose volume page cannot be read when its allowed operations are
+// asked is not answered as one that may not be brought online, taken
+// offline or put in a missing member's place: the question fails with the
+// page's status and names it; the drive information still reads, and the
+// question is answered once the page reads.
+TEST_F(IrPdInfo, AllowedOperationsOfAMemberWhoseVolumePageCannotBeRead) {
+  struct Row {
+    const char *what;
+    const char *volumeState;
+    int offlineReason;  // of the second member; 0 leaves it online
+    uint64_t sas;
+    uint32_t allowed;
+  } rows[] = {
+      {"member of an optimal mirror", "Optimal", 0, 0x5000c500a1b2c321ull, (1u << 1) | (1u << 11)},
+      {"offline member of a degraded mirror", "Degraded", 5, 0x5000c500a1b2c325ull,
+       (1u << 0) | (1u << 9) | (1u << 11)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    nlohmann::json f = defaultFixture();
+    nlohmann::json &a = f["adapters"][0];
+    a["volumes"][0]["state"] = r.volumeState;
+    if (r.offlineReason) {
+      a["physDisks"][1]["state"] = "Offline";
+      a["physDisks"][1]["offlineReason"] = r.offlineReason;
+    }
+    const uint32_t volumeHandle = static_cast<uint32_t>(std::stoul(a["volumes"][0]["handle"].get<std::string>(), nullptr, 16));
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%08X", 0x10000000u | volumeHandle);
+    useFixture(f);
+    fresh([&] {
+      init();
+      const uint16_t id = deviceIdOf(kIr, r.sas);
+      // The question reads the volume's page by its handle last, after the
+      // progress's reads: that read fails.
+      int byHandle = 0;
+      journalOn();
+      Cmd whole(AB_PD_CMD_TYPE, 20, kIr, 4);
+      whole.rec.pdDeviceId = id;
+      ASSERT_EQ(whole.send(), 0);
+      EXPECT_EQ(whole.as<uint32_t>(), r.allowed);
+      for (const auto &e : journal())
+        if (e.value("page", std::string()) == "raidVolume.0" && e.value("address", std::string()) == address) ++byHandle;
+      ASSERT_GT(byHandle, 0);
+      const nlohmann::json volumePage = {{"adapter", 0},         {"function", "0x04"},   {"page", "raidVolume.0"},
+                                         {"action", 1},          {"address", address},   {"iocStatus", "0x0004"},
+                                         {"after", byHandle - 1}, {"count", 1}};
+      hook(volumePage);
+      Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+      ops.rec.pdDeviceId = id;
+      EXPECT_EQ(ops.send(), 0x4004);
+      EXPECT_EQ(*AB_CmdParamAt(&ops.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_VOLUME_PAGE);
+      EXPECT_EQ(ops.as<uint32_t>(), 0u);
+      hook(volumePage);
+      Cmd info(AB_PD_CMD_TYPE, 0, kIr, 512);
+      info.rec.pdDeviceId = id;
+      EXPECT_EQ(info.send(), 0) << "the record does not show the word";
+      EXPECT_EQ(info.as<VZ_PD_INFO>().sasAddress[0], r.sas);
+      Cmd again(AB_PD_CMD_TYPE, 20, kIr, 4);
+      again.rec.pdDeviceId = id;
+      ASSERT_EQ(again.send(), 0);
+      EXPECT_EQ(again.as<uint32_t>(), r.allowed);
     });
   }
 }

@@ -545,6 +545,48 @@ TEST_F(IrSes, ASecondEnclosureBehindTheNextConnector) {
 // An enclosure whose element states cannot be read is counted in the
 // controller health as of an unknown state (never as none of them), and the
 // health answers the read's status; read, its elements are counted by state.
+// A status page longer than the buffer it is read into: the elements past
+// the bytes received are not taken as unsupported (status code 0) but
+// marked unread, and the record answers that the page was cut; the
+// elements the bytes hold are read.
+TEST_F(IrSes, StatusElementsPastThePageReceivedAreMarkedUnread) {
+  enclosureEdit([](nlohmann::json &e) {
+    e["slots"] = 255;
+    e["powerSupplies"] = 255;
+    e["powerSupplyElements"] = std::vector<nlohmann::json>(255, {{"code", 1}});
+  });
+  fresh([&] {
+    init();
+    Cmd st = encl(AB_ENCL_GET_STATUS, 8192);
+    EXPECT_EQ(static_cast<uint32_t>(st.send()), 0x800Cu);
+    const auto &h = st.as<AB_ENCL_STATUS_S>();
+    ASSERT_EQ(h.slotCount, 255u);
+    ASSERT_EQ(h.powerSupplyCount, 255u);
+    const uint32_t total = h.slotCount + h.powerSupplyCount + h.fanCount + h.tempSensorCount + h.alarmCount + h.simCount;
+    // The page: an 8-byte head, then per type its overall element and its
+    // elements, 4 bytes each, in the order of the record; 2048 bytes came.
+    uint32_t at = 8, unread = 0;
+    const uint32_t counts[6] = {h.slotCount, h.powerSupplyCount, h.fanCount, h.tempSensorCount, h.alarmCount, h.simCount};
+    uint32_t position = 0;
+    for (uint32_t count : counts) {
+      at += 4;
+      for (uint32_t i = 0; i < count; ++i, ++position, at += 4) {
+        const AB_ENCL_ELEMENT_S e = entryAt(st, 28, position);
+        if (at + 4 <= 2048) {
+          EXPECT_NE(e.statusCode, AB_ENCL_ELEMENT_UNREAD) << "position " << position;
+          EXPECT_LE(e.statusCode, 0x0Fu) << "position " << position;
+        } else {
+          ++unread;
+          EXPECT_EQ(e.statusCode, AB_ENCL_ELEMENT_UNREAD) << "position " << position;
+        }
+      }
+    }
+    EXPECT_EQ(position, total);
+    EXPECT_GT(unread, 0u) << "the page is longer than the bytes read";
+    EXPECT_EQ(entryAt(st, 28, 255).statusCode, 1u) << "the first power supply is read";
+  });
+}
+
 TEST_F(IrSes, HealthCountsUnreadElementsAsUnknown) {
   struct Row {
     const char *what;

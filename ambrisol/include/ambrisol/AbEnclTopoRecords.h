@@ -51,6 +51,10 @@ struct AB_ENCL_ELEMENT_S {
   uint32_t statusCode;
 };
 static_assert(sizeof(AB_ENCL_ELEMENT_S) == 8);
+// The status code of an entry whose element the status page read did not
+// hold (a page cut short): its state is not known, which is no state 0
+// ("unsupported").
+inline constexpr uint32_t AB_ENCL_ELEMENT_UNREAD = 0xFFFFFFFF;
 
 // ENCL/1 header; Size bytes in all, entries follow: slots, power
 // supplies, fans, temperature sensors, alarms, SIMs.

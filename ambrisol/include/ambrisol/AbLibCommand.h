@@ -249,6 +249,12 @@ enum AB_FAILED_READ : uint8_t {
   // enclosures whose page it was (their `unread` marks).
   AB_FAILED_READ_ENCLOSURE_CONFIG = 5,
   AB_FAILED_READ_ENCLOSURE_STATUS = 6,
+  // PD/20 (IR): the RAID volume page of the drive's volume, on which its
+  // volume bits rest (or the volume's handle, which addresses the page).
+  AB_FAILED_READ_VOLUME_PAGE = 7,
+  // PD/0 (IR): the enclosure page of the drive's enclosure, read for the
+  // drive's enclosure position: the record is whole but for that position.
+  AB_FAILED_READ_ENCLOSURE_LEVEL = 8,
 };
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
