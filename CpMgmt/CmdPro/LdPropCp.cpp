@@ -105,7 +105,7 @@ void printNumberLine(const char* text, int number) {
 
 }  // namespace
 
-int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* controller) {
+int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* controller, int* unread) {
   const int index = controllerIndexOf(controller);
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
@@ -114,6 +114,11 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
+  // A read that fails is named where it fails; its status is the answer.
+  const auto failed = [unread](int status) {
+    if (unread != nullptr) *unread = status;
+    return status;
+  };
   ArrayList<VirtualDisk*>* vds = nullptr;
   const int listStatus = manager->getVirtualDisks(&vds);
   bool cacheVd = false;
@@ -124,11 +129,17 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   // effect whatever the battery says; an unreadable list decides nothing.
   if (listStatus != 0) {
     printMessageWithStatus(listStatus, kMsgAdapterText, index, "Get VD list Failed.");
-    return listStatus;
+    return failed(listStatus);
   }
   if (cacheVd) return 0;
-  // Without a battery unit there is no battery status to read.
-  if (adapter->isBbuPresent() != 1) {
+  // Without a battery unit there is no battery status to read; whether
+  // there is one cannot be told from information that could not be read.
+  std::uint8_t hardware = 0;
+  if (const int read = adapter->isBbuPresent(&hardware)) {
+    printReadFailure(index, "Failed to get the controller information", read);
+    return failed(read);
+  }
+  if (hardware != 1) {
     printMessage(0x32408);
     return -1;
   }
@@ -139,7 +150,7 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   if (status != 0) {
     logCommandFailure("Get BBU Status", 0x05010000, status);
     printMessageWithStatus(status, kMsgAdapterText, index, "Get BBU Status Failed.");
-    return status;
+    return failed(status);
   }
   if (type == 0) {
     printMessage(0x32408);
@@ -168,7 +179,7 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     status = vds->get(i)->getProgress(&progress);
     if (status != 0) {
       printMessageWithStatus(status, kMsgAdapterText, index, "Get VD progress Failed.");
-      return status;
+      return failed(status);
     }
     if ((progress.activeOperations & 0x08) != 0) {
       printMessage(0x3240C);
@@ -394,6 +405,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
     return status;
   }
   std::string action;
+  int checkUnread = 0;
   auto setCache = [&](std::uint8_t value) { return vd->setDefaultCachePolicy(value); };
   switch (property) {
     case kWriteThrough:
@@ -403,11 +415,14 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
     case kWriteBack:
       action = "Write Policy to WriteBack";
       if (record->immediate != 0) {
-        status = checkWriteBackConditions(vd, controller);
+        status = checkWriteBackConditions(vd, controller, nullptr);
         if (status == 0) status = setCache(static_cast<std::uint8_t>(cache | 0x01));
       } else {
         status = setCache(static_cast<std::uint8_t>(cache | 0x01));
-        if (status == 0 && checkWriteBackConditions(vd, controller) != 0) printMessage(0x3240D);
+        // The change stands; a check that could not be read tells nothing
+        // of when it takes effect, and the run ends with that read.
+        if (status == 0 && checkWriteBackConditions(vd, controller, &checkUnread) != 0 && checkUnread == 0)
+          printMessage(0x3240D);
       }
       break;
     case kForcedWriteBack:
@@ -516,7 +531,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   } else {
     printMessage(kMsgSetFailedOn, action.c_str(), index, static_cast<int>(number));
   }
-  return status;
+  return status != 0 ? status : checkUnread;
 }
 
 int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
