@@ -121,17 +121,20 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   };
   ArrayList<VirtualDisk*>* vds = nullptr;
   const int listStatus = manager->getVirtualDisks(&vds);
-  bool cacheVd = false;
-  for (std::uint16_t i = 0; listStatus == 0 && vds != nullptr && i < vds->getCount() && !cacheVd; ++i) {
-    cacheVd = vds->get(i)->isSsdCacheVd() != 0;
-  }
   // An SSD-cache drive caches the writes itself, so write back takes
-  // effect whatever the battery says; an unreadable list decides nothing.
+  // effect whatever the battery says; an unreadable list or drive decides
+  // nothing.
   if (listStatus != 0) {
     printMessageWithStatus(listStatus, kMsgAdapterText, index, "Get VD list Failed.");
     return failed(listStatus);
   }
-  if (cacheVd) return 0;
+  VirtualDisk* cacheVd = nullptr;
+  VirtualDisk* unreadVd = nullptr;
+  if (const int read = VirtualDisk::findSsdCacheVd(vds, &cacheVd, &unreadVd)) {
+    printVdUnread(index, unreadVd, read);
+    return failed(read);
+  }
+  if (cacheVd != nullptr) return 0;
   // Without a battery unit there is no battery status to read; whether
   // there is one cannot be told from information that could not be read.
   std::uint8_t hardware = 0;
@@ -240,8 +243,10 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
       const char* now = accessText(current);
       if (now != nullptr) printText(std::string("Current Access Policy: ") + now + "\n");
       std::uint8_t cacheOffline = 0;
-      if (vd->isSsdCacheVd() == 0 && vd->isAssociatedCacheVdOffline(&cacheOffline) == 0 && current == 3 &&
-          value != 3 && cacheOffline == 1)
+      bool cacheVd = false;
+      if (const int read = readSsdCacheVd(index, vd, &cacheVd)) return read;
+      if (!cacheVd && vd->isAssociatedCacheVdOffline(&cacheOffline) == 0 && current == 3 && value != 3 &&
+          cacheOffline == 1)
         printText("Reason for difference in Access Policy: Associated Tervalune - SSD Caching virtual drive is offline\n");
       printMessage(kMsgNewline);
       return 0;

@@ -242,7 +242,16 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
         firstFailure.note(-1);
         continue;
       }
-      const bool isCache = vd->isSsdCacheVd() != 0;
+      std::uint8_t cacheKind = 0;
+      if (const int read = vd->isSsdCacheVd(&cacheKind)) {
+        row["ErrCd"] = number(read);
+        row["Description"] = text(report::failedWith("Failed to get VD information", read));
+        firstFailure.note(read);
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      }
+      const bool isCache = cacheKind != 0;
       // Without the answer a flash-cache drive could be deleted without its
       // option: the command fails instead.
       std::uint8_t supported = 0;
