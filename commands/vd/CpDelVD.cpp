@@ -225,14 +225,18 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
         failed = true;
         continue;
       }
+      // The drive's row names its information read that failed.
+      const auto unreadInfo = [&](int status) {
+        row["ErrCd"] = number(status);
+        row["Description"] = text(report::failedWith("Failed to get VD information", status));
+        firstFailure.note(status);
+        detailedStatus->insert(row);
+        failed = true;
+      };
       // The snapshot flag is 0 or 1; any other answer is the status of the
       // drive's information read, which tells nothing of it.
       if (const int snapshot = vd->isSnapshotEnabled(); snapshot != 0 && snapshot != 1) {
-        row["ErrCd"] = number(snapshot);
-        row["Description"] = text(report::failedWith("Failed to get VD information", snapshot));
-        firstFailure.note(snapshot);
-        detailedStatus->insert(row);
-        failed = true;
+        unreadInfo(snapshot);
         continue;
       } else if (snapshot != 0) {
         row["ErrCd"] = number(-1);
@@ -244,11 +248,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       }
       std::uint8_t cacheKind = 0;
       if (const int read = vd->isSsdCacheVd(&cacheKind)) {
-        row["ErrCd"] = number(read);
-        row["Description"] = text(report::failedWith("Failed to get VD information", read));
-        firstFailure.note(read);
-        detailedStatus->insert(row);
-        failed = true;
+        unreadInfo(read);
         continue;
       }
       const bool isCache = cacheKind != 0;
