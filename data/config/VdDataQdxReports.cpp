@@ -144,10 +144,11 @@ int VdDataQdx::getRaidLevelDigits(char* out) {
         Array* array = nullptr;
         ArrayList<PhysicalDevice*>* members = nullptr;
         if (spans_ != nullptr && spans_->getCount() > 0 && spans_->get(0) != nullptr) {
-          if (const int read = spans_->get(0)->getArray(&array)) return read;
-          if (array == nullptr) return -1;
-          if (const int read = array->getPhysicalDevices(&members)) return read;
-          drives = members != nullptr ? members->getCount() : 0;
+          // A span without an array (its only failure) holds no drives.
+          if (spans_->get(0)->getArray(&array) == 0 && array != nullptr) {
+            if (const int read = array->getPhysicalDevices(&members)) return read;
+            drives = members != nullptr ? members->getCount() : 0;
+          }
         }
         std::uint8_t flag = 0;
         if (drives > 2) {
