@@ -84,7 +84,9 @@ TEST_F(AdapterDataTest, AControllerWithoutBattery) {
   EXPECT_EQ(health, 1);
   EXPECT_EQ(data->getBbuPresence(&presence), 0x22);
   EXPECT_EQ(presence, 0);
-  EXPECT_EQ(data->isBbuPresent(), 0);
+  std::uint8_t hardware = 0xEE;
+  EXPECT_EQ(data->isBbuPresent(&hardware), 0);
+  EXPECT_EQ(hardware, 0);
   // Temperature outputs are written only with a battery present.
   std::uint8_t degrees = 0xEE;
   std::uint32_t high = 0xEE;
@@ -159,7 +161,9 @@ TEST_F(AdapterDataTest, BatteryRecordsFields) {
   std::uint8_t present = 0;
   EXPECT_EQ(data->getBbuPresence(&present), 0);
   EXPECT_EQ(present, 1);
-  EXPECT_EQ(data->isBbuPresent(), 1);
+  std::uint8_t hardware = 0xEE;
+  EXPECT_EQ(data->isBbuPresent(&hardware), 0);
+  EXPECT_EQ(hardware, 1);
   // Each kept record was read once; the presence and status-word reads go
   // to the controller every time.
   EXPECT_EQ(sentCount(0x05020000), 1u);

@@ -78,10 +78,11 @@ int AdapterDataQdx::isCtrlInfoByte2025Bit3Set() { return infoValue(2025, 3, 0); 
 int AdapterDataQdx::isVdHideSupported() { return infoValue(1510, 5, 0); }
 int AdapterDataQdx::isForeignConfigImportSupported() { return infoValue(1505, 3, 0); }
 int AdapterDataQdx::isDffSupported() { return infoValue(1457, 4, 0); }
-int AdapterDataQdx::isBbuPresent() { return infoValue(1456, 0, 0); }
 int AdapterDataQdx::isRealTimeSchedulerSupported() { return infoValue(1957, 7, 0); }
 int AdapterDataQdx::isPointInTimeProgressSupported() { return infoValue(1958, 5, 0); }
 int AdapterDataQdx::isExtEnclListSupported() { return infoValue(1959, 4, 0); }
+
+int AdapterDataQdx::isBbuPresent(std::uint8_t* out) { return infoFlag(1456, 0, out); }
 
 int AdapterDataQdx::isTransportableVdSupported() {
   if (fetchCtrlInfo() != 0) return 0;

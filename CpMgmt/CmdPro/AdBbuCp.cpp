@@ -103,7 +103,9 @@ int AdpBbuCp::process(CpController* controller, ParsedObject* command) {
   }
   Adapter* adapter = legacycp::adapterOf(controller, index_, true);
   if (adapter == nullptr) return -1;
-  present_ = adapter->isBbuPresent() != 0 ? 1 : 0;
+  // Only the battery state depends on this flag: a failed read is named
+  // there.
+  presentRead_ = adapter->isBbuPresent(&present_);
   std::uint8_t status[64] = {};
   if (legacycp::sendDcmd(controller, kOpStatus, 0, status, 0) != 0) status[0] = 0;
   const std::uint8_t type = status[0];
@@ -157,21 +159,27 @@ int AdpBbuCp::showStatus(CpController* controller) {
   const bool namedByDesign = !(type <= 4 || (type == 5 && st.u8(1) == 0));
   printMessage(0x31301, index_);
   printMessage(0x31302, designRead != 0 && namedByDesign ? report::kUnread : typeName(status, design).c_str());
-  if (type == 0 || present_ == 0) {
+  if (type == 0 || (presentRead_ == 0 && present_ == 0)) {
     text("Battery State: Missing\n");
     return 0;
   }
-  const std::uint8_t state = evaluateBatteryState(status, present_ != 0);
+  // Without the controller's word on its battery hardware only a state the
+  // status record gives as missing is known; the rest of the status stands.
+  const std::uint8_t state = evaluateBatteryState(status, true);
   if (state == 0) {
     text("Battery State: Missing\n");
     return 0;
   }
-  if (state == 0xFF) {
+  if (presentRead_ != 0) {
+    legacy::printReadFailure(index_, "Failed to get the controller information", presentRead_);
+    noteUnread(presentRead_);
+  } else if (state == 0xFF) {
     text("Battery State: Unknown\n");
     return 0;
   }
   printMessage(0x31303, st.u16(2), static_cast<std::int16_t>(st.u16(4)), st.u16(6));
-  switch (state) {
+  if (presentRead_ != 0) text(std::string("Battery State: ") + report::kUnread + "\n");
+  else switch (state) {
     case 1: text("Battery State: Optimal\n"); break;
     case 2: text("Battery State: Failed\n"); break;
     case 3: text("Battery State: Learning\n"); break;

@@ -49,6 +49,8 @@ class AdpBbuCp : public LegacyProcessor<AdpBbuCp> {
   static std::string scheduleText(const std::uint8_t* properties32, bool transparent);
 
   std::uint8_t present_ = 0;
+  // The status of the read of present_ (0 when it was read).
+  int presentRead_ = 0;
   std::uint8_t index_ = 0;
   // The first read a display went on past, showing it as unread; the
   // displays' result when they ended well.

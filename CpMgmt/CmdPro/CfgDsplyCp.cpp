@@ -41,9 +41,19 @@ VirtualDisk* firstVd(ArrayList<VirtualDisk*>* vds) {
   return vds != nullptr && vds->getCount() > 0 ? vds->get(0) : nullptr;
 }
 
-bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
+// Whether the array's first drive is an SSD-cache drive: 0, or the status
+// of its read, named with it.
+int isCacheArray(ArrayList<VirtualDisk*>* vds, bool* cache) {
+  *cache = false;
   VirtualDisk* first = firstVd(vds);
-  return first != nullptr && first->isSsdCacheVd() != 0;
+  if (first == nullptr) return 0;
+  std::uint8_t answer = 0;
+  if (const int read = first->isSsdCacheVd(&answer)) {
+    printMessageWithStatus(read, kMsgFailedToGet, "VD");
+    return read;
+  }
+  *cache = answer != 0;
+  return 0;
 }
 
 // The drives of an array, each with its three blocks. The list's status;
@@ -87,7 +97,9 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
     printMessageWithStatus(status, kMsgFailedToGet, "VD");
     return status;
   }
-  *kind = isCacheArray(vds) ? 1 : 0;
+  bool cache = false;
+  if (const int read = isCacheArray(vds, &cache)) return read;
+  *kind = cache ? 1 : 0;
   return 0;
 }
 
@@ -118,7 +130,10 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
         printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return unread.end(status);
       }
-      if (isCacheArray(vds)) {
+      bool cacheArray = false;
+      status = isCacheArray(vds, &cacheArray);
+      if (status != 0) return unread.end(status);
+      if (cacheArray) {
         VirtualDisk* cache = firstVd(vds);
         printMessage(kMsgVdInformation, "Tervalune ");
         printMessage(kMsgVdLine, "Tervalune ", 0, static_cast<int>(vdTargetIdOf(cache)));
@@ -158,11 +173,14 @@ bool isCacheArray(ArrayList<VirtualDisk*>* vds) {
   return unread.get();
 }
 
-bool CfgDsplyCp::hasSsdCacheVd(ArrayList<VirtualDisk*>* list) {
-  for (std::uint16_t i = 0; list != nullptr && i < list->getCount(); ++i) {
-    if (list->get(i) != nullptr && list->get(i)->isSsdCacheVd() != 0) return true;
+int CfgDsplyCp::hasSsdCacheVd(ArrayList<VirtualDisk*>* list, bool* out) {
+  VirtualDisk* cache = nullptr;
+  if (const int read = VirtualDisk::findSsdCacheVd(list, &cache)) {
+    printMessageWithStatus(read, kMsgFailedToGet, "VD");
+    return read;
   }
-  return false;
+  *out = cache != nullptr;
+  return 0;
 }
 
 int CfgDsplyCp::printControllerHeader(int controllerIndex, Controller* controller) {
@@ -239,7 +257,10 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
         printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return unread.end(status);
       }
-      if (hasSsdCacheVd(vds)) printMessage(kMsgGroupLine, "TERVALUNE ", static_cast<int>(cacheGroups++));
+      bool cached = false;
+      status = hasSsdCacheVd(vds, &cached);
+      if (status != 0) return unread.end(status);
+      if (cached) printMessage(kMsgGroupLine, "TERVALUNE ", static_cast<int>(cacheGroups++));
     }
     for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
       Array* array = arrays->get(j);
@@ -253,7 +274,10 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
         printMessageWithStatus(status, kMsgFailedToGet, "VD");
         return unread.end(status);
       }
-      if (!hasSsdCacheVd(vds)) continue;
+      bool cached = false;
+      status = hasSsdCacheVd(vds, &cached);
+      if (status != 0) return unread.end(status);
+      if (!cached) continue;
       if (j == 0) printText(group->toString());
       printMessage(kMsgSpanLine, static_cast<int>(j));
       printText(array->toString());

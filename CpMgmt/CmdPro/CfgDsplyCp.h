@@ -19,7 +19,9 @@ class CfgDsplyCp : public LegacyProcessor<CfgDsplyCp> {
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
   // The banner with product name, memory, battery and serial number.
   [[nodiscard]] int printControllerHeader(int controllerIndex, Controller* controller);
-  static bool hasSsdCacheVd(ArrayList<VirtualDisk*>* list);
+  // Whether the list holds an SSD-cache drive: 0, or the status of a
+  // drive's read, named with it.
+  [[nodiscard]] static int hasSsdCacheVd(ArrayList<VirtualDisk*>* list, bool* out);
 };
 
 class AdpCfgClrCp : public LegacyProcessor<AdpCfgClrCp> {

@@ -219,7 +219,12 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         printMessage(kMsgFailedToGet, "VD");
         return unread.end(status != 0 ? status : -1);
       }
-      if (vds->get(0)->isSsdCacheVd() != 0) {
+      std::uint8_t cacheVd = 0;
+      if (const int read = vds->get(0)->isSsdCacheVd(&cacheVd)) {
+        printMessageWithStatus(read, kMsgFailedToGet, "VD");
+        return unread.end(read);
+      }
+      if (cacheVd != 0) {
         printMessage(0x35012, "TERVALUNE ", static_cast<int>(cache++));
       } else {
         printMessage(0x35012, "", static_cast<int>(plain++));
@@ -259,7 +264,14 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
       }
       for (std::uint16_t k = 0; k < vds->getCount(); ++k) {
         VirtualDisk* vd = vds->get(k);
-        const char* prefix = vd->isSsdCacheVd() != 0 ? "Tervalune " : "";
+        // A drive whose kind cannot be read is listed without its prefix
+        // and named; the listing goes on.
+        std::uint8_t cacheVd = 0;
+        if (const int read = vd->isSsdCacheVd(&cacheVd)) {
+          printMessageWithStatus(read, kMsgFailedToGet, "VD");
+          unread.note(read);
+        }
+        const char* prefix = cacheVd != 0 ? "Tervalune " : "";
         if (k == 0) printMessage(0x35019, prefix);
         printMessage(kMsgVdLine, prefix, static_cast<int>(k), static_cast<int>(vdTargetIdOf(vd)));
         // A VD whose report cannot be read is named there with its status, which

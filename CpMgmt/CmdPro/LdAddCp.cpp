@@ -338,8 +338,10 @@ int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t target
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (const int listed = readSortedVdList(manager, &vds); listed != 0) return listed;
   VirtualDisk* cache = nullptr;
-  for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
-    if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
+  VirtualDisk* unreadVd = nullptr;
+  if (const int read = VirtualDisk::findSsdCacheVd(vds, &cache, &unreadVd)) {
+    printVdUnread(controllerIndexOf(controller), unreadVd, read);
+    return read;
   }
   std::uint8_t info[kCtrlInfoSize] = {};
   std::uint16_t capacity = 0;

@@ -170,7 +170,12 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       result.note(-1);
       continue;
     }
-    const std::uint8_t cacheVd = target->isSsdCacheVd();
+    // A drive not known to be an SSD-cache drive or not is not deleted.
+    bool cacheVd = false;
+    if (const int read = readSsdCacheVd(index, target, &cacheVd)) {
+      result.note(read);
+      continue;
+    }
     // SSD-cache support decides the checks that keep an SSD-cache drive,
     // or one it caches, from going without -Force.
     std::uint8_t sscSupported = 0;
@@ -185,7 +190,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       }
-      if (cacheVd == 0) {
+      if (!cacheVd) {
         if (everyDrive) continue;
         printText("VD is not Tervalune\n");
         result.note(-1);
@@ -199,7 +204,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       }
     } else if (commandId == kDelete && sscSupported != 0) {
       // A named SSD-cache drive goes only with -Force; given, it goes.
-      if (cacheVd != 0 && (everyDrive || record->force == 0)) {
+      if (cacheVd && (everyDrive || record->force == 0)) {
         if (everyDrive) continue;
         char text[256];
         std::snprintf(text, sizeof text,
@@ -237,7 +242,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     }
     int status = 0;
     if (record->force != 0) {
-      status = manager->deleteVd(id, cacheVd, media == kMediaDff ? 0 : 1, 0);
+      status = manager->deleteVd(id, cacheVd ? 1 : 0, media == kMediaDff ? 0 : 1, 0);
     } else {
       // A partition check that cannot be made does not let a drive go
       // without -Force either.
@@ -255,7 +260,7 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       }
-      status = manager->deleteVd(id, cacheVd, 0, 0);
+      status = manager->deleteVd(id, cacheVd ? 1 : 0, 0, 0);
     }
     if (status == 0) {
       printMessage(0x32201, index, static_cast<int>(number), targetId);

@@ -22,7 +22,14 @@ namespace {
 
 constexpr int kStatusNoFreeSpace = 26;
 
-const char* cachePrefix(VirtualDisk* vd) { return vd != nullptr && vd->isSsdCacheVd() != 0 ? "Tervalune " : ""; }
+// The prefix of an SSD-cache drive's line; a drive whose kind cannot be
+// read is named and shown without it, and *unread keeps the read.
+const char* cachePrefix(int index, VirtualDisk* vd, FirstFailure* unread) {
+  bool cacheVd = false;
+  if (vd == nullptr) return "";
+  if (const int read = readSsdCacheVd(index, vd, &cacheVd)) unread->note(read);
+  return cacheVd ? "Tervalune " : "";
+}
 
 }  // namespace
 
@@ -57,7 +64,7 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     const int targetId = vdTargetIdOf(vd);
-    printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
+    printMessage(kMsgVdLine, cachePrefix(index, vd, &result), targetId, targetId);
     if (printVdReport(vd, &result) != 0) {
       result.note(-1);
       continue;
@@ -133,7 +140,7 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
       return unread.end(status);
     }
     const int targetId = vdTargetIdOf(vd);
-    printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
+    printMessage(kMsgVdLine, cachePrefix(index, vd, &unread), targetId, targetId);
     // A VD whose report cannot be read is named there with its status,
     // which the report keeps; its spans and drives and the other VDs are
     // still shown.

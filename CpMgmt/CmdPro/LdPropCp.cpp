@@ -105,7 +105,7 @@ void printNumberLine(const char* text, int number) {
 
 }  // namespace
 
-int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* controller) {
+int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* controller, int* unread) {
   const int index = controllerIndexOf(controller);
   RaidManager* manager = raidManagerOf(controller, index);
   if (manager == nullptr) return -1;
@@ -114,21 +114,35 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
+  // A read that fails is named where it fails; its status is the answer.
+  const auto failed = [unread](int status) {
+    if (unread != nullptr) *unread = status;
+    return status;
+  };
   ArrayList<VirtualDisk*>* vds = nullptr;
   const int listStatus = manager->getVirtualDisks(&vds);
-  bool cacheVd = false;
-  for (std::uint16_t i = 0; listStatus == 0 && vds != nullptr && i < vds->getCount() && !cacheVd; ++i) {
-    cacheVd = vds->get(i)->isSsdCacheVd() != 0;
-  }
   // An SSD-cache drive caches the writes itself, so write back takes
-  // effect whatever the battery says; an unreadable list decides nothing.
+  // effect whatever the battery says; an unreadable list or drive decides
+  // nothing.
   if (listStatus != 0) {
     printMessageWithStatus(listStatus, kMsgAdapterText, index, "Get VD list Failed.");
-    return listStatus;
+    return failed(listStatus);
   }
-  if (cacheVd) return 0;
-  // Without a battery unit there is no battery status to read.
-  if (adapter->isBbuPresent() != 1) {
+  VirtualDisk* cacheVd = nullptr;
+  VirtualDisk* unreadVd = nullptr;
+  if (const int read = VirtualDisk::findSsdCacheVd(vds, &cacheVd, &unreadVd)) {
+    printVdUnread(index, unreadVd, read);
+    return failed(read);
+  }
+  if (cacheVd != nullptr) return 0;
+  // Without a battery unit there is no battery status to read; whether
+  // there is one cannot be told from information that could not be read.
+  std::uint8_t hardware = 0;
+  if (const int read = adapter->isBbuPresent(&hardware)) {
+    printReadFailure(index, "Failed to get the controller information", read);
+    return failed(read);
+  }
+  if (hardware != 1) {
     printMessage(0x32408);
     return -1;
   }
@@ -139,7 +153,7 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
   if (status != 0) {
     logCommandFailure("Get BBU Status", 0x05010000, status);
     printMessageWithStatus(status, kMsgAdapterText, index, "Get BBU Status Failed.");
-    return status;
+    return failed(status);
   }
   if (type == 0) {
     printMessage(0x32408);
@@ -168,7 +182,7 @@ int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* co
     status = vds->get(i)->getProgress(&progress);
     if (status != 0) {
       printMessageWithStatus(status, kMsgAdapterText, index, "Get VD progress Failed.");
-      return status;
+      return failed(status);
     }
     if ((progress.activeOperations & 0x08) != 0) {
       printMessage(0x3240C);
@@ -229,8 +243,10 @@ int LdPropertyCp::show(CpController* controller, LdPropParsedObject* record, Vir
       const char* now = accessText(current);
       if (now != nullptr) printText(std::string("Current Access Policy: ") + now + "\n");
       std::uint8_t cacheOffline = 0;
-      if (vd->isSsdCacheVd() == 0 && vd->isAssociatedCacheVdOffline(&cacheOffline) == 0 && current == 3 &&
-          value != 3 && cacheOffline == 1)
+      bool cacheVd = false;
+      if (const int read = readSsdCacheVd(index, vd, &cacheVd)) return read;
+      if (!cacheVd && vd->isAssociatedCacheVdOffline(&cacheOffline) == 0 && current == 3 && value != 3 &&
+          cacheOffline == 1)
         printText("Reason for difference in Access Policy: Associated Tervalune - SSD Caching virtual drive is offline\n");
       printMessage(kMsgNewline);
       return 0;
@@ -394,6 +410,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
     return status;
   }
   std::string action;
+  int checkUnread = 0;
   auto setCache = [&](std::uint8_t value) { return vd->setDefaultCachePolicy(value); };
   switch (property) {
     case kWriteThrough:
@@ -403,11 +420,14 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
     case kWriteBack:
       action = "Write Policy to WriteBack";
       if (record->immediate != 0) {
-        status = checkWriteBackConditions(vd, controller);
+        status = checkWriteBackConditions(vd, controller, nullptr);
         if (status == 0) status = setCache(static_cast<std::uint8_t>(cache | 0x01));
       } else {
         status = setCache(static_cast<std::uint8_t>(cache | 0x01));
-        if (status == 0 && checkWriteBackConditions(vd, controller) != 0) printMessage(0x3240D);
+        // The change stands; a check that could not be read tells nothing
+        // of when it takes effect, and the run ends with that read.
+        if (status == 0 && checkWriteBackConditions(vd, controller, &checkUnread) != 0 && checkUnread == 0)
+          printMessage(0x3240D);
       }
       break;
     case kForcedWriteBack:
@@ -516,7 +536,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
   } else {
     printMessage(kMsgSetFailedOn, action.c_str(), index, static_cast<int>(number));
   }
-  return status;
+  return status != 0 ? status : checkUnread;
 }
 
 int LdPropertyCp::process(CpController* controller, ParsedObject* command) {

@@ -11,8 +11,10 @@ class LdPropertyCp : public LegacyProcessor<LdPropertyCp> {
  public:
   static constexpr unsigned short kCommandTokens[] = {30, 29};
   [[nodiscard]] int process(CpController* controller, ParsedObject* command) override;
-  // 0 when write back would take effect at once, else -1 after the reason.
-  [[nodiscard]] int checkWriteBackConditions(VirtualDisk* vd, CpController* controller);
+  // 0 when write back would take effect at once, else -1 after the reason;
+  // a read it cannot decide without is named and its status returned, and
+  // also kept in *unread when given.
+  [[nodiscard]] int checkWriteBackConditions(VirtualDisk* vd, CpController* controller, int* unread);
   // One drive's property shown: 0, or the status of the read that failed
   // (named on its own line).
   [[nodiscard]] int show(CpController* controller, LdPropParsedObject* record, VirtualDisk* vd, std::uint8_t number);

@@ -145,6 +145,20 @@ void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int
   printMessageWithStatus(status, kMsgDriveUnread, index, formatEnclosureId(enclosure), slot);
 }
 
+void printVdUnread(int index, VirtualDisk* vd, int status) {
+  printReadFailure(index, "Failed to get the information of Virtual Drive " + std::to_string(vdNumberOf(vd)), status);
+}
+
+int readSsdCacheVd(int index, VirtualDisk* vd, bool* cache) {
+  std::uint8_t answer = 0;
+  if (const int read = vd->isSsdCacheVd(&answer)) {
+    printVdUnread(index, vd, read);
+    return read;
+  }
+  *cache = answer != 0;
+  return 0;
+}
+
 void printDriveUnread(int index, PhysicalDevice* drive, int status) {
   const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
   if (id == nullptr) {

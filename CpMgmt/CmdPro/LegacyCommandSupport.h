@@ -113,6 +113,12 @@ void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int
 // The same for a drive of a list, named by the address the controller's
 // drive list gives it (which needs no read of the drive).
 void printDriveUnread(int index, PhysicalDevice* drive, int status);
+// A virtual drive whose information cannot be read, named by its number
+// with the read's status.
+void printVdUnread(int index, VirtualDisk* vd, int status);
+// Whether the drive is an SSD-cache drive: 0 with the answer, or the
+// status of its read, the drive named with it.
+[[nodiscard]] int readSsdCacheVd(int index, VirtualDisk* vd, bool* cache);
 
 // Whether a drive named for a virtual drive with protection information can
 // hold it: 0 when it can; -1, "PD Doesn't support PI" printed, when it

@@ -249,12 +249,18 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     }
     VirtualDisk* vd = findVdByTargetId(vds, static_cast<std::uint16_t>(t));
     DriveState drive;
+    // How an offline drive is deleted is known before its cache goes.
+    bool cacheVd = false;
     if (vd != nullptr) {
       if (const int status = readDriveState(vd, t, &drive); status != 0) {
         result.note(status);
         return result.get();
       }
       if (drive.access == 3 || drive.cacheOffline != 0) continue;
+      if (const int status = readSsdCacheVd(index, vd, &cacheVd); status != 0) {
+        result.note(status);
+        return result.get();
+      }
     }
     const std::uint8_t state = drive.state;
     int status = adapter->discardPreservedCache(static_cast<std::uint8_t>(t));
@@ -266,7 +272,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     }
     printMessage(0x32009, static_cast<int>(t));
     if (vd != nullptr && state == 0) {
-      status = manager->deleteVd(vdIdOf(vd), vd->isSsdCacheVd(), 0, 0);
+      status = manager->deleteVd(vdIdOf(vd), cacheVd ? 1 : 0, 0, 0);
       if (status != 0) {
         printText(report::failedWith("Deletion of offline virtual drive failed", status) + ". \n");
         result.note(status);

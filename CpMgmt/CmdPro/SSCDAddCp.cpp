@@ -424,11 +424,15 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
     cacheTarget = createdCacheVd->getTargetId();
     haveCache = true;
   } else {
-    for (std::uint16_t i = 0; i < vds->getCount() && !haveCache; ++i) {
-      if (vds->get(i)->isSsdCacheVd() != 0) {
-        cacheTarget = vdTargetIdOf(vds->get(i));
-        haveCache = true;
-      }
+    VirtualDisk* cache = nullptr;
+    VirtualDisk* unreadVd = nullptr;
+    if (const int read = VirtualDisk::findSsdCacheVd(vds, &cache, &unreadVd)) {
+      printVdUnread(index, unreadVd, read);
+      return read;
+    }
+    if (cache != nullptr) {
+      cacheTarget = vdTargetIdOf(cache);
+      haveCache = true;
     }
   }
   if (!haveCache) {
@@ -479,7 +483,11 @@ int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command
       if (const int there = requireVd(manager, static_cast<std::uint8_t>(wanted), 0, index); there != 0) return there;
       const auto number = static_cast<std::uint8_t>(wanted);
       VirtualDisk* vd = findVdByNumber(vds, number);
-      if (vd != nullptr && vd->isSsdCacheVd() != 0) {
+      bool cacheVd = false;
+      if (vd != nullptr) {
+        if (const int read = readSsdCacheVd(index, vd, &cacheVd)) return skipped.end(read);
+      }
+      if (cacheVd) {
         printVdLine(" is SSCD VD, Can't associate to Tervalune Pool\n", number);
         if (!all) skipped.note(-1);
         continue;

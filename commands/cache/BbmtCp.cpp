@@ -228,8 +228,10 @@ int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, K
 }
 
 int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {
+  // A switch that cannot be read is no "not enabled": the logs it decides
+  // are not cleared, and the read is named.
   std::uint8_t enabled = 0;
-  if (adapter->isLdBbmEnabled(&enabled) != 0) enabled = 0;
+  const int enabledRead = adapter->isLdBbmEnabled(&enabled);
   const bool all = firstIsAll(options, kKeyVd);
   const std::uint8_t controllerIndex = getControllerIndex();
   bool failed = false, cleared = false;
@@ -271,6 +273,7 @@ int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLo
   }
   for (VirtualDisk* vd : targets) {
     if (vd == nullptr) continue;
+    if (enabledRead != 0) return report(enabledRead, report::failedWith(kCtrlInfoUnread, enabledRead));
     if (enabled == 0) return report(-1, kNotEnabled);
     const int target = vdcmd::targetIdOf(vd);
     json::Object row;

@@ -221,14 +221,15 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
       continue;
     }
     VirtualDisk* vd = findByTarget(vds, t);
-    std::uint8_t access = 0, cacheOffline = 0, state = 0;
+    std::uint8_t access = 0, cacheOffline = 0, state = 0, cacheVd = 0;
     if (vd != nullptr) {
-      // A drive whose access, cache state or own state cannot be read is
-      // neither taken for an offline one (which the discard deletes) nor
+      // A drive whose access, cache state, own state or kind cannot be read
+      // is neither taken for an offline one (which the discard deletes) nor
       // for one whose data the cache no longer holds.
       int read = vd->getCurrentAccessPolicy(&access);
       if (read == 0) read = vd->isAssociatedCacheVdOffline(&cacheOffline);
       if (read == 0) read = vd->getState(&state);
+      if (read == 0) read = vd->isSsdCacheVd(&cacheVd);
       if (read != 0) {
         keep(read);
         refuse(static_cast<int>(t), read, report::withStatus("Failed to get Virtual Drive information", read));
@@ -257,7 +258,7 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     clearedOn += (clearedOn.empty() ? "VD " : ",") + std::to_string(t);
     if (vd != nullptr && state == 0) {
       VdIdQdx id(static_cast<std::uint16_t>(t), VdIdQdx::kUnresolvedSequence);
-      const int status = keep(manager->deleteVd(&id, vd->isSsdCacheVd(), 0, 0));
+      const int status = keep(manager->deleteVd(&id, cacheVd, 0, 0));
       if (status != 0) {
         refuse(static_cast<int>(t), status,
                report::withStatus("Preserved cache data was cleared, deletion of offline virtual drive failed", status));

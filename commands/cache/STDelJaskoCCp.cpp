@@ -167,7 +167,11 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
       keep(-1, "");
       continue;
     }
-    const std::uint8_t cacheDrive = vd->isSsdCacheVd();
+    std::uint8_t cacheDrive = 0;
+    if (const int read = vd->isSsdCacheVd(&cacheDrive)) {
+      keep(read, report::failedWith(kVdInfoUnread, read));
+      continue;
+    }
     std::uint8_t media = 0;
     const int scanned = scanVdMedia(vd, &media);
     if (scanned != 0) return nameDeleted(scanned);

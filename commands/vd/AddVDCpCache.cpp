@@ -98,9 +98,7 @@ int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
   if (vds == nullptr || vds->getCount() == 0) return setResult(-1, "Not a valid VD Number");
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   VirtualDisk* cache = nullptr;
-  for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
-    if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
-  }
+  if (const int read = VirtualDisk::findSsdCacheVd(vds, &cache)) return setUnread(read, kVdInfoUnread);
   // Only a flash-cache drive has an association list to change.
   if (cache == nullptr) return setResult(-1, "No Tervalune virtual drive is configured");
   bool present = false;
@@ -135,7 +133,9 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
   }
   if (cache == nullptr) cache = vds->get(static_cast<std::uint16_t>(vds->getCount() - 1));
   // Only a flash-cache drive has an association list to change.
-  if (cache->isSsdCacheVd() == 0) return setResult(-1, "No Tervalune virtual drive is configured");
+  std::uint8_t cacheKind = 0;
+  if (const int read = cache->isSsdCacheVd(&cacheKind)) return setUnread(read, kVdInfoUnread);
+  if (cacheKind == 0) return setResult(-1, "No Tervalune virtual drive is configured");
   std::uint8_t* record = nullptr;
   int status = a->getSscAssociation(&record, targetIdOf(cache));
   if (status != 0) return setUnread(processExitStatus(status), kCacheAssociationUnread);
@@ -151,7 +151,9 @@ int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpControl
   for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
     VirtualDisk* vd = vds->get(i);
     if (targetIdOf(vd) != targetId) continue;
-    if (vd->isSsdCacheVd() != 0) return setResult(-1, "VD is part of Cache pool");
+    std::uint8_t kind = 0;
+    if (const int read = vd->isSsdCacheVd(&kind)) return setUnread(read, kVdInfoUnread);
+    if (kind != 0) return setResult(-1, "VD is part of Cache pool");
     std::uint8_t allowed = 0;
     if (const int read = vd->isSsdCachingAllowed(&allowed); read != 0) return setUnread(read, kVdInfoUnread);
     if (allowed != 1) return setResult(-1, "SSD Caching is blocked for this VD");
@@ -224,15 +226,18 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
       if (status != 0) return setResult(status, "");
       for (std::uint16_t i = 0; vds != nullptr && i < count && i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(i);
-        if (vd->isSsdCacheVd() != 0) continue;
+        std::uint8_t kind = 0;
+        if (const int read = vd->isSsdCacheVd(&kind)) return nameMadeVd(setUnread(read, kVdInfoUnread), madeCacheTarget_);
+        if (kind != 0) continue;
         r = associateVdWithSsc(controller, targetIdOf(vd));
         if (r != 0) return nameMadeVd(r, madeCacheTarget_);
       }
     } else {
       std::uint8_t cacheId = 255;
-      for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount() && cacheId == 255; ++i) {
-        if (vds->get(i)->isSsdCacheVd() != 0) cacheId = targetIdOf(vds->get(i));
-      }
+      VirtualDisk* cache = nullptr;
+      if (const int read = VirtualDisk::findSsdCacheVd(vds, &cache))
+        return nameMadeVd(setUnread(read, kVdInfoUnread), madeCacheTarget_);
+      if (cache != nullptr) cacheId = targetIdOf(cache);
       json::Object row;
       int firstFailure = 0;
       for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {

@@ -225,14 +225,18 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
         failed = true;
         continue;
       }
+      // The drive's row names its information read that failed.
+      const auto unreadInfo = [&](int status) {
+        row["ErrCd"] = number(status);
+        row["Description"] = text(report::failedWith("Failed to get VD information", status));
+        firstFailure.note(status);
+        detailedStatus->insert(row);
+        failed = true;
+      };
       // The snapshot flag is 0 or 1; any other answer is the status of the
       // drive's information read, which tells nothing of it.
       if (const int snapshot = vd->isSnapshotEnabled(); snapshot != 0 && snapshot != 1) {
-        row["ErrCd"] = number(snapshot);
-        row["Description"] = text(report::failedWith("Failed to get VD information", snapshot));
-        firstFailure.note(snapshot);
-        detailedStatus->insert(row);
-        failed = true;
+        unreadInfo(snapshot);
         continue;
       } else if (snapshot != 0) {
         row["ErrCd"] = number(-1);
@@ -242,7 +246,12 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
         firstFailure.note(-1);
         continue;
       }
-      const bool isCache = vd->isSsdCacheVd() != 0;
+      std::uint8_t cacheKind = 0;
+      if (const int read = vd->isSsdCacheVd(&cacheKind)) {
+        unreadInfo(read);
+        continue;
+      }
+      const bool isCache = cacheKind != 0;
       // Without the answer a flash-cache drive could be deleted without its
       // option: the command fails instead.
       std::uint8_t supported = 0;

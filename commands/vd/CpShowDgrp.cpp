@@ -346,11 +346,27 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   // A cache group whose table can be read only in part is shown with its
   // unread values marked, and fails the view.
   int unread = 0;
+  // A group whose first drive's kind cannot be read may be a cache group:
+  // the drive is named by a row, and the count of cache drives is not known.
+  bool cacheListWhole = true;
   for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
     if (int status = arraysStatus(groups.get(i)))
       return setCommandStatus(status, report::failedWith("Failed to read the drive group", status));
     VirtualDisk* vd = firstVdOf(groups.get(i));
-    if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
+    if (vd == nullptr) continue;
+    std::uint8_t cacheVd = 0;
+    if (const int status = reportStatus(vd->isSsdCacheVd(&cacheVd))) {
+      json::Object failed;
+      failed["VD"] = number(targetIdOf(vd));
+      failed["Status"] = text("Failed");
+      failed["ErrCd"] = number(status);
+      failed["ErrMsg"] = text("Failed to read the virtual drive");
+      detailedStatus->insert(failed);
+      if (unread == 0) unread = status;
+      cacheListWhole = false;
+      continue;
+    }
+    if (cacheVd == 0) continue;
     const int shown = reportStatus(groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0));
     if (unread == 0) unread = shown;
     ++count;
@@ -403,9 +419,10 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
     }
   }
   json::Object document;
-  if (!cacheRows.isEmpty()) {
+  if (!cacheRows.isEmpty() || !cacheListWhole) {
     document["Tervalune Virtual Drives"] = cacheRows;
-    document["Total Tervalune Virtual  Drives"] = number(count);
+    if (cacheListWhole) document["Total Tervalune Virtual  Drives"] = number(count);
+    else document["Total Tervalune Virtual  Drives"] = text(report::kUnread);
     document["Cached Virtual Drives"] = cachedRows;
     if (cachedListWhole) document["Total Cached Drives"] = number(cachedRows.size());
     else document["Total Cached Drives"] = text(report::kUnread);

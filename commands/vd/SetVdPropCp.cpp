@@ -319,12 +319,14 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   }
   (void)manager->sortVdList(vds);  // sorts in place; fails only for a null list
   firstSscVdNumber_ = 255;
-  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
-    if (vds->get(i) != nullptr && vds->get(i)->isSsdCacheVd() != 0) {
-      firstSscVdNumber_ = targetIdOf(vds->get(i));
-      break;
-    }
+  // A drive not known to be the cache drive or not leaves every property as
+  // it is: the checks against the cache drive would rest on it.
+  VirtualDisk* cache = nullptr;
+  if (const int read = VirtualDisk::findSsdCacheVd(vds, &cache)) {
+    report(read, report::failedWith("Failed to get VD Information", read));
+    return read;
   }
+  if (cache != nullptr) firstSscVdNumber_ = targetIdOf(cache);
 
   // Every drive the command names is looked up before any is changed: a
   // number that names none leaves all of them as they are.

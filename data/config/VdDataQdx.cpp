@@ -283,10 +283,11 @@ int VdDataQdx::getAccessBlockFlag(std::uint8_t* out) { return withParameters(out
 int VdDataQdx::getCurrentAccessPolicy(std::uint8_t* out) { return withParameters(out, &QdxVdParameters::currentAccess); }
 int VdDataQdx::getSsdCacheType(std::uint8_t* out) { return withParameters(out, &QdxVdParameters::ssdCacheType); }
 
-std::uint8_t VdDataQdx::isSsdCacheVd() {
+int VdDataQdx::isSsdCacheVd(std::uint8_t* out) {
   std::uint8_t type = 0;
-  if (getSsdCacheType(&type) != 0) return 1;
-  return type == 1 || type == 2 ? 1 : 0;
+  if (const int status = getSsdCacheType(&type)) return status;
+  *out = type == 1 || type == 2 ? 1 : 0;
+  return 0;
 }
 
 int VdDataQdx::isSnapshotEnabled() {

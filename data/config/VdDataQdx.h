@@ -67,7 +67,7 @@ class VdDataQdx : public VdData {
   [[nodiscard]] int getHostAccessBit1(std::uint8_t* out) override;
   [[nodiscard]] int getRecoveryFlag() override;
   [[nodiscard]] int isSnapshotEnabled() override;
-  std::uint8_t isSsdCacheVd() override;
+  [[nodiscard]] int isSsdCacheVd(std::uint8_t* out) override;
   [[nodiscard]] int getInfoSize(std::uint64_t* out) override;
   [[nodiscard]] int getDefaultPowerSavingPolicy(std::uint8_t* out) override;
   [[nodiscard]] int getCurrentPowerSavingPolicy(std::uint8_t* out) override;

@@ -130,9 +130,6 @@ int VdDataQdx::getRaidLevelDigits(char* out) {
   if (status != 0) return status;
   status = getSpanDepth(&depth);
   if (status != 0) return status;
-  std::uint8_t flag = 0;
-  Adapter* adapter = adapterOf(controller_);
-  if (adapter == nullptr || adapter->getTreatR1EAsR10(&flag) != 0) flag = 0;
   const char* digits = nullptr;
   if (depth < 2) {
     switch (level) {
@@ -140,12 +137,25 @@ int VdDataQdx::getRaidLevelDigits(char* out) {
       case 5: digits = "5"; break;
       case 6: digits = "6"; break;
       case 1: {
+        // A mirror of more than two drives is shown as RAID10 when the
+        // controller says so: a member list or a switch that cannot be read
+        // shows no level rather than another.
         std::uint16_t drives = 0;
         Array* array = nullptr;
         ArrayList<PhysicalDevice*>* members = nullptr;
-        if (spans_ != nullptr && spans_->getCount() > 0 && spans_->get(0) != nullptr &&
-            spans_->get(0)->getArray(&array) == 0 && array != nullptr && array->getPhysicalDevices(&members) == 0)
-          drives = members->getCount();
+        if (spans_ != nullptr && spans_->getCount() > 0 && spans_->get(0) != nullptr) {
+          // A span without an array (its only failure) holds no drives.
+          if (spans_->get(0)->getArray(&array) == 0 && array != nullptr) {
+            if (const int read = array->getPhysicalDevices(&members)) return read;
+            drives = members != nullptr ? members->getCount() : 0;
+          }
+        }
+        std::uint8_t flag = 0;
+        if (drives > 2) {
+          Adapter* adapter = adapterOf(controller_);
+          if (adapter == nullptr) return -1;
+          if (const int read = adapter->getTreatR1EAsR10(&flag)) return read;
+        }
         digits = flag == 1 && drives > 2 ? "10" : "1";
         break;
       }
@@ -160,6 +170,8 @@ int VdDataQdx::getRaidLevelDigits(char* out) {
       default: break;
     }
   }
+  // A level that is none of these leaves the buffer empty: it is shown as
+  // not known, never as another.
   if (digits != nullptr) std::strcpy(out, digits);
   return 0;
 }

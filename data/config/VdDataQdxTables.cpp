@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::uint32_t kOpTrimCounters = 0x01170400;
 constexpr std::size_t kTrimBufferSize = 65544;
+// The type of a drive whose RAID level is not a known one.
+constexpr const char* kUnknownType = "Unknown";
 
 Adapter* adapterOf(Controller* controller) {
   RaidManager* manager = RaidManager::getInstance(controller);
@@ -118,8 +120,9 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   else if (unnumbered) std::snprintf(buffer, sizeof buffer, "-/%d", target);
   else std::snprintf(buffer, sizeof buffer, "%d/%d", group, target);
   row["DG/VD"] = text(buffer);
-  status = getRaidLevelDigits(digits);
-  if (status != 0) return status;
+  // The level's own record failing fails the row (the cache type below is
+  // read from it too); what else the digits rest on marks the type unread.
+  const int digitsRead = getRaidLevelDigits(digits);
 
   std::uint8_t cacheType = 0;
   status = getSsdCacheType(&cacheType);
@@ -131,19 +134,26 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
     if (failure != 0 && unread == 0) unread = failure;
     return failure == 0;
   };
+  // The type of a level that is not a known one is not known either.
+  const auto typed = [&digits](const char* prefix) {
+    return digits[0] != '\0' ? std::string(prefix) + digits : std::string(kUnknownType);
+  };
   // The type and the size of a drive that is no cache rest on its
   // information record: one that cannot be read is no "not a recovery
   // drive".
   bool recovery = false;
   const int recoveryRead = readRecoveryFlag(&recovery);
   std::string type;
-  if (cacheType == 1 || cacheType == 2) {
-    if (cacheType == 2) type = "R1-EC";
-    else type = std::string(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac") + digits;
+  if (cacheType == 2) {
+    type = "R1-EC";
+  } else if (!read(digitsRead)) {
+    type = report::kUnread;
+  } else if (cacheType == 1) {
+    type = typed(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac");
   } else if (!read(recoveryRead)) {
     type = report::kUnread;
   } else if (recovery) {
-    type = std::string("Rec") + digits;
+    type = typed("Rec");
   } else {
     std::uint8_t flags = 0;
     status = withParameters(&flags, &QdxVdParameters::typeFlags);
@@ -151,7 +161,7 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
     // Members whose media cannot be read make no "RAID" of a flash drive.
     bool flash = false;
     const int flashRead = (flags & 1) != 0 ? allDrivesAreFlashDevices(&flash) : 0;
-    type = !read(flashRead) ? std::string(report::kUnread) : std::string(flash ? "Jasko" : "RAID") + digits;
+    type = !read(flashRead) ? std::string(report::kUnread) : typed(flash ? "Jasko" : "RAID");
   }
   row["TYPE"] = text(type);
 

@@ -189,6 +189,10 @@ TEST_F(VdOperationsTest, AFailedInformationReadIsTheAnswerUntilAChange) {
   EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
   EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
   EXPECT_EQ(held.fetchVdInfo(), 0x0C);
+  // Nor is a drive whose record was never read an SSD-cache drive or not.
+  std::uint8_t cache = 0xEE;
+  EXPECT_EQ(held.isSsdCacheVd(&cache), 0x0C);
+  EXPECT_EQ(cache, 0xEE);
   EXPECT_EQ(dcmds(0x03020000).size(), 1u);
   renameThroughAnother("renamed");
   const std::size_t afterRename = dcmds(0x03020000).size();

@@ -74,7 +74,11 @@ int DiskGroup::showTopology(json::Array& rows, std::uint8_t groupNumber, std::ui
   if (const int status = arrays->get(0)->getVirtualDisks(&vds); status != 0) return status;
   if (vds == nullptr || vds->getCount() == 0) return 0;
   VirtualDisk* vd0 = vds->get(0);
-  if (cacheOnly == 1 && vd0->isSsdCacheVd() == 0) return 0;
+  if (cacheOnly == 1) {
+    std::uint8_t cacheVd = 0;
+    if (const int read = vd0->isSsdCacheVd(&cacheVd)) return read;
+    if (cacheVd == 0) return 0;
+  }
 
   // A value whose read fails is shown as unread, never as a value; the
   // table goes on with the rest and answers the first such read's status.

@@ -68,7 +68,9 @@ class VdData : public RaidElementData {
   [[nodiscard]] virtual int getHostAccessBit1(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getRecoveryFlag() = 0;
   [[nodiscard]] virtual int isSnapshotEnabled() = 0;
-  virtual std::uint8_t isSsdCacheVd() = 0;
+  // Whether the drive is an SSD-cache drive (1 or 0 in *out); the status
+  // of a failed information read (out untouched).
+  [[nodiscard]] virtual int isSsdCacheVd(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getInfoSize(std::uint64_t* out) = 0;
   [[nodiscard]] virtual int getDefaultPowerSavingPolicy(std::uint8_t* out) = 0;
   [[nodiscard]] virtual int getCurrentPowerSavingPolicy(std::uint8_t* out) = 0;

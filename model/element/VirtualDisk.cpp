@@ -127,7 +127,27 @@ int VirtualDisk::isExclusiveAccess(std::uint8_t* out) { return vdData_->isExclus
 int VirtualDisk::getHostAccessBit1(std::uint8_t* out) { return vdData_->getHostAccessBit1(out); }
 int VirtualDisk::getInfoFlags303Bit0Alt() { return vdData_->getRecoveryFlag(); }
 int VirtualDisk::isSnapshotEnabled() { return vdData_->isSnapshotEnabled(); }
-std::uint8_t VirtualDisk::isSsdCacheVd() { return vdData_->isSsdCacheVd(); }
+int VirtualDisk::isSsdCacheVd(std::uint8_t* out) { return vdData_->isSsdCacheVd(out); }
+
+int VirtualDisk::findSsdCacheVd(ArrayList<VirtualDisk*>* vds, VirtualDisk** found, VirtualDisk** unread) {
+  *found = nullptr;
+  for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount(); ++i) {
+    VirtualDisk* vd = vds->get(i);
+    if (vd == nullptr) continue;
+    std::uint8_t cache = 0;
+    // A drive that cannot be read might be the cache drive: the search
+    // ends there.
+    if (const int read = vd->isSsdCacheVd(&cache)) {
+      if (unread != nullptr) *unread = vd;
+      return read;
+    }
+    if (cache != 0) {
+      *found = vd;
+      return 0;
+    }
+  }
+  return 0;
+}
 int VirtualDisk::getInfoSize(std::uint64_t* out) { return vdData_->getInfoSize(out); }
 int VirtualDisk::getDefaultPowerSavingPolicy(std::uint8_t* out) { return vdData_->getDefaultPowerSavingPolicy(out); }
 int VirtualDisk::getCurrentPowerSavePolicy(std::uint8_t* out) { return vdData_->getCurrentPowerSavingPolicy(out); }

@@ -75,7 +75,7 @@ class VirtualDisk : public RaidElement {
   [[nodiscard]] int getHostAccessBit1(std::uint8_t* out);
   [[nodiscard]] int getInfoFlags303Bit0Alt();
   [[nodiscard]] int isSnapshotEnabled();
-  std::uint8_t isSsdCacheVd();
+  [[nodiscard]] int isSsdCacheVd(std::uint8_t* out);
   [[nodiscard]] int getInfoSize(std::uint64_t* out);
   [[nodiscard]] int getDefaultPowerSavingPolicy(std::uint8_t* out);
   [[nodiscard]] int getCurrentPowerSavePolicy(std::uint8_t* out);
@@ -108,6 +108,11 @@ class VirtualDisk : public RaidElement {
   // row's status is the first such read's); any other failed row ended at
   // its failed read.
   static bool isWholeTableRow(const json::Object& row);
+  // The first SSD-cache drive of the list in *found (null when there is
+  // none); 0, or the status of the first drive whose information could not
+  // be read before one was found, with that drive in *unread when given.
+  [[nodiscard]] static int findSsdCacheVd(ArrayList<VirtualDisk*>* vds, VirtualDisk** found,
+                                          VirtualDisk** unread = nullptr);
 
  private:
   VdData* vdData_;
