@@ -378,9 +378,14 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
                  static_cast<unsigned>((sas >> 16) & 0xFFFF), static_cast<unsigned>(sas & 0xFFFF));
   }
 
+  // A member's state and names are its own page's.
+  const bool pageUnread =
+      member != nullptr && (member->RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) != 0;
   const CHAR *state = nullptr;
   if (e.deviceInfoType == kHotSpare) {
     state = "Hot Spare (HSP)\n";
+  } else if (e.deviceInfoType == kMemberDisk && pageUnread) {
+    state = "Unread\n";
   } else if (e.deviceInfoType == kMemberDisk) {
     state = memberStateText(member->RaidPhysDiskStatus);
   } else if (unread.type || unread.capacity) {
@@ -414,7 +419,7 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
 
   // An attached device's names are its INQUIRY data; a member's or hot
   // spare's come with its configuration.
-  const bool namesUnread = attached && unread.type;
+  const bool namesUnread = attached ? unread.type : pageUnread;
   const U8 *vendor = attached ? d.inquiryData + 8 : member->RaidPhysDiskConfig.InquiryData;
   const U8 *product = attached ? d.inquiryData + 16 : member->RaidPhysDiskConfig.InquiryData + 8;
   const U8 *revision = attached ? d.inquiryData + 32 : member->RaidPhysDiskConfig.InquiryData + 24;

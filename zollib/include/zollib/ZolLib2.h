@@ -456,6 +456,12 @@ static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, Unread) == 10);
 // rest of the record is read, and the request answers the first failure.
 inline constexpr uint8_t ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD = 0x01;
 inline constexpr uint8_t ZOLLIB2_PHYSDISK_PATHS_UNREAD = 0x02;
+// The disk's own page (its state, sizes and inquiry names) could not be
+// read: the handle is the one discovery found (0xFFFF when it found none,
+// and then nothing of the disk is known: its driver record is marked
+// unread whole), the state reads as zeros, and the request answers that
+// page's failure.
+inline constexpr uint8_t ZOLLIB2_PHYSDISK_PAGE_UNREAD = 0x04;
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, HotSpareActive) == 12);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, InquiryData) == 24);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, PhysDiskBus) == 116);
