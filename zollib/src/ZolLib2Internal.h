@@ -468,7 +468,8 @@ struct ZolPagesRead {
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
   return info.IdentityUnread && !(info.IdentityUnread & (ZOLLIB2_IDENTITY_CAPACITY_UNREAD |
                                                          ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD |
-                                                         ZOLLIB2_IDENTITY_ADDRESS_UNREAD))
+                                                         ZOLLIB2_IDENTITY_ADDRESS_UNREAD |
+                                                         ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD))
              ? QOV_STATUS_SUCCESS
              : status;
 }

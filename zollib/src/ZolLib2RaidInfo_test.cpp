@@ -595,6 +595,39 @@ TEST_F(ZolRaidInfoTest, AMappingRequestThatFailsKeepsTheDevicesPlaceNamedAndTheW
   }
 }
 
+// A device whose mapping keeps failing is handed over at its place, read
+// by its firmware handle without the host: its host address and all that
+// goes to it through the host marked unread, beside the mapping's failure,
+// which no caller takes for one of its identity alone.
+TEST_F(ZolRaidInfoTest, ADeviceTheDriverCannotMapIsHandedOverAtItsPlace) {
+  discover([&](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}}})}};
+  });
+  uint32_t count = 0;
+  ASSERT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS);
+  ASSERT_GE(count, 1u);
+  ZOLLIB2_DEVICE_INFO info{};
+  uint32_t size = sizeof info;
+  const QOV_STATUS read = ZolLib2GetDeviceInfo(0, &ir, nullptr, &info, &size);
+  EXPECT_EQ(read, QOV_STATUS_IOCTL_ERROR);
+  ZOLLIB2_FAILED_READ failed{};
+  failed.Size = sizeof failed;
+  ZolLib2GetFailedRead(&failed);
+  EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_HOST_ADDRESS);
+  EXPECT_EQ(failed.PageAddress, 20u);
+  const ZOLLIB2_DRIVER_DEVICE_INFO &d = info.DriverDeviceInfo;
+  EXPECT_EQ(d.InternalDevHandle, 20u);
+  EXPECT_EQ(d.EnclosureNum, 2u);
+  EXPECT_EQ(d.SlotNum, 12u);
+  const uint64_t sasAddress = d.SASAddress;  // the record is packed
+  EXPECT_NE(sasAddress, 0u);
+  EXPECT_EQ(d.BusNumber, 0xFFFFFFFFu);
+  EXPECT_EQ(d.TargetId, 0xFFFFFFFFu);
+  EXPECT_EQ(d.IdentityUnread, ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD);
+  EXPECT_NE(info.SystemDeviceInfo.DeviceType, ZolLib2DeviceTypeUnknown) << "listed as a device";
+  EXPECT_EQ(ZolStatusBeyondIdentity(read, d), read);
+}
+
 TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {
   discover([](json &) {});
   const ZOLLIB2_HANDLE before = volumes()[0];

@@ -107,10 +107,11 @@ void noteUnread(const ListRead &read, U32 encl, U32 bay) {
 }
 
 // A record read in part that a lookup can take: its identity pages alone
-// failed, its place known. A member's or hot spare's state is its own
-// disk page's too.
+// failed, its place and host address known. A member's or hot spare's
+// state is its own disk page's too.
 bool usableInPart(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
-  return d.IdentityUnread != 0 && (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) == 0;
+  return d.IdentityUnread != 0 &&
+         (d.IdentityUnread & (ZOLLIB2_IDENTITY_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD)) == 0;
 }
 bool usableInPart(const ZOLLIB2_DEVICE_INFO &record) { return usableInPart(record.DriverDeviceInfo); }
 bool usableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
