@@ -314,6 +314,23 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   return status;
 }
 
+namespace {
+// The SAS device page of a device by its firmware handle: its place and SAS
+// address into `info` when read.
+[[nodiscard]] QOV_STATUS readDevicePlace(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                         ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+  Mpi2SasDevicePage0 p{};
+  const QOV_STATUS status = ZolReadPage(state, adapter, kMpi2PgadForm2 | info->InternalDevHandle,
+                                        kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice, &p, sizeof p);
+  if (status) return status;
+  info->SASAddress = p.SASAddress;
+  info->EnclosureNum = p.EnclosureHandle;
+  info->SlotNum = p.Slot;
+  info->ScsiPort = p.PhysicalPort;
+  return QOV_STATUS_SUCCESS;
+}
+}  // namespace
+
 [[nodiscard]] QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d, ADAPTER_ENTRY *a) {
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   ZOLLIB2_HANDLE h = d->Header.HandleNumber;
@@ -323,15 +340,8 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   // The SAS device page's failure, the first of the record when it failed.
   ZolPagesRead address;
   if (ZolIsSasProduct(a)) {
-    Mpi2SasDevicePage0 p{};
-    status = ZolReadPage(state, &ah, kMpi2PgadForm2 | info.InternalDevHandle, kMpi2PageTypeExtended, 0,
-                         kMpi2ExtPageTypeSasDevice, &p, sizeof p);
-    if (status == QOV_STATUS_SUCCESS) {
-      info.SASAddress = p.SASAddress;
-      info.EnclosureNum = p.EnclosureHandle;
-      info.SlotNum = p.Slot;
-      info.ScsiPort = p.PhysicalPort;
-    } else if (ZolMarkAddressUnread(state, &info, status, &address)) {
+    status = readDevicePlace(state, &ah, &info);
+    if (ZolMarkAddressUnread(state, &info, status, &address)) {
       // The INQUIRY and the VPD pages go to the device by its host
       // address: only its place depends on the page.
       status = QOV_STATUS_SUCCESS;
@@ -342,7 +352,7 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
                            sizeof v);
       if (status) return status;
       info.SASAddress = v.WWID;
-    } else {
+    } else if (status) {
       return status;
     }
   }
@@ -376,6 +386,44 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   if (status == QOV_STATUS_SUCCESS) ZolFillMedium(state, &h, &work, &info, &pages);
   return ZolIdentityAnswer(state, &info, address.status ? address : pages, status);
 }
+
+namespace {
+// An entry for a device whose host address the driver could not be asked
+// for at discovery (not the walk's tail nor the volumes'): it has its
+// firmware handle.
+bool hostAddressTail(const DEVICE_ENTRY &d) {
+  return d.DeviceInfo.DriverDeviceInfo.InternalDevHandle != kNoHandle && d.DeviceType == ZolLib2DeviceTypeUnknown &&
+         d.DeviceInfo.SystemDeviceInfo.RaidVolumeHandle == 0;
+}
+
+// Such a device as far as it is read without the host: its place and SAS
+// address from the SAS device page by its handle, marked (its host address
+// and all that goes through it unread), beside the mapping's failure and,
+// after it, the page's.
+[[nodiscard]] QOV_STATUS getUnmappedDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, const DEVICE_ENTRY *d,
+                                               ADAPTER_ENTRY *owner, ZOLLIB2_DEVICE_INFO *out, int64_t size) {
+  ZOLLIB2_DEVICE_INFO record = d->DeviceInfo;
+  ZOLLIB2_DRIVER_DEVICE_INFO &info = record.DriverDeviceInfo;
+  info.Size = sizeof info;
+  info.BusNumber = info.TargetId = 0xFFFFFFFFu;
+  info.IdentityUnread = ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
+  ZolFailedReads reads;
+  reads.Add(d->TailUnread);
+  if (ZolIsSasProduct(owner)) {
+    ZOLLIB2_HANDLE ah = owner->Header.HandleNumber;
+    const QOV_STATUS page = readDevicePlace(state, &ah, &info);
+    if (page) {
+      info.IdentityUnread |= ZOLLIB2_IDENTITY_ADDRESS_UNREAD;
+      reads.Add(ZolTailOf(state, page));
+    }
+  }
+  if (out) {
+    const int64_t whole = sizeof(ZOLLIB2_DEVICE_INFO);
+    std::memcpy(out, &record, static_cast<size_t>(size < 0 || size > whole ? whole : size));
+  }
+  return ZolAnswerFailedReads(state, reads);
+}
+}  // namespace
 
 [[nodiscard]] QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
   if (!a->PtrDeviceList) {
@@ -506,6 +554,7 @@ QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *de
   ADAPTER_ENTRY *owner = nullptr;
   status = GetDeviceEntry(state, &h, &d, &owner);
   if (status) return status;
+  if (ZolIsUnreadTail(d->TailUnread) && hostAddressTail(*d)) return getUnmappedDeviceInfo(state, d, owner, out, size);
   if (ZolIsUnreadTail(d->TailUnread)) {
     status = ZolAnswerUnreadTail(state, d->TailUnread);
     if (d->DeviceInfo.DriverDeviceInfo.IdentityUnread && out) {

@@ -108,7 +108,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
   ZOLLIB2_RAID_PHYSDISK_INFO member{};
   size = sizeof member;
   status = ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, &first, 0, nullptr, 0, &member, &size),
-                                   member.DriverDeviceInfo);
+                                   member);
   if (status) return status;
   if (!info.RaidConfig.NumPhysDisks) return QOV_STATUS_FAILED;
   uint64_t space = info.RaidConfig.MaxLBA * member.RaidPhysDiskConfig.BlockSize / info.RaidConfig.NumPhysDisks;
@@ -133,7 +133,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     ZOLLIB2_RAID_PHYSDISK_INFO info{};
     uint32_t size = sizeof info;
     status = ZolStatusBeyondIdentity(GetRaidHotSpareInfo(state, nullptr, i, adapter, 1, &info, &size),
-                                     info.DriverDeviceInfo);
+                                     info);
     if (status) return status;
     if (info.RaidPhysDiskConfig.HotSparePool == kActivePool) ++*count;
   }
@@ -418,7 +418,7 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     ZOLLIB2_RAID_PHYSDISK_INFO spare{};
     size = sizeof spare;
     status = ZolStatusBeyondIdentity(GetRaidHotSpareInfo(state, nullptr, i, &ah, 1, &spare, &size),
-                                     spare.DriverDeviceInfo);
+                                     spare);
     if (status == QOV_STATUS_CONFIG_INVALID_PAGE && (volumes == 0 || gone(last))) {
       // The firmware released the hot spares itself.
       status = ReDiscoverDevices(state, &ah);

@@ -468,9 +468,15 @@ struct ZolPagesRead {
 [[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_DRIVER_DEVICE_INFO &info) {
   return info.IdentityUnread && !(info.IdentityUnread & (ZOLLIB2_IDENTITY_CAPACITY_UNREAD |
                                                          ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD |
-                                                         ZOLLIB2_IDENTITY_ADDRESS_UNREAD))
+                                                         ZOLLIB2_IDENTITY_ADDRESS_UNREAD |
+                                                         ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD))
              ? QOV_STATUS_SUCCESS
              : status;
+}
+// The same for a member or hot spare: a configuration read in part (its
+// own page, host address or paths) is no identity page either.
+[[nodiscard]] inline QOV_STATUS ZolStatusBeyondIdentity(QOV_STATUS status, const ZOLLIB2_RAID_PHYSDISK_INFO &disk) {
+  return disk.RaidPhysDiskConfig.Unread ? status : ZolStatusBeyondIdentity(status, disk.DriverDeviceInfo);
 }
 // The identifier of VPD page 0x83; none when the device has no such page,
 // the request's failure when it could not be read.
@@ -534,8 +540,12 @@ struct ZolDiskNumbers {
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
                                PTR_ZOLLIB2_HANDLE volume, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
                                uint32_t *size);
+// `knownHandle` is the disk's firmware handle as discovery found it
+// (0xFFFF: none): a disk page that cannot be read leaves the configuration
+// marked (ZOLLIB2_PHYSDISK_PAGE_UNREAD) with that handle, and what the
+// handle reaches is still read.
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
-                                 ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size);
+                                 uint16_t knownHandle, ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size);
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
                                  ZOLLIB2_RAID_PHYSDISK_STATUS *out, uint32_t size);
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,

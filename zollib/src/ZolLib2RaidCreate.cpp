@@ -416,7 +416,7 @@ struct Recorder {
     uint32_t size = sizeof info;
     // A member's capacity is read before its identity pages.
     status = ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, disk, 0, nullptr, 0, &info, &size),
-                                     info.DriverDeviceInfo);
+                                     info);
     if (status) return status;
     capacity = info.DriverDeviceInfo.Capacity;
   } else {
@@ -596,7 +596,7 @@ QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint
       // The entry needs the disk's configuration and place, not its
       // identity pages.
       status = ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, nullptr, i, &vh, 1, &info, &infoSize),
-                                       info.DriverDeviceInfo);
+                                       info);
       if (status) break;
       info.DriverDeviceInfo.BusNumber = info.RaidPhysDiskConfig.PhysDiskBus;
       info.DriverDeviceInfo.TargetId = info.RaidPhysDiskConfig.PhysDiskTargetId;

@@ -71,7 +71,7 @@ void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
   // The entry needs the disk's configuration and place, not its identity
   // pages: each request for the disk reads them again.
   QOV_STATUS status =
-      ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, &h, 0, nullptr, 0, &info, &size), info.DriverDeviceInfo);
+      ZolStatusBeyondIdentity(GetRaidPhysDiskInfo(state, &h, 0, nullptr, 0, &info, &size), info);
   if (status) return status;
   info.DriverDeviceInfo.BusNumber = info.RaidPhysDiskConfig.PhysDiskBus;
   info.DriverDeviceInfo.TargetId = info.RaidPhysDiskConfig.PhysDiskTargetId;
@@ -509,16 +509,29 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
 // ---- member disks and hot spares ----
 
 [[nodiscard]] QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
-                                 ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size) {
+                                 uint16_t knownHandle, ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size) {
   if (size < sizeof(ZOLLIB2_RAID_PHYSDISK_CONFIG)) {
     ZOLTRACE(DBG_ERROR, "Insufficient buffer");
     return QOV_STATUS_INSUFFICIENT_BUFFER;
   }
   Mpi2RaidPhysDiskPage0 p{};
   QOV_STATUS status = readPhysDiskPage0(state, adapter, kMpi2PgadForm1 | physDiskNum, &p);
-  if (status) return status;
+  // The host address and the paths depend on reads of their own: one that
+  // fails marks its fields unread, the rest is still read, and the first
+  // failure is the answer.
+  ZolFailedReads unread;
+  // A page the firmware does not have names no disk; one it could not
+  // hand over leaves the disk known by its number and discovery's handle.
+  if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return status;
   std::memset(out, 0, sizeof *out);
   out->Size = sizeof *out;
+  if (status) {
+    ZOLTRACE(DBG_ERROR, "Page of disk %u unread: 0x%x", physDiskNum, status);
+    out->Unread |= ZOLLIB2_PHYSDISK_PAGE_UNREAD;
+    unread.Add(ZolTailOf(state, status));
+    p.DevHandle = knownHandle;
+    p.PhysDiskNum = physDiskNum;
+  }
   out->DevHandle = p.DevHandle;
   out->PhysDiskNum = p.PhysDiskNum;
   out->HotSparePool = p.HotSparePool;
@@ -530,15 +543,14 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   out->CoercedMaxLBA = p.CoercedMaxLBA;
   out->BlockSize = p.BlockSize;
   out->PhysDiskAttributes = p.PhysDiskAttributes;
-  // The host address and the paths depend on reads of their own: one that
-  // fails marks its fields unread, the rest is still read, and the first
-  // failure is the answer.
-  ZolFailedReads unread;
   uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
   uint16_t dev = p.DevHandle;
-  status = GetBusTargetDevHandle(state, adapter, &bus, &target, &dev);
+  // Without a handle the driver has nothing to be asked about: the address
+  // is unread with the page that would have given the handle.
+  status = p.DevHandle == kNoHandle ? QOV_STATUS_SUCCESS : GetBusTargetDevHandle(state, adapter, &bus, &target, &dev);
   out->PhysDiskBus = bus;
   out->PhysDiskTargetId = target;
+  if (p.DevHandle == kNoHandle) out->Unread |= ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD;
   if (status) {
     ZOLTRACE(DBG_ERROR, "Host address of disk 0x%x unread: 0x%x", p.DevHandle, status);
     out->PhysDiskBus = out->PhysDiskTargetId = 0xFFFFFFFFu;
@@ -692,16 +704,20 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   const uint8_t num = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum;
   ZOLLIB2_RAID_PHYSDISK_INFO info{};
   info.Handle = d->Header.HandleNumber;
-  status = GetRaidPhysDiskConfig(state, &ah, num, &info.RaidPhysDiskConfig, sizeof info.RaidPhysDiskConfig);
+  uint16_t knownHandle = kNoHandle;
+  if (ZolPhysDiskDevHandle(d, &knownHandle)) knownHandle = kNoHandle;
+  status = GetRaidPhysDiskConfig(state, &ah, num, knownHandle, &info.RaidPhysDiskConfig,
+                                 sizeof info.RaidPhysDiskConfig);
   // A configuration read in part (its marks) leaves the rest to be read;
   // its failure stays the answer, the later ones named after it.
   const bool configInPart = status && info.RaidPhysDiskConfig.Unread;
+  const bool pageUnread = configInPart && (info.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD);
   ZolFailedReads failed;
   if (configInPart) {
     failed = ZolFailedReadsOf(state, status);
     status = QOV_STATUS_SUCCESS;
   }
-  if (status == QOV_STATUS_SUCCESS) {
+  if (status == QOV_STATUS_SUCCESS && !pageUnread) {
     // A member discovery could not read has its handle now.
     if (d->Unread) {
       d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle = info.RaidPhysDiskConfig.DevHandle;
@@ -710,8 +726,19 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
     info.RaidPhysDiskConfig.PhysDiskMap = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap;
     status = GetRaidPhysDiskStatus(state, &ah, num, &info.RaidPhysDiskStatus, sizeof info.RaidPhysDiskStatus);
   }
-  if (status == QOV_STATUS_SUCCESS)
+  if (pageUnread && knownHandle == kNoHandle) {
+    // Nothing addresses a disk whose handle is not known: all its driver
+    // record would hold is unread with the page.
+    info.DriverDeviceInfo.Size = sizeof info.DriverDeviceInfo;
+    info.DriverDeviceInfo.InternalDevHandle = kNoHandle;
+    info.DriverDeviceInfo.BusNumber = info.DriverDeviceInfo.TargetId = 0xFFFFFFFFu;
+    info.DriverDeviceInfo.IdentityUnread =
+        ZOLLIB2_IDENTITY_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD | ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
+  } else if (status == QOV_STATUS_SUCCESS) {
+    // The state the page would have given is not known: the disk's place
+    // and identity are read through its handle all the same.
     status = GetRaidPhysDiskDriverInfo(state, &info.DriverDeviceInfo, &info, sizeof info.DriverDeviceInfo);
+  }
   if (status == QOV_STATUS_SUCCESS) GetPhysDevicePMInfo(state, &ah, &info);
   ZOLTRACE(DBG_INFO, "GetRaidPhysDiskInfo status 0x%x", status);
   // A disk whose identity pages alone failed is handed over as far as it
@@ -720,6 +747,11 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   if (configInPart && status) {
     const ZolFailedReads later = ZolFailedReadsOf(state, status);
     for (uint32_t i = 0; i < later.count; ++i) failed.Add(later.read[i]);
+    // A disk whose own page is unread keeps its place in the list
+    // whatever else fails: what the later reads would give is unread too.
+    if (pageUnread && !info.DriverDeviceInfo.IdentityUnread)
+      info.DriverDeviceInfo.IdentityUnread =
+          ZOLLIB2_IDENTITY_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD | ZOLLIB2_IDENTITY_CAPACITY_UNREAD;
     if (!info.DriverDeviceInfo.IdentityUnread) return ZolAnswerFailedReads(state, failed);
   }
   if (configInPart) status = ZolAnswerFailedReads(state, failed);

@@ -400,6 +400,61 @@ TEST_F(ZolRaidInfoTest, AnUnreadDiskPageMarksWhatItConcernsAndTheRestIsListed) {
   }
 }
 
+// A member whose own disk page cannot be read when asked is still handed
+// over beside that page's failure: known by its number, by the handle
+// discovery found for it (its place and identity read through that
+// handle), its state and names unread with the page. Without a handle
+// from discovery nothing of it is read, and all of it is marked. The
+// library's own callers do not take it for a disk read but for its
+// identity.
+TEST_F(ZolRaidInfoTest, AMemberWhosePageFailsKeepsItsNumberWithWhatItsHandleReaches) {
+  const struct {
+    const char *what;
+    int after;  // reads of the page that pass: discovery's
+    uint16_t handle;
+    uint8_t identityUnread;
+  } cases[] = {
+      {"after discovery", 1, 21, 0},
+      {"from discovery on", 0, 0xFFFF,
+       ZOLLIB2_IDENTITY_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD | ZOLLIB2_IDENTITY_CAPACITY_UNREAD},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    discover([&](json &s) {
+      s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"},
+                                             {"action", 1}, {"address", 0x10000000}, {"after", c.after},
+                                             {"iocStatus", "0x0004"}}})}};
+    });
+    ASSERT_EQ(volumes().size(), 1u);
+    ZOLLIB2_HANDLE volume = volumes()[0];
+    ZOLLIB2_RAID_PHYSDISK_INFO info{};
+    std::memset(&info.RaidPhysDiskStatus, 0x5A, sizeof info.RaidPhysDiskStatus);
+    uint32_t size = sizeof info;
+    const QOV_STATUS read = ZolLib2GetRaidPhysDiskInfo(nullptr, 0, &volume, 1, &info, &size);
+    EXPECT_EQ(read, QOV_STATUS_FAILED);
+    ZOLLIB2_FAILED_READ failed{};
+    failed.Size = sizeof failed;
+    ZolLib2GetFailedRead(&failed);
+    EXPECT_EQ(failed.Status, read);
+    EXPECT_EQ(failed.PageAddress, 0x10000000u) << "the page is named first";
+    EXPECT_EQ(info.RaidPhysDiskConfig.PhysDiskNum, 0u);
+    EXPECT_EQ(info.RaidPhysDiskConfig.DevHandle, c.handle);
+    EXPECT_NE(info.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD, 0);
+    EXPECT_EQ(info.RaidPhysDiskStatus.PhysDiskState, 0u) << "no state is made up";
+    EXPECT_EQ(info.RaidPhysDiskConfig.BlockSize, 0u);
+    EXPECT_EQ(info.DriverDeviceInfo.IdentityUnread, c.identityUnread);
+    if (c.handle != 0xFFFF) {
+      EXPECT_EQ(info.DriverDeviceInfo.EnclosureNum, 2u);
+      EXPECT_EQ(info.DriverDeviceInfo.SlotNum, 0u);
+      EXPECT_EQ(info.DriverDeviceInfo.NumBlocks, kDisk600);
+    } else {
+      EXPECT_EQ(info.DriverDeviceInfo.InternalDevHandle, 0xFFFF);
+      EXPECT_EQ(info.DriverDeviceInfo.NumBlocks, 0u);
+    }
+    EXPECT_EQ(ZolStatusBeyondIdentity(read, info), read) << "no caller takes the disk for one read";
+  }
+}
+
 // A device whose membership cannot be read whenever asked answers that
 // read's failure, with its IOC status as the last error, to every request
 // for it; the other devices are listed whole.
@@ -538,6 +593,39 @@ TEST_F(ZolRaidInfoTest, AMappingRequestThatFailsKeepsTheDevicesPlaceNamedAndTheW
     for (const DEVICE_ENTRY *e = entry(ir)->PtrDeviceList; e; e = e->PtrNext)
       EXPECT_FALSE(ZolIsUnreadTail(e->TailUnread)) << row.name;
   }
+}
+
+// A device whose mapping keeps failing is handed over at its place, read
+// by its firmware handle without the host: its host address and all that
+// goes to it through the host marked unread, beside the mapping's failure,
+// which no caller takes for one of its identity alone.
+TEST_F(ZolRaidInfoTest, ADeviceTheDriverCannotMapIsHandedOverAtItsPlace) {
+  discover([&](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}}})}};
+  });
+  uint32_t count = 0;
+  ASSERT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS);
+  ASSERT_GE(count, 1u);
+  ZOLLIB2_DEVICE_INFO info{};
+  uint32_t size = sizeof info;
+  const QOV_STATUS read = ZolLib2GetDeviceInfo(0, &ir, nullptr, &info, &size);
+  EXPECT_EQ(read, QOV_STATUS_IOCTL_ERROR);
+  ZOLLIB2_FAILED_READ failed{};
+  failed.Size = sizeof failed;
+  ZolLib2GetFailedRead(&failed);
+  EXPECT_EQ(failed.Kind, ZOLLIB2_FAILED_READ_HOST_ADDRESS);
+  EXPECT_EQ(failed.PageAddress, 20u);
+  const ZOLLIB2_DRIVER_DEVICE_INFO &d = info.DriverDeviceInfo;
+  EXPECT_EQ(d.InternalDevHandle, 20u);
+  EXPECT_EQ(d.EnclosureNum, 2u);
+  EXPECT_EQ(d.SlotNum, 12u);
+  const uint64_t sasAddress = d.SASAddress;  // the record is packed
+  EXPECT_NE(sasAddress, 0u);
+  EXPECT_EQ(d.BusNumber, 0xFFFFFFFFu);
+  EXPECT_EQ(d.TargetId, 0xFFFFFFFFu);
+  EXPECT_EQ(d.IdentityUnread, ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD);
+  EXPECT_NE(info.SystemDeviceInfo.DeviceType, ZolLib2DeviceTypeUnknown) << "listed as a device";
+  EXPECT_EQ(ZolStatusBeyondIdentity(read, d), read);
 }
 
 TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {

@@ -299,7 +299,8 @@ U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       size = kPhysDiskInfoSize;
       // The size needs the member's configuration, not its identity pages.
       status = PalMpiGetRaidPhysDiskInfo(nullptr, 0, &volume->Handle, TRUE, member, &size);
-      if (status == QOV_STATUS_SUCCESS || PhysDiskReadInPart(status, *member)) {
+      const bool blockSizeRead = (member->RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0;
+      if ((status == QOV_STATUS_SUCCESS || PhysDiskReadInPart(status, *member)) && blockSizeRead) {
         const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
         DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
         // What its configuration could not read is named all the same.

@@ -138,10 +138,20 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
     return FALSE;
   }
   if (status != QOV_STATUS_SUCCESS) {
-    DisplayLost("%s: failure reading SAS Device Page 0; ZOLLIB Status = %#010x \n", status);
+    CHAR line[PAL_LINE_SIZE] = {};
+    PalPrintToBuffer(line, "%%s: failure reading SAS Device Page 0 (page address %#010x); ZOLLIB Status = %%#010x \n",
+                     static_cast<unsigned>(kSasDevicePageHandleForm | devHandle));
+    DisplayLost(line, status);
     return FALSE;
   }
   return TRUE;
+}
+
+// The library could not read the device's SAS device page: what it tells
+// is not known, and it is not asked for again (its failure was named
+// where the list was read).
+bool sasPageUnread(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
+  return (d.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0;
 }
 
 [[nodiscard]] U32 deviceInfoWord(const U8 *page) {
@@ -154,6 +164,11 @@ void printChars(PAL_FILE *fPtr, const CHAR *label, const U8 *bytes, U32 count) {
 // read.
 [[nodiscard]] BOOLEAN HandleJovFru(CONTROLLER_INFO *ctx, ZOLLIB2_DRIVER_DEVICE_INFO driverDeviceInfo, ZOLLIB2_HANDLE deviceHandle,
                      PAL_FILE *fPtr) {
+  if (sasPageUnread(driverDeviceInfo)) {
+    // Whether the drive is SATA, and so where its FRU text is, is not known.
+    DisplayPrint(fPtr, "  JOV FRU/CRU                              : Unread\n");
+    return TRUE;
+  }
   U8 *page = static_cast<U8 *>(PalZeroAlloc(kSasDevicePage0Size));
   if (page == nullptr) return TRUE;
   if (!readSasDevicePage0(ctx, driverDeviceInfo.InternalDevHandle, page)) {
@@ -239,6 +254,17 @@ constexpr const CHAR kUnread[] = "Unread";
 
 void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &d, U8 p, const UnreadIdentity &unread,
                         PAL_FILE *fPtr) {
+  if (sasPageUnread(d)) {
+    // The protocol, and so a disk's drive type, is the page's; an
+    // enclosure's kind is its INQUIRY data's.
+    DisplayPrint(fPtr, "  Protocol                                : %s\n", kUnread);
+    if (!unread.type && p == kEnclosureServices) {
+      DisplayPrint(fPtr, "  Device Type                             : %s\n", kDeviceId[kEnclosureServices]);
+    } else {
+      DisplayPrint(fPtr, "  Drive Type                              : %s\n", kUnread);
+    }
+    return;
+  }
   U8 *page = static_cast<U8 *>(PalZeroAlloc(kSasDevicePage0Size));
   if (page == nullptr) return;
   if (!readSasDevicePage0(ctx, d.InternalDevHandle, page)) {
@@ -352,9 +378,14 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
                  static_cast<unsigned>((sas >> 16) & 0xFFFF), static_cast<unsigned>(sas & 0xFFFF));
   }
 
+  // A member's state and names are its own page's.
+  const bool pageUnread =
+      member != nullptr && (member->RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) != 0;
   const CHAR *state = nullptr;
   if (e.deviceInfoType == kHotSpare) {
     state = "Hot Spare (HSP)\n";
+  } else if (e.deviceInfoType == kMemberDisk && pageUnread) {
+    state = "Unread\n";
   } else if (e.deviceInfoType == kMemberDisk) {
     state = memberStateText(member->RaidPhysDiskStatus);
   } else if (unread.type || unread.capacity) {
@@ -388,7 +419,7 @@ void dropListedMembers(DISPLAY_DEVICE_LIST *list) {
 
   // An attached device's names are its INQUIRY data; a member's or hot
   // spare's come with its configuration.
-  const bool namesUnread = attached && unread.type;
+  const bool namesUnread = attached ? unread.type : pageUnread;
   const U8 *vendor = attached ? d.inquiryData + 8 : member->RaidPhysDiskConfig.InquiryData;
   const U8 *product = attached ? d.inquiryData + 16 : member->RaidPhysDiskConfig.InquiryData + 8;
   const U8 *revision = attached ? d.inquiryData + 32 : member->RaidPhysDiskConfig.InquiryData + 24;

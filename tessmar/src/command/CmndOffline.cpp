@@ -115,9 +115,10 @@ bool OfflineOnRequest(const ZOLLIB2_RAID_PHYSDISK_INFO &member) {
       U32 size = sizeof member;
       const QOV_STATUS got = PalMpiGetRaidPhysDiskInfo(nullptr, m, &volume.Handle, TRUE, &member, &size);
       // A member whose identity pages alone failed has its place and state,
-      // all that is needed here.
+      // all that is needed here; one whose own disk page failed has no state.
       if (got != QOV_STATUS_SUCCESS && (member.DriverDeviceInfo.IdentityUnread == 0 ||
-                                        (member.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0)) {
+                                        (member.DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0 ||
+                                        (member.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) != 0)) {
         lose("%s: failure getting RAID Phys Disk Info; ZOLLIB Status = %#010x \n", got);
         continue;
       }

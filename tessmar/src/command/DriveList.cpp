@@ -106,6 +106,19 @@ void noteUnread(const ListRead &read, U32 encl, U32 bay) {
     gUnreadAnswers[gUnreadAnswerCount++] = read;
 }
 
+// A record read in part that a lookup can take: its identity pages alone
+// failed, its place and host address known. A member's or hot spare's
+// state is its own disk page's too.
+bool usableInPart(const ZOLLIB2_DRIVER_DEVICE_INFO &d) {
+  return d.IdentityUnread != 0 &&
+         (d.IdentityUnread & (ZOLLIB2_IDENTITY_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD)) == 0;
+}
+bool usableInPart(const ZOLLIB2_DEVICE_INFO &record) { return usableInPart(record.DriverDeviceInfo); }
+bool usableInPart(const ZOLLIB2_RAID_PHYSDISK_INFO &record) {
+  return usableInPart(record.DriverDeviceInfo) &&
+         (record.RaidPhysDiskConfig.Unread & ZOLLIB2_PHYSDISK_PAGE_UNREAD) == 0;
+}
+
 // Puts a record just read into its list, with the failure of its identity
 // pages; a record whose read failed otherwise is freed, its read kept as
 // one whose record could be at any place. `result` becomes 0 on a failure.
@@ -116,8 +129,7 @@ void keepRead(Record **list, U32 *count, ListReads<N> *reads, Record *record, QO
     *result = 0;
     const ListRead read = failedRead(step, index, status);
     // A record whose place is unread could be at any place.
-    if (record->DriverDeviceInfo.IdentityUnread == 0 ||
-        (record->DriverDeviceInfo.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD) != 0) {
+    if (!usableInPart(*record)) {
       PalMemFree(record);
       reads->lose(read);
       return;

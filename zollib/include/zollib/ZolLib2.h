@@ -369,6 +369,12 @@ inline constexpr uint8_t ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD = 0x20;
 // enclosure and slot are not known (they read as zeros), the rest of the
 // record is, and the request's status is that read's.
 inline constexpr uint8_t ZOLLIB2_IDENTITY_ADDRESS_UNREAD = 0x40;
+// The driver could not be asked for the device's host bus and target (both
+// 0xFFFFFFFF): the device is known by its firmware handle and place (the
+// SAS device page), and what goes to it through the host (its INQUIRY data
+// and all read after it) is not known either; the request's status is the
+// mapping's.
+inline constexpr uint8_t ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD = 0x80;
 struct ZOLLIB2_SYSTEM_DEVICE_INFO {
   uint32_t Size;
   ZOLLIB2_DEVICE_TYPE DeviceType;
@@ -456,6 +462,12 @@ static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, Unread) == 10);
 // rest of the record is read, and the request answers the first failure.
 inline constexpr uint8_t ZOLLIB2_PHYSDISK_HOST_ADDRESS_UNREAD = 0x01;
 inline constexpr uint8_t ZOLLIB2_PHYSDISK_PATHS_UNREAD = 0x02;
+// The disk's own page (its state, sizes and inquiry names) could not be
+// read: the handle is the one discovery found (0xFFFF when it found none,
+// and then nothing of the disk is known: its driver record is marked
+// unread whole), the state reads as zeros, and the request answers that
+// page's failure.
+inline constexpr uint8_t ZOLLIB2_PHYSDISK_PAGE_UNREAD = 0x04;
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, HotSpareActive) == 12);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, InquiryData) == 24);
 static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, PhysDiskBus) == 116);
