@@ -185,20 +185,20 @@ TEST_F(DriveDataTest, AnEnclosureConnectorThatCannotBeReadIsNoDriveWithoutOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
-    release();
-    discover();
-    if (c.failing != nullptr)
-      hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}, {"after", c.after}, {"count", 1}});
+    // Each question starts from records not read yet, the read failing.
+    const auto freshWithFailure = [&]() {
+      std::string error;
+      ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+      release();
+      discover();
+      if (c.failing != nullptr)
+        hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}, {"after", c.after}, {"count", 1}});
+    };
+    freshWithFailure();
     std::uint8_t valid = 0xEE;
     EXPECT_EQ(drive(8)->hasValidEnclosureConnector(&valid), c.status);
     EXPECT_EQ(valid, c.valid);
-    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
-    release();
-    discover();
-    if (c.failing != nullptr)
-      hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}, {"after", c.after}, {"count", 1}});
+    freshWithFailure();
     std::uint8_t byte = 0xEE;
     EXPECT_EQ(drive(8)->getEnclosureConnectorText(&byte), c.status);
     EXPECT_EQ(byte, c.byte);
