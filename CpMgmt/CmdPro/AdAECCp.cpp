@@ -17,6 +17,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
 #include "model/manager/RaidManager.h"
 #include "model/request/DpParams.h"
 #include "qdx/QdxDriverIoctl.h"
@@ -248,8 +249,13 @@ int CliVersionCp::printPdVersions(CpController* controller, int index) {
     int status = drive->isInfoUnavailable(&unavailable);
     if (status == 0 && unavailable != 0) continue;
     // A drive without an enclosure connector answers -1 here: its code
-    // stays 0, as the listing shows it.
-    if (status == 0) (void)drive->getEnclosureConnectorText(&location);
+    // stays 0, as the listing shows it. A connector that cannot be read is
+    // marked and named; the drive's model and version are still shown.
+    int connectorRead = 0;
+    if (status == 0) {
+      connectorRead = drive->getEnclosureConnectorText(&location);
+      if (connectorRead == -1) connectorRead = 0;
+    }
     if (status == 0) status = drive->getInquiryDataPtr(&inquiry);
     if (status != 0) {
       legacy::printDriveUnread(index, drive, status);
@@ -257,10 +263,18 @@ int CliVersionCp::printPdVersions(CpController* controller, int index) {
       continue;
     }
     if (inquiry == nullptr) continue;
-    printMessage(0x3, location);
+    if (connectorRead != 0) text(std::string(report::kUnread) + " ");
+    else printMessage(0x3, location);
     text("\t\t");
     text(Bytes(inquiry, 96).text(16, 80));
     text("\n");
+    if (connectorRead != 0) {
+      std::uint16_t id = 0;
+      (void)drive->getDeviceId(&id);  // the record was read above: the id is known
+      legacy::printReadFailure(index, "Failed to get the enclosure connector of Device Id " + std::to_string(id),
+                               connectorRead);
+      if (result == 0) result = connectorRead;
+    }
   }
   return result;
 }

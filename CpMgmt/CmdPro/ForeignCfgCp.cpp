@@ -13,6 +13,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
 #include "model/manager/RmCfg.h"
+#include "model/manager/RmData.h"
 #include "model/element/VirtualDisk.h"
 
 using namespace legacy;
@@ -462,10 +463,13 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
             result.note(showForeignConfig(snapshot, controller, true));
           }
           // Drives that cannot be read are left out of the list, which
-          // then fails the preview with a line saying so.
+          // then fails the preview with a line naming each.
           ArrayList<PhysicalDevice*> conflicts(8);
-          if (const int read = manager->scanForeignPds(&conflicts); read != 0) {
-            printMessageWithStatus(read, kMsgFailedToGet, "PD List");
+          ForeignPdScanUnread unread;
+          if (const int read = manager->scanForeignPds(&conflicts, &unread); read != 0) {
+            if (unread.configuration) printMessageWithStatus(read, 0x3503D, index);
+            else if (unread.drives.empty()) printMessageWithStatus(read, kMsgFailedToGet, "PD List");
+            for (const auto& [drive, status] : unread.drives) printDriveUnread(index, drive, status);
             result.note(read);
           }
           for (std::uint16_t d = 0; d < conflicts.getCount(); ++d) {

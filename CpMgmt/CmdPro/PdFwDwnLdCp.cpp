@@ -250,6 +250,9 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     drivefw::FileImage image(file);
     std::string error;
     bool sent = false;
+    // With the activation flag, a failure after the device took every piece
+    // is the activation's: the image stays on the device, waiting for it.
+    bool activationLeft = false;
     status = -1;
     if (driveMode == 7) {
       std::uint8_t bufferId = 0;
@@ -258,9 +261,13 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
         result.note(-1);
         return result.get();
       }
+      std::uint64_t taken = 0;
       status = drivefw::downloadSegmented(target, deviceId, image, bufferId, interfaceType, bridgeSeen,
-                                          forceActivate != 0, &error, &announceTransfer);
+                                          forceActivate != 0, &error, &announceTransfer, true, &taken);
       sent = status == 0;
+      const long long size = image.size();
+      activationLeft = status != 0 && forceActivate != 0 && interfaceType != kInterfaceSata && size > 0 &&
+                       taken == static_cast<std::uint64_t>(size);
     }
     if ((driveMode == 5 || drivefw::wholeImageFollows(status)) && forceActivate == 0) {
       status = drivefw::downloadWhole(target, deviceId, image, interfaceType, &error, &announceTransfer);
@@ -273,6 +280,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     if (status != 0) {
       if (status == kStatusUnsupportedHardware) printText("\nUnsupported Hardware\n");
       if (!sent) printDownloadFailed(byDeviceId != 0, enclosure, slot, index, status);
+      if (activationLeft) printText("The image is downloaded and waits for its activation\n");
       result.note(status);
       return result.get();
     }

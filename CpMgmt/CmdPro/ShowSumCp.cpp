@@ -386,9 +386,15 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("                Connector          : ");
     bool connectorUnread = false;
     int lookupUnread = 0;
+    std::uint8_t behindEnclosure = 0;
+    const int validRead = driveRead != 0 ? driveRead : drive->hasValidEnclosureConnector(&behindEnclosure);
     if (driveRead != 0) {
       put(report::kUnread);
-    } else if (drive->hasValidEnclosureConnector() == 1) {
+    } else if (validRead != 0) {
+      put(report::kUnread);
+      // The connector list's own failure is named above.
+      if (enumerationRead == 0) lookupUnread = validRead;
+    } else if (behindEnclosure == 1) {
       std::string name;
       std::uint8_t location = 0, position = 0;
       // These answer -1 also where the controller does not enumerate its

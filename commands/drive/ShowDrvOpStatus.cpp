@@ -224,14 +224,14 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     // Each mode reads what it shows from: the progress record withholds
     // only the progress, the interface type only the counters and the
     // SMART data.
-    const auto unread = [&](int read) {
+    const auto unread = [&](int read, const char* what) {
       status.note(processExitStatus(read));
-      addDriveStatusRow(path, report::withStatus(kDriveInfoUnread, read), read);
+      addDriveStatusRow(path, report::withStatus(what, read), read);
     };
     std::uint8_t interfaceType = 0;
     if (phyMode || smartMode) {
       if (const int read = drive->getInterfaceType(&interfaceType); read != 0) {
-        unread(read);
+        unread(read, kDriveInfoUnread);
         continue;
       }
     }
@@ -285,9 +285,16 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
     }
 
     if (operation == nullptr) continue;
+    // The progress is a request of its own after the drive's record: the
+    // row names the one that failed.
+    std::uint16_t firmwareState = 0;
+    if (const int read = drive->getFirmwareState(&firmwareState); read != 0) {
+      unread(read, kDriveInfoUnread);
+      continue;
+    }
     std::uint8_t progress[32] = {};
     if (const int read = drive->getOperationProgress(progress); read != 0) {
-      unread(read);
+      unread(read, "Failed to get the drive's operation progress");
       continue;
     }
     addDriveStatusRow(path, "-", 0);

@@ -488,7 +488,10 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     DiskGroup* group = groups.get(j);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
     std::uint8_t foreign = 0;
-    if (int status = group->hasForeignDrive(&foreign))
+    // A member whose record cannot be read may be the foreign one: the
+    // group's state is then not known.
+    int foreignUnread = 0;
+    if (int status = group->hasForeignDrive(&foreign, &foreignUnread))
       return setCommandStatus(status, report::failedWith(kDriveInfoUnread, status));
     ArrayList<Array*>* arrays = nullptr;
     if (int status = arraysStatus(group, &arrays))
@@ -515,7 +518,8 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     row["EID:Slot"] = text("-");
     row["DID"] = text("-");
     row["Type"] = text("-");  // its place; the VD's type is read after the members
-    row["State"] = text(foreign != 0 ? "Frgn" : "-");
+    row["State"] = text(foreign != 0 ? "Frgn" : foreignUnread != 0 ? report::kUnread : "-");
+    if (foreign == 0 && foreignUnread != 0) name(&driveUnread, foreignUnread, kDriveInfoUnread);
     row["Size"] = text("-");
     // A drive whose information cannot be read shows its values as
     // unread, and the report names the read.

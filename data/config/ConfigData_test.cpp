@@ -640,8 +640,12 @@ TEST_F(ConfigDataTest, WalksOfADriveCacheThatIsNotTheWholeListSaySo) {
       EXPECT_EQ(id, 9);
     }
     ArrayList<PhysicalDevice*> conflicts(4);
-    EXPECT_EQ(data->scanForeignPds(&conflicts), c.status);
+    ForeignPdScanUnread unread;
+    EXPECT_EQ(data->scanForeignPds(&conflicts, &unread), c.status);
     EXPECT_EQ(conflicts.getCount(), 0);
+    // A list that cannot be read is named as the list, not as a drive.
+    EXPECT_FALSE(unread.configuration);
+    EXPECT_TRUE(unread.drives.empty());
     EXPECT_EQ(dcmds(0x02010000).size(), c.listReadsByTheWalks);
   }
 }

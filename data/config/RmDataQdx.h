@@ -102,7 +102,7 @@ class RmDataQdx : public RmData {
   [[nodiscard]] int vdCommand2(std::uint8_t** out, std::uint8_t count) override;
   [[nodiscard]] int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) override;
   [[nodiscard]] int vdCommand4(void* record) override;
-  [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list) override;
+  [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list, ForeignPdScanUnread* unread = nullptr) override;
   [[nodiscard]] int saveConfigToFile(const char* path) override;
   [[nodiscard]] int restoreConfigFromFile(const char* path, ConfigRestoreOutcome* outcome) override;
 

@@ -312,15 +312,18 @@ int RmDataQdx::readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t a
 
 // A drive whose record cannot be read may be one of them: it is left out,
 // and the scan answers the first such read's status after the others.
-int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list) {
+int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list, ForeignPdScanUnread* unread) {
   if (list == nullptr) return -1;
   // A drive left out of the cache may be one of them too.
   if (int whole = completeDriveList()) return whole;
   if (drives_->getCount() == 0) return -1;
   RmCfg* config = nullptr;
   const int status = readForeignConfig(&config, 255, 1);
-  if (status != 0) return status;
-  int unread = 0;
+  if (status != 0) {
+    if (unread != nullptr) unread->configuration = true;
+    return status;
+  }
+  int first = 0;
   ArrayList<Array*>* arrays = config->getArrays();
   for (std::uint16_t i = 0; arrays != nullptr && i < drives_->getCount(); ++i) {
     PhysicalDevice* drive = drives_->get(i);
@@ -330,7 +333,8 @@ int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list) {
     int read = drive->isForeign(&foreign);
     if (read == 0 && foreign != 0) read = drive->getDeviceId(&deviceId);
     if (read != 0) {
-      if (unread == 0) unread = read;
+      if (first == 0) first = read;
+      if (unread != nullptr) unread->drives.emplace_back(drive, read);
       continue;
     }
     if (foreign == 0 || drive->isForeignImportable() != 1) continue;
@@ -346,5 +350,5 @@ int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list) {
     if (!inArray) list->add(drive);
   }
   delete config;
-  return unread;
+  return first;
 }

@@ -560,11 +560,18 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   };
   if (!infoUnread()) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
   else rows["Number of Blocks"] = text(report::kUnread);
-  // A row whose read fails is left out rather than shown with a guess.
+  // The row is there where the controller supports emulated drives; where
+  // that or the members' sector exponents cannot be read it is marked.
   std::uint8_t emulated = 0;
-  if (adapter->isEmulatedDrivesSupported(&emulated) == 0 && emulated != 0) {
+  status = adapter->isEmulatedDrivesSupported(&emulated);
+  unread(status, "the emulated-drive support");
+  if (status != 0) {
+    rows["VD has Emulated PD"] = text(report::kUnread);
+  } else if (emulated != 0) {
     std::uint16_t exponent = 0;
-    if (getPhysicalSectorExponent(&exponent) == 0) rows["VD has Emulated PD"] = text(exponent != 0 ? "Yes" : "No");
+    status = getPhysicalSectorExponent(&exponent);
+    unread(status, "the drives' physical sector exponent");
+    rows["VD has Emulated PD"] = text(status != 0 ? std::string(report::kUnread) : exponent != 0 ? "Yes" : "No");
   }
   std::uint8_t uneven = 0, level = 0, depth = 0, perSpan = 0;
   if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;

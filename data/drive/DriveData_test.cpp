@@ -165,6 +165,46 @@ TEST_F(DriveDataTest, ADriveIsGoneOnlyWhenItsRecordIsNotFound) {
   EXPECT_EQ(smallest, 0u);
 }
 
+// Whether a drive sits behind an enclosure with a listed connector is asked
+// of its own record, the enclosure's and the controller's connector list: a
+// read that fails on the way answers its status, never "no connector", and
+// the connector's byte answers the same status.
+TEST_F(DriveDataTest, AnEnclosureConnectorThatCannotBeReadIsNoDriveWithoutOne) {
+  struct Case {
+    const char* what;
+    const char* failing;
+    int after;  // reads of that request that pass first
+    int status;
+    std::uint8_t valid;
+    std::uint8_t byte;
+  } cases[] = {
+      {"read", nullptr, 0, 0, 1, 0},
+      {"the drive's record", "0x02020000", 0, 3, 0xEE, 0xEE},
+      {"the enclosure's record", "0x02020000", 1, 3, 0xEE, 0xEE},
+      {"the connector list", "0x07030000", 0, 3, 0xEE, 0xEE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each question starts from records not read yet, the read failing.
+    const auto freshWithFailure = [&]() {
+      std::string error;
+      ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+      release();
+      discover();
+      if (c.failing != nullptr)
+        hook({{"opcode", c.failing}, {"status", 3}, {"controller", kMgmtSimIndex}, {"after", c.after}, {"count", 1}});
+    };
+    freshWithFailure();
+    std::uint8_t valid = 0xEE;
+    EXPECT_EQ(drive(8)->hasValidEnclosureConnector(&valid), c.status);
+    EXPECT_EQ(valid, c.valid);
+    freshWithFailure();
+    std::uint8_t byte = 0xEE;
+    EXPECT_EQ(drive(8)->getEnclosureConnectorText(&byte), c.status);
+    EXPECT_EQ(byte, c.byte);
+  }
+}
+
 TEST_F(DriveDataTest, ModelDigitAfterTheProductDash) {
   struct Case {
     const char* product;

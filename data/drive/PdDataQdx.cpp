@@ -406,26 +406,43 @@ int PdDataQdx::getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, st
   return 0;
 }
 
-std::uint8_t PdDataQdx::isEnclosureConnectorValid() {
-  if (fetchPdInfo() != 0 || info_->enclosureDeviceId == 0xFFFF) return 0;
-  if (info_->enclosureDeviceId == info_->deviceId) return 1;
+int PdDataQdx::isEnclosureConnectorValid(std::uint8_t* valid) {
+  if (const int read = fetchPdInfo(); read != 0) return read;
+  if (info_->enclosureDeviceId == 0xFFFF || info_->enclosureDeviceId == info_->deviceId) {
+    *valid = info_->enclosureDeviceId == 0xFFFF ? 0 : 1;
+    return 0;
+  }
+  // Where the controller does not enumerate its enclosures or the
+  // enclosure is not known (-1), the connector is not judged and counts as
+  // valid; a read that failed on the way is no answer.
   std::uint8_t index = 0xFF;
-  if (enclosureAttribute(EnclosureAttribute::kConnectorIndex, 1, &index, nullptr) != 0) return 1;
+  if (const int read = enclosureAttribute(EnclosureAttribute::kConnectorIndex, 1, &index, nullptr); read != 0) {
+    if (read != -1) return read;
+    *valid = 1;
+    return 0;
+  }
   Adapter* adapter = nullptr;
   std::uint8_t count = 0;
-  if (getAdapter(&adapter) != 0 || adapter->getConnectorCount(&count) != 0) return 1;
-  return index < count ? 1 : 0;
+  if (const int read = getAdapter(&adapter); read != 0) return read;
+  if (const int read = adapter->getConnectorCount(&count); read != 0) return read;
+  *valid = index < count ? 1 : 0;
+  return 0;
 }
 
 int PdDataQdx::enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut,
                                   std::string* nameOut) {
-  if (force != 1 && isEnclosureConnectorValid() != 1) return -1;
+  if (force != 1) {
+    std::uint8_t valid = 0;
+    if (const int read = isEnclosureConnectorValid(&valid); read != 0) return read;
+    if (valid != 1) return -1;
+  }
   RaidManager* manager = RaidManager::getInstance(controller_);
   Adapter* adapter = nullptr;
   std::uint8_t enumeration = 0;
-  if (manager == nullptr || getAdapter(&adapter) != 0 || adapter->isEnclosureEnumerationSupported(&enumeration) != 0 ||
-      enumeration != 1)
-    return -1;
+  if (manager == nullptr) return -1;
+  if (const int read = getAdapter(&adapter); read != 0) return read;
+  if (const int read = adapter->isEnclosureEnumerationSupported(&enumeration); read != 0) return read;
+  if (enumeration != 1) return -1;
   if (const int read = fetchPdInfo(); read != 0) return read;
   if (info_->enclosureDeviceId != info_->deviceId) {
     // The enclosure's own entry knows its position and connector.
@@ -484,13 +501,14 @@ int PdDataQdx::getEnclosureConnectorName(std::string* out, std::uint8_t force) {
   return enclosureAttribute(EnclosureAttribute::kConnectorName, force, nullptr, out);
 }
 
+// The connector's validity is asked by the index lookup (force 0).
 int PdDataQdx::getEnclosureConnectorByte(std::uint8_t* out) {
-  if (isEnclosureConnectorValid() != 1) return -1;
   std::uint8_t index = 0xFF;
-  if (enclosureAttribute(EnclosureAttribute::kConnectorIndex, 0, &index, nullptr) != 0) return -1;
+  if (const int read = enclosureAttribute(EnclosureAttribute::kConnectorIndex, 0, &index, nullptr); read != 0)
+    return read;
   Adapter* adapter = nullptr;
-  if (getAdapter(&adapter) != 0) return -1;
-  return adapter->getConnectorEntryByte8(index, out) == 0 ? 0 : -1;
+  if (const int read = getAdapter(&adapter); read != 0) return read;
+  return adapter->getConnectorEntryByte8(index, out);
 }
 
 int PdDataQdx::getAtaIdentifyText(char* out, std::uint8_t* length) {

@@ -103,7 +103,7 @@ class PdDataQdx : public PdData {
   [[nodiscard]] int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) override;
   [[nodiscard]] int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) override;
   [[nodiscard]] int getEnclosureConnectorName(std::string* out, std::uint8_t force) override;
-  std::uint8_t isEnclosureConnectorValid() override;
+  [[nodiscard]] int isEnclosureConnectorValid(std::uint8_t* valid) override;
   std::uint8_t isEnclosureByteUnset() override;
   std::uint8_t isWidePortCapable() override;
   [[nodiscard]] int getMediaErrorCount(std::uint32_t* out) override;

@@ -58,7 +58,10 @@ class PdData : public RaidElementData {
   [[nodiscard]] virtual int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) = 0;
   [[nodiscard]] virtual int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) = 0;
   [[nodiscard]] virtual int getEnclosureConnectorName(std::string* out, std::uint8_t force) = 0;
-  virtual std::uint8_t isEnclosureConnectorValid() = 0;
+  // 1 in *valid when the drive is an enclosure or sits behind one whose
+  // connector the controller lists; a read on the way that fails answers
+  // its status, never "no connector".
+  [[nodiscard]] virtual int isEnclosureConnectorValid(std::uint8_t* valid) = 0;
   virtual std::uint8_t isEnclosureByteUnset() = 0;
   virtual std::uint8_t isWidePortCapable() = 0;
   [[nodiscard]] virtual int getMediaErrorCount(std::uint32_t* out) = 0;

@@ -101,7 +101,7 @@ int PhysicalDevice::getDeviceId(std::uint16_t* out) { return pdData_->getDeviceI
 int PhysicalDevice::getEnclosurePosition(std::uint8_t* out, std::uint8_t force) { return pdData_->getEnclosurePosition(out, force); }
 int PhysicalDevice::getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) { return pdData_->getEnclosureConnectorIndex(out, force); }
 int PhysicalDevice::getEnclosureConnectorName(std::string* out, std::uint8_t force) { return pdData_->getEnclosureConnectorName(out, force); }
-std::uint8_t PhysicalDevice::hasValidEnclosureConnector() { return pdData_->isEnclosureConnectorValid(); }
+int PhysicalDevice::hasValidEnclosureConnector(std::uint8_t* valid) { return pdData_->isEnclosureConnectorValid(valid); }
 std::uint8_t PhysicalDevice::isEnclosureInfoUnset() { return pdData_->isEnclosureByteUnset(); }
 std::uint8_t PhysicalDevice::isWidePortCapable() { return pdData_->isWidePortCapable(); }
 int PhysicalDevice::getMediaErrorCount(std::uint32_t* out) { return pdData_->getMediaErrorCount(out); }

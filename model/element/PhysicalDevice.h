@@ -76,7 +76,7 @@ class PhysicalDevice : public RaidElement {
   [[nodiscard]] int getEnclosurePosition(std::uint8_t* out, std::uint8_t force);
   [[nodiscard]] int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force);
   [[nodiscard]] int getEnclosureConnectorName(std::string* out, std::uint8_t force);
-  std::uint8_t hasValidEnclosureConnector();
+  [[nodiscard]] int hasValidEnclosureConnector(std::uint8_t* valid);
   std::uint8_t isEnclosureInfoUnset();
   std::uint8_t isWidePortCapable();
   [[nodiscard]] int getMediaErrorCount(std::uint32_t* out);

@@ -1095,7 +1095,9 @@ int RaidManager::isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) {
   return data_->isVdSscAssociated(targetId, out);
 }
 int RaidManager::scanVdStates2(std::uint8_t* out) { return data_->getSsdCacheMode(out); }
-int RaidManager::scanForeignPds(ArrayList<PhysicalDevice*>* list) { return data_->scanForeignPds(list); }
+int RaidManager::scanForeignPds(ArrayList<PhysicalDevice*>* list, ForeignPdScanUnread* unread) {
+  return data_->scanForeignPds(list, unread);
+}
 int RaidManager::saveConfig(const char* path) { return data_->saveConfigToFile(path); }
 int RaidManager::restoreConfig(const char* path, ConfigRestoreOutcome* outcome) {
   return data_->restoreConfigFromFile(path, outcome);

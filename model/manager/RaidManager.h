@@ -21,6 +21,7 @@ struct ConfigRestoreOutcome;
 class Controller;
 class DiskGroup;
 class EnclSlotId;
+struct ForeignPdScanUnread;
 class PhysicalDevice;
 class RmCfg;
 class RmData;
@@ -213,7 +214,7 @@ class RaidManager {
   [[nodiscard]] int scanVdStates2(std::uint8_t* out);
   // Foreign drives outside every foreign array, and the saved-configuration
   // file (see RmData).
-  [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list);
+  [[nodiscard]] int scanForeignPds(ArrayList<PhysicalDevice*>* list, ForeignPdScanUnread* unread = nullptr);
   [[nodiscard]] int saveConfig(const char* path);
   // What the restore made goes to *outcome when one is given.
   [[nodiscard]] int restoreConfig(const char* path, ConfigRestoreOutcome* outcome = nullptr);

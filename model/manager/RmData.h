@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 
@@ -19,6 +21,14 @@ class RmCfg;
 class VdIdQdx;
 class UnConfiguredVd;
 class VirtualDisk;
+
+// What a scan for foreign drives could not read, for the caller to name:
+// the foreign configurations, or drives whose record failed (each with its
+// read's status). Neither: the drive list.
+struct ForeignPdScanUnread {
+  bool configuration = false;
+  std::vector<std::pair<PhysicalDevice*, int>> drives;
+};
 struct QdxAddVdRequest;
 struct QdxConfig;
 struct QdxLdTargetIdList;
@@ -114,8 +124,9 @@ class RmData {
   [[nodiscard]] virtual int vdCommand4(void* record) = 0;
 
   // The drives that carry importable foreign data but belong to no array of
-  // the foreign configurations; appended to the caller's list.
-  [[nodiscard]] virtual int scanForeignPds(ArrayList<PhysicalDevice*>* list) = 0;
+  // the foreign configurations; appended to the caller's list. What could
+  // not be read goes to *unread when one is given.
+  [[nodiscard]] virtual int scanForeignPds(ArrayList<PhysicalDevice*>* list, ForeignPdScanUnread* unread = nullptr) = 0;
   // The saved-configuration file: the configuration record, the controller
   // properties and the SSD-cache association list. -1 for a file problem
   // (a file that fails its checks sends nothing) or a saved drive or spare
