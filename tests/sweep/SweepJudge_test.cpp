@@ -1743,6 +1743,15 @@ TEST(SweepJudge, AChangeHalfMadeIsListed) {
   }
 }
 
+// The facts of a quendix run that fails `hook` in a change.
+sweep::RunFacts quendixChange(const char* hook) {
+  sweep::RunFacts facts;
+  facts.hook = json::parse(hook);
+  facts.change = true;
+  facts.program = "quendix";
+  return facts;
+}
+
 // A drive's firmware download refused at one of its segments leaves the
 // transfer the controller was told of open (it lapses by itself) and the
 // part of the image the drive took (the next download starts over): the
@@ -1754,10 +1763,8 @@ TEST(SweepJudge, AMicrocodeTransferLeftOpenIsNoPartOfTheChange) {
   base.run = observed(0, "PD Firmware Update Completed\n",
                       {{"/controllers/0/drives/3/revision", "\"N004\""}, {"/controllers/0/microcode/offline", "false"}},
                       {"announce", "w1", "w2"});
-  sweep::RunFacts facts;
-  facts.hook = json::parse(R"({"controller":0,"frame":4,"command":"0x3B","status":3,"count":1,"after":1})");
-  facts.change = true;
-  facts.program = "quendix";
+  const sweep::RunFacts facts =
+      quendixChange(R"({"controller":0,"frame":4,"command":"0x3B","status":3,"count":1,"after":1})");
   const std::string refused = "Firmware Download on Device at Enclosure - 252, Slot - 3 in Adapter 1 Failed (status 0x3) \n";
   const std::map<std::string, std::string> open = {{"/controllers/0/drives/3/revision", "\"N003\""},
                                                    {"/controllers/0/microcode/offline", "false"},
@@ -1806,10 +1813,8 @@ TEST(SweepJudge, ARecordLeftOutAtItsDefaultsHoldsThem) {
                        {"/controllers/0/drives/5/sct/challenge", "\"9f01\""},
                        {"/controllers/0/drives/5/locate", "true"}},
                       {"challenge", "answer", "locate"});
-  sweep::RunFacts facts;
-  facts.hook = json::parse(R"({"controller":0,"frame":8,"command":"0xB0","status":3,"count":1,"after":1})");
-  facts.change = true;
-  facts.program = "quendix";
+  const sweep::RunFacts facts =
+      quendixChange(R"({"controller":0,"frame":8,"command":"0xB0","status":3,"count":1,"after":1})");
   const std::string refused = "Status = Failure\nSSDUnlock FAILED (status 0x3)\n";
   const std::map<std::string, std::string> locked = {{"/controllers/0/drives/5/sct/unlocked", "false"},
                                                      {"/controllers/0/drives/5/sct/unlockLevel", "0"},
