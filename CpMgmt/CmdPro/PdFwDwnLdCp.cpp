@@ -43,6 +43,20 @@ void printDownloadFailed(bool byDeviceId, std::uint16_t enclosure, std::uint8_t 
   printText(report::failedWith(text, status) + " \n");
 }
 
+// A device that took the whole image and was not told to activate it is
+// named, so that what the failed download left is known.
+void printImageWaiting(bool byDeviceId, std::uint16_t enclosure, std::uint8_t slot) {
+  char text[128];
+  if (byDeviceId)
+    std::snprintf(text, sizeof text, "The image is downloaded to Device Id %u and waits for its activation\n",
+                  static_cast<unsigned>(enclosure));
+  else
+    std::snprintf(text, sizeof text,
+                  "The image is downloaded to Device at Enclosure - %s, Slot - %u and waits for its activation\n",
+                  formatEnclosureId(enclosure), static_cast<unsigned>(slot));
+  printText(text);
+}
+
 // Every pass-through of a transfer is announced on the console.
 void announceTransfer(std::uint32_t length, const std::uint8_t* cdb) {
   char text[96];
@@ -280,7 +294,7 @@ int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string
     if (status != 0) {
       if (status == kStatusUnsupportedHardware) printText("\nUnsupported Hardware\n");
       if (!sent) printDownloadFailed(byDeviceId != 0, enclosure, slot, index, status);
-      if (activationLeft) printText("The image is downloaded and waits for its activation\n");
+      if (activationLeft) printImageWaiting(byDeviceId != 0, enclosure, slot);
       result.note(status);
       return result.get();
     }
