@@ -193,6 +193,10 @@ bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
     if (failed == QOV_STATUS_SUCCESS) {
       failed = s;
       failedReads = failureOf(state, s);
+    } else {
+      // A later failed read is named after the first.
+      const ZolFailedReads later = failureOf(state, s);
+      for (uint32_t i = 0; i < later.count; ++i) failedReads.Add(later.read[i]);
     }
     return true;
   };
