@@ -327,12 +327,17 @@ namespace {
 }
 
 // A capacity that could not be read is kept as the last request's failed
-// read, with the drive's place, so that the caller can name the drive.
+// read, with the drive's place, so that the caller can name the drive; a
+// drive whose place could not be read is kept by its firmware handle
+// instead, under the enclosure number no enclosure has
+// (ZOLLIB2_CAPACITY_PLACE_UNREAD).
 [[nodiscard]] QOV_STATUS capacityUnread(ZOLLIB2_LIBRARY_EXTENSION *state, uint8_t opcode,
                                         const ZOLLIB2_DRIVER_DEVICE_INFO &info, QOV_STATUS status) {
   if (!state) return status;
-  ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_DRIVE_CAPACITY, status,
-                    static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum, opcode);
+  const uint32_t drive = (info.IdentityUnread & ZOLLIB2_IDENTITY_ADDRESS_UNREAD)
+                             ? ZOLLIB2_CAPACITY_PLACE_UNREAD << 16 | info.InternalDevHandle
+                             : static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum;
+  ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_DRIVE_CAPACITY, status, drive, opcode);
   return status;
 }
 }  // namespace

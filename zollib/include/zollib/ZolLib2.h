@@ -369,6 +369,10 @@ inline constexpr uint8_t ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD = 0x20;
 // enclosure and slot are not known (they read as zeros), the rest of the
 // record is, and the request's status is that read's.
 inline constexpr uint8_t ZOLLIB2_IDENTITY_ADDRESS_UNREAD = 0x40;
+// The enclosure number of a failed capacity read's drive (the high half of
+// its page address) when the drive's place could not be read: the low half
+// is then the drive's firmware handle.
+inline constexpr uint32_t ZOLLIB2_CAPACITY_PLACE_UNREAD = 0xFFFF;
 // The driver could not be asked for the device's host bus and target (both
 // 0xFFFFFFFF): the device is known by its firmware handle and place (the
 // SAS device page), and what goes to it through the host (its INQUIRY data
