@@ -43,7 +43,7 @@ VirtualDisk* firstVd(ArrayList<VirtualDisk*>* vds) {
 
 // Whether the array's first drive is an SSD-cache drive: 0, or the status
 // of its read, named with it.
-int isCacheArray(ArrayList<VirtualDisk*>* vds, bool* cache) {
+[[nodiscard]] int isCacheArray(ArrayList<VirtualDisk*>* vds, bool* cache) {
   *cache = false;
   VirtualDisk* first = firstVd(vds);
   if (first == nullptr) return 0;

@@ -22,7 +22,7 @@ namespace {
 
 // The controller's adapter object, or the status of the read that failed
 // (-1 without a RAID manager or an adapter).
-int adapterOf(RaidManager* manager, Adapter** adapter) {
+[[nodiscard]] int adapterOf(RaidManager* manager, Adapter** adapter) {
   *adapter = nullptr;
   if (manager == nullptr) return -1;
   const int status = manager->getAdapter(adapter);
