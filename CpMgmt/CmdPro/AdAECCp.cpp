@@ -258,7 +258,7 @@ int CliVersionCp::printPdVersions(CpController* controller, int index) {
     }
     if (status == 0) status = drive->getInquiryDataPtr(&inquiry);
     if (status != 0) {
-      legacy::printDriveUnread(index, drive, status);
+      status = legacy::printDriveUnread(index, drive, status);
       if (result == 0) result = status;
       continue;
     }

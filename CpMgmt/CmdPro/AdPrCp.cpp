@@ -239,8 +239,7 @@ int AdpPatrolReadCp::showInfo(SnapShotRaidManager* manager, Adapter* adapter, st
     if (read == 0 && firmwareState != kOnline) continue;
     if (read == 0) read = drive->getOperationProgress(progress);
     if (read != 0) {
-      legacy::printDriveUnread(index, drive, read);
-      result.note(read);
+      result.note(legacy::printDriveUnread(index, drive, read));
       continue;
     }
     suspended = (progress[0] & 0x02) && (progress[16] & 0x02);

@@ -65,8 +65,7 @@ Adapter* adapterOf(CpController* controller) {
   for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
     std::uint8_t unavailable = 0;
     if (const int read = drives->get(d)->isInfoUnavailable(&unavailable); read != 0) {
-      printDriveUnread(index, drives->get(d), read);
-      unread.note(read);
+      unread.note(printDriveUnread(index, drives->get(d), read));
       continue;
     }
     if (unavailable == 0) continue;
@@ -158,8 +157,7 @@ int ForeignCfgCp::checkImport(RmCfg* snapshot, CpController* controller, std::ui
       for (std::uint16_t d = 0; missing == 0 && drives != nullptr && d < drives->getCount(); ++d) {
         std::uint8_t unavailable = 0;
         if (const int read = drives->get(d)->isInfoUnavailable(&unavailable); read != 0) {
-          printDriveUnread(controllerIndexOf(controller), drives->get(d), read);
-          return read;
+          return printDriveUnread(controllerIndexOf(controller), drives->get(d), read);
         }
       }
     }
@@ -298,8 +296,7 @@ int ForeignCfgCp::showForeignConfig(RmCfg* snapshot, CpController* controller, b
         printMessage(0x3501D, static_cast<int>(l));
         std::uint8_t unavailable = 0;
         if (const int read = drive->isInfoUnavailable(&unavailable); read != 0) {
-          printDriveUnread(controllerIndexOf(controller), drive, read);
-          unread.note(read);
+          unread.note(printDriveUnread(controllerIndexOf(controller), drive, read));
           continue;
         }
         if (unavailable != 0) {
@@ -469,7 +466,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
           if (const int read = manager->scanForeignPds(&conflicts, &unread); read != 0) {
             if (unread.configuration) printMessageWithStatus(read, 0x3503D, index);
             else if (unread.drives.empty()) printMessageWithStatus(read, kMsgFailedToGet, "PD List");
-            for (const auto& [drive, status] : unread.drives) printDriveUnread(index, drive, status);
+            for (const auto& [drive, status] : unread.drives) result.note(printDriveUnread(index, drive, status));
             result.note(read);
           }
           for (std::uint16_t d = 0; d < conflicts.getCount(); ++d) {
@@ -478,8 +475,7 @@ int ForeignCfgCp::process(CpController* controller, ParsedObject* command) {
             int read = conflicts.get(d)->getEnclosureDeviceId(&enclosure);
             if (read == 0) read = conflicts.get(d)->getSlotNumber(&slot);
             if (read != 0) {
-              printDriveUnread(index, conflicts.get(d), read);
-              result.note(read);
+              result.note(printDriveUnread(index, conflicts.get(d), read));
               continue;
             }
             printMessage(0x33007, formatEnclosureId(enclosure), static_cast<int>(slot));

@@ -401,9 +401,9 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
       for (std::uint16_t d = 0; d < driveLists->get(l)->getCount(); ++d) {
         std::uint16_t id = 0;
         if (const int status = driveLists->get(l)->get(d)->getDeviceId(&id); status != 0) {
-          printDriveUnread(index, driveLists->get(l)->get(d), status);
+          const int kept = printDriveUnread(index, driveLists->get(l)->get(d), status);
           printMessage(kMsgConfigureFailed, index);
-          return status;
+          return kept;
         }
         if (id != spareId) continue;
         printText("Adapter " + std::to_string(index) + ": Device at Enclosure - " + formatEnclosureId(enclosure) +
@@ -613,8 +613,7 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
     std::uint16_t reference = 0;
     if (source->getCount() > 0) status = source->get(0)->getLogicalSectorSize(&reference);
     if (status != 0) {
-      printDriveUnread(index, source->get(0), status);
-      return drop(status);
+      return drop(printDriveUnread(index, source->get(0), status));
     }
     for (std::uint16_t d = 0; d < source->getCount(); ++d) {
       PhysicalDevice* drive = source->get(d);
@@ -623,8 +622,7 @@ int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, V
       status = drive->isSecured(&secured);
       if (status == 0) status = drive->getLogicalSectorSize(&sectorSize);
       if (status != 0) {
-        printDriveUnread(index, drive, status);
-        return drop(status);
+        return drop(printDriveUnread(index, drive, status));
       }
       if (sectorSize != reference) {
         printText("Cannot create configuration with disks of different block size.");

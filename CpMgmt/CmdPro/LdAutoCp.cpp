@@ -135,7 +135,7 @@ int LdAutoCp::process(CpController* controller, ParsedObject* command) {
           std::uint8_t media = 0;
           status = drive->getMediaType(&media);
           if (status != 0) {
-            printDriveUnread(index, drive, status);
+            status = printDriveUnread(index, drive, status);
             printMessage(kMsgConfigureFailed, index);
             return status;
           }
@@ -379,8 +379,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     std::uint8_t usable = 0;
     status = drive->canBeHotSpare(&usable);
     if (status != 0) {
-      printDriveUnread(index, drive, status);
-      result.note(status);
+      result.note(printDriveUnread(index, drive, status));
       ++i;
       continue;
     }
@@ -399,8 +398,7 @@ int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
     if (status == 0) status = drive->getSlotNumber(&slot);
     if (status == 0) status = drive->getMediaType(&media);
     if (status != 0) {
-      printDriveUnread(index, drive, status);
-      result.note(status);
+      result.note(printDriveUnread(index, drive, status));
       ++i;
       continue;
     }

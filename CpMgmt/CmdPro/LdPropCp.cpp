@@ -382,7 +382,7 @@ int LdPropertyCp::change(CpController* controller, LdPropParsedObject* record, V
         std::uint8_t media = 0;
         status = drives.get(i)->getMediaType(&media);
         if (status != 0) {
-          printDriveUnread(index, drives.get(i), status);
+          status = printDriveUnread(index, drives.get(i), status);
           printNumberLine("Fail To Get Pd List in LD. AdpID =", index);
           *stop = true;
           return status;

@@ -86,10 +86,7 @@ int driveControllerIndex(PhysicalDevice* drive) {
     // its line end alone only when a further read it needs failed.
     if (deviceType != kTape && (state == "\n" || security == "\n")) status = partly != 0 ? partly : -1;
   }
-  if (status != 0) {
-    printDriveUnread(driveControllerIndex(drive), drive, status);
-    return status;
-  }
+  if (status != 0) return printDriveUnread(driveControllerIndex(drive), drive, status);
   printText(identity);
   printText(state);
   printText(security);
@@ -159,25 +156,34 @@ int readSsdCacheVd(int index, VirtualDisk* vd, bool* cache) {
   return 0;
 }
 
-void printDriveUnread(int index, PhysicalDevice* drive, int status) {
+int printDriveUnread(int index, PhysicalDevice* drive, int status) {
   const auto* id = drive != nullptr ? dynamic_cast<const PdIdQdx*>(drive->getId()) : nullptr;
   if (id == nullptr) {
     printMessageWithStatus(status, kMsgOperationFailed, index, "to get PD information");
-  } else if (id->getEnclosureIndex() == PdIdQdx::kNoEnclosureIndex && id->getSlot() == 255) {
-    // A drive known by its device id alone.
-    printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
-              std::to_string(id->getDeviceId()) + messageStatus(status) + "\n");
-  } else {
-    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
+    return status;
   }
+  if (id->getEnclosureIndex() != PdIdQdx::kNoEnclosureIndex || id->getSlot() != PdIdQdx::kNoSlot) {
+    printDriveUnread(index, id->getEnclosureDeviceId(), id->getSlot(), status);
+    return status;
+  }
+  // A drive known by its device id alone. One the drive list could not
+  // place because that list could not be read was made after its read
+  // failed, which is then the run's first failure; a list read that went
+  // well just left the drive out.
+  int listed = 0;
+  if (!id->placeKnown()) {
+    RaidManager* manager = RaidManager::getInstance(drive->getController());
+    listed = manager != nullptr ? manager->getDriveListReadStatus() : 0;
+  }
+  if (listed != 0) printReadFailure(index, "Failed to get the PD list", listed);
+  printText("Adapter " + std::to_string(index) + ": Failed to Get Drive Information on Device Id " +
+            std::to_string(id->getDeviceId()) + messageStatus(status) + "\n");
+  return listed != 0 ? listed : status;
 }
 
 int checkPiCapable(int index, PhysicalDevice* drive) {
   std::uint16_t capable = 0;
-  if (const int read = drive->isPiCapable(&capable); read != 0) {
-    printDriveUnread(index, drive, read);
-    return read;
-  }
+  if (const int read = drive->isPiCapable(&capable); read != 0) return printDriveUnread(index, drive, read);
   if (capable != 0) return 0;
   printText("PD Doesn't support PI\n");
   return -1;
@@ -215,8 +221,7 @@ int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<ArrayLis
   // command only when the command names it.
   PhysicalDevice* drive = nullptr;
   const int unread = plan->firstNamedGatheringFailure(named, &drive);
-  if (unread != 0) printDriveUnread(index, drive, unread);
-  return unread;
+  return unread != 0 ? printDriveUnread(index, drive, unread) : 0;
 }
 
 int gatherCandidateDrives(UnCfgdVdOnFreshPd* plan, int index, ArrayList<PhysicalDevice*>* named) {
@@ -231,10 +236,7 @@ int checkDriveJoins(UnCfgdVdOnFreshPd* plan, PhysicalDevice* drive, int index, b
   std::uint8_t fits = 0;
   int status = plan->checkDriveUsable(drive, &usable);
   if (status == 0 && usable == 1) status = plan->checkFitsLastArray(drive, &fits);
-  if (status != 0) {
-    printDriveUnread(index, drive, status);
-    return status;
-  }
+  if (status != 0) return printDriveUnread(index, drive, status);
   *joins = usable == 1 && fits == 1;
   return 0;
 }

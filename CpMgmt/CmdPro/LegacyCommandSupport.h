@@ -111,8 +111,11 @@ void printPlanUnread(int index, const UnConfiguredVd* plan);
 // passes the checks made on it: the read's status is the command's result.
 void printDriveUnread(int index, std::uint16_t enclosure, std::uint8_t slot, int status);
 // The same for a drive of a list, named by the address the controller's
-// drive list gives it (which needs no read of the drive).
-void printDriveUnread(int index, PhysicalDevice* drive, int status);
+// drive list gives it (which needs no read of the drive). A drive the list
+// could not place, made while that list could not be read, is named by its
+// device id after a line naming the list's read with its status. Answers
+// the status the run keeps: the list's when its read failed, else status.
+[[nodiscard]] int printDriveUnread(int index, PhysicalDevice* drive, int status);
 // A virtual drive whose information cannot be read, named by its number
 // with the read's status.
 void printVdUnread(int index, VirtualDisk* vd, int status);

@@ -208,7 +208,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
           std::uint16_t memberSize = 0;
           if (memberDrive != nullptr) status = memberDrive->getLogicalSectorSize(&memberSize);
           if (status != 0) {
-            printDriveUnread(index, memberDrive, status);
+            status = printDriveUnread(index, memberDrive, status);
             printMessage(kMsgOperationFailed, index, kOperation);
             return result.end(status);
           }

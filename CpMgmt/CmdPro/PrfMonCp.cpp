@@ -233,8 +233,7 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
   // A drive that cannot be read is named and left out, and fails the
   // display; the others are shown.
   auto unread = [&](PhysicalDevice* drive, int status) {
-    legacy::printDriveUnread(index, drive, status);
-    result.note(status);
+    result.note(legacy::printDriveUnread(index, drive, status));
   };
   for (PhysicalDevice* drive : drives) {
     std::uint16_t enclosure = 0, deviceId = 0;
