@@ -505,6 +505,13 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
   if (status != 0) return kept(status, "the drive list");
   json::Array driveRows;
   PhysicalDevice* legendDrive = nullptr;
+  // A row its record cannot fill stands where the drive list puts the
+  // drive; a drive the list could not place because that list could not be
+  // read has its address unread for that read, which is named as well.
+  auto unreadRowAtPlace = [&](PhysicalDevice* drive) {
+    if (!listedPlaceOf(drive).known) unread(manager->getDriveListReadStatus(), "the drive list");
+    driveRows.insert(unreadDriveRowAtPlace(drive));
+  };
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* drive = drives.get(i);
     // A member that is not there is passed over; one whose record cannot be
@@ -514,7 +521,7 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
     status = memberPresence(drive, &present);
     if (status != 0) {
       unread(status, "a drive's presence");
-      driveRows.insert(unreadDriveRowAtPlace(drive));
+      unreadRowAtPlace(drive);
       continue;
     }
     if (!present) continue;
@@ -522,7 +529,8 @@ int VdDataQdx::printVdProperties(json::Object& document, std::vector<std::pair<i
     status = drive->showDriveTableRow(row);
     if (status != 0) {
       unread(status, "a drive's row");
-      driveRows.insert(row.isEmpty() ? unreadDriveRowAtPlace(drive) : unreadDriveTableRow(row));
+      if (row.isEmpty()) unreadRowAtPlace(drive);
+      else driveRows.insert(unreadDriveTableRow(row));
       continue;
     }
     if (!row.isEmpty()) {
