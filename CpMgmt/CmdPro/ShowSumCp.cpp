@@ -28,7 +28,6 @@ constexpr std::uint32_t kOpMfcDefaults = 0x010E0201;
 constexpr std::uint32_t kOpBbuStatus = 0x05010000;
 constexpr std::uint32_t kOpBbuDesign = 0x05030000;
 constexpr std::uint32_t kOpPdList = 0x02010000;
-constexpr std::uint32_t kOpPdInfo = 0x02020000;
 constexpr std::uint32_t kOpVdList = 0x03010000;
 constexpr std::uint32_t kOpVdInfo = 0x03020000;
 constexpr std::uint32_t kOpConnectors = 0x07030000;
@@ -211,7 +210,8 @@ int ShowSummaryCp::summarize(CpController* controller) {
     std::memset(bbuDesign, 0, sizeof bbuDesign);
   }
 
-  // Each drive's record is read once and kept for the drive section.
+  // Each drive's record is the drive object's, read once and kept there
+  // for the drive section.
   std::uint8_t head[32] = {};
   int pdListRead = legacycp::sendDcmd(controller, kOpPdList, 0, head, sizeof head);
   std::uint32_t drives = pdListRead == 0 ? Bytes(head, sizeof head).u32(4) : 0;
@@ -228,6 +228,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
   if (pdListRead == 0) listed = std::min(Bytes(list.data(), list.size()).u32(4), drives);
   struct DriveRecord {
     std::uint16_t id = 0;
+    PhysicalDevice* drive = nullptr;
     int read = 0;
     std::vector<std::uint8_t> info;
   };
@@ -238,7 +239,13 @@ int ShowSummaryCp::summarize(CpController* controller) {
     DriveRecord& drive = driveRecords[i];
     drive.id = Bytes(list.data(), list.size()).u16(8 + kPdEntry * i);
     drive.info.assign(512, 0);
-    drive.read = legacycp::sendDcmd(controller, kOpPdInfo, drive.id, drive.info.data(), 0);
+    drive.drive = manager->getPdByDeviceId(drive.id);
+    if (drive.drive == nullptr) {
+      // Named in the drive section; its state is not known.
+      drivesKnown = false;
+      continue;
+    }
+    drive.read = drive.drive->copyInfo(drive.info.data());
     if (drive.read != 0) {
       std::fill(drive.info.begin(), drive.info.end(), 0);
       drivesKnown = false;
@@ -328,9 +335,10 @@ int ShowSummaryCp::summarize(CpController* controller) {
         nameEnclosure(read, "Failed to get Enclosure information\n");
         continue;
       }
-      if (manager->getPdByDeviceId(id) == nullptr) continue;
+      PhysicalDevice* device = manager->getPdByDeviceId(id);
+      if (device == nullptr) continue;
       std::fill(inquiry.begin(), inquiry.end(), 0);
-      const int inquiryRead = legacycp::sendDcmd(controller, kOpPdInfo, id, inquiry.data(), 0);
+      const int inquiryRead = device->copyInfo(inquiry.data());
       std::uint16_t type = 0;
       const int typeRead = enclosures->getEnclosureType(e, &type);
       put("                 Product Id        : " +
@@ -366,10 +374,10 @@ int ShowSummaryCp::summarize(CpController* controller) {
       put("\n");
       continue;
     }
+    PhysicalDevice* drive = record.drive;
     const std::uint8_t* info = record.info.data();
     const Bytes d(info, record.info.size());
-    if (d.u16(256) == id) continue;
-    PhysicalDevice* drive = manager->getPdByDeviceId(id);
+    if (drive != nullptr && d.u16(256) == id) continue;
     if (drive == nullptr) {
       // Listed by the controller but not in the snapshot the tool took at
       // its start: the drive was added since.
