@@ -29,7 +29,6 @@ constexpr std::uint32_t kCtrlInfo = 0x01010000;
 constexpr std::uint32_t kFlashOpen = 0x010F0100;
 constexpr std::uint32_t kFlashDownload = 0x010F0200;
 constexpr std::uint32_t kFlashFlash = 0x010F0300;
-constexpr std::uint32_t kFlashClose = 0x010F0400;
 constexpr std::uint32_t kChunk = 32768;
 constexpr int kOpenAttempts = 3;
 constexpr std::uint32_t kOpenPause = 30;
@@ -38,7 +37,6 @@ constexpr int kStatusValidateFailed = 17;
 constexpr int kStatusFlashBusy = 15;
 constexpr int kStatusPreservedCache = 84;
 constexpr int kStatusFlashNoMemory = 14;
-constexpr int kStatusFlashNotOpen = 0x14;
 constexpr int kStatusImageNotSupported = 104;
 constexpr int kStatusOnlineNotPossible = 105;
 
@@ -189,12 +187,8 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   const std::uint32_t flashSize = static_cast<std::uint32_t>(size);
-  // A session an earlier run left open is closed first; with none open the
-  // close answers so, which decides nothing. A close that failed otherwise
-  // may have left that session open: an open that then fails is reported
-  // with the close's failure, the first.
-  const int earlierClose = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-  const int closeFailure = earlierClose == kStatusFlashNotOpen ? 0 : earlierClose;
+  // A session an earlier run left open is closed first.
+  const int closeFailure = flashsession::closeEarlier(controller != nullptr ? controller->getController() : nullptr);
   // The open that fails every time is reported with its first failure's
   // status, the one the retries followed.
   int firstOpenFailure = 0;

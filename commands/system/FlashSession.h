@@ -9,6 +9,13 @@ class Controller;
 
 namespace flashsession {
 
+// Closes the session an earlier run may have left open, before a new one
+// is opened: 0 when it closed or none was open (the firmware's answer
+// then decides nothing), else the close's status; that session may then
+// still be open, and an open that fails is reported with this failure,
+// the first.
+[[nodiscard]] int closeEarlier(Controller* controller);
+
 // Closes the session a failure ends, that failure staying the command's
 // result: the close's status (0 when closed; -1 without a controller).
 [[nodiscard]] int closeAfterFailure(Controller* controller);
