@@ -220,7 +220,7 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         description = report::failedWith("Failed to read the gauge VPD", status);
         addFlashDetailsRow(name, description, status, imageVersion_, moduleVersion_);
       } else if ((status = writeGaugeVpd(component + f, vpdLength, ctrl)) != 0) {
-        description = getErrorText(status);
+        description = flashsession::failureText("VPD update failed", status);
         addFlashDetailsRow(name, report::withStatus("VPD update failed", status), status, "-", "-");
       }
     }
@@ -234,7 +234,7 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
       status = flashed.status;
       if (status != 0) {
         const std::string leftOpen = flashed.closeStatus != 0 ? flashsession::leftOpen(flashed.closeStatus) : "";
-        description = getErrorText(status);
+        description = flashsession::failureText("Firmware update failed", status);
         // The session an earlier run left could not be closed, and the open
         // met it: that close is the run's first failure.
         if (flashed.closeFirst) {
@@ -261,7 +261,7 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         if (fexp && resetNow) {
           status = adapter->restartController(1);
           if (status != 0) {
-            description = getErrorText(status);
+            description = flashsession::failureText("Controller reset failed", status);
             addFlashDetailsRow(name, report::failedWith("Controller reset failed", status), status, "-", "-");
           }
         }

@@ -50,20 +50,6 @@ json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);
 }
 
-// The report's text of a failed flash command: the firmware's text of its
-// status. A status without one is named with the step that failed, so that
-// the report never says "None" for a failure; one above the firmware's
-// statuses is the library's own, for a request the driver did not carry
-// out (a host that could not keep it, say).
-std::string failureText(const char* step, int status) {
-  // The firmware's wording for the status, with the status.
-  std::string found = RVCliRootCp::getErrorText(status);
-  if (!found.empty()) return report::withStatus(found, status);
-  const unsigned code = static_cast<unsigned>(status);
-  if (status > 0xFF) return systemtext::format("%s: the driver request failed (status 0x%X)", step, code);
-  return systemtext::format("%s (status 0x%X)", step, code);
-}
-
 }  // namespace
 
 CtFlshCp::CtFlshCp() = default;
@@ -209,7 +195,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
         return report(status, "Controller has preserved cache for offline or missing VDs.");
       case kStatusFlashNoMemory:
         return report(status, "Firmware Failed to Allocate Memory for Flash. Stop!!!");
-      default: return report(status, failureText("Controller FLASH Open Failed", status));
+      default: return report(status, flashsession::failureText("Controller FLASH Open Failed", status));
     }
   }
 
@@ -246,7 +232,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
                       "Online FW update is not possible.Please reboot the system for the changes to "
                       "take effect\n");
       }
-      return report(status, failureText("Controller FLASH Failed", status));
+      return report(status, flashsession::failureText("Controller FLASH Failed", status));
     }
   } else {
     // A refused activation leaves the staged image behind in an open
@@ -258,7 +244,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
         return report(status, systemtext::format("Flash image is not supported %s", force ? "" : ", Try force.") +
                                   left + "\n");
       }
-      return report(status, failureText("Controller FLASH Failed", status) + left);
+      return report(status, flashsession::failureText("Controller FLASH Failed", status) + left);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cli/framework/RVCliRootCp.h"
 #include "model/controller/Controller.h"
 #include "model/element/ReportValues.h"
 #include "model/request/DcmdQdxDpParams.h"
@@ -28,6 +29,13 @@ int closeAfterFailure(Controller* controller) { return sendClose(controller); }
 
 std::string leftOpen(int closeStatus) {
   return report::withStatus("The flash session is left open: CTRL_FLASH_FW_CLOSE failed", closeStatus);
+}
+
+std::string failureText(const char* step, int status) {
+  const std::string found = RVCliRootCp::getErrorText(status);
+  if (!found.empty()) return report::withStatus(found, status);
+  if (status > 0xFF) return report::withStatus(std::string(step) + ": the driver request failed", status);
+  return report::withStatus(step, status);
 }
 
 }  // namespace flashsession

@@ -24,4 +24,11 @@ namespace flashsession {
 // is left open, with the image it was given, and a later flash meets it.
 std::string leftOpen(int closeStatus);
 
+// The report's text of a failed flash command: the firmware's text of its
+// status, with the status. A status without one is named with the step
+// that failed, so that the report never says "None" for a failure; one
+// above the firmware's statuses is the library's own, for a request the
+// driver did not carry out (a host that could not keep it, say).
+std::string failureText(const char* step, int status);
+
 }  // namespace flashsession
