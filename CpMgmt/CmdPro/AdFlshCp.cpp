@@ -22,14 +22,8 @@ constexpr std::uint32_t kOpBbuDesign = 0x05030000;
 constexpr std::uint32_t kOpFlashOpen = 0x010F0100;
 constexpr std::uint32_t kOpFlashDownload = 0x010F0200;
 constexpr std::uint32_t kOpFlashWrite = 0x010F0300;
-constexpr std::uint32_t kOpFlashClose = 0x010F0400;
 constexpr std::uint32_t kPiece = 32768;
 constexpr std::size_t kHeaderBytes = sizeof(_FLASH_HDR);
-
-// Ends a flash session an earlier run left over, before this run opens its
-// own: one that cannot be closed decides nothing here (the open that
-// follows says whether flashing can begin).
-void closeFlash(CpController* controller) { (void)legacycp::sendDcmd(controller, kOpFlashClose, 0, nullptr, 0); }
 
 // Ends the session this run opened, after a failure that stays the result.
 // A session that cannot be closed is left open on the adapter: that is
@@ -211,12 +205,16 @@ int AdpFwFlashCp::checkVersion(CpController* controller, const std::uint8_t* inf
 int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, bool resetNow,
                         std::uint8_t adapter) {
   FileIO* io = FileIO::getInstance();
-  closeFlash(controller);
+  // A session an earlier run left open is closed first. A close that
+  // failed may leave it open: an open that then fails met it, and the
+  // close's failure is the first.
+  const int earlierClose = flashsession::closeEarlier(legacycp::controllerOf(controller));
   int status = legacycp::sendDcmd(controller, kOpFlashOpen, static_cast<std::uint32_t>(size), nullptr, 0);
   if (status != 0) {
+    if (earlierClose != 0) legacycp::text(flashsession::leftOpen(earlierClose) + "\n");
     printMessage(status == 14 ? 0x31809 : status == 15 ? 0x3180a : 0x3180b);
     (void)io->close(file);
-    return status;
+    return earlierClose != 0 ? earlierClose : status;
   }
 
   // The image is sent from its first byte: one that cannot be found again

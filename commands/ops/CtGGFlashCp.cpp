@@ -220,7 +220,7 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         description = report::failedWith("Failed to read the gauge VPD", status);
         addFlashDetailsRow(name, description, status, imageVersion_, moduleVersion_);
       } else if ((status = writeGaugeVpd(component + f, vpdLength, ctrl)) != 0) {
-        description = getErrorText(status);
+        description = flashsession::failureText("VPD update failed", status);
         addFlashDetailsRow(name, report::withStatus("VPD update failed", status), status, "-", "-");
       }
     }
@@ -230,13 +230,21 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         putU32(entry.header + 24, firmwareLength);
         computeImageCheckWord(component, firmwareLength);
       }
-      int closeStatus = 0;
-      status = table_.flashComponent(entry, ctrl, &closeStatus);
+      const ImageComponentTable::FlashOutcome flashed = table_.flashComponent(entry, ctrl);
+      status = flashed.status;
       if (status != 0) {
-        description = getErrorText(status);
+        const std::string leftOpen = flashed.closeStatus != 0 ? flashsession::leftOpen(flashed.closeStatus) : "";
+        description = flashsession::failureText("Firmware update failed", status);
+        // The session an earlier run left could not be closed, and the open
+        // met it: that close is the run's first failure.
+        if (flashed.closeFirst) {
+          addFlashDetailsRow(name, leftOpen, flashed.closeStatus, "-", "-");
+          description = leftOpen;
+        }
         addFlashDetailsRow(name, report::failedWith("Firmware update failed", status), status, imageVersion_,
                            moduleVersion_);
-        if (closeStatus != 0) addFlashDetailsRow(name, flashsession::leftOpen(closeStatus), closeStatus, "-", "-");
+        if (flashed.closeFirst) status = flashed.closeStatus;
+        else if (flashed.closeStatus != 0) addFlashDetailsRow(name, leftOpen, flashed.closeStatus, "-", "-");
         if (writesVpd) {
           // Named only when it fails: the gauge then holds the new VPD
           // beside its old firmware.
@@ -253,7 +261,7 @@ int CtGGFlashCp::process(CpController* controller, ParsedObject* parsed) {
         if (fexp && resetNow) {
           status = adapter->restartController(1);
           if (status != 0) {
-            description = getErrorText(status);
+            description = flashsession::failureText("Controller reset failed", status);
             addFlashDetailsRow(name, report::failedWith("Controller reset failed", status), status, "-", "-");
           }
         }

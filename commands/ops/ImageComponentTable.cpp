@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint32_t kFlashOpen = 0x010F0100;
 constexpr std::uint32_t kFlashPiece = 0x010F0200;
 constexpr std::uint32_t kFlashCommit = 0x010F0300;
-constexpr std::uint32_t kFlashClose = 0x010F0400;
 
 constexpr char kComponentCodes[13][4] = {
     {'S', 'B', 'R', '\0'}, {'A', 'P', 'P', ' '}, {'C', 'T', 'L', 'R'}, {'B', 'C', 'O', 'N'}, {'B', 'I', 'O', 'S'},
@@ -173,30 +172,23 @@ int ImageComponentTable::sendCommand(std::uint32_t opcode, std::uint32_t mbox0, 
   return ctrlcmd::sendDcmd(controller, opcode, mbox0, 0, 0, data, size);
 }
 
-int ImageComponentTable::flashComponent(const Entry& entry, Controller* controller, int* closeStatus) {
-  *closeStatus = 0;
+ImageComponentTable::FlashOutcome ImageComponentTable::flashComponent(const Entry& entry, Controller* controller) {
   const std::uint32_t size = u32At(entry.header + 24);
-  if (!image_ || static_cast<std::uint64_t>(entry.componentPosition) + size > imageSize_) return -1;
+  if (!image_ || static_cast<std::uint64_t>(entry.componentPosition) + size > imageSize_) return {-1, 0, false};
   std::uint8_t* data = image_.get() + entry.componentPosition;
-  // A session an earlier run left open is closed first; with none open the
-  // close fails, which decides nothing: the open that follows is checked.
-  (void)sendCommand(kFlashClose, 0, nullptr, controller, 0);
+  // A close that failed may leave the earlier session open: an open that
+  // then fails met it, and nothing more is sent.
+  const int earlierClose = flashsession::closeEarlier(controller);
   int status = sendCommand(kFlashOpen, size, nullptr, controller, 0);
-  if (status != 0) return status;
+  if (status != 0) return {status, earlierClose, earlierClose != 0};
   std::uint32_t offset = 0;
   while (offset < size) {
     const std::uint32_t piece = size - offset < kMaxPiece ? size - offset : kMaxPiece;
     status = sendCommand(kFlashPiece, offset, data + offset, controller, piece);
-    if (status != 0) {
-      *closeStatus = flashsession::closeAfterFailure(controller);
-      return status;
-    }
+    if (status != 0) return {status, flashsession::closeAfterFailure(controller), false};
     offset += piece;
   }
   status = sendCommand(kFlashCommit, 0, nullptr, controller, 0);
-  if (status != 0) {
-    *closeStatus = flashsession::closeAfterFailure(controller);
-    return status;
-  }
-  return 0;
+  if (status != 0) return {status, flashsession::closeAfterFailure(controller), false};
+  return {};
 }

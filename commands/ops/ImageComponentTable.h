@@ -49,11 +49,19 @@ class ImageComponentTable {
   // The image held as if loaded from a file (tests).
   void adoptImage(const std::uint8_t* bytes, std::uint32_t size);
 
+  // What a component's download came to.
+  struct FlashOutcome {
+    int status = 0;       // 0, or the failing command's status
+    int closeStatus = 0;  // a close that failed, so a session may be left open
+    // That close was the one of a session an earlier run left, sent before
+    // the open that then failed: its failure is the first.
+    bool closeFirst = false;
+  };
+
   // Downloads one component through the flash commands 0x010F0100 to
-  // 0x010F0400; 0 or the failing command's status. A piece or a flash that
-  // fails closes the session again: *closeStatus is that close's status
-  // (0 when it closed or none was needed).
-  [[nodiscard]] int flashComponent(const Entry& entry, Controller* controller, int* closeStatus);
+  // 0x010F0400. A session an earlier run left open is closed first; a
+  // piece or a flash that fails closes the session again.
+  [[nodiscard]] FlashOutcome flashComponent(const Entry& entry, Controller* controller);
   [[nodiscard]] static int sendCommand(std::uint32_t opcode, std::uint32_t mbox0, void* data, Controller* controller,
                          std::uint32_t size);
 

@@ -29,7 +29,6 @@ constexpr std::uint32_t kCtrlInfo = 0x01010000;
 constexpr std::uint32_t kFlashOpen = 0x010F0100;
 constexpr std::uint32_t kFlashDownload = 0x010F0200;
 constexpr std::uint32_t kFlashFlash = 0x010F0300;
-constexpr std::uint32_t kFlashClose = 0x010F0400;
 constexpr std::uint32_t kChunk = 32768;
 constexpr int kOpenAttempts = 3;
 constexpr std::uint32_t kOpenPause = 30;
@@ -38,7 +37,6 @@ constexpr int kStatusValidateFailed = 17;
 constexpr int kStatusFlashBusy = 15;
 constexpr int kStatusPreservedCache = 84;
 constexpr int kStatusFlashNoMemory = 14;
-constexpr int kStatusFlashNotOpen = 0x14;
 constexpr int kStatusImageNotSupported = 104;
 constexpr int kStatusOnlineNotPossible = 105;
 
@@ -50,20 +48,6 @@ bool forcedFlashSupported(const std::uint8_t* info) { return bit(info, 2025, 7);
 
 json::TrivialType_T<std::string> text(const std::string& value) {
   return json::TrivialType_T<std::string>(value);
-}
-
-// The report's text of a failed flash command: the firmware's text of its
-// status. A status without one is named with the step that failed, so that
-// the report never says "None" for a failure; one above the firmware's
-// statuses is the library's own, for a request the driver did not carry
-// out (a host that could not keep it, say).
-std::string failureText(const char* step, int status) {
-  // The firmware's wording for the status, with the status.
-  std::string found = RVCliRootCp::getErrorText(status);
-  if (!found.empty()) return report::withStatus(found, status);
-  const unsigned code = static_cast<unsigned>(status);
-  if (status > 0xFF) return systemtext::format("%s: the driver request failed (status 0x%X)", step, code);
-  return systemtext::format("%s (status 0x%X)", step, code);
 }
 
 }  // namespace
@@ -189,12 +173,8 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   }
 
   const std::uint32_t flashSize = static_cast<std::uint32_t>(size);
-  // A session an earlier run left open is closed first; with none open the
-  // close answers so, which decides nothing. A close that failed otherwise
-  // may have left that session open: an open that then fails is reported
-  // with the close's failure, the first.
-  const int earlierClose = sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
-  const int closeFailure = earlierClose == kStatusFlashNotOpen ? 0 : earlierClose;
+  // A session an earlier run left open is closed first.
+  const int closeFailure = flashsession::closeEarlier(controller != nullptr ? controller->getController() : nullptr);
   // The open that fails every time is reported with its first failure's
   // status, the one the retries followed.
   int firstOpenFailure = 0;
@@ -215,7 +195,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
         return report(status, "Controller has preserved cache for offline or missing VDs.");
       case kStatusFlashNoMemory:
         return report(status, "Firmware Failed to Allocate Memory for Flash. Stop!!!");
-      default: return report(status, failureText("Controller FLASH Open Failed", status));
+      default: return report(status, flashsession::failureText("Controller FLASH Open Failed", status));
     }
   }
 
@@ -252,7 +232,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
                       "Online FW update is not possible.Please reboot the system for the changes to "
                       "take effect\n");
       }
-      return report(status, failureText("Controller FLASH Failed", status));
+      return report(status, flashsession::failureText("Controller FLASH Failed", status));
     }
   } else {
     // A refused activation leaves the staged image behind in an open
@@ -264,7 +244,7 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
         return report(status, systemtext::format("Flash image is not supported %s", force ? "" : ", Try force.") +
                                   left + "\n");
       }
-      return report(status, failureText("Controller FLASH Failed", status) + left);
+      return report(status, flashsession::failureText("Controller FLASH Failed", status) + left);
     }
   }
 

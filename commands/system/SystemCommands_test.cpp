@@ -21,6 +21,7 @@
 #include "commands/system/ControllerTime.h"
 #include "commands/system/CtFlshCp.h"
 #include "commands/system/FlashImage.h"
+#include "commands/system/FlashSession.h"
 #include "commands/system/ScrtyCp.h"
 #include "commands/system/ShowSystemCp.h"
 #include "commands/system/StBbuCp.h"
@@ -441,6 +442,25 @@ TEST(ImageVersions, GroupsAreComparedAsWholeNumbers) {
     const int result = CtFlshCp::compareVersions(c.a, c.b);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
   }
+}
+
+// A failed flash step is named with its status whatever the status: the
+// firmware's text where it has one, else the step, and a driver failure as
+// such.
+TEST(FlashSession, AFailedStepIsNamedWithItsStatus) {
+  const struct {
+    int status;
+    const char* text;
+  } cases[] = {
+      {3, "invalid arguments (status 0x3)"},
+      {0x32, "device state doesn't support requested command (status 0x32)"},
+      {0xFF, "Firmware update failed (status 0xFF)"},
+      {0x100, "Firmware update failed: the driver request failed (status 0x100)"},
+      {0x8017, "Firmware update failed: the driver request failed (status 0x8017)"},
+      {-1, "Firmware update failed (status -1)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(flashsession::failureText("Firmware update failed", c.status), c.text) << c.status;
 }
 
 TEST(ImageTexts, KeyValueBlocksAndTextsStayInsideTheirBuffers) {
