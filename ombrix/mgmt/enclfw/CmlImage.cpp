@@ -352,19 +352,29 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
   return failure.result();
 }
 
-[[nodiscard]] int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {
+[[nodiscard]] int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out, CmlImageUnread *unread) {
+  CmlImageUnread ignored = kCmlImageUnreadNone;
+  CmlImageUnread &failedRead = unread != nullptr ? *unread : ignored;
+  failedRead = kCmlImageUnreadNone;
   CmlImageCheckResult result;
   CmlFillBytes(&result, 0, sizeof result);
   char *running = reinterpret_cast<char *>(result.bytes + 1), *image = reinterpret_cast<char *>(result.bytes + 33);
   std::snprintf(running, 32, "UNKNOWN");
   std::snprintf(image, 32, "UNKNOWN");
   uint8_t inq[512];
-  if (inquiry(a, inq) != 0) return -1;
+  if (inquiry(a, inq) != 0) {
+    failedRead = kCmlImageUnreadSepIdentity;
+    return -1;
+  }
   const Sep kind = kindOf(inq);
   if (kind == Sep::kOther) return refuse(kCmlApiExpanderUnknown);
   uint32_t size = 0;
   uint8_t *file = readFile(path, &size);
-  if (!file) return -1;
+  if (!file) {
+    // An empty file is a refusal of the image, not a read that failed.
+    if (CmlGetLastApiError() != kCmlApiBadImage) failedRead = kCmlImageUnreadImageFile;
+    return -1;
+  }
   int rc = 0;
   // A running version that cannot be read leaves the comparison unknown
   // (128, as for an image whose version cannot be told); the check is
@@ -387,6 +397,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
       bool shortForm = false;
       if (boardVersion(a, inq, now, &shortForm) != 0) {
         versionUnread.note();
+        failedRead = kCmlImageUnreadRunningVersion;
         result.bytes[0] = 128;
       } else {
         boardText(now, running);
@@ -406,6 +417,8 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
       CmlCopyBytes(mine, file + 36, 4);
       expanderText(mine, image);
       if (CmlImageIdentifyExpander(a, &info) != 0) {
+        // The identification refuses a chip it does not know by itself.
+        if (CmlGetLastApiError() != kCmlApiExpanderUnknown) failedRead = kCmlImageUnreadExpanderKind;
         rc = -1;
       } else if (info.bytes[kCmlExpKind] != 1 && info.bytes[kCmlExpKind] != 2) {
         rc = refuse(kCmlApiExpanderUnknown);
@@ -414,6 +427,7 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
         rc = refuse(kCmlApiImageNotCompatible);
       } else if (expanderVersion(a, now) != 0) {
         versionUnread.note();
+        failedRead = kCmlImageUnreadRunningVersion;
         result.bytes[0] = 128;
       } else {
         expanderText(now, running);
@@ -480,10 +494,12 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
 
 uint32_t CmlEnclosureDownloadTaken() { return gTaken; }
 
-[[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out) {
+[[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out,
+                                                 CmlImageUnread *unread) {
+  if (unread != nullptr) *unread = kCmlImageUnreadNone;
   if (sep > 3) return refuse(kCmlApiBadArgument);
   enclosure.b[5] = static_cast<uint8_t>(sep);
-  return CmlImageCheck(enclosure, path, out);
+  return CmlImageCheck(enclosure, path, out, unread);
 }
 
 [[nodiscard]] int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out) {

@@ -27,6 +27,17 @@ enum : size_t { kCmlExpKind = 0, kCmlExpDeviceId = 25, kCmlExpName = 27, kCmlExp
 struct CmlImageCheckResult {
   uint8_t bytes[65];  // result at 0, running version text at 1, image version text at 33
 };
+// What a failed image check could not read, so that the caller can name
+// it: the SEP's identity (its standard inquiry), the kind of an expander
+// SEP (its identification), its running version or the image file. None
+// when the check read everything it needed, or refused the image.
+enum CmlImageUnread : uint8_t {
+  kCmlImageUnreadNone,
+  kCmlImageUnreadSepIdentity,
+  kCmlImageUnreadExpanderKind,
+  kCmlImageUnreadRunningVersion,
+  kCmlImageUnreadImageFile,
+};
 struct CmlImageVersionReport {
   uint8_t bytes[133];  // count at 0, then 4 entries of 33 bytes: SEP index, version text
 };
@@ -43,7 +54,9 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
 // gets no entry and the others still do: -1 with the report filled and the
 // first failure.
 [[nodiscard]] int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out);
-[[nodiscard]] int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out);
+// `unread` (when given) says what a failed check could not read.
+[[nodiscard]] int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out,
+                                CmlImageUnread *unread = nullptr);
 [[nodiscard]] int CmlImageDownload(CmlAddress sep, const char *path, uint32_t skipIdentification);
 
 // Public entry points: the SEP index goes into byte 5 of the address.
@@ -51,7 +64,8 @@ bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marke
 // The bytes of the image the SEP took in the last download before a chunk
 // was refused: what it holds, not activated (0: none, or every chunk went).
 uint32_t CmlEnclosureDownloadTaken();
-[[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out);
+[[nodiscard]] int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out,
+                                                 CmlImageUnread *unread = nullptr);
 [[nodiscard]] int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 
 #endif

@@ -184,6 +184,53 @@ TEST_F(CmlImage, ChecksAgainstTheRunningFirmware) {
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadImage) << "an empty file";
 }
 
+// A check that fails says what it could not read, so that a failed read of
+// the SEP is not taken for one of the image file (both can fail with the
+// same operating-system error), nor a refusal of the image for either.
+TEST_F(CmlImage, CheckSaysWhatItCouldNotRead) {
+  const uint8_t newer[4] = {5, 3, 2, 1};
+  const std::string formatA = file("a.img", expanderImage(kFormatA, newer, 2000));
+  const std::string board = file("board.img", boardImage("01020306"));
+  const std::string empty = file("empty.img", {});
+  const struct {
+    const char *what;
+    int sepIndex;  // 1 and 3 expanders (3 takes only format B), 2 a board
+    std::string path;
+    json hook;
+    int rc;
+    CmlImageUnread unread;
+  } cases[] = {
+      {"the SEP's inquiry refused", 1, formatA, {{"qzScsi", "0x12"}, {"fwError", "0x010C"}, {"count", 1}}, -1,
+       kCmlImageUnreadSepIdentity},
+      {"the SEP's inquiry failing in the driver", 1, formatA, {{"qzScsi", "0x12"}, {"errno", "EIO"}, {"count", 1}}, -1,
+       kCmlImageUnreadSepIdentity},
+      {"the identity register", 1, formatA, {{"qzScsi", "0x3C"}, {"errno", "EIO"}, {"count", 1}}, -1,
+       kCmlImageUnreadExpanderKind},
+      {"the running image header", 1, formatA, {{"qzScsi", "0x3C"}, {"errno", "EIO"}, {"after", 2}, {"count", 1}}, -1,
+       kCmlImageUnreadRunningVersion},
+      {"the board's version page", 2, board, {{"qzScsi", "0x12"}, {"errno", "EIO"}, {"after", 1}, {"count", 1}}, -1,
+       kCmlImageUnreadRunningVersion},
+      {"a missing file", 1, dir_ + "/missing.img", nullptr, -1, kCmlImageUnreadImageFile},
+      {"a directory", 1, dir_, nullptr, -1, kCmlImageUnreadImageFile},
+      {"an empty file", 1, empty, nullptr, -1, kCmlImageUnreadNone},
+      {"an image the expander does not take", 3, formatA, nullptr, -1, kCmlImageUnreadNone},
+      {"an image read and compared", 1, formatA, nullptr, 0, kCmlImageUnreadNone},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.hook.is_null()) addHook(c.hook);
+    CmlImageCheckResult r;
+    CmlImageUnread unread = kCmlImageUnreadImageFile;
+    EXPECT_EQ(CmlCheckEnclosureFirmwareImage(enclosures_.entry[0], static_cast<uint32_t>(c.sepIndex), c.path.c_str(),
+                                             &r, &unread),
+              c.rc)
+        << cmltest::lastErrorText();
+    EXPECT_EQ(static_cast<int>(unread), static_cast<int>(c.unread));
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 TEST_F(CmlImage, DownloadsByBothMethods) {
   const uint8_t newer[4] = {7, 3, 2, 1};
   // Format B to the first-kind expander: the SES download page.

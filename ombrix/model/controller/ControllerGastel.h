@@ -113,14 +113,15 @@ class ControllerGastel : public Controller {
   };
   // Reads the image unless it is already held, has the library examine it
   // and fills the report: 0 when the image is usable on this controller,
-  // -1 when it is not; a failed read or examination is thrown.
+  // -1 when it is not; a failed read or examination is thrown, a read of
+  // the controller that failed it named first.
   [[nodiscard]] int checkFirmwareImage(const std::string& imageFile, FirmwareImage* image,
                          CmlImageCompatReport* report);
   // The examination, the version table and the verdict: 0 when the
   // download may go ahead, -1 when it must not.
   [[nodiscard]] int showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image);
   // The version table of an image whose comparison failed at a read.
-  void showUnexaminedVersions(const FirmwareImage& image, const QZ_Exception& failure);
+  void showUnexaminedVersions(const FirmwareImage& image);
 
   // One helper per task action, shared by both command syntaxes. The
   // warning of the low-latency mode: the failure of the rate it is judged

@@ -66,7 +66,11 @@ int ControllerGastel::checkFirmwareImage(const std::string& imageFile, FirmwareI
   }
   if (CmlCheckFirmwareImage(address, image->bytes, image->size, report) != 0) {
     std::cout << "Failed.\n";
-    throwLibraryError();
+    // A check that is no refusal of the image failed at a read of the
+    // controller: that read is named whether or not the update is forced.
+    const QZ_Exception failure = lastApiError();
+    if (lastApiCode() == 0) showUnread("The compatibility data of /" + name, failure);
+    throw failure;
   }
   if (report->bytes[kCmlReportByte162] != 0) {
     std::cout << "Done." << std::endl;
@@ -76,7 +80,7 @@ int ControllerGastel::checkFirmwareImage(const std::string& imageFile, FirmwareI
   return -1;
 }
 
-void ControllerGastel::showUnexaminedVersions(const FirmwareImage& image, const QZ_Exception& failure) {
+void ControllerGastel::showUnexaminedVersions(const FirmwareImage& image) {
   // The versions do not depend on the comparison: each one that can be
   // read is shown, one that cannot is marked and named.
   const std::string imageVersion = image.bytes != nullptr && image.size >= kImageVersionAt + kImageVersionBytes
@@ -85,9 +89,6 @@ void ControllerGastel::showUnexaminedVersions(const FirmwareImage& image, const 
   const std::string firmware = getFirmwareVersion();
   const std::string driver = getDriverVersion();
   printVersionTable(imageVersion, firmware, driver, CmlGetApiVersion());
-  // Where every version was read, the failed read was the comparison's own.
-  if (firmware != report::kUnread && driver != report::kUnread)
-    showUnread("The compatibility data of /" + name, failure);
 }
 
 int ControllerGastel::showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image) {
@@ -98,7 +99,7 @@ int ControllerGastel::showFirmwareCompatibility(const std::string& imageFile, Fi
     // A refusal of the image or its file says why by itself; after a failed
     // read of the controller the update is refused all the same.
     if (failure.getCode() != 0 || image->bytes == nullptr || lastApiCode() != 0) throw;
-    showUnexaminedVersions(*image, failure);
+    showUnexaminedVersions(*image);
     throw;
   }
   printVersionTable(fieldText(report, kCmlReportNewFirmware, 16), fieldText(report, kCmlReportFirmware, 32),

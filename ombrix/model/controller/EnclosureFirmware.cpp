@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/element/ReportValues.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/TypedNumber.h"
@@ -122,43 +123,59 @@ int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
   std::memset(&check, 0, sizeof check);
   std::snprintf(reinterpret_cast<char*>(check.bytes + 1), 32, "UNKNOWN");
   std::snprintf(reinterpret_cast<char*>(check.bytes + 33), 32, "UNKNOWN");
+  CmlImageUnread unread = kCmlImageUnreadNone;
   const bool failed =
-      CmlCheckEnclosureFirmwareImage(address, static_cast<uint32_t>(sep), file.c_str(), &check) != 0;
+      CmlCheckEnclosureFirmwareImage(address, static_cast<uint32_t>(sep), file.c_str(), &check, &unread) != 0;
   if (!failed) std::cout << "Done." << std::endl;
+  const std::string path = "/c" + std::to_string(controllerNumber) + "/" + name;
+  const std::string sepOfPath = "SEP " + std::to_string(sep) + " of " + path;
   std::string imageVersion = fieldText(check.bytes + 33, 32);
   switch (check.bytes[0]) {
     case 1: std::cout << "\nDownload version is newer than current.\n" << std::endl; break;
     case 2: std::cout << "\nDownload version is older than current.\n" << std::endl; break;
     case 3: std::cout << "\nBoth versions are the same.\n" << std::endl; break;
     case 0:
-      std::cout << "\n" << lastErrorMessage() << "\n\n";
+      // A read of the SEP that failed is named with its error; a refusal
+      // of the image, or a file that cannot be read, says why by itself.
+      if (unread == kCmlImageUnreadSepIdentity || unread == kCmlImageUnreadExpanderKind) {
+        std::cout << "\n";
+        Controller::showUnread((unread == kCmlImageUnreadSepIdentity ? "The identity of " : "The expander type of ") +
+                                   sepOfPath,
+                               lastApiError());
+        std::cout << "\n";
+      } else {
+        std::cout << "\n" << lastErrorMessage() << "\n\n";
+      }
       imageVersion = "Not Reportable                \n";
       break;
     default:
       std::cout << "\nVersion not known.\n" << std::endl;
       // The running version could not be read: that read is named and
       // fails the run; the user is still asked whether to go on.
-      if (failed)
-        Controller::showUnread(
-            "The running firmware version of /c" + std::to_string(controllerNumber) + "/" + name,
-            lastApiError());
+      if (failed) Controller::showUnread("The running firmware version of " + path, lastApiError());
       return 0;
   }
   CmlImageVersionReport seps;
   std::memset(&seps, 0, sizeof seps);
-  // A list that cannot be read is no list without that SEP: its error
-  // ends the update, which has sent nothing yet.
-  if (CmlGetEnclosureFirmwareVersions(address, &seps) != 0) raiseApiError();
+  // A list that cannot be read is named and ends the update, which has
+  // sent nothing yet; the SEP's line still shows what was read, its
+  // running version marked unread when the list has no entry for it.
+  const bool listed = CmlGetEnclosureFirmwareVersions(address, &seps) == 0;
+  if (!listed) Controller::showUnread("The firmware versions of the SEPs of " + path, lastApiError());
+  // The entries name their SEP: one that could not be read has none, so
+  // the entries after it do not stand at their SEP's position.
   const int count = seps.bytes[0] < 4 ? seps.bytes[0] : 4;
-  if (sep >= count) return -1;
-  const uint8_t* entry = seps.bytes + 1 + 33 * sep;
+  const uint8_t* entry = nullptr;
+  for (int i = 0; i < count && entry == nullptr; ++i)
+    if (seps.bytes[1 + 33 * i] == sep) entry = seps.bytes + 1 + 33 * i;
+  if (listed && entry == nullptr) return -1;
   const std::string vendor = getVendor();
   char number[16];
-  std::snprintf(number, sizeof number, "%d      ", entry[0]);
+  std::snprintf(number, sizeof number, "%d      ", sep);
   std::cout << "SEP    New-Firmware        Current-Firmware        Vendor      \n"
             << std::string(62, '-') << "\n"
             << number << theShell->padColumn(imageVersion, 20)
-            << theShell->padColumn(fieldText(entry + 1, 32), 24) << theShell->padColumn(vendor, 15)
-            << "\n";
-  return failed ? -1 : 0;
+            << theShell->padColumn(entry != nullptr ? fieldText(entry + 1, 32) : std::string(report::kUnread), 24)
+            << theShell->padColumn(vendor, 15) << "\n";
+  return failed || !listed ? -1 : 0;
 }
