@@ -126,7 +126,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
 // same way, with its firmware handle, named by the mapping that failed.
 [[nodiscard]] QOV_STATUS addUnreadTail(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a,
                                        const ZOLLIB2_FAILED_READ &tail, bool ofVolumes = false,
-                                       uint16_t devHandle = kNoHandle) {
+                                       uint16_t devHandle = kNoHandle, DEVICE_ENTRY **added = nullptr) {
   const QOV_STATUS read = tail.Status;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
   DEVICE_ENTRY *d = nullptr;
@@ -145,6 +145,7 @@ bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint
     d->DeviceInfo.DriverDeviceInfo.IdentityUnread = ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
   }
   d->TailUnread = tail;
+  if (added) *added = d;
   ZOLTRACE(DBG_ERROR, "Device walk broke off at page address 0x%x: status 0x%x", tail.PageAddress, read);
   return QOV_STATUS_SUCCESS;
 }
@@ -244,11 +245,12 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   return status;
 }
 
-}  // namespace
 
-[[nodiscard]] QOV_STATUS ZolSettleMembership(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device,
-                                             const ADAPTER_ENTRY *owner) {
-  if (ZolIsUnreadTail(device->TailUnread)) return ZolAnswerUnreadTail(state, device->TailUnread);
+// Asks again whether a device whose membership could not be read is a
+// member: a member answers QOV_STATUS_FAILED from then on (none of the
+// devices' list), one still unread that read's status.
+[[nodiscard]] QOV_STATUS settleMembership(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device,
+                                          const ADAPTER_ENTRY *owner) {
   if (!device->MembershipUnread) return QOV_STATUS_SUCCESS;
   ZOLLIB2_HANDLE ah = owner->Header.HandleNumber;
   QOV_STATUS status = QOV_STATUS_SUCCESS;
@@ -260,6 +262,13 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
   }
   device->MembershipUnread = QOV_STATUS_SUCCESS;
   return QOV_STATUS_SUCCESS;
+}
+}  // namespace
+
+[[nodiscard]] QOV_STATUS ZolSettleMembership(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device,
+                                             const ADAPTER_ENTRY *owner) {
+  if (ZolIsUnreadTail(device->TailUnread)) return ZolAnswerUnreadTail(state, device->TailUnread);
+  return settleMembership(state, device, owner);
 }
 
 [[nodiscard]] QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
@@ -301,8 +310,12 @@ void markMembershipUnread(DEVICE_ENTRY *d, QOV_STATUS status) {
       // A device the host does not see is left out; one whose mapping
       // could not be asked keeps its place, named; the later ones are listed.
       if (unseen) continue;
-      status = addUnreadTail(state, a, ZolHostAddressUnread(st, p.DevHandle), false, p.DevHandle);
+      // Its membership, when it could not be read either, is marked on the
+      // same entry: unmarked, a member would be taken for a free device.
+      DEVICE_ENTRY *unmapped = nullptr;
+      status = addUnreadTail(state, a, ZolHostAddressUnread(st, p.DevHandle), false, p.DevHandle, &unmapped);
       if (status) return status;
+      if (memberStatus) markMembershipUnread(unmapped, memberStatus);
       continue;
     }
     DEVICE_ENTRY *added = nullptr;
@@ -399,8 +412,9 @@ bool hostAddressTail(const DEVICE_ENTRY &d) {
 // Such a device as far as it is read without the host: its place and SAS
 // address from the SAS device page by its handle, marked (its host address
 // and all that goes through it unread), beside the mapping's failure and,
-// after it, the page's.
-[[nodiscard]] QOV_STATUS getUnmappedDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, const DEVICE_ENTRY *d,
+// after it, the membership's and the page's. One found a member meanwhile
+// is none of the devices.
+[[nodiscard]] QOV_STATUS getUnmappedDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d,
                                                ADAPTER_ENTRY *owner, ZOLLIB2_DEVICE_INFO *out, int64_t size) {
   ZOLLIB2_DEVICE_INFO record = d->DeviceInfo;
   ZOLLIB2_DRIVER_DEVICE_INFO &info = record.DriverDeviceInfo;
@@ -409,6 +423,12 @@ bool hostAddressTail(const DEVICE_ENTRY &d) {
   info.IdentityUnread = ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD | ZOLLIB2_IDENTITY_INQUIRY_UNREAD;
   ZolFailedReads reads;
   reads.Add(d->TailUnread);
+  const QOV_STATUS membership = settleMembership(state, d, owner);
+  if (membership && d->SettledMember) return membership;
+  if (membership) {
+    info.IdentityUnread |= ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD;
+    reads.Add(ZolTailOf(state, membership));
+  }
   if (ZolIsSasProduct(owner)) {
     ZOLLIB2_HANDLE ah = owner->Header.HandleNumber;
     const QOV_STATUS page = readDevicePlace(state, &ah, &info);

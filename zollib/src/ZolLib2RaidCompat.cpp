@@ -29,7 +29,11 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
   *failed = status;
   if (status == QOV_STATUS_RAID_ACTION_FAILED) {
     const uint16_t ioc = static_cast<uint16_t>(state->LastError.IocStatus & kMpi2IocStatusMask);
-    if (ioc == kMpi2IocStatusInvalidFunction || ioc == kMpi2IocStatusInvalidField) return Answer::NotChecked;
+    if (ioc == kMpi2IocStatusInvalidFunction || ioc == kMpi2IocStatusInvalidField) {
+      // A check the firmware does not make is no failed read.
+      if (state) state->FailedRead = ZOLLIB2_FAILED_READ{};
+      return Answer::NotChecked;
+    }
     return Answer::Refused;
   }
   if (status) return Answer::Failed;
@@ -69,6 +73,11 @@ Answer ask(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOL
       input->Flags = flags;
       uint32_t size = sizeof *input;
       status = SendRaidActionRequest(state, adapter, kMpi2RaidActionCompatibilityCheck, 0, result, input, &size);
+      // The answer is a read of the device's attributes: one not given is
+      // kept so that the caller can name it.
+      if (status)
+        ZolNoteFailedRead(state, ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY, status,
+                          request->ReportSourceInfo == 1 ? source : candidate, kMpi2RaidActionCompatibilityCheck);
     }
     if (status == QOV_STATUS_SUCCESS) {
       Mpi2RaidCompatibilityResult r{};

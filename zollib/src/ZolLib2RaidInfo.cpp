@@ -655,7 +655,12 @@ bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
   status = ZolReadCapacity(state, &h, &work, out);
   if (status) {
     out->IdentityUnread = 0;
-    return status;
+    if (!address.status) return status;
+    // The capacity's failure is the answer; the place's own read, which
+    // its line only mentions, is named after it.
+    ZolFailedReads reads = ZolFailedReadsOf(state, status);
+    if (address.read.Kind != ZOLLIB2_FAILED_READ_NONE) reads.Add(address.read);
+    return ZolAnswerFailedReads(state, reads);
   }
   uint8_t data[255] = {};
   status = ZolInquiry(state, &h, &work, false, 0, data);

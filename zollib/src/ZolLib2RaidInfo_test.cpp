@@ -1,6 +1,7 @@
 // The RAID map and device list of the simulated IR adapter as discovery
 // builds them, and the volume, member-disk and hot-spare records read
 // through the public functions.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -704,3 +705,68 @@ TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
 }
 
 }  // namespace
+
+// A device whose membership and host mapping both fail at discovery is one
+// entry with both marks: its place, its host address unread and its
+// membership unread, so that no caller takes the member it may be for a
+// free device. The hot spare (23) is such a device here. Once its
+// membership reads, a member is none of the devices.
+TEST_F(ZolRaidInfoTest, ADeviceWhoseMembershipAndMappingFailIsListedOnceWithBothMarks) {
+  const struct {
+    const char *what;
+    bool membershipStays;  // the disk page that tells membership fails whenever read again
+  } cases[] = {
+      {"the membership unread whenever asked", true},
+      {"the membership read when asked again", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    discover([&](json &s) {
+      // The second disk's paths page, which the hot spare's walk reaches
+      // after device 20's, and every mapping request.
+      json paths = {{"adapter", 0},          {"function", "0x04"}, {"page", "raidPhysDisk.1"}, {"action", 1},
+                    {"address", 0x10000001}, {"after", 1},         {"iocStatus", "0x0004"}};
+      if (!c.membershipStays) paths["count"] = 1;
+      s["hooks"] = {{"status", json::array({paths, {{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}}})}};
+    });
+    EXPECT_EQ(entry(ir)->DeviceDiscoveryStatus, QOV_STATUS_SUCCESS);
+    ASSERT_EQ(spares().size(), 1u) << "the hot spare is listed as one";
+    const auto entriesOf = [&](uint16_t handle) {
+      std::vector<DEVICE_ENTRY *> found;
+      for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+        if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == handle) found.push_back(d);
+      return found;
+    };
+    std::vector<DEVICE_ENTRY *> spare = entriesOf(23);
+    ASSERT_EQ(spare.size(), 1u) << "one entry for the device";
+    EXPECT_EQ(spare[0]->TailUnread.Kind, ZOLLIB2_FAILED_READ_HOST_ADDRESS);
+    EXPECT_EQ(spare[0]->TailUnread.PageAddress, 23u);
+    EXPECT_NE(spare[0]->MembershipUnread, QOV_STATUS_SUCCESS) << "the membership is marked on the same entry";
+    // The count asks the lists again: a membership that reads now takes the
+    // hot spare out of the devices.
+    uint32_t count = 0;
+    ASSERT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS);
+    spare = entriesOf(23);
+    if (!c.membershipStays) {
+      EXPECT_TRUE(spare.empty()) << "a member is none of the devices";
+      continue;
+    }
+    ASSERT_EQ(spare.size(), 1u) << "one entry for the device";
+    uint32_t index = 0;
+    for (const DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d != spare[0]; d = d->PtrNext) ++index;
+    ZOLLIB2_DEVICE_INFO info{};
+    uint32_t size = sizeof info;
+    const QOV_STATUS read = ZolLib2GetDeviceInfo(index, &ir, nullptr, &info, &size);
+    EXPECT_EQ(read, QOV_STATUS_IOCTL_ERROR) << "the mapping's failure is the answer";
+    EXPECT_EQ(info.DriverDeviceInfo.InternalDevHandle, 23u);
+    EXPECT_EQ(info.DriverDeviceInfo.IdentityUnread, ZOLLIB2_IDENTITY_HOST_ADDRESS_UNREAD |
+                                                        ZOLLIB2_IDENTITY_INQUIRY_UNREAD |
+                                                        ZOLLIB2_IDENTITY_MEMBERSHIP_UNREAD);
+    EXPECT_EQ(ZolStatusBeyondIdentity(read, info.DriverDeviceInfo), read) << "no caller takes it for a device read";
+    ZOLLIB2_FAILED_READ further[4] = {};
+    ASSERT_GE(ZolLib2GetFurtherFailedReads(further, 4), 1u);
+    EXPECT_EQ(further[0].Kind, ZOLLIB2_FAILED_READ_CONFIG_PAGE) << "the membership's read named after the mapping";
+    EXPECT_EQ(further[0].PageAddress, 0x10000001u);
+    EXPECT_EQ(further[0].IocStatus.IocStatus, 0x0004u);
+  }
+}

@@ -80,6 +80,13 @@ bool PrintReadLine(const ZOLLIB2_FAILED_READ &read) {
                       TESSMAR_PROGRAM_NAME_ERR, static_cast<unsigned>(read.PageAddress), read.Status);
     return true;
   }
+  if (read.Kind == ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY) {
+    PalPrintToConsole("%s: failure getting the RAID compatibility of device handle %u from the adapter (RAID Action "
+                      "%#04x); ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, static_cast<unsigned>(read.PageAddress),
+                      static_cast<unsigned>(read.PageNumber), read.Status);
+    return true;
+  }
   if (read.Kind == ZOLLIB2_FAILED_READ_DRIVE_CAPACITY && (read.PageAddress >> 16) == ZOLLIB2_CAPACITY_PLACE_UNREAD) {
     PalPrintToConsole("%s: failure reading the capacity (READ CAPACITY (%d)) of the drive of device handle %u, whose "
                       "place could not be read; ZOLLIB Status = %#010x \n",

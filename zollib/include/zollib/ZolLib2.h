@@ -168,6 +168,11 @@ inline constexpr uint8_t ZOLLIB2_FAILED_READ_HOST_ADDRESS = 3;
 // operation code, PageAddress the drive's place as far as it was read
 // (enclosure handle in bits 31-16, slot in bits 15-0).
 inline constexpr uint8_t ZOLLIB2_FAILED_READ_DRIVE_CAPACITY = 4;
+// A RAID compatibility check (RAID action 0x23) the adapter did not answer:
+// PageNumber holds the action, PageAddress the firmware handle of the device
+// asked about (the candidate, or the source when its own attributes were
+// asked).
+inline constexpr uint8_t ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY = 5;
 
 typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
 inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
