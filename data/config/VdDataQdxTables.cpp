@@ -149,7 +149,8 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   } else if (!read(digitsRead)) {
     type = report::kUnread;
   } else if (cacheType == 1) {
-    type = typed(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac");
+    std::uint8_t dff = 0;
+    type = read(adapter->isDffSupported(&dff)) ? typed(dff == 1 ? "ZavazIderu" : "Cac") : std::string(report::kUnread);
   } else if (!read(recoveryRead)) {
     type = report::kUnread;
   } else if (recovery) {
@@ -276,7 +277,12 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
   const std::string nameText(name != nullptr ? name : "", name != nullptr ? strnlen(name, 16) : 0);
   std::uint8_t cacheType = parameters_->ssdCacheType;
   if (cacheType == 1 || cacheType == 2) {
-    if (adapter->isDffSupported() == 1) object["Jasko Cache Drive Type"] = text("JaskoVelmaraz");
+    // The type's wording is the controller's: one that cannot be read
+    // leaves the type unread and is the list's status.
+    std::uint8_t dff = 0;
+    const int dffRead = adapter->isDffSupported(&dff);
+    if (dffRead != 0) object["Virtual Drive Type"] = text(report::kUnread);
+    else if (dff == 1) object["Jasko Cache Drive Type"] = text("JaskoVelmaraz");
     else object["Virtual Drive Type"] = text("Tervalune");
     object["Name"] = text(nameText);
     object["Size"] = text(kbText(info_->sizeInBlocks / 2));
@@ -293,7 +299,7 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
       object["Target Id of the Associated LDs :"] = ids;
     }
     delete[] list;
-    return 0;
+    return dffRead;
   }
   object["VD"] = number(targetByte());
   bool flash = false;
