@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::uint32_t kOpTrimCounters = 0x01170400;
 constexpr std::size_t kTrimBufferSize = 65544;
-// The type of a drive whose RAID level is not a known one.
+// The type of a drive whose RAID level is not a known one, and a state or
+// access code that is none of the listed ones.
 constexpr const char* kUnknownType = "Unknown";
 
 Adapter* adapterOf(Controller* controller) {
@@ -36,22 +37,26 @@ std::string kbText(std::uint64_t kb) {
   return buffer;
 }
 
+// A state or access code the firmware lists none of is shown as unknown,
+// not taken for the one most drives are in.
 const char* stateWord(std::uint8_t state) {
   switch (state) {
     case 0: return "OfLn";
     case 1: return "Pdgd";
     case 2: return "Dgrd";
-    default: return "Optl";
+    case 3: return "Optl";
+    default: return kUnknownType;
   }
 }
 
 const char* accessWord(std::uint8_t access) {
   switch (access) {
+    case 0: return "RW";
     case 2: return "RO";
     case 3: return "B";
     case 14: return "TRANS";
     case 15: return "HD";
-    default: return "RW";
+    default: return kUnknownType;
   }
 }
 
@@ -310,7 +315,8 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
   object["State"] = text(parameters_->state == 0   ? "Offline"
                          : parameters_->state == 1 ? "Partially Degraded"
                          : parameters_->state == 2 ? "Degraded"
-                                                   : "Optimal");
+                         : parameters_->state == 3 ? "Optimal"
+                                                   : kUnknownType);
   std::uint8_t level = 0;
   status = getRaidLevel(&level);
   if (status != 0) return status;
