@@ -131,10 +131,7 @@ int AdapterDataQdx::readCtrlInfoExtended(std::uint8_t* out) {
   return 0;
 }
 
-int AdapterDataQdx::isSesMonitoringSupported() {
-  if (int status = fetchCtrlInfo()) return status;
-  return info()[2026] & 1;
-}
+int AdapterDataQdx::isSesMonitoringSupported(std::uint8_t* out) { return infoFlag(2026, 0, out); }
 
 // Status queries with one flag.
 int AdapterDataQdx::getBatteryFru(std::uint8_t* out) { return infoFlag(1504, 7, out); }

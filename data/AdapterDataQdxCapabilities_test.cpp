@@ -44,6 +44,7 @@ const FieldRow kStatusQueries[] = {
     {"isMaxRateSataSupported", U8(isMaxRateSataSupported), 1517, kBits, 0x80, nullptr},
     {"isPdWriteCacheSupported", U8(isPdWriteCacheSupported), 1517, kBits, 0x20, nullptr},
     {"isNcqSupported", U8(isNcqSupported), 1517, kBits, 0x40, nullptr},
+    {"isSesMonitoringSupported", U8(isSesMonitoringSupported), 2026, kBits, 0x01, nullptr},
     {"isInSafeMode", U8(isInSafeMode), 1529, kBits, 0x04, nullptr},
     {"isCtrlInfoByte1518Bit0Set", U8(isCtrlInfoByte1518Bit0Set), 1518, kBits, 0x01, nullptr},
     {"getBatteryFru", U8(getBatteryFru), 1504, kBits, 0x80, nullptr},
@@ -156,7 +157,6 @@ TEST_F(AdapterDataTest, CapabilityQueriesWhenTheControllerInformationCannotBeRea
   failWith(kInfo, 3, 0);
   auto data = fresh();
   long value = 0;
-  EXPECT_EQ(data->isSesMonitoringSupported(), 3);
   EXPECT_EQ(data->isCtrlInfoExtendedSupported(), 1);
   for (const FieldRow& row : kStatusQueries) {
     SCOPED_TRACE(row.name);
