@@ -128,7 +128,6 @@ class AdapterDataQdx : public AdapterData {
   std::uint8_t* props() const;
   template <class T>
   [[nodiscard]] int infoFlag(std::size_t byte, unsigned bit, T* out);
-  int infoValue(std::size_t byte, unsigned bit, int unreadable);
   [[nodiscard]] int infoBits(std::size_t byte, std::uint8_t mask, std::uint8_t* out);
   [[nodiscard]] int infoByte(std::size_t offset, std::uint8_t* out);
   [[nodiscard]] int infoWord(std::size_t offset, std::uint16_t* out);

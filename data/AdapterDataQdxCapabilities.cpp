@@ -1,9 +1,9 @@
 // AdapterDataQdx: capability and status queries over the kept controller
 // information (QdxCtrlInfo), and the allowed-operations bits.
 //
-// Value queries answer through their result and a fixed value when the
-// record cannot be read; status queries write their outputs and return 0,
-// or the fetch status with the outputs untouched.
+// Queries write their outputs and return 0, or the fetch status with the
+// outputs untouched; the few value queries left answer a fixed value when
+// the record cannot be read.
 #include <bit>
 #include <cstdio>
 
@@ -33,11 +33,6 @@ int AdapterDataQdx::infoFlag(std::size_t byte, unsigned bit, T* out) {
 }
 // The older build's getters live in a source file of their own.
 template int AdapterDataQdx::infoFlag<std::uint8_t>(std::size_t, unsigned, std::uint8_t*);
-
-int AdapterDataQdx::infoValue(std::size_t byte, unsigned bit, int unreadable) {
-  if (fetchCtrlInfo() != 0) return unreadable;
-  return (info()[byte] >> bit) & 1;
-}
 
 int AdapterDataQdx::infoBits(std::size_t byte, std::uint8_t mask, std::uint8_t* out) {
   if (int status = fetchCtrlInfo()) return status;
@@ -69,18 +64,18 @@ int AdapterDataQdx::infoText(std::size_t offset, std::size_t size, std::string* 
   return 0;
 }
 
-// Value queries, 0 when the record cannot be read.
-int AdapterDataQdx::isEncryptedMfcSupported() { return infoValue(2044, 3, 0); }
-int AdapterDataQdx::isAesEncryptionSupported() { return infoValue(2044, 2, 0); }
-int AdapterDataQdx::isCtrlInfoByte2044Bit4Set() { return infoValue(2044, 4, 0); }
-int AdapterDataQdx::isJbodWriteCacheSupported() { return infoValue(2026, 6, 0); }
-int AdapterDataQdx::isCtrlInfoByte2025Bit3Set() { return infoValue(2025, 3, 0); }
-int AdapterDataQdx::isVdHideSupported() { return infoValue(1510, 5, 0); }
-int AdapterDataQdx::isForeignConfigImportSupported() { return infoValue(1505, 3, 0); }
-int AdapterDataQdx::isDffSupported() { return infoValue(1457, 4, 0); }
-int AdapterDataQdx::isRealTimeSchedulerSupported() { return infoValue(1957, 7, 0); }
-int AdapterDataQdx::isPointInTimeProgressSupported() { return infoValue(1958, 5, 0); }
-int AdapterDataQdx::isExtEnclListSupported() { return infoValue(1959, 4, 0); }
+// Status queries with one flag, asked of the capabilities.
+int AdapterDataQdx::isEncryptedMfcSupported(std::uint8_t* out) { return infoFlag(2044, 3, out); }
+int AdapterDataQdx::isAesEncryptionSupported(std::uint8_t* out) { return infoFlag(2044, 2, out); }
+int AdapterDataQdx::isCtrlInfoByte2044Bit4Set(std::uint8_t* out) { return infoFlag(2044, 4, out); }
+int AdapterDataQdx::isJbodWriteCacheSupported(std::uint8_t* out) { return infoFlag(2026, 6, out); }
+int AdapterDataQdx::isCtrlInfoByte2025Bit3Set(std::uint8_t* out) { return infoFlag(2025, 3, out); }
+int AdapterDataQdx::isVdHideSupported(std::uint8_t* out) { return infoFlag(1510, 5, out); }
+int AdapterDataQdx::isForeignConfigImportSupported(std::uint8_t* out) { return infoFlag(1505, 3, out); }
+int AdapterDataQdx::isDffSupported(std::uint8_t* out) { return infoFlag(1457, 4, out); }
+int AdapterDataQdx::isRealTimeSchedulerSupported(std::uint8_t* out) { return infoFlag(1957, 7, out); }
+int AdapterDataQdx::isPointInTimeProgressSupported(std::uint8_t* out) { return infoFlag(1958, 5, out); }
+int AdapterDataQdx::isExtEnclListSupported(std::uint8_t* out) { return infoFlag(1959, 4, out); }
 
 int AdapterDataQdx::isBbuPresent(std::uint8_t* out) { return infoFlag(1456, 0, out); }
 
@@ -109,9 +104,8 @@ int AdapterDataQdx::isSscRaidLevelSupported(std::uint8_t level) {
   }
 }
 
-// Value queries, 1 when the record cannot be read.
-int AdapterDataQdx::isSscSizeLimited() { return infoValue(2026, 7, 1); }
-int AdapterDataQdx::isNvCacheEraseSupported() { return infoValue(2025, 1, 1); }
+int AdapterDataQdx::isSscSizeLimited(std::uint8_t* out) { return infoFlag(2026, 7, out); }
+int AdapterDataQdx::isNvCacheEraseSupported(std::uint8_t* out) { return infoFlag(2025, 1, out); }
 
 int AdapterDataQdx::isDequeueLogSupported(int* out) {
   if (int status = fetchCtrlInfo()) return status;
@@ -119,12 +113,12 @@ int AdapterDataQdx::isDequeueLogSupported(int* out) {
   *out = info()[2025] & 1;
   return 0;
 }
-int AdapterDataQdx::isThermalPollIntervalSupported() { return infoValue(2024, 2, 1); }
-int AdapterDataQdx::isMaxRateSataSupported() { return infoValue(1517, 7, 1); }
-int AdapterDataQdx::isPdWriteCacheSupported() { return infoValue(1517, 5, 1); }
-int AdapterDataQdx::isNcqSupported() { return infoValue(1517, 6, 1); }
-int AdapterDataQdx::isInSafeMode() { return infoValue(1529, 2, 1); }
-int AdapterDataQdx::isCtrlInfoByte1518Bit0Set() { return infoValue(1518, 0, 1); }
+int AdapterDataQdx::isThermalPollIntervalSupported(std::uint8_t* out) { return infoFlag(2024, 2, out); }
+int AdapterDataQdx::isMaxRateSataSupported(std::uint8_t* out) { return infoFlag(1517, 7, out); }
+int AdapterDataQdx::isPdWriteCacheSupported(std::uint8_t* out) { return infoFlag(1517, 5, out); }
+int AdapterDataQdx::isNcqSupported(std::uint8_t* out) { return infoFlag(1517, 6, out); }
+int AdapterDataQdx::isInSafeMode(std::uint8_t* out) { return infoFlag(1529, 2, out); }
+int AdapterDataQdx::isCtrlInfoByte1518Bit0Set(std::uint8_t* out) { return infoFlag(1518, 0, out); }
 
 int AdapterDataQdx::isCtrlInfoExtendedSupported() {
   if (fetchCtrlInfo() != 0) return 1;
@@ -137,10 +131,7 @@ int AdapterDataQdx::readCtrlInfoExtended(std::uint8_t* out) {
   return 0;
 }
 
-int AdapterDataQdx::isSesMonitoringSupported() {
-  if (int status = fetchCtrlInfo()) return status;
-  return info()[2026] & 1;
-}
+int AdapterDataQdx::isSesMonitoringSupported(std::uint8_t* out) { return infoFlag(2026, 0, out); }
 
 // Status queries with one flag.
 int AdapterDataQdx::getBatteryFru(std::uint8_t* out) { return infoFlag(1504, 7, out); }

@@ -24,36 +24,29 @@ constexpr FieldKind kByte = FieldKind::kByte, kWord = FieldKind::kWord, kBits = 
 #define U16(fn) [](AdapterDataQdx& d, long* v) { std::uint16_t x = 0xEEEE; int s = d.fn(&x); *v = x; return s; }
 #define U32(fn) [](AdapterDataQdx& d, long* v) { std::uint32_t x = 0xEEEE; int s = d.fn(&x); *v = x; return s; }
 
-// Value queries that answer 0 when the record cannot be read.
-const FieldRow kAnswerZeroWhenUnread[] = {
-    {"isEncryptedMfcSupported", V(isEncryptedMfcSupported), 2044, kBits, 0x08, nullptr},
-    {"isAesEncryptionSupported", V(isAesEncryptionSupported), 2044, kBits, 0x04, nullptr},
-    {"isCtrlInfoByte2044Bit4Set", V(isCtrlInfoByte2044Bit4Set), 2044, kBits, 0x10, nullptr},
-    {"isJbodWriteCacheSupported", V(isJbodWriteCacheSupported), 2026, kBits, 0x40, nullptr},
-    {"isCtrlInfoByte2025Bit3Set", V(isCtrlInfoByte2025Bit3Set), 2025, kBits, 0x08, nullptr},
-    {"isVdHideSupported", V(isVdHideSupported), 1510, kBits, 0x20, nullptr},
-    {"isForeignConfigImportSupported", V(isForeignConfigImportSupported), 1505, kBits, 0x08, nullptr},
-    {"isDffSupported", V(isDffSupported), 1457, kBits, 0x10, nullptr},
-    {"isRealTimeSchedulerSupported", V(isRealTimeSchedulerSupported), 1957, kBits, 0x80, nullptr},
-    {"isPointInTimeProgressSupported", V(isPointInTimeProgressSupported), 1958, kBits, 0x20, nullptr},
-    {"isExtEnclListSupported", V(isExtEnclListSupported), 1959, kBits, 0x10, nullptr},
-};
-
-// Value queries that answer 1 when the record cannot be read.
-const FieldRow kAnswerOneWhenUnread[] = {
-    {"isSscSizeLimited", V(isSscSizeLimited), 2026, kBits, 0x80, nullptr},
-    {"isNvCacheEraseSupported", V(isNvCacheEraseSupported), 2025, kBits, 0x02, nullptr},
-    {"isThermalPollIntervalSupported", V(isThermalPollIntervalSupported), 2024, kBits, 0x04, nullptr},
-    {"isMaxRateSataSupported", V(isMaxRateSataSupported), 1517, kBits, 0x80, nullptr},
-    {"isPdWriteCacheSupported", V(isPdWriteCacheSupported), 1517, kBits, 0x20, nullptr},
-    {"isNcqSupported", V(isNcqSupported), 1517, kBits, 0x40, nullptr},
-    {"isInSafeMode", V(isInSafeMode), 1529, kBits, 0x04, nullptr},
-    {"isCtrlInfoByte1518Bit0Set", V(isCtrlInfoByte1518Bit0Set), 1518, kBits, 0x01, nullptr},
-};
-
 // Status queries: outputs written on success, untouched with the status
 // of a failed read.
 const FieldRow kStatusQueries[] = {
+    {"isEncryptedMfcSupported", U8(isEncryptedMfcSupported), 2044, kBits, 0x08, nullptr},
+    {"isAesEncryptionSupported", U8(isAesEncryptionSupported), 2044, kBits, 0x04, nullptr},
+    {"isCtrlInfoByte2044Bit4Set", U8(isCtrlInfoByte2044Bit4Set), 2044, kBits, 0x10, nullptr},
+    {"isJbodWriteCacheSupported", U8(isJbodWriteCacheSupported), 2026, kBits, 0x40, nullptr},
+    {"isCtrlInfoByte2025Bit3Set", U8(isCtrlInfoByte2025Bit3Set), 2025, kBits, 0x08, nullptr},
+    {"isVdHideSupported", U8(isVdHideSupported), 1510, kBits, 0x20, nullptr},
+    {"isForeignConfigImportSupported", U8(isForeignConfigImportSupported), 1505, kBits, 0x08, nullptr},
+    {"isDffSupported", U8(isDffSupported), 1457, kBits, 0x10, nullptr},
+    {"isRealTimeSchedulerSupported", U8(isRealTimeSchedulerSupported), 1957, kBits, 0x80, nullptr},
+    {"isPointInTimeProgressSupported", U8(isPointInTimeProgressSupported), 1958, kBits, 0x20, nullptr},
+    {"isExtEnclListSupported", U8(isExtEnclListSupported), 1959, kBits, 0x10, nullptr},
+    {"isSscSizeLimited", U8(isSscSizeLimited), 2026, kBits, 0x80, nullptr},
+    {"isNvCacheEraseSupported", U8(isNvCacheEraseSupported), 2025, kBits, 0x02, nullptr},
+    {"isThermalPollIntervalSupported", U8(isThermalPollIntervalSupported), 2024, kBits, 0x04, nullptr},
+    {"isMaxRateSataSupported", U8(isMaxRateSataSupported), 1517, kBits, 0x80, nullptr},
+    {"isPdWriteCacheSupported", U8(isPdWriteCacheSupported), 1517, kBits, 0x20, nullptr},
+    {"isNcqSupported", U8(isNcqSupported), 1517, kBits, 0x40, nullptr},
+    {"isSesMonitoringSupported", U8(isSesMonitoringSupported), 2026, kBits, 0x01, nullptr},
+    {"isInSafeMode", U8(isInSafeMode), 1529, kBits, 0x04, nullptr},
+    {"isCtrlInfoByte1518Bit0Set", U8(isCtrlInfoByte1518Bit0Set), 1518, kBits, 0x01, nullptr},
     {"getBatteryFru", U8(getBatteryFru), 1504, kBits, 0x80, nullptr},
     {"isFlushWriteVerifySupported", U8(isFlushWriteVerifySupported), 2027, kBits, 0x08, nullptr},
     {"isExtendedLdSupported", U8(isExtendedLdSupported), 2024, kBits, 0x20, nullptr},
@@ -155,8 +148,6 @@ constexpr std::size_t count(const FieldRow (&)[N]) {
 
 TEST_F(AdapterDataTest, EveryCapabilityQueryReadsItsBitOrField) {
   journalOff();
-  checkFieldTable(kInfo, kAnswerZeroWhenUnread, count(kAnswerZeroWhenUnread));
-  checkFieldTable(kInfo, kAnswerOneWhenUnread, count(kAnswerOneWhenUnread));
   checkFieldTable(kInfo, kStatusQueries, count(kStatusQueries));
   checkFieldTable(kInfo, kSecondReaders, count(kSecondReaders));
 }
@@ -166,17 +157,6 @@ TEST_F(AdapterDataTest, CapabilityQueriesWhenTheControllerInformationCannotBeRea
   failWith(kInfo, 3, 0);
   auto data = fresh();
   long value = 0;
-  for (const FieldRow& row : kAnswerZeroWhenUnread) {
-    SCOPED_TRACE(row.name);
-    row.query(*data, &value);
-    EXPECT_EQ(value, 0);
-  }
-  for (const FieldRow& row : kAnswerOneWhenUnread) {
-    SCOPED_TRACE(row.name);
-    row.query(*data, &value);
-    EXPECT_EQ(value, 1);
-  }
-  EXPECT_EQ(data->isSesMonitoringSupported(), 3);
   EXPECT_EQ(data->isCtrlInfoExtendedSupported(), 1);
   for (const FieldRow& row : kStatusQueries) {
     SCOPED_TRACE(row.name);
@@ -199,7 +179,7 @@ TEST_F(AdapterDataTest, TheControllerInformationIsFetchedOncePerObject) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(data->isMultipathSupported(&flag), 0);
     EXPECT_EQ(data->getVdCount(&word), 0);
-    data->isNcqSupported();
+    EXPECT_EQ(data->isNcqSupported(&flag), 0);
   }
   EXPECT_EQ(sentCount(kInfo), 1u);
   // The security-reboot query answers from the kept copy while nothing has

@@ -69,8 +69,8 @@ int AdapterDataQdx::setBehaviorRecord(const void* record, std::uint8_t immediate
   return send(kOpBehavior, mailbox, block, sizeof block);
 }
 
-int AdapterDataQdx::isSriovSupported() { return infoValue(2027, 5, 0); }
-int AdapterDataQdx::isSesMultipathConfigSupported() { return infoValue(2044, 5, 0); }
+int AdapterDataQdx::isSriovSupported(std::uint8_t* out) { return infoFlag(2027, 5, out); }
+int AdapterDataQdx::isSesMultipathConfigSupported(std::uint8_t* out) { return infoFlag(2044, 5, out); }
 int AdapterDataQdx::getMaxFunctionCount(std::uint8_t* out) { return infoByte(kFunctionCountByte, out); }
 int AdapterDataQdx::isParallelDriveFwUpdateSupported(std::uint8_t* out) { return infoFlag(1518, 1, out); }
 

@@ -71,7 +71,6 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
 
   Adapter* model = legacycp::adapterOf(controller, adapter, false);
   if (model == nullptr) return -1;
-  if (model->isDffSupported() != 0) jaskoController = 1;
 
   auto* record = dynamic_cast<AdpAllInfoParsedObject*>(command);
   if (record == nullptr) {
@@ -123,6 +122,8 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x36017, adapter, kOperation);
     return status;
   }
+  // The flash names follow the DFF bit of this record (byte 1457 bit 4).
+  jaskoController = (ctrlInfo[1457] >> 4) & 1;
 
   std::memset(ctrlTime, 0, sizeof ctrlTime);
   ctrlTimeReadStatus = legacycp::sendDcmd(controller, kOpCtrlTime, 0, ctrlTime, 0);

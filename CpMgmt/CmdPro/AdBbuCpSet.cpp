@@ -7,6 +7,7 @@
 #include "CpMgmt/CmdPro/AdBbuCp.h"
 #include "model/element/Adapter.h"
 #include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -196,7 +197,12 @@ int AdpBbuCp::scheduleLearn(CpController* controller, const AdpBbuPo& record) {
   if (const int s = read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.")) return s;
   Adapter* adapter = legacycp::adapterOf(controller, index_, true);
   if (adapter == nullptr) return -1;
-  if (adapter->isRealTimeSchedulerSupported() != 1) {
+  std::uint8_t realTime = 0;
+  if (const int read = adapter->isRealTimeSchedulerSupported(&realTime)) {
+    legacy::printReadFailure(index_, "Failed to get the controller information", read);
+    return read;
+  }
+  if (realTime != 1) {
     printMessage(0x37218, index_);
     return 1;
   }

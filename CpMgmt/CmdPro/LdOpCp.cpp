@@ -136,7 +136,8 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
         printMessageWithStatus(read, kMsgNoProgress, vdNumber);
         return read;
       }
-      const bool pointInTime = pointInTimeProgress(adapter);
+      bool pointInTime = false;
+      if (const int read = pointInTimeProgress(adapter, index, &pointInTime)) return read;
       const QdxProgressValue* value = nullptr;
       if (command == kCommandCc) {
         if ((progress_.activeOperations & kOpCc) == 0) {

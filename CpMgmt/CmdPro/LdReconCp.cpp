@@ -99,7 +99,8 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
       printMessage(0x3230D, number);
       return 0;
     }
-    const bool pointInTime = pointInTimeProgress(adapter);
+    bool pointInTime = false;
+    if (const int read = pointInTimeProgress(adapter, index, &pointInTime)) return read;
     const QdxProgressValue& recon = progress_.recon;
     printMessage(0x3230C, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(recon.progress),
                  elapsedMinutes(recon.progress, recon.seconds, pointInTime));

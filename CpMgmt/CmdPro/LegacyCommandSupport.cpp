@@ -432,8 +432,16 @@ unsigned elapsedMinutes(std::uint16_t progress, std::uint16_t seconds, bool poin
   return qdxProgressElapsedSeconds(progress, seconds, pointInTime) / 60u;
 }
 
-bool pointInTimeProgress(Adapter* adapter) {
-  return adapter != nullptr && adapter->isPointInTimeProgressSupported() == 1;
+int pointInTimeProgress(Adapter* adapter, int index, bool* out) {
+  *out = false;
+  if (adapter == nullptr) return 0;
+  std::uint8_t flag = 0;
+  if (const int status = adapter->isPointInTimeProgressSupported(&flag)) {
+    printReadFailure(index, "Failed to get the controller information", status);
+    return status;
+  }
+  *out = flag == 1;
+  return 0;
 }
 
 void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t seconds) {

@@ -247,8 +247,10 @@ inline unsigned progressPercent(std::uint16_t progress) { return progress * 100u
 // minutes are those the progress so far took at that pace), else the time
 // since the operation started.
 unsigned elapsedMinutes(std::uint16_t progress, std::uint16_t seconds, bool pointInTime);
-// Whether the controller's progress records carry point-in-time seconds.
-bool pointInTimeProgress(Adapter* adapter);
+// Whether the controller's progress records carry point-in-time seconds, in
+// *out (false without an adapter); a controller information that cannot be
+// read is named and its status returned, as the progress lines rest on it.
+[[nodiscard]] int pointInTimeProgress(Adapter* adapter, int index, bool* out);
 // Prints the time-left line when the controller reports point-in-time
 // progress (the seconds are then the time the last 1 % took).
 void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t seconds);

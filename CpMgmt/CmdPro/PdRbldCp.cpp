@@ -158,8 +158,7 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
           printMessage(0x33300, formatEnclosureId(enclosure), slot);
         } else if ((progress.paused & kQdxPdOpRebuild) != 0) {
           printText("PD-Rebuild is in Suspend Stage\n");
-        } else {
-          const bool pointInTime = pointInTimeProgress(adapter);
+        } else if (bool pointInTime = false; (status = pointInTimeProgress(adapter, index, &pointInTime)) == 0) {
           printMessage(0x33301, formatEnclosureId(enclosure), slot, progressPercent(progress.rebuildProgress),
                        elapsedMinutes(progress.rebuildProgress, progress.rebuildSeconds, pointInTime));
           printTimeLeft(pointInTime, progress.rebuildProgress, progress.rebuildSeconds);
@@ -267,7 +266,8 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
       } else if ((progress.paused & kQdxPdOpCopyback) != 0) {
         printText("PD-Copyback is in Suspend Stage\n");
       } else {
-        const bool pointInTime = pointInTimeProgress(adapter);
+        bool pointInTime = false;
+        if (const int read = pointInTimeProgress(adapter, index, &pointInTime)) return read;
         printMessage(0x36046, formatEnclosureId(enclosure), sourceEntry->getSlot(),
                      progressPercent(progress.rebuildProgress),
                      elapsedMinutes(progress.rebuildProgress, progress.rebuildSeconds, pointInTime));
@@ -353,7 +353,8 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
         if ((progress.active & kQdxPdOpClear) == 0) {
           printMessage(0x33200, formatEnclosureId(enclosure), slot);
         } else {
-          const bool pointInTime = pointInTimeProgress(adapter);
+          bool pointInTime = false;
+          if (const int read = pointInTimeProgress(adapter, index, &pointInTime)) return read;
           printMessage(0x33201, formatEnclosureId(enclosure), slot, progressPercent(progress.clearProgress),
                        elapsedMinutes(progress.clearProgress, progress.clearSeconds, pointInTime));
           printTimeLeft(pointInTime, progress.clearProgress, progress.clearSeconds);

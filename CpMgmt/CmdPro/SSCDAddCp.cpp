@@ -226,7 +226,7 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
     cacheType = 2;
   } else {
     const bool allowed = writeBack != 0 ? (level == 0 || level == 1 || (level == 5 && raid5 != 0)) : level == 0;
-    if (!allowed && (adapter->isDffSupported() != 1 || (record->bootVolume != 0 && level != 1))) {
+    if (!allowed && (dffSupported != 1 || (record->bootVolume != 0 && level != 1))) {
       printText(" Unsupported RAID level \n");
       return drop(-1);
     }
@@ -282,7 +282,12 @@ int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command,
     if (status != 0) return drop(status);
     size = resolved / kSliceAlign * kSliceAlign;
   } else {
-    if (adapter->isSscSizeLimited() == 1) {
+    std::uint8_t limited = 0;
+    if (const int read = adapter->isSscSizeLimited(&limited)) {
+      printReadFailure(index, "Failed to get the controller information", read);
+      return drop(read);
+    }
+    if (limited == 1) {
       if (usedSize != 0) {
         std::uint64_t configured = 0;
         status = adapter->getConfiguredSscSize(&configured);
@@ -571,12 +576,15 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     status = adapter->getCurrentSscSize(&usedSize);
     unread = "Failed to get the Tervalune size in use";
   }
+  if (status == 0) {
+    status = adapter->isDffSupported(&dffSupported);
+    unread = "Failed to get the controller information";
+  }
   if (status != 0) {
     printReadFailure(index, unread, status);
     printMessage(kMsgNoAdapter, index);
     return status;
   }
-  dffSupported = adapter->isDffSupported() == 1 ? 1 : 0;
   if (maxSize == 0 || usedSize > maxSize) {
     printText("SSC is not supported \n");
     return -1;

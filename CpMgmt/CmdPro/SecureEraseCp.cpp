@@ -111,7 +111,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgNoAdapter, index);
     return -1;
   }
-  const bool pointInTime = pointInTimeProgress(adapter);
+  // The progress lines rest on how the controller counts its seconds; a
+  // failed read of that is named at each line it withholds.
+  bool pointInTime = false;
+  const auto countsPointInTime = [&] { return pointInTimeProgress(adapter, index, &pointInTime); };
 
   if (record->getLdCount() == 0) {
     EnclSlotList* drives = record->getDriveList();
@@ -215,6 +218,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         }
         if ((progress.active & 0x10) == 0) {
           printMessage(0x33612, place, slot);
+          continue;
+        }
+        if (const int read = countsPointInTime()) {
+          result.note(read);
           continue;
         }
         printMessage(0x33613, place, slot, progressPercent(progress.clearProgress),
@@ -329,6 +336,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
       }
       // An erase reports in the consistency check's entry.
       const QdxProgressValue& erase = progress_.cc;
+      if (const int read = countsPointInTime()) {
+        result.note(read);
+        continue;
+      }
       printMessage(0x37012, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(erase.progress),
                    elapsedMinutes(erase.progress, erase.seconds, pointInTime));
       printTimeLeft(pointInTime, erase.progress, erase.seconds);

@@ -115,7 +115,9 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
   if (const int refreshed = manager->refresh()) return unread(refreshed, kConfigUnread);
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
-  if (adapter->isDffSupported() != 1) return setResult(-1, "Command not supported for this Controller");
+  std::uint8_t dff = 0;
+  if (const int read = adapter->isDffSupported(&dff)) return unread(read, kCtrlInfoUnread);
+  if (dff != 1) return setResult(-1, "Command not supported for this Controller");
   std::uint16_t count = 0;
   if (const int read = manager->getVdCount(&count)) return unread(read, kVdCountUnread);
   if (count == 0) return setResult(-1, "Controller has no VD");

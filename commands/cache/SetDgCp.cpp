@@ -196,7 +196,10 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
       // A value other than on and off changes nothing.
     } else if (hidden == kValueOn || hidden == kValueOff) {
       const bool hide = hidden == kValueOn;
-      if (adapter->isVdHideSupported() == 0) {
+      std::uint8_t hideable = 0;
+      if (const int read = adapter->isVdHideSupported(&hideable)) {
+        addRow(index, "Hidden", hide ? "On" : "Off", read, report::failedWith(kCtrlInfoUnread, read));
+      } else if (hideable == 0) {
         addRow(index, "Hidden", hide ? "on" : "off", -1,
                hide ? "Hide Drive group not Supported" : "UnHide Drive group not Supported");
       } else {

@@ -22,7 +22,7 @@ void showSesMonitoring(CtrlCommand& run) {
 }
 
 void setSesMonitoring(CtrlCommand& run) {
-  if (run.adapter->isSesMonitoringSupported() != 1)
+  if (!run.infoBit(2026, 0))
     return run.unsupported("SesMonitoring", "Controller does not support sesMonitoring");
   const int on = run.choice("SesMonitoring", {"OFF", "ON"});
   if (on < 0 || run.checking) return;

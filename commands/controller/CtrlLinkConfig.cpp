@@ -301,7 +301,7 @@ void setSgpioForce(CtrlCommand& run) {
 }
 
 void showLimitSata3g(CtrlCommand& run) {
-  if (run.adapter->isMaxRateSataSupported() == 0)
+  if (!run.infoBit(1517, 7))
     return run.unsupported("LimitMaxRateSATAto3G", "Controller does not support LimitMaxRateSATAto3G");
   std::uint8_t value = 0;
   const int status = run.adapter->getLimitMaxRateSATAto3G(&value);
@@ -309,7 +309,7 @@ void showLimitSata3g(CtrlCommand& run) {
 }
 
 void setLimitSata3g(CtrlCommand& run) {
-  if (run.adapter->isMaxRateSataSupported() == 0)
+  if (!run.infoBit(1517, 7))
     return run.unsupported("LimitMaxRateSATAto3G", "Controller does not support LimitMaxRateSATAto3G");
   const int on = run.choice("LimitMaxRateSATAto3G", {"OFF", "ON"});
   if (on < 0 || run.checking) return;

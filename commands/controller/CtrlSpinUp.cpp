@@ -14,7 +14,7 @@ constexpr std::size_t kPowerInfoSize = 44;
 constexpr std::size_t kPowerMilliwatts = 16;
 
 void showThermal(CtrlCommand& run, const char* name, int (Adapter::*get)(std::uint16_t*), const char* failure) {
-  if (run.adapter->isThermalPollIntervalSupported() == 0)
+  if (!run.infoBit(2024, 2))
     return run.unsupported(name, "Controller does not support ThermalPollInterval");
   std::uint16_t value = 0;
   const int status = (run.adapter->*get)(&value);
@@ -23,7 +23,7 @@ void showThermal(CtrlCommand& run, const char* name, int (Adapter::*get)(std::ui
 
 void setThermal(CtrlCommand& run, const char* name, const char* rangeText, int (Adapter::*set)(std::uint16_t*),
                 const char* failure) {
-  if (run.adapter->isThermalPollIntervalSupported() == 0)
+  if (!run.infoBit(2024, 2))
     return run.unsupported(name, "Controller does not support ThermalPollInterval");
   long long value = 0;
   if (!run.number(name, 1, 65535, rangeText, &value) || run.checking) return;

@@ -213,7 +213,6 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
   } else if (smartMode) {
     *operationName = "Show Drive Smart Information";
   }
-  const bool pointInTime = adapter->isPointInTimeProgressSupported() == 1;
   bool sasPhyRows = false;
 
   for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
@@ -297,9 +296,15 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
       unread(read, "Failed to get the drive's operation progress");
       continue;
     }
-    addDriveStatusRow(path, "-", 0);
     const bool active = (progress[0] >> operation->bit) & 1;
     const bool paused = (progress[16] >> operation->bit) & 1;
+    const std::uint16_t value = static_cast<std::uint16_t>(progress[operation->offset] | progress[operation->offset + 1] << 8);
+    // Only a running operation's time left rests on how the controller
+    // counts its seconds: a failed read of that marks the time unread.
+    std::uint8_t pointInTime = 0;
+    const int timeRead = active && !paused && value != 0xFFFF ? adapter->isPointInTimeProgressSupported(&pointInTime) : 0;
+    if (timeRead != 0) unread(timeRead, "Failed to get the controller information");
+    else addDriveStatusRow(path, "-", 0);
     if (!active && !paused) {
       row["Progress%"] = Text("-");
       row["Status"] = Text("Not in progress");
@@ -309,7 +314,6 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
       row["Status"] = Text("Paused");
       row["Estimated Time Left"] = Text("-");
     } else {
-      const std::uint16_t value = static_cast<std::uint16_t>(progress[operation->offset] | progress[operation->offset + 1] << 8);
       const std::uint16_t seconds =
           static_cast<std::uint16_t>(progress[operation->offset + 2] | progress[operation->offset + 3] << 8);
       row["Progress%"] = Number(value * 100 / 65535);
@@ -318,7 +322,9 @@ int ShowDrvOpStatus::process(CpController* controller, ParsedObject* parsed) {
         row["Estimated Time Left"] = Text("-");
       } else {
         row["Status"] = Text("In progress");
-        row["Estimated Time Left"] = Text(pointInTime ? timeText(secondsLeft(value, seconds)) : std::string("-"));
+        row["Estimated Time Left"] = Text(timeRead != 0 ? std::string(report::kUnread)
+                                          : pointInTime != 0 ? timeText(secondsLeft(value, seconds))
+                                                             : std::string("-"));
       }
     }
     responseArray->insert(row);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/DocumentTree.h"
@@ -81,7 +82,12 @@ int CtrlMaintenanceCp::process(CpController* controller, ParsedObject*) {
     case Kind::kFlashErase:
       // The controller information unreadable, or its "no erase" bit set:
       // nothing is sent.
-      if (adapter->isNvCacheEraseSupported() != 0) {
+      if (std::uint8_t noErase = 1; (status = adapter->isNvCacheEraseSupported(&noErase)) != 0) {
+        rows.insert(ops::operationRow(ctrl, form.operation, status));
+        *detailedStatus = rows;
+        report(1, report::failedWith("Failed to get the controller information", status));
+        return status;
+      } else if (noErase != 0) {
         rows.insert(ops::operationRow(ctrl, "Adapter does not support NV Cache Erase.", 0));
         *detailedStatus = rows;
         report(1, "");

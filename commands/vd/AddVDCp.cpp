@@ -238,8 +238,11 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   oemId_ = 0;
   status = a->getOem(&oemId_);
   if (status != 0) return setUnread(status, kOemUnread);
-  const bool dff = a->isDffSupported() == 1;
-  if (!dff && (has(options, kKeyEcCache) || has(options, kKeyBootVolSize) || has(options, kKeySlice)))
+  std::uint8_t dff = 0;
+  status = a->isDffSupported(&dff);
+  if (status != 0) return setUnread(status, kCtrlInfoUnread);
+  dff_ = dff == 1;
+  if (!dff_ && (has(options, kKeyEcCache) || has(options, kKeyBootVolSize) || has(options, kKeySlice)))
     return setResult(-1, "Unsupported command");
   status = validateOptions(cmd);
   if (status == 0) status = checkNamedOnce(cmd);

@@ -203,6 +203,8 @@ class AddVDCp : public RVCliRootCp {
   std::uint8_t buildingSscOnFreeSpace_ = 0;
   std::uint8_t sliceSsc_ = 0;
   std::uint32_t oemId_ = 0;
+  // The controller's DFF (flash-module) capability, read once per run.
+  bool dff_ = false;
   UnCfgdVdOnFreeSpOnPd* freeSpacePlan_ = nullptr;
   UnCfgdVdOnFreshPd* freshPlan_ = nullptr;
   CmdObject* command_ = nullptr;

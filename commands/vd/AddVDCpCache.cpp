@@ -185,7 +185,7 @@ int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
   status = a->isSscWriteBackSupported(&writeBack);
   if (status != 0) return setUnread(status, kCtrlInfoUnread);
   if (writePolicy_ == 0 && writeBack != 1) return setResult(-1, "Tervalune doesn't support WriteBack Mode");
-  const bool dff = a->isDffSupported() == 1;
+  const bool dff = dff_;
   if (dff && allPdsFlash_ == 0) return setResult(-1, "Cannot create Zavazideru on Non Jasko Flash Devices ");
   if (allPdsFlash_ != 1) return setResult(-1, "Some of the PDs specified are not SSD");
   DiskGroup* group = nullptr;
@@ -352,7 +352,7 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     (void)freshPlan_->setProtectedCache(2);
     raid1Ec = true;
   }
-  const bool dff = a->isDffSupported() == 1;
+  const bool dff = dff_;
   if (level != 1 && has(options, kKeyBootVolSize)) return refuse(-1, "Boot Volume supported only on RAID level 1");
   if (has(options, kKeySlice) && a->isSlicedCacheRaidLevelSupported(level) == 0)
     return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
@@ -435,7 +435,9 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     } else if (!blocksValue(options, kKeyZavazideruSize, 0, &size)) {
       return refuse(-1, "No ZavazIderu size specified");
     }
-  } else if (a->isSscSizeLimited() == 1) {
+  } else if (std::uint8_t limited = 0; (status = a->isSscSizeLimited(&limited)) != 0) {
+    return setUnread(status, kCtrlInfoUnread);
+  } else if (limited == 1) {
     if (usedGb == 0) {
       size = largest < maximumBlocks ? largest : maximumBlocks;
     } else {

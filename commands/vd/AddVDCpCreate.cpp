@@ -281,7 +281,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   std::uint64_t size = largest;
   const std::uint64_t perBlock = sectorSize / 512;
   if (has(options, kKeyBootVolSize)) {
-    if (a->isDffSupported() != 1) return refuse(-1, "BootVolume option not supported");
+    if (!dff_) return refuse(-1, "BootVolume option not supported");
     const std::string value = textValue(options, kKeyBootVolSize);
     if (value == "REMAINING") return refuse(-1, "REMAINING option not supported");
     std::uint64_t given = 0;
@@ -438,7 +438,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   // The plan's setters store their value and answer 0; only a name can be
   // refused (its length was checked with the options).
   (void)freeSpacePlan_->setPowerSavePolicy(power);
-  const bool dff = a->isDffSupported() == 1;
+  const bool dff = dff_;
   if (buildingSscOnFreeSpace_ != 0) {
     std::uint8_t writeBack = 0, raid5 = 0;
     status = a->isSscWriteBackSupported(&writeBack);

@@ -91,7 +91,7 @@ int AddVDCp::buildDriveLists(CpController* /*controller*/, CmdObject* command) {
   anyPdFlash_ = 0;
   if (!has(options, kKeyDg)) return -1;
   if (a == nullptr) return setResult(-1, "");
-  const bool dff = a->isDffSupported() == 1;
+  const bool dff = dff_;
   driveLists_ = new (std::nothrow) DriveLists(4);
   if (driveLists_ == nullptr) return setResult(-1, "");
   int j = 0;
@@ -464,7 +464,7 @@ int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
   int notConfigurable = 0, skipped = 0;
   arrayCount_ = 1;
   drivesPerArray_ = 1;
-  const bool dff = a->isDffSupported() == 1;
+  const bool dff = dff_;
   json::Object row;
   for (std::uint16_t i = 0; i < references.getCount(); ++i) {
     const __pdId& reference = references.get(i);

@@ -86,7 +86,7 @@ int AddVDCp::validateOptions(CmdObject* command) {
   if (a == nullptr) return setResult(-1, "");
   if (has(options, kKeyBootVolSize) && (ec || raidLevel_ != 1))
     return setResult(-1, "Unsupported RAID level for Boot Volume");
-  const bool dff = a->isDffSupported() == 1;
+  const bool dff = dff_;
   if (!cacheWord && ec && !dff) return setResult(-1, "Unsupported RAID level");
 
   stripExponent_ = 255;

@@ -85,7 +85,8 @@ void ShowVdInfoCp::formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed,
 }
 
 void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progress, std::uint8_t operation,
-                                     json::Object& row, std::uint8_t pointInTime, const char* label) {
+                                     json::Object& row, std::uint8_t pointInTime, const char* label,
+                                     bool timeUnread) {
   row[label] = number(vd);
   const OperationColumns* columns = nullptr;
   for (const OperationColumns& candidate : kOperations) {
@@ -103,7 +104,7 @@ void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progr
       char left[128] = {};
       formatTimeLeft(entry.progress, entry.seconds, left, pointInTime);
       row["Status"] = text("In progress");
-      row["Estimated Time Left"] = text(left);
+      row["Estimated Time Left"] = text(timeUnread ? std::string(report::kUnread) : std::string(left));
     }
   } else if (columns->pausedBit != 0 && (progress.pausedOperations & columns->pausedBit) != 0) {
     row["Progress%"] = text("-");
@@ -153,7 +154,6 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     report(status != 0 ? status : -1, report::failedWith("Failed to get the controller information", status));
     return status != 0 ? status : -1;
   }
-  const std::uint8_t pointInTime = adapter->isPointInTimeProgressSupported() == 1 ? 1 : 0;
 
   const int n = all ? count : options.getKeyCount(key);
   if (count == 0) {
@@ -250,8 +250,12 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       else if (has(options, kKeyCc)) code = 1;
       else if (has(options, kKeyBgi)) code = 2;
       else if (has(options, kKeyMigrate)) code = 4;
-      fillVdProgressRow(vdNumber, progress, code, row, pointInTime, targetLabel_);
+      // Only the time left rests on how the controller counts its seconds.
+      std::uint8_t pointInTime = 0;
+      const int timeRead = adapter->isPointInTimeProgressSupported(&pointInTime);
+      fillVdProgressRow(vdNumber, progress, code, row, pointInTime, targetLabel_, timeRead != 0);
       results.insert(row);
+      if (timeRead != 0) fail(timeRead, "Failed to get the controller information");
     } else if (autoBgi) {
       std::uint8_t disabled = 0;
       status = vd->getBgiDisabled(&disabled);

@@ -26,9 +26,11 @@ class ShowVdInfoCp : public RVCliRootCp {
                               const char* label = "VD");
   // One row of "VD Operation Status" for operation code 0 (initialization),
   // 1 (consistency check), 2 (background initialization), 4 (migration) or
-  // 5 (erase).
+  // 5 (erase). The time left of a running operation is unread when how the
+  // controller counts its seconds could not be read (timeUnread).
   static void fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progress, std::uint8_t operation,
-                                json::Object& row, std::uint8_t pointInTime, const char* label = "VD");
+                                json::Object& row, std::uint8_t pointInTime, const char* label = "VD",
+                                bool timeUnread = false);
   // The estimated time left of an operation, into a 128-byte buffer.
   static void formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed, char* out128, std::uint8_t pointInTime);
 

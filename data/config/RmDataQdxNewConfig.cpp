@@ -286,9 +286,12 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
   std::uint8_t cachePolicy = 0, unevenSpans = 0;
   status = computeCachePolicy(plan, &cachePolicy);
   if (status != 0) return status;
-  if (adapter->isUnevenSpanSupported(&unevenSpans) != 0) unevenSpans = 0;
+  // The entry's span layout and cache flags rest on these capabilities: a
+  // configuration is not built from guesses.
+  std::uint8_t dff = 0;
+  if (status = adapter->isUnevenSpanSupported(&unevenSpans); status != 0) return status;
+  if (status = adapter->isDffSupported(&dff); status != 0) return status;
   const std::uint64_t n = arrays->get(0)->getCount();
-  const auto dff = static_cast<std::uint8_t>(adapter->isDffSupported());
   QdxLdConfig* vd = vdEntryOf(record);
   if (!fillVdEntry(vd, plan, target, cachePolicy, static_cast<std::uint8_t>(n), totalDrives, uneven, unevenSpans,
                    false, static_cast<std::uint8_t>(arrayCount), dff))
@@ -418,8 +421,11 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
   std::uint8_t cachePolicy = 0, unevenSpans = 0;
   status = computeCachePolicy(plan, &cachePolicy);
   if (status != 0) return status;
-  if (adapter->isUnevenSpanSupported(&unevenSpans) != 0) unevenSpans = 0;
-  const auto dff = static_cast<std::uint8_t>(adapter->isDffSupported());
+  // The entry's span layout and cache flags rest on these capabilities: a
+  // configuration is not built from guesses.
+  std::uint8_t dff = 0;
+  if (status = adapter->isUnevenSpanSupported(&unevenSpans); status != 0) return status;
+  if (status = adapter->isDffSupported(&dff); status != 0) return status;
   QdxLdConfig* vd = vdEntryOf(record);
   if (!fillVdEntry(vd, plan, target, cachePolicy, static_cast<std::uint8_t>(firstCount), totalDrives, uneven,
                    unevenSpans, true, static_cast<std::uint8_t>(arrayCount), dff))

@@ -293,7 +293,9 @@ int UnCfgdVdOnFreeSpOnPd::validate(std::uint8_t* out) {
   std::uint64_t maximum = 0;
   int status = getMaxSize(&maximum);
   if (status != 0) return status;
-  if (!(a->isDffSupported() == 1 && slicedCache_ != 0) && (size_ > maximum || size_ == 0)) return -1;
+  std::uint8_t dff = 0;
+  if (status = a->isDffSupported(&dff); status != 0) return status;
+  if (!(dff == 1 && slicedCache_ != 0) && (size_ > maximum || size_ == 0)) return -1;
   std::uint64_t resolved = 0;
   status = getResolvedSize(&resolved);
   if (status != 0) return status;

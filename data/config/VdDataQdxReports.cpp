@@ -201,8 +201,12 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   if (const int status = loadParameters()) return unread(status);
   Adapter* adapter = adapterOf(controller_);
   if (adapter == nullptr) return unread(-1);
-  std::uint8_t sscSupported = 0;
+  // The wording of the cache lines and the progress times rest on the
+  // controller information, as the cache support does.
+  std::uint8_t sscSupported = 0, dff = 0, pointInTime = 0;
   if (const int status = adapter->isSscSupported(&sscSupported)) return unread(status);
+  if (const int status = adapter->isDffSupported(&dff)) return unread(status);
+  if (const int status = adapter->isPointInTimeProgressSupported(&pointInTime)) return unread(status);
   // The cache associations give only the lines that list them: where they
   // cannot be read those lines are marked unread and the read is named.
   std::uint8_t* associations = nullptr;
@@ -250,8 +254,8 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   };
 
   if (params.ssdCacheType == 1 || params.ssdCacheType == 2) {
-    text += adapter->isDffSupported() == 1 ? "Jasko Cache Drive Type: JaskoVelmaraz \n"
-                                           : "Virtual Drive Type: Tervalune \n";
+    text += dff == 1 ? "Jasko Cache Drive Type: JaskoVelmaraz \n"
+                     : "Virtual Drive Type: Tervalune \n";
     append("Name:%s\n", name.c_str());
     if (params.ssdCacheType == 2) text += "RAID Level        : Primary- R1-EC, ";
     else append("RAID Level        : Primary-%d, ", level);
@@ -365,7 +369,6 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
   const QdxVdProgress& progress = info.progress;
   if (progress.activeOperations & 0x0F) {
     text += "Ongoing Progresses:\n";
-    const bool pointInTime = adapter->isPointInTimeProgressSupported() == 1;
     struct Row {
       std::uint32_t bit;
       const char* format;
@@ -380,7 +383,7 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     for (const Row& row : rows) {
       if (progress.activeOperations & row.bit)
         append(row.format, row.value->progress * 100 / 65535,
-               qdxProgressElapsedSeconds(row.value->progress, row.value->seconds, pointInTime) / 60);
+               qdxProgressElapsedSeconds(row.value->progress, row.value->seconds, pointInTime == 1) / 60);
     }
   }
   const char* encryption = "";
@@ -410,19 +413,18 @@ std::string VdDataQdx::legacyVdInfo(int* partly) {
     append("PI type: %s\n", piText.c_str());
   }
   std::string cached = "No";
-  const std::uint8_t dff = adapter->isDffSupported() == 1 ? 1 : 0;
   for (std::uint32_t i = 0; i < associatedCount; ++i) {
     if (associations[11 + i] != props.targetId) continue;
     cached = "Yes\n";
     std::uint8_t readWrite = 0;
     if (adapter->isSscPolicyWriteBack(&readWrite) == 0) {
-      cached += dff ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
+      cached += dff == 1 ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
       cached += readWrite != 0 ? "Read and Write" : "Read Only";
     }
     break;
   }
   if (associationsRead != 0) cached = report::kUnread;
-  append(dff ? "Is ZavazIderuDrive Cached: %s\n" : "Is VD Cached: %s\n", cached.c_str());
+  append(dff == 1 ? "Is ZavazIderuDrive Cached: %s\n" : "Is VD Cached: %s\n", cached.c_str());
   nameAssociationsRead(&text);
   std::uint8_t nodes = 0;
   if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1) {

@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::uint32_t kOpTrimCounters = 0x01170400;
 constexpr std::size_t kTrimBufferSize = 65544;
-// The type of a drive whose RAID level is not a known one.
+// The type of a drive whose RAID level is not a known one, and a state or
+// access code that is none of the listed ones.
 constexpr const char* kUnknownType = "Unknown";
 
 Adapter* adapterOf(Controller* controller) {
@@ -36,22 +37,26 @@ std::string kbText(std::uint64_t kb) {
   return buffer;
 }
 
+// A state or access code the firmware lists none of is shown as unknown,
+// not taken for the one most drives are in.
 const char* stateWord(std::uint8_t state) {
   switch (state) {
     case 0: return "OfLn";
     case 1: return "Pdgd";
     case 2: return "Dgrd";
-    default: return "Optl";
+    case 3: return "Optl";
+    default: return kUnknownType;
   }
 }
 
 const char* accessWord(std::uint8_t access) {
   switch (access) {
+    case 0: return "RW";
     case 2: return "RO";
     case 3: return "B";
     case 14: return "TRANS";
     case 15: return "HD";
-    default: return "RW";
+    default: return kUnknownType;
   }
 }
 
@@ -149,7 +154,8 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   } else if (!read(digitsRead)) {
     type = report::kUnread;
   } else if (cacheType == 1) {
-    type = typed(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac");
+    std::uint8_t dff = 0;
+    type = read(adapter->isDffSupported(&dff)) ? typed(dff == 1 ? "ZavazIderu" : "Cac") : std::string(report::kUnread);
   } else if (!read(recoveryRead)) {
     type = report::kUnread;
   } else if (recovery) {
@@ -276,7 +282,12 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
   const std::string nameText(name != nullptr ? name : "", name != nullptr ? strnlen(name, 16) : 0);
   std::uint8_t cacheType = parameters_->ssdCacheType;
   if (cacheType == 1 || cacheType == 2) {
-    if (adapter->isDffSupported() == 1) object["Jasko Cache Drive Type"] = text("JaskoVelmaraz");
+    // The type's wording is the controller's: one that cannot be read
+    // leaves the type unread and is the list's status.
+    std::uint8_t dff = 0;
+    const int dffRead = adapter->isDffSupported(&dff);
+    if (dffRead != 0) object["Virtual Drive Type"] = text(report::kUnread);
+    else if (dff == 1) object["Jasko Cache Drive Type"] = text("JaskoVelmaraz");
     else object["Virtual Drive Type"] = text("Tervalune");
     object["Name"] = text(nameText);
     object["Size"] = text(kbText(info_->sizeInBlocks / 2));
@@ -293,7 +304,7 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
       object["Target Id of the Associated LDs :"] = ids;
     }
     delete[] list;
-    return 0;
+    return dffRead;
   }
   object["VD"] = number(targetByte());
   bool flash = false;
@@ -304,7 +315,8 @@ int VdDataQdx::printSpecialVdList(json::Object& object) {
   object["State"] = text(parameters_->state == 0   ? "Offline"
                          : parameters_->state == 1 ? "Partially Degraded"
                          : parameters_->state == 2 ? "Degraded"
-                                                   : "Optimal");
+                         : parameters_->state == 3 ? "Optimal"
+                                                   : kUnknownType);
   std::uint8_t level = 0;
   status = getRaidLevel(&level);
   if (status != 0) return status;

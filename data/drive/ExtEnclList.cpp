@@ -83,7 +83,10 @@ int ExtEnclList::readEntries(Controller* controller, QdxExtEnclEntry** out, std:
   RaidManager* manager = RaidManager::getInstance(controller);
   Adapter* adapter = nullptr;
   if (manager == nullptr || manager->getAdapter(&adapter) != 0) return -1;
-  extended_ = adapter->isExtEnclosureSupported() != 0 ? 1 : 0;
+  // Which list to read is the controller's word: without it neither is.
+  std::uint8_t extended = 0;
+  if (const int read = adapter->isExtEnclosureSupported(&extended)) return read;
+  extended_ = extended != 0 ? 1 : 0;
   if (extended_ != 0) {
     // A list that cannot be read is no controller without enclosures.
     void* summary = nullptr;

@@ -43,7 +43,12 @@ struct Capabilities {
     if (adapter != nullptr) (void)(adapter->*query)(&value);
     return value;
   }
-  bool yes(int (Adapter::*query)()) const { return adapter != nullptr && (adapter->*query)() == 1; }
+  // A question whose row shows what it answers: 0 and the flag in *out (0
+  // without an adapter), or the status of the read that failed.
+  [[nodiscard]] int ask(int (Adapter::*query)(std::uint8_t*), std::uint8_t* out) const {
+    *out = 0;
+    return adapter != nullptr ? (adapter->*query)(out) : 0;
+  }
   Adapter* adapter;
 };
 
@@ -180,13 +185,17 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
   std::uint8_t health = 0;
   int secondaryRead = readSsdHealthInfo(&health);
   if (secondaryRead == 0 && health != 0) secondaryRead = fetchPdSecondaryInfo();
+  // The threshold's name is the controller's wording: where that cannot be
+  // read the row keeps its plain name and an unread value.
+  std::uint8_t dff = 0;
+  const int dffRead = caps.ask(&Adapter::isDffSupported, &dff);
+  const char* const lifeLeftError = dffRead == 0 && dff == 1 ? "Jasko Life Left Error Threshold"
+                                                             : "SSD Life Left Error Threshold";
   if (secondaryRead != 0) {
     failure.note(secondaryRead);
     for (const char* name : {"Drive Temperature Warning Threshold", "Drive Temperature Error Threshold", "SSD Life Left",
                              "Life Curve Status", "SSD Life Left Warning Threshold", "ThermalIOThrottleStatus",
-                             caps.yes(&Adapter::isDffSupported) ? "Jasko Life Left Error Threshold"
-                                                                : "SSD Life Left Error Threshold",
-                             "Flash Module In  Locked State"}) {
+                             lifeLeftError, "Flash Module In  Locked State"}) {
       section[name] = Text(report::kUnread);
     }
   }
@@ -200,8 +209,9 @@ int PdDataQdx::buildStateSection(Adapter* adapter, json::Object& section) {
     section["Life Curve Status"] = Number(s.wearCurve);
     section["SSD Life Left Warning Threshold"] = Number(s.lifeLeftWarning);
     section["ThermalIOThrottleStatus"] = Text((s.ssdFlags & 0x01) ? "Active" : "Optimal, No IO Throttling ");
-    section[caps.yes(&Adapter::isDffSupported) ? "Jasko Life Left Error Threshold" : "SSD Life Left Error Threshold"] =
-        Number(s.lifeLeftError);
+    failure.note(dffRead);
+    if (dffRead != 0) section[lifeLeftError] = Text(report::kUnread);
+    else section[lifeLeftError] = Number(s.lifeLeftError);
     static const char* const kFlashTypes[] = {"SLC", "cMLC", "eMLC"};
     if (s.flashType <= 2) section["SSD Flash Type"] = Text(kFlashTypes[s.flashType]);
     section["Flash Module In  Locked State"] = Text(yesNo((s.ssdFlags & 0x02) != 0));
@@ -369,10 +379,19 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
   section["Device Speed"] = Text(drivetext::speedText(info.deviceSpeed));
   section["Link Speed"] = Text(drivetext::speedText(info.linkSpeed));
   if (info.interfaceType == 3) {
-    section["NCQ setting"] = Text(caps.yes(&Adapter::isNcqSupported) ? ((info.properties & 0x20) ? "Enabled" : "Disabled")
-                                                                     : "N/A");
+    std::uint8_t ncq = 0;
+    const int ncqRead = caps.ask(&Adapter::isNcqSupported, &ncq);
+    failure.note(ncqRead);
+    section["NCQ setting"] = Text(ncqRead != 0 ? report::kUnread
+                                  : ncq == 1  ? ((info.properties & 0x20) ? "Enabled" : "Disabled")
+                                              : "N/A");
   }
-  if (caps.yes(&Adapter::isPdWriteCacheSupported)) {
+  std::uint8_t writeCache = 0;
+  const int writeCacheRead = caps.ask(&Adapter::isPdWriteCacheSupported, &writeCache);
+  failure.note(writeCacheRead);
+  if (writeCacheRead != 0) {
+    section["Write Cache"] = Text(report::kUnread);
+  } else if (writeCache == 1) {
     section["Write Cache"] = Text((info.properties & 0x40) ? "Enabled" : "Disabled");
   } else {
     section["Write cache"] = Text("N/A");

@@ -89,10 +89,18 @@ int PdDataQdx::getLegacyPdInfoText(std::string* out) {
       arm = 0;
     }
     Adapter* adapter = nullptr;
-    const bool dff = getAdapter(&adapter) == 0 && adapter->isDffSupported() == 1;
-    text += format(dff ? "Drive's postion: JaskoDriveGroup: %d, Span: %d, Arm: %d\n"
-                       : "Drive's postion: DiskGroup: %d, Span: %d, Arm: %d\n",
-                   group, span, arm);
+    std::uint8_t dff = 0;
+    // The line's wording is the controller's: without it the line is unread.
+    const int dffRead = getAdapter(&adapter) == 0 ? adapter->isDffSupported(&dff) : 0;
+    if (dffRead != 0) {
+      text += format("Drive's postion: %s\n", report::kUnread);
+      text += report::failedWith("Failed to get the controller information", dffRead) + "\n";
+      if (unread == 0) unread = dffRead;
+    } else {
+      text += format(dff == 1 ? "Drive's postion: JaskoDriveGroup: %d, Span: %d, Arm: %d\n"
+                              : "Drive's postion: DiskGroup: %d, Span: %d, Arm: %d\n",
+                     group, span, arm);
+    }
   }
   text += format("Enclosure position: %d\n", info.enclosurePosition);
   text += format("Device Id: %d\n", info.deviceId);
@@ -216,7 +224,14 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
   // The lookup reads nothing; without an adapter the lines that depend on
   // it take their defaults.
   (void)getAdapter(&adapter);
-  const bool dff = adapter != nullptr && adapter->isDffSupported() == 1;
+  // The flash wording is the controller's: where it cannot be read the
+  // lines worded by it are unread and the read is named.
+  std::uint8_t dffFlag = 0;
+  const int dffRead = adapter != nullptr ? adapter->isDffSupported(&dffFlag) : 0;
+  const bool dff = dffFlag == 1;
+  bool dffNeeded = false;
+  // The first capability read the wording needed that failed.
+  int capabilityRead = 0;
   std::string text;
   text += format("FDE Capable: %s\n", (info.securityFlags & 0x01) ? "Capable" : "Not Capable");
   text += format("FDE Enable: %s\n", (info.securityFlags & 0x02) ? "Enable" : "Disable");
@@ -237,7 +252,11 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
   const char* media = "Hard Disk Device";
   if (info.mediaType == 2) {
     if (const int status = fetchPdSecondaryInfo()) return status;
-    media = (secondary_->ssdFlags & 0x04) ? "Jasko SFM Device" : (dff ? "Jasko Flash Device" : "Solid State DFF Flash Device");
+    dffNeeded = (secondary_->ssdFlags & 0x04) == 0;
+    media = !dffNeeded ? "Jasko SFM Device"
+            : dffRead != 0 ? report::kUnread
+            : dff ? "Jasko Flash Device"
+                  : "Solid State DFF Flash Device";
   } else if (info.mediaType == 1) {
     media = "Solid State Device";
   }
@@ -258,7 +277,9 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
     text += format("Life Curve Status :%d\n", s.wearCurve);
     text += format("SSD Life Left Warning Threshold:%d%%\n", s.lifeLeftWarning);
     text += (s.ssdFlags & 0x01) ? "ThermalIOThrottleStatus:Active\n" : "ThermalIOThrottleStatus:Optimal,No IO Throttling\n";
-    text += format(dff ? "Jasko Life Left Error Threshold:%d%%\n" : "SSD Life Left Error Threshold:%d%%\n", s.lifeLeftError);
+    dffNeeded = true;
+    if (dffRead != 0) text += format("SSD Life Left Error Threshold:%s\n", report::kUnread);
+    else text += format(dff ? "Jasko Life Left Error Threshold:%d%%\n" : "SSD Life Left Error Threshold:%d%%\n", s.lifeLeftError);
     static const char* const kFlashTypes[] = {"SSD Flash Type  : SLC\n", "SSD Flash Type  : cMLC\n",
                                               "SSD Flash Type  : eMLC\n"};
     if (s.flashType <= 2) text += kFlashTypes[s.flashType];
@@ -286,6 +307,7 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
     text += "Drive Temperature : N/A\n";
   }
 
+  if (dffNeeded && dffRead != 0) capabilityRead = dffRead;
   if (info.properties & 0x10) {
     text += "PI Eligibility:  Yes \n";
     text += format("Number of bytes of user data in LBA: %u \n", static_cast<unsigned>(info.userDataBlockSize));
@@ -298,8 +320,13 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
   text += piType == 0 ? std::string("PI: No PI\n") : format("PI: PI with type %d\n", piType);
 
   if (info.interfaceType == 3) {
-    const bool ncq = adapter != nullptr && adapter->isNcqSupported() != 0;
-    text += format("Drive's NCQ setting : %s\n", !ncq ? "N/A" : ((info.properties & 0x20) ? "Enabled" : "Disabled"));
+    std::uint8_t ncq = 0;
+    const int ncqRead = adapter != nullptr ? adapter->isNcqSupported(&ncq) : 0;
+    if (ncqRead != 0 && capabilityRead == 0) capabilityRead = ncqRead;
+    text += format("Drive's NCQ setting : %s\n", ncqRead != 0 ? report::kUnread
+                                                 : ncq == 0 ? "N/A"
+                                                 : (info.properties & 0x20) ? "Enabled"
+                                                                            : "Disabled");
   }
 
   for (int i = 0; i < info.pathCount && i < 2; ++i) {
@@ -324,6 +351,10 @@ int PdDataQdx::getSecurityAndSpeedText(std::string* out) {
     }
   }
   if (info.pathFlags & 0x80) text += "Wide Port Capable\n";
+  if (capabilityRead != 0) {
+    text += report::failedWith("Failed to get the controller information", capabilityRead) + "\n";
+    if (unread == 0) unread = capabilityRead;
+  }
   text += "\n\n";
   *out = text;
   return unread;

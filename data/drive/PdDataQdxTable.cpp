@@ -115,12 +115,13 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
     // A cell whose read fails is marked unread; the rest of the row is
     // still built and the row answers the first such read's status.
     status = fetchPdSecondaryInfo();
+    std::uint8_t dff = 0;
+    if (status == 0 && (secondary_->ssdFlags & 0x04) == 0 && adapter != nullptr) status = adapter->isDffSupported(&dff);
     if (status != 0) {
-      unread = status;
+      if (unread == 0) unread = status;
       row["Med"] = Text(report::kUnread);
     } else {
-      const bool dff = adapter != nullptr && adapter->isDffSupported() == 1;
-      row["Med"] = Text((secondary_->ssdFlags & 0x04) ? "JaskoSFM" : (dff ? "Jasko Flash" : "DFF"));
+      row["Med"] = Text((secondary_->ssdFlags & 0x04) ? "JaskoSFM" : (dff == 1 ? "Jasko Flash" : "DFF"));
     }
   }
   row["SED"] = Text((info.securityFlags & 0x01) ? "Y" : "N");

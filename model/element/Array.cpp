@@ -405,7 +405,11 @@ std::string Array::toString() {
   text += line;
   const int vdCount = virtualDisks_ != nullptr ? virtualDisks_->getCount() : 0;
   Adapter* adapter = adapterOf(controller_);
-  if (adapter != nullptr && adapter->isDffSupported() == 1) {
+  std::uint8_t flash = 0;
+  // The configuration display reads the controller information before any
+  // group and ends without it, so the adapter's kept copy answers here.
+  if (adapter != nullptr) (void)adapter->isDffSupported(&flash);
+  if (flash == 1) {
     std::snprintf(line, sizeof line, "Number of ZavazIderu drives: %d\n", vdCount);
   } else {
     std::snprintf(line, sizeof line, "Number of VDs: %d\n", vdCount);
