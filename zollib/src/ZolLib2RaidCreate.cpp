@@ -111,9 +111,14 @@ struct Recorder {
       PTR_ZOLLIB2_HANDLE member = &rec.request->PhysDisk[i].PhysDiskHandle;
       ZOLLIB2_RAID_COMPATIBILITY_REQUEST report{member, nullptr, 1};
       ZOLLIB2_RAID_COMPATIBILITY_REPLY own{};
-      if (CheckRaidCompatibility(state, adapter, &report, &own)) {
+      const QOV_STATUS asked = CheckRaidCompatibility(state, adapter, &report, &own);
+      if (asked == QOV_STATUS_INVALID_HANDLE) {
         rec.add(ZolLib2RCSInvalidDiskFound, ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_FOUND);
         recorded = true;
+      } else if (asked) {
+        // The adapter did not answer for a disk it knows: that is a read that
+        // failed (kept by the check for the caller to name), not a missing disk.
+        return asked;
       } else if (!(own.OEMSpecificAttributes & ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_SUPPORTED)) {
         DEVICE_ENTRY *d = nullptr;
         const uint32_t where = GetDeviceEntry(state, member, &d, nullptr) ? 0 : busTarget(d);

@@ -335,6 +335,46 @@ TEST_F(ZolRaidCreateTest, UnknownTypesAndProtectionAreRefusedUnsent) {
   EXPECT_TRUE(changes().empty());
 }
 
+// With protection information asked for, each member's own attributes are
+// asked of the adapter; a question it does not answer fails the request with
+// that read's status and names it, rather than recording the disk as missing.
+TEST_F(ZolRaidCreateTest, AProtectionQuestionTheAdapterDoesNotAnswerIsAFailedRead) {
+  const struct {
+    const char *what;
+    json failure;
+  } cases[] = {
+      {"IOC status", {{"iocStatus", "0x0004"}}},
+      {"EIO", {{"errno", "EIO"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    discover([&](json &s) {
+      const uint32_t f = kMfg10EnablePi;
+      char flags[16];
+      std::snprintf(flags, sizeof flags, "%02x%02x%02x%02x", f & 0xFF, f >> 8 & 0xFF, f >> 16 & 0xFF, f >> 24);
+      s["adapters"][0]["pages"]["manufacturing.10"] = {{"current", {{"offset", 12}, {"hex", flags}}}};
+    });
+    json h = {{"adapter", 0}, {"function", "0x15"}, {"action", 35}, {"count", 1}};
+    h.update(c.failure);
+    hook(h);
+    startJournal();
+    ZOLLIB2_RAID_CREATE_REQUEST pi = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, true);
+    pi.EnablePI = 1;
+    ZOLLIB2_HANDLE volume = 0;
+    const QOV_STATUS answer = ZolLib2CreateRaidVolume(&ir, &volume, &pi);
+    EXPECT_NE(answer, QOV_STATUS_SUCCESS);
+    EXPECT_NE(answer, QOV_STATUS_FAILED);
+    EXPECT_EQ(reasons(pi.CommandStatus), Reasons{});
+    ZOLLIB2_FAILED_READ read{};
+    ZolLib2GetFailedRead(&read);
+    EXPECT_EQ(read.Kind, ZOLLIB2_FAILED_READ_RAID_COMPATIBILITY);
+    EXPECT_EQ(read.Status, answer);
+    EXPECT_TRUE(changes().empty());
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 TEST_F(ZolRaidCreateTest, TheReasonListHoldsEightAndRefusesANinth) {
   struct Case {
     uint32_t size, filled;
