@@ -94,7 +94,8 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t info[itcmd::kPdInfoSize] = {};
     char path[32];
     std::uint8_t failedRead = 0;
-    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, &failedRead)) {
+    itcmd::ItPdPageReads pageReads;
+    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, &failedRead, &pageReads)) {
       // Named in its place from the drive list, with the read's status;
       // the other drives are shown. An enclosure's own device is no drive:
       // it is named as its enclosure (once, when the selection already
@@ -124,8 +125,14 @@ int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
     const bool isEnclosure = itcmd::u16At(info, 256) == deviceId;
     if (isEnclosure) continue;
     json::Object row;
-    itcmd::fillItDriveRowFrom(info, deviceId, false, row);
+    itcmd::fillItDriveRowFrom(info, deviceId, false, row, pageReads);
     table.insert(row);
+    // A row shown with its enclosure marked names the page it rests on.
+    if (pageReads.enclosure != 0) {
+      addDriveStatusRow(path, itcmd::driveEnclosurePageUnread(path).c_str(), pageReads.enclosure);
+      keepFailure(&commandStatus, pageReads.enclosure);
+      continue;
+    }
     addDriveStatusRow(path, "-", 0);
   }
   if (table.size() > 0) {

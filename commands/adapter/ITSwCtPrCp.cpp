@@ -18,6 +18,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "data/drive/DrivePlace.h"
 #include "model/element/ReportValues.h"
 #include "qdx/QdxCtrlInfo.h"
 
@@ -381,7 +382,8 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, s
     bool isEnclosure = false;
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
     std::uint8_t failedRead = 0;
-    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure, &failedRead);
+    itcmd::ItPdPageReads pageReads;
+    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, deviceId, row, isEnclosure, &failedRead, &pageReads);
     if (rowStatus != 0) {
       // A drive whose information cannot be read keeps its place in the
       // table, marked unread, and the others are shown; each such read is
@@ -399,6 +401,13 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId, s
       continue;
     }
     if (row.begin() == row.end()) continue;
+    // A row shown with its enclosure marked names the page it rests on.
+    if (pageReads.enclosure != 0) {
+      if (first == 0) first = pageReads.enclosure;
+      unread->push_back({itcmd::driveEnclosurePageUnread(drivePlaceText(DrivePlace{
+                             itcmd::pdListEnclosureId(list.data(), i), itcmd::pdListSlot(list.data(), i), deviceId, 0, true})),
+                         pageReads.enclosure});
+    }
     if (isEnclosure) {
       ++enclosures;
       continue;

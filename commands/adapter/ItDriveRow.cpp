@@ -8,6 +8,7 @@
 #include "cli/services/SizeText.h"
 #include "commands/adapter/ItLibAccess.h"
 #include "data/drive/PdDataQdx.h"
+#include "model/element/ReportValues.h"
 
 namespace itcmd {
 namespace {
@@ -90,8 +91,9 @@ std::uint64_t driveSizeKb(std::uint64_t blocks, std::uint32_t blockSize) {
   return blocks / 1024 * blockSize + blocks % 1024 * blockSize / 1024;
 }
 
-void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row) {
-  const std::string id = enclosureText(u16At(info, kEnclosureId));
+void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row,
+                        const ItPdPageReads& reads) {
+  const std::string id = reads.enclosure != 0 ? std::string(report::kUnread) : enclosureText(u16At(info, kEnclosureId));
   if (isEnclosure) {
     row["EID"] = Text(id);
   } else {
@@ -126,12 +128,14 @@ json::Object unreadItDriveRow(std::uint16_t enclosure, std::uint8_t slot, std::u
 }
 
 [[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
-                   bool& isEnclosure, std::uint8_t* failedRead) {
+                   bool& isEnclosure, std::uint8_t* failedRead, ItPdPageReads* pageReads) {
   std::uint8_t info[kPdInfoSize] = {};
-  const int status = getItPdInfo(type, libCtrlId, deviceId, info, failedRead);
+  ItPdPageReads reads;
+  const int status = getItPdInfo(type, libCtrlId, deviceId, info, failedRead, pageReads != nullptr ? &reads : nullptr);
+  if (pageReads != nullptr) *pageReads = reads;
   if (status == 0 && u16At(info, kEnclosureId) == deviceId) isEnclosure = true;
   if (info[kDeviceType] == 1) return status;
-  fillItDriveRowFrom(info, deviceId, isEnclosure, row);
+  fillItDriveRowFrom(info, deviceId, isEnclosure, row, reads);
   return status;
 }
 

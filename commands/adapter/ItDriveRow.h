@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "commands/adapter/ItLibAccess.h"
+
 namespace json {
 class Object;
 }
@@ -15,12 +17,16 @@ namespace itcmd {
 // sets isEnclosure; it is never cleared here). A device of SCSI type 1 adds
 // no member. Answers the status of the read; a failed read leaves the
 // record zero and the row is still filled from it (*failedRead as
+// getItPdInfo gives it). With `pageReads`, a record whole but for its
+// enclosure fills the row with its EID marked (and *pageReads as
 // getItPdInfo gives it).
 [[nodiscard]] int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
-                   bool& isEnclosure, std::uint8_t* failedRead = nullptr);
+                   bool& isEnclosure, std::uint8_t* failedRead = nullptr, ItPdPageReads* pageReads = nullptr);
 
-// The same columns from a record already read.
-void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row);
+// The same columns from a record already read; an enclosure the library
+// could not read (`reads.enclosure`) is marked "Unread" in its place.
+void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row,
+                        const ItPdPageReads& reads = ItPdPageReads{});
 
 // The row of a drive whose information could not be read: its place in the
 // drive list (enclosure device id, 0xFFFF none, and slot) and device id,

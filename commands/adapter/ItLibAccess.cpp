@@ -201,16 +201,21 @@ std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i) {
 }
 
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
-                              std::uint8_t* failedRead, int* positionRead) {
+                              std::uint8_t* failedRead, ItPdPageReads* pageReads) {
   std::vector<std::uint8_t> info(kPdInfoSize, 0);
   std::uint8_t failed = 0;
   int status = libraryChange(type, libCtrlId, AB_PD_CMD_TYPE, AB_PD_GET_INFO, info.data(),
                              static_cast<std::uint32_t>(info.size()), 0, deviceId, &failed);
-  if (positionRead != nullptr) *positionRead = 0;
+  if (pageReads != nullptr) *pageReads = ItPdPageReads{};
   // Only the position rests on that page: what does not show it reads the
   // drive whole.
   if (status != 0 && failed == AB_FAILED_READ_ENCLOSURE_LEVEL) {
-    if (positionRead != nullptr) *positionRead = status;
+    if (pageReads != nullptr) pageReads->position = status;
+    status = 0;
+    failed = 0;
+  }
+  if (status != 0 && failed == AB_FAILED_READ_DRIVE_ENCLOSURE && pageReads != nullptr) {
+    *pageReads = ItPdPageReads{status, status};
     status = 0;
     failed = 0;
   }
@@ -257,6 +262,10 @@ UnreadDevice unreadListedDevice(std::uint8_t ctrl, std::uint16_t enclosure, std:
       unread->push_back({enclosure, "Failed to get the status page" + of});
   }
   return status;
+}
+
+std::string driveEnclosurePageUnread(const std::string& drive) {
+  return "Failed to get the enclosure page of the enclosure of drive " + drive;
 }
 
 std::string enclosurePageUnread(std::uint16_t enclosure) {

@@ -80,15 +80,28 @@ std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i);
 // its slot.
 std::uint16_t pdListEnclosureId(const std::uint8_t* list, std::uint32_t i);
 std::uint8_t pdListSlot(const std::uint8_t* list, std::uint32_t i);
+// The values of a drive's record that rest on its enclosure's page, when
+// the library answered the record whole but for them: the page's status
+// for the drive's enclosure (the EID shown, and its position with it), or
+// for its position alone; 0 for what was read.
+struct ItPdPageReads {
+  int enclosure = 0;
+  int position = 0;
+};
 // Drive information of one device, 512 bytes; asked afresh on every call.
 // With `failedRead`, a failure the library answers for a read it lacks
 // (AB_FAILED_READ_ENCLOSURE_PAGE for an enclosure's own device whose
 // enclosure page could not be read) says which; 0 otherwise. A record the
-// library answers whole but for the drive's enclosure position (its
-// enclosure page unread) is the drive's: copied to out and answered 0, the
-// page's status in *positionRead when given (0 otherwise).
+// library answers whole but for its enclosure position is the drive's:
+// copied to out and answered 0 (the page's status in `pageReads` when
+// given). One whole but for its enclosure (the drive cache could not read
+// its enclosure page) is the same with `pageReads`; without it, where
+// nothing can mark that enclosure, the read fails with the page's status.
 [[nodiscard]] int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out,
-                              std::uint8_t* failedRead = nullptr, int* positionRead = nullptr);
+                              std::uint8_t* failedRead = nullptr, ItPdPageReads* pageReads = nullptr);
+// The line naming the enclosure page of a drive's enclosure that could not
+// be read; `drive` names the drive ("/c3/s0").
+std::string driveEnclosurePageUnread(const std::string& drive);
 // How a device of the drive list whose information could not be read is
 // named: a drive by its slot with `driveText` (null: the text names its
 // enclosure and slot); an enclosure's own device

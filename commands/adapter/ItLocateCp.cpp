@@ -52,7 +52,12 @@ std::string failureText(int status, const LocateForm& form) {
   for (std::uint32_t i = 0; i < devices.getCount(); ++i) {
     const std::uint16_t deviceId = devices.get(static_cast<std::uint16_t>(i));
     std::uint8_t info[itcmd::kPdInfoSize] = {};
-    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info); read != 0) {
+    // Only the drive's type is asked of its record: a record whole but for
+    // its enclosure serves, and the locate, which rests on that enclosure,
+    // names the page it lacks.
+    itcmd::ItPdPageReads pageReads;
+    if (const int read = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, nullptr, &pageReads);
+        read != 0) {
       char path[32];
       std::snprintf(path, sizeof path, "/c%d/s%d", cp.getControllerIndex(), places[i].slot);
       cp.addDriveStatusRow(path, "Failed to get PD Info", read);

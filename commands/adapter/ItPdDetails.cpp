@@ -98,13 +98,17 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
   const std::uint8_t type = id->getType();
   const std::uint32_t libCtrlId = id->getLibCtrlId();
   std::uint8_t r[kPdInfoSize] = {};
-  int positionRead = 0;
-  const int status = getItPdInfo(type, libCtrlId, deviceId, r, nullptr, &positionRead);
+  ItPdPageReads pageReads;
+  const int status = getItPdInfo(type, libCtrlId, deviceId, r, nullptr, &pageReads);
   if (status != 0) return status;
   const std::uint16_t enclosure = u16At(r, 256);
   if (enclosure == deviceId || r[165] == 1) return 0;
   const std::uint8_t slot = r[259];
-  const std::string base = "Drive " + itDrivePath(controllerIndexOf(id), enclosure, slot);
+  const std::string path = itDrivePath(controllerIndexOf(id), enclosure, slot);
+  const std::string base = "Drive " + path;
+  // What rests on the drive's enclosure page is marked; the page is named.
+  const int pageRead = pageReads.enclosure != 0 ? pageReads.enclosure : pageReads.position;
+  if (pageRead != 0 && unread != nullptr) *unread = {driveEnclosurePageUnread(path), pageRead};
 
   json::Object state;
   state["Shield Counter"] = Number(static_cast<long>(r[420]));
@@ -153,11 +157,8 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
       Whole(static_cast<double>(raw) * static_cast<double>(blockSize == 0 ? 512u : blockSize), kNoDecimals);
 
   json::Object policies;
-  if (positionRead != 0) {
-    policies["Enclosure position"] = Text(unreadText(static_cast<std::uint32_t>(positionRead)));
-    if (unread != nullptr)
-      *unread = {"Failed to get the enclosure page of the enclosure of drive " + itDrivePath(controllerIndexOf(id), enclosure, slot),
-                 positionRead};
+  if (pageReads.position != 0) {
+    policies["Enclosure position"] = Text(unreadText(static_cast<std::uint32_t>(pageReads.position)));
   } else {
     policies["Enclosure position"] = Number(static_cast<long>(r[359]));
   }
@@ -212,7 +213,7 @@ std::string ataSerialNumber(const std::uint8_t* identify) {
 
   json::Object row;
   bool isEnclosure = false;
-  fillItDriveRowFrom(r, deviceId, isEnclosure, row);
+  fillItDriveRowFrom(r, deviceId, isEnclosure, row, pageReads);
   addDriveTable(controller, response, base, row, deviceId, slot);
   response[base + " - Detailed Information"] = detailed;
   return 0;

@@ -597,7 +597,8 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
     std::uint8_t info[itcmd::kPdInfoSize] = {};
     std::uint8_t failedRead = 0;
-    if (const int status = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, &failedRead)) {
+    itcmd::ItPdPageReads pageReads;
+    if (const int status = itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info, &failedRead, &pageReads)) {
       // A drive whose state cannot be read is listed as needing attention,
       // at its place in the list, and named; an enclosure is no drive: it
       // is named as its enclosure, with the page it lacks when the library
@@ -621,9 +622,16 @@ int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& 
     if (!foreign && !failing) continue;
     // The record just read fills the row: each drive is asked once.
     json::Object row;
-    itcmd::fillItDriveRowFrom(info, deviceId, itcmd::u16At(info, 256) == deviceId, row);
+    itcmd::fillItDriveRowFrom(info, deviceId, itcmd::u16At(info, 256) == deviceId, row, pageReads);
     rows.insert(row);
     lastItAttentionController_ = controller->getController();
+    // A row shown with its enclosure marked names the page it rests on.
+    if (pageReads.enclosure != 0) {
+      const std::string what =
+          itcmd::driveEnclosurePageUnread(drivePlaceText(DrivePlace{itcmd::u16At(info, 256), info[259], deviceId, 0, true}));
+      noteControllerStatus(controller, pageReads.enclosure, what.c_str());
+      if (first == 0) first = pageReads.enclosure;
+    }
   }
   return first;
 }

@@ -53,14 +53,25 @@ void BlankPdRecord(Record *pd) {
   pd->partnerEnclDeviceId = 0xFFFF;
 }
 
-// The status of the enclosure page a cached device's enclosure fields rest
-// on when that page could not be read: its own (`enclosureUnread` with a
-// read status of its own), else that of its enclosure's own device, whose
-// drives are otherwise read whole; 0 when they are known or the device is
-// not in the cache. The caller holds read access; `holds(record)` tells a
-// record that holds a device.
+// The status kept by record in `statuses` for the cached device, 0 when it
+// is not in the cache. The caller holds read access; `holds(record)` tells
+// a record that holds a device.
 template <class Record, class Holds>
-[[nodiscard]] uint32_t EnclosureReadStatus(const Record *records, const uint32_t *readStatus,
+[[nodiscard]] uint32_t RecordStatus(const Record *records, const uint32_t *statuses, uint32_t count,
+                                    uint16_t deviceId, Holds holds) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (holds(records[i]) && records[i].deviceId == deviceId) return statuses[i];
+  return 0;
+}
+
+// The status of the enclosure page a cached device's enclosure fields rest
+// on when that page could not be read: its own (`pageStatus`, the status
+// of each record's own enclosure page), else that of its enclosure's own
+// device, whose drives are otherwise read whole; 0 when they are known or
+// the device is not in the cache. The caller holds read access;
+// `holds(record)` tells a record that holds a device.
+template <class Record, class Holds>
+[[nodiscard]] uint32_t EnclosureReadStatus(const Record *records, const uint32_t *pageStatus,
                                            const bool *enclosureUnread, uint32_t count, uint16_t deviceId,
                                            Holds holds) {
   auto at = [&](uint16_t id) -> int {
@@ -70,9 +81,9 @@ template <class Record, class Holds>
   };
   const int own = at(deviceId);
   if (own < 0 || !enclosureUnread[own]) return 0;
-  uint32_t status = readStatus[own];
+  uint32_t status = pageStatus[own];
   const int sep = status == 0 ? at(records[own].enclDeviceId) : -1;
-  if (sep >= 0) status = readStatus[sep];
+  if (sep >= 0) status = pageStatus[sep];
   // Marked without a status of its own or of its enclosure's: still not
   // known.
   return status != 0 ? status : static_cast<uint32_t>(AB_ERR_INVALID_PARAM);

@@ -159,20 +159,27 @@ void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_
   for (const StatusKind &k : kKinds) {
     uint32_t before = 0;
     for (uint8_t t = 1; t < k.type; ++t) before += record->typeCount[t - 1];
-    uint32_t i = 0;
-    for (; i < record->typeCount[k.type - 1]; ++i) {
+    const uint32_t count = record->typeCount[k.type - 1];
+    // The elements from the first the page does not hold on are marked not
+    // received: a zero entry would read as an unsupported element.
+    uint32_t received = count;
+    for (uint32_t i = 0; i < count; ++i) {
       const uint32_t offset = SesElementOffset(ses, config, configLength, k.type, i);
-      const uint8_t *element = sespage::element(page, extent, offset);
+      const uint8_t *element = received == count ? sespage::element(page, extent, offset) : nullptr;
       if (!element) {
-        MptLog(L, kMptLogFail, "FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", k.name, static_cast<int>(i));
-        break;
+        if (received == count) {
+          MptLog(L, kMptLogFail, "FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", k.name, static_cast<int>(i));
+          received = i;
+        }
+        putEntry(record, AB_ENCL_STATUS_EX_HDR_SIZE, before + i, nullptr);
+        continue;
       }
       uint8_t copy[4];
       std::memcpy(copy, element, 4);
       if (k.type == AB_SES_ELMT_VOLTAGE_SENSOR) std::swap(copy[2], copy[3]);  // the voltage, little-endian
       putEntry(record, AB_ENCL_STATUS_EX_HDR_SIZE, before + i, copy);
     }
-    if (held) held->count[k.type - 1] = static_cast<uint8_t>(i);
+    if (held) held->count[k.type - 1] = static_cast<uint8_t>(received);
   }
 }
 

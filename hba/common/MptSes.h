@@ -73,8 +73,8 @@ inline constexpr uint8_t kSesDevice = 0x01, kSesPowerSupply = 0x02, kSesCooling 
 [[nodiscard]] uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
 // How many elements of each type (index type - 1) an extended status read
 // took from the page, from element 0 on: the record's entries past them
-// are zero because the page did not hold them, not because the elements
-// say so. A record of counts alone holds none.
+// are AB_ENCL_ELEMENT_UNREAD because the page did not hold them. A record
+// of counts alone holds none.
 struct EnclStatusHeld {
   uint8_t count[sizeof(AB_ENCL_STATUS_EX_S::typeCount)];
 };

@@ -77,6 +77,13 @@ void placeFrom(AB_IR_PD_INFO_S *pd, const Mpi2SasDevicePage0 &d) {
   if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d.SASAddress;
 }
 
+// Whether the record's own enclosure page was read: `status` its status (0
+// read), which marks the fields the record takes from it not known.
+void notePage(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, uint32_t status) {
+  c->m_enclosurePageStatus[pd - c->m_irPdInfo] = status;
+  c->m_enclosureUnread[pd - c->m_irPdInfo] = status != AB_SUCCESS;
+}
+
 // A device the walk found that a read could not enter whole: its record
 // keeps its place and device id with what was read of it (`placed`: its
 // slot, address and enclosure fields are in; else they come from the device
@@ -92,7 +99,7 @@ void placeFrom(AB_IR_PD_INFO_S *pd, const Mpi2SasDevicePage0 &d) {
   pd->devHandle = d.DevHandle;
   pd->deviceType = kTypeNotKnown;
   c->m_readStatus[pd - c->m_irPdInfo] = status;
-  c->m_enclosureUnread[pd - c->m_irPdInfo] = false;
+  notePage(c, pd, AB_SUCCESS);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
 }
@@ -103,23 +110,17 @@ void blank(AB_IR_PD_INFO_S *pd) {
   pd->partnerEnclIndex = 0;
 }
 
-// A device whose enclosure page could not be read: entered unread with
-// what its device page gives, in its enclosure by handle, its enclosure
-// fields marked not known. An enclosure's own device (SEP) stays that
-// enclosure's device: its device id is still the enclosure's, which its
-// drives take, so that they keep their places in it. Its target id, which
-// needs no read, is its own, so that its SES pages can still be asked.
-[[nodiscard]] uint32_t enterUnread(CABIRPDInfo *c, uint32_t ctrlId, AB_IR_PD_INFO_S *pd, bool fresh,
-                                   const Mpi2SasDevicePage0 &d, uint32_t status) {
-  blank(pd);
-  uint32_t bus = 0, target = 0;
-  if (GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d.DevHandle, 0) == AB_SUCCESS) {
-    pd->bus = static_cast<uint8_t>(bus);
-    pd->targetId = static_cast<uint16_t>(target);
-  }
-  if (d.DeviceInfo & kMpi2SasDeviceInfoSep) pd->enclDeviceId = pd->deviceId;
+// An enclosure's own device (SEP) whose enclosure page could not be read:
+// entered unread with what its device page gives, in its enclosure by
+// handle, its enclosure fields marked not known. It stays that enclosure's
+// device: its device id is still the enclosure's, which its drives take,
+// so that they keep their places in it. Its target id (read before the
+// page) is its own, so that its SES pages can still be asked.
+[[nodiscard]] uint32_t enterUnread(CABIRPDInfo *c, AB_IR_PD_INFO_S *pd, bool fresh, const Mpi2SasDevicePage0 &d,
+                                   uint32_t status) {
+  pd->enclDeviceId = pd->deviceId;
   const uint32_t kept = keepUnread(c, pd, fresh, d, false, status);
-  c->m_enclosureUnread[pd - c->m_irPdInfo] = true;
+  notePage(c, pd, status);
   return kept;
 }
 
@@ -206,21 +207,9 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   return pd;
 }
 
-// A device of the walk whose enclosure page cannot be read: without the
-// page it is not known whether it is the second path of a drive already
-// entered, so it is entered (or refreshed, by address) unread rather than
-// passed over; only a cache without room fails the rebuild.
-[[nodiscard]] uint32_t enterWithoutEnclosure(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 &d,
-                                             uint32_t status) {
-  bool fresh = true;
-  AB_IR_PD_INFO_S *pd = recordFor(c, d.SASAddress, &fresh);
-  if (!pd) return AB_ERR_INVALID_PARAM;
-  return enterUnread(c, ctrlId, pd, fresh, d, status);
-}
-
-}  // namespace
-
-[[nodiscard]] uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
+// The drive of one SAS device page. `walkRead` not 0: the walk could not
+// read its enclosure page (with that status), which is not asked again.
+[[nodiscard]] uint32_t enterPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d, uint32_t walkRead) {
   bool fresh = true;
   AB_IR_PD_INFO_S *pd = recordFor(c, d->SASAddress, &fresh);
   if (!pd) return AB_ERR_INVALID_PARAM;
@@ -229,7 +218,12 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   // cannot read keeps its place unread, never entered as what it is not
   // (a free drive, a drive outside every enclosure).
   bool placed = false;
-  auto leaveUnread = [&](uint32_t status) { return keepUnread(c, pd, fresh, *d, placed, status); };
+  uint32_t enclosureRead = walkRead;
+  auto leaveUnread = [&](uint32_t status) {
+    const uint32_t kept = keepUnread(c, pd, fresh, *d, placed, status);
+    notePage(c, pd, enclosureRead);
+    return kept;
+  };
   uint32_t rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d->DevHandle, 0);
   if (rc != AB_SUCCESS) return leaveUnread(rc);
   DebugLog("Inside AddPd SUCCESS bus=%d target=%d pDevPage0->handle=%d\n", bus, target, d->DevHandle);
@@ -238,15 +232,17 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   if (d->EnclosureHandle != 0) {
     Mpi2SasEnclosurePage0 e{};
     // The enclosure page gives the drive its enclosure's fields: one that
-    // cannot be read leaves the drive unread in its enclosure by handle,
-    // not entered outside every enclosure; the enclosure's own device keeps
-    // its place as that enclosure's, unread.
-    const uint32_t enclosureRead = readEnclosurePage(ctrlId, d->EnclosureHandle, &e);
+    // cannot be read leaves them not known, its status with the record, and
+    // the drive is entered in its enclosure by handle with the rest of what
+    // is read of it, not outside every enclosure; the enclosure's own device
+    // keeps its place as that enclosure's, unread.
+    if (enclosureRead == AB_SUCCESS) enclosureRead = readEnclosurePage(ctrlId, d->EnclosureHandle, &e);
     if (enclosureRead != AB_SUCCESS) {
       DebugLog("CABIRPDInfo::AddPd: GetSasEnclosurePage0 returned rval: 0x%x\n", enclosureRead);
-      return enterUnread(c, ctrlId, pd, fresh, *d, enclosureRead);
-    }
-    {
+      pd->targetId = static_cast<uint16_t>(target);
+      if (d->DeviceInfo & kMpi2SasDeviceInfoSep) return enterUnread(c, pd, fresh, *d, enclosureRead);
+      pd->enclIndex = static_cast<uint8_t>(d->EnclosureHandle);
+    } else {
       const uint16_t management = e.Flags & 0x0F;
       DebugLog("CABIRPDInfo::AddPd: pSasEnclPg0->Flags & MPI_SAS_ENCLS0_FLAGS_MNG_MASK %x\n", management);
       const bool sep = d->DevHandle == e.SEPDevHandle;
@@ -324,9 +320,15 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   pd->deviceType = inquiry[0] & 0x0F;
   pd->devHandle = d->DevHandle;
   c->m_readStatus[pd - c->m_irPdInfo] = AB_SUCCESS;
-  c->m_enclosureUnread[pd - c->m_irPdInfo] = false;
+  notePage(c, pd, enclosureRead);
   if (fresh) ++c->m_count;
   return AB_SUCCESS;
+}
+
+}  // namespace
+
+[[nodiscard]] uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
+  return enterPd(c, ctrlId, d, AB_SUCCESS);
 }
 
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
@@ -413,7 +415,12 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
         rc = readEnclosurePage(ctrl->ctrlId, d.EnclosureHandle, &encl);
         if (rc != AB_SUCCESS) {
           DebugLog("UpdateCtrlCache: GetSasEnclosurePage0 returned rval: 0x%x", rc);
-          failed(enterWithoutEnclosure(c, ctrl->ctrlId, d, rc));
+          // Without the page it is not known whether the device is the
+          // second path of a drive already entered: it is entered (or
+          // refreshed, by address) without its enclosure fields, with the
+          // page's status, rather than passed over; only a cache without
+          // room fails the rebuild.
+          failed(enterPd(c, ctrl->ctrlId, &d, rc));
           encl.EnclosureHandle = 0;
           skip = true;
         }
@@ -503,7 +510,9 @@ AB_IR_PD_INFO_S *recordFor(CABIRPDInfo *c, uint64_t sasAddress, bool *fresh) {
   c->m_rebuildStatus = status;
   // Else the first drive kept unread is the answer (the list is whole).
   uint32_t answer = status;
-  for (uint32_t i = 0; answer == AB_SUCCESS && i < c->m_count && i < kIrMaxPds; ++i) answer = c->m_readStatus[i];
+  // (a drive entered without its enclosure page counts as one).
+  for (uint32_t i = 0; answer == AB_SUCCESS && i < c->m_count && i < kIrMaxPds; ++i)
+    answer = c->m_readStatus[i] != AB_SUCCESS ? c->m_readStatus[i] : c->m_enclosurePageStatus[i];
   endRebuild();
   DebugLog("Updation completed, access to read is available");
   DebugLog("UpdateCtrlCache Exit rval 0x%x\n", answer);

@@ -28,12 +28,13 @@ uint16_t CheckIfPdWithSasAddressExistinPdRemovedList(CABIRPDInfo *cache, const A
 // addresses, or null.
 AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *cache, uint64_t sasAddress, uint8_t noWait);
 // Adds (or refreshes) the drive of one SAS device page. A drive that a read
-// cannot enter whole (its target id, enclosure page, volume or spare pages,
-// INQUIRY) is entered unread, the read's status kept with its record
-// (m_readStatus); one whose enclosure page cannot be read also has its
-// enclosure fields marked not known (m_enclosureUnread), an enclosure's
-// own device (SEP) keeping its place as that enclosure's. Fails only when
-// the cache has no room for it.
+// cannot enter whole (its target id, volume or spare pages, INQUIRY) is
+// entered unread, the read's status kept with its record (m_readStatus);
+// one whose enclosure page cannot be read is entered with the rest of what
+// is read of it, its enclosure fields marked not known with the page's
+// status (m_enclosurePageStatus); an enclosure's own device (SEP) whose
+// page it is is entered unread, keeping its place as that enclosure's.
+// Fails only when the cache has no room for it.
 [[nodiscard]] uint32_t AddPd(CABIRPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
 
 }  // namespace ir

@@ -212,31 +212,32 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
     const char *what;
     nlohmann::json hook;
     uint32_t status;
-    uint16_t unread;  // its device id
+    uint16_t unread;     // its device id
+    bool enclosureOnly;  // the rest of its record read
   } rows[] = {
       {"the enclosure's INQUIRY", {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
-       0x8017, 0},
+       0x8017, 0, false},
       // The next SCSI IO INQUIRY: the first drive of no volume (the members
       // are asked through RAID pass-through).
       {"a drive's INQUIRY",
-       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}, 0x8017, 4},
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 1}}, 0x8017, 4, false},
       // The walk's last record: the rebuild's answer looks at every one.
       {"the last device's INQUIRY",
-       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}, 0x8017, 6},
+       {{"adapter", 0}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 3}}, 0x8017, 6, false},
       // The enclosure's own device is the walk's first.
       {"the walk's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004, 0},
+       0x4004, 0, false},
       // The enclosure device's own read of its page, after the walk's.
       {"the enclosure device's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 1}},
-       0x4004, 0},
+       0x4004, 0, false},
       // After the walk's and the enclosure device's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 0}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"after", 2}},
-       0x4004, 1},
+       0x4004, 1, true},
   };
   for (const Row &r : rows) {
     fresh([&] {
@@ -259,10 +260,21 @@ TEST_F(IrCache, DeviceThatCannotBeReadKeepsItsPlaceUnread) {
           info.rec.pdDeviceId = list[i].deviceId;
           const uint32_t expected = unread && list[i].deviceId == r.unread ? r.status : 0u;
           EXPECT_EQ(static_cast<uint32_t>(info.send()), expected) << r.what << when << ", device " << i;
+          if (expected != 0 && r.enclosureOnly) {
+            // A drive without its enclosure page is answered with the rest
+            // of its record, the page named.
+            EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_DRIVE_ENCLOSURE)
+                << r.what << when;
+            EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, r.unread) << r.what << when;
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(info.as<VZ_PD_INFO>().inquiryData) + 8, 7), "QOVDISK")
+                << r.what << when;
+          }
         }
-        // Whether a new volume may be made rests on every drive's role.
+        // Whether a new volume may be made rests on every drive's role,
+        // which a drive without its enclosure page has.
         Cmd allowed(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
-        EXPECT_EQ(static_cast<uint32_t>(allowed.send()), unread ? r.status : 0u) << r.what << when;
+        EXPECT_EQ(static_cast<uint32_t>(allowed.send()), unread && !r.enclosureOnly ? r.status : 0u)
+            << r.what << when;
         if (unread) {
           // A command naming it is answered with the read's status.
           Cmd locate(AB_PD_CMD_TYPE, AB_PD_START_LOCATE, kIr, 0);

@@ -168,17 +168,21 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
 
 [[nodiscard]] uint32_t GetPdReadStatus(CABIRPDInfo *c, uint16_t deviceId) {
   return UnderReadAccess([&] {
-    for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
-      const AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
-      if (holdsDevice(r) && r.deviceId == deviceId) return c->m_readStatus[i];
-    }
-    return static_cast<uint32_t>(AB_SUCCESS);
+    return hba::RecordStatus(c->m_irPdInfo, c->m_readStatus, std::min<uint32_t>(c->m_count, kIrMaxPds), deviceId,
+                             holdsDevice);
+  });
+}
+
+[[nodiscard]] uint32_t GetPdEnclosurePageStatus(CABIRPDInfo *c, uint16_t deviceId) {
+  return UnderReadAccess([&] {
+    return hba::RecordStatus(c->m_irPdInfo, c->m_enclosurePageStatus, std::min<uint32_t>(c->m_count, kIrMaxPds),
+                             deviceId, holdsDevice);
   });
 }
 
 [[nodiscard]] uint32_t GetPdEnclosureReadStatus(CABIRPDInfo *c, uint16_t deviceId) {
   return UnderReadAccess([&] {
-    return hba::EnclosureReadStatus(c->m_irPdInfo, c->m_readStatus, c->m_enclosureUnread,
+    return hba::EnclosureReadStatus(c->m_irPdInfo, c->m_enclosurePageStatus, c->m_enclosureUnread,
                                     std::min<uint32_t>(c->m_count, kIrMaxPds), deviceId, holdsDevice);
   });
 }
@@ -187,6 +191,7 @@ void ResetPdInfo(CABIRPDInfo *c) {
   for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
     c->m_readStatus[i] = AB_SUCCESS;
     c->m_enclosureUnread[i] = false;
+    c->m_enclosurePageStatus[i] = AB_SUCCESS;
     AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
     r.devHandle = r.targetId = r.volumeTargetId = r.enclDeviceId = kNoDevice;
     r.partnerTargetId = r.partnerEnclDeviceId = kNoDevice;
@@ -207,6 +212,7 @@ void InitPrivateCopy(CABIRPDInfo *copy) {
   for (auto &p : copy->enclosureStatus) p = nullptr;
   std::memset(copy->m_readStatus, 0, sizeof copy->m_readStatus);
   std::memset(copy->m_enclosureUnread, 0, sizeof copy->m_enclosureUnread);
+  std::memset(copy->m_enclosurePageStatus, 0, sizeof copy->m_enclosurePageStatus);
   std::memset(copy->fwRevisions, 0, sizeof copy->fwRevisions);
   copy->fwRevisionCount = 0;
 }
@@ -217,6 +223,7 @@ void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src) {
     std::memcpy(copy->m_irPdInfo, src->m_irPdInfo, sizeof copy->m_irPdInfo);
     std::memcpy(copy->m_readStatus, src->m_readStatus, sizeof copy->m_readStatus);
     std::memcpy(copy->m_enclosureUnread, src->m_enclosureUnread, sizeof copy->m_enclosureUnread);
+    std::memcpy(copy->m_enclosurePageStatus, src->m_enclosurePageStatus, sizeof copy->m_enclosurePageStatus);
   });
 }
 

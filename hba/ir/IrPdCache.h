@@ -66,6 +66,10 @@ AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_
 // its enclosure device's), 0 when they are known or the device is not in
 // the cache (see hba::EnclosureReadStatus).
 [[nodiscard]] uint32_t GetPdEnclosureReadStatus(CABIRPDInfo *c, uint16_t deviceId);
+// Under read access: the status of the device's own enclosure page when it
+// could not be read (its enclosure id and position are not known), 0 when
+// it was read or the device is not in the cache.
+[[nodiscard]] uint32_t GetPdEnclosurePageStatus(CABIRPDInfo *c, uint16_t deviceId);
 // Empties the first m_count records (the rebuild's start).
 void ResetPdInfo(CABIRPDInfo *c);
 // A private copy: emptied, then the present records of `src` copied, as

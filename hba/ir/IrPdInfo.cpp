@@ -380,6 +380,11 @@ uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
   const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &reads);
   if (rc != AB_SUCCESS) return rc;
   if (reads.spare != AB_SUCCESS) return reads.spare;
+  // The enclosure fields the cache could not read: the position rests on
+  // the same page.
+  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId))
+    if (const uint32_t page = GetPdEnclosurePageStatus(&ctrl->pdInfo, rec->pdDeviceId))
+      return AB_NoteFailedRead(rec, AB_FAILED_READ_DRIVE_ENCLOSURE, page);
   if (reads.position != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_LEVEL, reads.position);
   return AB_SUCCESS;
 }

@@ -25,8 +25,11 @@ struct PdInfoReads {
 // is given.
 [[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, PdInfoReads *reads = nullptr);
 // PD/0: the record; a hot-spare permission that cannot be found fails it
-// with that status; a position that cannot be read with its page's, the
-// record whole but for it (AB_FAILED_READ_ENCLOSURE_LEVEL).
+// with that status; a drive whose enclosure page the drive cache could not
+// read with that page's status, the record whole but for its enclosure id
+// and position (AB_FAILED_READ_DRIVE_ENCLOSURE); else a position that
+// cannot be read with its page's, the record whole but for it
+// (AB_FAILED_READ_ENCLOSURE_LEVEL).
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
 // PD/20: the allowed-operation word of the drive, failed as PD/0, and by
 // a volume page or enclosure management not read (the read named in the

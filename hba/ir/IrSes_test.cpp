@@ -587,6 +587,52 @@ TEST_F(IrSes, StatusElementsPastThePageReceivedAreMarkedUnread) {
   });
 }
 
+// The same page read for the extended record: the elements of each type
+// from the first the bytes received do not hold on are marked not
+// received, never left zero entries (an unsupported element); the
+// elements before them are read.
+TEST_F(IrSes, ExtendedStatusElementsPastThePageReceivedAreMarkedUnread) {
+  enclosureEdit([](nlohmann::json &e) {
+    e["slots"] = 255;
+    e["powerSupplies"] = 255;
+    e["powerSupplyElements"] = std::vector<nlohmann::json>(255, {{"code", 1}});
+    // More than the 4096 bytes the extended read takes.
+    e["extraElements"] = {{{"type", 10}, {"elements", elements(255, "01000a00")}},
+                          {{"type", 12}, {"elements", elements(255, "01000000")}}};
+  });
+  fresh([&] {
+    init();
+    Cmd ex = encl(AB_ENCL_GET_STATUS_EX, 16384);
+    ASSERT_EQ(ex.send(), 0);
+    const auto &x = ex.as<AB_ENCL_STATUS_EX_S>();
+    ASSERT_EQ(x.typeCount[0], 255);
+    ASSERT_EQ(x.typeCount[1], 255);
+    uint32_t total = 0;
+    for (uint8_t c : x.typeCount) total += c;
+    ASSERT_EQ(x.Size, 132u + 8 * total);
+    // The extended record's entries lie by type; the page by the
+    // configuration's order, which here is the same: slots first.
+    EXPECT_EQ(byteOf(entryAt(ex, 132, 0), 1), 0) << "slot 0 is read";
+    EXPECT_NE(entryAt(ex, 132, 0).statusCode, AB_ENCL_ELEMENT_UNREAD);
+    uint32_t unread = 0;
+    bool past = false;
+    for (uint32_t position = 0; position < total; ++position) {
+      const AB_ENCL_ELEMENT_S e = entryAt(ex, 132, position);
+      if (e.statusCode == AB_ENCL_ELEMENT_UNREAD) {
+        ++unread;
+        past = true;
+        continue;
+      }
+      EXPECT_LE(e.statusCode, 0x0Fu) << "position " << position;
+      if (position < 255) {
+        EXPECT_FALSE(past) << "a slot read after one not received, position " << position;
+      }
+    }
+    EXPECT_GT(unread, 0u) << "the page is longer than the bytes read";
+    EXPECT_EQ(entryAt(ex, 132, total - 1).statusCode, AB_ENCL_ELEMENT_UNREAD) << "the last element is past the bytes";
+  });
+}
+
 TEST_F(IrSes, HealthCountsUnreadElementsAsUnknown) {
   struct Row {
     const char *what;

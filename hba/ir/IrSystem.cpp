@@ -35,6 +35,7 @@ void CABIRPDInfo::Reset() {
     emptyRecord(m_removed_pdInfo[i]);
     m_readStatus[i] = AB_SUCCESS;
     m_enclosureUnread[i] = false;
+    m_enclosurePageStatus[i] = AB_SUCCESS;
   }
   for (auto &p : enclosureStatus) p = nullptr;
   std::memset(fwRevisions, 0, sizeof fwRevisions);

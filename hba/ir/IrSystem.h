@@ -71,17 +71,21 @@ struct CABIRPDInfo {
   // the records, read under read access.
   uint32_t m_rebuildStatus;
   // By record: not 0 when the walk found the device but a read that enters
-  // it (its target id, enclosure page, volume or spare pages, INQUIRY)
-  // failed. The record keeps its place and device id with what its device
+  // it (its target id, volume or spare pages, INQUIRY; an enclosure's own
+  // device's enclosure page) failed. The record keeps its place and device id with what its device
   // page gave (its device type is 0x1F, not known), and every command
   // naming it answers this status.
   uint32_t m_readStatus[kIrMaxPds];
   // By record: the fields the record takes from its enclosure page (its
-  // enclosure management, and so whether its slot can be located) are not
-  // known. With a read status the failed read is the device's own
-  // enclosure page; without one it is that of its enclosure's own device
-  // (SEP), whose drives are otherwise read whole.
+  // enclosure id, management, and so whether its slot can be located) are
+  // not known: the device's own enclosure page could not be read
+  // (m_enclosurePageStatus), or that of its enclosure's own device (SEP),
+  // whose drives are otherwise read whole.
   bool m_enclosureUnread[kIrMaxPds];
+  // By record: the status of the device's own enclosure page when it could
+  // not be read, 0 when it was. A drive is entered with the rest of what
+  // was read of it; an enclosure's own device has this read status too.
+  uint32_t m_enclosurePageStatus[kIrMaxPds];
 
   // Empties both lists, the enclosure-status pointers and the revisions.
   void Reset();

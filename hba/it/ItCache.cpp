@@ -49,6 +49,13 @@ void fresh(AB_IT_PD_INFO_S *pd) {
   pd->bus = 0;
 }
 
+// Whether the record's own enclosure page was read: `rc` its status (0
+// read), which marks the fields the record takes from it not known.
+void notePage(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t rc) {
+  c->m_enclosurePageStatus[pd - c->m_itPdInfo] = rc;
+  c->m_enclosureUnread[pd - c->m_itPdInfo] = rc != AB_SUCCESS;
+}
+
 // A device the walk found that a read could not enter whole: its record
 // keeps its place and device id with what its device page gave, holds its
 // handle (the device is there), has no known device type, and keeps the
@@ -60,7 +67,7 @@ void fresh(AB_IT_PD_INFO_S *pd) {
   pd->deviceInfo = info;
   pd->deviceType = kTypeNotKnown;
   c->m_readStatus[pd - c->m_itPdInfo] = rc;
-  c->m_enclosureUnread[pd - c->m_itPdInfo] = false;
+  notePage(c, pd, AB_SUCCESS);
   if (isNew) ++c->m_count;
   return AB_SUCCESS;
 }
@@ -79,7 +86,7 @@ void fresh(AB_IT_PD_INFO_S *pd) {
   pd->devHandle = handle;
   pd->deviceInfo = info;
   c->m_readStatus[pd - c->m_itPdInfo] = AB_SUCCESS;
-  c->m_enclosureUnread[pd - c->m_itPdInfo] = false;
+  notePage(c, pd, AB_SUCCESS);
   if (isNew) ++c->m_count;
   return AB_SUCCESS;
 }
@@ -128,37 +135,18 @@ void keepFirst(uint32_t *status, uint32_t rc) {
   if (*status == AB_SUCCESS) *status = rc;
 }
 
-// A drive whose enclosure page could not be read: entered with what its
-// device page gives (its enclosure by handle), unread.
-// An enclosure's own device (SEP) stays that enclosure's device: its
-// device id is still the enclosure's, which its drives take.
-template <class Page>
-[[nodiscard]] uint32_t enterUnread(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, bool isNew, const Page &d, uint32_t info,
+// An enclosure's own device (SEP) whose enclosure page could not be read:
+// entered unread with what its device page gives (its enclosure by
+// handle); it stays that enclosure's device: its device id is still the
+// enclosure's, which its drives take.
+[[nodiscard]] uint32_t enterUnread(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, bool isNew, const Mpi2SasDevicePage0 &d,
                                    uint32_t rc) {
   placeFrom(pd, d);
   pd->enclIndex = d.EnclosureHandle;
-  if (info & kMpi2SasDeviceInfoSep) pd->enclDeviceId = pd->deviceId;
-  const uint32_t kept = keepUnread(c, pd, isNew, d.DevHandle, info, rc);
-  c->m_enclosureUnread[pd - c->m_itPdInfo] = true;
+  pd->enclDeviceId = pd->deviceId;
+  const uint32_t kept = keepUnread(c, pd, isNew, d.DevHandle, d.DeviceInfo, rc);
+  notePage(c, pd, rc);
   return kept;
-}
-
-// A device of a walk whose enclosure page cannot be read: without the page
-// it is not known whether it is the second path of a drive already
-// entered, so it is entered (or refreshed, by address) unread in its
-// enclosure by handle, with the page's status, rather than passed over;
-// only a cache without room fails the rebuild.
-template <class Page>
-void enterWithoutEnclosure(CABITPDInfo *c, const Page &d, uint64_t address, uint32_t info, uint32_t rc,
-                           uint32_t *status) {
-  bool isNew = true;
-  AB_IT_PD_INFO_S *pd = recordFor(c, address, &isNew);
-  if (pd == nullptr) {
-    keepFirst(status, AB_ERR_INVALID_PARAM);
-    return;
-  }
-  fresh(pd);
-  keepFirst(status, enterUnread(c, pd, isNew, d, info, rc));
 }
 
 AB_IT_PD_INFO_S *byTargetId(CABITPDInfo *c, uint16_t targetId) {
@@ -175,6 +163,78 @@ void twoPath(AB_IT_PD_INFO_S &e, const Mpi2SasDevicePage0 &d, bool sep) {
   e.partnerTargetId = d.DevHandle;
   if (e.sasAddressCount < 2) ++e.sasAddressCount;
   if (!sep) e.altDevHandle = d.DevHandle;
+}
+
+// The device of one SAS device page with its enclosure page `e` (null for
+// a device outside every enclosure), which `enclosureRead` says was read.
+// The enclosure page gives the drive its enclosure's fields: one that
+// could not be read leaves them not known, its status with the record, and
+// the drive is entered in its enclosure by handle with the rest of what is
+// read of it, not outside every enclosure; the enclosure's own device
+// keeps its place as that enclosure's, unread.
+[[nodiscard]] uint32_t addSasPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d,
+                                const Mpi2SasEnclosurePage0 *e, uint32_t enclosureRead) {
+  bool isNew = true;
+  AB_IT_PD_INFO_S *pd = recordFor(c, d->SASAddress, &isNew);
+  if (pd == nullptr) return AB_ERR_INVALID_PARAM;
+  fresh(pd);
+  if (enclosureRead != AB_SUCCESS) {
+    if (d->DeviceInfo & kMpi2SasDeviceInfoSep) return enterUnread(c, pd, isNew, *d, enclosureRead);
+    pd->enclIndex = d->EnclosureHandle;
+  } else if (e != nullptr) {
+    const uint16_t management = e->Flags & 0x0F;
+    const bool sep = d->DevHandle == e->SEPDevHandle;
+    pd->enclosureLogicalId = e->EnclosureLogicalID;
+    pd->enclIndex = e->EnclosureHandle;
+    if (management != 0 || sep) pd->sepHandle = e->SEPDevHandle;
+    if (sep) {
+      pd->enclDeviceId = pd->deviceId;
+      pd->sepBus = 0;
+      pd->sepTarget = static_cast<uint8_t>(e->SEPDevHandle);
+      if (management == 1 || management == 4) pd->enclosureManagement = 1;
+    } else if (management == 2) {
+      pd->enclosureManagement = 2;
+      pd->sgpioEnclosure = d->EnclosureHandle;
+      pd->enclIndex = 0;
+    }
+  }
+  placeFrom(pd, *d);
+  const uint32_t rc = inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo, isNew,
+                              "AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n");
+  notePage(c, pd, enclosureRead);
+  return rc;
+}
+
+// As for a SAS drive, the NVMe device of one PCIe device page, always a
+// new record.
+[[nodiscard]] uint32_t addPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *d,
+                                 const Mpi2SasEnclosurePage0 *e, uint32_t enclosureRead) {
+  AB_IT_PD_INFO_S *pd = newRecord(c);
+  if (pd == nullptr) return AB_ERR_INVALID_PARAM;
+  fresh(pd);
+  if (enclosureRead != AB_SUCCESS) {
+    pd->enclIndex = d->EnclosureHandle;
+  } else if (e != nullptr) {
+    const uint16_t management = e->Flags & 0x0F;
+    if (management != 0) {
+      pd->enclIndex = e->EnclosureHandle;
+      pd->enclosureLogicalId = e->EnclosureLogicalID;
+      pd->sepHandle = e->SEPDevHandle;
+    }
+    if (management == 2) {
+      DebugLog(kItLogProgress, "%s: IOC_SGPIO", "AddPciePd");
+      pd->enclosureManagement = 2;
+      pd->sgpioEnclosure = d->EnclosureHandle;
+      pd->enclIndex = 0;
+    }
+  }
+  placeFrom(pd, *d);
+  DebugLog(kItLogProgress, "%s: pDevPage0->Slot 0x%x", "AddPciePd", d->Slot);
+  const uint32_t rc = inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo & 0x0F, true,
+                              "AddPd: FireSCSIInquiry failed!! DevHandle %d, rval %x\n");
+  notePage(c, pd, enclosureRead);
+  if (rc == AB_SUCCESS) DebugLog(kItLogStep, "%s: Exit SUCCESS", "AddPciePd");
+  return rc;
 }
 
 // The end of a rebuild on every path: the readers may come back.
@@ -222,10 +282,8 @@ template <class Page>
       if (rc != AB_SUCCESS) {
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectPcieDevInfo", rc);
         encl.EnclosureHandle = 0;
-        // As for a SAS device below (the loop leaves room for one record).
-        AB_IT_PD_INFO_S *pd = newRecord(c);
-        fresh(pd);
-        keepFirst(status, enterUnread(c, pd, true, d, d.DeviceInfo & 0x0F, rc));
+        // As for a SAS device below: entered without its enclosure fields.
+        keepFirst(status, addPciePd(c, ctrl->ctrlId, &d, nullptr, rc));
         take = false;
       }
     }
@@ -262,7 +320,12 @@ template <class Page>
       if (rc != AB_SUCCESS) {
         DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectSasDevInfo", rc);
         encl.EnclosureHandle = 0;
-        enterWithoutEnclosure(c, d, d.SASAddress, d.DeviceInfo, rc, status);
+        // Without the page it is not known whether the device is the second
+        // path of a drive already entered: it is entered (or refreshed, by
+        // address) without its enclosure fields, with the page's status,
+        // rather than passed over; only a cache without room fails the
+        // rebuild.
+        keepFirst(status, addSasPd(c, ctrl->ctrlId, &d, nullptr, rc));
         take = false;
       }
     }
@@ -320,11 +383,14 @@ template <class Page>
   return AB_SUCCESS;
 }
 
-// The read status of the first record kept unread, 0 when there is none;
-// asked by the rebuild that owns the records.
+// The read status of the first record kept unread, or whose own enclosure
+// page could not be read, 0 when there is none; asked by the rebuild that
+// owns the records.
 [[nodiscard]] uint32_t firstUnread(const CABITPDInfo *c) {
-  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i)
+  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i) {
     if (c->m_readStatus[i] != AB_SUCCESS) return c->m_readStatus[i];
+    if (c->m_enclosurePageStatus[i] != AB_SUCCESS) return c->m_enclosurePageStatus[i];
+  }
   return AB_SUCCESS;
 }
 
@@ -394,78 +460,20 @@ void CompleteCacheUpdate() {
 }
 
 [[nodiscard]] uint32_t AddPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
-  bool isNew = true;
-  AB_IT_PD_INFO_S *pd = recordFor(c, d->SASAddress, &isNew);
-  if (pd == nullptr) return AB_ERR_INVALID_PARAM;
-  fresh(pd);
-  if (d->EnclosureHandle != 0) {
-    Mpi2SasEnclosurePage0 e{};
-    // The enclosure page gives the drive its enclosure's fields: one that
-    // cannot be read leaves the drive unread in its enclosure by handle,
-    // not entered outside every enclosure; the enclosure's own device keeps
-    // its place as that enclosure's, unread.
-    const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
-    if (enclosureRead != AB_SUCCESS) {
-      DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPd", enclosureRead);
-      return enterUnread(c, pd, isNew, *d, d->DeviceInfo, enclosureRead);
-    }
-    {
-      const uint16_t management = e.Flags & 0x0F;
-      const bool sep = d->DevHandle == e.SEPDevHandle;
-      pd->enclosureLogicalId = e.EnclosureLogicalID;
-      pd->enclIndex = e.EnclosureHandle;
-      if (management != 0 || sep) pd->sepHandle = e.SEPDevHandle;
-      if (sep) {
-        pd->enclDeviceId = pd->deviceId;
-        pd->sepBus = 0;
-        pd->sepTarget = static_cast<uint8_t>(e.SEPDevHandle);
-        if (management == 1 || management == 4) pd->enclosureManagement = 1;
-      } else if (management == 2) {
-        pd->enclosureManagement = 2;
-        pd->sgpioEnclosure = d->EnclosureHandle;
-        pd->enclIndex = 0;
-      }
-    }
-  }
-  placeFrom(pd, *d);
-  return inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo, isNew,
-                 "AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n");
+  Mpi2SasEnclosurePage0 e{};
+  const uint32_t enclosureRead = d->EnclosureHandle != 0 ? readEnclosure(ctrlId, d->EnclosureHandle, &e) : AB_SUCCESS;
+  if (enclosureRead != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPd", enclosureRead);
+  return addSasPd(c, ctrlId, d, d->EnclosureHandle != 0 ? &e : nullptr, enclosureRead);
 }
 
 [[nodiscard]] uint32_t AddPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *d) {
   DebugLog(kItLogStep, "%s: Entry", "AddPciePd");
-  AB_IT_PD_INFO_S *pd = newRecord(c);
-  if (pd == nullptr) return AB_ERR_INVALID_PARAM;
-  fresh(pd);
-  if (d->EnclosureHandle != 0) {
-    Mpi2SasEnclosurePage0 e{};
-    // As for a SAS drive: unread in its enclosure by handle.
-    const uint32_t enclosureRead = readEnclosure(ctrlId, d->EnclosureHandle, &e);
-    if (enclosureRead != AB_SUCCESS) {
-      DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPciePd", enclosureRead);
-      return enterUnread(c, pd, true, *d, d->DeviceInfo & 0x0F, enclosureRead);
-    }
-    {
-      const uint16_t management = e.Flags & 0x0F;
-      if (management != 0) {
-        pd->enclIndex = e.EnclosureHandle;
-        pd->enclosureLogicalId = e.EnclosureLogicalID;
-        pd->sepHandle = e.SEPDevHandle;
-      }
-      if (management == 2) {
-        DebugLog(kItLogProgress, "%s: IOC_SGPIO", "AddPciePd");
-        pd->enclosureManagement = 2;
-        pd->sgpioEnclosure = d->EnclosureHandle;
-        pd->enclIndex = 0;
-      }
-    }
-  }
-  placeFrom(pd, *d);
-  DebugLog(kItLogProgress, "%s: pDevPage0->Slot 0x%x", "AddPciePd", d->Slot);
-  uint32_t rc = inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo & 0x0F, true,
-                        "AddPd: FireSCSIInquiry failed!! DevHandle %d, rval %x\n");
-  if (rc == AB_SUCCESS) DebugLog(kItLogStep, "%s: Exit SUCCESS", "AddPciePd");
-  return rc;
+  Mpi2SasEnclosurePage0 e{};
+  const uint32_t enclosureRead = d->EnclosureHandle != 0 ? readEnclosure(ctrlId, d->EnclosureHandle, &e) : AB_SUCCESS;
+  if (enclosureRead != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "AddPciePd", enclosureRead);
+  return addPciePd(c, ctrlId, d, d->EnclosureHandle != 0 ? &e : nullptr, enclosureRead);
 }
 
 [[nodiscard]] uint32_t UpdateCtrlCache(CABCtrl *ctrl) {

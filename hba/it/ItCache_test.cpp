@@ -299,21 +299,22 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
     uint16_t unread;  // its device id
     uint64_t sas;
     uint8_t slot;
+    bool enclosureOnly;  // the rest of its record read
   } rows[] = {
       {"the NVMe device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}},
-       0x8017, 0, kNvme, 0},
+       0x8017, 0, kNvme, 0, false},
       // The PCIe walk's read of the NVMe device's enclosure page.
       {"the NVMe walk's enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"}},
-       0x4004, 0, kNvme, 0},
+       0x4004, 0, kNvme, 0, true},
       // After the walk's and the SEP's reads of the page.
       {"a drive's enclosure page",
        {{"adapter", 2}, {"function", "0x04"}, {"page", "enclosure.0"}, {"action", 1}, {"iocStatus", "0x0004"},
         {"address", "0x10000002"}, {"after", 2}},
-       0x4004, 2, kDrive0, 0},
+       0x4004, 2, kDrive0, 0, true},
       // The walk's last record: the rebuild's answer looks at every one.
       {"the last device's INQUIRY", {{"adapter", 2}, {"function", "0x00"}, {"command", "0x12"}, {"errno", "EIO"}, {"after", 4}},
-       0x8017, 4, kDrive2, 2},
+       0x8017, 4, kDrive2, 2, false},
   };
   for (const Row &r : rows) {
     acrossRebuilds(r.hook, r.what, r.status, [&](bool unread, const char *when) {
@@ -329,6 +330,15 @@ TEST_F(ItCache, DriveThatCannotBeReadKeepsItsPlaceUnread) {
         info.rec.pdDeviceId = id;
         const uint32_t expected = unread && id == r.unread ? r.status : 0u;
         EXPECT_EQ(static_cast<uint32_t>(send(info)), expected) << r.what << when << ", device " << id;
+        if (expected != 0 && r.enclosureOnly) {
+          // A drive without its enclosure page is answered with the rest of
+          // its record, the page named.
+          EXPECT_EQ(*AB_CmdParamAt(&info.rec, AB_CMD_PARAM_FAILED_READ), AB_FAILED_READ_DRIVE_ENCLOSURE)
+              << r.what << when;
+          EXPECT_EQ(info.as<VZ_PD_INFO>().deviceId, id) << r.what << when;
+          EXPECT_EQ(info.as<VZ_PD_INFO>().slotNumber, r.slot) << r.what << when;
+          EXPECT_NE(info.as<VZ_PD_INFO>().inquiryData[8], 0) << r.what << when << ": its vendor";
+        }
       }
       if (unread) {
         // A command naming it is answered with the read's status.

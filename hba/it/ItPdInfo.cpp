@@ -67,7 +67,8 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
 
 }  // namespace
 
-[[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
+[[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd,
+                                         uint32_t *positionRead) {
   Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2ExtPageTypeSasDevice, 0, kMpi2PgadForm2 | pd.devHandle);
   if (!dev.ok()) {
     DebugLog(kItLogFail, "fillSasDeviceInfo: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
@@ -102,12 +103,15 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   info->mediaErrorCount = 0;
   typeAndInterface(info, (d.DeviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget)) != 0,
                    (d.DeviceInfo & kMpi2SasDeviceInfoSspTarget) != 0);
+  // A position that cannot be read is no position 0: its status is kept
+  // apart, the rest of the record stands.
   Read<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2ExtPageTypeEnclosure, 0, kMpi2PgadForm1 | pd.enclIndex);
-  if (!encl.ok()) {
+  if (encl.ok()) {
+    info->enclosurePosition = encl.page().EnclosureLevel;
+  } else {
     DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasEnclosurePage0 failed returned rval: %d\n", encl.rc);
-    return encl.rc != AB_SUCCESS ? encl.rc : AB_ERR_INVALID_PARAM;
+    if (positionRead != nullptr) *positionRead = encl.rc != AB_SUCCESS ? encl.rc : AB_ERR_INVALID_PARAM;
   }
-  info->enclosurePosition = encl.page().EnclosureLevel;
   return AB_SUCCESS;
 }
 
@@ -136,8 +140,9 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   return AB_SUCCESS;
 }
 
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info, uint32_t *positionRead) {
   DebugLog(kItLogStep, "GetPDInfoFunc: Start GetPDInfoFunc");
+  if (positionRead != nullptr) *positionRead = AB_SUCCESS;
   std::memset(info, 0, sizeof *info);
   info->connectorIndex[0] = info->connectorIndex[1] = 0xFF;
   info->linkedEnclosureDeviceId = 0xFFFF;
@@ -172,7 +177,8 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
   info->notCertified = 0;
   // The device's pages give its place, speeds and type: a record that
   // could not be filled is not shown with zeros in their stead.
-  rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd) : fillSasDeviceInfo(ctrlId, info, pd);
+  rc = pd.deviceInfo == kNvmeDevice ? fillPcieDeviceInfo(ctrlId, info, pd)
+                                      : fillSasDeviceInfo(ctrlId, info, pd, positionRead);
   if (rc != AB_SUCCESS) return rc;
   if (isDisk) {
     uint64_t last = 0;
@@ -215,7 +221,16 @@ void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
     return AB_ERR_BUFFER_TOO_SMALL;
   }
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
+  uint32_t position = AB_SUCCESS;
+  const uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData), &position);
+  if (rc != AB_SUCCESS) return rc;
+  // The enclosure fields the cache could not read: the position rests on
+  // the same page.
+  if (CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId))
+    if (const uint32_t page = GetPdEnclosurePageStatus(&ctrl->pdInfo, rec->pdDeviceId))
+      return AB_NoteFailedRead(rec, AB_FAILED_READ_DRIVE_ENCLOSURE, page);
+  if (position != AB_SUCCESS) return AB_NoteFailedRead(rec, AB_FAILED_READ_ENCLOSURE_LEVEL, position);
+  return AB_SUCCESS;
 }
 
 [[nodiscard]] uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {

@@ -15,8 +15,17 @@ namespace it {
 
 inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 
+// PD/0. A record whole but for the values resting on the drive's
+// enclosure page is answered with that page's status, noted in `rec`:
+// AB_FAILED_READ_DRIVE_ENCLOSURE when the drive cache could not read it
+// (its enclosure id and position), else AB_FAILED_READ_ENCLOSURE_LEVEL
+// when only the position's read of it failed.
 [[nodiscard]] uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
-[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
+// The record; a position whose enclosure page cannot be read is left 0,
+// that read's status in *positionRead when given (0 otherwise), and the
+// rest of the record stands.
+[[nodiscard]] uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info,
+                                     uint32_t *positionRead = nullptr);
 // PD/8 and PD/9: sets or clears the identify request of the drive's
 // enclosure slot.
 // A slot status that cannot be read is noted in `rec` (when given).
@@ -34,7 +43,8 @@ inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 // SYSTEM/8: partitions are not read by this library: a zeroed buffer and
 // 0x800E.
 [[nodiscard]] uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec);
-[[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
+[[nodiscard]] uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd,
+                                         uint32_t *positionRead);
 [[nodiscard]] uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
 
 }  // namespace it

@@ -273,26 +273,34 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
   return n;
 }
 
-[[nodiscard]] uint32_t GetPdReadStatus(const CABITPDInfo *c, uint16_t deviceId) {
-  uint32_t status = AB_SUCCESS;
+namespace {
+
+bool holdsDevice(const AB_IT_PD_INFO_S &r) { return r.devHandle != 0xFFFF; }
+
+// The status `statuses` keeps for the device's record, under read access.
+[[nodiscard]] uint32_t recordStatus(const CABITPDInfo *c, const uint32_t *statuses, uint16_t deviceId) {
   WaitAndGetReadAccess(0);
   const uint32_t count = c->m_count < kItMaxPds ? c->m_count : kItMaxPds;
-  for (uint32_t i = 0; i < count; ++i) {
-    const AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
-    if (r.devHandle == 0xFFFF || r.deviceId != deviceId) continue;
-    status = c->m_readStatus[i];
-    break;
-  }
+  const uint32_t status = hba::RecordStatus(c->m_itPdInfo, statuses, count, deviceId, holdsDevice);
   ReleaseReadAccess();
   return status;
+}
+
+}  // namespace
+
+[[nodiscard]] uint32_t GetPdReadStatus(const CABITPDInfo *c, uint16_t deviceId) {
+  return recordStatus(c, c->m_readStatus, deviceId);
+}
+
+[[nodiscard]] uint32_t GetPdEnclosurePageStatus(const CABITPDInfo *c, uint16_t deviceId) {
+  return recordStatus(c, c->m_enclosurePageStatus, deviceId);
 }
 
 [[nodiscard]] uint32_t GetPdEnclosureReadStatus(const CABITPDInfo *c, uint16_t deviceId) {
   WaitAndGetReadAccess(0);
   const uint32_t count = c->m_count < kItMaxPds ? c->m_count : kItMaxPds;
-  const uint32_t status =
-      hba::EnclosureReadStatus(c->m_itPdInfo, c->m_readStatus, c->m_enclosureUnread, count, deviceId,
-                               [](const AB_IT_PD_INFO_S &r) { return r.devHandle != 0xFFFF; });
+  const uint32_t status = hba::EnclosureReadStatus(c->m_itPdInfo, c->m_enclosurePageStatus, c->m_enclosureUnread,
+                                                   count, deviceId, holdsDevice);
   ReleaseReadAccess();
   return status;
 }
@@ -320,6 +328,7 @@ void ResetPdInfo(CABITPDInfo *c) {
     EmptyPdRecord(&c->m_itPdInfo[i]);
     c->m_readStatus[i] = AB_SUCCESS;
     c->m_enclosureUnread[i] = false;
+    c->m_enclosurePageStatus[i] = AB_SUCCESS;
   }
   c->m_count = 0;
 }

@@ -77,16 +77,21 @@ struct CABITPDInfo {
   // the records, read under read access.
   uint32_t m_rebuildStatus;
   // By record: not 0 when the walk found the device but a read that enters
-  // it (its enclosure page, its INQUIRY) failed. The record keeps its place
-  // and device id with what its device page gave (its device type is
-  // 0x1F, not known), and every command naming it answers this status.
+  // it (its INQUIRY; an enclosure's own device's enclosure page) failed.
+  // The record keeps its place and device id with what its device page
+  // gave (its device type is 0x1F, not known), and every command naming it
+  // answers this status.
   uint32_t m_readStatus[kItMaxPds];
   // By record: the fields the record takes from its enclosure page (its
-  // enclosure management, and so whether its slot can be located) are not
-  // known. With a read status the failed read is the device's own
-  // enclosure page; without one it is that of its enclosure's own device
-  // (SEP), whose drives are otherwise read whole.
+  // enclosure id, management, and so whether its slot can be located) are
+  // not known: the device's own enclosure page could not be read
+  // (m_enclosurePageStatus), or that of its enclosure's own device (SEP),
+  // whose drives are otherwise read whole.
   bool m_enclosureUnread[kItMaxPds];
+  // By record: the status of the device's own enclosure page when it could
+  // not be read, 0 when it was. A drive is entered with the rest of what
+  // was read of it; an enclosure's own device has this read status too.
+  uint32_t m_enclosurePageStatus[kItMaxPds];
 };
 
 struct CABCtrl {
@@ -204,6 +209,10 @@ bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId,
 // its enclosure device's), 0 when they are known or the device is not in
 // the cache.
 [[nodiscard]] uint32_t GetPdEnclosureReadStatus(const CABITPDInfo *c, uint16_t deviceId);
+// Under read access: the status of the device's own enclosure page when it
+// could not be read (its enclosure id and position are not known), 0 when
+// it was read or the device is not in the cache.
+[[nodiscard]] uint32_t GetPdEnclosurePageStatus(const CABITPDInfo *c, uint16_t deviceId);
 // The first record (of the drives, or of the removed list) that `match`
 // takes.
 bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::function<bool(const AB_IT_PD_INFO_S &)> &match,

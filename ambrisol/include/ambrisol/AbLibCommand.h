@@ -252,9 +252,14 @@ enum AB_FAILED_READ : uint8_t {
   // PD/20 (IR): the RAID volume page of the drive's volume, on which its
   // volume bits rest (or the volume's handle, which addresses the page).
   AB_FAILED_READ_VOLUME_PAGE = 7,
-  // PD/0 (IR): the enclosure page of the drive's enclosure, read for the
+  // PD/0 (IR and IT): the enclosure page of the drive's enclosure, read for the
   // drive's enclosure position: the record is whole but for that position.
   AB_FAILED_READ_ENCLOSURE_LEVEL = 8,
+  // PD/0 (IR and IT): the enclosure page of the drive's enclosure, which the
+  // drive cache could not read when it entered the drive: the record is
+  // whole but for the values resting on that page (its enclosure id and
+  // index, and its enclosure position).
+  AB_FAILED_READ_DRIVE_ENCLOSURE = 9,
 };
 
 inline uint8_t *AB_CmdParamAt(AB_LIB_CMD_PARAM_S *p, size_t recordOffset) {
