@@ -239,6 +239,10 @@ class Controller : public Object {
   // Names what could not be read of an attribute on standard error, with
   // the failure's status, and notes the run's failure.
   void nameAttributeFailure(const std::string& word, const QZ_Exception& failure) const;
+  // The "Failed." line a reading prints before its failure is thrown: once
+  // in a show command, which names each failure on standard error and goes
+  // on with the next attribute.
+  void printReadFailed();
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
   // The ports the table lists: those the controller was built with.
@@ -476,6 +480,8 @@ class Controller : public Object {
   // The units that could not be read, by key, with the failure raised when
   // they are named and what could not be read.
   std::map<std::string, ControllerUnread> unreadUnits;
+  // Whether the show command running has printed its "Failed." line.
+  bool readFailedPrinted = false;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;
