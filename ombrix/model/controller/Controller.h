@@ -66,6 +66,11 @@ class Controller : public Object {
     std::optional<QZ_Exception> failure;
   };
   const EnclosureListing& getEnclosureListing() const { return enclosureListing; }
+  // The enclosure built under the key ("e0"), without raising: null when
+  // it was not built, with *unread the failure it could not be read with,
+  // when that is known. The manager's listing rows use the object itself,
+  // so that its elements are found once a run.
+  Enclosure* builtEnclosure(const std::string& key, const QZ_Exception** unread) const;
   // The firmware compatibility level is above 35 (generations 6 to 10);
   // false also when the inquiry failed, for what only shows the answer.
   bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
