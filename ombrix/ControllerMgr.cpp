@@ -47,8 +47,15 @@ bool onOff(const std::string& value) {
 ControllerMgr::ControllerMgr(Empty) {}
 
 ControllerMgr::~ControllerMgr() {
+  dropEnclosures();
   deleteTable(controllers);
-  deleteTable(enclosuresByPath);
+}
+
+void ControllerMgr::dropEnclosures() {
+  for (auto& [key, enclosure] : enclosuresByPath)
+    if (sharedEnclosures.count(key) == 0) delete enclosure;
+  enclosuresByPath.clear();
+  sharedEnclosures.clear();
   deleteTable(enclosuresByNumber);
 }
 
@@ -58,8 +65,14 @@ void ControllerMgr::addController(const std::string& name, Controller* controlle
 }
 
 void ControllerMgr::addEnclosure(const std::string& key, Enclosure* enclosure) {
-  delete enclosuresByPath[key];
+  if (sharedEnclosures.erase(key) == 0) delete enclosuresByPath[key];
   enclosuresByPath[key] = enclosure;
+}
+
+void ControllerMgr::shareEnclosure(const std::string& key, Enclosure* enclosure) {
+  if (sharedEnclosures.count(key) == 0) delete enclosuresByPath[key];
+  enclosuresByPath[key] = enclosure;
+  sharedEnclosures.insert(key);
 }
 
 void ControllerMgr::addNumberedEnclosure(const std::string& key, EnclosureDunro* enclosure) {

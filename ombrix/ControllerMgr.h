@@ -81,6 +81,8 @@ class ControllerMgr {
   void addController(const std::string& name, Controller* controller);
   // Enclosures of controllers above generation 7, key "/c<id>/e<number>".
   void addEnclosure(const std::string& key, Enclosure* enclosure);
+  // The same for an enclosure its controller built and owns.
+  void shareEnclosure(const std::string& key, Enclosure* enclosure);
   // Enclosures of generation 6 and 7 controllers, key "e<running number>".
   void addNumberedEnclosure(const std::string& key, EnclosureDunro* enclosure);
   // A listed controller whose object could not be built, with the failure.
@@ -128,6 +130,10 @@ class ControllerMgr {
   // over without a word; otherwise its refusal ends the command.
   void showEach(const char* what, const std::function<void(Controller&)>& show, bool refusalsSkipped);
   std::map<std::string, Enclosure*> enclosuresByPath;
+  // Of those, the keys of the ones their controllers own.
+  std::set<std::string> sharedEnclosures;
+  // Deletes the enclosures the manager owns.
+  void dropEnclosures();
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
   // A row of the enclosure tables that could not be read: what could not be
   // read ("The enclosure /c0/e1 could not be read") and the failure.

@@ -80,9 +80,8 @@ ControllerMgr::ControllerMgr() {
     discoverEnclosures(list);
   } catch (...) {
     // The destructor does not run for a manager that was never built.
+    dropEnclosures();
     deleteTable(controllers);
-    deleteTable(enclosuresByPath);
-    deleteTable(enclosuresByNumber);
     throw;
   }
 }
@@ -189,6 +188,20 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
         if (isUnread) {
           unreadEnclosureRows.emplace(name, UnreadRow{Controller::unreadEnclosureWhat(name), *failure});
           continue;
+        }
+        // The controller built its enclosures, their elements found: its
+        // object serves the row, or its failure when it could not be read.
+        if (built != controllers.end()) {
+          const QZ_Exception* unreadFailure = nullptr;
+          Enclosure* own = built->second->builtEnclosure(objectName('e', enclosureNumber), &unreadFailure);
+          if (unreadFailure != nullptr) {
+            unreadEnclosureRows.emplace(name, UnreadRow{Controller::unreadEnclosureWhat(name), *unreadFailure});
+            continue;
+          }
+          if (own != nullptr) {
+            shareEnclosure(name, own);
+            continue;
+          }
         }
         // An enclosure whose own reads fail keeps its row, unread, and the
         // others are built.

@@ -292,6 +292,16 @@ Enclosure* Controller::getEnclosure(const std::string& key) const {
   return findInTable(enclosures, key, 112);
 }
 
+Enclosure* Controller::builtEnclosure(const std::string& key, const QZ_Exception** unread) const {
+  *unread = nullptr;
+  if (auto failed = unreadEnclosures.find(key); failed != unreadEnclosures.end()) {
+    *unread = &failed->second;
+    return nullptr;
+  }
+  auto built = enclosures.find(key);
+  return built == enclosures.end() ? nullptr : built->second;
+}
+
 void Controller::throwCliError(int code) { raiseCliError(nullptr, static_cast<unsigned>(code)); }
 
 void Controller::throwLibraryError() { raiseApiError(); }

@@ -66,6 +66,11 @@ class Controller : public Object {
     std::optional<QZ_Exception> failure;
   };
   const EnclosureListing& getEnclosureListing() const { return enclosureListing; }
+  // The enclosure built under the key ("e0"), without raising: null when
+  // it was not built, with *unread the failure it could not be read with,
+  // when that is known. The manager's listing rows use the object itself,
+  // so that its elements are found once a run.
+  Enclosure* builtEnclosure(const std::string& key, const QZ_Exception** unread) const;
   // The firmware compatibility level is above 35 (generations 6 to 10);
   // false also when the inquiry failed, for what only shows the answer.
   bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
@@ -239,6 +244,10 @@ class Controller : public Object {
   // Names what could not be read of an attribute on standard error, with
   // the failure's status, and notes the run's failure.
   void nameAttributeFailure(const std::string& word, const QZ_Exception& failure) const;
+  // The "Failed." line a reading prints before its failure is thrown: once
+  // in a show command, which names each failure on standard error and goes
+  // on with the next attribute.
+  void printReadFailed();
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
   // The ports the table lists: those the controller was built with.
@@ -476,6 +485,8 @@ class Controller : public Object {
   // The units that could not be read, by key, with the failure raised when
   // they are named and what could not be read.
   std::map<std::string, ControllerUnread> unreadUnits;
+  // Whether the show command running has printed its "Failed." line.
+  bool readFailedPrinted = false;
   // Texts and counts read once per run.
   std::string model;
   int portCount = 0;

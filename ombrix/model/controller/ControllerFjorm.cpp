@@ -1,7 +1,6 @@
 #include "ombrix/model/controller/ControllerFjorm.h"
 
 #include <cstring>
-#include <iostream>
 
 #include "ombrix/mgmt/core/CmlAdapterPolicies.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
@@ -52,7 +51,7 @@ std::string ControllerFjorm::getCacheOnDegradeText() { return "Not Supported"; }
 int ControllerFjorm::count(int (*read)(CmlAddress, uint32_t*)) {
   uint32_t value = 0;
   if (read(address, &value) != 0) {
-    std::cout << "Failed." << std::endl;
+    printReadFailed();
     throwLibraryError();
   }
   return static_cast<int32_t>(value);
@@ -78,7 +77,7 @@ std::string ControllerFjorm::getSataEnclosureLinkLimitText() {
 int ControllerFjorm::countByte(int (*read)(CmlAddress, uint8_t*)) {
   uint8_t value = 0;
   if (read(address, &value) != 0) {
-    std::cout << "Failed." << std::endl;
+    printReadFailed();
     throwLibraryError();
   }
   return value;
@@ -88,7 +87,7 @@ int ControllerFjorm::getActiveUnitCount() {
   CmlAddressList128 list;
   std::memset(&list, 0, sizeof list);
   if (CmlGetUnitList(address, &list) != 0) {
-    std::cout << "Failed." << std::endl;
+    printReadFailed();
     throwLibraryError();
   }
   const uint32_t entries = list.count < 128 ? list.count : 128;
@@ -96,7 +95,7 @@ int ControllerFjorm::getActiveUnitCount() {
   for (uint32_t i = 0; i < entries; ++i) {
     uint32_t type = 0;
     if (CmlGetUnitType(list.entry[i], &type) != 0) {
-      std::cout << "Failed." << std::endl;
+      printReadFailed();
       throwLibraryError();
     }
     const int code = static_cast<int32_t>(type);

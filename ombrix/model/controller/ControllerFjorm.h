@@ -39,7 +39,8 @@ class ControllerFjorm : public ControllerGastel {
   [[nodiscard]] int getActiveUnitCount() override;
 
  private:
-  // One library reading; a failure prints "Failed." and throws.
+  // One library reading; a failure prints "Failed." (printReadFailed) and
+  // throws.
   [[nodiscard]] int count(int (*read)(CmlAddress, uint32_t*));
   [[nodiscard]] int countByte(int (*read)(CmlAddress, uint8_t*));
 };

@@ -28,6 +28,7 @@ void printShowHelp() { theShell->getHelp()->printControllerHelp("show"); }
 }  // namespace
 
 int Controller::showCommand(std::stringstream& words) {
+  readFailedPrinted = false;
   if (atEnd(words)) {
     showOverview();
     return 0;
@@ -95,6 +96,12 @@ void Controller::nameAttributeFailure(const std::string& word, const QZ_Exceptio
     return;
   }
   showUnread("The " + word + " of /" + name, failure);
+}
+
+void Controller::printReadFailed() {
+  if (readFailedPrinted) return;
+  readFailedPrinted = true;
+  std::cout << "Failed." << std::endl;
 }
 
 void Controller::showEachAttribute(const std::string& word, int fromAll) {

@@ -375,7 +375,7 @@ void Enclosure::printSummary(bool withHeader) {
     std::cout << "Error: Enclosure elements discovery fail.\n";
     return;
   }
-  std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
+  std::cout << column(summaryName(), 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
             << countCell("pwrs", powerSupplies.size(), 9) << countCell("alm", alarms.size(), 9) << '\n';
 }
@@ -385,7 +385,7 @@ void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
   // The alarms are not in this table: their list is not named here.
   nameEveryUnlisted(false);
   if (withHeader) printSummaryHeader(false);
-  std::cout << column(name, 14) << countCell("slot", slots.size(), 7) << drivesCell()
+  std::cout << column(summaryName(), 14) << countCell("slot", slots.size(), 7) << drivesCell()
             << countCell("fan", fans.size(), 6) << countCell("temp", tempSensors.size(), 9)
             << countCell("pwrs", powerSupplies.size(), 9) << '\n';
 }

@@ -92,6 +92,9 @@ class Enclosure : public Object {
   // An enclosure that asks the library nothing and has empty tables.
   Enclosure(const std::string& name, int number);
 
+  // The name that opens its row of the enclosure listing.
+  virtual std::string summaryName() const { return name; }
+
   void showCommand(std::stringstream& words);
   void showAttribute(const std::string& word);
   // One identity line of an SES enclosure: "/cN/eN", the label and the
@@ -185,6 +188,10 @@ class EnclosureFjorm : public Enclosure {
  public:
   EnclosureFjorm(Controller& controller, const std::string& name, int number, CmlAddress address);
   ~EnclosureFjorm() override;
+
+ protected:
+  // Its path with the controller, "/c0/e0", as the listing names it.
+  std::string summaryName() const override;
 };
 
 #endif

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Enclosure.h"
@@ -13,3 +15,5 @@ EnclosureFjorm::EnclosureFjorm(Controller& controller, const std::string& name, 
 }
 
 EnclosureFjorm::~EnclosureFjorm() = default;
+
+std::string EnclosureFjorm::summaryName() const { return "/c" + std::to_string(controllerNumber) + "/" + name; }

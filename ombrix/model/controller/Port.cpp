@@ -476,11 +476,11 @@ void Port::printTableRow(bool withHeader) {
                 << std::string(63, '-') << "\n";
   }
   // A value that cannot be read marks its cell unread (and the cells that
-  // follow from it), the reason on standard error, and the run fails; the
-  // row stands with what was read.
+  // follow from it), is named on standard error with its reason, and the
+  // run fails; the row stands with what was read.
   uint8_t status = 0;
   if (CmlGetPortStatus(address, &status) != 0) {
-    Controller::showFailure(lastApiError());
+    Controller::showUnread(attributeWhat("status") + " of " + path, lastApiError());
     // Whether a drive is there decides every other cell: the port keeps
     // its row, each cell unread.
     printDrivelessRow(newer, report::kUnread, report::kUnread);
@@ -515,7 +515,7 @@ void Port::printTableRow(bool withHeader) {
       inUnit = true;
     }
   } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
+    Controller::showUnread(attributeWhat("unit") + " of " + path, failure);
     unitText = report::kUnread;
     unitKnown = false;
   }
@@ -527,7 +527,7 @@ void Port::printTableRow(bool withHeader) {
   } else if (status == kStatusOk && inUnit) {
     uint8_t unitStatus = 0;
     if (CmlGetUnitStatus(unitAddress, &unitStatus) != 0) {
-      Controller::showFailure(lastApiError());
+      Controller::showUnread("The status of /" + owner->getName() + "/" + unitText, lastApiError());
       statusText = report::kUnread;
     } else {
       statusText = Controller::unitStatusName(unitStatus);
@@ -537,7 +537,7 @@ void Port::printTableRow(bool withHeader) {
   std::string capacity;
   std::string blocks;
   if (CmlGetDriveCapacity(address, &sectors) != 0) {
-    Controller::showFailure(lastApiError());
+    Controller::showUnread(attributeWhat("capacity") + " of " + path, lastApiError());
     capacity = blocks = report::kUnread;
   } else {
     capacity = Controller::capacityText(sectors);
@@ -547,7 +547,7 @@ void Port::printTableRow(bool withHeader) {
   if (!newer) {
     std::string serial;
     if (!readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial)) {
-      Controller::showFailure(lastApiError());
+      Controller::showUnread(attributeWhat("serial") + " of " + path, lastApiError());
       serial = report::kUnread;
     }
     std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(unitText, 7)
@@ -557,7 +557,7 @@ void Port::printTableRow(bool withHeader) {
   }
   std::string model;
   if (!readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model)) {
-    Controller::showFailure(lastApiError());
+    Controller::showUnread(attributeWhat("model") + " of " + path, lastApiError());
     model = report::kUnread;
   }
   // The connection decides the Phy and Encl-Slot cells: one that cannot be
@@ -568,13 +568,13 @@ void Port::printTableRow(bool withHeader) {
   try {
     connection = getConnectionText(true);
   } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
+    Controller::showUnread("The interface type of " + path, failure);
     connectionKnown = false;
   }
   try {
     interface = getConnectionText(false);
   } catch (const QZ_Exception& failure) {
-    Controller::showFailure(failure);
+    Controller::showUnread("The drive type of " + path, failure);
     interface = report::kUnread;
   }
   const auto cell = [&](const std::string& text, int width) {
@@ -590,7 +590,7 @@ void Port::printTableRow(bool withHeader) {
   } else {
     const int phy = getPhyNumber();
     if (phy < 0) {
-      Controller::showFailure(lastApiError());
+      Controller::showUnread("The PHY of " + path, lastApiError());
       std::cout << element::unreadColumn(4);
     } else {
       std::cout << sh.padColumn(static_cast<long>(phy), 4);

@@ -194,6 +194,8 @@ class LogicalDisk : public Object {
   // a RAID-6 unit combines its parity records, other kinds read their own.
   std::string statusText() const;
   std::string statusTextOf(CmlAddress at) const;
+  // The same for a status byte already read of it.
+  std::string statusTextOf(CmlAddress at, uint8_t status) const;
   std::string combinedStatusText() const;
   // The status as a report cell: "Unread", the failure named, when it
   // cannot be read.

@@ -128,8 +128,9 @@ std::string LogicalDisk::statusText() const {
   return unitType == kTypeRaid6 ? combinedStatusText() : statusTextOf(address);
 }
 
-std::string LogicalDisk::statusTextOf(CmlAddress at) const {
-  const uint8_t status = statusOf(at);
+std::string LogicalDisk::statusTextOf(CmlAddress at) const { return statusTextOf(at, statusOf(at)); }
+
+std::string LogicalDisk::statusTextOf(CmlAddress at, uint8_t status) const {
   const bool older = controller->getGeneration() == 3;
   auto task = [&](const char* running, const char* paused) {
     return std::string(older || isTaskRunning(at) ? running : paused);
@@ -786,10 +787,11 @@ void LogicalDisk::showAttribute(const std::string& word) {
     showLabelled(*this, " status = ", [&] { return statusText(); });
   } else if (word == "rebuildstatus" || word == "verifystatus") {
     const bool rebuild = word == "rebuildstatus";
-    const std::string state = statusText();
+    std::string state;
     bool active = false;
     std::string done;
     if (unitType == kTypeRaid6) {
+      state = statusText();
       const char* word1 = rebuild ? "REBUILD" : "VERIFY";
       const char* word2 = rebuild ? "RBLD" : "VRFY";
       active = state.find(word1) != std::string::npos || state.find(word2) != std::string::npos;
@@ -797,7 +799,10 @@ void LogicalDisk::showAttribute(const std::string& word) {
       // it belongs to was read.
       if (active) done = rebuild ? percentColumnCells().first : percentColumnCells().second;
     } else {
-      active = statusOf(address) == (rebuild ? kStatusRebuilding : kStatusVerifying);
+      // One status read tells both the state and whether the task runs.
+      const uint8_t status = statusOf(address);
+      state = statusTextOf(address, status);
+      active = status == (rebuild ? kStatusRebuilding : kStatusVerifying);
       if (active) done = percentCellOf(address, path);
     }
     if (active)
